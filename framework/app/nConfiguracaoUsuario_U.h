@@ -1,0 +1,95 @@
+#pragma once
+// The logged user and his rights. The suite's loader reads the user from the database and hands him over with
+// DefinirUsuarioLogado; everything else only reads him, fresh at every check, through GetConfiguracaoUsuarioLogado.
+#include <QHash>
+#include <QString>
+
+// Rights bits of one menu action (bit n = value 1 << n).
+using TnDireitos = quint32;
+// What a user gets on an action without rights control, and what the administrator gets everywhere.
+inline constexpr TnDireitos DireitosTodos = 0xFFFFFFFFu;
+
+// Bits of the 16-bit movement-rights word.
+namespace TnDireitoMovimentacao {
+inline constexpr int TodosHistoricos = 1;
+inline constexpr int Notas = 2;
+inline constexpr int ManutencaoStatus = 5;
+inline constexpr int Checklist = 7;
+inline constexpr int Responsaveis = 8;
+inline constexpr int Concluir = 9;
+inline constexpr int ConcluirChamado = 10;
+inline constexpr int Reabrir = 11;
+inline constexpr int VencimentoLegal = 14;
+inline constexpr int VencimentoInterno = 15;
+}  // namespace TnDireitoMovimentacao
+
+// Members of the automatic write-off options.
+namespace TnOpcaoBaixaAutomatica {
+inline constexpr int MovimentaPropriasOcorrencias = 0;  // the user moves the matching occurrences himself
+inline constexpr int NaoLimitadaAoUsuario = 1;          // not limited to the occurrences he is responsible for
+inline constexpr int MovimentarAutomaticasManualmente = 2;
+}  // namespace TnOpcaoBaixaAutomatica
+
+// Company-configuration rights flags (values, not bit numbers).
+namespace TnDireitoEmpresa {
+inline constexpr quint8 Editar = 1;
+inline constexpr quint8 AdicionarFluxoAtividade = 2;
+inline constexpr quint8 DesativarProcedimento = 4;
+inline constexpr quint8 EditarFluxoAtividade = 8;
+inline constexpr quint8 ExcluirFluxoAtividade = 16;
+inline constexpr quint8 ExcluirConfiguracao = 32;
+inline constexpr quint8 Todos = 63;
+}  // namespace TnDireitoEmpresa
+
+struct TnConfiguracaoUsuario {
+  int Codigo = -1;  // -1: nobody logged in; 0: the administrator
+  QString NomeUsuario;
+  bool TodosDireitos = false;
+  quint16 DireitosMovimentacao = 0;
+  quint8 OpcoesBaixaAutomatica = 0;  // bit n = option n (TnOpcaoBaixaAutomatica)
+  quint8 DireitosEmpresas = 0;       // TnDireitoEmpresa flags
+  // Rights per action name; names compare without regard to case (keys are kept upper-cased).
+  QHash<QString, TnDireitos> DireitosActions;
+
+  bool Logado() const { return Codigo >= 0; }
+  bool EhAdministrador() const { return Codigo == 0; }
+
+  // Bit ABit (0..15) of the movement-rights word. The all-rights flag stands in only for checklist, responsible
+  // users, finishing, finishing a ticket and reopening (bits 7 to 11); notes, status maintenance and due dates
+  // must be granted one by one.
+  bool TemDireito(int ABit) const;
+  bool TemOpcaoBaixaAutomatica(int AOpcao) const;
+  bool TemDireitoEmpresa(quint8 AFlag) const { return (DireitosEmpresas & AFlag) == AFlag && AFlag != 0; }
+
+  void DefinirDireitoAction(const QString& AAction, TnDireitos ADireitos);
+  // The stored bits; 0 when the action has no entry.
+  TnDireitos DireitoAction(const QString& AAction) const;
+};
+using TnKivConfiguracaoUsuario = TnConfiguracaoUsuario;
+
+class TnConfiguracaoUsuarioDAO {
+public:
+  const TnConfiguracaoUsuario& GetConfiguracaoUsuarioLogado() const { return FUsuario; }
+  void DefinirUsuarioLogado(TnConfiguracaoUsuario AUsuario);
+  // Back to "nobody logged in".
+  void LimparUsuarioLogado();
+
+private:
+  TnConfiguracaoUsuario FUsuario;
+};
+using TnKivConfiguracaoUsuarioDAO = TnConfiguracaoUsuarioDAO;
+
+TnConfiguracaoUsuarioDAO& ConfiguracaoUsuarioDAO();
+
+// Logs a user in for the lifetime of the object and puts the previous one back (tests, jobs run on behalf of
+// another user).
+class TnUsuarioLogadoEscopo {
+public:
+  explicit TnUsuarioLogadoEscopo(TnConfiguracaoUsuario AUsuario);
+  ~TnUsuarioLogadoEscopo();
+  TnUsuarioLogadoEscopo(const TnUsuarioLogadoEscopo&) = delete;
+  TnUsuarioLogadoEscopo& operator=(const TnUsuarioLogadoEscopo&) = delete;
+
+private:
+  TnConfiguracaoUsuario FAnterior;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// The base of every class created by name: data modules, parameter dialogs, look-ups, reports. The class registry
+// (Nutilform) makes them, names them and calls DataModuleCreate once they are named.
+#include "app/nAction_U.h"  // TnOnExecute and TnPerModulos in the GerarPrincAction signature
+
+#include <QString>
+
+namespace Nutilform::Detalhe {
+struct TnAcessoRegistro;
+}
+
+class TnComponente {
+public:
+  TnComponente() = default;
+  virtual ~TnComponente() = default;
+  TnComponente(const TnComponente&) = delete;
+  TnComponente& operator=(const TnComponente&) = delete;
+
+  // Instance name: the class name without its leading "T", then the instance suffix ("nKivDMFLUXOATIVIDADESlote").
+  const QString& Nome() const { return FNome; }
+  void SetNome(const QString& ANome) { FNome = ANome; }
+  // The name the class was registered under; empty for an object not made by the registry.
+  const QString& ClassName() const { return FClassName; }
+
+private:
+  friend struct Nutilform::Detalhe::TnAcessoRegistro;
+  QString FNome;
+  QString FClassName;
+};
+
+class TnDataModule : public TnComponente {
+public:
+  // "" for CriarDMNovo and for CriarDM without suffix.
+  const QString& Sufixo() const { return FSufixo; }
+  // The menu action the module was opened through, when there was one. Actions live in lists that outlive the
+  // modules they open (the main action list lives as long as the program).
+  TnAction* Action() const { return FAction; }
+  // True while the registry keeps this instance (CriarDM); false for one owned by its caller (CriarDMNovo).
+  bool InstanciaViva() const { return FInstanciaViva; }
+
+  // Runs once after the registry built and named the instance; the place for set-up that needs the name.
+  virtual void DataModuleCreate() {}
+
+  // A registered class's menu actions. Classes hide this with their own static function, with or without the class
+  // name as fourth argument; the registry finds whichever the class declares. The default adds nothing.
+  static void GerarPrincAction(TnActionList& AActionList, const TnOnExecute& AOnExecute, const TnPerModulos& AModulos,
+                               const QString& ANomeClasse) {
+    (void)AActionList, (void)AOnExecute, (void)AModulos, (void)ANomeClasse;
+  }
+
+private:
+  friend struct Nutilform::Detalhe::TnAcessoRegistro;
+  QString FSufixo;
+  TnAction* FAction = nullptr;
+  bool FInstanciaViva = false;
+};

@@ -1,0 +1,141 @@
+#include "core/Nutil_U.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QCoreApplication>
+
+namespace Nutil {
+
+QString Add(const QString& AText, const QString& AItem, const QString& ASeparator, bool AIgnorarVazio) {
+  if (AIgnorarVazio && AItem.isEmpty()) return AText;
+  if (AText.isEmpty()) return AItem;
+  return AText + ASeparator + AItem;
+}
+
+QStringList StrToStrArray(const QString& AText, const QString& ASeparator) {
+  if (AText.isEmpty()) return {};
+  return AText.split(ASeparator);
+}
+
+int VarToIntDef(const QVariant& AValue, int ADefault) {
+  if (!AValue.isValid() || AValue.isNull()) return ADefault;
+  bool ok = false;
+  const int v = AValue.toString().trimmed().toInt(&ok);
+  return ok ? v : ADefault;
+}
+
+qint64 VarToInt64Def(const QVariant& AValue, qint64 ADefault) {
+  if (!AValue.isValid() || AValue.isNull()) return ADefault;
+  bool ok = false;
+  const qint64 v = AValue.toString().trimmed().toLongLong(&ok);
+  return ok ? v : ADefault;
+}
+
+QString VarToStr(const QVariant& AValue) {
+  if (!AValue.isValid() || AValue.isNull()) return {};
+  return AValue.toString();
+}
+
+namespace {
+QMutex gMutex;
+std::function<QDateTime()> gRelogio;
+QString gPastaPrograma, gPastaConfig, gPastaDados;
+
+QString PastaDe(const QString& AOverride, const char* AEnv, QStandardPaths::StandardLocation ALocal) {
+  QString pasta = AOverride;
+  if (pasta.isEmpty()) pasta = qEnvironmentVariable(AEnv);
+  if (pasta.isEmpty()) {
+    pasta = QStandardPaths::writableLocation(ALocal);
+    if (pasta.isEmpty()) pasta = QDir::homePath() + QStringLiteral("/.kiv");
+  }
+  QDir().mkpath(pasta);
+  return pasta;
+}
+
+void AppendLine(const QString& AArquivo, const QString& ALinha) {
+  QMutexLocker lock(&gMutex);
+  QFile f(AArquivo);
+  if (!f.open(QIODevice::Append | QIODevice::Text)) return;  // a log must never break the job that writes it
+  QTextStream s(&f);
+  s << ALinha << '\n';
+}
+
+QString Carimbo() { return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz")); }
+}  // namespace
+
+QDateTime Now() {
+  if (gRelogio) return gRelogio();
+  return QDateTime::currentDateTime();
+}
+
+QDate DataAtual() { return Now().date(); }
+
+void FixarRelogio(const QDateTime& AAgora) {
+  if (!AAgora.isValid()) {
+    gRelogio = nullptr;
+    return;
+  }
+  gRelogio = [AAgora] { return AAgora; };
+}
+
+void DefinirRelogio(std::function<QDateTime()> ARelogio) { gRelogio = std::move(ARelogio); }
+
+QString PastaPrograma() {
+  if (!gPastaPrograma.isEmpty()) return gPastaPrograma;
+  const QString env = qEnvironmentVariable("KIV_PROGRAM_DIR");
+  if (!env.isEmpty()) return env;
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+  return QDir::currentPath();
+}
+
+QString PastaConfiguracao() { return PastaDe(gPastaConfig, "KIV_CONFIG_DIR", QStandardPaths::AppConfigLocation); }
+QString PastaDados() { return PastaDe(gPastaDados, "KIV_DATA_DIR", QStandardPaths::AppDataLocation); }
+void DefinirPastaPrograma(const QString& APasta) { gPastaPrograma = APasta; }
+void DefinirPastaConfiguracao(const QString& APasta) { gPastaConfig = APasta; }
+void DefinirPastaDados(const QString& APasta) { gPastaDados = APasta; }
+
+bool ExisteArquivoPrograma(const QString& ANome) { return QFileInfo::exists(PastaPrograma() + '/' + ANome); }
+bool EhUsoInterno() { return ExisteArquivoPrograma(QStringLiteral("prev")); }
+
+QString ArquivoLog() { return PastaDados() + QStringLiteral("/nKiv.log"); }
+
+void WriteLog(const QString& ASender, const QString& AText, int ANivel, const QString& AArquivo) {
+  Q_UNUSED(ANivel);
+  const QString arquivo = AArquivo.isEmpty() ? ArquivoLog() : AArquivo;
+  QString linha = Carimbo();
+  if (!ASender.isEmpty()) linha += QStringLiteral(" [") + ASender + ']';
+  AppendLine(arquivo, linha + ' ' + OcultarSegredos(AText));
+}
+
+QString ArquivoTrace(const QString& ANome) {
+  QFile marcador(PastaPrograma() + QStringLiteral("/logar_") + ANome);
+  if (!marcador.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  const QString caminho = QString::fromUtf8(marcador.readLine()).trimmed();
+  if (!caminho.isEmpty()) return caminho;
+  return PastaDados() + '/' + ANome + QStringLiteral(".log");
+}
+
+bool TraceAtivo(const QString& ANome) { return ExisteArquivoPrograma(QStringLiteral("logar_") + ANome); }
+
+void LogarTrace(const QString& ANome, const QString& ALinha) {
+  const QString arquivo = ArquivoTrace(ANome);
+  if (arquivo.isEmpty()) return;
+  QDir().mkpath(QFileInfo(arquivo).absolutePath());
+  AppendLine(arquivo, Carimbo() + ' ' + OcultarSegredos(ALinha));
+}
+
+QString OcultarSegredos(const QString& AText) {
+  static const QRegularExpression re(
+      QStringLiteral(R"(((?:password|senha|pwd|chave|key|access|token|auth)[A-Za-z_]*\s*[=:]\s*)("[^"]*"|'[^']*'|[^\s;&"',}]+))"),
+      QRegularExpression::CaseInsensitiveOption);
+  QString r = AText;
+  r.replace(re, QStringLiteral("\\1***"));
+  return r;
+}
+
+}  // namespace Nutil

@@ -1,0 +1,51 @@
+#include "core/nConfiguracoes_U.h"
+
+#include "core/Nutil_U.h"
+
+#include <QSettings>
+
+QString TnConfiguracaoBanco::Senha() const { return qEnvironmentVariable("KIV_DB_PASSWORD"); }
+
+QString TnConfiguracaoBanco::ArquivoSQLite() const {
+  return Caminho.isEmpty() ? Nutil::PastaDados() + QStringLiteral("/kiv.db") : Caminho;
+}
+
+QString TnConfiguracaoBanco::Descricao() const {
+  if (Tipo == TnTipoBanco::SQLite) return QStringLiteral("SQLite ") + ArquivoSQLite();
+  return QStringLiteral("PostgreSQL %1@%2:%3/%4").arg(Usuario, Host).arg(Porta).arg(Nome);
+}
+
+QString TnConfiguracoes::ArquivoIni() { return Nutil::PastaConfiguracao() + QStringLiteral("/kiv.ini"); }
+
+TnConfiguracoes TnConfiguracoes::Carregar() {
+  QSettings s(ArquivoIni(), QSettings::IniFormat);
+  TnConfiguracoes c;
+  const QString tipo = s.value(QStringLiteral("banco/tipo"), QStringLiteral("sqlite")).toString().toLower();
+  c.Banco.Tipo = (tipo == QLatin1String("postgresql") || tipo == QLatin1String("pg")) ? TnTipoBanco::PostgreSQL
+                                                                                       : TnTipoBanco::SQLite;
+  c.Banco.Caminho = s.value(QStringLiteral("banco/caminho")).toString();
+  c.Banco.Host = s.value(QStringLiteral("banco/host"), QStringLiteral("localhost")).toString();
+  c.Banco.Porta = s.value(QStringLiteral("banco/porta"), 5432).toInt();
+  c.Banco.Nome = s.value(QStringLiteral("banco/nome"), QStringLiteral("kiv")).toString();
+  c.Banco.Usuario = s.value(QStringLiteral("banco/usuario")).toString();
+  c.Banco.Esquema = s.value(QStringLiteral("banco/esquema")).toString();
+  c.PortalHost = s.value(QStringLiteral("portal/host")).toString();
+  c.PortalChaveAcesso = s.value(QStringLiteral("portal/chave")).toString();
+  c.UsuarioEmbutido = s.value(QStringLiteral("suite/usuario")).toString();
+  return c;
+}
+
+void TnConfiguracoes::Salvar() const {
+  QSettings s(ArquivoIni(), QSettings::IniFormat);
+  s.setValue(QStringLiteral("banco/tipo"),
+             Banco.Tipo == TnTipoBanco::PostgreSQL ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
+  s.setValue(QStringLiteral("banco/caminho"), Banco.Caminho);
+  s.setValue(QStringLiteral("banco/host"), Banco.Host);
+  s.setValue(QStringLiteral("banco/porta"), Banco.Porta);
+  s.setValue(QStringLiteral("banco/nome"), Banco.Nome);
+  s.setValue(QStringLiteral("banco/usuario"), Banco.Usuario);
+  s.setValue(QStringLiteral("banco/esquema"), Banco.Esquema);
+  s.setValue(QStringLiteral("portal/host"), PortalHost);
+  s.setValue(QStringLiteral("portal/chave"), PortalChaveAcesso);
+  s.setValue(QStringLiteral("suite/usuario"), UsuarioEmbutido);
+}

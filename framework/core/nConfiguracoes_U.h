@@ -1,0 +1,31 @@
+#pragma once
+// The program's settings: one QSettings file (kiv.ini) in the user's configuration folder.
+#include <QString>
+
+enum class TnTipoBanco : quint8 { SQLite, PostgreSQL };
+
+struct TnConfiguracaoBanco {
+  TnTipoBanco Tipo = TnTipoBanco::SQLite;
+  QString Caminho;   // SQLite: the database file; empty = kiv.db in the data folder
+  QString Host;      // PostgreSQL
+  int Porta = 5432;
+  QString Nome;
+  QString Usuario;
+  QString Esquema;   // optional search path
+  // The password is never kept in the settings: it comes from KIV_DB_PASSWORD or libpq's own ~/.pgpass.
+  QString Senha() const;
+  QString ArquivoSQLite() const;
+  // For messages and logs: never holds the password.
+  QString Descricao() const;
+};
+
+struct TnConfiguracoes {
+  TnConfiguracaoBanco Banco;
+  QString PortalHost;        // client portal host, such as https://portal.example
+  QString PortalChaveAcesso; // access key of the portal; never logged
+  QString UsuarioEmbutido;   // suite user on the embedded database (login name); empty = administrator
+
+  static QString ArquivoIni();
+  static TnConfiguracoes Carregar();
+  void Salvar() const;
+};

@@ -1,0 +1,395 @@
+#include "db/Nutildb_U.h"
+
+#include "core/Nutil_U.h"
+#include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+TnDMConexao& Con(TnDMConexao* AConexao) { return AConexao ? *AConexao : nDMConexao(); }
+
+// Index of the character closing the bracket opened at APos (skipping quoted text); -1 when unbalanced.
+int Fechamento(const QString& AText, int APos, QChar AAbre, QChar AFecha) {
+  int nivel = 0;
+  for (int i = APos; i < AText.size(); ++i) {
+    const QChar c = AText[i];
+    if (c == '\'' || c == '"') {
+      const int fim = AText.indexOf(c, i + 1);
+      if (fim < 0) return -1;
+      i = fim;
+      continue;
+    }
+    if (c == AAbre) ++nivel;
+    else if (c == AFecha && --nivel == 0) return i;
+  }
+  return -1;
+}
+
+// Arguments at the top level of a parenthesised list, split on commas outside quotes and brackets.
+QStringList Argumentos(const QString& AText) {
+  QStringList r;
+  int nivel = 0, inicio = 0;
+  for (int i = 0; i < AText.size(); ++i) {
+    const QChar c = AText[i];
+    if (c == '\'' || c == '"') {
+      const int fim = AText.indexOf(c, i + 1);
+      if (fim < 0) break;
+      i = fim;
+    } else if (c == '(' || c == '{') {
+      ++nivel;
+    } else if (c == ')' || c == '}') {
+      --nivel;
+    } else if (c == ',' && nivel == 0) {
+      r << AText.mid(inicio, i - inicio).trimmed();
+      inicio = i + 1;
+    }
+  }
+  const QString ultimo = AText.mid(inicio).trimmed();
+  if (!ultimo.isEmpty() || !r.isEmpty()) r << ultimo;
+  return r;
+}
+
+QString Traduzir(const QString& ASql, const TnDialeto& ADialeto) {
+  if (!ASql.contains('{')) return ASql;
+  QString r;
+  r.reserve(ASql.size() + 32);
+  for (int i = 0; i < ASql.size(); ++i) {
+    const QChar c = ASql[i];
+    if (c == '\'') {  // literals pass untouched, braces inside them included
+      int fim = i + 1;
+      while (true) {
+        fim = ASql.indexOf('\'', fim);
+        if (fim < 0 || fim + 1 >= ASql.size() || ASql[fim + 1] != '\'') break;
+        fim += 2;
+      }
+      if (fim < 0) fim = ASql.size() - 1;
+      r += QStringView(ASql).mid(i, fim - i + 1);
+      i = fim;
+      continue;
+    }
+    if (c != '{') {
+      r += c;
+      continue;
+    }
+    const int fim = Fechamento(ASql, i, '{', '}');
+    if (fim < 0) throw Exception(QStringLiteral("Comando SQL com chave não fechada: %1").arg(ASql.left(200)));
+    QString corpo = ASql.mid(i + 1, fim - i - 1).trimmed();
+    if (corpo.startsWith(QLatin1String("fn "), Qt::CaseInsensitive)) corpo = corpo.mid(3).trimmed();
+    const int abre = corpo.indexOf('(');
+    const int fecha = abre < 0 ? -1 : Fechamento(corpo, abre, '(', ')');
+    if (abre <= 0 || fecha != corpo.size() - 1)
+      throw Exception(QStringLiteral("Escape SQL inválido: {%1}").arg(corpo));
+    const QString nome = corpo.left(abre).trimmed();
+    QStringList args = Argumentos(corpo.mid(abre + 1, fecha - abre - 1));
+    for (QString& a : args) a = Traduzir(a, ADialeto);
+    const QString traduzido = ADialeto.TraduzirEscape(nome, args);
+    if (traduzido.isEmpty()) throw Exception(QStringLiteral("Função SQL desconhecida: %1").arg(nome));
+    r += traduzido;
+    i = fim;
+  }
+  return r;
+}
+
+QVariant ValorParametro(const QVariant& AValor, const TnDialeto& ADialeto) {
+  if (!AValor.isValid() || AValor.isNull()) return AValor;
+  switch (AValor.metaType().id()) {
+    case QMetaType::Bool: return AValor.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QDate:
+      if (ADialeto.TipoCon() == 3) return FormatarDataHoraSQL(AValor.toDate(), QTime(0, 0));
+      return QDateTime(AValor.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime:
+      if (ADialeto.TipoCon() == 3) {
+        const QDateTime dt = AValor.toDateTime();
+        return FormatarDataHoraSQL(dt.date(), dt.time());
+      }
+      return AValor;
+    default: return AValor;
+  }
+}
+
+QSqlQuery Executar(TnDMConexao& ACon, const QString& ASql, const TnParams& AParams) {
+  const QString sql = Traduzir(ASql, ACon.Dialeto());
+  QSqlQuery q(ACon.Banco());
+  q.setForwardOnly(true);
+  bool ok;
+  if (AParams.empty()) {
+    ok = q.exec(sql);
+  } else {
+    if (!q.prepare(sql)) ACon.LevantarErro(q.lastError(), sql);
+    for (const auto& [nome, valor] : AParams) {
+      const QString marcador = nome.startsWith(':') ? nome : ':' + nome;
+      q.bindValue(marcador, ValorParametro(valor, ACon.Dialeto()));
+    }
+    ok = q.exec();
+  }
+  if (!ok) ACon.LevantarErro(q.lastError(), sql);
+  return q;
+}
+
+void Carregar(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams) {
+  QSqlQuery q = Executar(ACon, ASql, AParams);
+  const QSqlRecord rec = q.record();
+  const int n = rec.count();
+  const bool definir = ADataSet.FieldCount() == 0;
+  if (ADataSet.Active()) ADataSet.Close();
+  if (definir) {
+    for (int i = 0; i < n; ++i) {
+      const QSqlField f = rec.field(i);
+      const int tam = f.length() > 0 ? f.length() : 0;
+      ADataSet.AddField(f.name().toUpper(), ACon.Dialeto().TipoCampo(q, i), tam, false);
+    }
+  } else if (ADataSet.FieldCount() != n) {
+    throw Exception(QStringLiteral("O comando devolveu colunas diferentes das do conjunto de dados."));
+  }
+  ADataSet.CreateDataSet();
+  while (q.next()) {
+    QVector<QVariant> linha(n);
+    for (int i = 0; i < n; ++i) linha[i] = q.value(i);
+    ADataSet.CarregarLinha(std::move(linha));
+  }
+  ADataSet.FinalizarCarga();
+}
+
+QVariantList ParamsParaLista(const TnParams& AParams) {
+  QVariantList r;
+  for (const auto& [nome, valor] : AParams) r << nome << valor;
+  return r;
+}
+
+TnParams ListaParaParams(const QVariantList& ALista) {
+  TnParams r;
+  for (int i = 0; i + 1 < ALista.size(); i += 2) r.emplace_back(ALista[i].toString(), ALista[i + 1]);
+  return r;
+}
+
+}  // namespace
+
+namespace Nutildb {
+
+QString TraduzirSQL(const QString& ASql, const TnDialeto& ADialeto) { return Traduzir(ASql, ADialeto); }
+
+std::unique_ptr<TnClientDataSet> ExecutarSQL(const QString& ASql, const TnParams& AParams, TnDMConexao* AConexao) {
+  auto ds = std::make_unique<TnClientDataSet>();
+  AbrirSQL(*ds, ASql, AParams, AConexao);
+  return ds;
+}
+
+void AbrirSQL(TnClientDataSet& ADataSet, const QString& ASql, const TnParams& AParams, TnDMConexao* AConexao) {
+  Carregar(ADataSet, Con(AConexao), ASql, AParams);
+  ADataSet.setProperty("nSQL", ASql);
+  ADataSet.setProperty("nSQLParams", ParamsParaLista(AParams));
+}
+
+void DestruirSQL(std::unique_ptr<TnClientDataSet>& ADataSet) { ADataSet.reset(); }
+
+void RefreshSQL(TnClientDataSet& ADataSet) {
+  const QString sql = ADataSet.property("nSQL").toString();
+  if (sql.isEmpty()) throw Exception(QStringLiteral("O conjunto de dados não veio de um comando SQL."));
+  const TnBookmark marca = ADataSet.IsEmpty() ? -1 : ADataSet.GetBookmark();
+  const int recno = ADataSet.RecNo();
+  Carregar(ADataSet, nDMConexao(), sql, ListaParaParams(ADataSet.property("nSQLParams").toList()));
+  if (marca >= 0 && ADataSet.BookmarkValid(marca))
+    ADataSet.GotoBookmark(marca);
+  else if (recno > 0 && ADataSet.RecordCount() > 0)
+    ADataSet.SetRecNo(qMin(recno, ADataSet.RecordCount()));
+}
+
+int ExecutarSQLDireto(const QString& ASql, const TnParams& AParams, TnDMConexao* AConexao) {
+  QSqlQuery q = Executar(Con(AConexao), ASql, AParams);
+  return q.numRowsAffected();
+}
+
+QVariant PegarValorCampo(const QString& ATabela, const QString& AExpressao, const QString& ACondicao,
+                         TnDMConexao* AConexao) {
+  QString sql = QStringLiteral("SELECT ") + AExpressao + QStringLiteral(" FROM ") + ATabela;
+  if (!ACondicao.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + ACondicao;
+  sql += QStringLiteral(" LIMIT 1");
+  QSqlQuery q = Executar(Con(AConexao), sql, {});
+  if (!q.next()) return {};
+  return q.value(0);
+}
+
+int Upsert(const QString& ATabela, const QStringList& AChaves, const std::vector<std::pair<QString, QVariant>>& AValores,
+           TnDMConexao* AConexao) {
+  TnDMConexao& con = Con(AConexao);
+  QStringList colunas, valores;
+  for (const auto& [coluna, valor] : AValores) {
+    colunas << coluna;
+    valores << Nutil::ValorParaSQL(valor, TnFieldType::ftUnknown, con.Dialeto());
+  }
+  return ExecutarSQLDireto(con.Dialeto().Upsert(ATabela, AChaves, colunas, valores), {}, &con);
+}
+
+}  // namespace Nutildb
+
+namespace Nutil {
+
+QString ValorParaSQL(const QVariant& AValor, TnFieldType ATipo) {
+  return ValorParaSQL(AValor, ATipo, nDMConexao().Dialeto());
+}
+
+QString ValorParaSQL(const QVariant& AValor, TnFieldType ATipo, const TnDialeto& ADialeto) {
+  if (!AValor.isValid() || AValor.isNull()) return QStringLiteral("NULL");
+  const int tipoVar = AValor.metaType().id();
+  auto inteiro = [&]() -> QString {
+    if (tipoVar == QMetaType::QString) {
+      const QString t = AValor.toString().trimmed();
+      if (t.isEmpty()) return QStringLiteral("NULL");  // an empty text is no number: store nothing
+      bool ok = false;
+      const qint64 v = t.toLongLong(&ok);
+      if (!ok) throw Exception(QStringLiteral("Valor inválido para um número inteiro: '%1'.").arg(t));
+      return QString::number(v);
+    }
+    if (tipoVar == QMetaType::Bool) return AValor.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    bool ok = false;
+    const qint64 v = AValor.toLongLong(&ok);
+    if (!ok) throw Exception(QStringLiteral("Valor inválido para um número inteiro: '%1'.").arg(AValor.toString()));
+    return QString::number(v);
+  };
+  auto real = [&]() -> QString {
+    if (tipoVar == QMetaType::QString && AValor.toString().trimmed().isEmpty()) return QStringLiteral("NULL");
+    bool ok = false;
+    const double d = tipoVar == QMetaType::QString ? AValor.toString().trimmed().replace(',', '.').toDouble(&ok)
+                                                   : AValor.toDouble(&ok);
+    if (!ok || !qIsFinite(d)) throw Exception(QStringLiteral("Valor inválido para um número: '%1'.").arg(AValor.toString()));
+    return QString::number(d, 'g', 17);
+  };
+  auto booleano = [&]() -> QString {
+    if (tipoVar == QMetaType::QString) {
+      const QString t = AValor.toString().trimmed().toUpper();
+      return ADialeto.LiteralBooleano(t == QLatin1String("1") || t == QLatin1String("S") || t == QLatin1String("T") ||
+                                      t == QLatin1String("TRUE") || t == QLatin1String("SIM"));
+    }
+    return ADialeto.LiteralBooleano(AValor.toBool());
+  };
+  auto dataHora = [&](bool ADiaInteiro) -> QString {
+    QDate data;
+    QTime hora(0, 0);
+    if (tipoVar == QMetaType::QDate) {
+      data = AValor.toDate();
+    } else if (tipoVar == QMetaType::QDateTime) {
+      const QDateTime dt = AValor.toDateTime();
+      data = dt.date();
+      hora = dt.time();
+    } else if (tipoVar == QMetaType::QString) {
+      const QString t = AValor.toString().trimmed();
+      if (t.isEmpty()) return QStringLiteral("NULL");
+      QDateTime dt;
+      for (const char* fmt : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"}) {
+        dt = QDateTime::fromString(t, QString::fromLatin1(fmt));
+        if (dt.isValid()) break;
+      }
+      if (!dt.isValid()) dt = QDateTime::fromString(t, Qt::ISODate);
+      if (!dt.isValid()) throw Exception(QStringLiteral("Data inválida: '%1'.").arg(t));
+      data = dt.date();
+      hora = dt.time();
+    } else {
+      throw Exception(QStringLiteral("Valor inválido para uma data: '%1'.").arg(AValor.toString()));
+    }
+    if (!data.isValid()) return QStringLiteral("NULL");
+    if (ADiaInteiro) return ADialeto.LiteralData(data);
+    return ADialeto.LiteralDataHora(data, QTime(hora.hour(), hora.minute(), hora.second()));
+  };
+
+  switch (ATipo) {
+    case TnFieldType::ftString:
+    case TnFieldType::ftMemo: return ADialeto.LiteralTexto(AValor.toString());
+    case TnFieldType::ftSmallint:
+    case TnFieldType::ftInteger:
+    case TnFieldType::ftLargeint: return inteiro();
+    case TnFieldType::ftFloat: return real();
+    case TnFieldType::ftBoolean: return booleano();
+    case TnFieldType::ftDate: return dataHora(true);
+    case TnFieldType::ftDateTime: return dataHora(false);
+    case TnFieldType::ftBlob: return ADialeto.LiteralBlob(AValor.toByteArray());
+    case TnFieldType::ftUnknown: break;
+  }
+  switch (tipoVar) {
+    case QMetaType::Bool: return ADialeto.LiteralBooleano(AValor.toBool());
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return inteiro();
+    case QMetaType::Float:
+    case QMetaType::Double: return real();
+    case QMetaType::QDate: return dataHora(true);
+    case QMetaType::QDateTime: return dataHora(false);
+    case QMetaType::QByteArray: return ADialeto.LiteralBlob(AValor.toByteArray());
+    default: return ADialeto.LiteralTexto(AValor.toString());
+  }
+}
+
+QString EscaparLike(const QString& AText) {
+  QString r;
+  r.reserve(AText.size() + 4);
+  for (const QChar c : AText) {
+    if (c == '\\' || c == '%' || c == '_') r += '\\';
+    r += c;
+  }
+  return r;
+}
+
+}  // namespace Nutil
+
+namespace Nutilinclusao {
+
+namespace {
+struct TnItemIntervalo {
+  qint64 De, Ate;
+};
+
+QList<TnItemIntervalo> Interpretar(const QString& ATexto) {
+  static const QRegularExpression item(QStringLiteral(R"(^\s*(\d{1,18})\s*(?:\.\.\s*(\d{1,18})\s*)?$)"));
+  QList<TnItemIntervalo> r;
+  const QStringList partes = ATexto.split(';');
+  for (const QString& p : partes) {
+    if (p.trimmed().isEmpty()) continue;
+    const auto m = item.match(p);
+    if (!m.hasMatch())
+      throw Exception(QStringLiteral("Seleção inválida: \"%1\". Informe códigos separados por \";\" e intervalos "
+                                     "no formato inicial..final (ex.: 1;3;5..9).")
+                          .arg(p.trimmed()));
+    qint64 de = m.captured(1).toLongLong();
+    qint64 ate = m.captured(2).isEmpty() ? de : m.captured(2).toLongLong();
+    if (ate < de) std::swap(de, ate);
+    r << TnItemIntervalo{de, ate};
+  }
+  return r;
+}
+}  // namespace
+
+QString FilterInterval(const QString& AColuna, const QString& ATexto) {
+  const QList<TnItemIntervalo> itens = Interpretar(ATexto);
+  if (itens.isEmpty()) return {};
+  QStringList simples, condicoes;
+  for (const auto& i : itens) {
+    if (i.De == i.Ate) simples << QString::number(i.De);
+    else condicoes << AColuna + QStringLiteral(" BETWEEN %1 AND %2").arg(i.De).arg(i.Ate);
+  }
+  if (simples.size() == 1) condicoes.prepend(AColuna + QStringLiteral(" = ") + simples.first());
+  else if (simples.size() > 1) condicoes.prepend(AColuna + QStringLiteral(" IN (") + simples.join(',') + ')');
+  return '(' + condicoes.join(QStringLiteral(" OR ")) + ')';
+}
+
+QList<qint64> StrToIntArray(const QString& ATexto) {
+  constexpr qint64 kMaxPorIntervalo = 100000;
+  QList<qint64> r;
+  for (const auto& i : Interpretar(ATexto)) {
+    if (i.Ate - i.De >= kMaxPorIntervalo)
+      throw Exception(QStringLiteral("Intervalo grande demais: %1..%2.").arg(i.De).arg(i.Ate));
+    for (qint64 v = i.De; v <= i.Ate; ++v) r << v;
+  }
+  return r;
+}
+
+}  // namespace Nutilinclusao

@@ -1,0 +1,53 @@
+#pragma once
+// SQL execution over the framework connection, literals, interval filters and upserts.
+#include "db/nClientDataSet_U.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TnDMConexao;
+class TnDialeto;
+
+using TnParams = std::vector<std::pair<QString, QVariant>>;  // named parameters ":NAME" and their values
+
+namespace Nutildb {
+// Translates ODBC escapes and runs the SELECT; returns an open dataset holding every row.
+std::unique_ptr<TnClientDataSet> ExecutarSQL(const QString& ASql, const TnParams& AParams = {},
+                                             TnDMConexao* AConexao = nullptr);
+// Fills ADataSet (fields defined on first use) with the rows of the SELECT; remembers the statement for RefreshSQL.
+void AbrirSQL(TnClientDataSet& ADataSet, const QString& ASql, const TnParams& AParams = {},
+              TnDMConexao* AConexao = nullptr);
+void DestruirSQL(std::unique_ptr<TnClientDataSet>& ADataSet);
+// Runs the statement again into the same dataset, keeping its fields (and mappers) and, where possible, the row.
+void RefreshSQL(TnClientDataSet& ADataSet);
+// Runs one statement in the caller's transaction; returns the rows affected.
+int ExecutarSQLDireto(const QString& ASql, const TnParams& AParams = {}, TnDMConexao* AConexao = nullptr);
+// The value of AExpressao in the first row of ATabela matching ACondicao; null without a row.
+QVariant PegarValorCampo(const QString& ATabela, const QString& AExpressao, const QString& ACondicao,
+                         TnDMConexao* AConexao = nullptr);
+// INSERT or, when a row with the same key columns exists, UPDATE (in place of MERGE).
+int Upsert(const QString& ATabela, const QStringList& AChaves, const std::vector<std::pair<QString, QVariant>>& AValores,
+           TnDMConexao* AConexao = nullptr);
+// The translated text, as it will reach the driver.
+QString TraduzirSQL(const QString& ASql, const TnDialeto& ADialeto);
+}  // namespace Nutildb
+
+namespace Nutil {
+// The SQL literal of a value for the process connection (or the given dialect).
+// An explicit numeric type refuses a text that is not a number.
+QString ValorParaSQL(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown);
+QString ValorParaSQL(const QVariant& AValor, TnFieldType ATipo, const TnDialeto& ADialeto);
+// Escapes % and _ (and the escape character) of a text for LIKE ... ESCAPE '\'.
+QString EscaparLike(const QString& AText);
+}  // namespace Nutil
+
+namespace Nutilinclusao {
+// "v;v;a..b" (integers, spaces allowed) to a condition on AColuna; empty text gives an empty condition.
+// Anything else raises Exception with a clear message.
+QString FilterInterval(const QString& AColuna, const QString& ATexto);
+// The integers the text selects, ranges expanded (ranges are capped to keep a typo from exhausting memory).
+QList<qint64> StrToIntArray(const QString& ATexto);
+}  // namespace Nutilinclusao

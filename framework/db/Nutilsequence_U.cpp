@@ -1,0 +1,36 @@
+#include "db/Nutilsequence_U.h"
+
+#include "db/Nutildb_U.h"
+#include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
+
+namespace {
+TnDMConexao& Con(TnDMConexao* AConexao) { return AConexao ? *AConexao : nDMConexao(); }
+}
+
+namespace Nutilsequence {
+
+QString GetGenCommand(const QString& ASequence, TnDMConexao* AConexao) {
+  return Con(AConexao).Dialeto().ComandoProximoValor(ASequence);
+}
+
+qint64 PegarProximaSequence(const QString& ASequence, TnDMConexao* AConexao) {
+  return PegarProximasSequencesAsArray(ASequence, 1, AConexao).first();
+}
+
+QList<qint64> PegarProximasSequencesAsArray(const QString& ASequence, int AQuantidade, TnDMConexao* AConexao) {
+  if (AQuantidade <= 0) return {};
+  TnDMConexao& con = Con(AConexao);
+  con.Dialeto().ComandoProximoValor(ASequence);  // validates the name
+  return con.Dialeto().ProximosValores(con.Banco(), ASequence, AQuantidade);
+}
+
+void CriarSequence(const QString& ASequence, TnDMConexao* AConexao) {
+  TnDMConexao& con = Con(AConexao);
+  con.Dialeto().ComandoProximoValor(ASequence);
+  QString cmd = QStringLiteral("CREATE SEQUENCE ") + ASequence.toUpper();
+  if (con.PegarTipoCon() == 1) cmd = QStringLiteral("CREATE SEQUENCE IF NOT EXISTS ") + ASequence.toUpper();
+  for (const QString& c : con.Dialeto().TraduzirDDL(cmd)) con.ExecuteDirect(c);
+}
+
+}  // namespace Nutilsequence

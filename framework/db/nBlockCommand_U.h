@@ -1,0 +1,54 @@
+#pragma once
+// Command batches: statements queued and run exactly once each, in order, inside the caller's transaction.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TnDMConexao;
+
+// One batch text and the statements it holds.
+struct TBlock {
+  QString Sql;         // the statements joined, as one text (what PostgreSQL receives in one call)
+  QStringList Itens;   // the statements one by one (what SQLite receives, one per call)
+};
+
+// Groups statements into batches of at most AMaxPorBloco statements.
+class TBlockCommand {
+public:
+  TBlockCommand(int ATipoCon, int AMaxPorBloco = 500);
+  virtual ~TBlockCommand() = default;
+
+  void Add(const QString& ASql);
+  int Count() const { return FTotal; }
+  const std::vector<TBlock>& BlockList() const { return FBlocos; }
+  void Clear();
+
+  // Runs every queued batch on the connection, in order, and empties the queue.
+  void Executar(TnDMConexao* AConexao = nullptr);
+
+protected:
+  int FTipoCon;
+  int FMaxPorBloco;
+  int FTotal = 0;
+  std::vector<TBlock> FBlocos;
+};
+
+// Runs a batch as soon as it is full; Executar (or the destructor, when nothing failed) runs the rest.
+class TAutoExecBlockCommand : public TBlockCommand {
+public:
+  TAutoExecBlockCommand(TnDMConexao* AConexao, int ATipoCon, int AMaxPorBloco = 0);  // 0: the default size
+  ~TAutoExecBlockCommand() override;
+
+  void Add(const QString& ASql);
+  void Executar();
+  int Executados() const { return FExecutados; }
+
+private:
+  TnDMConexao* FConexao;
+  int FExecutados = 0;
+};
+
+namespace Nutildb {
+// Runs a batch text of ";"-separated statements on the connection, one call per statement where the driver needs it.
+void ExecutarBloco(const TBlock& ABloco, TnDMConexao* AConexao = nullptr);
+}

@@ -1,0 +1,1765 @@
+#include "db/nClientDataSet_U.h"
+
+#include "db/nClientDataSetModel_U.h"
+#include "db/nDataSetFiltro_U.h"
+#include "db/nProvider_U.h"
+
+#include <QLocale>
+#include <QTimeZone>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+// ---------------------------------------------------------------------------------------------------------------
+// Values
+// ---------------------------------------------------------------------------------------------------------------
+namespace {
+
+bool EhNulo(const QVariant& V) { return !V.isValid() || V.isNull(); }
+
+template <class T>
+const T& Ref(const QVariant& V) {
+  return *static_cast<const T*>(V.constData());
+}
+
+int TipoCanonico(TnFieldType ATipo) {
+  switch (ATipo) {
+  case TnFieldType::ftString:
+  case TnFieldType::ftMemo: return QMetaType::QString;
+  case TnFieldType::ftSmallint:
+  case TnFieldType::ftInteger: return QMetaType::Int;
+  case TnFieldType::ftLargeint: return QMetaType::LongLong;
+  case TnFieldType::ftFloat: return QMetaType::Double;
+  case TnFieldType::ftBoolean: return QMetaType::Bool;
+  case TnFieldType::ftDate: return QMetaType::QDate;
+  case TnFieldType::ftDateTime: return QMetaType::QDateTime;
+  case TnFieldType::ftBlob: return QMetaType::QByteArray;
+  case TnFieldType::ftUnknown: break;
+  }
+  return QMetaType::UnknownType;
+}
+
+bool EhNumeroInteiro(int AId) {
+  switch (AId) {
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+  case QMetaType::Long:
+  case QMetaType::ULong:
+  case QMetaType::Short:
+  case QMetaType::UShort:
+  case QMetaType::Char:
+  case QMetaType::SChar:
+  case QMetaType::UChar: return true;
+  default: return false;
+  }
+}
+
+bool EhNumeroReal(int AId) { return AId == QMetaType::Double || AId == QMetaType::Float; }
+
+QString TextoDe(const QVariant& V) {
+  if (V.typeId() == QMetaType::QString) return Ref<QString>(V);
+  if (V.typeId() == QMetaType::QByteArray) return QString::fromUtf8(Ref<QByteArray>(V));
+  return V.toString();
+}
+
+[[noreturn]] void ErroValor(const QString& ATexto, const char* ATipo) {
+  throw Exception(QStringLiteral("Valor '%1' não é %2 válido.").arg(ATexto, QString::fromUtf8(ATipo)));
+}
+
+// A decimal text with '.' or ',' (pt-BR "1.234,56" too).
+std::optional<double> LerReal(QString S) {
+  S = S.trimmed();
+  if (S.isEmpty()) return std::nullopt;
+  bool ok = false;
+  double v = S.toDouble(&ok);
+  if (ok) return v;
+  if (S.contains(u',')) {
+    if (S.contains(u'.')) S.remove(u'.');
+    S.replace(u',', u'.');
+    v = S.toDouble(&ok);
+    if (ok) return v;
+  }
+  ErroValor(S, "um número");
+}
+
+std::optional<qlonglong> ParaInt64(const QVariant& V) {
+  const int id = V.typeId();
+  if (id == QMetaType::LongLong) return Ref<qlonglong>(V);
+  if (id == QMetaType::Int) return Ref<int>(V);
+  if (id == QMetaType::ULongLong) {
+    const qulonglong u = Ref<qulonglong>(V);
+    if (u > qulonglong(std::numeric_limits<qlonglong>::max()))
+      throw Exception(QStringLiteral("Valor %1 fora do intervalo de um inteiro de 64 bits.").arg(u));
+    return qlonglong(u);
+  }
+  if (EhNumeroInteiro(id)) return V.toLongLong();
+  if (id == QMetaType::Bool) return Ref<bool>(V) ? 1 : 0;
+  if (EhNumeroReal(id)) {
+    const double d = V.toDouble();
+    if (!std::isfinite(d) || std::fabs(d) > 9.2e18) ErroValor(QString::number(d), "um número inteiro");
+    return qRound64(d);
+  }
+  if (id == QMetaType::QString || id == QMetaType::QByteArray) {
+    const QString s = TextoDe(V).trimmed();
+    if (s.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const qlonglong v = s.toLongLong(&ok);
+    if (ok) return v;
+    // "12.0" from a numeric column read as text is still a whole number
+    std::optional<double> d;
+    try {
+      d = LerReal(s);
+    } catch (const Exception&) {
+      ErroValor(s, "um número inteiro");
+    }
+    if (!d || std::floor(*d) != *d || std::fabs(*d) > 9.2e18) ErroValor(s, "um número inteiro");
+    return qlonglong(*d);
+  }
+  bool ok = false;
+  const qlonglong v = V.toLongLong(&ok);
+  if (!ok) ErroValor(V.toString(), "um número inteiro");
+  return v;
+}
+
+std::optional<double> ParaReal(const QVariant& V) {
+  const int id = V.typeId();
+  if (id == QMetaType::Double) return Ref<double>(V);
+  if (EhNumeroInteiro(id) || id == QMetaType::Float) return V.toDouble();
+  if (id == QMetaType::Bool) return Ref<bool>(V) ? 1.0 : 0.0;
+  if (id == QMetaType::QString || id == QMetaType::QByteArray) return LerReal(TextoDe(V));
+  bool ok = false;
+  const double v = V.toDouble(&ok);
+  if (!ok) ErroValor(V.toString(), "um número");
+  return v;
+}
+
+std::optional<bool> ParaLogico(const QVariant& V) {
+  const int id = V.typeId();
+  if (id == QMetaType::Bool) return Ref<bool>(V);
+  if (EhNumeroInteiro(id)) return V.toLongLong() != 0;
+  if (EhNumeroReal(id)) return V.toDouble() != 0.0;
+  const QString s = TextoDe(V).trimmed().toUpper();
+  if (s.isEmpty()) return std::nullopt;
+  static const QStringList verdadeiros = {"1", "S", "SIM", "T", "TRUE", "Y", "YES", "V", "VERDADEIRO"};
+  static const QStringList falsos = {"0", "N", "NAO", "NÃO", "F", "FALSE", "NO", "FALSO"};
+  if (verdadeiros.contains(s)) return true;
+  if (falsos.contains(s)) return false;
+  ErroValor(TextoDe(V), "um valor lógico");
+}
+
+int Digitos(QStringView S, qsizetype& I, int N) {
+  if (I + N > S.size()) return -1;
+  int v = 0;
+  for (int k = 0; k < N; ++k) {
+    const char16_t c = S[I + k].unicode();
+    if (c < u'0' || c > u'9') return -1;
+    v = v * 10 + (c - u'0');
+  }
+  I += N;
+  return v;
+}
+
+// "yyyy-MM-dd[( |T)HH:mm[:ss[.zzz]]]" and "dd/MM/yyyy[ HH:mm[:ss]]"; false on anything else.
+bool LerDataHoraRapido(QStringView S, QDate& AData, QTime& AHora) {
+  qsizetype i = 0;
+  int a, m, d;
+  if (S.size() >= 10 && S[4] == u'-' && S[7] == u'-') {
+    a = Digitos(S, i, 4);
+    ++i;
+    m = Digitos(S, i, 2);
+    ++i;
+    d = Digitos(S, i, 2);
+  } else if (S.size() >= 10 && S[2] == u'/' && S[5] == u'/') {
+    d = Digitos(S, i, 2);
+    ++i;
+    m = Digitos(S, i, 2);
+    ++i;
+    a = Digitos(S, i, 4);
+  } else {
+    return false;
+  }
+  if (a < 0 || m < 0 || d < 0) return false;
+  AData = QDate(a, m, d);
+  if (!AData.isValid()) return false;
+  AHora = QTime(0, 0);
+  if (i == S.size()) return true;
+  if (S[i] != u' ' && S[i] != u'T') return false;
+  ++i;
+  const int h = Digitos(S, i, 2);
+  if (h < 0 || i >= S.size() || S[i] != u':') return false;
+  ++i;
+  const int mi = Digitos(S, i, 2);
+  int se = 0, ms = 0;
+  if (mi < 0) return false;
+  if (i < S.size() && S[i] == u':') {
+    ++i;
+    se = Digitos(S, i, 2);
+    if (se < 0) return false;
+    if (i < S.size() && (S[i] == u'.' || S[i] == u',')) {
+      ++i;
+      const qsizetype ini = i;
+      while (i < S.size() && S[i].isDigit()) ++i;
+      const QStringView frac = S.mid(ini, std::min<qsizetype>(3, i - ini));
+      if (frac.isEmpty()) return false;
+      ms = frac.toInt();
+      for (qsizetype k = frac.size(); k < 3; ++k) ms *= 10;
+    }
+  }
+  if (i != S.size()) return false;
+  AHora = QTime(h, mi, se, ms);
+  return AHora.isValid();
+}
+
+QDateTime LerDataHora(const QString& ATexto) {
+  const QString s = ATexto.trimmed();
+  QDate d;
+  QTime t;
+  if (LerDataHoraRapido(s, d, t)) return QDateTime(d, t);
+  // ISO with a zone ("...Z", "...-03:00"): the instant in local time
+  QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+  if (dt.isValid()) return dt.timeSpec() == Qt::LocalTime ? dt : dt.toLocalTime();
+  ErroValor(ATexto, "uma data");
+}
+
+QDateTime ParaDataHora(const QVariant& V) {
+  switch (V.typeId()) {
+  case QMetaType::QDateTime: return Ref<QDateTime>(V);
+  case QMetaType::QDate: return QDateTime(Ref<QDate>(V), QTime(0, 0));
+  case QMetaType::QString:
+  case QMetaType::QByteArray: return LerDataHora(TextoDe(V));
+  default: break;
+  }
+  ErroValor(V.toString(), "uma data");
+}
+
+QString TextoData(const QDateTime& ADt) {
+  if (ADt.time() == QTime(0, 0)) return ADt.date().toString(QStringLiteral("dd/MM/yyyy"));
+  return ADt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+QString TextoReal(double ADouble) { return QString::number(ADouble, 'g', 15); }
+
+const QLocale& LocaleBR() {
+  static const QLocale l(QLocale::Portuguese, QLocale::Brazil);
+  return l;
+}
+
+// Number display formats in the "#,##0.00" style: ',' asks for grouping, the zeros after '.' for decimals.
+QString FormatarNumero(double AValor, const QString& AFormato, bool AInteiro) {
+  if (AFormato.isEmpty()) {
+    if (AInteiro) return QString::number(qlonglong(AValor));
+    QString s = TextoReal(AValor);
+    return s.replace(u'.', u',');
+  }
+  const int ponto = AFormato.indexOf(u'.');
+  int decimais = 0;
+  if (ponto >= 0)
+    for (int i = ponto + 1; i < AFormato.size() && (AFormato[i] == u'0' || AFormato[i] == u'#'); ++i) ++decimais;
+  QLocale l = LocaleBR();
+  if (!AFormato.contains(u',')) l.setNumberOptions(QLocale::OmitGroupSeparator);
+  return l.toString(AValor, 'f', decimais);
+}
+
+}  // namespace
+
+QVariant nConverterValor(TnFieldType AType, const QVariant& AValue) {
+  if (EhNulo(AValue)) return {};
+  const int id = AValue.typeId();
+  if (AType == TnFieldType::ftUnknown || id == TipoCanonico(AType)) return AValue;
+  switch (AType) {
+  case TnFieldType::ftString:
+  case TnFieldType::ftMemo:
+    switch (id) {
+    case QMetaType::QByteArray: return QString::fromUtf8(Ref<QByteArray>(AValue));
+    case QMetaType::Bool: return QString(Ref<bool>(AValue) ? u'1' : u'0');
+    case QMetaType::QDate: return Ref<QDate>(AValue).toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: return Ref<QDateTime>(AValue).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::Double:
+    case QMetaType::Float: return TextoReal(AValue.toDouble());
+    default: return AValue.toString();
+    }
+  case TnFieldType::ftSmallint:
+  case TnFieldType::ftInteger: {
+    const auto v = ParaInt64(AValue);
+    if (!v) return {};
+    if (*v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+      throw Exception(QStringLiteral("Valor %1 fora do intervalo de um inteiro de 32 bits.").arg(*v));
+    return int(*v);
+  }
+  case TnFieldType::ftLargeint: {
+    const auto v = ParaInt64(AValue);
+    return v ? QVariant(*v) : QVariant();
+  }
+  case TnFieldType::ftFloat: {
+    const auto v = ParaReal(AValue);
+    return v ? QVariant(*v) : QVariant();
+  }
+  case TnFieldType::ftBoolean: {
+    const auto v = ParaLogico(AValue);
+    return v ? QVariant(*v) : QVariant();
+  }
+  case TnFieldType::ftDate:
+  case TnFieldType::ftDateTime: {
+    if ((id == QMetaType::QString || id == QMetaType::QByteArray) && TextoDe(AValue).trimmed().isEmpty()) return {};
+    const QDateTime dt = ParaDataHora(AValue);
+    if (AType == TnFieldType::ftDate) return dt.date();
+    return dt;
+  }
+  case TnFieldType::ftBlob:
+    if (id == QMetaType::QString) return Ref<QString>(AValue).toUtf8();
+    return AValue.toByteArray();
+  case TnFieldType::ftUnknown: break;
+  }
+  return AValue;
+}
+
+int nCompararValores(TnFieldType AType, const QVariant& A, const QVariant& B, bool ACaseInsensitive) {
+  const bool na = EhNulo(A), nb = EhNulo(B);
+  if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
+  const auto ordem = [](const auto& x, const auto& y) { return x < y ? -1 : (y < x ? 1 : 0); };
+  const int ia = A.typeId(), ib = B.typeId();
+  switch (AType) {
+  case TnFieldType::ftString:
+  case TnFieldType::ftMemo: {
+    const Qt::CaseSensitivity cs = ACaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (ia == QMetaType::QString && ib == QMetaType::QString)
+      return QString::compare(Ref<QString>(A), Ref<QString>(B), cs);
+    return QString::compare(TextoDe(A), TextoDe(B), cs);
+  }
+  case TnFieldType::ftSmallint:
+  case TnFieldType::ftInteger:
+  case TnFieldType::ftLargeint: {
+    const auto inteiro = [](const QVariant& V, int AId) -> qlonglong {
+      if (AId == QMetaType::LongLong) return Ref<qlonglong>(V);
+      if (AId == QMetaType::Int) return Ref<int>(V);
+      return V.toLongLong();
+    };
+    return ordem(inteiro(A, ia), inteiro(B, ib));
+  }
+  case TnFieldType::ftFloat: {
+    const double x = ia == QMetaType::Double ? Ref<double>(A) : A.toDouble();
+    const double y = ib == QMetaType::Double ? Ref<double>(B) : B.toDouble();
+    return ordem(x, y);
+  }
+  case TnFieldType::ftBoolean: return ordem(A.toBool(), B.toBool());
+  case TnFieldType::ftDate:
+    if (ia == QMetaType::QDate && ib == QMetaType::QDate) return ordem(Ref<QDate>(A), Ref<QDate>(B));
+    return ordem(A.toDate(), B.toDate());
+  case TnFieldType::ftDateTime:
+    if (ia == QMetaType::QDateTime && ib == QMetaType::QDateTime)
+      return ordem(Ref<QDateTime>(A), Ref<QDateTime>(B));
+    return ordem(A.toDateTime(), B.toDateTime());
+  case TnFieldType::ftBlob: return ordem(A.toByteArray(), B.toByteArray());
+  case TnFieldType::ftUnknown: break;
+  }
+  // Untyped values: numbers as numbers, the rest by Qt's ordering or, failing that, as text.
+  if ((EhNumeroInteiro(ia) || EhNumeroReal(ia)) && (EhNumeroInteiro(ib) || EhNumeroReal(ib))) {
+    if (EhNumeroInteiro(ia) && EhNumeroInteiro(ib)) return ordem(A.toLongLong(), B.toLongLong());
+    return ordem(A.toDouble(), B.toDouble());
+  }
+  const QPartialOrdering o = QVariant::compare(A, B);
+  if (o == QPartialOrdering::Less) return -1;
+  if (o == QPartialOrdering::Greater) return 1;
+  if (o == QPartialOrdering::Equivalent) return 0;
+  return QString::compare(A.toString(), B.toString(), ACaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
+QString nTextoExibicao(TnFieldType AType, const QVariant& AValue, const QString& ADisplayFormat) {
+  if (EhNulo(AValue)) return {};
+  try {
+    switch (AType) {
+    case TnFieldType::ftDate: {
+      const QDate d = nConverterValor(TnFieldType::ftDate, AValue).toDate();
+      return d.toString(ADisplayFormat.isEmpty() ? QStringLiteral("dd/MM/yyyy") : ADisplayFormat);
+    }
+    case TnFieldType::ftDateTime: {
+      const QDateTime dt = nConverterValor(TnFieldType::ftDateTime, AValue).toDateTime();
+      return ADisplayFormat.isEmpty() ? TextoData(dt) : dt.toString(ADisplayFormat);
+    }
+    case TnFieldType::ftBoolean:
+      return nConverterValor(TnFieldType::ftBoolean, AValue).toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
+    case TnFieldType::ftFloat:
+      return FormatarNumero(nConverterValor(TnFieldType::ftFloat, AValue).toDouble(), ADisplayFormat, false);
+    case TnFieldType::ftSmallint:
+    case TnFieldType::ftInteger:
+    case TnFieldType::ftLargeint: {
+      const qlonglong v = nConverterValor(TnFieldType::ftLargeint, AValue).toLongLong();
+      if (ADisplayFormat.isEmpty()) return QString::number(v);
+      return FormatarNumero(double(v), ADisplayFormat, true);
+    }
+    case TnFieldType::ftBlob: return QStringLiteral("(BLOB)");
+    default: break;
+    }
+  } catch (const Exception&) {
+    // a value that does not fit its field still shows as it is
+  }
+  return TextoDe(AValue);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Dataset internals
+// ---------------------------------------------------------------------------------------------------------------
+namespace {
+struct TnLinha {
+  QVector<QVariant> Valores;
+  QVector<QVariant> Originais;  // values before the first pending change (modified or deleted rows)
+  qint64 Seq = 0;               // order of the first pending change
+  TnStatusLinha Status = TnStatusLinha::usUnmodified;
+  bool Excluida = false;  // gone from the data: deleted (pending) or discarded
+};
+
+using TnEventos = std::vector<std::function<void(TnClientDataSet&)>>;
+}  // namespace
+
+struct TnClientDataSet::Impl {
+  explicit Impl(TnClientDataSet* AQ) : Q(AQ) {}
+
+  TnClientDataSet* Q;
+  std::vector<std::unique_ptr<TnField>> Campos;
+
+  bool Ativo = false;
+  bool AbertoNotificado = false;
+  TnDataSetState Estado = TnDataSetState::dsInactive;
+
+  // Rows by slot; the slot is the bookmark and is never reused until Close.
+  std::vector<TnLinha> Linhas;
+  QVector<int> Natural;  // slots in load/insert order (deleted ones too, until merged)
+  QVector<int> Ordem;    // slots in index order, when an index is set
+  QVector<int> Visiveis; // what the cursor walks: base order, minus deleted, master link and filter
+  mutable QVector<int> PosVisivel;  // slot -> visible position, built on demand
+  mutable bool PosVisivelValida = false;
+  int Cursor = -1;
+  bool FBof = true, FEof = true;
+
+  // Edit buffer
+  QVector<QVariant> Buffer;
+  int SlotEdicao = -1;
+  int PosInsercao = 0;
+  bool InsercaoNoFim = true;
+
+  int SlotFixo = -1;    // FixarLinha
+  int SlotFiltro = -1;  // row under OnFilterRecord
+
+  qint64 ProxSeq = 1;
+  int Alteracoes = 0;
+
+  QString IndiceTexto;
+  QVector<int> IndiceCampos;
+
+  QString FiltroTexto;
+  std::unique_ptr<TnFiltroDataSet> Filtro;
+  bool Filtrado = false;
+
+  TnClientDataSet* Mestre = nullptr;
+  QStringList CamposMestre, CamposDetalhe;
+  QVector<int> IndicesDetalhe;
+  QVector<TnClientDataSet*> Detalhes;
+  QVector<QVariant> ValoresLigacao;
+  bool LigacaoValida = false;
+
+  int DisableCount = 0;
+  bool DadosPendentes = false;
+  bool CursorPendente = false;
+
+  TnDataSetProvider* Provedor = nullptr;
+  TnClientDataSetModel* Modelo = nullptr;
+
+  static const QVariant& Nulo() {
+    static const QVariant n;
+    return n;
+  }
+
+  // ---- helpers
+  void Disparar(const TnEventos& AEventos) {
+    if (AEventos.empty()) return;
+    const TnEventos copia = AEventos;  // a handler may add handlers
+    for (const auto& h : copia)
+      if (h) h(*Q);
+  }
+
+  void ExigirAtivo() const {
+    if (!Ativo) throw Exception(QStringLiteral("Operação não permitida: o conjunto de dados está fechado."));
+  }
+
+  bool Editando() const { return Estado == TnDataSetState::dsEdit || Estado == TnDataSetState::dsInsert; }
+
+  int SlotCursor() const { return Cursor >= 0 && Cursor < Visiveis.size() ? Visiveis[Cursor] : -1; }
+
+  int SlotAtual() const {
+    if (SlotFiltro >= 0) return SlotFiltro;
+    if (SlotFixo >= 0) return SlotFixo;
+    return SlotCursor();
+  }
+
+  const QVariant& ValorCampo(int ACampo) const {
+    if (SlotFiltro < 0 && Editando()) return ACampo < Buffer.size() ? Buffer[ACampo] : Nulo();
+    const int s = SlotAtual();
+    if (s < 0) return Nulo();
+    const auto& v = Linhas[size_t(s)].Valores;
+    return ACampo < v.size() ? v[ACampo] : Nulo();
+  }
+
+  QVariant ValorAntigo(int ACampo) const {
+    if (SlotFiltro < 0 && Estado == TnDataSetState::dsInsert) return {};
+    const int s = (SlotFiltro < 0 && Estado == TnDataSetState::dsEdit) ? SlotEdicao : SlotAtual();
+    if (s < 0) return {};
+    const TnLinha& l = Linhas[size_t(s)];
+    switch (l.Status) {
+    case TnStatusLinha::usInserted: return {};
+    case TnStatusLinha::usModified:
+    case TnStatusLinha::usDeleted: return ACampo < l.Originais.size() ? l.Originais[ACampo] : QVariant();
+    default: return ACampo < l.Valores.size() ? l.Valores[ACampo] : QVariant();
+    }
+  }
+
+  int AcharCampo(QStringView ANome) const {
+    for (size_t i = 0; i < Campos.size(); ++i) {
+      const QString& n = Campos[i]->FieldName();
+      if (n.size() == ANome.size() && QStringView(n).compare(ANome, Qt::CaseInsensitive) == 0) return int(i);
+    }
+    return -1;
+  }
+
+  int CampoObrigatorio(const QString& ANome) const {
+    const int i = AcharCampo(ANome);
+    if (i < 0) throw Exception(QStringLiteral("Campo '%1' não encontrado.").arg(ANome));
+    return i;
+  }
+
+  QVector<int> ListaCampos(const QString& ANomes) const {
+    QVector<int> r;
+    for (const QString& n : ANomes.split(u';', Qt::SkipEmptyParts)) {
+      const QString t = n.trimmed();
+      if (!t.isEmpty()) r.push_back(CampoObrigatorio(t));
+    }
+    return r;
+  }
+
+  TnFieldType Tipo(int ACampo) const { return Campos[size_t(ACampo)]->DataType(); }
+
+  // ---- notifications
+  void NotificarDados() {
+    PosVisivelValida = false;
+    if (DisableCount > 0) {
+      DadosPendentes = true;
+      return;
+    }
+    Q_EMIT Q->DadosAlterados();
+  }
+  void NotificarLinha(int APos) {
+    if (DisableCount > 0) {
+      DadosPendentes = true;
+      return;
+    }
+    Q_EMIT Q->LinhaAlterada(APos);
+  }
+  void Rolou() {
+    AtualizarDetalhes();
+    if (DisableCount > 0) {
+      CursorPendente = true;
+      return;
+    }
+    Disparar(Q->AfterScroll);
+    Q_EMIT Q->CursorMovido();
+  }
+  void AtualizarDetalhes() {
+    if (Detalhes.isEmpty()) return;
+    const auto copia = Detalhes;
+    for (TnClientDataSet* d : copia) d->D().AoMoverMestre();
+  }
+
+  // ---- ordering
+  int CompararLinhas(int A, int B) const {
+    const auto& va = Linhas[size_t(A)].Valores;
+    const auto& vb = Linhas[size_t(B)].Valores;
+    for (int c : IndiceCampos) {
+      const int r = nCompararValores(Tipo(c), va[c], vb[c]);
+      if (r) return r;
+    }
+    return 0;
+  }
+  bool TemIndice() const { return !IndiceCampos.isEmpty(); }
+
+  void ResolverIndice() { IndiceCampos = ListaCampos(IndiceTexto); }
+
+  void Ordenar() {
+    if (!TemIndice()) {
+      Ordem.clear();
+      return;
+    }
+    Ordem.clear();
+    Ordem.reserve(Natural.size());
+    for (int s : Natural)
+      if (!Linhas[size_t(s)].Excluida) Ordem.push_back(s);
+    std::stable_sort(Ordem.begin(), Ordem.end(), [this](int a, int b) { return CompararLinhas(a, b) < 0; });
+  }
+
+  int PosicaoOrdenada(const QVector<int>& AVetor, int ASlot) const {
+    return int(std::upper_bound(AVetor.begin(), AVetor.end(), ASlot,
+                                [this](int a, int b) { return CompararLinhas(a, b) < 0; }) -
+               AVetor.begin());
+  }
+
+  // ---- visibility
+  bool FiltroAtivo() const { return Filtrado && ((Filtro && !Filtro->Vazio()) || Q->OnFilterRecord); }
+
+  void VincularFiltro() {
+    if (!Filtro) return;
+    Filtro->Vincular([this](const QString& n) { return AcharCampo(n); }, [this](int c) { return Tipo(c); });
+  }
+
+  bool CalcularLigacao(QVector<QVariant>& AValores) const {
+    AValores.clear();
+    if (!Mestre || !Mestre->Active() || IndicesDetalhe.size() != CamposMestre.size()) return false;
+    const auto& dm = Mestre->D();
+    if (!dm.Editando() && dm.SlotAtual() < 0) return false;
+    for (int k = 0; k < CamposMestre.size(); ++k) {
+      const TnField* f = Mestre->FindField(CamposMestre[k]);
+      if (!f) return false;
+      try {
+        AValores.push_back(nConverterValor(Tipo(IndicesDetalhe[k]), f->Value()));
+      } catch (const Exception&) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool CasaLigacao(const TnLinha& L) const {
+    if (!LigacaoValida) return false;
+    for (int k = 0; k < IndicesDetalhe.size(); ++k) {
+      const int c = IndicesDetalhe[k];
+      const QVariant& v = L.Valores[c];
+      if (EhNulo(v) || EhNulo(ValoresLigacao[k])) return false;
+      if (nCompararValores(Tipo(c), v, ValoresLigacao[k]) != 0) return false;
+    }
+    return true;
+  }
+
+  bool PassaLinha(int ASlot) {
+    const TnLinha& l = Linhas[size_t(ASlot)];
+    if (l.Excluida) return false;
+    if (Mestre && !CasaLigacao(l)) return false;
+    if (Filtrado) {
+      if (Filtro && !Filtro->Avaliar(l.Valores)) return false;
+      if (Q->OnFilterRecord) {
+        const int antes = SlotFiltro;
+        SlotFiltro = ASlot;
+        bool ok = false;
+        try {
+          ok = Q->OnFilterRecord(*Q);
+        } catch (...) {
+          SlotFiltro = antes;
+          throw;
+        }
+        SlotFiltro = antes;
+        if (!ok) return false;
+      }
+    }
+    return true;
+  }
+
+  // Rebuilds the visible list; keeps AManter (a slot) as the current row when still visible, else the same position
+  // (or the first row with APrimeiro).
+  void Reconstruir(int AManter, bool APrimeiro) {
+    const int cursorAntes = Cursor;
+    const QVector<int>& base = TemIndice() ? Ordem : Natural;
+    qsizetype ini = 0, fim = base.size();
+    if (Mestre) {
+      LigacaoValida = CalcularLigacao(ValoresLigacao);
+      if (!LigacaoValida) {
+        fim = 0;
+      } else if (TemIndice() && IndiceCampos.size() >= IndicesDetalhe.size() &&
+                 std::equal(IndicesDetalhe.begin(), IndicesDetalhe.end(), IndiceCampos.begin())) {
+        // The index leads with the link fields: only the matching range is read.
+        const auto comp = [this](int ASlot, const QVector<QVariant>& AChave) {
+          const auto& v = Linhas[size_t(ASlot)].Valores;
+          for (int k = 0; k < AChave.size(); ++k) {
+            const int r = nCompararValores(Tipo(IndicesDetalhe[k]), v[IndicesDetalhe[k]], AChave[k]);
+            if (r) return r;
+          }
+          return 0;
+        };
+        ini = std::lower_bound(base.begin(), base.end(), ValoresLigacao,
+                               [&](int s, const QVector<QVariant>& ch) { return comp(s, ch) < 0; }) -
+              base.begin();
+        fim = std::upper_bound(base.begin() + ini, base.end(), ValoresLigacao,
+                               [&](const QVector<QVariant>& ch, int s) { return comp(s, ch) > 0; }) -
+              base.begin();
+      }
+    }
+    QVector<int> novo;
+    novo.reserve(fim - ini);
+    const bool filtrar = FiltroAtivo();
+    for (qsizetype i = ini; i < fim; ++i) {
+      const int s = base[i];
+      const TnLinha& l = Linhas[size_t(s)];
+      if (l.Excluida) continue;
+      if (Mestre && !CasaLigacao(l)) continue;
+      if (filtrar && !PassaLinha(s)) continue;
+      novo.push_back(s);
+    }
+    Visiveis = std::move(novo);
+    PosVisivelValida = false;
+    int pos = -1;
+    if (AManter >= 0 && !APrimeiro) pos = int(Visiveis.indexOf(AManter));
+    if (pos < 0) pos = APrimeiro ? 0 : std::max(0, cursorAntes);
+    if (Visiveis.isEmpty()) pos = -1;
+    else if (pos >= Visiveis.size()) pos = int(Visiveis.size()) - 1;
+    Cursor = pos;
+    FBof = Visiveis.isEmpty() || (APrimeiro && pos == 0);
+    FEof = Visiveis.isEmpty();
+  }
+
+  int PosicaoVisivel(int ASlot) const {
+    if (ASlot < 0 || size_t(ASlot) >= Linhas.size()) return -1;
+    if (SlotCursor() == ASlot) return Cursor;
+    if (!PosVisivelValida) {
+      PosVisivel.fill(-1, qsizetype(Linhas.size()));
+      for (int i = 0; i < Visiveis.size(); ++i) PosVisivel[Visiveis[i]] = i;
+      PosVisivelValida = true;
+    }
+    return PosVisivel[ASlot];
+  }
+
+  // ---- master/detail
+  void AoMoverMestre() {
+    if (!Ativo) return;
+    QVector<QVariant> novos;
+    const bool valido = CalcularLigacao(novos);
+    if (valido == LigacaoValida && novos.size() == ValoresLigacao.size()) {
+      bool iguais = true;
+      for (int k = 0; k < novos.size() && iguais; ++k)
+        iguais = nCompararValores(Tipo(IndicesDetalhe[k]), novos[k], ValoresLigacao[k]) == 0;
+      if (iguais) return;
+    }
+    if (Editando()) Q->Post();
+    Reconstruir(-1, true);
+    NotificarDados();
+    Rolou();
+  }
+
+  void DesligarMestre() {
+    if (!Mestre) return;
+    Mestre->D().Detalhes.removeAll(Q);
+    Mestre = nullptr;
+  }
+
+  // ---- change log
+  void MarcarAlterada(TnLinha& L, TnStatusLinha AStatus) {
+    if (L.Status == TnStatusLinha::usUnmodified) {
+      L.Seq = ProxSeq++;
+      ++Alteracoes;
+    }
+    L.Status = AStatus;
+  }
+
+  // Reverts one row's pending change; true when the data (not only the log) changed.
+  void Desfazer(TnLinha& L) {
+    switch (L.Status) {
+    case TnStatusLinha::usInserted:
+      L.Excluida = true;
+      break;
+    case TnStatusLinha::usModified:
+      L.Valores = L.Originais;
+      break;
+    case TnStatusLinha::usDeleted:
+      L.Valores = L.Originais;
+      L.Excluida = false;
+      break;
+    case TnStatusLinha::usUnmodified: return;
+    }
+    L.Originais.clear();
+    L.Status = TnStatusLinha::usUnmodified;
+    L.Seq = 0;
+    --Alteracoes;
+  }
+
+  void ReconstruirTudo() {
+    const int manter = SlotCursor();
+    Ordenar();
+    Reconstruir(manter, false);
+    NotificarDados();
+    Rolou();
+  }
+
+  // ---- lookups
+  // Values converted to the fields' types; false when one cannot be (then nothing can match).
+  bool ConverterChave(const QVector<int>& ACampos, const QVariantList& AValores, QVector<QVariant>& AChave,
+                      bool AManterTexto) const {
+    AChave.clear();
+    for (int k = 0; k < AValores.size(); ++k) {
+      const TnFieldType t = Tipo(ACampos[k]);
+      if (AManterTexto && (t == TnFieldType::ftString || t == TnFieldType::ftMemo)) {
+        AChave.push_back(EhNulo(AValores[k]) ? QVariant() : QVariant(TextoDe(AValores[k])));
+        continue;
+      }
+      try {
+        AChave.push_back(nConverterValor(t, AValores[k]));
+      } catch (const Exception&) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  int CompararPrefixo(int ASlot, const QVector<int>& ACampos, const QVector<QVariant>& AChave) const {
+    const auto& v = Linhas[size_t(ASlot)].Valores;
+    for (int k = 0; k < AChave.size(); ++k) {
+      const int r = nCompararValores(Tipo(ACampos[k]), v[ACampos[k]], AChave[k]);
+      if (r) return r;
+    }
+    return 0;
+  }
+
+  // Binary search over the visible rows (sorted by the index); -1 when not found.
+  int BuscarIndice(const QVector<QVariant>& AChave) const {
+    const auto it = std::lower_bound(Visiveis.begin(), Visiveis.end(), AChave,
+                                     [this](int s, const QVector<QVariant>& ch) {
+                                       return CompararPrefixo(s, IndiceCampos, ch) < 0;
+                                     });
+    if (it == Visiveis.end() || CompararPrefixo(*it, IndiceCampos, AChave) != 0) return -1;
+    return int(it - Visiveis.begin());
+  }
+
+  int Procurar(const QString& ACampos, const QVariantList& AValores, bool ACaseInsensitive, bool AParcial) const {
+    const QVector<int> campos = ListaCampos(ACampos);
+    if (campos.isEmpty()) throw Exception(QStringLiteral("Nenhum campo informado para a busca."));
+    if (campos.size() != AValores.size())
+      throw Exception(QStringLiteral("A busca tem %1 campo(s) e %2 valor(es).").arg(campos.size()).arg(AValores.size()));
+    QVector<QVariant> chave;
+    if (!ConverterChave(campos, AValores, chave, ACaseInsensitive || AParcial)) return -1;
+    bool semNulo = true;
+    for (const auto& v : chave) semNulo = semNulo && !EhNulo(v);
+    if (!ACaseInsensitive && !AParcial && semNulo && campos.size() <= IndiceCampos.size() &&
+        std::equal(campos.begin(), campos.end(), IndiceCampos.begin()))
+      return BuscarIndice(chave);
+    const Qt::CaseSensitivity cs = ACaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int p = 0; p < Visiveis.size(); ++p) {
+      const auto& v = Linhas[size_t(Visiveis[p])].Valores;
+      bool ok = true;
+      for (int k = 0; k < campos.size() && ok; ++k) {
+        const int c = campos[k];
+        const QVariant& a = v[c];
+        const QVariant& b = chave[k];
+        if (EhNulo(b) || EhNulo(a)) {
+          ok = EhNulo(a) && EhNulo(b);
+          continue;
+        }
+        const TnFieldType t = Tipo(c);
+        if ((ACaseInsensitive || AParcial) && (t == TnFieldType::ftString || t == TnFieldType::ftMemo)) {
+          const QString& ta = a.typeId() == QMetaType::QString ? Ref<QString>(a) : TextoDe(a);
+          const QString& tb = Ref<QString>(b);
+          ok = AParcial ? ta.startsWith(tb, cs) : ta.compare(tb, cs) == 0;
+        } else {
+          ok = nCompararValores(t, a, b) == 0;
+        }
+      }
+      if (ok) return p;
+    }
+    return -1;
+  }
+
+  void IrPara(int APos) {
+    Cursor = APos;
+    FBof = false;
+    FEof = false;
+    Rolou();
+  }
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// TnField
+// ---------------------------------------------------------------------------------------------------------------
+TnField::TnField(TnClientDataSet* ADataSet, int AIndex, QString AName, TnFieldType AType, int ASize, bool ARequired)
+    : Required(ARequired), FDataSet(ADataSet), FIndex(AIndex), FFieldName(std::move(AName)), FDataType(AType),
+      FSize(ASize) {}
+
+namespace {
+QString Rotulo(const TnField& F) { return F.DisplayLabel.isEmpty() ? F.FieldName() : F.DisplayLabel; }
+
+QVariant ConverterCampo(const TnField& F, TnFieldType ATipo, const QVariant& V) {
+  try {
+    return nConverterValor(ATipo, V);
+  } catch (const Exception& e) {
+    throw EnField(F.FieldName(), QStringLiteral("Campo '%1': %2").arg(Rotulo(F), e.Message()));
+  }
+}
+}  // namespace
+
+QVariant TnField::Value() const { return FDataSet->D().ValorCampo(FIndex); }
+
+void TnField::SetValue(const QVariant& AValue) {
+  auto& d = FDataSet->D();
+  if (!d.Editando())
+    throw EnField(FFieldName, QStringLiteral("Não é possível alterar o campo '%1': o conjunto de dados não está em "
+                                             "edição ou inclusão.")
+                                  .arg(Rotulo(*this)));
+  if (ReadOnly) throw EnField(FFieldName, QStringLiteral("Campo '%1' é somente leitura.").arg(Rotulo(*this)));
+  const QVariant v = ConverterCampo(*this, FDataType, AValue);
+  if (!OnValidate.empty()) {
+    const auto copia = OnValidate;
+    for (const auto& h : copia)
+      if (h) h(*this, v);
+  }
+  d.Buffer[FIndex] = v;
+  if (!OnChange.empty()) {
+    const auto copia = OnChange;
+    for (const auto& h : copia)
+      if (h) h(*this);
+  }
+}
+
+QVariant TnField::OldValue() const { return FDataSet->D().ValorAntigo(FIndex); }
+
+bool TnField::IsNull() const { return EhNulo(FDataSet->D().ValorCampo(FIndex)); }
+
+void TnField::Clear() { SetValue(QVariant()); }
+
+QString TnField::AsString() const {
+  const QVariant& v = FDataSet->D().ValorCampo(FIndex);
+  if (EhNulo(v)) return {};
+  switch (v.typeId()) {
+  case QMetaType::QString: return Ref<QString>(v);
+  case QMetaType::Int: return QString::number(Ref<int>(v));
+  case QMetaType::LongLong: return QString::number(Ref<qlonglong>(v));
+  case QMetaType::Double: return TextoReal(Ref<double>(v));
+  case QMetaType::Bool: return Ref<bool>(v) ? QStringLiteral("1") : QStringLiteral("0");
+  case QMetaType::QDate: return Ref<QDate>(v).toString(QStringLiteral("dd/MM/yyyy"));
+  case QMetaType::QDateTime: return TextoData(Ref<QDateTime>(v));
+  case QMetaType::QByteArray: return QString::fromUtf8(Ref<QByteArray>(v));
+  default: return v.toString();
+  }
+}
+
+QString TnField::DisplayText() const {
+  return nTextoExibicao(FDataType, FDataSet->D().ValorCampo(FIndex), DisplayFormat);
+}
+
+int TnField::AsInteger() const {
+  const QVariant& v = FDataSet->D().ValorCampo(FIndex);
+  if (v.typeId() == QMetaType::Int) return Ref<int>(v);
+  if (EhNulo(v)) return 0;
+  return ConverterCampo(*this, TnFieldType::ftInteger, v).toInt();
+}
+
+qint64 TnField::AsLargeInt() const {
+  const QVariant& v = FDataSet->D().ValorCampo(FIndex);
+  if (v.typeId() == QMetaType::LongLong) return Ref<qlonglong>(v);
+  if (EhNulo(v)) return 0;
+  return ConverterCampo(*this, TnFieldType::ftLargeint, v).toLongLong();
+}
+
+double TnField::AsFloat() const {
+  const QVariant& v = FDataSet->D().ValorCampo(FIndex);
+  if (v.typeId() == QMetaType::Double) return Ref<double>(v);
+  if (EhNulo(v)) return 0.0;
+  return ConverterCampo(*this, TnFieldType::ftFloat, v).toDouble();
+}
+
+bool TnField::AsBoolean() const {
+  const QVariant& v = FDataSet->D().ValorCampo(FIndex);
+  if (v.typeId() == QMetaType::Bool) return Ref<bool>(v);
+  if (EhNulo(v)) return false;
+  try {
+    return nConverterValor(TnFieldType::ftBoolean, v).toBool();
+  } catch (const Exception&) {
+    return false;  // any other text reads as false
+  }
+}
+
+QDateTime TnField::AsDateTime() const {
+  const QVariant& v = FDataSet->D().ValorCampo(FIndex);
+  if (v.typeId() == QMetaType::QDateTime) return Ref<QDateTime>(v);
+  if (EhNulo(v)) return {};
+  return ConverterCampo(*this, TnFieldType::ftDateTime, v).toDateTime();
+}
+
+QDate TnField::AsDate() const {
+  const QVariant& v = FDataSet->D().ValorCampo(FIndex);
+  if (v.typeId() == QMetaType::QDate) return Ref<QDate>(v);
+  if (EhNulo(v)) return {};
+  return ConverterCampo(*this, TnFieldType::ftDate, v).toDate();
+}
+
+QByteArray TnField::AsBytes() const {
+  const QVariant& v = FDataSet->D().ValorCampo(FIndex);
+  if (v.typeId() == QMetaType::QByteArray) return Ref<QByteArray>(v);
+  if (EhNulo(v)) return {};
+  return ConverterCampo(*this, TnFieldType::ftBlob, v).toByteArray();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// TnClientDataSet
+// ---------------------------------------------------------------------------------------------------------------
+TnClientDataSet::TnClientDataSet(QObject* AParent) : QObject(AParent), FImpl(std::make_unique<Impl>(this)) {}
+
+TnClientDataSet::~TnClientDataSet() {
+  auto& d = *FImpl;
+  delete d.Modelo;  // before the rows it reads go away
+  d.Modelo = nullptr;
+  d.DesligarMestre();
+  for (TnClientDataSet* det : d.Detalhes) {
+    auto& dd = det->D();
+    dd.Mestre = nullptr;
+    dd.LigacaoValida = false;
+  }
+  d.Detalhes.clear();
+  FMappers.clear();
+}
+
+TnField& TnClientDataSet::AddField(const QString& AName, TnFieldType AType, int ASize, bool ARequired) {
+  auto& d = *FImpl;
+  if (d.Ativo) throw Exception(QStringLiteral("Não é possível incluir o campo '%1': o conjunto de dados está aberto.").arg(AName));
+  const QString nome = AName.trimmed();
+  if (nome.isEmpty()) throw Exception(QStringLiteral("Nome de campo vazio."));
+  if (d.AcharCampo(nome) >= 0) throw Exception(QStringLiteral("Campo '%1' duplicado.").arg(nome));
+  d.Campos.push_back(std::make_unique<TnField>(this, int(d.Campos.size()), nome, AType, ASize, ARequired));
+  return *d.Campos.back();
+}
+
+void TnClientDataSet::CreateDataSet() {
+  auto& d = *FImpl;
+  if (d.Campos.empty()) throw Exception(QStringLiteral("Nenhum campo definido para criar o conjunto de dados."));
+  if (d.Ativo || !d.Linhas.empty()) Close();
+  d.ResolverIndice();
+  d.VincularFiltro();
+  d.Ativo = true;
+  d.Estado = TnDataSetState::dsBrowse;
+  d.Ordenar();
+  d.Reconstruir(-1, true);
+  d.AbertoNotificado = true;
+  d.Disparar(AfterOpen);
+  d.NotificarDados();
+  d.Rolou();
+}
+
+void TnClientDataSet::Close() {
+  auto& d = *FImpl;
+  if (d.Ativo) d.Disparar(BeforeClose);
+  d.Estado = TnDataSetState::dsInactive;
+  d.Ativo = false;
+  d.AbertoNotificado = false;
+  d.Buffer.clear();
+  d.SlotEdicao = -1;
+  d.SlotFixo = -1;
+  std::vector<TnLinha>().swap(d.Linhas);
+  d.Natural = {};
+  d.Ordem = {};
+  d.Visiveis = {};
+  d.PosVisivel = {};
+  d.PosVisivelValida = false;
+  d.Cursor = -1;
+  d.FBof = d.FEof = true;
+  d.Alteracoes = 0;
+  d.ProxSeq = 1;
+  d.LigacaoValida = false;
+  d.NotificarDados();
+  d.AtualizarDetalhes();
+}
+
+void TnClientDataSet::ClearFields() {
+  auto& d = *FImpl;
+  if (d.Ativo) throw Exception(QStringLiteral("Feche o conjunto de dados antes de remover os campos."));
+  FMappers.clear();
+  d.Campos.clear();
+  d.IndiceCampos.clear();
+  d.IndicesDetalhe.clear();
+  if (d.Filtro) d.Filtro = std::make_unique<TnFiltroDataSet>(d.FiltroTexto);
+  d.NotificarDados();
+}
+
+bool TnClientDataSet::Active() const { return FImpl->Ativo; }
+TnDataSetState TnClientDataSet::State() const { return FImpl->Estado; }
+
+void TnClientDataSet::CarregarLinha(QVector<QVariant> AValores) {
+  auto& d = *FImpl;
+  const int n = int(d.Campos.size());
+  if (n == 0) throw Exception(QStringLiteral("Nenhum campo definido para carregar linhas."));
+  if (AValores.size() > n)
+    throw Exception(QStringLiteral("Linha com %1 valores para %2 campos.").arg(AValores.size()).arg(n));
+  if (AValores.size() < n) AValores.resize(n);
+  for (int i = 0; i < n; ++i) {
+    QVariant& v = AValores[i];
+    if (!v.isValid()) continue;
+    const TnFieldType t = d.Campos[size_t(i)]->DataType();
+    if (v.isNull()) v = QVariant();
+    else if (t != TnFieldType::ftUnknown && v.typeId() != TipoCanonico(t)) v = nConverterValor(t, v);
+  }
+  TnLinha l;
+  l.Valores = std::move(AValores);
+  d.Natural.push_back(int(d.Linhas.size()));
+  d.Linhas.push_back(std::move(l));
+}
+
+void TnClientDataSet::FinalizarCarga() {
+  auto& d = *FImpl;
+  if (d.Campos.empty()) throw Exception(QStringLiteral("Nenhum campo definido para carregar linhas."));
+  d.ResolverIndice();
+  d.VincularFiltro();
+  d.Ativo = true;
+  d.Estado = TnDataSetState::dsBrowse;
+  d.Ordenar();
+  d.Reconstruir(-1, true);
+  if (!d.AbertoNotificado) {
+    d.AbertoNotificado = true;
+    d.Disparar(AfterOpen);
+  }
+  d.NotificarDados();
+  d.Rolou();
+}
+
+int TnClientDataSet::FieldCount() const { return int(FImpl->Campos.size()); }
+
+TnField& TnClientDataSet::Fields(int AIndex) {
+  if (AIndex < 0 || AIndex >= FieldCount())
+    throw Exception(QStringLiteral("Índice de campo %1 fora do intervalo.").arg(AIndex));
+  return *FImpl->Campos[size_t(AIndex)];
+}
+
+const TnField& TnClientDataSet::Fields(int AIndex) const {
+  return const_cast<TnClientDataSet*>(this)->Fields(AIndex);
+}
+
+TnField& TnClientDataSet::FieldByName(const QString& AName) {
+  return *FImpl->Campos[size_t(FImpl->CampoObrigatorio(AName))];
+}
+
+const TnField& TnClientDataSet::FieldByName(const QString& AName) const {
+  return *FImpl->Campos[size_t(FImpl->CampoObrigatorio(AName))];
+}
+
+TnField* TnClientDataSet::FindField(const QString& AName) {
+  const int i = FImpl->AcharCampo(AName);
+  return i < 0 ? nullptr : FImpl->Campos[size_t(i)].get();
+}
+
+QStringList TnClientDataSet::FieldNames() const {
+  QStringList r;
+  for (const auto& f : FImpl->Campos) r << f->FieldName();
+  return r;
+}
+
+// ---- cursor
+int TnClientDataSet::RecordCount() const { return int(FImpl->Visiveis.size()); }
+int TnClientDataSet::RecNo() const { return FImpl->Cursor + 1; }
+
+void TnClientDataSet::SetRecNo(int ARecNo) {
+  auto& d = *FImpl;
+  d.ExigirAtivo();
+  CheckBrowseMode();
+  if (d.Visiveis.isEmpty()) return;
+  const int pos = std::clamp(ARecNo, 1, int(d.Visiveis.size())) - 1;
+  if (pos == d.Cursor) return;
+  d.IrPara(pos);
+}
+
+bool TnClientDataSet::Eof() const { return FImpl->FEof; }
+bool TnClientDataSet::Bof() const { return FImpl->FBof; }
+bool TnClientDataSet::IsEmpty() const {
+  return FImpl->Visiveis.isEmpty() && FImpl->Estado != TnDataSetState::dsInsert;
+}
+
+void TnClientDataSet::First() {
+  auto& d = *FImpl;
+  d.ExigirAtivo();
+  CheckBrowseMode();
+  d.Cursor = d.Visiveis.isEmpty() ? -1 : 0;
+  d.FBof = true;
+  d.FEof = d.Visiveis.isEmpty();
+  d.Rolou();
+}
+
+void TnClientDataSet::Last() {
+  auto& d = *FImpl;
+  d.ExigirAtivo();
+  CheckBrowseMode();
+  d.Cursor = int(d.Visiveis.size()) - 1;
+  d.FEof = true;
+  d.FBof = d.Visiveis.isEmpty();
+  d.Rolou();
+}
+
+void TnClientDataSet::Next() { MoveBy(1); }
+void TnClientDataSet::Prior() { MoveBy(-1); }
+
+bool TnClientDataSet::MoveBy(int ADistance) {
+  auto& d = *FImpl;
+  d.ExigirAtivo();
+  CheckBrowseMode();
+  const int n = int(d.Visiveis.size());
+  if (n == 0) {
+    d.FBof = d.FEof = true;
+    return false;
+  }
+  const int alvo = d.Cursor + ADistance;
+  const int pos = std::clamp(alvo, 0, n - 1);
+  d.FEof = ADistance > 0 && alvo > n - 1;
+  d.FBof = ADistance < 0 && alvo < 0;
+  if (pos != d.Cursor) {
+    d.Cursor = pos;
+    d.Rolou();
+  }
+  return pos == alvo;
+}
+
+// ---- editing
+void TnClientDataSet::Append() {
+  auto& d = *FImpl;
+  d.ExigirAtivo();
+  CheckBrowseMode();
+  d.Disparar(BeforeInsert);
+  d.Buffer = QVector<QVariant>(FieldCount());
+  d.SlotEdicao = -1;
+  d.InsercaoNoFim = true;
+  d.PosInsercao = int(d.Visiveis.size());
+  d.Estado = TnDataSetState::dsInsert;
+  try {
+    if (d.Mestre) {
+      QVector<QVariant> lig;
+      if (d.CalcularLigacao(lig))
+        for (int k = 0; k < lig.size(); ++k) d.Buffer[d.IndicesDetalhe[k]] = lig[k];
+    }
+    d.Disparar(OnNewRecord);
+  } catch (...) {
+    d.Estado = TnDataSetState::dsBrowse;
+    d.Buffer.clear();
+    throw;
+  }
+  d.Disparar(AfterInsert);
+  d.Rolou();
+}
+
+void TnClientDataSet::Insert() {
+  auto& d = *FImpl;
+  d.ExigirAtivo();
+  CheckBrowseMode();
+  const int pos = std::max(0, d.Cursor);
+  Append();
+  d.InsercaoNoFim = d.Visiveis.isEmpty();
+  d.PosInsercao = d.InsercaoNoFim ? int(d.Visiveis.size()) : pos;
+}
+
+void TnClientDataSet::Edit() {
+  auto& d = *FImpl;
+  d.ExigirAtivo();
+  if (d.Editando()) return;
+  const int slot = d.SlotAtual();
+  if (slot < 0) {
+    Insert();
+    return;
+  }
+  if (d.Linhas[size_t(slot)].Excluida) throw Exception(QStringLiteral("Não é possível editar um registro excluído."));
+  d.Disparar(BeforeEdit);
+  d.Buffer = d.Linhas[size_t(slot)].Valores;
+  d.SlotEdicao = slot;
+  d.Estado = TnDataSetState::dsEdit;
+  d.Disparar(AfterEdit);
+}
+
+void TnClientDataSet::Post() {
+  auto& d = *FImpl;
+  if (!d.Editando()) return;
+  d.Disparar(BeforePost);
+  for (const auto& f : d.Campos) {
+    if (!f->Required) continue;
+    const QVariant& v = d.Buffer[f->Index()];
+    const bool vazio = EhNulo(v) || ((f->DataType() == TnFieldType::ftString || f->DataType() == TnFieldType::ftMemo) &&
+                                     v.typeId() == QMetaType::QString && Ref<QString>(v).isEmpty());
+    if (vazio) throw EnField(f->FieldName(), QStringLiteral("Campo '%1' obrigatório.").arg(Rotulo(*f)));
+  }
+  const bool fixo = d.SlotFixo >= 0;
+  if (d.Estado == TnDataSetState::dsInsert) {
+    const int slot = int(d.Linhas.size());
+    TnLinha l;
+    l.Valores = std::move(d.Buffer);
+    d.MarcarAlterada(l, TnStatusLinha::usInserted);
+    d.Linhas.push_back(std::move(l));
+    d.Buffer.clear();
+    d.Estado = TnDataSetState::dsBrowse;
+    // natural order: before the row the insert started on, or at the end
+    if (!d.InsercaoNoFim && d.PosInsercao < d.Visiveis.size()) {
+      const qsizetype nat = d.Natural.indexOf(d.Visiveis[d.PosInsercao]);
+      d.Natural.insert(nat < 0 ? d.Natural.size() : nat, slot);
+    } else {
+      d.Natural.push_back(slot);
+    }
+    if (d.TemIndice()) d.Ordem.insert(d.PosicaoOrdenada(d.Ordem, slot), slot);
+    if (d.PassaLinha(slot)) {
+      int pos;
+      if (d.TemIndice()) pos = d.PosicaoOrdenada(d.Visiveis, slot);
+      else if (d.InsercaoNoFim) pos = int(d.Visiveis.size());
+      else pos = std::clamp(d.PosInsercao, 0, int(d.Visiveis.size()));
+      d.Visiveis.insert(pos, slot);
+      if (!fixo) d.Cursor = pos;
+    } else if (!fixo) {
+      d.Cursor = std::min(d.Cursor, int(d.Visiveis.size()) - 1);
+    }
+    d.FBof = d.FEof = d.Visiveis.isEmpty();
+    d.NotificarDados();
+  } else {
+    const int slot = d.SlotEdicao;
+    TnLinha& l = d.Linhas[size_t(slot)];
+    bool mudou = false, mudouIndice = false;
+    for (int i = 0; i < d.Buffer.size(); ++i) {
+      const QVariant& antes = l.Valores[i];
+      const QVariant& depois = d.Buffer[i];
+      const bool igual = EhNulo(antes) == EhNulo(depois) &&
+                         (EhNulo(antes) || (antes.typeId() == depois.typeId() && antes == depois));
+      if (!igual) {
+        mudou = true;
+        if (d.IndiceCampos.contains(i)) mudouIndice = true;
+      }
+    }
+    int pos = (!fixo && d.SlotCursor() == slot) ? d.Cursor : d.PosicaoVisivel(slot);
+    if (mudou) {
+      if (l.Status == TnStatusLinha::usUnmodified) l.Originais = l.Valores;
+      if (l.Status != TnStatusLinha::usInserted) d.MarcarAlterada(l, TnStatusLinha::usModified);
+      if (mudouIndice) {
+        const qsizetype o = d.Ordem.indexOf(slot);
+        if (o >= 0) d.Ordem.remove(o);
+      }
+      l.Valores = std::move(d.Buffer);
+    }
+    d.Buffer.clear();
+    d.SlotEdicao = -1;
+    d.Estado = TnDataSetState::dsBrowse;
+    if (mudou) {
+      bool estrutura = false;
+      if (mudouIndice) {
+        d.Ordem.insert(d.PosicaoOrdenada(d.Ordem, slot), slot);
+        if (pos >= 0) d.Visiveis.remove(pos);
+        pos = -1;
+        if (d.PassaLinha(slot)) {
+          pos = d.PosicaoOrdenada(d.Visiveis, slot);
+          d.Visiveis.insert(pos, slot);
+        }
+        estrutura = true;
+      } else if ((d.Mestre || d.FiltroAtivo()) && pos >= 0 && !d.PassaLinha(slot)) {
+        d.Visiveis.remove(pos);
+        pos = -1;
+        estrutura = true;
+      }
+      if (!fixo) {
+        if (pos >= 0) d.Cursor = pos;
+        else d.Cursor = std::min(d.Cursor, int(d.Visiveis.size()) - 1);
+        d.FBof = d.FEof = d.Visiveis.isEmpty();
+      }
+      if (estrutura) d.NotificarDados();
+      else if (pos >= 0) d.NotificarLinha(pos);
+    }
+  }
+  d.Disparar(AfterPost);
+  d.AtualizarDetalhes();
+}
+
+void TnClientDataSet::Cancel() {
+  auto& d = *FImpl;
+  if (!d.Editando()) return;
+  d.Disparar(BeforeCancel);
+  d.Buffer.clear();
+  d.SlotEdicao = -1;
+  d.Estado = TnDataSetState::dsBrowse;
+  d.Disparar(AfterCancel);
+  d.AtualizarDetalhes();
+}
+
+void TnClientDataSet::Delete() {
+  auto& d = *FImpl;
+  d.ExigirAtivo();
+  if (d.Estado == TnDataSetState::dsInsert) {
+    Cancel();
+    return;
+  }
+  if (d.Estado == TnDataSetState::dsEdit) {
+    d.Buffer.clear();
+    d.SlotEdicao = -1;
+    d.Estado = TnDataSetState::dsBrowse;
+  }
+  const int slot = d.SlotCursor();
+  if (slot < 0) throw Exception(QStringLiteral("Não há registro para excluir."));
+  d.Disparar(BeforeDelete);
+  TnLinha& l = d.Linhas[size_t(slot)];
+  if (l.Status == TnStatusLinha::usInserted) {
+    // an insert that never reached the database leaves no trace in the log
+    l.Status = TnStatusLinha::usUnmodified;
+    l.Seq = 0;
+    --d.Alteracoes;
+  } else {
+    if (l.Status == TnStatusLinha::usUnmodified) l.Originais = l.Valores;
+    d.MarcarAlterada(l, TnStatusLinha::usDeleted);
+  }
+  l.Excluida = true;
+  d.Visiveis.remove(d.Cursor);
+  const int n = int(d.Visiveis.size());
+  d.FBof = n == 0;
+  d.FEof = n == 0 || d.Cursor >= n;
+  if (d.Cursor >= n) d.Cursor = n - 1;
+  d.NotificarDados();
+  d.Disparar(AfterDelete);
+  d.Rolou();
+}
+
+void TnClientDataSet::CheckBrowseMode() {
+  if (FImpl->Editando()) Post();
+}
+
+void TnClientDataSet::RevertRecord() {
+  auto& d = *FImpl;
+  d.ExigirAtivo();
+  if (d.Editando()) Cancel();
+  const int slot = d.SlotCursor();
+  if (slot < 0 || d.Linhas[size_t(slot)].Status == TnStatusLinha::usUnmodified) return;
+  d.Desfazer(d.Linhas[size_t(slot)]);
+  d.ReconstruirTudo();
+}
+
+TnStatusLinha TnClientDataSet::UpdateStatus() const {
+  const auto& d = *FImpl;
+  if (d.Estado == TnDataSetState::dsInsert) return TnStatusLinha::usInserted;
+  const int s = d.SlotAtual();
+  return s < 0 ? TnStatusLinha::usUnmodified : d.Linhas[size_t(s)].Status;
+}
+
+// ---- change log
+int TnClientDataSet::ChangeCount() const { return FImpl->Alteracoes; }
+
+void TnClientDataSet::MergeChangeLog() {
+  auto& d = *FImpl;
+  CheckBrowseMode();
+  for (auto& l : d.Linhas) {
+    if (l.Excluida) {
+      l.Valores = {};  // gone for good: the slot stays only so bookmarks are never reused
+    }
+    l.Originais = {};
+    l.Status = TnStatusLinha::usUnmodified;
+    l.Seq = 0;
+  }
+  const auto vivo = [&d](int s) { return d.Linhas[size_t(s)].Excluida; };
+  d.Natural.removeIf(vivo);
+  d.Ordem.removeIf(vivo);
+  d.Alteracoes = 0;
+}
+
+void TnClientDataSet::CancelUpdates() {
+  auto& d = *FImpl;
+  if (d.Editando()) Cancel();
+  if (d.Alteracoes == 0) return;
+  for (auto& l : d.Linhas) d.Desfazer(l);
+  d.Alteracoes = 0;
+  d.ReconstruirTudo();
+}
+
+QVector<TnBookmark> TnClientDataSet::LinhasAlteradas() const {
+  const auto& d = *FImpl;
+  std::vector<std::pair<qint64, int>> v;
+  v.reserve(size_t(d.Alteracoes));
+  for (size_t i = 0; i < d.Linhas.size(); ++i)
+    if (d.Linhas[i].Status != TnStatusLinha::usUnmodified) v.emplace_back(d.Linhas[i].Seq, int(i));
+  std::sort(v.begin(), v.end());
+  QVector<TnBookmark> r;
+  r.reserve(qsizetype(v.size()));
+  for (const auto& p : v) r.push_back(p.second);
+  return r;
+}
+
+TnStatusLinha TnClientDataSet::StatusLinha(TnBookmark ALinha) const {
+  const auto& d = *FImpl;
+  if (ALinha < 0 || size_t(ALinha) >= d.Linhas.size()) return TnStatusLinha::usUnmodified;
+  return d.Linhas[size_t(ALinha)].Status;
+}
+
+void TnClientDataSet::FixarLinha(TnBookmark ALinha) {
+  auto& d = *FImpl;
+  if (ALinha < 0 || size_t(ALinha) >= d.Linhas.size()) throw Exception(QStringLiteral("Registro não encontrado."));
+  CheckBrowseMode();
+  d.SlotFixo = int(ALinha);
+}
+
+void TnClientDataSet::SoltarLinha() {
+  auto& d = *FImpl;
+  if (d.Editando() && d.SlotFixo >= 0) Cancel();
+  d.SlotFixo = -1;
+}
+
+void TnClientDataSet::AceitarAlteracoes(const QVector<TnBookmark>& ALinhas) {
+  auto& d = *FImpl;
+  for (TnBookmark b : ALinhas) {
+    if (b < 0 || size_t(b) >= d.Linhas.size()) continue;
+    TnLinha& l = d.Linhas[size_t(b)];
+    if (l.Status == TnStatusLinha::usUnmodified) continue;
+    l.Status = TnStatusLinha::usUnmodified;
+    l.Originais = {};
+    l.Seq = 0;
+    --d.Alteracoes;
+  }
+}
+
+void TnClientDataSet::DesfazerAlteracoes(const QVector<TnBookmark>& ALinhas) {
+  auto& d = *FImpl;
+  bool algum = false;
+  for (TnBookmark b : ALinhas) {
+    if (b < 0 || size_t(b) >= d.Linhas.size()) continue;
+    TnLinha& l = d.Linhas[size_t(b)];
+    if (l.Status == TnStatusLinha::usUnmodified) continue;
+    d.Desfazer(l);
+    algum = true;
+  }
+  if (algum) d.ReconstruirTudo();
+}
+
+QVector<TnBookmark> TnClientDataSet::LinhasVisiveis() const {
+  const auto& v = FImpl->Visiveis;
+  QVector<TnBookmark> r(v.size());
+  std::copy(v.begin(), v.end(), r.begin());
+  return r;
+}
+
+QVariant TnClientDataSet::ValorLinha(TnBookmark ALinha, int ACampo) const {
+  const auto& d = *FImpl;
+  if (ALinha < 0 || size_t(ALinha) >= d.Linhas.size()) return {};
+  const auto& v = d.Linhas[size_t(ALinha)].Valores;
+  return ACampo >= 0 && ACampo < v.size() ? v[ACampo] : QVariant();
+}
+
+// ---- provider
+void TnClientDataSet::SetProvider(TnDataSetProvider* AProvider) { FImpl->Provedor = AProvider; }
+TnDataSetProvider* TnClientDataSet::Provider() const { return FImpl->Provedor; }
+
+int TnClientDataSet::ApplyUpdates(int AMaxErrors) {
+  if (!FImpl->Provedor) throw Exception(QStringLiteral("Nenhum provedor definido."));
+  CheckBrowseMode();
+  const int erros = FImpl->Provedor->ApplyUpdates(*this, AMaxErrors);
+  if (AfterApply) AfterApply(*this);
+  return erros;
+}
+
+void TnClientDataSet::Refresh() {
+  auto& d = *FImpl;
+  if (!d.Provedor) throw Exception(QStringLiteral("Nenhum provedor definido."));
+  CheckBrowseMode();
+  if (d.Alteracoes > 0)
+    throw Exception(QStringLiteral("Há alterações pendentes: grave ou cancele antes de atualizar os dados."));
+  // come back to the same row by its key, else to the same position
+  QStringList chaves;
+  for (const auto& f : d.Campos)
+    if (f->InKey) chaves << f->FieldName();
+  QVariantList valores;
+  const int recNo = RecNo();
+  if (!chaves.isEmpty() && d.SlotCursor() >= 0)
+    for (const QString& c : chaves) valores << FieldByName(c).Value();
+  DisableControls();
+  try {
+    d.Provedor->Open(*this);
+    if (!(valores.size() == chaves.size() && !valores.isEmpty() && Locate(chaves.join(u';'), valores)))
+      SetRecNo(recNo);
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+}
+
+// ---- index
+void TnClientDataSet::SetIndexFieldNames(const QString& ANames) {
+  auto& d = *FImpl;
+  const QString texto = ANames.trimmed();
+  if (texto == d.IndiceTexto && (d.TemIndice() || texto.isEmpty() || !d.Ativo)) return;
+  if (d.Ativo) CheckBrowseMode();
+  const QVector<int> campos = d.ListaCampos(texto);  // raises on an unknown field
+  d.IndiceTexto = texto;
+  if (!d.Ativo) {
+    d.IndiceCampos = campos;
+    return;
+  }
+  const int manter = d.SlotCursor();
+  d.IndiceCampos = campos;
+  d.Ordenar();
+  d.Reconstruir(manter, false);
+  d.NotificarDados();
+}
+
+QString TnClientDataSet::IndexFieldNames() const { return FImpl->IndiceTexto; }
+
+bool TnClientDataSet::FindKey(const QVariantList& AValues) {
+  auto& d = *FImpl;
+  d.ExigirAtivo();
+  CheckBrowseMode();
+  if (!d.TemIndice()) throw Exception(QStringLiteral("Nenhum índice definido para a busca por chave."));
+  if (AValues.isEmpty() || AValues.size() > d.IndiceCampos.size())
+    throw Exception(QStringLiteral("A chave tem %1 valor(es) e o índice %2 campo(s).")
+                        .arg(AValues.size())
+                        .arg(d.IndiceCampos.size()));
+  QVector<QVariant> chave;
+  if (!d.ConverterChave(d.IndiceCampos, AValues, chave, false)) return false;
+  const int pos = d.BuscarIndice(chave);
+  if (pos < 0) return false;
+  d.IrPara(pos);
+  return true;
+}
+
+bool TnClientDataSet::Locate(const QString& AFields, const QVariantList& AValues, bool ACaseInsensitive,
+                             bool APartialKey) {
+  auto& d = *FImpl;
+  d.ExigirAtivo();
+  CheckBrowseMode();
+  const int pos = d.Procurar(AFields, AValues, ACaseInsensitive, APartialKey);
+  if (pos < 0) return false;
+  d.IrPara(pos);
+  return true;
+}
+
+QVariant TnClientDataSet::Lookup(const QString& AKeyFields, const QVariantList& AValues,
+                                 const QString& AResultField) {
+  auto& d = *FImpl;
+  d.ExigirAtivo();
+  const QVector<int> resultado = d.ListaCampos(AResultField);
+  const int pos = d.Procurar(AKeyFields, AValues, false, false);
+  if (pos < 0) return {};
+  const auto& v = d.Linhas[size_t(d.Visiveis[pos])].Valores;
+  if (resultado.size() == 1) return v[resultado[0]];
+  QVariantList r;
+  for (int c : resultado) r << v[c];
+  return r;
+}
+
+// ---- filter
+void TnClientDataSet::SetFilter(const QString& AFilter) {
+  auto& d = *FImpl;
+  auto novo = std::make_unique<TnFiltroDataSet>(AFilter);  // raises on a malformed text
+  if (!d.Campos.empty())
+    novo->Vincular([&d](const QString& n) { return d.AcharCampo(n); }, [&d](int c) { return d.Tipo(c); });
+  if (d.Ativo) CheckBrowseMode();
+  d.FiltroTexto = AFilter;
+  d.Filtro = std::move(novo);
+  if (d.Ativo && d.Filtrado) {
+    d.Reconstruir(-1, true);
+    d.NotificarDados();
+    d.Rolou();
+  }
+}
+
+QString TnClientDataSet::Filter() const { return FImpl->FiltroTexto; }
+
+void TnClientDataSet::SetFiltered(bool AFiltered) {
+  auto& d = *FImpl;
+  if (d.Filtrado == AFiltered) return;
+  if (d.Ativo) CheckBrowseMode();
+  d.Filtrado = AFiltered;
+  if (d.Ativo) {
+    d.Reconstruir(d.SlotCursor(), !AFiltered ? false : true);
+    d.NotificarDados();
+    d.Rolou();
+  }
+}
+
+bool TnClientDataSet::Filtered() const { return FImpl->Filtrado; }
+
+// ---- master/detail
+void TnClientDataSet::SetMasterSource(TnClientDataSet* AMaster, const QString& AMasterFields,
+                                      const QString& ADetailFields) {
+  auto& d = *FImpl;
+  if (AMaster == this) throw Exception(QStringLiteral("Um conjunto de dados não pode ser mestre de si mesmo."));
+  for (TnClientDataSet* m = AMaster; m; m = m->D().Mestre)
+    if (m == this) throw Exception(QStringLiteral("Ligação mestre/detalhe circular."));
+  if (d.Ativo) CheckBrowseMode();
+  QStringList mestre, detalhe;
+  for (const QString& s : AMasterFields.split(u';', Qt::SkipEmptyParts))
+    if (!s.trimmed().isEmpty()) mestre << s.trimmed();
+  for (const QString& s : ADetailFields.split(u';', Qt::SkipEmptyParts))
+    if (!s.trimmed().isEmpty()) detalhe << s.trimmed();
+  if (AMaster && (mestre.isEmpty() || mestre.size() != detalhe.size()))
+    throw Exception(QStringLiteral("Campos de ligação mestre/detalhe inválidos: '%1' e '%2'.")
+                        .arg(AMasterFields, ADetailFields));
+  const QVector<int> indices = AMaster ? d.ListaCampos(detalhe.join(u';')) : QVector<int>();
+  d.DesligarMestre();
+  d.Mestre = AMaster;
+  d.CamposMestre = mestre;
+  d.CamposDetalhe = detalhe;
+  d.IndicesDetalhe = indices;
+  d.ValoresLigacao.clear();
+  d.LigacaoValida = false;
+  if (AMaster) AMaster->D().Detalhes.push_back(this);
+  if (d.Ativo) {
+    d.Reconstruir(AMaster ? -1 : d.SlotCursor(), AMaster != nullptr);
+    d.NotificarDados();
+    d.Rolou();
+  }
+}
+
+TnClientDataSet* TnClientDataSet::MasterSource() const { return FImpl->Mestre; }
+
+// ---- bookmarks
+TnBookmark TnClientDataSet::GetBookmark() const {
+  const auto& d = *FImpl;
+  if (d.Estado == TnDataSetState::dsInsert) return -1;
+  return d.SlotCursor();
+}
+
+bool TnClientDataSet::BookmarkValid(TnBookmark ABookmark) const {
+  const auto& d = *FImpl;
+  return ABookmark >= 0 && size_t(ABookmark) < d.Linhas.size() && !d.Linhas[size_t(ABookmark)].Excluida;
+}
+
+void TnClientDataSet::GotoBookmark(TnBookmark ABookmark) {
+  auto& d = *FImpl;
+  d.ExigirAtivo();
+  CheckBrowseMode();
+  const int pos = BookmarkValid(ABookmark) ? d.PosicaoVisivel(int(ABookmark)) : -1;
+  if (pos < 0) throw Exception(QStringLiteral("Registro não encontrado."));
+  if (pos == d.Cursor) return;
+  d.IrPara(pos);
+}
+
+// ---- controls
+void TnClientDataSet::DisableControls() { ++FImpl->DisableCount; }
+
+void TnClientDataSet::EnableControls() {
+  auto& d = *FImpl;
+  if (d.DisableCount == 0) return;
+  if (--d.DisableCount > 0) return;
+  if (d.DadosPendentes) {
+    d.DadosPendentes = false;
+    Q_EMIT DadosAlterados();
+  }
+  if (d.CursorPendente) {
+    d.CursorPendente = false;
+    Q_EMIT CursorMovido();
+  }
+}
+
+bool TnClientDataSet::ControlsDisabled() const { return FImpl->DisableCount > 0; }
+
+QAbstractItemModel* TnClientDataSet::ItemModel() {
+  if (!FImpl->Modelo) FImpl->Modelo = new TnClientDataSetModel(this);  // owned by the dataset (Qt parent)
+  return FImpl->Modelo;
+}
+
+void TnClientDataSet::CopyFrom(const TnClientDataSet& AOther) {
+  if (&AOther == this) return;
+  const auto& o = AOther.D();
+  Close();
+  ClearFields();
+  for (const auto& f : o.Campos) {
+    TnField& n = AddField(f->FieldName(), f->DataType(), f->Size(), f->Required);
+    n.ReadOnly = f->ReadOnly;
+    n.Visible = f->Visible;
+    n.DisplayLabel = f->DisplayLabel;
+    n.DisplayFormat = f->DisplayFormat;
+    n.DisplayWidth = f->DisplayWidth;
+    n.InKey = f->InKey;
+    n.InUpdate = f->InUpdate;
+  }
+  auto& d = *FImpl;
+  d.Linhas.reserve(size_t(o.Visiveis.size()));
+  for (int s : o.Visiveis) {
+    TnLinha l;
+    l.Valores = o.Linhas[size_t(s)].Valores;
+    d.Natural.push_back(int(d.Linhas.size()));
+    d.Linhas.push_back(std::move(l));
+  }
+  FinalizarCarga();
+}

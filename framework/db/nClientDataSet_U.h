@@ -1,0 +1,262 @@
+#pragma once
+// TnClientDataSet: an in-memory table with typed fields, a cursor, edit states, a change log applied through a
+// provider, switchable indexes, a text filter, master/detail links, bookmarks and a Qt item model for grids.
+#include "core/nException_U.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+class QAbstractItemModel;
+class TnClientDataSet;
+class TnDataSetProvider;
+
+enum class TnFieldType : quint8 {
+  ftUnknown,
+  ftString,
+  ftSmallint,
+  ftInteger,
+  ftLargeint,
+  ftFloat,
+  ftBoolean,  // stored as a one-character '1'/'0' column in the database
+  ftDate,
+  ftDateTime,
+  ftMemo,
+  ftBlob
+};
+
+enum class TnDataSetState : quint8 { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+class TnField {
+public:
+  TnField(TnClientDataSet* ADataSet, int AIndex, QString AName, TnFieldType AType, int ASize, bool ARequired);
+
+  const QString& FieldName() const { return FFieldName; }
+  TnFieldType DataType() const { return FDataType; }
+  int Size() const { return FSize; }
+  int Index() const { return FIndex; }
+  TnClientDataSet* DataSet() const { return FDataSet; }
+
+  bool Required = false;
+  bool ReadOnly = false;
+  bool Visible = true;
+  QString DisplayLabel;   // caption of the grid column; the field name when empty
+  QString DisplayFormat;  // e.g. "dd/MM/yyyy" for dates
+  int DisplayWidth = 0;
+  // Key-flag of the provider: part of the key used in WHERE of updates and deletes.
+  bool InKey = false;
+  // Fields with InUpdate false are not written by the provider (calculated or joined columns).
+  bool InUpdate = true;
+
+  // Value of the current row (the edit buffer while editing or inserting).
+  QVariant Value() const;
+  void SetValue(const QVariant& AValue);
+  QVariant OldValue() const;  // value before the current edit (null for an inserted row)
+  bool IsNull() const;
+  void Clear();
+
+  QString AsString() const;  // dates dd/MM/yyyy[ HH:mm:ss], booleans "1"/"0", numbers plain
+  QString DisplayText() const;  // formatted with DisplayFormat, for grids and reports
+  int AsInteger() const;        // raises when the value does not fit 32 bits
+  qint64 AsLargeInt() const;
+  double AsFloat() const;
+  bool AsBoolean() const;  // '1', 'S', 'T', "true" and non-zero numbers are true
+  QDateTime AsDateTime() const;  // also parses "yyyy-MM-dd HH:mm:ss" / "yyyy-MM-dd" texts from SQLite
+  QDate AsDate() const;
+  QByteArray AsBytes() const;
+
+  void SetAsString(const QString& AValue) { SetValue(AValue); }
+  void SetAsInteger(int AValue) { SetValue(AValue); }
+  void SetAsLargeInt(qint64 AValue) { SetValue(AValue); }
+  void SetAsFloat(double AValue) { SetValue(AValue); }
+  void SetAsBoolean(bool AValue) { SetValue(AValue); }
+  void SetAsDateTime(const QDateTime& AValue) { SetValue(AValue); }
+  void SetAsDate(const QDate& AValue) { SetValue(AValue); }
+  void SetAsBytes(const QByteArray& AValue) { SetValue(AValue); }
+
+  // Events of the field: chained, all handlers run in the order added.
+  std::vector<std::function<void(TnField&)>> OnChange;
+  std::vector<std::function<void(TnField&, const QVariant&)>> OnValidate;  // raise to refuse the value
+
+private:
+  TnClientDataSet* FDataSet;
+  int FIndex;
+  QString FFieldName;
+  TnFieldType FDataType;
+  int FSize;
+};
+
+// Converts a stored value to the field type's canonical QVariant (used by loaders and by SetValue).
+// Raises Exception when a text or number cannot become the type (e.g. "abc" for an integer field).
+QVariant nConverterValor(TnFieldType AType, const QVariant& AValue);
+// Orders two values of a field type: null first, then by value (texts ordinal, optionally without case).
+int nCompararValores(TnFieldType AType, const QVariant& A, const QVariant& B, bool ACaseInsensitive = false);
+// The text of a value for display: DisplayFormat when given, else dates dd/MM/yyyy, booleans Sim/Não.
+QString nTextoExibicao(TnFieldType AType, const QVariant& AValue, const QString& ADisplayFormat = {});
+
+// State of a row in the change log.
+enum class TnStatusLinha : quint8 { usUnmodified, usModified, usInserted, usDeleted };
+
+using TnBookmark = qint64;  // stable id of a row inside its dataset
+
+// A base for mapper objects that bind fields of one dataset once (TnClientDataSet::GetMapper<T>).
+class TnMapCdsBase {
+public:
+  virtual ~TnMapCdsBase() = default;
+  virtual void Mapear(TnClientDataSet& ADataSet) = 0;
+};
+
+class TnClientDataSet : public QObject {
+  Q_OBJECT
+public:
+  explicit TnClientDataSet(QObject* AParent = nullptr);
+  ~TnClientDataSet() override;
+
+  // Definition. Fields are added before CreateDataSet/Open; field names are matched without regard to case.
+  TnField& AddField(const QString& AName, TnFieldType AType, int ASize = 0, bool ARequired = false);
+  void CreateDataSet();  // opens the dataset empty with the defined fields
+  void Close();          // drops rows and state; keeps the field definitions
+  void ClearFields();    // drops the field definitions (closed dataset only)
+  bool Active() const;
+  TnDataSetState State() const;
+
+  // Loading (used by SQL execution and providers): rows enter as they are, without change log.
+  void CarregarLinha(QVector<QVariant> AValores);
+  void FinalizarCarga();  // after the last row: rebuilds indexes, positions on the first row
+
+  // Fields
+  int FieldCount() const;
+  TnField& Fields(int AIndex);
+  const TnField& Fields(int AIndex) const;
+  TnField& FieldByName(const QString& AName);  // raises Exception "Campo '%1' não encontrado." when missing
+  const TnField& FieldByName(const QString& AName) const;
+  TnField* FindField(const QString& AName);
+  QStringList FieldNames() const;
+
+  // Cursor over the visible rows (filtered, in index order, limited by the master link)
+  int RecordCount() const;
+  int RecNo() const;  // 1-based; 0 when empty
+  void SetRecNo(int ARecNo);
+  bool Eof() const;
+  bool Bof() const;
+  bool IsEmpty() const;
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+  bool MoveBy(int ADistance);
+
+  // Editing
+  void Append();
+  void Insert();
+  void Edit();
+  void Post();    // checks Required fields (EnField "Campo '%1' obrigatório.")
+  void Cancel();
+  void Delete();
+  void CheckBrowseMode();  // posts a pending edit
+  void RevertRecord();     // undoes the pending change of the current row
+  TnStatusLinha UpdateStatus() const;  // of the current row
+
+  // Change log
+  int ChangeCount() const;
+  void MergeChangeLog();   // accepts the pending changes as the new original
+  void CancelUpdates();    // undoes every pending change
+  std::function<void(TnClientDataSet&)> AfterApply;
+
+  // Provider link: applies the change log to the database (see TnDataSetProvider).
+  void SetProvider(TnDataSetProvider* AProvider);
+  TnDataSetProvider* Provider() const;
+  int ApplyUpdates(int AMaxErrors = 0);  // returns the error count; raises when errors exceed AMaxErrors
+  void Refresh();                        // reloads through the provider
+
+  // Indexes: ";"-separated field names, ascending; switching keeps the current row.
+  void SetIndexFieldNames(const QString& ANames);
+  QString IndexFieldNames() const;
+  bool FindKey(const QVariantList& AValues);  // over the current index fields
+  bool Locate(const QString& AFields, const QVariantList& AValues, bool ACaseInsensitive = false,
+              bool APartialKey = false);
+  QVariant Lookup(const QString& AKeyFields, const QVariantList& AValues, const QString& AResultField);
+
+  // Text filter: comparisons (=, <>, <, <=, >, >=, LIKE, IS NULL, IS NOT NULL) joined by AND/OR, with parentheses,
+  // e.g. "STATUS = 1 and (NOME like 'A%' or ID >= 10)". Raises Exception on a malformed text.
+  void SetFilter(const QString& AFilter);
+  QString Filter() const;
+  void SetFiltered(bool AFiltered);
+  bool Filtered() const;
+  std::function<bool(TnClientDataSet&)> OnFilterRecord;  // extra row filter, applied with Filtered
+
+  // Master/detail: this dataset shows only the rows whose ADetailFields equal the master's AMasterFields.
+  void SetMasterSource(TnClientDataSet* AMaster, const QString& AMasterFields, const QString& ADetailFields);
+  TnClientDataSet* MasterSource() const;
+
+  // Bookmarks
+  TnBookmark GetBookmark() const;
+  bool BookmarkValid(TnBookmark ABookmark) const;
+  void GotoBookmark(TnBookmark ABookmark);
+
+  // Controls: while disabled, no notification reaches the item model or the scroll events.
+  void DisableControls();
+  void EnableControls();
+  bool ControlsDisabled() const;
+
+  // Events: chained; every handler added runs, in the order added.
+  std::vector<std::function<void(TnClientDataSet&)>> BeforePost, AfterPost, BeforeDelete, AfterDelete, BeforeInsert,
+      AfterInsert, OnNewRecord, BeforeEdit, AfterEdit, BeforeCancel, AfterCancel, AfterScroll, AfterOpen, BeforeClose;
+
+  // The item model for grids (one per dataset, owned by it).
+  QAbstractItemModel* ItemModel();
+
+  // One mapper object per dataset and mapper class, made on first request and kept by the dataset.
+  template <class T>
+  T& GetMapper() {
+    auto it = FMappers.find(std::type_index(typeid(T)));
+    if (it == FMappers.end()) {
+      auto m = std::make_unique<T>();
+      m->Mapear(*this);
+      it = FMappers.emplace(std::type_index(typeid(T)), std::move(m)).first;
+    }
+    return static_cast<T&>(*it->second);
+  }
+
+  // Copies definition and visible rows of another dataset (no change log).
+  void CopyFrom(const TnClientDataSet& AOther);
+
+  // Change log access for providers. The rows in the order of their first change.
+  QVector<TnBookmark> LinhasAlteradas() const;
+  TnStatusLinha StatusLinha(TnBookmark ALinha) const;
+  // Points the fields at any row (also a deleted one) without moving the cursor or firing events; SoltarLinha
+  // returns to the cursor. Edit/Post work on the fixed row (a reconcile handler may mend it).
+  void FixarLinha(TnBookmark ALinha);
+  void SoltarLinha();
+  // Accepts (merges) or undoes the pending change of the rows given, then rebuilds the view once.
+  void AceitarAlteracoes(const QVector<TnBookmark>& ALinhas);
+  void DesfazerAlteracoes(const QVector<TnBookmark>& ALinhas);
+
+  // Access for the item model: the visible rows (in order) and the stored value of any row.
+  QVector<TnBookmark> LinhasVisiveis() const;
+  QVariant ValorLinha(TnBookmark ALinha, int ACampo) const;
+
+  // Raw access for loaders, the item model and the provider
+  struct Impl;
+  Impl& D() { return *FImpl; }
+  const Impl& D() const { return *FImpl; }
+
+Q_SIGNALS:
+  void DadosAlterados();  // rows, order or visibility changed
+  void LinhaAlterada(int ALinhaVisivel);  // values of one visible row changed in place
+  void CursorMovido();  // the current row changed (with AfterScroll)
+
+private:
+  friend class TnField;
+  std::unique_ptr<Impl> FImpl;
+  std::unordered_map<std::type_index, std::unique_ptr<TnMapCdsBase>> FMappers;
+};

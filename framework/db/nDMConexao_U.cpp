@@ -1,0 +1,164 @@
+#include "db/nDMConexao_U.h"
+
+#include "core/Nutil_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nDialeto_U.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+QAtomicInt gSerial;
+std::unique_ptr<TnDMConexao> gConexao;
+
+QString MensagemErro(TnTipoErroBanco ATipo, const QString& ATexto) {
+  switch (ATipo) {
+    case TnTipoErroBanco::ViolacaoChave:
+      return QStringLiteral("Já existe um registro com a mesma chave. (%1)").arg(ATexto);
+    case TnTipoErroBanco::ViolacaoChaveEstrangeira:
+      return QStringLiteral("O registro está ligado a outro registro que não existe ou que o referencia. (%1)").arg(ATexto);
+    case TnTipoErroBanco::NaoNulo: return QStringLiteral("Um campo obrigatório ficou vazio. (%1)").arg(ATexto);
+    case TnTipoErroBanco::Conexao: return QStringLiteral("Falha na conexão com o banco de dados. (%1)").arg(ATexto);
+    case TnTipoErroBanco::Outro: break;
+  }
+  return QStringLiteral("Erro no banco de dados: %1").arg(ATexto);
+}
+}  // namespace
+
+TnDMConexao::TnDMConexao(const TnConfiguracaoBanco& AConfiguracao)
+    : FConfiguracao(AConfiguracao),
+      FDialeto(CriarDialeto(AConfiguracao.Tipo == TnTipoBanco::PostgreSQL ? 1 : 3)),
+      FNome(QStringLiteral("nDMConexao_%1").arg(gSerial.fetchAndAddRelaxed(1))) {
+  const QString falha = QStringLiteral("Não foi possível abrir o banco de dados (%1): ").arg(FConfiguracao.Descricao());
+  FBanco = QSqlDatabase::addDatabase(FDialeto->NomeDriver(), FNome);
+  if (!FBanco.isValid()) {
+    QSqlDatabase::removeDatabase(FNome);
+    throw EnDatabaseError(falha + QStringLiteral("driver %1 não instalado.").arg(FDialeto->NomeDriver()),
+                          TnTipoErroBanco::Conexao);
+  }
+  if (FConfiguracao.Tipo == TnTipoBanco::SQLite) {
+    const QString arquivo = FConfiguracao.ArquivoSQLite();
+    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    FBanco.setDatabaseName(arquivo);
+    FBanco.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+  } else {
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!FConfiguracao.Esquema.isEmpty() && !ident.match(FConfiguracao.Esquema).hasMatch()) {
+      FBanco = QSqlDatabase();
+      QSqlDatabase::removeDatabase(FNome);
+      throw EnDatabaseError(falha + QStringLiteral("nome de esquema inválido."), TnTipoErroBanco::Conexao);
+    }
+    FBanco.setHostName(FConfiguracao.Host);
+    FBanco.setPort(FConfiguracao.Porta);
+    FBanco.setDatabaseName(FConfiguracao.Nome);
+    FBanco.setUserName(FConfiguracao.Usuario);
+    const QString senha = FConfiguracao.Senha();
+    if (!senha.isEmpty()) FBanco.setPassword(senha);
+    FBanco.setConnectOptions(QStringLiteral("connect_timeout=10"));
+  }
+  if (!FBanco.open()) {
+    const QString texto = FBanco.lastError().text();
+    FBanco = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FNome);
+    throw EnDatabaseError(falha + texto, TnTipoErroBanco::Conexao, texto);
+  }
+  try {
+    FDialeto->Configurar(FBanco);
+    if (FConfiguracao.Tipo == TnTipoBanco::PostgreSQL && !FConfiguracao.Esquema.isEmpty())
+      ExecuteDirect(QStringLiteral("SET search_path TO ") + FConfiguracao.Esquema);
+  } catch (const Exception& e) {
+    FBanco.close();
+    FBanco = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FNome);
+    throw EnDatabaseError(falha + e.Message(), TnTipoErroBanco::Conexao);
+  }
+}
+
+TnDMConexao::~TnDMConexao() {
+  if (FProfundidade > 0) {
+    QSqlQuery q(FBanco);
+    q.exec(QStringLiteral("ROLLBACK"));
+  }
+  FBanco.close();
+  FBanco = QSqlDatabase();
+  QSqlDatabase::removeDatabase(FNome);
+}
+
+int TnDMConexao::PegarTipoCon() const { return FDialeto->TipoCon(); }
+
+void TnDMConexao::LevantarErro(const QSqlError& AErro, const QString& ASql) const {
+  const TnTipoErroBanco tipo = FDialeto->ClassificarErro(AErro);
+  QString texto = AErro.databaseText().trimmed();
+  if (texto.isEmpty()) texto = AErro.text().trimmed();
+  Nutil::WriteLog(QStringLiteral("nDMConexao"), texto + QStringLiteral(" | SQL: ") + ASql.left(2000));
+  throw EnDatabaseError(MensagemErro(tipo, texto), tipo, texto);
+}
+
+int TnDMConexao::ExecuteDirect(const QString& ASql) {
+  QSqlQuery q(FBanco);
+  q.setForwardOnly(true);
+  if (!q.exec(ASql)) LevantarErro(q.lastError(), ASql);
+  return q.numRowsAffected();
+}
+
+void TnDMConexao::StartTransaction(int, bool, bool) {
+  if (FProfundidade == 0)
+    ExecuteDirect(FDialeto->ComandoBegin());
+  else
+    ExecuteDirect(QStringLiteral("SAVEPOINT nsp%1").arg(FProfundidade));
+  ++FProfundidade;
+}
+
+void TnDMConexao::Commit(int) {
+  if (FProfundidade == 0) throw Exception(QStringLiteral("Nenhuma transação ativa para confirmar."));
+  if (FProfundidade > 1) {
+    ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT nsp%1").arg(FProfundidade - 1));
+    --FProfundidade;
+    return;
+  }
+  try {
+    ExecuteDirect(QStringLiteral("COMMIT"));
+  } catch (...) {
+    // A refused commit must not leave the transaction open behind the caller's back.
+    QSqlQuery q(FBanco);
+    q.exec(QStringLiteral("ROLLBACK"));
+    FProfundidade = 0;
+    throw;
+  }
+  FProfundidade = 0;
+}
+
+void TnDMConexao::RollBack(int) {
+  if (FProfundidade == 0) return;  // nothing open: a job's handler may roll back after a failed commit
+  if (FProfundidade > 1) {
+    const int sp = FProfundidade - 1;
+    --FProfundidade;
+    ExecuteDirect(QStringLiteral("ROLLBACK TO SAVEPOINT nsp%1").arg(sp));
+    ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT nsp%1").arg(sp));
+    return;
+  }
+  FProfundidade = 0;
+  ExecuteDirect(QStringLiteral("ROLLBACK"));
+}
+
+namespace Ndmconexao_u {
+TnDMConexao& Abrir(const TnConfiguracaoBanco& AConfiguracao) {
+  gConexao.reset();
+  gConexao = std::make_unique<TnDMConexao>(AConfiguracao);
+  return *gConexao;
+}
+void Definir(std::unique_ptr<TnDMConexao> AConexao) { gConexao = std::move(AConexao); }
+std::unique_ptr<TnDMConexao> Retirar() { return std::move(gConexao); }
+void Fechar() { gConexao.reset(); }
+bool Aberta() { return gConexao != nullptr; }
+int PegarTipoCon() { return nDMConexao().PegarTipoCon(); }
+}  // namespace Ndmconexao_u
+
+TnDMConexao& nDMConexao() {
+  if (!gConexao) throw Exception(QStringLiteral("Banco de dados não conectado."));
+  return *gConexao;
+}

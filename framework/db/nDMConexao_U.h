@@ -1,0 +1,75 @@
+#pragma once
+// The connection data module: one per process (nDMConexao()), more only where a test or a tool asks for them.
+#include "core/nConfiguracoes_U.h"
+#include "core/nException_U.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+
+class TnDialeto;
+
+class TnDMConexao {
+public:
+  // Opens the database; raises EnDatabaseError with one clear message when it cannot.
+  explicit TnDMConexao(const TnConfiguracaoBanco& AConfiguracao);
+  ~TnDMConexao();
+  TnDMConexao(const TnDMConexao&) = delete;
+  TnDMConexao& operator=(const TnDMConexao&) = delete;
+
+  int PegarTipoCon() const;  // 1 PostgreSQL, 3 SQLite
+  const TnDialeto& Dialeto() const { return *FDialeto; }
+  QSqlDatabase& Banco() { return FBanco; }
+  const TnConfiguracaoBanco& Configuracao() const { return FConfiguracao; }
+  QString NomeConexao() const { return FNome; }
+
+  // Nested transactions: the outermost begins, inner levels are savepoints. The arguments of the original
+  // framework (level, wait, read only) are accepted and only the nesting counts.
+  void StartTransaction(int ANivel = 1, bool AWait = true, bool AReadOnly = false);
+  void Commit(int ANivel = 1);
+  void RollBack(int ANivel = 1);
+  int Profundidade() const { return FProfundidade; }
+  bool InTransaction() const { return FProfundidade > 0; }
+
+  // Runs AJob in a transaction level of its own: commits on return, rolls back its level and re-raises on failure.
+  template <class F>
+  void EmTransacao(F&& AJob) {
+    StartTransaction(1, true, false);
+    try {
+      AJob();
+    } catch (...) {
+      RollBack(1);
+      throw;
+    }
+    Commit(1);
+  }
+
+  // One statement, already translated or not; runs in the caller's transaction.
+  int ExecuteDirect(const QString& ASql);
+
+  // The logged suite user (0 = administrator).
+  int CodigoUsuarioLogado = 0;
+
+  // Raises the classified EnDatabaseError for a failed statement.
+  [[noreturn]] void LevantarErro(const QSqlError& AErro, const QString& ASql) const;
+
+private:
+  TnConfiguracaoBanco FConfiguracao;
+  std::unique_ptr<TnDialeto> FDialeto;
+  QSqlDatabase FBanco;
+  QString FNome;
+  int FProfundidade = 0;
+};
+
+namespace Ndmconexao_u {
+// The process connection. Abrir replaces the current one; Fechar closes it.
+TnDMConexao& Abrir(const TnConfiguracaoBanco& AConfiguracao);
+void Definir(std::unique_ptr<TnDMConexao> AConexao);
+std::unique_ptr<TnDMConexao> Retirar();
+void Fechar();
+bool Aberta();
+int PegarTipoCon();
+}  // namespace Ndmconexao_u
+
+// The process connection; raises Exception "Banco de dados não conectado." when none is open.
+TnDMConexao& nDMConexao();

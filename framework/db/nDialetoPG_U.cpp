@@ -1,0 +1,104 @@
+// The office server: PostgreSQL through Qt's driver.
+#include "db/nDialeto_U.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+class TnDialetoPG final : public TnDialeto {
+public:
+  int TipoCon() const override { return 1; }
+  QString NomeDriver() const override { return QStringLiteral("QPSQL"); }
+  QString Nome() const override { return QStringLiteral("PostgreSQL"); }
+
+  void Configurar(QSqlDatabase& ABanco) const override {
+    QSqlQuery q(ABanco);
+    for (const char* cmd : {"SET standard_conforming_strings = on", "SET client_encoding = 'UTF8'",
+                            "SET DateStyle = 'ISO, YMD'", "SET client_min_messages = warning"}) {
+      if (!q.exec(QString::fromLatin1(cmd)))
+        throw Exception(QStringLiteral("Não foi possível preparar a sessão PostgreSQL: ") + q.lastError().text());
+    }
+  }
+
+  using TnDialeto::LiteralDataHora;
+  QString LiteralDataHora(const QDate& AData, const QTime& AHora) const override {
+    return QStringLiteral("CAST('") + FormatarDataHoraSQL(AData, AHora) + QStringLiteral("' AS TIMESTAMP)");
+  }
+
+  QString LiteralBlob(const QByteArray& AValor) const override {
+    return QStringLiteral("decode('") + QString::fromLatin1(AValor.toHex()) + QStringLiteral("', 'hex')");
+  }
+
+  QString TraduzirEscape(const QString& ANome, const QStringList& AArgs) const override {
+    const QString nome = ANome.toUpper();
+    if (nome == QLatin1String("EXTRACT")) {
+      if (AArgs.size() != 2) throw Exception(QStringLiteral("A função EXTRACT espera a parte e a data."));
+      static const QRegularExpression parte(QStringLiteral("^(YEAR|MONTH|DAY|HOUR|MINUTE|SECOND|DOW|DOY)$"));
+      const QString p = AArgs[0].trimmed().toUpper();
+      if (!parte.match(p).hasMatch()) throw Exception(QStringLiteral("Parte de data desconhecida: %1").arg(AArgs[0]));
+      return QStringLiteral("CAST(EXTRACT(") + p + QStringLiteral(" FROM ") + AArgs[1] + QStringLiteral(") AS INTEGER)");
+    }
+    if (nome == QLatin1String("LENGTH")) {
+      // length() of PostgreSQL does not accept every type SQLite does (numbers): measure their text.
+      if (AArgs.size() != 1) throw Exception(QStringLiteral("A função LENGTH espera um argumento."));
+      return QStringLiteral("length(CAST(") + AArgs[0] + QStringLiteral(" AS TEXT))");
+    }
+    return TnDialeto::TraduzirEscape(ANome, AArgs);
+  }
+
+  QStringList TraduzirDDL(const QString& AComando) const override {
+    static const QRegularExpression blob(QStringLiteral(R"(\bBLOB\b)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dbl(QStringLiteral(R"(\bDOUBLE\b(?!\s+PRECISION))"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString r = AComando;
+    r.replace(blob, QStringLiteral("BYTEA"));
+    r.replace(dbl, QStringLiteral("DOUBLE PRECISION"));
+    return {r};
+  }
+
+  QList<qint64> ProximosValores(QSqlDatabase& ABanco, const QString& ASequence, int AQuantidade) const override {
+    QSqlQuery q(ABanco);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT ") + ComandoProximoValor(ASequence) +
+                QStringLiteral(" AS V FROM generate_series(1, %1) ORDER BY 1").arg(AQuantidade)))
+      throw Exception(QStringLiteral("Erro ao obter a sequência %1: %2").arg(ASequence, q.lastError().databaseText()));
+    QList<qint64> r;
+    r.reserve(AQuantidade);
+    while (q.next()) r << q.value(0).toLongLong();
+    return r;
+  }
+
+  TnTipoErroBanco ClassificarErro(const QSqlError& AErro) const override {
+    const QString estado = AErro.nativeErrorCode();
+    if (estado == QLatin1String("23505")) return TnTipoErroBanco::ViolacaoChave;
+    if (estado == QLatin1String("23503")) return TnTipoErroBanco::ViolacaoChaveEstrangeira;
+    if (estado == QLatin1String("23502")) return TnTipoErroBanco::NaoNulo;
+    if (estado.startsWith(QLatin1String("08")) || AErro.type() == QSqlError::ConnectionError)
+      return TnTipoErroBanco::Conexao;
+    return TnTipoErroBanco::Outro;
+  }
+
+  bool TabelaExiste(QSqlDatabase& ABanco, const QString& ATabela) const override {
+    QSqlQuery q(ABanco);
+    q.prepare(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                             "AND upper(table_name) = ?"));
+    q.addBindValue(ATabela.toUpper());
+    return q.exec() && q.next();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TnDialeto> CriarDialetoPG() { return std::make_unique<TnDialetoPG>(); }
+
+std::unique_ptr<TnDialeto> CriarDialetoSQLite();
+
+std::unique_ptr<TnDialeto> CriarDialeto(int ATipoCon) {
+  switch (ATipoCon) {
+    case 1: return CriarDialetoPG();
+    case 3: return CriarDialetoSQLite();
+    default: throw Exception(QStringLiteral("Tipo de conexão não suportado: %1").arg(ATipoCon));
+  }
+}

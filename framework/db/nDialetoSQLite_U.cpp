@@ -1,0 +1,189 @@
+// The embedded database: SQLite through Qt's driver, with the functions the module's SQL needs registered on the
+// connection (Unicode upper/lower, nextval over the sequence table).
+#include "db/nDialeto_U.h"
+
+#include "core/Nutil_U.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlResult>
+#include <sqlite3.h>
+
+namespace {
+
+sqlite3* Handle(QSqlDatabase& ABanco) {
+  const QVariant v = ABanco.driver()->handle();
+  if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(v.constData());
+}
+
+void FuncaoCaixa(sqlite3_context* ACtx, int AArgc, sqlite3_value** AArgv, bool AAlta) {
+  if (AArgc != 1 || sqlite3_value_type(AArgv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ACtx);
+    return;
+  }
+  const auto* txt = reinterpret_cast<const char*>(sqlite3_value_text(AArgv[0]));
+  const int n = sqlite3_value_bytes(AArgv[0]);
+  const QString s = QString::fromUtf8(txt, n);
+  const QByteArray r = (AAlta ? s.toUpper() : s.toLower()).toUtf8();
+  sqlite3_result_text(ACtx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+}
+
+void FuncaoUpper(sqlite3_context* c, int n, sqlite3_value** v) { FuncaoCaixa(c, n, v, true); }
+void FuncaoLower(sqlite3_context* c, int n, sqlite3_value** v) { FuncaoCaixa(c, n, v, false); }
+
+// nextval('NAME'): one increment of the sequence row, inside whatever statement calls it.
+void FuncaoNextval(sqlite3_context* ACtx, int AArgc, sqlite3_value** AArgv) {
+  if (AArgc != 1 || sqlite3_value_type(AArgv[0]) == SQLITE_NULL) {
+    sqlite3_result_error(ACtx, "nextval: nome da sequência ausente", -1);
+    return;
+  }
+  sqlite3* db = sqlite3_context_db_handle(ACtx);
+  const QByteArray nome =
+      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(AArgv[0]))).trimmed().toUpper().toUtf8();
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v3(db, "UPDATE NSEQUENCES SET VALOR = VALOR + 1 WHERE NOME = ?1 RETURNING VALOR", -1,
+                         SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    sqlite3_result_error(ACtx, sqlite3_errmsg(db), -1);
+    return;
+  }
+  sqlite3_bind_text(st, 1, nome.constData(), int(nome.size()), SQLITE_STATIC);
+  const int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    sqlite3_result_int64(ACtx, sqlite3_column_int64(st, 0));
+    sqlite3_step(st);
+  } else if (rc == SQLITE_DONE) {
+    const QByteArray msg = "Sequência " + nome + " não existe.";
+    sqlite3_result_error(ACtx, msg.constData(), int(msg.size()));
+  } else {
+    sqlite3_result_error(ACtx, sqlite3_errmsg(db), -1);
+  }
+  sqlite3_finalize(st);
+}
+
+class TnDialetoSQLite final : public TnDialeto {
+public:
+  int TipoCon() const override { return 3; }
+  QString NomeDriver() const override { return QStringLiteral("QSQLITE"); }
+  QString Nome() const override { return QStringLiteral("SQLite"); }
+
+  void Configurar(QSqlDatabase& ABanco) const override {
+    sqlite3* h = Handle(ABanco);
+    if (!h) throw Exception(QStringLiteral("Driver SQLite sem acesso à conexão nativa."));
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(h, "upper", 1, flags, nullptr, FuncaoUpper, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "lower", 1, flags, nullptr, FuncaoLower, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "nextval", 1, SQLITE_UTF8, nullptr, FuncaoNextval, nullptr, nullptr, nullptr);
+    QSqlQuery q(ABanco);
+    for (const char* cmd : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON",
+                            "PRAGMA temp_store=MEMORY", "PRAGMA cache_size=-32000",
+                            "CREATE TABLE IF NOT EXISTS NSEQUENCES (NOME VARCHAR(60) NOT NULL PRIMARY KEY, "
+                            "VALOR BIGINT NOT NULL DEFAULT 0)"}) {
+      if (!q.exec(QString::fromLatin1(cmd)))
+        throw Exception(QStringLiteral("Não foi possível preparar o banco SQLite: ") + q.lastError().text());
+    }
+  }
+
+  using TnDialeto::LiteralDataHora;
+  QString LiteralDataHora(const QDate& AData, const QTime& AHora) const override {
+    return '\'' + FormatarDataHoraSQL(AData, AHora) + '\'';
+  }
+
+  QString LiteralBlob(const QByteArray& AValor) const override {
+    return QStringLiteral("X'") + QString::fromLatin1(AValor.toHex()) + '\'';
+  }
+
+  QString TraduzirEscape(const QString& ANome, const QStringList& AArgs) const override {
+    if (ANome.compare(QLatin1String("EXTRACT"), Qt::CaseInsensitive) == 0) {
+      if (AArgs.size() != 2) throw Exception(QStringLiteral("A função EXTRACT espera a parte e a data."));
+      static const QHash<QString, QString> partes{{"YEAR", "%Y"},   {"MONTH", "%m"},  {"DAY", "%d"},
+                                                  {"HOUR", "%H"},   {"MINUTE", "%M"}, {"SECOND", "%S"},
+                                                  {"DOW", "%w"},    {"DOY", "%j"}};
+      const QString fmt = partes.value(AArgs[0].trimmed().toUpper());
+      if (fmt.isEmpty()) throw Exception(QStringLiteral("Parte de data desconhecida: %1").arg(AArgs[0]));
+      return QStringLiteral("CAST(strftime('") + fmt + QStringLiteral("', ") + AArgs[1] + QStringLiteral(") AS INTEGER)");
+    }
+    return TnDialeto::TraduzirEscape(ANome, AArgs);
+  }
+
+  QStringList TraduzirDDL(const QString& AComando) const override {
+    static const QRegularExpression seq(QStringLiteral(R"(^\s*CREATE\s+SEQUENCE\s+([A-Za-z_][A-Za-z0-9_]*)\s*$)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dropSeq(QStringLiteral(R"(^\s*DROP\s+SEQUENCE\s+([A-Za-z_][A-Za-z0-9_]*)\s*$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (auto m = seq.match(AComando); m.hasMatch())
+      return {QStringLiteral("INSERT INTO NSEQUENCES (NOME, VALOR) VALUES ('") + m.captured(1).toUpper() +
+              QStringLiteral("', 0) ON CONFLICT (NOME) DO NOTHING")};
+    if (auto m = dropSeq.match(AComando); m.hasMatch())
+      return {QStringLiteral("DELETE FROM NSEQUENCES WHERE NOME = '") + m.captured(1).toUpper() + '\''};
+    return {AComando};
+  }
+
+  QList<qint64> ProximosValores(QSqlDatabase& ABanco, const QString& ASequence, int AQuantidade) const override {
+    QSqlQuery q(ABanco);
+    q.prepare(QStringLiteral("UPDATE NSEQUENCES SET VALOR = VALOR + ? WHERE NOME = ? RETURNING VALOR"));
+    q.addBindValue(AQuantidade);
+    q.addBindValue(ASequence.trimmed().toUpper());
+    if (!q.exec()) throw Exception(QStringLiteral("Erro ao obter a sequência %1: %2").arg(ASequence, q.lastError().text()));
+    if (!q.next()) throw Exception(QStringLiteral("Sequência %1 não existe.").arg(ASequence.toUpper()));
+    const qint64 ultimo = q.value(0).toLongLong();
+    QList<qint64> r;
+    r.reserve(AQuantidade);
+    for (qint64 v = ultimo - AQuantidade + 1; v <= ultimo; ++v) r << v;
+    return r;
+  }
+
+  TnTipoErroBanco ClassificarErro(const QSqlError& AErro) const override {
+    const int codigo = AErro.nativeErrorCode().toInt();
+    const QString texto = AErro.databaseText() + ' ' + AErro.driverText();
+    if (codigo == SQLITE_CONSTRAINT_UNIQUE || codigo == SQLITE_CONSTRAINT_PRIMARYKEY ||
+        texto.contains(QLatin1String("UNIQUE constraint failed")))
+      return TnTipoErroBanco::ViolacaoChave;
+    if (codigo == SQLITE_CONSTRAINT_FOREIGNKEY || texto.contains(QLatin1String("FOREIGN KEY constraint failed")))
+      return TnTipoErroBanco::ViolacaoChaveEstrangeira;
+    if (codigo == SQLITE_CONSTRAINT_NOTNULL || texto.contains(QLatin1String("NOT NULL constraint failed")))
+      return TnTipoErroBanco::NaoNulo;
+    if (codigo == SQLITE_CANTOPEN || codigo == SQLITE_NOTADB) return TnTipoErroBanco::Conexao;
+    return TnTipoErroBanco::Outro;
+  }
+
+  TnFieldType TipoCampo(const QSqlQuery& AQuery, int AColuna) const override {
+    // Qt reports only SQLite's storage class; the declared type tells dates and flags apart.
+    const QVariant h = AQuery.result()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0) {
+      sqlite3_stmt* st = *static_cast<sqlite3_stmt* const*>(h.constData());
+      if (st) {
+        if (const char* decl = sqlite3_column_decltype(st, AColuna)) {
+          const QByteArray d = QByteArray(decl).toUpper();
+          if (d.startsWith("TIMESTAMP") || d.startsWith("DATETIME")) return TnFieldType::ftDateTime;
+          if (d == "DATE") return TnFieldType::ftDate;
+          if (d.startsWith("BIGINT")) return TnFieldType::ftLargeint;
+          if (d.startsWith("SMALLINT")) return TnFieldType::ftSmallint;
+          if (d.startsWith("INT")) return TnFieldType::ftInteger;
+          if (d.startsWith("DOUBLE") || d.startsWith("NUMERIC") || d.startsWith("REAL") || d.startsWith("FLOAT") ||
+              d.startsWith("DECIMAL"))
+            return TnFieldType::ftFloat;
+          if (d.startsWith("BLOB")) return TnFieldType::ftBlob;
+          if (d.startsWith("TEXT")) return TnFieldType::ftMemo;
+          if (d.startsWith("VARCHAR") || d.startsWith("CHAR")) return TnFieldType::ftString;
+        }
+      }
+    }
+    return TnDialeto::TipoCampo(AQuery, AColuna);
+  }
+
+  QString ComandoBegin() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+
+  bool TabelaExiste(QSqlDatabase& ABanco, const QString& ATabela) const override {
+    QSqlQuery q(ABanco);
+    q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND upper(name) = ?"));
+    q.addBindValue(ATabela.toUpper());
+    return q.exec() && q.next();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TnDialeto> CriarDialetoSQLite() { return std::make_unique<TnDialetoSQLite>(); }

@@ -1,0 +1,95 @@
+#include "db/nDialeto_U.h"
+
+#include "core/Nutil_U.h"
+#include "db/Nutildb_U.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cstdio>
+
+QString TnDialeto::LiteralTexto(const QString& AValor) const {
+  QString r = AValor;
+  r.replace('\'', QStringLiteral("''"));
+  return '\'' + r + '\'';
+}
+
+QString TnDialeto::LiteralData(const QDate& AValor) const { return LiteralDataHora(AValor, QTime(0, 0)); }
+
+QString FormatarDataHoraSQL(const QDate& AData, const QTime& AHora) {
+  int a = 0, m = 0, d = 0;
+  AData.getDate(&a, &m, &d);
+  const int h = AHora.isValid() ? AHora.hour() : 0, mi = AHora.isValid() ? AHora.minute() : 0,
+            se = AHora.isValid() ? AHora.second() : 0;
+  char buf[32];
+  const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", a, m, d, h, mi, se);
+  return QString::fromLatin1(buf, n);
+}
+
+QString TnDialeto::LiteralBooleano(bool AValor) const { return AValor ? QStringLiteral("'1'") : QStringLiteral("'0'"); }
+
+QString TnDialeto::TraduzirEscape(const QString& ANome, const QStringList& AArgs) const {
+  const QString nome = ANome.toUpper();
+  auto um = [&](const char* AFuncao) -> QString {
+    if (AArgs.size() != 1) throw Exception(QStringLiteral("A função %1 espera um argumento.").arg(nome));
+    return QString::fromLatin1(AFuncao) + '(' + AArgs.first() + ')';
+  };
+  if (nome == QLatin1String("UCASE") || nome == QLatin1String("UPPER")) return um("upper");
+  if (nome == QLatin1String("LCASE") || nome == QLatin1String("LOWER")) return um("lower");
+  if (nome == QLatin1String("LTRIM")) return um("ltrim");
+  if (nome == QLatin1String("RTRIM")) return um("rtrim");
+  if (nome == QLatin1String("TRIM")) return um("trim");
+  if (nome == QLatin1String("LENGTH")) return um("length");
+  if (nome == QLatin1String("CONCAT")) {
+    if (AArgs.size() < 2) throw Exception(QStringLiteral("A função CONCAT espera dois ou mais argumentos."));
+    return '(' + AArgs.join(QStringLiteral(" || ")) + ')';
+  }
+  if (nome == QLatin1String("SUBSTRING") || nome == QLatin1String("SUBSTR"))
+    return QStringLiteral("substr(") + AArgs.join(QStringLiteral(", ")) + ')';
+  if (nome == QLatin1String("CURRENT_DATE") || nome == QLatin1String("CURDATE"))
+    return LiteralData(Nutil::DataAtual());  // the framework clock, so that tests can fix "today"
+  if (nome == QLatin1String("NOW") || nome == QLatin1String("CURRENT_TIMESTAMP"))
+    return LiteralDataHora(Nutil::Now());
+  return {};
+}
+
+QString TnDialeto::ComandoProximoValor(const QString& ASequence) const {
+  static const QRegularExpression valido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  if (!valido.match(ASequence).hasMatch()) throw Exception(QStringLiteral("Nome de sequência inválido: %1").arg(ASequence));
+  return QStringLiteral("nextval('") + ASequence.toUpper() + QStringLiteral("')");
+}
+
+QString TnDialeto::Upsert(const QString& ATabela, const QStringList& AChaves, const QStringList& AColunas,
+                          const QStringList& AValores) const {
+  // Both databases know ON CONFLICT over a unique key.
+  QStringList sets;
+  for (const QString& c : AColunas)
+    if (!AChaves.contains(c, Qt::CaseInsensitive)) sets << c + QStringLiteral(" = excluded.") + c;
+  QString sql = QStringLiteral("INSERT INTO ") + ATabela + QStringLiteral(" (") + AColunas.join(QStringLiteral(", ")) +
+                QStringLiteral(") VALUES (") + AValores.join(QStringLiteral(", ")) + QStringLiteral(") ON CONFLICT (") +
+                AChaves.join(QStringLiteral(", ")) + ')';
+  sql += sets.isEmpty() ? QStringLiteral(" DO NOTHING") : QStringLiteral(" DO UPDATE SET ") + sets.join(QStringLiteral(", "));
+  return sql;
+}
+
+TnFieldType TnDialeto::TipoCampo(const QSqlQuery& AQuery, int AColuna) const {
+  const QSqlField f = AQuery.record().field(AColuna);
+  switch (f.metaType().id()) {
+    case QMetaType::Bool: return TnFieldType::ftBoolean;
+    case QMetaType::Short:
+    case QMetaType::UShort: return TnFieldType::ftSmallint;
+    case QMetaType::Int:
+    case QMetaType::UInt: return TnFieldType::ftInteger;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return TnFieldType::ftLargeint;
+    case QMetaType::Double:
+    case QMetaType::Float: return TnFieldType::ftFloat;
+    case QMetaType::QDate: return TnFieldType::ftDate;
+    case QMetaType::QDateTime:
+    case QMetaType::QTime: return TnFieldType::ftDateTime;
+    case QMetaType::QByteArray: return TnFieldType::ftBlob;
+    default: return TnFieldType::ftString;
+  }
+}

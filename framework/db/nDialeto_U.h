@@ -1,0 +1,62 @@
+#pragma once
+// One dialect class per database: every difference between the databases is answered here.
+#include "core/nException_U.h"
+#include "db/nClientDataSet_U.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QSqlError;
+class QSqlQuery;
+
+class TnDialeto {
+public:
+  virtual ~TnDialeto() = default;
+
+  virtual int TipoCon() const = 0;          // 1 PostgreSQL, 3 SQLite
+  virtual QString NomeDriver() const = 0;   // Qt driver name
+  virtual QString Nome() const = 0;         // "PostgreSQL", "SQLite"
+
+  // After the driver opened the database: pragmas, session settings, functions registered on the connection.
+  virtual void Configurar(QSqlDatabase& ABanco) const = 0;
+
+  // Literals
+  QString LiteralTexto(const QString& AValor) const;  // quotes doubled
+  // Date-times to the second; the text form is always "yyyy-MM-dd HH:mm:ss".
+  virtual QString LiteralDataHora(const QDate& AData, const QTime& AHora) const = 0;
+  QString LiteralDataHora(const QDateTime& AValor) const { return LiteralDataHora(AValor.date(), AValor.time()); }
+  QString LiteralData(const QDate& AValor) const;                       // whole day
+  QString LiteralBooleano(bool AValor) const;                           // '1' / '0'
+  virtual QString LiteralBlob(const QByteArray& AValor) const = 0;
+
+  // ODBC escape {NAME(args)} to the connection's own expression; empty when the name is unknown.
+  virtual QString TraduzirEscape(const QString& ANome, const QStringList& AArgs) const;
+
+  // Neutral DDL to the connection's DDL (one statement in, one or more out).
+  virtual QStringList TraduzirDDL(const QString& AComando) const = 0;
+
+  // Sequences
+  virtual QString ComandoProximoValor(const QString& ASequence) const;  // expression usable inside a statement
+  virtual QList<qint64> ProximosValores(QSqlDatabase& ABanco, const QString& ASequence, int AQuantidade) const = 0;
+
+  // INSERT ... or update on conflict of the key columns (the column lists hold names; the values are literals)
+  virtual QString Upsert(const QString& ATabela, const QStringList& AChaves, const QStringList& AColunas,
+                         const QStringList& AValores) const;
+
+  // Errors
+  virtual TnTipoErroBanco ClassificarErro(const QSqlError& AErro) const = 0;
+
+  // Field type of a result column (SQLite needs the declared type, Qt only reports the storage class).
+  virtual TnFieldType TipoCampo(const QSqlQuery& AQuery, int AColuna) const;
+
+  // Savepoint / begin statements
+  virtual QString ComandoBegin() const { return QStringLiteral("BEGIN"); }
+  virtual bool TabelaExiste(QSqlDatabase& ABanco, const QString& ATabela) const = 0;
+};
+
+std::unique_ptr<TnDialeto> CriarDialeto(int ATipoCon);
+
+// "yyyy-MM-dd HH:mm:ss" without going through QDateTime's locale-aware formatter (hot in batch inserts).
+QString FormatarDataHoraSQL(const QDate& AData, const QTime& AHora);

@@ -1,0 +1,39 @@
+#pragma once
+// TnDataSetProvider: reads a dataset from a SELECT and applies its change log to one table.
+#include "core/nException_U.h"
+#include "db/nClientDataSet_U.h"
+
+#include <functional>
+#include <vector>
+
+class TnDMConexao;
+
+enum class TnUpdateKind : quint8 { ukModify, ukInsert, ukDelete };
+enum class TnReconcileAction : quint8 { raSkip, raAbort, raCancel, raCorrect, raRefresh };
+
+class TnDataSetProvider {
+public:
+  explicit TnDataSetProvider(TnDMConexao* AConexao = nullptr);  // nullptr: the process connection
+  virtual ~TnDataSetProvider();
+
+  QString SelectSQL;   // read by Open/Refresh
+  QString TableName;   // written by ApplyUpdates
+  QString KeyFields;   // ";"-separated; empty: the fields flagged InKey
+
+  // Before a row is written: set AApplied to true to skip the generated statement (the handler wrote it).
+  // The dataset is positioned on the changed row, with OldValue available.
+  std::vector<std::function<void(TnClientDataSet&, TnUpdateKind, bool& AApplied)>> BeforeUpdateRecord;
+  std::vector<std::function<void(TnClientDataSet&, TnUpdateKind)>> AfterUpdateRecord;
+  // A row the database refused: the answer decides (raSkip keeps the change pending, raAbort stops and rolls back,
+  // raCancel drops the change, raCorrect retries once after the handler mended the row, raRefresh drops and reloads).
+  std::function<TnReconcileAction(TnClientDataSet&, const EnDatabaseError&, TnUpdateKind)> OnReconcileError;
+
+  void Open(TnClientDataSet& ADataSet);
+  // Applies every pending change in one transaction; returns the number of refused rows.
+  int ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors);
+
+  TnDMConexao& Conexao() const;
+
+private:
+  TnDMConexao* FConexao;
+};

@@ -1,0 +1,134 @@
+#include "db/nSchema_U.h"
+
+#include "core/Nutil_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+const QString kTabelaVersao = QStringLiteral("NSCHEMAVERSAO");
+// Subsystem order: what a later module's DDL refers to already exists.
+const QStringList kModulos{QStringLiteral("framework"), QStringLiteral("model"),   QStringLiteral("generation"),
+                           QStringLiteral("occurrences"), QStringLiteral("agenda"), QStringLiteral("catalogue"),
+                           QStringLiteral("tools")};
+
+QString Recurso(const QString& AModulo) { return QStringLiteral(":/schema/%1/schema.sql").arg(AModulo); }
+}  // namespace
+
+namespace Nschema {
+
+QStringList ModulosDisponiveis() {
+  QStringList r;
+  for (const QString& m : kModulos)
+    if (QFile::exists(Recurso(m))) r << m;
+  return r;
+}
+
+QList<TnSecaoSchema> LerSchema(const QString& ATexto) {
+  static const QRegularExpression cabecalho(QStringLiteral(R"(^\s*--\s*versao\s+(\d+)\s*$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  QList<TnSecaoSchema> r;
+  QString comando;
+  auto fechar = [&] {
+    const QString c = comando.trimmed();
+    if (!c.isEmpty()) {
+      if (r.isEmpty()) throw Exception(QStringLiteral("Esquema sem cabeçalho de versão antes de: %1").arg(c.left(80)));
+      r.last().Comandos << c;
+    }
+    comando.clear();
+  };
+  for (const QString& linha : ATexto.split('\n')) {
+    const auto m = cabecalho.match(linha);
+    if (m.hasMatch()) {
+      fechar();
+      const int v = m.captured(1).toInt();
+      if (!r.isEmpty() && v != r.last().Versao + 1)
+        throw Exception(QStringLiteral("Versões do esquema fora de ordem: %1 depois de %2.").arg(v).arg(r.last().Versao));
+      if (r.isEmpty() && v != 1) throw Exception(QStringLiteral("O esquema deve começar pela versão 1."));
+      r << TnSecaoSchema{v, {}};
+      continue;
+    }
+    const QString t = linha.trimmed();
+    if (t.startsWith(QLatin1String("--")) || t.isEmpty()) continue;
+    comando += linha + '\n';
+    if (t.endsWith(';')) {
+      comando = comando.trimmed();
+      comando.chop(1);
+      fechar();
+    }
+  }
+  fechar();
+  return r;
+}
+
+QList<TnSecaoSchema> LerSchemaModulo(const QString& AModulo) {
+  QFile f(Recurso(AModulo));
+  if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Esquema do módulo %1 não encontrado.").arg(AModulo));
+  return LerSchema(QString::fromUtf8(f.readAll()));
+}
+
+bool BancoNovo(TnDMConexao& AConexao) { return !AConexao.Dialeto().TabelaExiste(AConexao.Banco(), kTabelaVersao); }
+
+int VersaoAtual(TnDMConexao& AConexao, const QString& AModulo) {
+  if (BancoNovo(AConexao)) return 0;
+  const QVariant v = Nutildb::PegarValorCampo(
+      kTabelaVersao, QStringLiteral("VERSAO"),
+      QStringLiteral("MODULO = ") + Nutil::ValorParaSQL(AModulo, TnFieldType::ftString, AConexao.Dialeto()), &AConexao);
+  return Nutil::VarToIntDef(v, 0);
+}
+
+bool Atualizar(TnDMConexao& AConexao, const QStringList& AModulos) {
+  QList<QPair<QString, QList<TnSecaoSchema>>> schemas;
+  try {
+    for (const QString& modulo : AModulos) schemas.append({modulo, LerSchemaModulo(modulo)});
+  } catch (const Exception& e) {
+    throw EnDatabaseError(QStringLiteral("Não foi possível atualizar o banco de dados: ") + e.Message(),
+                          TnTipoErroBanco::Outro);
+  }
+  return Aplicar(AConexao, schemas);
+}
+
+bool Aplicar(TnDMConexao& AConexao, const QList<QPair<QString, QList<TnSecaoSchema>>>& ASchemas) {
+  bool aplicou = false;
+  QString etapa;
+  QStringList modulos;
+  try {
+    AConexao.EmTransacao([&] {
+      if (BancoNovo(AConexao))
+        AConexao.ExecuteDirect(QStringLiteral("CREATE TABLE ") + kTabelaVersao +
+                               QStringLiteral(" (MODULO VARCHAR(40) NOT NULL PRIMARY KEY, VERSAO INTEGER NOT NULL)"));
+      for (const auto& [modulo, secoes] : ASchemas) {
+        modulos << modulo;
+        const int atual = VersaoAtual(AConexao, modulo);
+        const int conhecida = secoes.isEmpty() ? 0 : secoes.last().Versao;
+        if (atual > conhecida)
+          throw Exception(QStringLiteral("o banco está na versão %1 do módulo %2, mais nova que a deste programa (%3). "
+                                         "Atualize o programa.")
+                              .arg(atual)
+                              .arg(modulo)
+                              .arg(conhecida));
+        for (const TnSecaoSchema& s : secoes) {
+          if (s.Versao <= atual) continue;
+          for (const QString& cmd : s.Comandos) {
+            etapa = QStringLiteral("%1 versão %2: %3").arg(modulo).arg(s.Versao).arg(cmd.left(120));
+            for (const QString& traduzido : AConexao.Dialeto().TraduzirDDL(cmd)) AConexao.ExecuteDirect(traduzido);
+          }
+          Nutildb::Upsert(kTabelaVersao, {QStringLiteral("MODULO")},
+                          {{QStringLiteral("MODULO"), modulo}, {QStringLiteral("VERSAO"), s.Versao}}, &AConexao);
+          aplicou = true;
+        }
+      }
+    });
+  } catch (const Exception& e) {
+    QString msg = QStringLiteral("Não foi possível atualizar o banco de dados: ") + e.Message();
+    if (!etapa.isEmpty()) Nutil::WriteLog(QStringLiteral("Nschema"), msg + QStringLiteral(" [") + etapa + ']');
+    throw EnDatabaseError(msg, TnTipoErroBanco::Outro);
+  }
+  if (aplicou) Nutil::WriteLog(QStringLiteral("Nschema"), QStringLiteral("Banco atualizado: ") + modulos.join(','));
+  return aplicou;
+}
+
+}  // namespace Nschema

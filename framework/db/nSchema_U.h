@@ -1,0 +1,33 @@
+#pragma once
+// Schema machinery: neutral DDL files applied in order, one version table, creation and upgrade in one transaction.
+//
+// A schema file (":/schema/<module>/schema.sql") holds sections that begin with a line "-- versao N" (N = 1, 2, ...)
+// followed by neutral statements ended by ";" at the end of a line. A database at version V of a module gets the
+// sections above V, in order. Neutral types: BIGINT, INTEGER, SMALLINT, VARCHAR(n), CHAR(n), TIMESTAMP, DOUBLE,
+// NUMERIC(p,s), BLOB, TEXT; "CREATE SEQUENCE NAME" creates a named sequence on either database.
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class TnDMConexao;
+
+namespace Nschema {
+struct TnSecaoSchema {
+  int Versao = 0;
+  QStringList Comandos;
+};
+
+// "framework" first, then the module folders in subsystem order, each only when its schema resource is present.
+QStringList ModulosDisponiveis();
+QList<TnSecaoSchema> LerSchema(const QString& ATexto);
+QList<TnSecaoSchema> LerSchemaModulo(const QString& AModulo);
+int VersaoAtual(TnDMConexao& AConexao, const QString& AModulo);
+// Creates or upgrades; returns true when anything was applied. On any failure everything is rolled back and one
+// EnDatabaseError "Não foi possível atualizar o banco de dados: ..." is raised.
+bool Atualizar(TnDMConexao& AConexao, const QStringList& AModulos = ModulosDisponiveis());
+// The same over schemas already read: module name and its sections, in order.
+bool Aplicar(TnDMConexao& AConexao, const QList<QPair<QString, QList<TnSecaoSchema>>>& ASchemas);
+// True when the database holds no version table yet (a new database).
+bool BancoNovo(TnDMConexao& AConexao);
+}  // namespace Nschema

@@ -1,0 +1,33 @@
+#pragma once
+// The small sample office a new embedded database starts with: users, companies with establishments, taxes and a
+// national holiday table, so that a first run already shows a working calendar.
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class TnDMConexao;
+
+namespace Nsuite {
+
+struct TnFeriadoNacional {
+  QDate Data;
+  QString Descricao;
+};
+
+// Easter Sunday of a Gregorian year (anonymous Gregorian algorithm). Years before 1583 raise Exception.
+QDate CalcularPascoa(int AAno);
+
+// The national holidays of a year in date order: the fixed ones and those that hang on Easter
+// (Carnival Monday and Tuesday, Good Friday, Corpus Christi).
+QList<TnFeriadoNacional> FeriadosNacionais(int AAno);
+
+// Codes of what the sample office writes, for the program and for tests.
+inline constexpr int CodigoTabelaFeriadosExemplo = 1;
+
+// Writes the sample office into an empty suite (inside the caller's transaction, in a level of its own): the
+// administrator (code 0) and two staff users with their rights, three companies (one with two establishments)
+// linked to the national holiday table, that table with the holidays of the current year and the next, and a few
+// taxes. Returns false, writing nothing, when the database already has users.
+bool CriarEscritorioExemplo(TnDMConexao& AConexao);
+
+}  // namespace Nsuite

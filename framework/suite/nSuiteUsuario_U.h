@@ -1,0 +1,61 @@
+#pragma once
+// The logged suite user: who he is and what rights he has in a module, read from the suite's user tables.
+// On PostgreSQL the user is the one mapped to the authenticated role (USUARIO.LOGINBANCO = current_user); on the
+// embedded database the one whose login the settings name (empty: the administrator).
+#include "app/nPerModulos_U.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+class TnDMConexao;
+struct TnConfiguracoes;
+struct TnConfiguracaoUsuario;
+
+namespace Nsuite {
+
+inline constexpr int CodigoAdministrador = 0;
+
+struct TnSuiteUsuario {
+  int CodigoUsuario = CodigoAdministrador;
+  QString NomeUsuario;       // login name
+  QString NomeUsuarioCompl;  // full name
+  QString LoginBanco;        // PostgreSQL role mapped to the user (may be empty)
+  int Modulo = ::ModuloKiv;  // module whose rights were read
+  bool TodosDireitos = false;
+  quint16 DireitosMovimentacao = 0;   // bit n = movement right n (1 histories, 2 notes, 5 status, 7 checklist, ...)
+  quint32 OpcoesBaixaAutomatica = 0;  // bit n = automatic write-off option n (0, 1, 2)
+  quint32 DireitosEmpresa = 0;        // company-configuration flags 1, 2, 4, 8, 16, 32
+  QHash<QString, quint32> DireitosAcoes;  // action or named right (upper case) -> bit set of granted rights
+
+  bool EhAdministrador() const { return CodigoUsuario == CodigoAdministrador; }
+  // The granted rights of an action as small integers (empty when none or unknown); names without regard to case.
+  QSet<int> DireitosAcao(const QString& ANomeAcao) const;
+};
+
+// The user of that code with his rights in AModulo. Raises Exception when the user does not exist or has left
+// (DATABAIXAUSUARIO on or before now). The administrator always has all rights; without a rights row he gets
+// every rights word full.
+TnSuiteUsuario CarregarUsuarioPorCodigo(TnDMConexao& AConexao, int ACodigoUsuario,
+                                        int AModulo = ::ModuloKiv);
+// By login name (USUARIO.NOMEUSUARIO, without regard to case or surrounding blanks); empty = the administrator.
+TnSuiteUsuario CarregarUsuarioPorLogin(TnDMConexao& AConexao, const QString& ALogin,
+                                       int AModulo = ::ModuloKiv);
+// By database role (USUARIO.LOGINBANCO, without regard to case).
+TnSuiteUsuario CarregarUsuarioPorLoginBanco(TnDMConexao& AConexao, const QString& ALoginBanco,
+                                            int AModulo = ::ModuloKiv);
+// The role the connection is authenticated as (PostgreSQL); empty on the embedded database.
+QString LoginBancoAtual(TnDMConexao& AConexao);
+// The logged user for this connection: by role on PostgreSQL, by the settings' embedded user otherwise.
+TnSuiteUsuario CarregarUsuarioLogado(TnDMConexao& AConexao, const TnConfiguracoes& AConfiguracoes,
+                                     int AModulo = ::ModuloKiv);
+
+// The user as the application layer keeps him (GetConfiguracaoUsuarioLogado).
+TnConfiguracaoUsuario ParaConfiguracaoUsuario(const TnSuiteUsuario& AUsuario);
+// Logs in the user of this connection (CarregarUsuarioLogado): sets the connection's CodigoUsuarioLogado and hands
+// him to the application layer (ConfiguracaoUsuarioDAO().DefinirUsuarioLogado). Raises, changing nothing, when the
+// user cannot be loaded.
+TnSuiteUsuario LogarUsuario(TnDMConexao& AConexao, const TnConfiguracoes& AConfiguracoes,
+                            int AModulo = ::ModuloKiv);
+
+}  // namespace Nsuite

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts a throwaway PostgreSQL and runs every test on SQLite and PostgreSQL.
+source "$(dirname "$0")/scripts/common.sh"
+source "$KIV_ROOT/scripts/pg-test.sh"
+kiv_install_packages
+kiv_build
+trap kiv_pg_stop EXIT
+kiv_pg_start
+export QT_QPA_PLATFORM=offscreen
+cd "$KIV_BUILD"
+ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"

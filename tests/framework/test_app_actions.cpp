@@ -1,0 +1,224 @@
+// Module sets, menu actions offered per host module set, finding actions by name, and rights on actions.
+#include "app/Nutilform_U.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PerModulos, FaixaDeMembrosEFormaArmazenada) {
+  struct Caso {
+    int Modulo;
+    bool Aceito;
+  };
+  for (const Caso& c : {Caso{0, true}, Caso{15, true}, Caso{191, true}, Caso{192, false}, Caso{-1, false}, Caso{255, false}}) {
+    SCOPED_TRACE(c.Modulo);
+    TnPerModulos s;
+    if (c.Aceito) {
+      s.Incluir(c.Modulo);
+      EXPECT_TRUE(s.Contem(c.Modulo));
+      EXPECT_EQ(s.Quantidade(), 1);
+    } else {
+      EXPECT_THROW(s.Incluir(c.Modulo), Exception);
+      EXPECT_THROW((TnPerModulos{3, c.Modulo}), Exception);
+      EXPECT_FALSE(s.Contem(c.Modulo));
+    }
+  }
+
+  // 24 bytes, member n in bit n mod 8 of byte n div 8.
+  const QByteArray b = TnPerModulos{0, 15, 191}.ParaBytes();
+  ASSERT_EQ(b.size(), 24);
+  EXPECT_EQ(static_cast<quint8>(b[0]), 0x01);
+  EXPECT_EQ(static_cast<quint8>(b[1]), 0x80);
+  EXPECT_EQ(static_cast<quint8>(b[23]), 0x80);
+  EXPECT_EQ(TnPerModulos::DeBytes(b), (TnPerModulos{0, 15, 191}));
+  EXPECT_THROW(TnPerModulos::DeBytes(QByteArray(23, '\0')), Exception);
+}
+
+// A class with one block in this module only (the 3-argument form: the class knows its own name).
+class TnTesteAppCadastro : public TnDataModule {
+public:
+  static void GerarPrincAction(TnActionList& AActionList, const TnOnExecute& AOnExecute, const TnPerModulos& AModulos) {
+    TnBlocoAction b;
+    b.Modulos = {ModuloKiv};
+    b.Categoria = QStringLiteral("01 Cadastros\\15 Manutenção Tabelas");
+    b.Caption = QStringLiteral("Âmbitos");
+    b.Ordem = 40;
+    Nutilform::AdicionarActionBloco(AActionList, AOnExecute, AModulos, QStringLiteral("TnTesteAppCadastro"), b);
+  }
+};
+
+// A class with one block per host, as the agenda window has; the name comes from the registry (4-argument form).
+class TnTesteAppAgenda : public TnDataModule {
+public:
+  static void GerarPrincAction(TnActionList& AActionList, const TnOnExecute& AOnExecute, const TnPerModulos& AModulos,
+                               const QString& ANomeClasse) {
+    TnBlocoAction nosso;
+    nosso.Modulos = {ModuloKiv};
+    nosso.Categoria = QStringLiteral("01 Movimentos");
+    nosso.Caption = QStringLiteral("Agenda Tributária");
+    nosso.Ordem = 10;
+    nosso.ImageIndex = 173;
+    TnBlocoAction outros = nosso;
+    outros.Modulos = {6, 7};
+    outros.Categoria = QStringLiteral("30 Consultas");
+    outros.Ordem = 80;
+    outros.OpcaoB = true;
+    Nutilform::AdicionarActionsBlocos(AActionList, AOnExecute, AModulos, ANomeClasse, {nosso, outros});
+  }
+};
+
+// Two blocks met by one host would give two actions of one name: the list refuses the second.
+class TnTesteAppBlocosSobrepostos : public TnDataModule {
+public:
+  static void GerarPrincAction(TnActionList& AActionList, const TnOnExecute& AOnExecute, const TnPerModulos& AModulos,
+                               const QString& ANomeClasse) {
+    TnBlocoAction a;
+    a.Modulos = {1, 2};
+    TnBlocoAction b;
+    b.Modulos = {2, 3};
+    Nutilform::AdicionarActionsBlocos(AActionList, AOnExecute, AModulos, ANomeClasse, {a, b});
+  }
+};
+
+class TnTesteAppSemAcao : public TnDataModule {};
+
+class ActionsPorModulos : public ::testing::Test {
+protected:
+  Nutilform::TnRegistroClassesEscopo FClasses{{
+      Nutilform::DefinirClasse<TnTesteAppCadastro>(QStringLiteral("TnTesteAppCadastro")),
+      Nutilform::DefinirClasse<TnTesteAppAgenda>(QStringLiteral("TnTesteAppAgenda")),
+      Nutilform::DefinirClasse<TnTesteAppSemAcao>(QStringLiteral("TnTesteAppSemAcao")),
+  }};
+  QStringList NomesGerados(const TnPerModulos& AHost) {
+    TnActionList lista;
+    Nutilform::GerarActions(lista, {}, AHost);
+    QStringList r;
+    for (const auto& a : lista)
+      if (a->Name().startsWith(QStringLiteral("actTnTesteApp"))) r << a->Name();
+    return r;
+  }
+};
+
+TEST_F(ActionsPorModulos, ClasseAdicionaSuaActionSoQuandoSeuConjuntoEncontraODoHospedeiro) {
+  struct Caso {
+    TnPerModulos Host;
+    QStringList Esperado;
+  };
+  const std::vector<Caso> casos{
+      {{15, 3}, {QStringLiteral("actTnTesteAppCadastro"), QStringLiteral("actTnTesteAppAgenda")}},
+      {{4}, {}},
+      {{7}, {QStringLiteral("actTnTesteAppAgenda")}},
+      {{}, {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Host.ParaTexto().toStdString());
+    EXPECT_EQ(NomesGerados(c.Host), c.Esperado);
+  }
+}
+
+TEST_F(ActionsPorModulos, BlocoDoHospedeiroDefineCategoriaOrdemEHandler) {
+  int executadas = 0;
+  QString quem;
+  const TnOnExecute handler = [&](TnAction& a) {
+    ++executadas;
+    quem = a.NomeClasse();
+  };
+  TnActionList lista;
+  Nutilform::GerarActions(lista, handler, {15});
+  TnAction* cad = lista.FindAction(QStringLiteral("ACTTNTESTEAPPCADASTRO"));
+  ASSERT_NE(cad, nullptr);
+  EXPECT_EQ(cad->Category, QStringLiteral("01 Cadastros\\15 Manutenção Tabelas"));
+  EXPECT_EQ(cad->Caption, QStringLiteral("Âmbitos"));
+  EXPECT_EQ(cad->Ordem, 40);
+  EXPECT_TRUE(cad->GetControlaDireito());
+  EXPECT_TRUE(cad->Execute());
+  EXPECT_EQ(quem, QStringLiteral("TnTesteAppCadastro"));
+
+  const TnAction* nosso = lista.FindAction(QStringLiteral("actTnTesteAppAgenda"));
+  ASSERT_NE(nosso, nullptr);
+  EXPECT_EQ(nosso->Category, QStringLiteral("01 Movimentos"));
+  EXPECT_EQ(nosso->Ordem, 10);
+  EXPECT_FALSE(nosso->OpcaoB);
+
+  TnActionList outroHost;
+  Nutilform::GerarActions(outroHost, handler, {6, 7});
+  const TnAction* deles = outroHost.FindAction(QStringLiteral("actTnTesteAppAgenda"));
+  ASSERT_NE(deles, nullptr);
+  EXPECT_EQ(deles->Category, QStringLiteral("30 Consultas"));
+  EXPECT_EQ(deles->Ordem, 80);
+  EXPECT_TRUE(deles->OpcaoB);
+  EXPECT_EQ(deles->ImageIndex, 173);
+  EXPECT_EQ(executadas, 1);
+}
+
+TEST_F(ActionsPorModulos, MainActionAchaPorNomeSemDistinguirMaiusculas) {
+  Nutilform::MontarMainActions({15}, {});
+  EXPECT_NE(Nutilform::MainAction(QStringLiteral("acttntesteappagenda")), nullptr);
+  EXPECT_EQ(Nutilform::MainAction(QStringLiteral("actTnTesteAppSemAcao")), nullptr);
+  Nutilform::MontarMainActions({4}, {});  // rebuilt for another host: nothing of the old one stays
+  EXPECT_EQ(Nutilform::MainAction(QStringLiteral("actTnTesteAppAgenda")), nullptr);
+  Nutilform::MainActionList().Clear();
+}
+
+TEST(ActionsBlocos, BlocosQueOHospedeiroEncontraDuasVezesSaoRecusados) {
+  Nutilform::TnRegistroClassesEscopo classes{
+      {Nutilform::DefinirClasse<TnTesteAppBlocosSobrepostos>(QStringLiteral("TnTesteAppBlocosSobrepostos"))}};
+  struct Caso {
+    TnPerModulos Host;
+    bool Recusa;
+  };
+  for (const Caso& c : {Caso{{1}, false}, Caso{{3}, false}, Caso{{2}, true}, Caso{{1, 3}, true}}) {
+    SCOPED_TRACE(c.Host.ParaTexto().toStdString());
+    TnActionList lista;
+    if (c.Recusa) {
+      EXPECT_THROW(Nutilform::GerarActions(lista, {}, c.Host), Exception);
+    } else {
+      EXPECT_NO_THROW(Nutilform::GerarActions(lista, {}, c.Host));
+      EXPECT_EQ(lista.Count(), 1);
+    }
+  }
+}
+
+TEST(DireitosAction, BitsDoUsuarioLogadoSobreAAction) {
+  TnActionList lista;
+  TnAction& controlada = lista.Criar(QStringLiteral("actTnKivDMFLUXOATIVIDADES"));
+  TnConfiguracaoUsuario comum;
+  comum.Codigo = 7;
+  comum.DireitosActions.insert(QStringLiteral("acttnkivdmfluxoatividades"), 8u | 16u);  // the loader's spelling
+  TnConfiguracaoUsuario admin;
+  admin.Codigo = 0;
+  TnConfiguracaoUsuario semDireito;
+  semDireito.Codigo = 9;
+
+  struct Caso {
+    const char* Nome;
+    const TnConfiguracaoUsuario* Usuario;
+    bool Controla;
+    TnDireitos Esperado;
+  };
+  for (const Caso& c : {Caso{"comum", &comum, true, 24u}, Caso{"administrador", &admin, true, DireitosTodos},
+                        Caso{"sem entrada", &semDireito, true, 0u}, Caso{"sem controle", &semDireito, false, DireitosTodos}}) {
+    SCOPED_TRACE(c.Nome);
+    TnUsuarioLogadoEscopo logado(*c.Usuario);
+    controlada.SetControlaDireito(c.Controla);
+    EXPECT_EQ(controlada.GetDireito(), c.Esperado);
+  }
+
+  controlada.SetControlaDireito(true);
+  TnUsuarioLogadoEscopo logado(semDireito);
+  {
+    TnControleDireitoEscopo livre(&controlada);
+    EXPECT_EQ(controlada.GetDireito(), DireitosTodos);
+  }
+  EXPECT_TRUE(controlada.GetControlaDireito());
+  EXPECT_EQ(controlada.GetDireito(), 0u);
+}
+
+TEST(DireitosAction, ListaRecusaNomeRepetidoSemDistinguirMaiusculas) {
+  TnActionList lista;
+  lista.Criar(QStringLiteral("empresas_Editar"));
+  EXPECT_THROW(lista.Criar(QStringLiteral("EMPRESAS_EDITAR")), Exception);
+  EXPECT_EQ(lista.Count(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The scripted dialog service: records every dialog and answers from its queue, in order.
+#include "app/Ndialogs_U.h"
+#include "core/nException_U.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList SimNao{QStringLiteral("Sim"), QStringLiteral("Não")};
+const QStringList TresBotoes{QStringLiteral("Ignorar"), QStringLiteral("Gerar todas"), QStringLiteral("Cancelar")};
+
+TEST(DialogosRoteirizados, RespondeDaFilaEmOrdemEDepoisOPadrao) {
+  Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
+  roteiro->ResponderBotao(QStringLiteral("não"));
+  roteiro->ResponderBotao(2);
+  roteiro->ResponderBotao(-1);  // closed by the window's button
+
+  EXPECT_EQ(Ndialogs::nMessageDlg(QStringLiteral("Confirma?"), TnMsgDlgType::mtConfirmation, SimNao, 0), 1);
+  EXPECT_EQ(Ndialogs::nMessageDlg(QStringLiteral("Já existem"), TnMsgDlgType::mtConfirmation, TresBotoes, 0), 2);
+  EXPECT_EQ(Ndialogs::nMessageDlg(QStringLiteral("Já existem"), TnMsgDlgType::mtConfirmation, TresBotoes, 0), -1);
+  EXPECT_EQ(roteiro->RespostasPendentes(), 0);
+  // Empty queue: the dialog's own default, or the fixed answer when one is set.
+  EXPECT_EQ(Ndialogs::nMessageDlg(QStringLiteral("Padrão"), TnMsgDlgType::mtWarning, SimNao, 1), 1);
+  roteiro->DefinirRespostaPadrao(0);
+  EXPECT_EQ(Ndialogs::nMessageDlg(QStringLiteral("Fixa"), TnMsgDlgType::mtWarning, SimNao, 1), 0);
+  Ndialogs::nShowMessage(QStringLiteral("Pronto"));
+  EXPECT_EQ(Ndialogs::nMessageDlg(QStringLiteral("Sem botões"), TnMsgDlgType::mtError, {}, 0), 0);
+
+  const auto& r = roteiro->Registros();
+  ASSERT_EQ(r.size(), 7u);
+  EXPECT_EQ(r[0].TipoMensagem, TnMsgDlgType::mtConfirmation);
+  EXPECT_EQ(r[0].Texto, QStringLiteral("Confirma?"));
+  EXPECT_EQ(r[0].Botoes, SimNao);
+  EXPECT_EQ(r[0].Resposta, 1);
+  EXPECT_EQ(r[5].Tipo, TnTipoDialogo::ShowMessage);
+  EXPECT_EQ(r[6].Botoes, QStringList{QStringLiteral("OK")});
+  EXPECT_EQ(roteiro->Mensagens(),
+            (QStringList{QStringLiteral("Confirma?"), QStringLiteral("Já existem"), QStringLiteral("Já existem"),
+                         QStringLiteral("Padrão"), QStringLiteral("Fixa"), QStringLiteral("Pronto"), QStringLiteral("Sem botões")}));
+}
+
+TEST(DialogosRoteirizados, RoteiroQueNaoCombinaComODialogoFalha) {
+  struct Caso {
+    const char* Nome;
+    std::function<void(TnDialogosRoteirizados&)> Preparar;
+  };
+  const std::vector<Caso> casos{
+      {"botão inexistente", [](TnDialogosRoteirizados& d) { d.ResponderBotao(QStringLiteral("Talvez")); }},
+      {"índice fora", [](TnDialogosRoteirizados& d) { d.ResponderBotao(2); }},
+      {"texto para mensagem", [](TnDialogosRoteirizados& d) { d.ResponderTexto(QStringLiteral("x")); }},
+      {"fila vazia no modo estrito", [](TnDialogosRoteirizados& d) { d.DefinirEstrito(true); }},
+      {"padrão fixo fora", [](TnDialogosRoteirizados& d) { d.DefinirRespostaPadrao(5); }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
+    c.Preparar(*roteiro);
+    EXPECT_THROW(Ndialogs::nMessageDlg(QStringLiteral("Confirma?"), TnMsgDlgType::mtConfirmation, SimNao, 0), Exception);
+    EXPECT_EQ(roteiro->Registros().size(), 1u);  // recorded all the same, for the failure report
+  }
+}
+
+TEST(DialogosRoteirizados, EntradaDeTextoEEscolhaDeArquivos) {
+  Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
+  roteiro->ResponderTexto(QStringLiteral("Minha configuração"));
+  roteiro->CancelarEntrada();
+  roteiro->ResponderArquivo(QStringLiteral("/tmp/a.pdf"));
+  roteiro->ResponderArquivos({QStringLiteral("/tmp/a.pdf"), QStringLiteral("/tmp/b.pdf")});
+  roteiro->ResponderArquivo(QString());  // cancelled
+
+  QString valor = QStringLiteral("anterior");
+  EXPECT_TRUE(Ndialogs::nInputQuery(QStringLiteral("Salvar"), QStringLiteral("Descrição"), valor));
+  EXPECT_EQ(valor, QStringLiteral("Minha configuração"));
+  EXPECT_FALSE(Ndialogs::nInputQuery(QStringLiteral("Salvar"), QStringLiteral("Descrição"), valor));
+  EXPECT_EQ(valor, QStringLiteral("Minha configuração"));  // untouched on cancel
+  EXPECT_EQ(Ndialogs::nAbrirArquivo(QStringLiteral("Anexar")), QStringLiteral("/tmp/a.pdf"));
+  EXPECT_EQ(Ndialogs::nAbrirArquivos(QStringLiteral("Anexar")).size(), 2);
+  EXPECT_EQ(Ndialogs::nSalvarArquivo(QStringLiteral("Salvar"), {}, QStringLiteral("a.pdf")), QString());
+  // Empty queue: cancelled; a path where text is expected is a script error.
+  EXPECT_EQ(Ndialogs::nSelecionarPasta(QStringLiteral("Pasta")), QString());
+  roteiro->ResponderArquivo(QStringLiteral("/tmp"));
+  EXPECT_THROW(Ndialogs::nInputQuery(QStringLiteral("Salvar"), QStringLiteral("Descrição"), valor), Exception);
+  roteiro->ResponderArquivos({QStringLiteral("/tmp/a"), QStringLiteral("/tmp/b")});
+  EXPECT_THROW(Ndialogs::nAbrirArquivo(QStringLiteral("Anexar")), Exception);
+}
+
+TEST(DialogosRoteirizados, EscopoDevolveOServicoAnterior) {
+  auto antes = Ndialogs::Servico();
+  {
+    Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
+    EXPECT_EQ(Ndialogs::Roteiro(), &*roteiro);
+    Ndialogs::nShowMessage(QStringLiteral("dentro"));
+    EXPECT_EQ(roteiro->Mensagens(), QStringList{QStringLiteral("dentro")});
+  }
+  EXPECT_EQ(Ndialogs::Servico(), antes);
+}
+
+}  // namespace

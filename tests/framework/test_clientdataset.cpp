@@ -1,0 +1,708 @@
+// TnClientDataSet: values, cursor, editing and change log, indexes, search, filter, master/detail, bookmarks,
+// controls, the item model.
+#include "db/nClientDataSetModel_U.h"
+#include "db/nClientDataSet_U.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace {
+
+struct TnLinhaTeste {
+  qint64 Id;
+  QString Nome;
+  int Grupo;
+  QDate Data;
+  QVariant Ativo;
+};
+
+// ID, NOME, GRUPO, DATA, ATIVO, VALOR: a small table whose order differs from every index used below.
+std::unique_ptr<TnClientDataSet> CriarClientes(const std::vector<TnLinhaTeste>& ALinhas = {
+                                                   {3, "Carla", 2, QDate(2024, 3, 10), true},
+                                                   {1, "ana", 1, QDate(2024, 1, 5), false},
+                                                   {5, "Bruno", 2, QDate(2023, 12, 31), true},
+                                                   {2, "Álvaro", 1, QDate(2024, 1, 5), QVariant()},
+                                                   {4, "Ana Maria", 3, QDate(), true},
+                                               }) {
+  auto ds = std::make_unique<TnClientDataSet>();
+  ds->AddField("ID", TnFieldType::ftLargeint, 0, true);
+  ds->AddField("NOME", TnFieldType::ftString, 60).DisplayLabel = "Nome do cliente";
+  ds->AddField("GRUPO", TnFieldType::ftInteger);
+  ds->AddField("DATA", TnFieldType::ftDate);
+  ds->AddField("ATIVO", TnFieldType::ftBoolean);
+  ds->AddField("VALOR", TnFieldType::ftFloat);
+  for (const auto& l : ALinhas)
+    ds->CarregarLinha({l.Id, l.Nome, l.Grupo, l.Data.isValid() ? QVariant(l.Data) : QVariant(), l.Ativo, QVariant()});
+  ds->FinalizarCarga();
+  return ds;
+}
+
+// The IDs of the visible rows in cursor order (the cursor ends on the last row).
+std::vector<qint64> Ids(TnClientDataSet& ADs) {
+  std::vector<qint64> r;
+  for (ADs.First(); !ADs.Eof(); ADs.Next()) r.push_back(ADs.FieldByName("id").AsLargeInt());
+  return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+TEST(ClientDataSetValores, ConverterNormalizaParaOTipoDoCampo) {
+  struct Caso {
+    TnFieldType Tipo;
+    QVariant Entrada;
+    QVariant Esperado;
+  };
+  const std::vector<Caso> casos = {
+      {TnFieldType::ftInteger, QString(" 42 "), 42},
+      {TnFieldType::ftInteger, qlonglong(7), 7},
+      {TnFieldType::ftInteger, QString("12.0"), 12},
+      {TnFieldType::ftLargeint, QString("9007199254740993"), qlonglong(9007199254740993LL)},
+      {TnFieldType::ftLargeint, qulonglong(9007199254740993ULL), qlonglong(9007199254740993LL)},
+      {TnFieldType::ftFloat, QString("1.234,5"), 1234.5},
+      {TnFieldType::ftFloat, QString("2.5"), 2.5},
+      {TnFieldType::ftBoolean, QString("1"), true},
+      {TnFieldType::ftBoolean, QString("0"), false},
+      {TnFieldType::ftBoolean, QString("s"), true},
+      {TnFieldType::ftBoolean, QString("N"), false},
+      {TnFieldType::ftBoolean, QString("T"), true},
+      {TnFieldType::ftBoolean, QString("F"), false},
+      {TnFieldType::ftBoolean, qlonglong(2), true},
+      {TnFieldType::ftDate, QString("2024-02-29 13:45:00"), QDate(2024, 2, 29)},
+      {TnFieldType::ftDate, QString("29/02/2024"), QDate(2024, 2, 29)},
+      {TnFieldType::ftDate, QDateTime(QDate(2024, 5, 1), QTime(23, 59)), QDate(2024, 5, 1)},
+      {TnFieldType::ftDateTime, QString("2024-02-29 13:45:07"), QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7))},
+      {TnFieldType::ftDateTime, QString("2024-02-29T13:45:07.250"),
+       QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7, 250))},
+      {TnFieldType::ftDateTime, QString("2024-02-29"), QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+      {TnFieldType::ftDateTime, QDate(2024, 1, 2), QDateTime(QDate(2024, 1, 2), QTime(0, 0))},
+      {TnFieldType::ftString, true, QString("1")},
+      {TnFieldType::ftString, qlonglong(9007199254740993LL), QString("9007199254740993")},
+      {TnFieldType::ftBlob, QString("ação"), QString("ação").toUtf8()},
+      {TnFieldType::ftInteger, QString(""), QVariant()},
+      {TnFieldType::ftDate, QString("  "), QVariant()},
+      {TnFieldType::ftString, QVariant(QMetaType::fromType<QString>()), QVariant()},  // a driver's typed null
+  };
+  for (const auto& c : casos) {
+    const QVariant r = nConverterValor(c.Tipo, c.Entrada);
+    EXPECT_EQ(r.typeId(), c.Esperado.typeId()) << c.Entrada.toString().toStdString();
+    EXPECT_EQ(r, c.Esperado) << c.Entrada.toString().toStdString();
+  }
+  struct Invalido {
+    TnFieldType Tipo;
+    QVariant Entrada;
+  };
+  const std::vector<Invalido> invalidos = {{TnFieldType::ftInteger, QString("abc")},
+                                           {TnFieldType::ftInteger, qlonglong(1) << 40},
+                                           {TnFieldType::ftInteger, QString("12.5")},
+                                           {TnFieldType::ftBoolean, QString("talvez")},
+                                           {TnFieldType::ftDate, QString("2024-02-30")},
+                                           {TnFieldType::ftDateTime, QString("ontem")}};
+  for (const auto& c : invalidos)
+    EXPECT_THROW(nConverterValor(c.Tipo, c.Entrada), Exception) << c.Entrada.toString().toStdString();
+}
+
+TEST(ClientDataSetValores, Inteiros64BitsNaoSaoTruncados) {
+  TnClientDataSet ds;
+  ds.AddField("ID", TnFieldType::ftLargeint);
+  ds.AddField("TXT", TnFieldType::ftString);
+  ds.CarregarLinha({qlonglong(9007199254740993LL), QString("9007199254740993")});
+  ds.CarregarLinha({QString("-9223372036854775808"), QVariant()});
+  ds.FinalizarCarga();
+  EXPECT_EQ(ds.FieldByName("ID").AsLargeInt(), 9007199254740993LL);
+  EXPECT_EQ(ds.FieldByName("TXT").AsLargeInt(), 9007199254740993LL);
+  EXPECT_EQ(ds.FieldByName("ID").AsString(), "9007199254740993");
+  EXPECT_THROW(ds.FieldByName("ID").AsInteger(), EnField);
+  ds.Next();
+  EXPECT_EQ(ds.FieldByName("ID").AsLargeInt(), std::numeric_limits<qint64>::min());
+  EXPECT_TRUE(ds.FieldByName("TXT").IsNull());
+  EXPECT_EQ(ds.FieldByName("TXT").AsLargeInt(), 0);
+  // a bookmark-free lookup by the exact 64-bit value, next to its double neighbour
+  ds.Append();
+  ds.FieldByName("ID").SetAsLargeInt(9007199254740992LL);
+  ds.Post();
+  EXPECT_EQ(ds.Lookup("ID", {qlonglong(9007199254740993LL)}, "TXT").toString(), "9007199254740993");
+}
+
+TEST(ClientDataSetValores, AcessoresLeemTextoDoSQLite) {
+  TnClientDataSet ds;
+  ds.AddField("D", TnFieldType::ftString);
+  ds.AddField("B", TnFieldType::ftString);
+  ds.CarregarLinha({QString("2024-07-01 08:30:00"), QString("S")});
+  ds.FinalizarCarga();
+  EXPECT_EQ(ds.FieldByName("D").AsDateTime(), QDateTime(QDate(2024, 7, 1), QTime(8, 30)));
+  EXPECT_EQ(ds.FieldByName("D").AsDate(), QDate(2024, 7, 1));
+  EXPECT_TRUE(ds.FieldByName("B").AsBoolean());
+}
+
+TEST(ClientDataSetCampos, NomeSemCaixaEMensagemDeCampoAusente) {
+  auto ds = CriarClientes();
+  EXPECT_EQ(&ds->FieldByName("nome"), &ds->FieldByName("NOME"));
+  EXPECT_EQ(ds->FindField("Grupo")->Index(), 2);
+  EXPECT_EQ(ds->FindField("XYZ"), nullptr);
+  try {
+    ds->FieldByName("XYZ");
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QString("Campo 'XYZ' não encontrado."));
+  }
+  EXPECT_THROW(ds->AddField("OUTRO", TnFieldType::ftString), Exception);  // open dataset
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+TEST(ClientDataSetCursor, NavegacaoEFlags) {
+  auto ds = CriarClientes();
+  EXPECT_EQ(ds->RecordCount(), 5);
+  EXPECT_EQ(Ids(*ds), (std::vector<qint64>{3, 1, 5, 2, 4}));
+  EXPECT_TRUE(ds->Eof());
+  EXPECT_EQ(ds->RecNo(), 5);
+  ds->Prior();
+  EXPECT_FALSE(ds->Eof());
+  EXPECT_EQ(ds->RecNo(), 4);
+  ds->First();
+  EXPECT_TRUE(ds->Bof());
+  ds->Prior();
+  EXPECT_TRUE(ds->Bof());
+  EXPECT_EQ(ds->RecNo(), 1);
+  EXPECT_FALSE(ds->MoveBy(10));
+  EXPECT_TRUE(ds->Eof());
+  ds->SetRecNo(2);
+  EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 1);
+
+  TnClientDataSet vazio;
+  vazio.AddField("X", TnFieldType::ftInteger);
+  vazio.CreateDataSet();
+  EXPECT_TRUE(vazio.IsEmpty());
+  EXPECT_TRUE(vazio.Bof());
+  EXPECT_TRUE(vazio.Eof());
+  EXPECT_EQ(vazio.RecNo(), 0);
+  EXPECT_TRUE(vazio.FieldByName("X").IsNull());
+  vazio.Close();
+  EXPECT_THROW(vazio.First(), Exception);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+TEST(ClientDataSetEdicao, EstadosOldValueELogDeAlteracoes) {
+  auto ds = CriarClientes();
+  auto& nome = ds->FieldByName("NOME");
+  EXPECT_THROW(nome.SetAsString("x"), EnField);  // browse state
+
+  // modify twice: one change, OldValue stays the loaded value
+  ds->First();
+  ds->Edit();
+  EXPECT_EQ(ds->State(), TnDataSetState::dsEdit);
+  nome.SetAsString("Carla Souza");
+  ds->Post();
+  ds->Edit();
+  nome.SetAsString("Carla S.");
+  ds->Post();
+  EXPECT_EQ(ds->ChangeCount(), 1);
+  EXPECT_EQ(ds->UpdateStatus(), TnStatusLinha::usModified);
+  EXPECT_EQ(nome.OldValue().toString(), "Carla");
+  EXPECT_EQ(nome.AsString(), "Carla S.");
+
+  // an unchanged edit logs nothing
+  ds->Next();
+  ds->Edit();
+  nome.SetAsString("ana");
+  ds->Post();
+  EXPECT_EQ(ds->ChangeCount(), 1);
+
+  // insert then modify stays an insert; insert then delete cancels out
+  ds->Append();
+  EXPECT_TRUE(nome.OldValue().isNull());
+  ds->FieldByName("ID").SetAsInteger(10);
+  ds->Post();
+  EXPECT_EQ(ds->RecordCount(), 6);
+  EXPECT_EQ(ds->ChangeCount(), 2);
+  ds->Edit();
+  nome.SetAsString("Nova");
+  ds->Post();
+  EXPECT_EQ(ds->UpdateStatus(), TnStatusLinha::usInserted);
+  EXPECT_EQ(ds->ChangeCount(), 2);
+  ds->Delete();
+  EXPECT_EQ(ds->ChangeCount(), 1);
+  EXPECT_EQ(ds->RecordCount(), 5);
+
+  // cancel of an edit restores the row
+  ds->First();
+  ds->Edit();
+  nome.SetAsString("descartado");
+  ds->Cancel();
+  EXPECT_EQ(nome.AsString(), "Carla S.");
+
+  // delete of a modified row keeps the original for the provider
+  ds->Delete();
+  EXPECT_EQ(ds->ChangeCount(), 1);
+  EXPECT_EQ(ds->RecordCount(), 4);
+  const auto linhas = ds->LinhasAlteradas();
+  ASSERT_EQ(linhas.size(), 1);
+  EXPECT_EQ(ds->StatusLinha(linhas[0]), TnStatusLinha::usDeleted);
+  ds->FixarLinha(linhas[0]);
+  EXPECT_EQ(nome.OldValue().toString(), "Carla");
+  ds->SoltarLinha();
+
+  // CancelUpdates brings everything back
+  ds->Append();
+  ds->FieldByName("ID").SetAsInteger(11);
+  ds->Post();
+  ds->CancelUpdates();
+  EXPECT_EQ(ds->ChangeCount(), 0);
+  EXPECT_EQ(Ids(*ds), (std::vector<qint64>{3, 1, 5, 2, 4}));
+  ds->First();
+  EXPECT_EQ(nome.AsString(), "Carla");
+
+  // MergeChangeLog makes the current values the originals
+  ds->Edit();
+  nome.SetAsString("C");
+  ds->Post();
+  ds->Next();
+  ds->Delete();
+  ds->MergeChangeLog();
+  EXPECT_EQ(ds->ChangeCount(), 0);
+  ds->First();
+  EXPECT_EQ(nome.OldValue().toString(), "C");
+  EXPECT_EQ(ds->UpdateStatus(), TnStatusLinha::usUnmodified);
+  EXPECT_EQ(Ids(*ds), (std::vector<qint64>{3, 5, 2, 4}));
+}
+
+TEST(ClientDataSetEdicao, CampoObrigatorioRecusadoNoPost) {
+  auto ds = CriarClientes();
+  ds->FieldByName("NOME").Required = true;
+  ds->Append();
+  ds->FieldByName("ID").SetAsInteger(20);
+  ds->FieldByName("NOME").SetAsString("");
+  try {
+    ds->Post();
+    FAIL() << "Post aceitou campo obrigatório vazio";
+  } catch (const EnField& e) {
+    EXPECT_EQ(e.FieldName(), "NOME");
+    EXPECT_EQ(e.Message(), QString("Campo 'Nome do cliente' obrigatório."));
+  }
+  EXPECT_EQ(ds->State(), TnDataSetState::dsInsert);
+  ds->FieldByName("NOME").SetAsString("Zé");
+  ds->Post();
+  EXPECT_EQ(ds->State(), TnDataSetState::dsBrowse);
+  EXPECT_EQ(ds->RecordCount(), 6);
+}
+
+TEST(ClientDataSetEdicao, EventosEncadeadosNaOrdem) {
+  auto ds = CriarClientes();
+  QStringList ordem;
+  ds->BeforePost.push_back([&](TnClientDataSet&) { ordem << "bp1"; });
+  ds->BeforePost.push_back([&](TnClientDataSet& d) {
+    ordem << "bp2";
+    if (d.FieldByName("GRUPO").IsNull()) d.FieldByName("GRUPO").SetAsInteger(9);  // fills before Required
+  });
+  ds->AfterPost.push_back([&](TnClientDataSet&) { ordem << "ap"; });
+  ds->OnNewRecord.push_back([&](TnClientDataSet& d) {
+    ordem << "nr";
+    d.FieldByName("ATIVO").SetAsBoolean(true);
+  });
+  ds->FieldByName("GRUPO").Required = true;
+  auto& nome = ds->FieldByName("NOME");
+  nome.OnValidate.push_back([](TnField&, const QVariant& v) {
+    if (v.toString().contains('#')) throw Exception("Nome inválido.");
+  });
+  nome.OnChange.push_back([&](TnField& f) { ordem << "ch:" + f.AsString(); });
+  nome.OnChange.push_back([&](TnField&) { ordem << "ch2"; });
+
+  ds->Append();
+  ds->FieldByName("ID").SetAsInteger(30);
+  nome.SetAsString("Dora");
+  EXPECT_THROW(nome.SetAsString("#"), Exception);
+  EXPECT_EQ(nome.AsString(), "Dora");
+  ds->Post();
+  EXPECT_EQ(ordem, QStringList({"nr", "ch:Dora", "ch2", "bp1", "bp2", "ap"}));
+  EXPECT_EQ(ds->FieldByName("GRUPO").AsInteger(), 9);
+  EXPECT_TRUE(ds->FieldByName("ATIVO").AsBoolean());
+}
+
+TEST(ClientDataSetEdicao, InsertPosicionaAntesDoAtualEDeleteAvanca) {
+  auto ds = CriarClientes();
+  ds->SetRecNo(2);  // ID 1
+  ds->Insert();
+  ds->FieldByName("ID").SetAsInteger(9);
+  ds->Post();
+  EXPECT_EQ(ds->RecNo(), 2);
+  EXPECT_EQ(Ids(*ds), (std::vector<qint64>{3, 9, 1, 5, 2, 4}));
+  ds->SetRecNo(2);
+  ds->Delete();
+  EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 1);
+  ds->Last();
+  ds->Delete();
+  EXPECT_TRUE(ds->Eof());
+  EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 2);
+  while (!ds->IsEmpty()) ds->Delete();
+  EXPECT_EQ(ds->ChangeCount(), 5);
+  EXPECT_THROW(ds->Delete(), Exception);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+TEST(ClientDataSetIndice, CompostoEstavelEMantemALinha) {
+  auto ds = CriarClientes();
+  ds->SetRecNo(3);  // ID 5
+  ds->SetIndexFieldNames("GRUPO;NOME");
+  EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 5);  // kept the row
+  EXPECT_EQ(Ids(*ds), (std::vector<qint64>{1, 2, 5, 3, 4}));  // texts compare by code: "ana" < "Álvaro"
+  ds->SetIndexFieldNames("DATA");  // null first, equal dates keep load order (1 before 2)
+  EXPECT_EQ(Ids(*ds), (std::vector<qint64>{4, 5, 1, 2, 3}));
+  ds->SetIndexFieldNames("");
+  EXPECT_EQ(Ids(*ds), (std::vector<qint64>{3, 1, 5, 2, 4}));
+
+  // edits and inserts land in index order
+  ds->SetIndexFieldNames("ID");
+  ds->First();
+  ds->Edit();
+  ds->FieldByName("ID").SetAsInteger(7);
+  ds->Post();
+  EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 7);
+  EXPECT_EQ(ds->RecNo(), 5);
+  ds->Append();
+  ds->FieldByName("ID").SetAsInteger(0);
+  ds->Post();
+  EXPECT_EQ(ds->RecNo(), 1);
+  EXPECT_EQ(Ids(*ds), (std::vector<qint64>{0, 2, 3, 4, 5, 7}));
+  EXPECT_THROW(ds->SetIndexFieldNames("NADA"), Exception);
+  EXPECT_EQ(ds->IndexFieldNames(), "ID");
+}
+
+TEST(ClientDataSetBusca, FindKeyLocateLookup) {
+  auto ds = CriarClientes();
+  EXPECT_THROW(ds->FindKey({1}), Exception);  // no index
+  ds->SetIndexFieldNames("GRUPO;DATA");
+  EXPECT_TRUE(ds->FindKey({2}));
+  EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 5);  // first of group 2 by date
+  EXPECT_TRUE(ds->FindKey({1, QString("2024-01-05")}));
+  EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 1);
+  EXPECT_FALSE(ds->FindKey({9}));
+  EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 1);  // not moved
+
+  struct Caso {
+    QString Campos;
+    QVariantList Valores;
+    bool SemCaixa, Parcial;
+    int Id;  // 0: not found
+  };
+  const std::vector<Caso> casos = {
+      {"NOME", {"ana"}, false, false, 1},
+      {"NOME", {"ANA"}, false, false, 0},
+      {"nome", {"ANA"}, true, false, 1},
+      {"NOME", {"Ana"}, false, true, 4},
+      {"NOME", {"an"}, true, true, 1},
+      {"NOME", {"álv"}, true, true, 2},
+      {"GRUPO;NOME", {2, "Bruno"}, false, false, 5},
+      {"GRUPO;NOME", {"2", "Carla"}, false, false, 3},
+      {"DATA", {QVariant()}, false, false, 4},
+      {"ATIVO", {false}, false, false, 1},
+      {"GRUPO", {"x"}, false, false, 0},
+      {"GRUPO", {3}, false, false, 4},  // uses the index
+  };
+  for (const auto& c : casos) {
+    ds->First();
+    const bool achou = ds->Locate(c.Campos, c.Valores, c.SemCaixa, c.Parcial);
+    EXPECT_EQ(achou, c.Id != 0) << c.Campos.toStdString() << " " << c.Valores[0].toString().toStdString();
+    if (achou) EXPECT_EQ(ds->FieldByName("ID").AsInteger(), c.Id) << c.Campos.toStdString();
+  }
+  ds->First();
+  EXPECT_EQ(ds->Lookup("ID", {5}, "NOME").toString(), "Bruno");
+  EXPECT_TRUE(ds->Lookup("ID", {99}, "NOME").isNull());
+  EXPECT_EQ(ds->RecNo(), 1);  // Lookup does not move
+  EXPECT_THROW(ds->Locate("ID;NOME", {1}), Exception);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+TEST(ClientDataSetFiltro, TabelaDeCasos) {
+  auto ds = CriarClientes();
+  struct Caso {
+    const char* Texto;
+    std::vector<qint64> Ids;
+  };
+  const std::vector<Caso> casos = {
+      {"GRUPO = 2", {3, 5}},
+      {"grupo <> 2", {1, 2, 4}},
+      {"ID >= 3 and ID < 5", {3, 4}},
+      {"3 <= ID", {3, 5, 4}},
+      {"GRUPO = 1 OR GRUPO = 3", {1, 2, 4}},
+      {"GRUPO = 2 and (NOME = 'Bruno' or ID = 3)", {3, 5}},
+      {"(GRUPO = 2 and NOME = 'Bruno') or ID = 4", {5, 4}},
+      {"NOT (GRUPO = 2)", {1, 2, 4}},
+      {"NOME like 'A%'", {4}},
+      {"NOME LIKE '%a'", {3, 1, 4}},
+      {"NOME like '_na%'", {1, 4}},
+      {"NOME not like '%a%'", {5}},
+      {"DATA is null", {4}},
+      {"DATA IS NOT NULL and ATIVO is null", {2}},
+      {"ATIVO = true", {3, 5, 4}},
+      {"ATIVO = false", {1}},
+      {"DATA = '2024-01-05'", {1, 2}},
+      {"DATA < '01/01/2024'", {5}},
+      {"DATA >= '2024-01-05' and DATA <= '10/03/2024'", {3, 1, 2}},
+      {"GRUPO in (1, 3)", {1, 2, 4}},
+      {"GRUPO not in (1, 3)", {3, 5}},
+      {"NOME = 'O''Brien' or ID = 1", {1}},
+      {"[NOME] = 'ana'", {1}},
+      {"GRUPO <> 1 AND NOT DATA IS NULL", {3, 5}},
+      {"", {3, 1, 5, 2, 4}},
+  };
+  ds->SetFiltered(true);
+  for (const auto& c : casos) {
+    ds->SetFilter(c.Texto);
+    EXPECT_EQ(Ids(*ds), c.Ids) << c.Texto;
+  }
+  ds->SetFiltered(false);
+  EXPECT_EQ(ds->RecordCount(), 5);
+
+  const char* invalidos[] = {"GRUPO =",           "GRUPO = 1 and",      "(GRUPO = 1",      "GRUPO = 1)",
+                             "NOME = 'aberto",    "NOME like",          "XYZ = 1",         "GRUPO = 'abc'",
+                             "GRUPO 1",           "NOME is 1",          "GRUPO = 1 # 2",   "and GRUPO = 1",
+                             "GRUPO in (1, NOME)", "DATA = '2024-13-01'"};
+  ds->SetFilter("GRUPO = 2");
+  ds->SetFiltered(true);
+  for (const char* t : invalidos) {
+    try {
+      ds->SetFilter(t);
+      ADD_FAILURE() << "aceito: " << t;
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().startsWith("Filtro inválido: ")) << e.what();
+    }
+  }
+  EXPECT_EQ(ds->Filter(), "GRUPO = 2");  // a refused text leaves the filter as it was
+  EXPECT_EQ(ds->RecordCount(), 2);
+}
+
+TEST(ClientDataSetFiltro, OnFilterRecordEEdicaoQueSaiDoFiltro) {
+  auto ds = CriarClientes();
+  ds->OnFilterRecord = [](TnClientDataSet& d) { return d.FieldByName("ID").AsInteger() % 2 == 1; };
+  ds->SetFilter("GRUPO = 2");
+  ds->SetFiltered(true);
+  EXPECT_EQ(Ids(*ds), (std::vector<qint64>{3, 5}));
+  ds->First();
+  ds->Edit();
+  ds->FieldByName("GRUPO").SetAsInteger(1);
+  ds->Post();
+  EXPECT_EQ(ds->RecordCount(), 1);
+  EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 5);
+  ds->Append();
+  ds->FieldByName("ID").SetAsInteger(7);
+  ds->FieldByName("GRUPO").SetAsInteger(2);
+  ds->Post();
+  EXPECT_EQ(Ids(*ds), (std::vector<qint64>{5, 7}));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+TEST(ClientDataSetMestreDetalhe, DetalheSegueOMestre) {
+  TnClientDataSet mestre;
+  mestre.AddField("ID", TnFieldType::ftLargeint);
+  mestre.AddField("EMP", TnFieldType::ftInteger);
+  for (qlonglong i : {10, 20, 30}) mestre.CarregarLinha({i, 1});
+  mestre.FinalizarCarga();
+
+  TnClientDataSet det;
+  det.AddField("ITEM", TnFieldType::ftInteger);
+  det.AddField("MESTREID", TnFieldType::ftLargeint);
+  det.AddField("EMP", TnFieldType::ftInteger);
+  const std::vector<std::pair<int, int>> itens = {{1, 20}, {2, 10}, {3, 20}, {4, 40}, {5, 10}};
+  for (const auto& [item, m] : itens) det.CarregarLinha({item, m, 1});
+  det.FinalizarCarga();
+  int scrollsDetalhe = 0;
+  det.AfterScroll.push_back([&](TnClientDataSet&) { ++scrollsDetalhe; });
+
+  const auto itensDet = [&det]() {
+    std::vector<int> r;
+    for (det.First(); !det.Eof(); det.Next()) r.push_back(det.FieldByName("ITEM").AsInteger());
+    return r;
+  };
+  det.SetMasterSource(&mestre, "ID;EMP", "MESTREID;EMP");
+  EXPECT_EQ(itensDet(), (std::vector<int>{2, 5}));
+  mestre.Next();
+  EXPECT_EQ(itensDet(), (std::vector<int>{1, 3}));
+  det.SetIndexFieldNames("MESTREID;ITEM");  // the range path
+  mestre.Last();
+  EXPECT_TRUE(det.IsEmpty());
+  mestre.First();
+  EXPECT_EQ(itensDet(), (std::vector<int>{2, 5}));
+  scrollsDetalhe = 0;
+  mestre.Next();
+  EXPECT_GE(scrollsDetalhe, 1);
+
+  // an insert in the detail takes the master's key
+  det.Append();
+  EXPECT_EQ(det.FieldByName("MESTREID").AsLargeInt(), 20);
+  EXPECT_EQ(det.FieldByName("EMP").AsInteger(), 1);
+  det.FieldByName("ITEM").SetAsInteger(6);
+  det.Post();
+  EXPECT_EQ(itensDet(), (std::vector<int>{1, 3, 6}));
+  // a pending detail edit is posted when the master moves
+  det.First();
+  det.Edit();
+  det.FieldByName("ITEM").SetAsInteger(100);
+  mestre.Prior();
+  EXPECT_EQ(det.State(), TnDataSetState::dsBrowse);
+  mestre.Next();
+  EXPECT_EQ(itensDet(), (std::vector<int>{3, 6, 100}));
+
+  // the master inserting: no detail rows; unlinking shows everything
+  mestre.Append();
+  EXPECT_TRUE(det.IsEmpty());
+  mestre.Cancel();
+  EXPECT_EQ(det.RecordCount(), 3);
+  det.SetMasterSource(nullptr, "", "");
+  EXPECT_EQ(det.RecordCount(), 6);
+}
+
+TEST(ClientDataSetMestreDetalhe, DestruirOMestreDesligaODetalhe) {
+  auto det = CriarClientes();
+  {
+    auto mestre = CriarClientes();
+    det->SetMasterSource(mestre.get(), "ID", "ID");
+    EXPECT_EQ(det->RecordCount(), 1);
+  }
+  EXPECT_EQ(det->MasterSource(), nullptr);
+  det->First();
+  EXPECT_NO_THROW(det->SetIndexFieldNames("ID"));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+TEST(ClientDataSetBookmark, ValidoAtravesDeIndiceEFiltro) {
+  auto ds = CriarClientes();
+  ds->SetRecNo(4);  // ID 2
+  const TnBookmark bm = ds->GetBookmark();
+  ds->SetIndexFieldNames("NOME");
+  ds->First();
+  ASSERT_TRUE(ds->BookmarkValid(bm));
+  ds->GotoBookmark(bm);
+  EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 2);
+  ds->SetFilter("GRUPO = 2");
+  ds->SetFiltered(true);
+  EXPECT_TRUE(ds->BookmarkValid(bm));
+  EXPECT_THROW(ds->GotoBookmark(bm), Exception);  // exists, but filtered out
+  ds->SetFiltered(false);
+  ds->GotoBookmark(bm);
+  ds->Delete();
+  EXPECT_FALSE(ds->BookmarkValid(bm));
+  EXPECT_FALSE(ds->BookmarkValid(-1));
+  EXPECT_FALSE(ds->BookmarkValid(999));
+}
+
+TEST(ClientDataSetControles, DisableControlsSuprimeScrollENotificacoes) {
+  auto ds = CriarClientes();
+  int scrolls = 0;
+  ds->AfterScroll.push_back([&](TnClientDataSet&) { ++scrolls; });
+  QSignalSpy dados(ds.get(), &TnClientDataSet::DadosAlterados);
+  ds->DisableControls();
+  ds->DisableControls();
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    ds->Edit();
+    ds->FieldByName("GRUPO").SetAsInteger(ds->FieldByName("GRUPO").AsInteger() + 1);
+    ds->Post();
+  }
+  ds->Append();
+  ds->FieldByName("ID").SetAsInteger(6);
+  ds->Post();
+  ds->EnableControls();
+  EXPECT_TRUE(ds->ControlsDisabled());
+  EXPECT_EQ(scrolls, 0);
+  EXPECT_EQ(dados.count(), 0);
+  ds->EnableControls();
+  EXPECT_FALSE(ds->ControlsDisabled());
+  EXPECT_EQ(dados.count(), 1);  // one reset for everything
+  ds->Next();
+  ds->First();
+  EXPECT_EQ(scrolls, 1);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+TEST(ClientDataSetModelo, LinhasColunasDadosEEdicao) {
+  auto ds = CriarClientes();
+  ds->FieldByName("VALOR").Visible = false;
+  ds->FieldByName("DATA").DisplayFormat = "dd/MM/yy";
+  auto* m = qobject_cast<TnClientDataSetModel*>(ds->ItemModel());
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m, ds->ItemModel());
+  EXPECT_EQ(m->rowCount(), 5);
+  EXPECT_EQ(m->columnCount(), 5);
+  EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Nome do cliente");
+  EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "ID");
+  EXPECT_EQ(m->data(m->index(0, 3)).toString(), "10/03/24");
+  EXPECT_EQ(m->data(m->index(0, 3), Qt::EditRole).toDate(), QDate(2024, 3, 10));
+  EXPECT_EQ(m->data(m->index(0, 4)).toString(), "Sim");
+  EXPECT_EQ(m->data(m->index(3, 4)).toString(), "");
+
+  QSignalSpy reset(m, &QAbstractItemModel::modelReset);
+  QSignalSpy mudou(m, &QAbstractItemModel::dataChanged);
+  ds->SetIndexFieldNames("ID");
+  EXPECT_EQ(reset.count(), 1);
+  EXPECT_EQ(m->data(m->index(0, 1)).toString(), "ana");
+
+  EXPECT_TRUE(m->setData(m->index(1, 2), 7));
+  EXPECT_EQ(mudou.count(), 1);
+  ds->Locate("ID", {2});
+  EXPECT_EQ(ds->FieldByName("GRUPO").AsInteger(), 7);
+  EXPECT_EQ(ds->ChangeCount(), 1);
+
+  QSignalSpy erro(m, &TnClientDataSetModel::ErroEdicao);
+  EXPECT_FALSE(m->setData(m->index(1, 2), "abc"));
+  EXPECT_EQ(erro.count(), 1);
+  EXPECT_EQ(ds->State(), TnDataSetState::dsBrowse);
+
+  ds->SetFilter("GRUPO = 7");
+  ds->SetFiltered(true);
+  EXPECT_EQ(m->rowCount(), 1);
+  ds->Close();
+  EXPECT_EQ(m->rowCount(), 0);
+}
+
+TEST(ClientDataSetCopia, CopyFromLevaDefinicaoELinhasVisiveis) {
+  auto ds = CriarClientes();
+  ds->SetIndexFieldNames("ID");
+  ds->SetFilter("GRUPO <> 2");
+  ds->SetFiltered(true);
+  TnClientDataSet copia;
+  copia.CopyFrom(*ds);
+  EXPECT_EQ(copia.FieldCount(), 6);
+  EXPECT_EQ(copia.FieldByName("NOME").DisplayLabel, "Nome do cliente");
+  EXPECT_TRUE(copia.FieldByName("ID").Required);
+  EXPECT_EQ(Ids(copia), (std::vector<qint64>{1, 2, 4}));
+  EXPECT_EQ(copia.ChangeCount(), 0);
+}
+
+// 100k rows: load, index, filter, search and walk must stay far from quadratic.
+TEST(ClientDataSetDesempenho, CemMilLinhas) {
+  constexpr int n = 100000;
+  TnClientDataSet ds;
+  ds.AddField("ID", TnFieldType::ftLargeint);
+  ds.AddField("GRUPO", TnFieldType::ftInteger);
+  ds.AddField("NOME", TnFieldType::ftString);
+  ds.AddField("DATA", TnFieldType::ftDateTime);
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; i < n; ++i)
+    ds.CarregarLinha({qlonglong(n - i), i % 97, QStringLiteral("Nome %1").arg(i % 1000),
+                      QStringLiteral("2024-01-%1 10:00:00").arg(1 + i % 28, 2, 10, QChar('0'))});
+  ds.FinalizarCarga();
+  ds.SetIndexFieldNames("GRUPO;NOME");
+  ds.SetIndexFieldNames("ID");
+  ds.SetFilter("GRUPO = 5 or NOME like 'Nome 99%'");
+  ds.SetFiltered(true);
+  const int filtradas = ds.RecordCount();
+  ds.SetFiltered(false);
+  for (int i = 1; i <= 1000; ++i) ASSERT_TRUE(ds.FindKey({qlonglong(i * 97)}));
+  qint64 soma = 0;
+  for (ds.First(); !ds.Eof(); ds.Next()) soma += ds.FieldByName("id").AsLargeInt();
+  ds.First();
+  for (int i = 0; i < 2000; ++i) {  // edits that move rows in an indexed dataset
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("ID").SetAsLargeInt(n + i + 1);
+    ds.Post();
+  }
+  const qint64 ms = t.elapsed();
+  EXPECT_EQ(soma, qint64(n) * (n + 1) / 2);
+  EXPECT_GT(filtradas, 1000);
+  EXPECT_EQ(ds.ChangeCount(), 2000);
+  EXPECT_LT(ms, 15000) << "100k linhas em " << ms << " ms";
+  std::cout << "[ desempenho ] 100k linhas: " << ms << " ms\n";
+}

@@ -1,0 +1,239 @@
+// The connection layer on a real database: SQL execution, literals round-trip, upper-casing, sequences,
+// nested transactions, batches, upserts and the error classifier.
+#include "core/Nutil_U.h"
+#include "db/Nutildb_U.h"
+#include "db/Nutilsequence_U.h"
+#include "db/nBlockCommand_U.h"
+#include "db/nDMConexao_U.h"
+#include "nTesteBanco.h"
+
+#include <QSet>
+
+namespace {
+
+class ConexaoTest : public TnTesteBanco {
+protected:
+  QStringList ModulosSchema() const override { return {}; }
+  void SetUp() override {
+    TnTesteBanco::SetUp();
+    Nutildb::ExecutarSQLDireto(
+        "CREATE TABLE T (ID BIGINT NOT NULL PRIMARY KEY, NOME VARCHAR(60), ATIVO CHAR(1), DATA TIMESTAMP, "
+        "QTD INTEGER)");
+    Nutilsequence::CriarSequence("GLTESTE");
+  }
+  int Contar(const QString& ACond = {}) {
+    return Nutildb::PegarValorCampo("T", "count(*)", ACond).toInt();
+  }
+};
+KIV_TESTE_BANCO(ConexaoTest);
+
+TEST_P(ConexaoTest, LiteraisVoltamComoForamEscritos) {
+  const QString nome = "O'Brien – ação; --";
+  const QDateTime dt(QDate(2026, 2, 28), QTime(23, 59, 58));
+  Nutildb::ExecutarSQLDireto(QString("INSERT INTO T (ID, NOME, ATIVO, DATA, QTD) VALUES (%1, %2, %3, %4, %5)")
+                                 .arg(Nutil::ValorParaSQL(qint64(9007199254740993)), Nutil::ValorParaSQL(nome),
+                                      Nutil::ValorParaSQL(true), Nutil::ValorParaSQL(dt), Nutil::ValorParaSQL(QVariant())));
+  auto ds = Nutildb::ExecutarSQL("SELECT ID, NOME, ATIVO, DATA, QTD FROM T");
+  ASSERT_EQ(ds->RecordCount(), 1);
+  EXPECT_EQ(ds->FieldByName("id").AsLargeInt(), 9007199254740993LL);
+  EXPECT_EQ(ds->FieldByName("NOME").AsString(), nome);
+  EXPECT_TRUE(ds->FieldByName("ATIVO").AsBoolean());
+  EXPECT_EQ(ds->FieldByName("DATA").AsDateTime(), dt);
+  EXPECT_EQ(ds->FieldByName("DATA").DataType(), TnFieldType::ftDateTime);
+  EXPECT_TRUE(ds->FieldByName("QTD").IsNull());
+}
+
+TEST_P(ConexaoTest, DatasComparamPorDiaInteiroNosDoisBancos) {
+  Nutildb::ExecutarSQLDireto(QString("INSERT INTO T (ID, DATA) VALUES (1, %1), (2, %2)")
+                                 .arg(Nutil::ValorParaSQL(QDate(2026, 5, 10)),
+                                      Nutil::ValorParaSQL(QDateTime(QDate(2026, 5, 11), QTime(0, 0)))));
+  EXPECT_EQ(Contar("DATA <= " + Nutil::ValorParaSQL(QDateTime(QDate(2026, 5, 10), QTime(18, 0)), TnFieldType::ftDate)), 1);
+  EXPECT_EQ(Contar("DATA BETWEEN " + Nutil::ValorParaSQL(QDate(2026, 5, 10)) + " AND " +
+                   Nutil::ValorParaSQL(QDate(2026, 5, 11))),
+            2);
+  EXPECT_EQ(Contar("{EXTRACT(MONTH, DATA)} = 5"), 2);
+}
+
+TEST_P(ConexaoTest, UpperCaseUnicodeNosDoisBancos) {
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, NOME) VALUES (1, 'ação é ñ')");
+  EXPECT_EQ(Nutildb::PegarValorCampo("T", "{UCASE(NOME)}", "ID = 1").toString(), QString("AÇÃO É Ñ"));
+  EXPECT_EQ(Contar("{UCASE(NOME)} LIKE " + Nutil::ValorParaSQL(QString("%ÇÃO%"))), 1);
+}
+
+TEST_P(ConexaoTest, PegarValorCampoSemLinhaENulo) {
+  EXPECT_TRUE(Nutildb::PegarValorCampo("T", "NOME", "ID = 99").isNull());
+  EXPECT_EQ(Nutil::VarToIntDef(Nutildb::PegarValorCampo("T", "QTD", "ID = 99"), 0), 0);
+}
+
+TEST_P(ConexaoTest, ParametrosNomeados) {
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, NOME, ATIVO, DATA) VALUES (:ID, :NOME, :ATIVO, :DATA)",
+                             {{"ID", qint64(5)}, {"NOME", QString("x'); drop table T; --")}, {"ATIVO", false},
+                             {"DATA", QDate(2026, 1, 2)}});
+  auto ds = Nutildb::ExecutarSQL("SELECT NOME, ATIVO, DATA FROM T WHERE ID = :ID", {{"ID", 5}});
+  ASSERT_EQ(ds->RecordCount(), 1);
+  EXPECT_EQ(ds->FieldByName("NOME").AsString(), QString("x'); drop table T; --"));
+  EXPECT_FALSE(ds->FieldByName("ATIVO").AsBoolean());
+  EXPECT_EQ(ds->FieldByName("DATA").AsDate(), QDate(2026, 1, 2));
+  EXPECT_EQ(Contar("DATA = " + Nutil::ValorParaSQL(QDate(2026, 1, 2))), 1);
+}
+
+TEST_P(ConexaoTest, SequenciasUnicasECrescentesEntreConexoes) {
+  auto outra = NovaConexao();
+  QList<qint64> todos;
+  for (int i = 0; i < 5; ++i) {
+    todos << Nutilsequence::PegarProximasSequencesAsArray("GLTESTE", 3);
+    todos << Nutilsequence::PegarProximasSequencesAsArray("gltESTE", 2, outra.get());
+    todos << Nutilsequence::PegarProximaSequence("GLTESTE", outra.get());
+  }
+  QSet<qint64> unicos(todos.begin(), todos.end());
+  EXPECT_EQ(unicos.size(), todos.size());
+  for (int i = 1; i < todos.size(); ++i) EXPECT_LT(todos[i - 1], todos[i]);
+  EXPECT_THROW(Nutilsequence::PegarProximaSequence("NAOEXISTE"), Exception);
+  EXPECT_THROW(Nutilsequence::PegarProximaSequence("X'); drop table T; --"), Exception);
+}
+
+TEST_P(ConexaoTest, GetGenCommandDentroDeUmInsert) {
+  const qint64 antes = Nutilsequence::PegarProximaSequence("GLTESTE");
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, NOME) VALUES (" + Nutilsequence::GetGenCommand("GLTESTE") + ", 'a')");
+  Nutildb::ExecutarSQLDireto("CREATE TABLE U (ID BIGINT, NOME VARCHAR(60))");
+  Nutildb::ExecutarSQLDireto("INSERT INTO U (ID, NOME) SELECT " + Nutilsequence::GetGenCommand("GLTESTE") +
+                             ", NOME FROM T");
+  EXPECT_EQ(Nutildb::PegarValorCampo("T", "ID", "NOME = 'a'").toLongLong(), antes + 1);
+  EXPECT_EQ(Nutildb::PegarValorCampo("U", "ID", "NOME = 'a'").toLongLong(), antes + 2);
+}
+
+TEST_P(ConexaoTest, TransacoesAninhadas) {
+  TnDMConexao& con = nDMConexao();
+  con.StartTransaction(1, true, false);
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (1)");
+  con.StartTransaction(1, true, false);
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (2)");
+  con.RollBack(1);  // the inner level only
+  EXPECT_EQ(con.Profundidade(), 1);
+  con.StartTransaction(1, true, false);
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (3)");
+  con.Commit(1);
+  con.Commit(1);
+  EXPECT_EQ(con.Profundidade(), 0);
+  EXPECT_EQ(Contar(), 2);
+  EXPECT_EQ(Contar("ID = 2"), 0);
+
+  // An exception inside a job rolls back its own level and passes on; the outer level goes on.
+  con.EmTransacao([&] {
+    Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (4)");
+    EXPECT_THROW(con.EmTransacao([&] {
+      Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (5)");
+      Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (1)");  // key violation
+    }),
+                 EnDatabaseError);
+  });
+  EXPECT_EQ(Contar("ID IN (4, 5)"), 1);
+  EXPECT_THROW(con.EmTransacao([&] {
+    Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (6)");
+    throw Exception("falhou");
+  }),
+               Exception);
+  EXPECT_EQ(Contar("ID = 6"), 0);
+  EXPECT_EQ(con.Profundidade(), 0);
+  EXPECT_THROW(con.Commit(1), Exception);
+}
+
+TEST_P(ConexaoTest, ClassificaViolacaoDeChave) {
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (1)");
+  try {
+    Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (1)");
+    FAIL();
+  } catch (const EnDatabaseError& e) {
+    EXPECT_TRUE(e.EhViolacaoChave()) << e.what();
+    EXPECT_TRUE(e.Message().startsWith("Já existe um registro com a mesma chave")) << e.what();
+  }
+  try {
+    Nutildb::ExecutarSQLDireto("INSERT INTO T (NOME) VALUES ('sem id')");
+    FAIL();
+  } catch (const EnDatabaseError& e) {
+    EXPECT_EQ(e.Tipo(), TnTipoErroBanco::NaoNulo) << e.what();
+  }
+}
+
+TEST_P(ConexaoTest, LotesExecutamCadaComandoUmaVezEmOrdem) {
+  TnDMConexao& con = nDMConexao();
+  con.EmTransacao([&] {
+    TAutoExecBlockCommand lote(&con, con.PegarTipoCon(), 7);
+    for (int i = 1; i <= 30; ++i) {
+      lote.Add(QString("INSERT INTO T (ID, QTD) VALUES (%1, 0)").arg(i));
+      // each update depends on the rows before it: running out of order or twice changes the result
+      lote.Add(QString("UPDATE T SET QTD = (SELECT count(*) FROM T) WHERE ID = %1;").arg(i));
+    }
+    lote.Executar();
+    EXPECT_EQ(lote.Executados(), 60);
+    lote.Executar();  // nothing left: nothing runs again
+    EXPECT_EQ(lote.Executados(), 60);
+  });
+  auto ds = Nutildb::ExecutarSQL("SELECT ID, QTD FROM T ORDER BY ID");
+  ASSERT_EQ(ds->RecordCount(), 30);
+  for (ds->First(); !ds->Eof(); ds->Next())
+    EXPECT_EQ(ds->FieldByName("QTD").AsInteger(), ds->FieldByName("ID").AsInteger());
+
+  TBlockCommand bloco(con.PegarTipoCon(), 4);
+  for (int i = 0; i < 10; ++i) bloco.Add(QString("DELETE FROM T WHERE ID = %1").arg(i + 1));
+  EXPECT_EQ(bloco.BlockList().size(), 3u);
+  EXPECT_TRUE(bloco.BlockList()[0].Sql.contains("ID = 4"));
+  bloco.Executar(&con);
+  EXPECT_EQ(Contar(), 20);
+}
+
+TEST_P(ConexaoTest, LoteComErroNaoConfirmaNada) {
+  TnDMConexao& con = nDMConexao();
+  EXPECT_THROW(con.EmTransacao([&] {
+    TAutoExecBlockCommand lote(&con, con.PegarTipoCon(), 3);
+    lote.Add("INSERT INTO T (ID) VALUES (1)");
+    lote.Add("INSERT INTO T (ID) VALUES (2)");
+    lote.Add("INSERT INTO T (ID) VALUES (1)");
+    lote.Add("INSERT INTO T (ID) VALUES (3)");
+    lote.Executar();
+  }),
+               EnDatabaseError);
+  EXPECT_EQ(Contar(), 0);
+}
+
+TEST_P(ConexaoTest, UpsertInsereEAtualiza) {
+  Nutildb::Upsert("T", {"ID"}, {{"ID", 1}, {"NOME", QString("a")}, {"QTD", 1}});
+  Nutildb::Upsert("T", {"ID"}, {{"ID", 1}, {"NOME", QString("b'")}, {"QTD", 2}});
+  EXPECT_EQ(Contar(), 1);
+  EXPECT_EQ(Nutildb::PegarValorCampo("T", "NOME", "ID = 1").toString(), QString("b'"));
+}
+
+TEST_P(ConexaoTest, RefreshSQLReleMantendoCampos) {
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, NOME) VALUES (1, 'a'), (2, 'b')");
+  auto ds = Nutildb::ExecutarSQL("SELECT ID, NOME FROM T WHERE ID >= :MIN ORDER BY ID", {{"MIN", 1}});
+  TnField* campo = &ds->FieldByName("NOME");
+  ds->Last();
+  Nutildb::ExecutarSQLDireto("UPDATE T SET NOME = 'z' WHERE ID = 2");
+  Nutildb::RefreshSQL(*ds);
+  EXPECT_EQ(&ds->FieldByName("NOME"), campo);
+  EXPECT_EQ(ds->RecordCount(), 2);
+  EXPECT_EQ(ds->RecNo(), 2);
+  EXPECT_EQ(campo->AsString(), QString("z"));
+}
+
+TEST(ConexaoErroTest, BancoQueNaoAbreDaUmaMensagemClara) {
+  TnAmbienteTeste amb;
+  TnConfiguracaoBanco cfg;
+  cfg.Tipo = TnTipoBanco::SQLite;
+  cfg.Caminho = "/proc/nao/existe/kiv.db";
+  try {
+    TnDMConexao con(cfg);
+    FAIL();
+  } catch (const EnDatabaseError& e) {
+    EXPECT_TRUE(e.Message().startsWith("Não foi possível abrir o banco de dados")) << e.what();
+  }
+  cfg.Tipo = TnTipoBanco::PostgreSQL;
+  cfg.Host = "127.0.0.1";
+  cfg.Porta = 1;
+  cfg.Nome = "kiv";
+  cfg.Usuario = "kiv";
+  EXPECT_THROW(TnDMConexao con(cfg), EnDatabaseError);
+  EXPECT_THROW(Nutildb::ExecutarSQL("SELECT 1"), Exception);  // no process connection
+}
+
+}  // namespace

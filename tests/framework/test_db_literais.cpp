@@ -1,0 +1,115 @@
+// Literals, interval filters and the translation of ODBC escapes, for both dialects, without a database.
+#include "core/Nutil_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nDialeto_U.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct CasoLiteral {
+  const char* Nome;
+  QVariant Valor;
+  TnFieldType Tipo;
+  const char* SQLite;
+  const char* PG;
+};
+
+class LiteralTest : public ::testing::TestWithParam<CasoLiteral> {};
+
+TEST_P(LiteralTest, EscreveOLiteralDeCadaBanco) {
+  const CasoLiteral& c = GetParam();
+  EXPECT_EQ(Nutil::ValorParaSQL(c.Valor, c.Tipo, *CriarDialeto(3)).toStdString(), c.SQLite);
+  EXPECT_EQ(Nutil::ValorParaSQL(c.Valor, c.Tipo, *CriarDialeto(1)).toStdString(), c.PG);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LiteralTest,
+    ::testing::Values(
+        CasoLiteral{"Aspas", QString("O'Brien; drop table x --"), TnFieldType::ftUnknown, "'O''Brien; drop table x --'",
+                    "'O''Brien; drop table x --'"},
+        CasoLiteral{"BarraInvertida", QString("a\\'b"), TnFieldType::ftString, "'a\\''b'", "'a\\''b'"},
+        CasoLiteral{"Nulo", QVariant(), TnFieldType::ftString, "NULL", "NULL"},
+        CasoLiteral{"TextoVazioEmInteiroViraNulo", QString(""), TnFieldType::ftSmallint, "NULL", "NULL"},
+        CasoLiteral{"Inteiro64", QVariant(qint64(9007199254740993)), TnFieldType::ftUnknown, "9007199254740993",
+                    "9007199254740993"},
+        CasoLiteral{"TextoNumerico", QString(" 42 "), TnFieldType::ftInteger, "42", "42"},
+        CasoLiteral{"SimNao", QVariant(true), TnFieldType::ftUnknown, "'1'", "'1'"},
+        CasoLiteral{"SimNaoTexto", QString("N"), TnFieldType::ftBoolean, "'0'", "'0'"},
+        CasoLiteral{"DataDiaInteiro", QDateTime(QDate(2026, 3, 5), QTime(17, 45, 12)), TnFieldType::ftDate,
+                    "'2026-03-05 00:00:00'", "CAST('2026-03-05 00:00:00' AS TIMESTAMP)"},
+        CasoLiteral{"QDateDiaInteiro", QDate(2026, 12, 31), TnFieldType::ftUnknown, "'2026-12-31 00:00:00'",
+                    "CAST('2026-12-31 00:00:00' AS TIMESTAMP)"},
+        CasoLiteral{"DataHoraAoSegundo", QDateTime(QDate(2026, 3, 5), QTime(17, 45, 12, 999)), TnFieldType::ftUnknown,
+                    "'2026-03-05 17:45:12'", "CAST('2026-03-05 17:45:12' AS TIMESTAMP)"},
+        CasoLiteral{"Real", QVariant(2.5), TnFieldType::ftUnknown, "2.5", "2.5"},
+        CasoLiteral{"Blob", QVariant(QByteArray("\x01\xff", 2)), TnFieldType::ftUnknown, "X'01ff'",
+                    "decode('01ff', 'hex')"}),
+    [](const auto& info) { return std::string(info.param.Nome); });
+
+TEST(LiteralErroTest, TextoNaoNumericoEmCampoInteiroERecusado) {
+  auto d = CriarDialeto(3);
+  EXPECT_THROW(Nutil::ValorParaSQL(QString("1 or 1=1"), TnFieldType::ftInteger, *d), Exception);
+  EXPECT_THROW(Nutil::ValorParaSQL(QString("31/02/2026"), TnFieldType::ftDate, *d), Exception);
+}
+
+TEST(EscaparLikeTest, EscapaCuringas) {
+  EXPECT_EQ(Nutil::EscaparLike("50%_a\\b"), QString("50\\%\\_a\\\\b"));
+}
+
+TEST(FilterIntervalTest, ListasEIntervalos) {
+  struct {
+    const char* Texto;
+    const char* Esperado;
+  } casos[] = {
+      {"1;3;5..9", "(ID IN (1,3) OR ID BETWEEN 5 AND 9)"},
+      {" 7 ", "(ID = 7)"},
+      {"9..5", "(ID BETWEEN 5 AND 9)"},
+      {"1; 2 ;", "(ID IN (1,2))"},
+      {"  ", ""},
+      {"", ""},
+  };
+  for (const auto& c : casos) EXPECT_EQ(Nutilinclusao::FilterInterval("ID", c.Texto).toStdString(), c.Esperado) << c.Texto;
+}
+
+TEST(FilterIntervalTest, RecusaOQueNaoForCodigoOuIntervalo) {
+  for (const char* t : {"1;drop table x", "5..a", "1,2", "1..2..3", "-1", "1 or 1=1", "..5", "1e3"}) {
+    try {
+      Nutilinclusao::FilterInterval("ID", t);
+      ADD_FAILURE() << "aceitou " << t;
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().startsWith("Seleção inválida")) << e.what();
+    }
+  }
+}
+
+TEST(FilterIntervalTest, StrToIntArrayExpandeELimita) {
+  EXPECT_EQ(Nutilinclusao::StrToIntArray("1;4..6"), (QList<qint64>{1, 4, 5, 6}));
+  EXPECT_THROW(Nutilinclusao::StrToIntArray("1..999999999"), Exception);
+}
+
+TEST(TraducaoTest, EscapesPorBanco) {
+  Nutil::FixarRelogio(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+  auto s = CriarDialeto(3);
+  auto p = CriarDialeto(1);
+  struct {
+    const char* Sql;
+    const char* SQLite;
+    const char* PG;
+  } casos[] = {
+      {"select {UCASE(nome)} from t", "select upper(nome) from t", "select upper(nome) from t"},
+      {"{fn LTRIM({RTRIM(a)})}", "ltrim(rtrim(a))", "ltrim(rtrim(a))"},
+      {"{CONCAT(a, 'x,y')}", "(a || 'x,y')", "(a || 'x,y')"},
+      {"{EXTRACT(YEAR, d)}", "CAST(strftime('%Y', d) AS INTEGER)", "CAST(EXTRACT(YEAR FROM d) AS INTEGER)"},
+      {"d <= {CURRENT_DATE()}", "d <= '2026-12-14 00:00:00'", "d <= CAST('2026-12-14 00:00:00' AS TIMESTAMP)"},
+      {"x = '{UCASE(a)}'", "x = '{UCASE(a)}'", "x = '{UCASE(a)}'"},
+      {"x = 'it''s {' || {LCASE(b)}", "x = 'it''s {' || lower(b)", "x = 'it''s {' || lower(b)"},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(Nutildb::TraduzirSQL(c.Sql, *s).toStdString(), c.SQLite) << c.Sql;
+    EXPECT_EQ(Nutildb::TraduzirSQL(c.Sql, *p).toStdString(), c.PG) << c.Sql;
+  }
+  Nutil::FixarRelogio(QDateTime());
+  EXPECT_THROW(Nutildb::TraduzirSQL("{NADA(x)}", *s), Exception);
+  EXPECT_THROW(Nutildb::TraduzirSQL("{UCASE(x)", *s), Exception);
+}
+}  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// Database fixture: every test written on TnTesteBanco runs once per backend (SQLite always; PostgreSQL when the
+// test script exported KIV_TEST_PG). Each run gets a fresh database: a temporary SQLite file, or a schema of its own
+// on the PostgreSQL server, dropped afterwards.
+#include "core/nConfiguracoes_U.h"
+#include "db/nDMConexao_U.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TnBackendTeste {
+  std::string Nome;  // "SQLite" or "PostgreSQL"
+  TnTipoBanco Tipo = TnTipoBanco::SQLite;
+};
+
+std::vector<TnBackendTeste> BackendsTeste();
+std::string NomeBackendTeste(const ::testing::TestParamInfo<TnBackendTeste>& AInfo);
+
+// Configuration of a fresh, empty database of the backend (the caller owns ADir for SQLite).
+TnConfiguracaoBanco CriarBancoTeste(TnTipoBanco ATipo, const QString& APastaTemp);
+void DescartarBancoTeste(const TnConfiguracaoBanco& ACfg);
+
+class TnTesteBanco : public ::testing::TestWithParam<TnBackendTeste> {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Modules whose schema is created before the test; override for a bare database.
+  virtual QStringList ModulosSchema() const;
+  bool EhPG() const { return GetParam().Tipo == TnTipoBanco::PostgreSQL; }
+  // A second connection to the same database (for tests across connections).
+  std::unique_ptr<TnDMConexao> NovaConexao() const;
+
+  std::unique_ptr<QTemporaryDir> FDir;
+  TnConfiguracaoBanco FCfg;
+};
+
+#define KIV_TESTE_BANCO(Suite) \
+  INSTANTIATE_TEST_SUITE_P(Banco, Suite, ::testing::ValuesIn(BackendsTeste()), NomeBackendTeste)
+
+// Temporary program/config/data folders and a fixed clock for tests that touch files or time.
+class TnAmbienteTeste {
+public:
+  TnAmbienteTeste();
+  ~TnAmbienteTeste();
+  QString Pasta() const { return FDir.path(); }
+
+private:
+  QTemporaryDir FDir;
+};
