@@ -147,7 +147,7 @@ void Carregar(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql,
   } else if (ADataSet.FieldCount() != n) {
     throw Exception(QStringLiteral("O comando devolveu colunas diferentes das do conjunto de dados."));
   }
-  ADataSet.CreateDataSet();
+  // Rows go into the closed dataset; FinalizarCarga opens it once, with every row there.
   while (q.next()) {
     QVector<QVariant> linha(n);
     for (int i = 0; i < n; ++i) linha[i] = q.value(i);

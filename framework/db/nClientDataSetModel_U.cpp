@@ -2,7 +2,8 @@
 
 #include "db/nClientDataSet_U.h"
 
-TnClientDataSetModel::TnClientDataSetModel(TnClientDataSet* ADataSet) : QAbstractTableModel(ADataSet), FDataSet(ADataSet) {
+TnClientDataSetModel::TnClientDataSetModel(TnClientDataSet* ADataSet)
+    : QAbstractTableModel(ADataSet), FDataSet(ADataSet) {
   connect(ADataSet, &TnClientDataSet::DadosAlterados, this, &TnClientDataSetModel::Recarregar);
   connect(ADataSet, &TnClientDataSet::LinhaAlterada, this, &TnClientDataSetModel::AoAlterarLinha);
   FLinhas = FDataSet->LinhasVisiveis();

@@ -583,7 +583,11 @@ struct TnClientDataSet::Impl {
   }
   bool TemIndice() const { return !IndiceCampos.isEmpty(); }
 
-  void ResolverIndice() { IndiceCampos = ListaCampos(IndiceTexto); }
+  // At open: the index and the master link by name (the fields may have been defined after they were set).
+  void ResolverIndice() {
+    IndiceCampos = ListaCampos(IndiceTexto);
+    if (Mestre) IndicesDetalhe = ListaCampos(CamposDetalhe.join(u';'));
+  }
 
   void Ordenar() {
     if (!TemIndice()) {
@@ -829,7 +833,8 @@ struct TnClientDataSet::Impl {
     const QVector<int> campos = ListaCampos(ACampos);
     if (campos.isEmpty()) throw Exception(QStringLiteral("Nenhum campo informado para a busca."));
     if (campos.size() != AValores.size())
-      throw Exception(QStringLiteral("A busca tem %1 campo(s) e %2 valor(es).").arg(campos.size()).arg(AValores.size()));
+      throw Exception(
+          QStringLiteral("A busca tem %1 campo(s) e %2 valor(es).").arg(campos.size()).arg(AValores.size()));
     QVector<QVariant> chave;
     if (!ConverterChave(campos, AValores, chave, ACaseInsensitive || AParcial)) return -1;
     bool semNulo = true;
@@ -1013,7 +1018,8 @@ TnClientDataSet::~TnClientDataSet() {
 
 TnField& TnClientDataSet::AddField(const QString& AName, TnFieldType AType, int ASize, bool ARequired) {
   auto& d = *FImpl;
-  if (d.Ativo) throw Exception(QStringLiteral("Não é possível incluir o campo '%1': o conjunto de dados está aberto.").arg(AName));
+  if (d.Ativo)
+    throw Exception(QStringLiteral("Não é possível incluir o campo '%1': o conjunto de dados está aberto.").arg(AName));
   const QString nome = AName.trimmed();
   if (nome.isEmpty()) throw Exception(QStringLiteral("Nome de campo vazio."));
   if (d.AcharCampo(nome) >= 0) throw Exception(QStringLiteral("Campo '%1' duplicado.").arg(nome));
@@ -1438,9 +1444,9 @@ void TnClientDataSet::MergeChangeLog() {
     l.Status = TnStatusLinha::usUnmodified;
     l.Seq = 0;
   }
-  const auto vivo = [&d](int s) { return d.Linhas[size_t(s)].Excluida; };
-  d.Natural.removeIf(vivo);
-  d.Ordem.removeIf(vivo);
+  const auto excluida = [&d](int s) { return d.Linhas[size_t(s)].Excluida; };
+  d.Natural.removeIf(excluida);
+  d.Ordem.removeIf(excluida);
   d.Alteracoes = 0;
 }
 
@@ -1569,7 +1575,8 @@ void TnClientDataSet::SetIndexFieldNames(const QString& ANames) {
   const QString texto = ANames.trimmed();
   if (texto == d.IndiceTexto && (d.TemIndice() || texto.isEmpty() || !d.Ativo)) return;
   if (d.Ativo) CheckBrowseMode();
-  const QVector<int> campos = d.ListaCampos(texto);  // raises on an unknown field
+  // Fields not defined yet (the first open defines them): resolved when the dataset opens.
+  const QVector<int> campos = d.Campos.empty() ? QVector<int>() : d.ListaCampos(texto);  // raises on an unknown field
   d.IndiceTexto = texto;
   if (!d.Ativo) {
     d.IndiceCampos = campos;
@@ -1674,7 +1681,8 @@ void TnClientDataSet::SetMasterSource(TnClientDataSet* AMaster, const QString& A
   if (AMaster && (mestre.isEmpty() || mestre.size() != detalhe.size()))
     throw Exception(QStringLiteral("Campos de ligação mestre/detalhe inválidos: '%1' e '%2'.")
                         .arg(AMasterFields, ADetailFields));
-  const QVector<int> indices = AMaster ? d.ListaCampos(detalhe.join(u';')) : QVector<int>();
+  const QVector<int> indices =
+      AMaster && !d.Campos.empty() ? d.ListaCampos(detalhe.join(u';')) : QVector<int>();
   d.DesligarMestre();
   d.Mestre = AMaster;
   d.CamposMestre = mestre;

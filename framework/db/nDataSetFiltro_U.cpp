@@ -177,7 +177,8 @@ private:
   }
   void Esperar(TnTokenTipo ATipo, const char* ADescricao) {
     if (Atual().Tipo != ATipo) {
-      if (Atual().Tipo == TnTokenTipo::Fim) Invalido(QStringLiteral("esperado %1 no fim.").arg(QLatin1String(ADescricao)));
+      if (Atual().Tipo == TnTokenTipo::Fim)
+        Invalido(QStringLiteral("esperado %1 no fim.").arg(QLatin1String(ADescricao)));
       Invalido(QStringLiteral("esperado %1 na posição %2.").arg(QLatin1String(ADescricao)).arg(Atual().Pos));
     }
     ++FI;

@@ -3,7 +3,7 @@
 #include "db/nClientDataSetModel_U.h"
 #include "db/nClientDataSet_U.h"
 
-#include <QElapsedTimer>
+
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -553,6 +553,22 @@ TEST(ClientDataSetMestreDetalhe, DetalheSegueOMestre) {
   EXPECT_EQ(det.RecordCount(), 6);
 }
 
+// A data module sets index and link before the first open defines the fields.
+TEST(ClientDataSetMestreDetalhe, IndiceELigacaoAntesDosCampos) {
+  auto mestre = CriarClientes();
+  TnClientDataSet det;
+  det.SetIndexFieldNames("NOME");
+  det.SetMasterSource(mestre.get(), "GRUPO", "GRUPO");
+  det.AddField("GRUPO", TnFieldType::ftInteger);
+  det.AddField("NOME", TnFieldType::ftString);
+  for (const char* n : {"b", "c", "a"}) det.CarregarLinha({2, QString(n)});
+  det.CarregarLinha({1, QString("z")});
+  det.FinalizarCarga();
+  QStringList nomes;
+  for (det.First(); !det.Eof(); det.Next()) nomes << det.FieldByName("NOME").AsString();
+  EXPECT_EQ(nomes, QStringList({"a", "b", "c"}));  // master's first row is in group 2
+}
+
 TEST(ClientDataSetMestreDetalhe, DestruirOMestreDesligaODetalhe) {
   auto det = CriarClientes();
   {
@@ -669,7 +685,7 @@ TEST(ClientDataSetCopia, CopyFromLevaDefinicaoELinhasVisiveis) {
   EXPECT_EQ(copia.ChangeCount(), 0);
 }
 
-// 100k rows: load, index, filter, search and walk must stay far from quadratic.
+// 100k rows through load, index switches, filter, search and walk give the right rows (speed: bench_clientdataset).
 TEST(ClientDataSetDesempenho, CemMilLinhas) {
   constexpr int n = 100000;
   TnClientDataSet ds;
@@ -677,8 +693,6 @@ TEST(ClientDataSetDesempenho, CemMilLinhas) {
   ds.AddField("GRUPO", TnFieldType::ftInteger);
   ds.AddField("NOME", TnFieldType::ftString);
   ds.AddField("DATA", TnFieldType::ftDateTime);
-  QElapsedTimer t;
-  t.start();
   for (int i = 0; i < n; ++i)
     ds.CarregarLinha({qlonglong(n - i), i % 97, QStringLiteral("Nome %1").arg(i % 1000),
                       QStringLiteral("2024-01-%1 10:00:00").arg(1 + i % 28, 2, 10, QChar('0'))});
@@ -699,10 +713,7 @@ TEST(ClientDataSetDesempenho, CemMilLinhas) {
     ds.FieldByName("ID").SetAsLargeInt(n + i + 1);
     ds.Post();
   }
-  const qint64 ms = t.elapsed();
   EXPECT_EQ(soma, qint64(n) * (n + 1) / 2);
   EXPECT_GT(filtradas, 1000);
   EXPECT_EQ(ds.ChangeCount(), 2000);
-  EXPECT_LT(ms, 15000) << "100k linhas em " << ms << " ms";
-  std::cout << "[ desempenho ] 100k linhas: " << ms << " ms\n";
 }
