@@ -131,7 +131,7 @@ void LogarTrace(const QString& ANome, const QString& ALinha) {
 
 QString OcultarSegredos(const QString& AText) {
   static const QRegularExpression re(
-      QStringLiteral(R"(((?:password|senha|pwd|chave|key|access|token|auth)[A-Za-z_]*\s*[=:]\s*)("[^"]*"|'[^']*'|[^\s;&"',}]+))"),
+      QStringLiteral(R"(((?:password|senha|pwd|chave|key|access|token|auth|secret)[A-Za-z_]*["']?\s*[=:]\s*)("[^"]*"|'[^']*'|[^\s;&"',}]+))"),
       QRegularExpression::CaseInsensitiveOption);
   QString r = AText;
   r.replace(re, QStringLiteral("\\1***"));

@@ -1,0 +1,115 @@
+// The core services: opt-in traces, the log keeping secrets out, settings, the clock and list helpers.
+#include "core/Nutil_U.h"
+#include "core/nConfiguracoes_U.h"
+#include "nTesteBanco.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace {
+
+QStringList Linhas(const QString& AArquivo) {
+  QFile f(AArquivo);
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+void Escrever(const QString& AArquivo, const QString& ATexto) {
+  QFile f(AArquivo);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(ATexto.toUtf8());
+}
+
+TEST(TraceTest, SoEscreveQuandoOMarcadorExisteENoCaminhoQueEleGuarda) {
+  TnAmbienteTeste amb;
+  const QString destino = amb.Pasta() + "/sub/lote.txt";
+  EXPECT_FALSE(Nutil::TraceAtivo("lote"));
+  Nutil::LogarTrace("lote", "antes do marcador");
+  EXPECT_FALSE(QFile::exists(destino));
+
+  Escrever(amb.Pasta() + "/logar_lote", destino + "\n");
+  EXPECT_TRUE(Nutil::TraceAtivo("lote"));
+  EXPECT_FALSE(Nutil::TraceAtivo("tempo_geracao"));
+  Nutil::LogarTrace("lote", "primeira");
+  Nutil::LogarTrace("lote", "segunda senha=abc123");
+  const QStringList l = Linhas(destino);
+  ASSERT_EQ(l.size(), 2);
+  static const QRegularExpression dataHora(R"(^\d{2}/\d{2}/\d{4} \d{2}:\d{2}:\d{2}\.\d{3} primeira$)");
+  EXPECT_TRUE(dataHora.match(l[0]).hasMatch()) << l[0].toStdString();
+  EXPECT_FALSE(l[1].contains("abc123"));
+
+  // an empty marker sends the trace to <name>.log in the data folder
+  Escrever(amb.Pasta() + "/logar_tempo_geracao", "");
+  Nutil::LogarTrace("tempo_geracao", "x");
+  EXPECT_EQ(Linhas(amb.Pasta() + "/tempo_geracao.log").size(), 1);
+}
+
+TEST(LogTest, SegredosNaoChegamAoLog) {
+  struct {
+    const char* Texto;
+    const char* Segredo;
+  } casos[] = {
+      {"conectando password=s3nh4 host=x", "s3nh4"},
+      {"url https://portal/x?chaveAcesso=K-123&id=1", "K-123"},
+      {"{\"token\": \"abcdef\"}", "abcdef"},
+      {"Senha: 'minha senha'", "minha senha"},
+  };
+  for (const auto& c : casos) EXPECT_FALSE(Nutil::OcultarSegredos(c.Texto).contains(c.Segredo)) << c.Texto;
+  EXPECT_EQ(Nutil::OcultarSegredos("nada secreto aqui"), QString("nada secreto aqui"));
+
+  TnAmbienteTeste amb;
+  Nutil::WriteLog("teste", "acesso com key=XYZ987");
+  const QStringList l = Linhas(Nutil::ArquivoLog());
+  ASSERT_EQ(l.size(), 1);
+  EXPECT_TRUE(l[0].contains("[teste]"));
+  EXPECT_FALSE(l[0].contains("XYZ987"));
+}
+
+TEST(ConfiguracoesTest, GravaELeSemGuardarSenha) {
+  TnAmbienteTeste amb;
+  TnConfiguracoes c = TnConfiguracoes::Carregar();
+  EXPECT_EQ(c.Banco.Tipo, TnTipoBanco::SQLite);
+  EXPECT_EQ(c.Banco.ArquivoSQLite(), amb.Pasta() + "/kiv.db");
+  c.Banco.Tipo = TnTipoBanco::PostgreSQL;
+  c.Banco.Host = "srv";
+  c.Banco.Porta = 6543;
+  c.Banco.Nome = "escritorio";
+  c.Banco.Usuario = "maria";
+  c.PortalChaveAcesso = "CHAVE-SECRETA";
+  c.UsuarioEmbutido = "JOAO";
+  c.Salvar();
+  const TnConfiguracoes l = TnConfiguracoes::Carregar();
+  EXPECT_EQ(l.Banco.Tipo, TnTipoBanco::PostgreSQL);
+  EXPECT_EQ(l.Banco.Porta, 6543);
+  EXPECT_EQ(l.Banco.Nome, "escritorio");
+  EXPECT_EQ(l.PortalChaveAcesso, "CHAVE-SECRETA");
+  EXPECT_EQ(l.UsuarioEmbutido, "JOAO");
+  EXPECT_FALSE(l.Banco.Descricao().contains("CHAVE"));
+  QFile ini(TnConfiguracoes::ArquivoIni());
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(ini.readAll().toLower().contains("senha"));
+}
+
+TEST(RelogioTest, FixarEVoltarAoRelogioDoSistema) {
+  const QDateTime fixo(QDate(2027, 1, 31), QTime(23, 59));
+  Nutil::FixarRelogio(fixo);
+  EXPECT_EQ(Nutil::Now(), fixo);
+  EXPECT_EQ(Nutil::DataAtual(), QDate(2027, 1, 31));
+  Nutil::FixarRelogio(QDateTime());
+  EXPECT_LE(qAbs(Nutil::Now().secsTo(QDateTime::currentDateTime())), 5);
+}
+
+TEST(ListasTest, AddStrToStrArrayEVarToIntDef) {
+  EXPECT_EQ(Nutil::Add("", "a", ";"), "a");
+  EXPECT_EQ(Nutil::Add("a", "b", ", "), "a, b");
+  EXPECT_EQ(Nutil::Add("a", "", ";", true), "a");
+  EXPECT_EQ(Nutil::StrToStrArray(""), QStringList());
+  EXPECT_EQ(Nutil::StrToStrArray("1;;2"), (QStringList{"1", "", "2"}));
+  EXPECT_EQ(Nutil::VarToIntDef(QVariant(), 7), 7);
+  EXPECT_EQ(Nutil::VarToIntDef(QString(" 12 "), 0), 12);
+  EXPECT_EQ(Nutil::VarToIntDef(QString("x"), -1), -1);
+  EXPECT_EQ(Nutil::VarToInt64Def(QString("9007199254740993"), 0), 9007199254740993LL);
+}
+
+}  // namespace
