@@ -171,7 +171,9 @@ public:
         }
       }
     }
-    return TnDialeto::TipoCampo(AQuery, AColuna);
+    // An expression has no declared type and every SQLite integer is 64-bit: never narrow it.
+    const TnFieldType t = TnDialeto::TipoCampo(AQuery, AColuna);
+    return (t == TnFieldType::ftInteger || t == TnFieldType::ftSmallint) ? TnFieldType::ftLargeint : t;
   }
 
   QString ComandoBegin() const override { return QStringLiteral("BEGIN IMMEDIATE"); }

@@ -60,6 +60,13 @@ TEST_P(ConexaoTest, UpperCaseUnicodeNosDoisBancos) {
   EXPECT_EQ(Contar("{UCASE(NOME)} LIKE " + Nutil::ValorParaSQL(QString("%ÇÃO%"))), 1);
 }
 
+TEST_P(ConexaoTest, ExpressoesInteirasNaoPerdemBits) {
+  auto ds = Nutildb::ExecutarSQL("SELECT 9007199254740993 AS GRANDE, 2 * 4611686018427387903 AS DOBRO, count(*) AS C FROM T");
+  EXPECT_EQ(ds->FieldByName("GRANDE").AsLargeInt(), 9007199254740993LL);
+  EXPECT_EQ(ds->FieldByName("DOBRO").AsLargeInt(), 9223372036854775806LL);
+  EXPECT_EQ(ds->FieldByName("C").AsInteger(), 0);
+}
+
 TEST_P(ConexaoTest, PegarValorCampoSemLinhaENulo) {
   EXPECT_TRUE(Nutildb::PegarValorCampo("T", "NOME", "ID = 99").isNull());
   EXPECT_EQ(Nutil::VarToIntDef(Nutildb::PegarValorCampo("T", "QTD", "ID = 99"), 0), 0);

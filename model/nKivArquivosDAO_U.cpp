@@ -1,0 +1,219 @@
+#include "model/nKivArquivosDAO_U.h"
+
+#include "app/nUtilitarios_U.h"
+#include "core/Nutil_U.h"
+#include "core/nException_U.h"
+#include "db/Nutildb_U.h"
+#include "db/Nutilsequence_U.h"
+#include "db/nDMConexao_U.h"
+#include "model/nKivModels_U.h"
+#include "model/nKivUtilitarios_U.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+
+constexpr int kTamanhoLoteIds = 500;  // keeps IN lists short
+
+// Neither link table names the row of KIVOARQUIVOS written as AAlias. NOT EXISTS rather than NOT IN: one null
+// ARQUIVOID in a link table would make "id not in (...)" unknown for every row and the purge would keep everything.
+QString SemVinculo(const QString& AAlias) {
+  QString r;
+  for (const QString& tabela : TnKivArquivosDAO::TabelasVinculo())
+    r = Nutil::Add(r,
+                   QStringLiteral("not exists (select 1 from ") + tabela + QStringLiteral(" v where v.ARQUIVOID = ") +
+                       AAlias + QStringLiteral(".ID)"),
+                   QStringLiteral(" and "));
+  return r;
+}
+
+// "and ID not in (...)" over the ids, in short lists.
+QString ForaDe(const QSet<qint64>& AIds) {
+  QList<qint64> ids(AIds.begin(), AIds.end());
+  std::sort(ids.begin(), ids.end());
+  QString r;
+  for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(ids, kTamanhoLoteIds))
+    r += QStringLiteral(" and not (") + TnKivUtilitarios::SqlIn(QStringLiteral("ID"), lote) + u')';
+  return r;
+}
+
+QDateTime AoSegundo(const QDateTime& AData) {
+  const QTime t = AData.time();
+  return QDateTime(AData.date(), QTime(t.hour(), t.minute(), t.second()));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// TnKivArquivoInsertClass
+
+qint64 TnKivArquivoInsertClass::Insert(const QString& _AArquivoPath) {
+  const QByteArray conteudo = TnKivUtilitarios::GetConteudoArquivo(_AArquivoPath);
+  return Inserir(QFileInfo(_AArquivoPath).fileName(), conteudo, NkivArquivos::FileSizeFormatado(conteudo.size()),
+                 nDMConexao().CodigoUsuarioLogado, Nutil::Now(), {});
+}
+
+qint64 TnKivArquivoInsertClass::Insert(TnKivArquivo& _AArquivo) {
+  const QByteArray conteudo = TnKivUtilitarios::GetConteudoArquivo(_AArquivo.PathInserir);
+  // NOME and DATA are required: an object built without them takes the file's name and the current time.
+  const QString nome = _AArquivo.Nome.isEmpty() ? QFileInfo(_AArquivo.PathInserir).fileName() : _AArquivo.Nome;
+  const int usuario = _AArquivo.Usuario ? _AArquivo.Usuario->CodigoUsuario : nDMConexao().CodigoUsuarioLogado;
+  const QDateTime data = _AArquivo.Data.isValid() ? _AArquivo.Data : Nutil::Now();
+  _AArquivo.Id = Inserir(nome, conteudo, NkivArquivos::FileSizeFormatado(conteudo.size()), usuario, data,
+                         _AArquivo.IdAarquivoVexta);
+  return _AArquivo.Id;
+}
+
+qint64 TnKivArquivoInsertClass::InsertArquivoVexta(const QString& _AId, const QString& _ANome) {
+  return Inserir(_ANome, QByteArrayLiteral("1"), QStringLiteral("0 bytes"), 0, Nutil::Now(), _AId);
+}
+
+qint64 TnKivArquivoInsertClass::Inserir(const QString& ANome, const QByteArray& AConteudo, const QString& ATamanho,
+                                        int AUsuarioId, const QDateTime& AData, const QString& AIdArquivoVexta) {
+  const qint64 id = Nutilsequence::PegarProximaSequence(QStringLiteral("GLARQUIVOS"));
+  Nutildb::ExecutarSQLDireto(
+      QStringLiteral("insert into KIVOARQUIVOS ( ID , NOME , CONTEUDO , TAMANHO , USUARIOID , DATA , IDARQUIVOVEXTA) "
+                     "values ( :pID , :pNOME , :pCONTEUDO , :pTAMANHO , :pUSUARIOID , :pDATA , :pIDARQUIVOVEXTA)"),
+      {{QStringLiteral("pID"), id},
+       {QStringLiteral("pNOME"), NkivModels::TruncarNomeArquivo(ANome, 255)},
+       // Bound, never pasted: the bytes reach the column as they are. An empty file is empty content, not null.
+       {QStringLiteral("pCONTEUDO"), AConteudo.isNull() ? QByteArray("") : AConteudo},
+       {QStringLiteral("pTAMANHO"), ATamanho.left(100)},
+       {QStringLiteral("pUSUARIOID"), AUsuarioId},
+       {QStringLiteral("pDATA"), AoSegundo(AData)},
+       {QStringLiteral("pIDARQUIVOVEXTA"),
+        AIdArquivoVexta.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(AIdArquivoVexta)}});
+  ArquivosDAO().Reservar(id);
+  return id;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// TnKivArquivosDAO
+
+TnKivArquivosDAO::TnKivArquivosDAO() = default;
+TnKivArquivosDAO::~TnKivArquivosDAO() = default;
+
+const QStringList& TnKivArquivosDAO::TabelasVinculo() {
+  // Histories keep file names as text, not ids: they hold no file.
+  static const QStringList tabelas{QStringLiteral("KIVOATIVIDADEARQ"), QStringLiteral("KIVOOCORRENCIAARQ")};
+  return tabelas;
+}
+
+void TnKivArquivosDAO::AddArquivo(TnKivArquivo& _AArquivo) { AddArquivos(QList<TnKivArquivo*>{&_AArquivo}); }
+
+void TnKivArquivosDAO::AddArquivos(const QList<TnKivArquivo*>& _AArquivos) {
+  TnKivArquivoInsertClass insert;
+  for (TnKivArquivo* arquivo : _AArquivos)
+    if (arquivo) insert.Insert(*arquivo);
+}
+
+void TnKivArquivosDAO::AddArquivos(const std::vector<std::unique_ptr<TnKivArquivo>>& _AArquivos) {
+  AddArquivos(TnKivUtilitarios::ToArray(_AArquivos));
+}
+
+void TnKivArquivosDAO::Reservar(qint64 AId) {
+  TnDMConexao& con = nDMConexao();
+  if (!con.InTransaction()) return;  // stored for good at once: nothing is "about to be linked"
+  if (FConexaoReservas != con.NomeConexao()) {
+    FReservados.clear();
+    FConexaoReservas = con.NomeConexao();
+  }
+  FReservados.insert(AId);
+}
+
+void TnKivArquivosDAO::ValidarReservas() {
+  if (FReservados.isEmpty()) return;
+  if (!Ndmconexao_u::Aberta() || FConexaoReservas != nDMConexao().NomeConexao() || !nDMConexao().InTransaction()) {
+    // The transaction that stored them is over: committed files are linked or garbage, rolled back ones are gone.
+    // The connection shows a transaction only by its depth, so one committed and a new one begun between two calls
+    // here look alike; the files then stay reserved a while longer, which may keep garbage but never loses a file.
+    FReservados.clear();
+    return;
+  }
+  // A linked file is the link's to keep; a file gone with a rolled-back level needs nothing.
+  QList<qint64> ids(FReservados.begin(), FReservados.end());
+  QSet<qint64> pendentes;
+  for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(ids, kTamanhoLoteIds)) {
+    auto ds = Nutildb::ExecutarSQL(QStringLiteral("select A.ID from KIVOARQUIVOS A where ") +
+                                   TnKivUtilitarios::SqlIn(QStringLiteral("A.ID"), lote) + QStringLiteral(" and ") +
+                                   SemVinculo(QStringLiteral("A")));
+    for (ds->First(); !ds->Eof(); ds->Next()) pendentes.insert(ds->FieldByName(QStringLiteral("ID")).AsLargeInt());
+  }
+  FReservados = pendentes;
+}
+
+QSet<qint64> TnKivArquivosDAO::ArquivosReservados() {
+  ValidarReservas();
+  return FReservados;
+}
+
+void TnKivArquivosDAO::ExcluirArquivosNaoUsados(bool _ACriarTransacao) {
+  auto excluir = [this] {
+    ValidarReservas();
+    Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOARQUIVOS where ") + SemVinculo(QStringLiteral("KIVOARQUIVOS")) +
+                               ForaDe(FReservados));
+  };
+  if (_ACriarTransacao)
+    nDMConexao().EmTransacao(excluir);
+  else
+    excluir();
+}
+
+void TnKivArquivosDAO::RemoverArquivosSeNaoReferenciados(const QList<qint64>& _AArquivoIdList) {
+  if (_AArquivoIdList.isEmpty()) return;
+  // The caller names the files: a reservation does not keep them.
+  for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(_AArquivoIdList, kTamanhoLoteIds))
+    Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOARQUIVOS where ") +
+                               TnKivUtilitarios::SqlIn(QStringLiteral("ID"), lote) + QStringLiteral(" and ") +
+                               SemVinculo(QStringLiteral("KIVOARQUIVOS")));
+}
+
+std::unique_ptr<TnKivArquivo> TnKivArquivosDAO::GetArquivoCompleto(qint64 _AId) const {
+  auto ds = Nutildb::ExecutarSQL(
+      QStringLiteral("select ID, NOME, TAMANHO, CONTEUDO, USUARIOID, DATA, IDARQUIVOVEXTA from KIVOARQUIVOS where ID=") +
+      Nutil::ValorParaSQL(_AId));
+  if (ds->IsEmpty()) return {};
+  ds->First();
+  auto r = std::make_unique<TnKivArquivo>();
+  r->Id = _AId;
+  r->Nome = ds->FieldByName(QStringLiteral("NOME")).AsString();
+  r->Conteudo = ds->FieldByName(QStringLiteral("CONTEUDO")).AsBytes();
+  r->Tamanho = ds->FieldByName(QStringLiteral("TAMANHO")).AsString();
+  r->Usuario = std::make_unique<TnKivUsuario>();
+  r->Usuario->CodigoUsuario = Nutil::VarToIntDef(ds->FieldByName(QStringLiteral("USUARIOID")).Value(), 0);
+  r->Data = ds->FieldByName(QStringLiteral("DATA")).AsDateTime();
+  r->IdAarquivoVexta = ds->FieldByName(QStringLiteral("IDARQUIVOVEXTA")).AsString();
+  return r;
+}
+
+QByteArray TnKivArquivosDAO::GetConteudoArquivo(qint64 _AId) const {
+  auto ds = Nutildb::ExecutarSQL(QStringLiteral("select CONTEUDO from KIVOARQUIVOS where ID=") + Nutil::ValorParaSQL(_AId));
+  if (ds->IsEmpty()) return {};
+  ds->First();
+  return ds->FieldByName(QStringLiteral("CONTEUDO")).AsBytes();
+}
+
+TnKivArquivosDAO& ArquivosDAO() { return Nutil::CriarUtilitarios<TnKivArquivosDAO>(); }
+
+namespace NkivArquivos {
+
+QString FileSizeFormatado(qint64 ATamanho) {
+  if (ATamanho < 1024) return QStringLiteral("%1 bytes").arg(qMax<qint64>(ATamanho, 0));
+  static const char* const unidades[] = {"KB", "MB", "GB", "TB"};
+  double valor = static_cast<double>(ATamanho);
+  int u = -1;
+  do {
+    valor /= 1024.0;
+    ++u;
+  } while (valor >= 1024.0 && u < 3);
+  QLocale local(QLocale::Portuguese, QLocale::Brazil);
+  local.setNumberOptions(QLocale::OmitGroupSeparator);
+  QString numero = local.toString(valor, 'f', 2);
+  while (numero.endsWith(u'0')) numero.chop(1);
+  if (numero.endsWith(u',')) numero.chop(1);
+  return numero + u' ' + QLatin1String(unidades[u]);
+}
+
+}  // namespace NkivArquivos

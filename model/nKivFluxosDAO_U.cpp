@@ -1,0 +1,124 @@
+#include "model/nKivFluxosDAO_U.h"
+
+#include "app/nUtilitarios_U.h"
+#include "core/Nutil_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nClientDataSet_U.h"
+#include "db/nDMConexao_U.h"
+#include "model/nKivArquivosDAO_U.h"
+#include "model/nKivAtividadesDAO_U.h"
+#include "model/nKivGerenciadores_U.h"
+#include "model/nKivUtilitarios_U.h"
+
+#include <QSet>
+
+namespace {
+QString N(qint64 AValor) { return QString::number(AValor); }
+
+QList<qint64> LerIds(const QString& ASql, const QString& ACampo) {
+  QList<qint64> r;
+  TnKivUtilitarios::ExecSql(ASql, [&](TnClientDataSet& ds) { r << ds.FieldByName(ACampo).AsLargeInt(); });
+  return r;
+}
+}  // namespace
+
+const QString TnKivFluxosDAO::MsgFluxoComVinculos = QStringLiteral("Fluxo possui vínculos e não pode ser removido.");
+
+void TnKivFluxosDAO::AtualizarResponsaveisDoFluxo(qint64 _AFluxoId, const QList<int>& _AResponsaveis) {
+  const QString texto = TnKivUtilitarios::Join(QStringLiteral(","), _AResponsaveis, QStringLiteral("%d"));
+  nDMConexao().EmTransacao([&] {
+    Nutildb::ExecutarSQLDireto(QStringLiteral("update kivofluxos set responsaveis=") + Nutil::ValorParaSQL(texto) +
+                               QStringLiteral(" where id=") + N(_AFluxoId));
+  });
+}
+
+void TnKivFluxosDAO::ExcluirFluxo(qint64 _AFluxoId) {
+  nDMConexao().EmTransacao([&] {
+    // A flow may sit in several procedures; each of them is renumbered without it.
+    const QList<qint64> procedimentos =
+        LerIds(QStringLiteral("select distinct procedimentoid from kivoprocedimentofluxos where fluxoid=") + N(_AFluxoId),
+               QStringLiteral("PROCEDIMENTOID"));
+    TnKivGerenciadorBlockCommands ger;
+    MontarSqlsExclusaoFluxo(_AFluxoId, ger);
+    for (const qint64 proc : procedimentos)
+      MontarSqlsAjustarClassificacoesFluxos(proc, ger, kBlocoClassificacaoExclusao, _AFluxoId);
+    ger.ExecutarSqls();
+    ArquivosDAO().ExcluirArquivosNaoUsados(false);
+  });
+}
+
+void TnKivFluxosDAO::MontarSqlsExclusaoFluxo(qint64 _AFluxoId, TnKivGerenciadorBlockCommands& _AGerBlock) {
+  const QList<qint64> atividades = GetAtividadesDoFluxo(_AFluxoId);
+  _AGerBlock.AddSql(0, QStringLiteral("delete from kivofluxoatividades where fluxoid=") + N(_AFluxoId));
+  for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(atividades, kLoteExclusaoAtividades)) {
+    // Block 0 ran before: an activity still linked elsewhere belongs to another flow too and stays.
+    _AGerBlock.AddSql(1, QStringLiteral("delete from kivoatividades where ") + TnKivUtilitarios::SqlIn(QStringLiteral("id"), lote) +
+                             QStringLiteral(" and not exists (select 1 from kivofluxoatividades fa where "
+                                            "fa.atividadeid=kivoatividades.id)"));
+    for (const QString& sql : NkivCatalogoDAO::SqlsExclusaoDependentesAtividades(lote)) _AGerBlock.AddSql(1, sql);
+  }
+  _AGerBlock.AddSql(2, QStringLiteral("delete from kivoprocedimentofluxos where fluxoid=") + N(_AFluxoId));
+  _AGerBlock.AddSql(3, QStringLiteral("delete from kivofluxos where id=") + N(_AFluxoId));
+  _AGerBlock.AddSql(3, QStringLiteral("delete from kivofluxoresp where fluxoid=") + N(_AFluxoId));
+}
+
+void TnKivFluxosDAO::MontarSqlsAjustarClassificacoesFluxos(qint64 _AProcedimentoId,
+                                                           TnKivGerenciadorBlockCommands& _AGerBlock, int _AIxBlock,
+                                                           qint64 _AFluxoIgnorar) {
+  const QList<qint64> fluxos =
+      LerIds(QStringLiteral("select fluxoid from kivoprocedimentofluxos where procedimentoid=") + N(_AProcedimentoId) +
+                 QStringLiteral(" order by classificacao, fluxoid"),
+             QStringLiteral("FLUXOID"));
+  int k = 0;
+  for (const qint64 fluxo : fluxos) {
+    if (_AFluxoIgnorar != 0 && fluxo == _AFluxoIgnorar) continue;
+    _AGerBlock.AddSql(_AIxBlock, QStringLiteral("update kivoprocedimentofluxos set classificacao=") + N(++k) +
+                                     QStringLiteral(" where fluxoid=") + N(fluxo) +
+                                     QStringLiteral(" and procedimentoid=") + N(_AProcedimentoId));
+  }
+}
+
+bool TnKivFluxosDAO::ExistemOcorrenciasFluxo(qint64 _AFluxoId) {
+  const QVariant v = Nutildb::PegarValorCampo(
+      QStringLiteral("KIVOATIVIDADEOCORRENCIAS oc  join kivofluxoatividades fa on fa.atividadeid=oc.atividadeid  "),
+      QStringLiteral("1"), QStringLiteral("fa.fluxoID=") + N(_AFluxoId));
+  return Nutil::VarToIntDef(v, 0) != 0;
+}
+
+QList<qint64> TnKivFluxosDAO::GetAtividadesDoFluxo(qint64 _AFluxoId) {
+  return LerIds(QStringLiteral("select atividadeid from kivofluxoatividades where fluxoid=") + N(_AFluxoId) +
+                    QStringLiteral(" order by classificacao, atividadeid"),
+                QStringLiteral("ATIVIDADEID"));
+}
+
+QList<qint64> TnKivFluxosDAO::GetAtividadesDosFluxos(const QString& _AFluxoIdList) {
+  QString condicao;
+  if (!_AFluxoIdList.trimmed().isEmpty()) {
+    const QString filtro = Nutilinclusao::FilterInterval(QStringLiteral("FLUXOID"), _AFluxoIdList);
+    if (!filtro.isEmpty()) condicao = QStringLiteral(" where ") + filtro;
+  }
+  QList<qint64> r;
+  QSet<qint64> vistos;
+  for (const qint64 id : LerIds(QStringLiteral("select atividadeid from kivofluxoatividades ") + condicao +
+                                    QStringLiteral(" order by fluxoid, classificacao, atividadeid"),
+                                QStringLiteral("ATIVIDADEID")))
+    if (!vistos.contains(id)) {
+      vistos.insert(id);
+      r << id;
+    }
+  return r;
+}
+
+int TnKivFluxosDAO::ValidarEGetRespFluxo(qint64 _AIdFluxo) {
+  const QVariant v = Nutildb::PegarValorCampo(QStringLiteral("KIVOFLUXORESP"), QStringLiteral("min(CODIGOUSUARIO)"),
+                                              QStringLiteral("FLUXOID=") + N(_AIdFluxo));
+  if (v.isNull())
+    throw Exception(QStringLiteral("Fluxo ") + N(_AIdFluxo) + QStringLiteral(" não possui revisor/gerente associado"));
+  return Nutil::VarToIntDef(v, 0);
+}
+
+QString TnKivFluxosDAO::ValidarExclusaoFluxo(qint64 _AFluxoId) {
+  return ExistemOcorrenciasFluxo(_AFluxoId) ? MsgFluxoComVinculos : QString();
+}
+
+TnKivFluxosDAO& FluxosDAO() { return Nutil::CriarUtilitarios<TnKivFluxosDAO>(); }
