@@ -113,6 +113,11 @@ void ExecutarBloco(const TBlock& ABloco, TnDMConexao* AConexao) {
   // PostgreSQL takes the whole batch in one call (not forward-only: that mode reads a single result).
   QSqlQuery q(con.Banco());
   if (!q.exec(texto)) con.LevantarErro(q.lastError(), texto);
+  // The driver reports only the first statement's result: walk the others, or a failure further on would pass
+  // unnoticed while the server aborts the transaction (and the next COMMIT silently rolls everything back).
+  while (q.nextResult()) {
+  }
+  if (q.lastError().isValid()) con.LevantarErro(q.lastError(), texto);
 }
 
 }  // namespace Nutildb

@@ -189,6 +189,19 @@ TEST_P(ConexaoTest, LotesExecutamCadaComandoUmaVezEmOrdem) {
   EXPECT_EQ(Contar(), 20);
 }
 
+TEST_P(ConexaoTest, ErroNoMeioDoUltimoLoteELevantado) {
+  // The failing statement sits inside the last batch, with nothing after it to trip over the aborted transaction.
+  TnDMConexao& con = nDMConexao();
+  for (const int posicao : {1, 2, 3}) {
+    TBlockCommand bloco(con.PegarTipoCon(), 10);
+    for (int i = 1; i <= 4; ++i)
+      bloco.Add(i == posicao + 1 ? QString("INSERT INTO T (ID) VALUES (1)") : QString("INSERT INTO T (ID) VALUES (%1)").arg(i));
+    EXPECT_THROW(con.EmTransacao([&] { bloco.Executar(&con); }), EnDatabaseError) << posicao;
+    EXPECT_EQ(Contar(), 0) << posicao;
+    EXPECT_EQ(con.Profundidade(), 0);
+  }
+}
+
 TEST_P(ConexaoTest, LoteComErroNaoConfirmaNada) {
   TnDMConexao& con = nDMConexao();
   EXPECT_THROW(con.EmTransacao([&] {

@@ -1,0 +1,208 @@
+#include "generation/nKivConfiguracaoEmpresaDAO_U.h"
+
+#include "app/nUtilitarios_U.h"
+#include "core/Nutil_U.h"
+#include "core/nException_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nClientDataSet_U.h"
+#include "db/nDMConexao_U.h"
+#include "model/nKivUtilitarios_U.h"
+
+namespace {
+
+QString N(qint64 AValor) { return QString::number(AValor); }
+
+// Null deactivation dates first on both databases (PostgreSQL would put them last): the active configuration of
+// an establishment comes before its history.
+QString OrdemDesativacao(const QString& AColuna) {
+  return QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %1").arg(AColuna);
+}
+
+}  // namespace
+
+// ---- queries -----------------------------------------------------------------------------------------------------
+
+bool TnKivConfiguracaoEmpresaDAO::GetCodigoProcedimentoConfiguracao(int AEmpresa, int AEstab, const QDate& AData,
+                                                                    qint64& AConfiguracaoId,
+                                                                    qint64& AProcedimentoId) {
+  auto d = Nutildb::ExecutarSQL(
+      QStringLiteral("select ID, DATAATIVACAO, DATADESATIVACAO, PROCEDIMENTOID from KIVOCONFIGURACAO WHERE "
+                     "CODIGOEMPRESA=%1 AND CODIGOESTAB=%2 ORDER BY %3, ID")
+          .arg(AEmpresa)
+          .arg(AEstab)
+          .arg(OrdemDesativacao(QStringLiteral("DATADESATIVACAO"))));
+  for (d->First(); !d->Eof(); d->Next()) {
+    const TnField& desativacao = d->FieldByName(QStringLiteral("DATADESATIVACAO"));
+    if (d->FieldByName(QStringLiteral("DATAATIVACAO")).AsDate() > AData) continue;
+    if (!desativacao.IsNull() && desativacao.AsDate() < AData) continue;
+    AConfiguracaoId = d->FieldByName(QStringLiteral("ID")).AsLargeInt();
+    AProcedimentoId = d->FieldByName(QStringLiteral("PROCEDIMENTOID")).AsLargeInt();
+    return true;
+  }
+  return false;
+}
+
+qint64 TnKivConfiguracaoEmpresaDAO::GetCodigoConfiguracao(int AEmpresa, int AEstab) {
+  auto d = Nutildb::ExecutarSQL(QStringLiteral("select ID from KIVOCONFIGURACAO WHERE CODIGOEMPRESA=%1 AND "
+                                               "CODIGOESTAB=%2 ORDER BY %3, ID")
+                                    .arg(AEmpresa)
+                                    .arg(AEstab)
+                                    .arg(OrdemDesativacao(QStringLiteral("DATADESATIVACAO"))));
+  if (d->IsEmpty()) return -1;
+  d->First();
+  return d->FieldByName(QStringLiteral("ID")).AsLargeInt();
+}
+
+std::unique_ptr<TnClientDataSet> TnKivConfiguracaoEmpresaDAO::GetResumoConfiguracoesAtivas(const QString& AEmpresas,
+                                                                                         const QString& AEstabs,
+                                                                                         const QString& AProcedimentos,
+                                                                                         const QString& AFluxos) {
+  QString condicoes;
+  const std::pair<QString, const QString*> filtros[] = {{QStringLiteral("es.codigoempresa"), &AEmpresas},
+                                                        {QStringLiteral("es.codigoestab"), &AEstabs},
+                                                        {QStringLiteral("p.ownerid"), &AProcedimentos},
+                                                        {QStringLiteral("f.ownerid"), &AFluxos}};
+  for (const auto& [coluna, texto] : filtros)
+    if (!texto->trimmed().isEmpty())
+      condicoes = Nutil::Add(condicoes, Nutilinclusao::FilterInterval(coluna, *texto), QStringLiteral(" and "), true);
+  if (!condicoes.trimmed().isEmpty()) condicoes = QStringLiteral(" and (") + condicoes + u')';
+
+  static const QString colunas = QStringLiteral(
+      "c.id , c.dataativacao , p.ID , p.ownerid , p.nome , f.ID , f.ownerid , f.NOME , a.id , a.ownerid , a.nome , "
+      "es.CODIGOEMPRESA , es.CODIGOESTAB , es.nomeestab , es.APELIDOESTAB , es.NOMEFANTASIA");
+  return Nutildb::ExecutarSQL(
+      QStringLiteral(
+          "select c.id c_id , c.dataativacao c_dataativacao , p.ID p_id , p.ownerid p_ownerid , p.nome p_nome , "
+          "f.ID f_id , f.ownerid f_ownerid , f.NOME f_nome , a.id a_id , a.ownerid a_ownerid , a.nome a_nome , "
+          "es.CODIGOEMPRESA es_CODIGOEMPRESA , es.CODIGOESTAB es_CODIGOESTAB , es.nomeestab es_nomeestab , "
+          "es.APELIDOESTAB es_APELIDOESTAB , es.NOMEFANTASIA es_NOMEFANTASIA , count(oc.id) countocorrencias "
+          "from KIVOFLUXOS f join kivoprocedimentofluxos pf on pf.fluxoid=f.id "
+          "join kivoprocedimentos p on p.id=pf.procedimentoid "
+          "join kivoconfiguracao c on c.procedimentoid=pf.procedimentoid "
+          "join estab es on es.codigoempresa=c.CODIGOEMPRESA and es.codigoestab=c.codigoestab "
+          "left join KIVOFLUXOATIVIDADES fa on fa.fluxoid=f.id "
+          "left join kivoatividades a on a.id=fa.atividadeid "
+          "left join kivoatividadeocorrencias oc on oc.atividadeid=fa.atividadeid "
+          "where c.datadesativacao is null ") +
+      condicoes + QStringLiteral(" group by ") + colunas + QStringLiteral(" order by ") + colunas);
+}
+
+QDate TnKivConfiguracaoEmpresaDAO::PegarDataAtivacao(qint64 AConfiguracaoId) {
+  const QVariant v = Nutildb::PegarValorCampo(QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("DATAATIVACAO"),
+                                              QStringLiteral("ID = ") + N(AConfiguracaoId));
+  if (v.isNull()) return {};
+  // SQLite hands the stored text back; both forms carry the day first.
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+  if (v.typeId() == QMetaType::QDate) return v.toDate();
+  return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+// ---- changes -----------------------------------------------------------------------------------------------------
+
+void TnKivConfiguracaoEmpresaDAO::DesativarConfiguracao(qint64 AConfiguracaoId, const QDate& ADataDesativacao) {
+  TnKivDesativadorConfiguracaoEmpresa().Desativar(AConfiguracaoId, ADataDesativacao);
+}
+
+bool TnKivConfiguracaoEmpresaDAO::PodeReativar(qint64 AConfiguracaoId) {
+  return TnKivDesativadorConfiguracaoEmpresa().PodeReativar(AConfiguracaoId);
+}
+
+void TnKivConfiguracaoEmpresaDAO::ReativarConfiguracao(qint64 AConfiguracaoId) {
+  TnKivDesativadorConfiguracaoEmpresa().Reativar(AConfiguracaoId);
+}
+
+void TnKivConfiguracaoEmpresaDAO::ExcluirConfiguracao(qint64 AConfiguracaoId) {
+  auto d = Nutildb::ExecutarSQL(
+      QStringLiteral("select c.id, c.procedimentoid, pf.fluxoid, fa.atividadeid  from kivoconfiguracao c "
+                     " left join kivoprocedimentofluxos pf on pf.procedimentoid=c.procedimentoid "
+                     " left join kivofluxoatividades fa on fa.fluxoid=pf.fluxoid "
+                     " where c.id=%1 order by 1,2,3,4")
+          .arg(N(AConfiguracaoId)));
+
+  nDMConexao().EmTransacao([&] {
+    if (d->IsEmpty()) return;
+    d->First();
+    Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoconfiguracao where id=") + N(AConfiguracaoId));
+    const TnField& procedimento = d->FieldByName(QStringLiteral("procedimentoid"));
+    if (!procedimento.IsNull()) {
+      const QString p = N(procedimento.AsLargeInt());
+      Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivofluxoatividades where fluxoid in (select fluxoid "
+                                                "from kivoprocedimentofluxos where procedimentoid=") +
+                                 p + QStringLiteral(") "));
+      Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoprocedimentofluxos where procedimentoid=") + p);
+      Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoprocedimentos where id=") + p);
+    }
+
+    QList<qint64> fluxos, atividades;
+    for (d->First(); !d->Eof(); d->Next()) {
+      const TnField& fluxo = d->FieldByName(QStringLiteral("fluxoid"));
+      if (fluxo.IsNull()) continue;
+      if (fluxos.isEmpty() || fluxos.last() != fluxo.AsLargeInt()) fluxos << fluxo.AsLargeInt();
+      const TnField& atividade = d->FieldByName(QStringLiteral("atividadeid"));
+      if (!atividade.IsNull()) atividades << atividade.AsLargeInt();
+    }
+    for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(fluxos, TamanhoLoteExclusao))
+      Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivofluxos where ") +
+                                 TnKivUtilitarios::SqlIn(QStringLiteral("id"), lote));
+    for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(atividades, TamanhoLoteExclusao))
+      Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoatividades where ") +
+                                 TnKivUtilitarios::SqlIn(QStringLiteral("id"), lote));
+  });
+}
+
+TnKivConfiguracaoEmpresaDAO& ConfiguracaoEmpresaDAO() { return Nutil::CriarUtilitarios<TnKivConfiguracaoEmpresaDAO>(); }
+
+// ---- TnKivDesativadorConfiguracaoEmpresa -------------------------------------------------------------------------
+
+void TnKivDesativadorConfiguracaoEmpresa::Desativar(qint64 AConfiguracaoEmpresaId, const QDate& ADataDesativacao) {
+  FConfiguracaoEmpresaId = AConfiguracaoEmpresaId;
+  FDataDesativacao = ADataDesativacao;
+  ValidarDataDesativacao();
+  GravarDesativacao();
+}
+
+void TnKivDesativadorConfiguracaoEmpresa::ValidarDataDesativacao() {
+  if (!FDataDesativacao.isValid()) throw Exception(QStringLiteral("Informe a data de desativação."));
+  const QDate ativacao = ConfiguracaoEmpresaDAO().PegarDataAtivacao(FConfiguracaoEmpresaId);
+  // The activation day itself is accepted.
+  if (ativacao.isValid() && ativacao > FDataDesativacao)
+    throw Exception(QStringLiteral("Data deve ser posterior a ") + ativacao.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void TnKivDesativadorConfiguracaoEmpresa::GravarDesativacao() {
+  const QString id = N(FConfiguracaoEmpresaId);
+  nDMConexao().EmTransacao([&] {
+    Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=") +
+                               Nutil::ValorParaSQL(FDataDesativacao) + QStringLiteral(" where id=") + id);
+    // Only what nobody touched goes: open, never edited, and legally due after the deactivation day.
+    Nutildb::ExecutarSQLDireto(
+        QStringLiteral("delete from kivoatividadeocorrencias where id in (select oc.id  from kivoatividadeocorrencias oc "
+                       " join kivofluxoatividades fa on fa.atividadeid=oc.atividadeid "
+                       " join kivoprocedimentofluxos pf on pf.fluxoid=fa.fluxoid "
+                       " join kivoconfiguracao c on c.procedimentoid=pf.procedimentoid where c.id=%1 "
+                       " and oc.datafinalizacao is null  AND oc.editada=0  and oc.datavencimentolegal >= %2)")
+            .arg(id, Nutil::ValorParaSQL(FDataDesativacao.addDays(1))));
+  });
+}
+
+bool TnKivDesativadorConfiguracaoEmpresa::PodeReativar(qint64 AConfiguracaoEmpresaId) {
+  auto d = Nutildb::ExecutarSQL(QStringLiteral("select c.id , c.DATADESATIVACAO from kivoconfiguracao c "
+                                               " join kivoconfiguracao a  on a.id=:pId "
+                                               " and a.codigoempresa=c.codigoempresa "
+                                               " and a.codigoestab=c.codigoestab "
+                                               " order by c.DATAATIVACAO desc, c.id desc"),
+                                {{QStringLiteral(":pId"), AConfiguracaoEmpresaId}});
+  if (d->IsEmpty()) return false;
+  d->First();
+  return d->FieldByName(QStringLiteral("id")).AsLargeInt() == AConfiguracaoEmpresaId &&
+         !d->FieldByName(QStringLiteral("DATADESATIVACAO")).IsNull();
+}
+
+void TnKivDesativadorConfiguracaoEmpresa::Reativar(qint64 AConfiguracaoEmpresaId) {
+  if (!PodeReativar(AConfiguracaoEmpresaId))
+    throw Exception(QStringLiteral("Não é permitido reativar configurações antigas"));
+  nDMConexao().EmTransacao([&] {
+    Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=null where id=") +
+                               N(AConfiguracaoEmpresaId));
+  });
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Company configurations (KIVOCONFIGURACAO): which one is valid for an establishment on a day, the summary of the
+// active ones with their copies for the batch alteration, and deactivation, reactivation and deletion. A stateless
+// singleton reached through ConfiguracaoEmpresaDAO(). Queries run in the caller's transaction; the changes open
+// their own and roll back whole on failure.
+#include <QDate>
+#include <QString>
+#include <memory>
+
+class TnClientDataSet;
+
+class TnKivConfiguracaoEmpresaDAO {
+public:
+  // The configuration of the establishment valid on AData (activation and deactivation days both inclusive); the
+  // out values are written only when one is found.
+  bool GetCodigoProcedimentoConfiguracao(int AEmpresa, int AEstab, const QDate& AData, qint64& AConfiguracaoId,
+                                         qint64& AProcedimentoId);
+  // The establishment's configuration that is active (or else the first deactivated); -1 when it has none.
+  qint64 GetCodigoConfiguracao(int AEmpresa, int AEstab);
+  // One row per activity copy of each flow copy of each active configuration (a flow copy without activities gives
+  // one row with null activity columns), with countocorrencias. Each non-blank interval text ("1;3..5") restricts
+  // companies, establishments, template procedures (p.ownerid) and template flows (f.ownerid). Columns: c_id,
+  // c_dataativacao, p_id, p_ownerid, p_nome, f_id, f_ownerid, f_nome, a_id, a_ownerid, a_nome, es_codigoempresa,
+  // es_codigoestab, es_nomeestab, es_apelidoestab, es_nomefantasia, countocorrencias.
+  std::unique_ptr<TnClientDataSet> GetResumoConfiguracoesAtivas(const QString& AEmpresas, const QString& AEstabs,
+                                                                const QString& AProcedimentos, const QString& AFluxos);
+  // DATAATIVACAO; an invalid date when the configuration or the value is missing.
+  QDate PegarDataAtivacao(qint64 AConfiguracaoId);
+  // Raises "Data deve ser posterior a dd/mm/yyyy" for a day before the activation. Sets the deactivation day and
+  // deletes the configuration's occurrences due after it that are still open and were never edited.
+  void DesativarConfiguracao(qint64 AConfiguracaoId, const QDate& ADataDesativacao);
+  // Only the deactivated configuration with the latest activation of its establishment can be reactivated.
+  bool PodeReativar(qint64 AConfiguracaoId);
+  // Raises "Não é permitido reativar configurações antigas" when PodeReativar says no.
+  void ReativarConfiguracao(qint64 AConfiguracaoId);
+  // Deletes the configuration with its procedure, flow and activity copies and their links. An unknown id deletes
+  // nothing.
+  void ExcluirConfiguracao(qint64 AConfiguracaoId);
+
+  static constexpr int TamanhoLoteExclusao = 200;  // ids per delete statement
+};
+
+TnKivConfiguracaoEmpresaDAO& ConfiguracaoEmpresaDAO();
+
+// Deactivation and reactivation of one configuration; lives for one call.
+class TnKivDesativadorConfiguracaoEmpresa {
+public:
+  void Desativar(qint64 AConfiguracaoEmpresaId, const QDate& ADataDesativacao);
+  bool PodeReativar(qint64 AConfiguracaoEmpresaId);
+  void Reativar(qint64 AConfiguracaoEmpresaId);
+
+private:
+  void ValidarDataDesativacao();
+  void GravarDesativacao();
+
+  qint64 FConfiguracaoEmpresaId = 0;
+  QDate FDataDesativacao;
+};

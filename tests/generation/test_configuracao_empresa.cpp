@@ -1,0 +1,368 @@
+// Company configurations on a real database: bulk creation with one procedure copy per establishment, which
+// configuration is valid on a day, the summary of the active ones, deactivation with its trimming of open
+// occurrences, reactivation and deletion, their messages, and jobs that fail half-way.
+#include "app/nProgresso_U.h"
+#include "core/nException_U.h"
+#include "db/Nutildb_U.h"
+#include "db/Nutilsequence_U.h"
+#include "db/nDMConexao_U.h"
+#include "generation/nKivConfiguracaoEmpresaDAO_U.h"
+#include "generation/nKivCriadorConfiguracao_U.h"
+#include "nTesteBanco.h"
+
+#include <QSet>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <tuple>
+
+namespace {
+
+constexpr qint64 P = 5000000001;
+constexpr qint64 F1 = 5000000101;  // two activities
+constexpr qint64 F2 = 5000000102;  // none
+constexpr qint64 A1 = 5000000201;
+constexpr qint64 A2 = 5000000202;
+
+QString N(qint64 v) { return QString::number(v); }
+QString D(int a, int m, int d) { return Nutil::ValorParaSQL(QDate(a, m, d)); }
+void Exec(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
+
+qint64 Numero(const QString& ASql) {
+  auto d = Nutildb::ExecutarSQL(ASql);
+  d->First();
+  return d->Fields(0).IsNull() ? 0 : d->Fields(0).AsLargeInt();
+}
+
+QList<qint64> Coluna(const QString& ASql) {
+  QList<qint64> r;
+  auto d = Nutildb::ExecutarSQL(ASql);
+  for (d->First(); !d->Eof(); d->Next()) r << d->Fields(0).AsLargeInt();
+  return r;
+}
+
+class KivConfiguracaoEmpresa : public TnTesteBanco {
+protected:
+  void SetUp() override {
+    TnTesteBanco::SetUp();
+    Exec(QStringLiteral("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (1, 'Alfa')"));
+    Exec(QStringLiteral("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (2, 'Beta')"));
+    for (const auto& [emp, estab, nome] : {std::tuple{1, 1, "Matriz"}, {1, 2, "Filial"}, {1, 3, "Depósito"}, {2, 1, "Beta"}})
+      Exec(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB, NOMEFANTASIA) values "
+                          "(%1, %2, '%3', 'ap', 'fa')").arg(emp).arg(estab).arg(QString::fromUtf8(nome)));
+
+    Exec(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME) values (%1, 'Fiscal')").arg(P));
+    Exec(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID) values (%1, 'Apuração', 1)").arg(F1));
+    Exec(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID) values (%1, 'Vazio', 1)").arg(F2));
+    for (qint64 a : {A1, A2}) {
+      Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY) values (%1, 'A%1', 1, '0')").arg(a));
+      Exec(QStringLiteral("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE) values (%1, 0)").arg(a));
+    }
+  }
+
+  // Creates the configurations through the creator; returns their ids in the order of the establishments.
+  QList<qint64> Criar(const QList<std::tuple<int, int, QDate>>& AEstabs, bool AComFluxos = true) {
+    TnKivCriadorConfiguracoesEmpresas c;
+    c.SetProcedimento(P);
+    if (AComFluxos) {
+      c.AdicionarFluxo(F1, {A1, A2});
+      c.AdicionarFluxo(F2, {});
+    }
+    for (const auto& [emp, estab, data] : AEstabs) c.AdicionarEmpresa(emp, estab, data);
+    c.Executar(nullptr);
+    QList<qint64> r;
+    for (const auto& [emp, estab, data] : AEstabs)
+      r << Numero(QStringLiteral("select max(ID) from KIVOCONFIGURACAO where CODIGOEMPRESA = %1 and CODIGOESTAB = %2")
+                      .arg(emp).arg(estab));
+    return r;
+  }
+
+  // A configuration row of its own, with a procedure id that nothing needs to hold.
+  void InserirConfiguracao(qint64 AId, int AEmp, int AEstab, const QString& AAtivacao, const QString& ADesativacao) {
+    Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, STATUS, DATAATIVACAO, "
+                        "DATADESATIVACAO) values (%1, %2, %3, %4, 1, %5, %6)")
+             .arg(N(AId), N(AEmp), N(AEstab), N(AId * 10), AAtivacao, ADesativacao));
+  }
+
+  // The activity copy of template AModelo in configuration AConfiguracao.
+  qint64 CopiaAtividade(qint64 AConfiguracao, qint64 AModelo) {
+    return Numero(QStringLiteral("select a.ID from KIVOCONFIGURACAO c join KIVOPROCEDIMENTOFLUXOS pf on pf.PROCEDIMENTOID = "
+                                 "c.PROCEDIMENTOID join KIVOFLUXOATIVIDADES fa on fa.FLUXOID = pf.FLUXOID join KIVOATIVIDADES a "
+                                 "on a.ID = fa.ATIVIDADEID where c.ID = %1 and a.OWNERID = %2").arg(N(AConfiguracao), N(AModelo)));
+  }
+
+  void InserirOcorrencia(qint64 AId, qint64 AAtividade, const QString& AVencimento, bool AFinalizada = false,
+                         bool AEditada = false) {
+    Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, DATAVENCIMENTOLEGAL, EDITADA, DATAFINALIZACAO) "
+                        "values (%1, %2, %3, %4, %5)")
+             .arg(N(AId), N(AAtividade), AVencimento, AEditada ? "1" : "0", AFinalizada ? D(2024, 5, 2) : "NULL"));
+  }
+
+  qint64 Qtde(const QString& ATabela, const QString& ACondicao = QStringLiteral("1=1")) {
+    return Numero(QStringLiteral("select count(*) from %1 where %2").arg(ATabela, ACondicao));
+  }
+  QList<qint64> Copias() {
+    return {Qtde("KIVOCONFIGURACAO"), Qtde("KIVOPROCEDIMENTOS", "OWNERID is not null"),
+            Qtde("KIVOFLUXOS", "OWNERID is not null"), Qtde("KIVOATIVIDADES", "OWNERID is not null"),
+            Qtde("KIVOPROCEDIMENTOFLUXOS"), Qtde("KIVOFLUXOATIVIDADES"), Qtde("KIVOATIVIDADEPERIOD")};
+  }
+};
+KIV_TESTE_BANCO(KivConfiguracaoEmpresa);
+
+// ---- creation ----------------------------------------------------------------------------------------------------
+
+TEST_P(KivConfiguracaoEmpresa, CadaEstabelecimentoGanhaSuaCopiaESuaDataDeAtivacao) {
+  TnProgressoRegistrado progresso;
+  TnKivCriadorConfiguracoesEmpresas c;
+  c.SetProcedimento(P);
+  c.AdicionarFluxo(F1, {A1, A2});
+  c.AdicionarEmpresa(1, 1, QDate(2024, 3, 1));
+  c.AdicionarEmpresa(1, 2, QDate(2024, 3, 15));
+  c.AdicionarEmpresa(2, 1, QDate(2024, 4, 1));
+  c.Executar(&progresso);
+
+  auto d = Nutildb::ExecutarSQL(QStringLiteral("select c.CODIGOEMPRESA, c.CODIGOESTAB, c.PROCEDIMENTOID, c.STATUS, c.DATAATIVACAO, "
+                                               "c.DATADESATIVACAO, p.OWNERID from KIVOCONFIGURACAO c left join KIVOPROCEDIMENTOS p "
+                                               "on p.ID = c.PROCEDIMENTOID order by c.ID"));
+  const QList<std::tuple<int, int, QDate>> esperado{{1, 1, QDate(2024, 3, 1)}, {1, 2, QDate(2024, 3, 15)}, {2, 1, QDate(2024, 4, 1)}};
+  ASSERT_EQ(d->RecordCount(), 3);
+  QList<qint64> procedimentos;
+  d->First();
+  for (const auto& [emp, estab, data] : esperado) {
+    EXPECT_EQ(d->FieldByName("CODIGOEMPRESA").AsInteger(), emp);
+    EXPECT_EQ(d->FieldByName("CODIGOESTAB").AsInteger(), estab);
+    EXPECT_EQ(d->FieldByName("STATUS").AsInteger(), 1);
+    EXPECT_EQ(d->FieldByName("DATAATIVACAO").AsDate(), data);
+    EXPECT_TRUE(d->FieldByName("DATADESATIVACAO").IsNull());
+    EXPECT_EQ(d->FieldByName("OWNERID").AsLargeInt(), P);  // points at a copy of the template
+    procedimentos << d->FieldByName("PROCEDIMENTOID").AsLargeInt();
+    d->Next();
+  }
+  // One copy each, handed out in the order the establishments were added.
+  EXPECT_EQ(QSet<qint64>(procedimentos.begin(), procedimentos.end()).size(), 3);
+  EXPECT_TRUE(std::is_sorted(procedimentos.begin(), procedimentos.end()));
+  for (qint64 proc : procedimentos) {
+    EXPECT_EQ(Qtde("KIVOPROCEDIMENTOFLUXOS", QStringLiteral("PROCEDIMENTOID = %1").arg(proc)), 1);
+    EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOPROCEDIMENTOFLUXOS pf join KIVOFLUXOATIVIDADES fa on fa.FLUXOID = "
+                                    "pf.FLUXOID where pf.PROCEDIMENTOID = %1").arg(proc)),
+              2);
+  }
+  EXPECT_EQ(progresso.MaximoTotal, 3);
+  EXPECT_EQ(progresso.PosicaoTotal, 3);
+  EXPECT_TRUE(progresso.Textos.contains(QStringLiteral("Criando configurações...")));
+}
+
+TEST_P(KivConfiguracaoEmpresa, SemFluxosCadaEstabelecimentoGanhaUmProcedimentoVazio) {
+  const QList<qint64> ids = Criar({{1, 1, QDate(2024, 1, 1)}, {1, 2, QDate(2024, 1, 1)}}, false);
+  EXPECT_EQ(ids.size(), 2);
+  EXPECT_EQ(Copias(), (QList<qint64>{2, 2, 0, 0, 0, 0, 2}));  // 2 periodicity rows: the templates'
+}
+
+TEST_P(KivConfiguracaoEmpresa, FalhaNoMeioNaoDeixaCopiaNemConfiguracao) {
+  struct Caso {
+    const char* Nome;
+    std::function<void()> Preparar;
+    const char* Mensagem;  // empty: any database error
+  };
+  const QList<Caso> casos{
+      // The second configuration row collides with one that already holds its id: block 0 and the first row of
+      // block 1 already ran.
+      {"segunda configuracao colide",
+       [&] {
+         const qint64 proximo = Nutilsequence::PegarProximaSequence(QStringLiteral("GLCONFIGURACAO")) + 1;
+         InserirConfiguracao(proximo + 1, 9, 9, D(2020, 1, 1), QStringLiteral("NULL"));
+       },
+       ""},
+      {"modelo inexistente", [&] { Exec(QStringLiteral("delete from KIVOPROCEDIMENTOS where ID = %1").arg(P)); },
+       "Procedimento 5000000001 não encontrado."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    c.Preparar();
+    const QList<qint64> antes = Copias();
+    try {
+      Criar({{1, 1, QDate(2024, 1, 1)}, {1, 2, QDate(2024, 1, 1)}, {1, 3, QDate(2024, 1, 1)}});
+      ADD_FAILURE() << "esperava erro";
+    } catch (const Exception& e) {
+      if (*c.Mensagem) {
+        EXPECT_EQ(e.Message(), QString::fromUtf8(c.Mensagem));
+      }
+    }
+    EXPECT_EQ(nDMConexao().Profundidade(), 0);
+    EXPECT_EQ(Copias(), antes);
+  }
+}
+
+// ---- which configuration holds on a day --------------------------------------------------------------------------
+
+TEST_P(KivConfiguracaoEmpresa, ConfiguracaoValidaNumDiaComLimitesInclusivos) {
+  InserirConfiguracao(10, 1, 1, D(2024, 3, 1), QStringLiteral("NULL"));
+  InserirConfiguracao(20, 1, 2, D(2024, 1, 1), D(2024, 5, 31));
+  InserirConfiguracao(21, 1, 2, D(2024, 6, 1), QStringLiteral("NULL"));
+  InserirConfiguracao(30, 1, 3, D(2023, 1, 1), D(2023, 6, 30));
+  struct Caso {
+    int Emp, Estab;
+    QDate Dia;
+    qint64 Esperado;  // -1: none
+  };
+  const QList<Caso> casos{
+      {1, 1, QDate(2024, 2, 28), -1}, {1, 1, QDate(2024, 3, 1), 10}, {1, 1, QDate(2031, 1, 1), 10},
+      {1, 2, QDate(2023, 12, 31), -1}, {1, 2, QDate(2024, 5, 31), 20}, {1, 2, QDate(2024, 6, 1), 21},
+      {1, 3, QDate(2024, 1, 1), -1}, {2, 1, QDate(2024, 6, 1), -1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(QStringLiteral("%1/%2 %3").arg(c.Emp).arg(c.Estab).arg(c.Dia.toString(Qt::ISODate)).toStdString());
+    qint64 conf = -7, proc = -7;
+    EXPECT_EQ(ConfiguracaoEmpresaDAO().GetCodigoProcedimentoConfiguracao(c.Emp, c.Estab, c.Dia, conf, proc), c.Esperado > 0);
+    EXPECT_EQ(conf, c.Esperado > 0 ? c.Esperado : -7);  // untouched when none holds
+    EXPECT_EQ(proc, c.Esperado > 0 ? c.Esperado * 10 : -7);
+  }
+  // The proposal for an establishment is its active configuration, on both databases.
+  EXPECT_EQ(ConfiguracaoEmpresaDAO().GetCodigoConfiguracao(1, 2), 21);
+  EXPECT_EQ(ConfiguracaoEmpresaDAO().GetCodigoConfiguracao(1, 3), 30);
+  EXPECT_EQ(ConfiguracaoEmpresaDAO().GetCodigoConfiguracao(2, 1), -1);
+  EXPECT_EQ(ConfiguracaoEmpresaDAO().PegarDataAtivacao(20), QDate(2024, 1, 1));
+  EXPECT_FALSE(ConfiguracaoEmpresaDAO().PegarDataAtivacao(99).isValid());
+}
+
+// ---- summary of the active configurations ------------------------------------------------------------------------
+
+TEST_P(KivConfiguracaoEmpresa, ResumoDasConfiguracoesAtivasComFiltros) {
+  const QList<qint64> ids = Criar({{1, 1, QDate(2024, 1, 1)}, {2, 1, QDate(2024, 1, 1)}, {1, 2, QDate(2024, 1, 1)}});
+  ConfiguracaoEmpresaDAO().DesativarConfiguracao(ids[2], QDate(2024, 2, 1));
+  const qint64 a1 = CopiaAtividade(ids[0], A1);
+  InserirOcorrencia(1, a1, D(2024, 1, 10));
+  InserirOcorrencia(2, a1, D(2024, 2, 10));
+
+  {
+    auto d = ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas("", " ", "", "");
+    ASSERT_EQ(d->RecordCount(), 6);  // per active configuration: F1 with two activities, F2 alone
+    QStringList linhas;
+    for (d->First(); !d->Eof(); d->Next())
+      linhas << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                    .arg(d->FieldByName("c_id").AsLargeInt() == ids[0] ? "c1" : "c2")
+                    .arg(d->FieldByName("es_nomeestab").AsString())
+                    .arg(d->FieldByName("f_ownerid").AsLargeInt() == F1 ? "F1" : "F2")
+                    .arg(d->FieldByName("a_ownerid").IsNull() ? QStringLiteral("-") : N(d->FieldByName("a_ownerid").AsLargeInt() - A1))
+                    .arg(d->FieldByName("countocorrencias").AsInteger())
+                    .arg(d->FieldByName("p_ownerid").AsLargeInt() == P ? "P" : "?");
+    EXPECT_EQ(linhas, (QStringList{"c1 Matriz F1 0 2 P", "c1 Matriz F1 1 0 P", "c1 Matriz F2 - 0 P",
+                                   "c2 Beta F1 0 0 P", "c2 Beta F1 1 0 P", "c2 Beta F2 - 0 P"}));
+  }
+  struct Caso {
+    QString Empresas, Estabs, Procedimentos, Fluxos;
+    int Linhas;
+  };
+  const QList<Caso> casos{
+      {"1", "", "", "", 3}, {"1..2", "1", "", "", 6}, {"", "2", "", "", 0},
+      {"", "", N(P), "", 6}, {"", "", "1", "", 0}, {"", "", "", N(F2), 2}, {"2", "", "", N(F1), 2},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(QStringList({c.Empresas, c.Estabs, c.Procedimentos, c.Fluxos}).join(u'/').toStdString());
+    EXPECT_EQ(ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas(c.Empresas, c.Estabs, c.Procedimentos, c.Fluxos)->RecordCount(),
+              c.Linhas);
+  }
+  EXPECT_THROW(ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas("1;x", "", "", ""), Exception);
+}
+
+// ---- deactivation and reactivation -------------------------------------------------------------------------------
+
+TEST_P(KivConfiguracaoEmpresa, DesativacaoApagaSoOcorrenciasAbertasIntocadasDepoisDoDia) {
+  const QList<qint64> ids = Criar({{1, 1, QDate(2024, 3, 1)}, {1, 2, QDate(2024, 3, 1)}});
+  const qint64 a1 = CopiaAtividade(ids[0], A1), a2 = CopiaAtividade(ids[0], A2), outra = CopiaAtividade(ids[1], A1);
+  InserirOcorrencia(1, a1, D(2024, 5, 31));           // due on the day: stays
+  InserirOcorrencia(2, a1, D(2024, 6, 1));            // goes
+  InserirOcorrencia(3, a2, D(2024, 7, 15));           // goes
+  InserirOcorrencia(4, a1, D(2024, 6, 10), true);     // finished: stays
+  InserirOcorrencia(5, a2, D(2024, 6, 20), false, true);  // edited: stays
+  InserirOcorrencia(6, outra, D(2024, 6, 1));         // another configuration: stays
+
+  ConfiguracaoEmpresaDAO().DesativarConfiguracao(ids[0], QDate(2024, 5, 31));
+  EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS order by ID")), (QList<qint64>{1, 4, 5, 6}));
+  auto d = Nutildb::ExecutarSQL(QStringLiteral("select DATADESATIVACAO from KIVOCONFIGURACAO where ID = %1").arg(ids[0]));
+  EXPECT_EQ(d->FieldByName("DATADESATIVACAO").AsDateTime(), QDateTime(QDate(2024, 5, 31), QTime(0, 0)));
+  EXPECT_TRUE(Nutildb::ExecutarSQL(QStringLiteral("select DATADESATIVACAO from KIVOCONFIGURACAO where ID = %1").arg(ids[1]))
+                  ->FieldByName("DATADESATIVACAO").IsNull());
+}
+
+TEST_P(KivConfiguracaoEmpresa, DesativacaoAntesDaAtivacaoERecusada) {
+  const qint64 id = Criar({{1, 1, QDate(2024, 4, 10)}}).first();
+  try {
+    ConfiguracaoEmpresaDAO().DesativarConfiguracao(id, QDate(2024, 4, 9));
+    FAIL() << "esperava erro";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Data deve ser posterior a 10/04/2024"));
+  }
+  EXPECT_EQ(Qtde("KIVOCONFIGURACAO", "DATADESATIVACAO is null"), 1);
+  ConfiguracaoEmpresaDAO().DesativarConfiguracao(id, QDate(2024, 4, 10));  // the activation day itself
+  EXPECT_EQ(Qtde("KIVOCONFIGURACAO", "DATADESATIVACAO is null"), 0);
+}
+
+TEST_P(KivConfiguracaoEmpresa, SoAUltimaConfiguracaoDesativadaPodeSerReativada) {
+  InserirConfiguracao(20, 1, 2, D(2024, 1, 1), D(2024, 5, 31));
+  InserirConfiguracao(21, 1, 2, D(2024, 6, 1), QStringLiteral("NULL"));
+  InserirConfiguracao(30, 1, 3, D(2024, 6, 1), D(2024, 8, 1));
+  const QString msg = QStringLiteral("Não é permitido reativar configurações antigas");
+  struct Caso {
+    const char* Nome;
+    qint64 Id;
+    bool Pode;
+  };
+  for (const Caso& c : {Caso{"antiga", 20, false}, Caso{"ativa", 21, false}, Caso{"inexistente", 99, false},
+                        Caso{"ultima desativada", 30, true}}) {
+    SCOPED_TRACE(c.Nome);
+    EXPECT_EQ(ConfiguracaoEmpresaDAO().PodeReativar(c.Id), c.Pode);
+    if (c.Pode) continue;
+    try {
+      ConfiguracaoEmpresaDAO().ReativarConfiguracao(c.Id);
+      ADD_FAILURE() << "esperava erro";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), msg);
+    }
+  }
+  EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOCONFIGURACAO where DATADESATIVACAO is null order by ID")), QList<qint64>{21});
+
+  ConfiguracaoEmpresaDAO().ReativarConfiguracao(30);
+  ConfiguracaoEmpresaDAO().DesativarConfiguracao(21, QDate(2024, 9, 1));
+  ConfiguracaoEmpresaDAO().ReativarConfiguracao(21);
+  EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOCONFIGURACAO where DATADESATIVACAO is null order by ID")),
+            (QList<qint64>{21, 30}));
+}
+
+// ---- deletion ----------------------------------------------------------------------------------------------------
+
+TEST_P(KivConfiguracaoEmpresa, ExclusaoLevaACopiaEDeixaOsOutros) {
+  // 450 activity copies in one flow: deleted in several statements of at most 200 ids.
+  TnKivCriadorConfiguracoesEmpresas c;
+  c.SetProcedimento(P);
+  c.AdicionarFluxo(F1, QList<qint64>(450, A1));
+  c.AdicionarFluxo(F2, {});
+  c.AdicionarEmpresa(1, 1, QDate(2024, 1, 1));
+  c.Executar();
+  const QList<qint64> outra = Criar({{1, 2, QDate(2024, 1, 1)}});
+  const qint64 id = Numero(QStringLiteral("select ID from KIVOCONFIGURACAO where CODIGOESTAB = 1"));
+  const qint64 proc = Numero(QStringLiteral("select PROCEDIMENTOID from KIVOCONFIGURACAO where ID = %1").arg(id));
+  const QList<qint64> fluxos = Coluna(QStringLiteral("select FLUXOID from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID = %1").arg(proc));
+  ASSERT_EQ(fluxos.size(), 2);
+  const QList<qint64> antes = Copias();
+
+  ConfiguracaoEmpresaDAO().ExcluirConfiguracao(999);  // unknown: nothing, and no transaction left open
+  EXPECT_EQ(Copias(), antes);
+  EXPECT_EQ(nDMConexao().Profundidade(), 0);
+
+  ConfiguracaoEmpresaDAO().ExcluirConfiguracao(id);
+  EXPECT_EQ(nDMConexao().Profundidade(), 0);
+  EXPECT_EQ(Qtde("KIVOCONFIGURACAO", QStringLiteral("ID = %1").arg(id)), 0);
+  EXPECT_EQ(Qtde("KIVOPROCEDIMENTOS", QStringLiteral("ID = %1").arg(proc)), 0);
+  EXPECT_EQ(Qtde("KIVOPROCEDIMENTOFLUXOS", QStringLiteral("PROCEDIMENTOID = %1").arg(proc)), 0);
+  EXPECT_EQ(Qtde("KIVOFLUXOS", QStringLiteral("ID in (%1, %2)").arg(N(fluxos[0]), N(fluxos[1]))), 0);
+  EXPECT_EQ(Qtde("KIVOFLUXOATIVIDADES", QStringLiteral("FLUXOID in (%1, %2)").arg(N(fluxos[0]), N(fluxos[1]))), 0);
+  // Only the other configuration's copies (2 activities, 2 flows) and the templates are left.
+  EXPECT_EQ(Qtde("KIVOATIVIDADES", "OWNERID is not null"), 2);
+  EXPECT_EQ(Qtde("KIVOFLUXOS", "OWNERID is not null"), 2);
+  EXPECT_EQ(Qtde("KIVOATIVIDADES", "OWNERID is null"), 2);
+  EXPECT_GT(CopiaAtividade(outra[0], A1), 0);
+  EXPECT_EQ(antes[0] - 1, Qtde("KIVOCONFIGURACAO"));
+}
+
+}  // namespace
