@@ -1,0 +1,160 @@
+#include "occurrences/nKivGerenciadorAviso_U.h"
+
+#include "core/Nutil_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nBlockCommand_U.h"
+#include "db/nDMConexao_U.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QThread>
+#include <exception>
+#include <functional>
+
+namespace {
+
+// Column sizes of the suite's notice table: PostgreSQL refuses a longer text instead of cutting it.
+constexpr int TamanhoTexto = 4000;
+constexpr int TamanhoAssunto = 200;
+constexpr int TamanhoNumeroChamado = 50;
+
+QString L(const QVariant& AValor, TnFieldType ATipo) { return Nutil::ValorParaSQL(AValor, ATipo); }
+
+// The connection belongs to the main thread: a call from another thread runs there while the caller waits.
+void ExecutarNaThreadPrincipal(const std::function<void()>& AJob) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) {
+    AJob();
+    return;
+  }
+  std::exception_ptr erro;
+  QMetaObject::invokeMethod(
+      app,
+      [&] {
+        try {
+          AJob();
+        } catch (...) {
+          erro = std::current_exception();
+        }
+      },
+      Qt::BlockingQueuedConnection);
+  if (erro) std::rethrow_exception(erro);
+}
+
+}  // namespace
+
+QDateTime TnKivGerenciadorAvisos::DataHoraNaoLido() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+
+QList<int> TnKivGerenciadorAvisos::InterpretarNumeros(const QString& AIdAvisos) {
+  QList<int> r;
+  for (const QString& peca : AIdAvisos.split(QLatin1Char(','))) {
+    const QString t = peca.trimmed();
+    if (t.isEmpty()) continue;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!ok) throw Exception(QStringLiteral("Número de aviso inválido: '%1'.").arg(t));
+    r << n;
+  }
+  return r;
+}
+
+void TnKivGerenciadorAvisos::MarcarComoLido(int AUsuario, const QString& AIdAvisos) {
+  MarcarComoLido(AUsuario, InterpretarNumeros(AIdAvisos));
+}
+
+void TnKivGerenciadorAvisos::MarcarComoLido(int AUsuario, const QList<int>& AIdAvisos) {
+  if (AIdAvisos.isEmpty()) return;
+  ExecutarNaThreadPrincipal([&] {
+    TnDMConexao& con = nDMConexao();
+    const QString agora = L(Nutil::Now(), TnFieldType::ftDateTime);
+    const QString condicao = QStringLiteral(" where TIPODVWAVISO = ") + L(TipoAviso(), TnFieldType::ftString) +
+                             QStringLiteral(" and CODIGOUSUARIO = ") + L(AUsuario, TnFieldType::ftInteger) +
+                             QStringLiteral(" and NUMERODVWAVISO in (");
+    TBlockCommand lote(con.PegarTipoCon());
+    for (qsizetype i = 0; i < AIdAvisos.size(); i += NumerosPorComando) {
+      QStringList numeros;
+      for (int n : AIdAvisos.mid(i, NumerosPorComando)) numeros << QString::number(n);
+      lote.Add(QStringLiteral("update DVWAVISODESTIN set DATAHORALEITURA = ") + agora + condicao +
+               numeros.join(QLatin1Char(',')) + QLatin1Char(')'));
+    }
+    con.EmTransacao([&] { lote.Executar(&con); });
+  });
+}
+
+int TnKivGerenciadorAvisos::ProximoNumero() {
+  const QVariant maior = Nutildb::PegarValorCampo(
+      QStringLiteral("DVWAVISO"), QStringLiteral("max(NUMERODVWAVISO)"),
+      QStringLiteral("TIPODVWAVISO = ") + L(TipoAviso(), TnFieldType::ftString));
+  return Nutil::VarToIntDef(maior, 0) + 1;
+}
+
+void TnKivGerenciadorAvisos::RegistrarAviso(const TnAvisoRecord& AAviso) {
+  TnDMConexao& con = nDMConexao();
+  QList<int> destinatarios;
+  QSet<int> vistos;
+  for (int d : AAviso.Destinatarios)
+    if (!vistos.contains(d)) {
+      vistos.insert(d);
+      destinatarios << d;
+    }
+
+  for (int tentativa = 1;; ++tentativa) {
+    const int numero = ProximoNumero();
+    // Each attempt in a level of its own: after a refused insert PostgreSQL accepts nothing more in the
+    // transaction until it is rolled back to a savepoint.
+    con.StartTransaction();
+    try {
+      Nutildb::ExecutarSQLDireto(
+          QStringLiteral("insert into DVWAVISO (TIPODVWAVISO, NUMERODVWAVISO, DATAHORA, TEXTOAVISO, ASSUNTO, "
+                         "CODIGOUSUARIO, NUMEROATENDIMENTO, NROCHAMADOVEXTA) values (") +
+              L(TipoAviso(), TnFieldType::ftString) + QStringLiteral(", ") + L(numero, TnFieldType::ftInteger) +
+              QStringLiteral(", ") + L(AAviso.DataHora, TnFieldType::ftDateTime) + QStringLiteral(", ") +
+              L(AAviso.Texto.left(TamanhoTexto), TnFieldType::ftString) + QStringLiteral(", ") +
+              L(AAviso.Assunto.left(TamanhoAssunto), TnFieldType::ftString) + QStringLiteral(", ") +
+              L(AAviso.CodigoUsuario, TnFieldType::ftInteger) + QStringLiteral(", null, ") +
+              L(AAviso.NumeroChamado.left(TamanhoNumeroChamado), TnFieldType::ftString) + QLatin1Char(')'),
+          {}, &con);
+    } catch (const EnDatabaseError& e) {
+      con.RollBack();
+      if (!e.EhViolacaoChave()) throw;
+      if (tentativa >= MaxTentativasRegistro)
+        throw Exception(QStringLiteral("Não foi possível gravar o aviso: o número do aviso foi ocupado por outra "
+                                       "estação em %1 tentativas seguidas.")
+                            .arg(MaxTentativasRegistro));
+      continue;
+    } catch (...) {
+      con.RollBack();
+      throw;
+    }
+
+    try {
+      TAutoExecBlockCommand lote(&con, con.PegarTipoCon());
+      const QString naoLido = L(DataHoraNaoLido(), TnFieldType::ftDateTime);
+      for (int d : destinatarios)
+        lote.Add(QStringLiteral("insert into DVWAVISODESTIN (TIPODVWAVISO, NUMERODVWAVISO, CODIGOUSUARIO, "
+                                "DATAHORALEITURA) values (") +
+                 L(TipoAviso(), TnFieldType::ftString) + QStringLiteral(", ") + L(numero, TnFieldType::ftInteger) +
+                 QStringLiteral(", ") + L(d, TnFieldType::ftInteger) + QStringLiteral(", ") + naoLido +
+                 QLatin1Char(')'));
+      lote.Executar();
+      con.Commit();
+    } catch (...) {
+      con.RollBack();
+      throw;
+    }
+    return;
+  }
+}
+
+namespace Nkivgerenciadoraviso {
+
+void InstalarGerenciadorAviso() {
+  Igerenciadoraviso::SetGerenciadorAviso(std::make_shared<TnKivGerenciadorAvisos>());
+}
+
+void DesinstalarGerenciadorAviso() {
+  if (dynamic_cast<TnKivGerenciadorAvisos*>(Igerenciadoraviso::FGerenciadorAviso().get()))
+    Igerenciadoraviso::LimparGerenciadorAviso();
+}
+
+}  // namespace Nkivgerenciadoraviso
