@@ -1,0 +1,267 @@
+// Generating one year of the tax calendar on SQLite (a temporary file) for an office of 200 company configurations
+// with 40 activities each, of every periodicity kind, each with a checklist and responsible users; against the
+// physical limit of writing the same rows (occurrences, checklist items, responsible users) through one prepared
+// statement per table with bound values in one transaction.
+// Prints both rates in occurrences per second and their ratio (target: at least 0.5).
+// Usage: bench_geracao [configurations] [activities per configuration] [rounds]
+#include "app/nUtilitarios_U.h"
+#include "core/Nutil_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nBlockCommand_U.h"
+#include "db/nDMConexao_U.h"
+#include "db/nSchema_U.h"
+#include "generation/nKivGeradorAgenda_U.h"
+#include "suite/nEscritorioExemplo_U.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kAno = 2025;
+
+QString L(const QVariant& v) { return Nutil::ValorParaSQL(v); }
+
+// One activity's periodicity columns by its position in the configuration: the mix of an accounting office, most
+// activities monthly, some weekly, a few daily.
+QString Periodicidade(qint64 AId, int APosicao) {
+  const QString cab = QStringLiteral(
+      "insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE, ACADAXDIASXDIAS, REPETESECADAXSEMANASXSEM, "
+      "REPETESECADAXSEMANASXDIAS, DIAXDIAYCADAXMESESDIAX, DIAXDIAYCADAXMESESDIAY, DIAXDIAYCADAXMESESMES, "
+      "CADAXDIASMESESXDIAS, CADAXDIASMESESXMESES, NODIAXUTILMESESDIAX, NODIAXUTILMESESMESES) values (%1, %2)");
+  const QString meses = QStringLiteral("'1;2;3;4;5;6;7;8;9;10;11;12'");
+  QString v;
+  switch (APosicao % 20) {
+    case 0: v = QStringLiteral("0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"); break;  // daily
+    case 1:
+    case 2:
+    case 3: v = QStringLiteral("1, 7, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL"); break;  // every 7 days
+    case 4:
+    case 5:
+    case 6:
+    case 7: v = QStringLiteral("2, NULL, 1, '1;4', NULL, NULL, NULL, NULL, NULL, NULL, NULL"); break;  // Mon, Thu
+    case 8:
+    case 9:
+    case 10:
+    case 11: v = QStringLiteral("3, NULL, NULL, NULL, 10, 12, 1, NULL, NULL, NULL, NULL"); break;  // days 10-12
+    case 12:
+    case 13:
+    case 14:
+    case 15: v = QStringLiteral("4, NULL, NULL, NULL, NULL, NULL, NULL, %1, %2, NULL, NULL").arg(5 + APosicao % 20).arg(meses); break;
+    default: v = QStringLiteral("5, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, %1, %2").arg(APosicao % 20 - 14).arg(meses); break;
+  }
+  return cab.arg(AId).arg(v);
+}
+
+void CriarEscritorio(TnDMConexao& ACon, int AConfiguracoes, int AAtividades) {
+  ACon.EmTransacao([&] {
+    TAutoExecBlockCommand b(&ACon, ACon.PegarTipoCon(), 200);
+    b.Add(QStringLiteral("insert into TABELAFERIADO (CODIGOTABFERIADO, DESCRTABELAFERIADO) values (1, 'Nacionais')"));
+    for (const auto& f : Nsuite::FeriadosNacionais(kAno))
+      b.Add(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO, DESCRFERIADO) values (1, %1, %2)")
+                .arg(L(f.Data), L(f.Descricao)));
+    b.Add(QStringLiteral("insert into KIVOESCRITORIOSETTING (ID, ISSATURDAYWORKINGDAY, TABELAFERIADOID, DIASAVENCER) "
+                         "values (1, '0', 1, 5)"));
+    b.Add(QStringLiteral("insert into KIVOGRUPOUSU (CODKGRUPOUSU, NOME) values (1, 'Todos')"));
+    for (int u = 1; u <= 5; ++u)
+      b.Add(QStringLiteral("insert into KIVOGRUPOUSUUSUARIO (CODKGRUPOUSU, CODIGOUSUARIO) values (1, %1)").arg(u));
+    for (int f = 0; f < 2; ++f)
+      b.Add(QStringLiteral("insert into KIVOGRUPOUSUFLUXO (CODIGOGRUPOUSUARIO, FLUXOID) values (1, %1)").arg(60 + f));
+    qint64 ativ = 10000;
+    for (int c = 1; c <= AConfiguracoes; ++c) {
+      b.Add(QStringLiteral("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (%1, 'Empresa %1')").arg(c));
+      b.Add(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, NOMEESTABCOMPLETO, APELIDOESTAB, "
+                           "CODIGOTABFERIADO) values (%1, 1, 'Estab', 'Empresa %1 Ltda', 'Matriz', 1)")
+                .arg(c));
+      b.Add(QStringLiteral("insert into KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) values (1, %1, 1)").arg(c));
+      b.Add(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (%1, 'Contábil', 50)").arg(1000 + c));
+      b.Add(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) "
+                           "values (%1, %1, 1, %2, %3)")
+                .arg(c)
+                .arg(1000 + c)
+                .arg(L(QDate(kAno, 1, 1))));
+      for (int f = 0; f < 2; ++f) {
+        const qint64 fluxo = 100000 + c * 2 + f;
+        b.Add(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, OWNERID) values (%1, 'Fluxo', 1, %2)")
+                  .arg(fluxo)
+                  .arg(60 + f));
+        b.Add(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, %3)")
+                  .arg(1000 + c)
+                  .arg(fluxo)
+                  .arg(f + 1));
+        for (int i = 0; i < AAtividades / 2; ++i) {
+          const int pos = f * (AAtividades / 2) + i;
+          ++ativ;
+          b.Add(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, APARTIRDE, "
+                               "ISSATURDAYWORKINGDAY, XMESESANTESVENCPERIOD, STATUSVENCIMENTO, PRAZOINTERNO, "
+                               "INFORMACOESCOMPLEMENTARES, OWNERID) values (%1, 'Atividade %2', 1, '0', %3, '0', %4, %5, "
+                               "%6, 'Conferir a guia e enviar ao cliente', %7)")
+                    .arg(ativ)
+                    .arg(pos)
+                    .arg(L(QDate(kAno - 1, 1, 1)))
+                    .arg(pos % 2)
+                    .arg(pos % 2)
+                    .arg(pos % 5)
+                    .arg(500 + pos));
+          b.Add(Periodicidade(ativ, pos));
+          b.Add(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, %3)")
+                    .arg(fluxo)
+                    .arg(ativ)
+                    .arg(i + 1));
+          for (int s = 1; s <= 2; ++s)
+            b.Add(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, %2, "
+                                 "'Item %2', %2)")
+                      .arg(ativ)
+                      .arg(s));
+          for (int u = 1; u <= 2; ++u)
+            b.Add(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, %2)")
+                      .arg(ativ)
+                      .arg(1 + (pos + u) % 5));
+        }
+      }
+    }
+    b.Executar();
+  });
+}
+
+void LimparOcorrencias(TnDMConexao& ACon) {
+  ACon.EmTransacao([&] {
+    for (const char* t : {"KIVOOCORRENCIACHECKLIST", "KIVOOCORRENCIARESP", "KIVOOCORRENCIAPESQUISA", "KIVOATIVIDADEOCORRENCIAS"})
+      ACon.ExecuteDirect(QStringLiteral("delete from ") + QLatin1String(t));
+    ACon.ExecuteDirect(QStringLiteral("update KIVOATIVIDADES set DATAFINALULTIMAGERACAO = NULL"));
+  });
+}
+
+struct TnLinhas {
+  std::vector<QVector<QVariant>> Ocorrencias, Checklists, Responsaveis;
+};
+
+std::vector<QVector<QVariant>> Ler(TnDMConexao& ACon, const QString& ASql) {
+  std::vector<QVector<QVariant>> r;
+  QSqlQuery q(ACon.Banco());
+  q.setForwardOnly(true);
+  if (!q.exec(ASql)) throw Exception(q.lastError().text());
+  const int n = q.record().count();
+  while (q.next()) {
+    QVector<QVariant> l(n);
+    for (int i = 0; i < n; ++i) l[i] = q.value(i);
+    r.push_back(std::move(l));
+  }
+  return r;
+}
+
+const char* const kColunasOcorrencia =
+    "ID, ATIVIDADEID, DATAVENCIMENTOLEGAL, DATAVENCIMENTOINTERNO, EDITADA, REABERTA, INFORMACOES, STATUS, "
+    "RESPONSAVEIS, COMPETENCIA, USUARIOAUTOR, ORIGEMOCORRENCIA";
+
+TnLinhas LerGeradas(TnDMConexao& ACon) {
+  TnLinhas r;
+  r.Ocorrencias = Ler(ACon, QStringLiteral("select %1 from KIVOATIVIDADEOCORRENCIAS order by ID").arg(QLatin1String(kColunasOcorrencia)));
+  r.Checklists = Ler(ACon, QStringLiteral("select OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED from KIVOOCORRENCIACHECKLIST "
+                                          "order by OCORRENCIAID, SEQ"));
+  r.Responsaveis = Ler(ACon, QStringLiteral("select OCORRENCIAID, CODIGOUSUARIO from KIVOOCORRENCIARESP order by OCORRENCIAID"));
+  return r;
+}
+
+void InserirPreparado(TnDMConexao& ACon, const QString& ASql, const std::vector<QVector<QVariant>>& ALinhas) {
+  QSqlQuery q(ACon.Banco());
+  if (!q.prepare(ASql)) throw Exception(q.lastError().text());
+  for (const auto& l : ALinhas) {
+    for (int i = 0; i < l.size(); ++i) q.bindValue(i, l[i]);
+    if (!q.exec()) throw Exception(q.lastError().text());
+  }
+}
+
+// Seconds to write the rows through one prepared statement per table, in one transaction.
+double MedirPreparado(TnDMConexao& ACon, const TnLinhas& ALinhas, bool ASoOcorrencias) {
+  LimparOcorrencias(ACon);
+  QElapsedTimer t;
+  t.start();
+  ACon.EmTransacao([&] {
+    InserirPreparado(ACon,
+                     QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (%1) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                         .arg(QLatin1String(kColunasOcorrencia)),
+                     ALinhas.Ocorrencias);
+    if (ASoOcorrencias) return;
+    InserirPreparado(ACon, QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) "
+                                          "values (?, ?, ?, ?, ?)"),
+                     ALinhas.Checklists);
+    InserirPreparado(ACon, QStringLiteral("insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) values (?, ?)"),
+                     ALinhas.Responsaveis);
+  });
+  return t.nsecsElapsed() / 1e9;
+}
+
+// Seconds of one generation of the whole office; ARegerar leaves the previous run's occurrences to be replaced.
+double MedirGeracao(TnDMConexao& ACon, bool ARegerar, int& AQuantidade) {
+  if (!ARegerar) LimparOcorrencias(ACon);
+  TnKivGeradorAgendaRequest req;
+  req.DataLimite = QDate(kAno, 12, 31);
+  QElapsedTimer t;
+  t.start();
+  TnKivGeradorAgenda gerador(req);
+  const auto resumos = gerador.Gerar();
+  const double s = t.nsecsElapsed() / 1e9;
+  AQuantidade = 0;
+  for (const auto& r : resumos) {
+    if (!r.Erro.isEmpty()) throw Exception(QStringLiteral("Configuração %1: %2").arg(r.IdConf).arg(r.Erro));
+    AQuantidade += r.Quantidade;
+  }
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int configuracoes = argc > 1 ? atoi(argv[1]) : 200;
+  const int atividades = argc > 2 ? std::max(2, atoi(argv[2])) : 40;
+  const int rodadas = argc > 3 ? std::max(1, atoi(argv[3])) : 2;
+  QTemporaryDir dir;
+  Nutil::DefinirPastaPrograma(dir.path());
+  Nutil::DefinirPastaDados(dir.path());
+  TnConfiguracaoBanco cfg;
+  cfg.Caminho = dir.path() + QStringLiteral("/bench.db");
+  try {
+    TnDMConexao& con = Ndmconexao_u::Abrir(cfg);
+    Nschema::Atualizar(con);
+    CriarEscritorio(con, configuracoes, atividades);
+
+    int quantidade = 0;
+    double geracao = 1e100, regeracao = 1e100, preparado = 1e100, preparadoOcorrencias = 1e100;
+    TnLinhas linhas;
+    for (int r = 0; r < rodadas; ++r) {  // best of the rounds, alternating
+      geracao = std::min(geracao, MedirGeracao(con, false, quantidade));
+      regeracao = std::min(regeracao, MedirGeracao(con, true, quantidade));
+      if (r == 0) linhas = LerGeradas(con);
+      preparado = std::min(preparado, MedirPreparado(con, linhas, false));
+      preparadoOcorrencias = std::min(preparadoOcorrencias, MedirPreparado(con, linhas, true));
+    }
+    const double n = static_cast<double>(linhas.Ocorrencias.size());
+    std::printf("configurações: %d x %d atividades, ano %d\n", configuracoes, atividades, kAno);
+    std::printf("ocorrências: %zu (+ %zu itens de checklist, %zu responsáveis)\n", linhas.Ocorrencias.size(),
+                linhas.Checklists.size(), linhas.Responsaveis.size());
+    std::printf("geração                         : %8.0f ocorrências/s (%.2f s)\n", n / geracao, geracao);
+    std::printf("regeração (remove e insere)     : %8.0f ocorrências/s (%.2f s)\n", n / regeracao, regeracao);
+    std::printf("comando preparado, mesmas linhas: %8.0f ocorrências/s (%.2f s)\n", n / preparado, preparado);
+    std::printf("comando preparado, só ocorrências: %7.0f ocorrências/s (%.2f s)\n", n / preparadoOcorrencias,
+                preparadoOcorrencias);
+    std::printf("razão geração/preparado: %.2f (meta >= 0.50)\n", preparado / geracao);
+    std::printf("razão geração/preparado só das ocorrências: %.2f\n", preparadoOcorrencias / geracao);
+    if (quantidade != static_cast<int>(linhas.Ocorrencias.size()))
+      std::printf("aviso: a última regeração inseriu %d ocorrências\n", quantidade);
+    Nutil::DestruirUtilitarios();
+    Ndmconexao_u::Fechar();
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

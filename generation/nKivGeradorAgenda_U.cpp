@@ -1,0 +1,511 @@
+#include "generation/nKivGeradorAgenda_U.h"
+
+#include "app/nProgresso_U.h"
+#include "core/Nutil_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nBlockCommand_U.h"
+#include "db/nDMConexao_U.h"
+#include "generation/nKivConsultaConfiguracaoEmpresa_U.h"
+#include "generation/nKivGeradorOcorrenciasValidacao_U.h"
+#include "generation/nKivIncrementadores_U.h"
+#include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "model/nKivGerenciadores_U.h"
+#include "model/nKivUtilitarios_U.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+#include <limits>
+#include <utility>
+
+namespace {
+
+const QString kTraceTempo = QStringLiteral("tempo_geracao");
+const QString kTraceLote = QStringLiteral("lote");
+const QString kSequenceOcorrencias = QStringLiteral("GLATIVIDADEOCORRENCIAS");
+
+const char* const kMsgNenhumaConfiguracao =
+    "Nenhuma das configurações do filtro foram ativadas a partir da data informada.";
+
+// (activity, legal due date as a Julian day): the pair by which a generated occurrence is known to exist.
+using TnChaveOcorrencia = std::pair<qint64, qint64>;
+
+TnChaveOcorrencia Chave(const TnKivOcorrenciaInserir& AOcorrencia) {
+  return {AOcorrencia.AtividadeId, AOcorrencia.DataVencimentoLegal.toJulianDay()};
+}
+
+QString Mensagem(const std::exception& AErro) {
+  if (const auto* e = dynamic_cast<const Exception*>(&AErro)) return e->Message();
+  return QString::fromUtf8(AErro.what());
+}
+
+// Joins the ids of a list as the SQL IN list of ACampo (never "in ()": the callers skip empty lists).
+QString In(const QString& ACampo, const QList<qint64>& AIds) { return TnKivUtilitarios::SqlIn(ACampo, AIds); }
+
+}  // namespace
+
+// Date literals repeat across rows (a year has 365 of them): each is written once per configuration.
+struct TnKivGeradorAgendaConf::TnCacheLiterais {
+  QHash<qint64, QString> Datas;
+};
+
+// What the configuration's existing occurrences say: which pairs stay (moved, finished, sporadic or before the
+// last generation) and must not be inserted again.
+struct TnKivGeradorAgendaConf::TnExistentes {
+  QSet<TnChaveOcorrencia> Mantidas;
+};
+
+// ---- TnKivGeradorAgendaConf --------------------------------------------------------------------------------------
+
+TnKivGeradorAgendaConf::TnKivGeradorAgendaConf() = default;
+TnKivGeradorAgendaConf::~TnKivGeradorAgendaConf() = default;
+
+void TnKivGeradorAgendaConf::Texto(const QString& ATexto) {
+  if (FProgresso) FProgresso->Texto(ATexto);
+}
+
+const QString& TnKivGeradorAgendaConf::LiteralData(const QDate& AData) {
+  const qint64 jd = AData.isValid() ? AData.toJulianDay() : std::numeric_limits<qint64>::min();
+  auto it = FLiterais->Datas.find(jd);
+  if (it == FLiterais->Datas.end()) it = FLiterais->Datas.insert(jd, Nutil::ValorParaSQL(AData));
+  return it.value();
+}
+
+void TnKivGeradorAgendaConf::Gerar(const TnKivGeradorAgendaConfRequest& ARequest, InProgresso* AProgresso) {
+  if (!ARequest.Configuracao) throw Exception(QStringLiteral("Configuração de empresa não informada para a geração."));
+  FRequest = ARequest;
+  FProgresso = AProgresso;
+  FQuantidade = 0;
+  FQuantidadeRemovidas = 0;
+  FOcorrencias.clear();
+  FIdsRemover.clear();
+  FLiterais = std::make_unique<TnCacheLiterais>();
+  FExistentes = std::make_unique<TnExistentes>();
+
+  const TnConfEmpresa& conf = *FRequest.Configuracao;
+  TnKivUtilitarios::GravarLog2(
+      kTraceLote, QStringLiteral("inicio empresa: %1; estab:%2")
+                      .arg(conf.Empresa ? conf.Empresa->EmpresaId : 0)
+                      .arg(conf.Empresa ? conf.Empresa->EstabId : 0));
+  Texto(QStringLiteral("Iniciando geração..."));
+
+  FGerenciadorBlockCommands = std::make_unique<TnKivGerenciadorBlockCommands>();
+  // Block 0 carries the large multi-row inserts: few statements per database call keep the texts moderate.
+  FGerenciadorBlockCommands->DefinirMaximoComandosBloco(0, 10);
+  FGerenciadorBlockCommands->DefinirMaximoComandosBloco(1, ComandosPorLoteBloco1);
+  FGerenciadorIds = std::make_unique<TnKivGerenciadorIds>(kSequenceOcorrencias);
+
+  const auto limpar = [this] {
+    FGerenciadorBlockCommands.reset();
+    FGerenciadorIds.reset();
+    TnKivUtilitarios::GravarLog2(kTraceLote, QStringLiteral("fim"));
+  };
+  try {
+    nDMConexao().EmTransacao([this] { Processar(); });
+  } catch (...) {
+    FQuantidade = 0;
+    FQuantidadeRemovidas = 0;
+    limpar();
+    throw;
+  }
+  limpar();
+}
+
+void TnKivGeradorAgendaConf::Processar() {
+  QElapsedTimer t;
+  t.start();
+  {
+    // The office's table is read from the kept settings; the pointer lives only while the dates are copied.
+    const auto escritorio = ConfiguracaoEscritorioDAO().GetConfiguracaoEscritorio();
+    FDatasFeriados = NkivSerieDatas::DatasFeriados(*FRequest.Configuracao, escritorio->TabelaFeriados.get());
+  }
+  MontarOcorrencias();
+  const qint64 tMontar = t.restart();
+  ConsultarOcorrenciasExistentes();
+  RemoverOcorrenciasNaoMovimentadas();
+  AtribuirIds();
+  CriarSqls();
+  const qint64 tSqls = t.restart();
+  ExecutarSqls();
+  const qint64 tGravar = t.elapsed();
+  FQuantidade = static_cast<int>(FOcorrencias.size());
+  FQuantidadeRemovidas = static_cast<int>(FIdsRemover.size());
+  TnKivUtilitarios::GravarLog2(kTraceTempo, QStringLiteral("configuração %1: %2 ocorrências, %3 removidas; datas %4 ms, "
+                                                           "comandos %5 ms, gravação %6 ms")
+                                                .arg(FRequest.Configuracao->Id)
+                                                .arg(FQuantidade)
+                                                .arg(FQuantidadeRemovidas)
+                                                .arg(tMontar)
+                                                .arg(tSqls)
+                                                .arg(tGravar));
+}
+
+void TnKivGeradorAgendaConf::MontarOcorrencias() {
+  Texto(QStringLiteral("Processando dados das ocorrências..."));
+  const TnConfEmpresa& conf = *FRequest.Configuracao;
+  if (!conf.Procedimento) return;
+  TnAtividadeOcorrenciasBuilder builder(NkivSerieDatas::EscritorioSabadoUtil());
+  // An activity linked to two flows of the procedure would give its dates twice: the first flow keeps them.
+  QSet<TnChaveOcorrencia> geradas;
+  for (const auto& fluxo : conf.Procedimento->Fluxos) {
+    for (const auto& ativ : fluxo->Atividades) {
+      if (ativ->Esporadico) continue;
+      const TnKivGerarOcorrenciaRequest req = NkivSerieDatas::CriarRequestAtividade(
+          *ativ, conf, FRequest.DateEnd, FRequest.ConformeDataFinalUltimaExec, FDatasFeriados);
+      TnKivOcorrenciaInserirList lista = builder.Build(req);
+      NkivSerieDatas::FiltrarOcorrenciasPeriodo(lista, conf, *fluxo, FRequest.DateEnd);
+      for (auto& ocorrencia : lista) {
+        if (!ocorrencia->TemDataVencimentoLegal || !ocorrencia->DataVencimentoLegal.isValid()) continue;
+        if (geradas.contains(Chave(*ocorrencia))) continue;
+        geradas.insert(Chave(*ocorrencia));
+        FOcorrencias.push_back(std::move(ocorrencia));
+      }
+    }
+  }
+}
+
+void TnKivGeradorAgendaConf::ConsultarOcorrenciasExistentes() {
+  Texto(QStringLiteral("Removendo ocorrências não movimentadas..."));
+  // Unmoved: open, never edited, of a periodic activity and, when continuing, after the activity's last
+  // generation date. Yes/no columns are one-character texts.
+  QString naoMovimentada = QStringLiteral("a.ESPORADICO = ") + Nutil::ValorParaSQL(false, TnFieldType::ftBoolean) +
+                           QStringLiteral(" and ao.DATAFINALIZACAO is null and ao.EDITADA = 0");
+  if (FRequest.ConformeDataFinalUltimaExec)
+    naoMovimentada += QStringLiteral(
+        " and (a.DATAFINALULTIMAGERACAO is null or ao.DATAVENCIMENTOLEGAL > a.DATAFINALULTIMAGERACAO)");
+
+  // Besides the rows to remove, only those on a generated date can collide with a new occurrence.
+  QString condicao = naoMovimentada;
+  if (!FOcorrencias.empty()) {
+    QDate menor = FOcorrencias.front()->DataVencimentoLegal;
+    QDate maior = menor;
+    for (const auto& o : FOcorrencias) {
+      menor = std::min(menor, o->DataVencimentoLegal);
+      maior = std::max(maior, o->DataVencimentoLegal);
+    }
+    condicao = QStringLiteral("(") + naoMovimentada + QStringLiteral(") or (ao.DATAVENCIMENTOLEGAL >= ") +
+               LiteralData(menor) + QStringLiteral(" and ao.DATAVENCIMENTOLEGAL <= ") + LiteralData(maior) +
+               QStringLiteral(")");
+  }
+
+  const QString sql =
+      QStringLiteral("select ao.ID, ao.ATIVIDADEID, ao.DATAVENCIMENTOLEGAL, case when ") + naoMovimentada +
+      QStringLiteral(" then 1 else 0 end REMOVER from KIVOATIVIDADEOCORRENCIAS ao "
+                     "join KIVOATIVIDADES a on a.ID = ao.ATIVIDADEID "
+                     "join KIVOFLUXOATIVIDADES fa on fa.ATIVIDADEID = a.ID "
+                     "join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = fa.FLUXOID "
+                     "join KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID "
+                     "where c.ID = ") +
+      Nutil::ValorParaSQL(FRequest.Configuracao->Id) + QStringLiteral(" and (") + condicao + QStringLiteral(")");
+
+  QSet<qint64> remover;
+  auto ds = Nutildb::ExecutarSQL(sql);
+  TnField& campoId = ds->Fields(0);
+  TnField& campoAtiv = ds->Fields(1);
+  TnField& campoData = ds->Fields(2);
+  TnField& campoRemover = ds->Fields(3);
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    const qint64 id = campoId.AsLargeInt();
+    if (campoRemover.AsInteger() == 1) {
+      // An activity linked to two flows comes twice through the join.
+      if (!remover.contains(id)) {
+        remover.insert(id);
+        FIdsRemover.append(id);
+      }
+    } else if (!campoData.IsNull()) {
+      FExistentes->Mantidas.insert({campoAtiv.AsLargeInt(), campoData.AsDate().toJulianDay()});
+    }
+  }
+  Nutildb::DestruirSQL(ds);
+
+  if (!FExistentes->Mantidas.isEmpty())
+    std::erase_if(FOcorrencias, [this](const std::unique_ptr<TnKivOcorrenciaInserir>& o) {
+      return FExistentes->Mantidas.contains(Chave(*o));
+    });
+}
+
+void TnKivGeradorAgendaConf::RemoverOcorrenciasNaoMovimentadas() {
+  // The removed occurrences take their generated children with them; nothing else points at an unmoved one.
+  for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(FIdsRemover, IdsPorComando)) {
+    FGerenciadorBlockCommands->AddSql(
+        0, QStringLiteral("delete from KIVOOCORRENCIACHECKLIST where ") + In(QStringLiteral("OCORRENCIAID"), lote));
+    FGerenciadorBlockCommands->AddSql(
+        0, QStringLiteral("delete from KIVOOCORRENCIARESP where ") + In(QStringLiteral("OCORRENCIAID"), lote));
+    FGerenciadorBlockCommands->AddSql(0, QStringLiteral("delete from KIVOOCORRENCIAPESQUISA where ") +
+                                             In(QStringLiteral("CODKATIVIDADEOCORRENCIA"), lote));
+    FGerenciadorBlockCommands->AddSql(
+        0, QStringLiteral("delete from KIVOATIVIDADEOCORRENCIAS where ") + In(QStringLiteral("ID"), lote));
+  }
+}
+
+void TnKivGeradorAgendaConf::AtribuirIds() {
+  if (FOcorrencias.empty()) return;
+  FGerenciadorIds->GarantirQuantidadeChavesCriadas(static_cast<int>(FOcorrencias.size()));
+  for (auto& o : FOcorrencias) o->Id = FGerenciadorIds->GetProxId();
+}
+
+void TnKivGeradorAgendaConf::CriarSqls() {
+  CriarSqlInsertOcorrencias();
+  CriarSqlInsertChecklist();
+  CriarSqlInsertResponsaveis();
+  CriarSqlAtualizarDataFinalUltimaGeracao();
+}
+
+void TnKivGeradorAgendaConf::CriarSqlInsertOcorrencias() {
+  if (FOcorrencias.empty()) return;
+  static const QString cabecalho = QStringLiteral(
+      "insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, DATAVENCIMENTOLEGAL, DATAVENCIMENTOINTERNO, EDITADA, "
+      "REABERTA, INFORMACOES, STATUS, RESPONSAVEIS, COMPETENCIA, USUARIOAUTOR, ORIGEMOCORRENCIA) values ");
+  // Title and finishing date stay null by omission: untyped nulls are what PostgreSQL refuses in multi-row inserts.
+  const QString cauda = QStringLiteral(", ") + Nutil::ValorParaSQL(nDMConexao().CodigoUsuarioLogado) +
+                        QStringLiteral(", ") +
+                        Nutil::ValorParaSQL(static_cast<int>(TnAgendaItemOrigemOcorrencia::isKIVO)) +
+                        QStringLiteral(")");
+
+  // The pieces that depend only on the activity, built once per activity: ", 0, 0, info, 0, resp, ".
+  qint64 ativAtual = -1;
+  QString ativLiteral;
+  QList<int> respAtual;
+  QString meio;
+  auto montarMeio = [&](const TnKivOcorrenciaInserir& o) {
+    ativAtual = o.AtividadeId;
+    respAtual = o.Responsaveis;
+    ativLiteral = Nutil::ValorParaSQL(o.AtividadeId);
+    meio = QStringLiteral(", 0, 0, ") + Nutil::ValorParaSQL(o.Informacoes, TnFieldType::ftString) +
+           QStringLiteral(", 0, ") +
+           Nutil::ValorParaSQL(TnKivUtilitarios::Join(QStringLiteral(","), o.Responsaveis, QStringLiteral("%d")),
+                               TnFieldType::ftString) +
+           QStringLiteral(", ");
+  };
+
+  QString sql;
+  int linhas = 0;
+  for (const auto& o : FOcorrencias) {
+    if (o->AtividadeId != ativAtual || o->Responsaveis != respAtual) montarMeio(*o);
+    if (linhas == 0) {
+      sql.clear();
+      sql.reserve(cabecalho.size() + LinhasPorInsertOcorrencias * (meio.size() + 120));
+      sql += cabecalho;
+    } else {
+      sql += QLatin1Char(',');
+    }
+    sql += QLatin1Char('(');
+    sql += QString::number(o->Id);
+    sql += QLatin1String(", ");
+    sql += ativLiteral;
+    sql += QLatin1String(", ");
+    sql += LiteralData(o->DataVencimentoLegal);
+    sql += QLatin1String(", ");
+    sql += o->TemDataVencimentoInterno ? LiteralData(o->DataVencimentoInterno) : QStringLiteral("NULL");
+    sql += meio;
+    sql += LiteralData(o->Competencia);
+    sql += cauda;
+    if (++linhas == LinhasPorInsertOcorrencias) {
+      FGerenciadorBlockCommands->AddSql(0, sql);
+      linhas = 0;
+    }
+  }
+  if (linhas > 0) FGerenciadorBlockCommands->AddSql(0, sql);
+}
+
+void TnKivGeradorAgendaConf::CriarSqlInsertChecklist() {
+  // The checklist is copied from the catalogue rows inside the database; only activities with items need it.
+  if (!FRequest.Configuracao->Procedimento) return;
+  QSet<qint64> comChecklist;
+  for (const auto& fluxo : FRequest.Configuracao->Procedimento->Fluxos)
+    for (const auto& ativ : fluxo->Atividades)
+      if (!ativ->Checklists.empty()) comChecklist.insert(ativ->Id);
+  QList<qint64> ids;
+  for (const auto& o : FOcorrencias)
+    if (comChecklist.contains(o->AtividadeId)) ids.append(o->Id);
+  for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(ids, IdsPorComando))
+    FGerenciadorBlockCommands->AddSql(
+        1, QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) "
+                          "select oc.ID, ach.SEQ, ach.NOME, ach.SEQ, ") +
+               Nutil::ValorParaSQL(false, TnFieldType::ftBoolean) +
+               QStringLiteral(" from KIVOATIVIDADEOCORRENCIAS oc "
+                              "join KIVOATIVIDADECHECKLIST ach on ach.ATIVIDADEID = oc.ATIVIDADEID where ") +
+               In(QStringLiteral("oc.ID"), lote));
+}
+
+void TnKivGeradorAgendaConf::CriarSqlInsertResponsaveis() {
+  static const QString cabecalho = QStringLiteral("insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) values ");
+  QString sql;
+  int linhas = 0;
+  for (const auto& o : FOcorrencias) {
+    // A user listed twice would break the key: each counts once.
+    QList<int> usuarios;
+    for (const int u : o->Responsaveis)
+      if (!usuarios.contains(u)) usuarios.append(u);
+    for (const int u : usuarios) {
+      sql += linhas == 0 ? cabecalho : QStringLiteral(",");
+      sql += QLatin1Char('(') + QString::number(o->Id) + QLatin1String(", ") + QString::number(u) + QLatin1Char(')');
+      if (++linhas == LinhasPorInsertResponsaveis) {
+        FGerenciadorBlockCommands->AddSql(1, sql);
+        sql.clear();
+        linhas = 0;
+      }
+    }
+  }
+  if (linhas > 0) FGerenciadorBlockCommands->AddSql(1, sql);
+}
+
+QList<qint64> TnKivGeradorAgendaConf::GetIdsAtividadesNaoEsporadicas() const {
+  QList<qint64> ids;
+  if (!FRequest.Configuracao->Procedimento) return ids;
+  for (const auto& fluxo : FRequest.Configuracao->Procedimento->Fluxos)
+    for (const auto& ativ : fluxo->Atividades)
+      if (!ativ->Esporadico && !ids.contains(ativ->Id)) ids.append(ativ->Id);
+  return ids;
+}
+
+void TnKivGeradorAgendaConf::CriarSqlAtualizarDataFinalUltimaGeracao() {
+  // Every periodic activity is generated up to the limit date, whether or not it produced an occurrence.
+  const QString data = LiteralData(FRequest.DateEnd);
+  for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(GetIdsAtividadesNaoEsporadicas(), IdsPorComando))
+    FGerenciadorBlockCommands->AddSql(1, QStringLiteral("update KIVOATIVIDADES set DATAFINALULTIMAGERACAO = ") + data +
+                                             QStringLiteral(" where ") + In(QStringLiteral("ID"), lote));
+}
+
+void TnKivGeradorAgendaConf::ExecutarSqls() {
+  FGerenciadorBlockCommands->ExecutarSqls(FProgresso);
+  if (FOcorrencias.empty()) return;
+  QList<qint64> ids;
+  ids.reserve(static_cast<qsizetype>(FOcorrencias.size()));
+  for (const auto& o : FOcorrencias) ids.append(o->Id);
+  TnDMConexao& con = nDMConexao();
+  TAutoExecBlockCommand bloco(&con, con.PegarTipoCon());
+  TnKivGeradorOcorrenciasValidacao::AddSqlInsertOcorrenciaPesquisa(ids, bloco);
+  bloco.Executar();
+}
+
+// ---- TnKivGeradorAgenda ------------------------------------------------------------------------------------------
+
+TnKivGeradorAgenda::TnKivGeradorAgenda(TnKivGeradorAgendaRequest ARequest) : FRequest(std::move(ARequest)) {}
+
+TnKivGeradorAgenda::~TnKivGeradorAgenda() = default;
+
+void TnKivGeradorAgenda::SetProgresso(std::shared_ptr<InProgresso> AProgresso) { FProgresso = std::move(AProgresso); }
+
+InProgresso& TnKivGeradorAgenda::Progresso() {
+  if (!FProgresso) FProgresso = std::make_shared<TnProgressoNulo>();
+  return *FProgresso;
+}
+
+bool TnKivGeradorAgenda::CancelamentoPedido() const {
+  return (Cancelar && Cancelar()) || (FProgresso && FProgresso->Cancelado());
+}
+
+void TnKivGeradorAgenda::VerificarErro(const QString& AErro) {
+  if (!AErro.trimmed().isEmpty()) throw TnKivGeracaoAgendaException(AErro);
+}
+
+QString TnKivGeradorAgenda::GetSqlConfiguracoesPorId() const {
+  return QStringLiteral("select ID from KIVOCONFIGURACAO where DATAATIVACAO <= ") +
+         Nutil::ValorParaSQL(FRequest.DataLimite) + QStringLiteral(" and ") +
+         Nutilinclusao::FilterInterval(QStringLiteral("ID"), FRequest.Configuracoes) + QStringLiteral(" order by ID");
+}
+
+QString TnKivGeradorAgenda::GetSqlConfiguracoesPorEmpresa() const {
+  QString sql = QStringLiteral(
+                    "select c.ID from KIVOCONFIGURACAO c join (select CODIGOEMPRESA, CODIGOESTAB, "
+                    "max(DATAATIVACAO) DATAATIVACAO from KIVOCONFIGURACAO group by CODIGOEMPRESA, CODIGOESTAB) aux "
+                    "on aux.CODIGOEMPRESA = c.CODIGOEMPRESA and aux.CODIGOESTAB = c.CODIGOESTAB "
+                    "and aux.DATAATIVACAO = c.DATAATIVACAO where c.DATAATIVACAO <= ") +
+                Nutil::ValorParaSQL(FRequest.DataLimite);
+  if (!FRequest.CodigoEmpresaMulti.trimmed().isEmpty())
+    sql += QStringLiteral(" and ") + Nutilinclusao::FilterInterval(QStringLiteral("c.CODIGOEMPRESA"), FRequest.CodigoEmpresaMulti);
+  if (!FRequest.CodigoEstabMulti.trimmed().isEmpty())
+    sql += QStringLiteral(" and ") + Nutilinclusao::FilterInterval(QStringLiteral("c.CODIGOESTAB"), FRequest.CodigoEstabMulti);
+  return sql + QStringLiteral(" order by c.ID");
+}
+
+QList<qint64> TnKivGeradorAgenda::GetConfiguracaoIdList() {
+  Progresso().Texto(QStringLiteral("Obtendo lista de configurações..."));
+  if (!FRequest.DataLimite.isValid()) throw TnKivGeracaoAgendaException(QStringLiteral("Informe a data limite da geração."));
+  const QString sql =
+      FRequest.Configuracoes.trimmed().isEmpty() ? GetSqlConfiguracoesPorEmpresa() : GetSqlConfiguracoesPorId();
+  QList<qint64> ids;
+  TnKivUtilitarios::ExecSql(sql, [&ids](TnClientDataSet& ADs) {
+    const qint64 id = ADs.Fields(0).AsLargeInt();
+    if (!ids.contains(id)) ids.append(id);
+  });
+  if (ids.isEmpty()) throw TnKivGeracaoAgendaException(QString::fromUtf8(kMsgNenhumaConfiguracao));
+  VerificarErro(TnKivGeradorOcorrenciasValidacao::ValidarDadosEscritorio(FRequest.DataLimite));
+  return ids;
+}
+
+std::unique_ptr<TnConfEmpresa> TnKivGeradorAgenda::ObterConfiguracao(qint64 AId) {
+  if (!FConsulta) FConsulta = std::make_unique<TnKivConsultaConfiguracaoEmpresa>();
+  TnKivConsultaConfiguracaoEmpresaRequest req;
+  req.IdConfiguracao = AId;
+  return FConsulta->GetConfiguracao(req);
+}
+
+QString TnKivGeradorAgenda::GetDescricaoConfiguracao(const TnConfEmpresa& AConfiguracao) {
+  const TnKivEmpresa* e = AConfiguracao.Empresa.get();
+  return QStringLiteral("(%1) Empresa %2, Filial %3: %4")
+      .arg(AConfiguracao.Id)
+      .arg(e ? e->EmpresaId : 0)
+      .arg(e ? e->EstabId : 0)
+      .arg(e ? e->Descricao : QString());
+}
+
+TnKivResumoGeracaoAgenda TnKivGeradorAgenda::GerarConfiguracao(qint64 AId) {
+  TnKivResumoGeracaoAgenda resumo;
+  resumo.IdConf = AId;
+  InProgresso& progresso = Progresso();
+  try {
+    progresso.IniciarParcial(0);
+    progresso.Texto(QStringLiteral("Obtendo dados da configuração..."));
+    const std::unique_ptr<TnConfEmpresa> conf = ObterConfiguracao(AId);
+    if (!conf) throw Exception(QStringLiteral("A configuração %1 não foi encontrada (ou sua empresa/filial não está "
+                                              "cadastrada).").arg(AId));
+    resumo.DescricaoConfiguracao = GetDescricaoConfiguracao(*conf);
+    progresso.Texto(resumo.DescricaoConfiguracao);
+    progresso.Texto(QStringLiteral("Validando dados..."));
+    VerificarErro(TnKivGeradorOcorrenciasValidacao::ValidarDadosEmpresa(conf->Empresa.get(), FRequest.DataLimite));
+
+    TnKivGeradorAgendaConfRequest req;
+    req.Configuracao = conf.get();
+    req.DateEnd = FRequest.DataLimite;
+    req.ConformeDataFinalUltimaExec = FRequest.ConformeDataFinalUltimaExec;
+    TnKivGeradorAgendaConf geradorConf;
+    geradorConf.Gerar(req, &progresso);
+    resumo.Quantidade = geradorConf.Quantidade();
+  } catch (const std::exception& e) {
+    // The configuration's transaction is already rolled back; the run goes on with the next one.
+    resumo.Quantidade = 0;
+    resumo.Erro = Mensagem(e);
+    if (resumo.Erro.trimmed().isEmpty()) resumo.Erro = QStringLiteral("Erro desconhecido ao gerar a configuração.");
+    TnKivUtilitarios::GravarLog2(kTraceTempo, QStringLiteral("configuração %1: erro %2").arg(AId).arg(resumo.Erro));
+  }
+  progresso.AvancarTotal(1);
+  progresso.IniciarParcial(0);
+  return resumo;
+}
+
+std::vector<TnKivResumoGeracaoAgenda> TnKivGeradorAgenda::Gerar() {
+  std::vector<TnKivResumoGeracaoAgenda> resumos;
+  TnKivUtilitarios::CriarArqLog2(kTraceTempo);
+  QElapsedTimer t;
+  t.start();
+  const QList<qint64> ids = GetConfiguracaoIdList();
+  InProgresso& progresso = Progresso();
+  progresso.IniciarTotal(static_cast<int>(ids.size()));
+  progresso.Texto(QStringLiteral("Gerando agenda..."));
+  for (const qint64 id : ids) {
+    // The cancel button is read between configurations only: one in progress runs to its end.
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    if (CancelamentoPedido()) {
+      TnKivUtilitarios::GravarLog2(kTraceTempo, QStringLiteral("geração cancelada antes da configuração %1").arg(id));
+      break;
+    }
+    resumos.push_back(GerarConfiguracao(id));
+  }
+  TnKivUtilitarios::GravarLog2(kTraceTempo, QStringLiteral("geração de %1 configurações em %2 ms")
+                                                .arg(resumos.size())
+                                                .arg(t.elapsed()));
+  return resumos;
+}

@@ -1,0 +1,148 @@
+#pragma once
+// The calendar generator: for the chosen company configurations, up to a limit date, replaces the occurrences that
+// nobody has touched yet by freshly computed ones, each with its checklist, responsible users and document-search
+// rows, and records how far each activity has been generated.
+//
+// TnKivGeradorAgenda runs one generation: it selects the configurations, checks the office's holiday table and
+// generates each configuration in turn, asking the cancel callback (and the progress's cancel button) between
+// configurations, and returns one summary per configuration. TnKivGeradorAgendaConf generates one configuration in
+// one transaction: a failure rolls back that configuration only; the run reports it and goes on.
+//
+// How a configuration is written (so that a whole year of a large office is a matter of seconds): one query reads
+// the configuration's existing occurrences that matter (those to remove and those on the generated dates), the
+// occurrences whose (activity, legal due date) already exists are dropped in memory, ids are fetched in bulk, and
+// the rows go out as multi-row statements in numbered batches (block 0: removals and occurrences; block 1:
+// checklists, responsible users and the last generation dates). No statement is issued per occurrence.
+#include "core/nException_U.h"
+#include "model/nKivModels_U.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class InProgresso;
+class TnKivConsultaConfiguracaoEmpresa;
+class TnKivGerenciadorBlockCommands;
+class TnKivGerenciadorIds;
+
+// What the "Gerar Agenda" dialog asks for.
+struct TnKivGeradorAgendaRequest {
+  QString CodigoEmpresaMulti;  // companies, "1;3..5"
+  QString CodigoEstabMulti;    // establishments, same form
+  QString Configuracoes;       // configuration ids, same form; when not blank it replaces the two above
+  QDate DataLimite;            // last day to generate
+  bool ConformeDataFinalUltimaExec = false;  // continue each activity after its last generation date
+};
+
+// The run cannot start: no configuration selected, or the office's holiday table is missing or incomplete.
+class TnKivGeracaoAgendaException : public Exception {
+public:
+  using Exception::Exception;
+};
+
+struct TnKivGeradorAgendaConfRequest {
+  const TnConfEmpresa* Configuracao = nullptr;  // not owned
+  QDate DateEnd;                                // the run's limit date
+  bool ConformeDataFinalUltimaExec = false;
+};
+
+// Generates one configuration inside one transaction of its own (a savepoint when the caller holds one).
+class TnKivGeradorAgendaConf {
+public:
+  TnKivGeradorAgendaConf();
+  ~TnKivGeradorAgendaConf();
+  TnKivGeradorAgendaConf(const TnKivGeradorAgendaConf&) = delete;
+  TnKivGeradorAgendaConf& operator=(const TnKivGeradorAgendaConf&) = delete;
+
+  // Removes the unmoved occurrences of the configuration (after each activity's last generation date when
+  // continuing), inserts the computed ones that do not exist yet with their children and moves every activity's
+  // last generation date to DateEnd. Rolls back and re-raises on any failure.
+  void Gerar(const TnKivGeradorAgendaConfRequest& ARequest, InProgresso* AProgresso = nullptr);
+
+  // After Gerar: occurrences inserted, occurrences removed, and the inserted ones with their ids (in order).
+  int Quantidade() const { return FQuantidade; }
+  int QuantidadeRemovidas() const { return FQuantidadeRemovidas; }
+  const std::vector<std::unique_ptr<TnKivOcorrenciaInserir>>& Ocorrencias() const { return FOcorrencias; }
+
+  // Rows per statement. Large multi-row statements are what makes the batches cheap: the database parses one text
+  // per few hundred rows.
+  static constexpr int LinhasPorInsertOcorrencias = 400;
+  static constexpr int LinhasPorInsertResponsaveis = 1000;
+  static constexpr int IdsPorComando = 500;
+  static constexpr int ComandosPorLoteBloco1 = 30;
+
+private:
+  void Processar();
+  void MontarOcorrencias();
+  void ConsultarOcorrenciasExistentes();
+  void RemoverOcorrenciasNaoMovimentadas();
+  void AtribuirIds();
+  void CriarSqls();
+  void CriarSqlInsertOcorrencias();
+  void CriarSqlInsertChecklist();
+  void CriarSqlInsertResponsaveis();
+  void CriarSqlAtualizarDataFinalUltimaGeracao();
+  void ExecutarSqls();
+  void Texto(const QString& ATexto);
+  QList<qint64> GetIdsAtividadesNaoEsporadicas() const;
+  const QString& LiteralData(const QDate& AData);
+
+  TnKivGeradorAgendaConfRequest FRequest;
+  InProgresso* FProgresso = nullptr;
+  std::unique_ptr<TnKivGerenciadorBlockCommands> FGerenciadorBlockCommands;
+  std::unique_ptr<TnKivGerenciadorIds> FGerenciadorIds;
+  QList<QDate> FDatasFeriados;
+  std::vector<std::unique_ptr<TnKivOcorrenciaInserir>> FOcorrencias;
+  QList<qint64> FIdsRemover;
+  int FQuantidade = 0;
+  int FQuantidadeRemovidas = 0;
+  struct TnCacheLiterais;
+  std::unique_ptr<TnCacheLiterais> FLiterais;
+  struct TnExistentes;
+  std::unique_ptr<TnExistentes> FExistentes;
+};
+
+class TnKivGeradorAgenda {
+public:
+  explicit TnKivGeradorAgenda(TnKivGeradorAgendaRequest ARequest);
+  ~TnKivGeradorAgenda();
+  TnKivGeradorAgenda(const TnKivGeradorAgenda&) = delete;
+  TnKivGeradorAgenda& operator=(const TnKivGeradorAgenda&) = delete;
+
+  // The progress of the run (total bar: configurations; partial bar and text: the steps of the current one). Its
+  // Cancelado, like the cancel callback, is asked before each configuration.
+  void SetProgresso(std::shared_ptr<InProgresso> AProgresso);
+  // True stops the run before the next configuration; the configurations done stay committed and summarised.
+  std::function<bool()> Cancelar;
+
+  // One summary per configuration generated, in the order of the selected ids. Raises TnKivGeracaoAgendaException
+  // before anything is written when no configuration matches or the office's holiday table does not hold the
+  // holidays of the limit date's year.
+  std::vector<TnKivResumoGeracaoAgenda> Gerar();
+
+  const TnKivGeradorAgendaRequest& Request() const { return FRequest; }
+  // The selected configuration ids (ascending), after the office check.
+  QList<qint64> GetConfiguracaoIdList();
+  // The latest configuration of each selected establishment activated on or before the limit date.
+  QString GetSqlConfiguracoesPorEmpresa() const;
+  // The listed configurations activated on or before the limit date.
+  QString GetSqlConfiguracoesPorId() const;
+  // Generates one configuration; every failure ends up in the summary's Erro.
+  TnKivResumoGeracaoAgenda GerarConfiguracao(qint64 AId);
+  // "(id) Empresa c, Filial e: description".
+  static QString GetDescricaoConfiguracao(const TnConfEmpresa& AConfiguracao);
+  // Raises TnKivGeracaoAgendaException with the text when it is not empty.
+  static void VerificarErro(const QString& AErro);
+
+private:
+  std::unique_ptr<TnConfEmpresa> ObterConfiguracao(qint64 AId);
+  bool CancelamentoPedido() const;
+  InProgresso& Progresso();
+
+  TnKivGeradorAgendaRequest FRequest;
+  std::shared_ptr<InProgresso> FProgresso;
+  std::unique_ptr<TnKivConsultaConfiguracaoEmpresa> FConsulta;
+};

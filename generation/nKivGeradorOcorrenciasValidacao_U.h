@@ -1,0 +1,32 @@
+#pragma once
+// Checks run before occurrences are written (the holiday tables of the office and of the company must hold the
+// holidays of the year concerned) and the document-search rows of new occurrences.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class TAutoExecBlockCommand;
+class TnKivEmpresa;
+
+// Whether the suite's messaging integration (document searches filed through the client portal) is active. The
+// suite's host reports it through the predicate it installs; without one the integration counts as inactive.
+class TnPlomUtils {
+public:
+  static bool Ativo();
+  static void DefinirVerificador(std::function<bool()> AVerificador);  // empty: back to inactive
+};
+
+class TnKivGeradorOcorrenciasValidacao {
+public:
+  // Empty when the office settings name a holiday table with a holiday in the year of ADataLimite, else the
+  // message. Raises the settings DAO's error when the office has no settings row.
+  static QString ValidarDadosEscritorio(const QDate& ADataLimite);
+  // Empty when the company's holiday table has a holiday in the year of ADataLimite, else the message (a null
+  // company or one without a table counts as a table without holidays).
+  static QString ValidarDadosEmpresa(const TnKivEmpresa* AEmpresa, const QDate& ADataLimite);
+  // Queues in ABlock the search rows (CONCLUIDO '0') of the new occurrences: one row per active search configured
+  // on the template of each occurrence's activity. Nothing when the integration is inactive or the list is empty;
+  // the caller runs the block.
+  static void AddSqlInsertOcorrenciaPesquisa(const QList<qint64>& AOcorrenciaIdList, TAutoExecBlockCommand& ABlock);
+};
