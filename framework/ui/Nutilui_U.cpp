@@ -1,0 +1,110 @@
+#include "ui/Nutilui_U.h"
+
+#include "ui/nFraProgresso_U.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QWidget* JanelaAtiva() {
+  if (QWidget* w = QApplication::activeModalWidget()) return w;
+  return QApplication::activeWindow();
+}
+
+QString Titulo(TnMsgDlgType ATipo) {
+  switch (ATipo) {
+    case TnMsgDlgType::mtWarning: return QStringLiteral("Aviso");
+    case TnMsgDlgType::mtError: return QStringLiteral("Erro");
+    case TnMsgDlgType::mtInformation: return QStringLiteral("Informação");
+    case TnMsgDlgType::mtConfirmation: return QStringLiteral("Confirmação");
+    case TnMsgDlgType::mtCustom: break;
+  }
+  return QApplication::applicationDisplayName();
+}
+
+QMessageBox::Icon Icone(TnMsgDlgType ATipo) {
+  switch (ATipo) {
+    case TnMsgDlgType::mtWarning: return QMessageBox::Warning;
+    case TnMsgDlgType::mtError: return QMessageBox::Critical;
+    case TnMsgDlgType::mtInformation: return QMessageBox::Information;
+    case TnMsgDlgType::mtConfirmation: return QMessageBox::Question;
+    case TnMsgDlgType::mtCustom: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+bool EhRecusa(const QString& ACaption) {
+  static const QStringList recusas{QStringLiteral("não"), QStringLiteral("nao"), QStringLiteral("cancelar"),
+                                   QStringLiteral("cancel"), QStringLiteral("no"), QStringLiteral("abortar"),
+                                   QStringLiteral("fechar")};
+  QString c = ACaption;
+  c.remove('&');
+  return recusas.contains(c.trimmed().toLower());
+}
+
+}  // namespace
+
+int TnDialogosReais::nMessageDlg(const QString& AMensagem, TnMsgDlgType ATipo, const QStringList& AButtons,
+                                 int ADefault) {
+  const QStringList captions = AButtons.isEmpty() ? QStringList{QStringLiteral("OK")} : AButtons;
+  QMessageBox caixa(Icone(ATipo), Titulo(ATipo), AMensagem, QMessageBox::NoButton, JanelaAtiva());
+  QList<QAbstractButton*> botoes;
+  QAbstractButton* escape = nullptr;
+  for (const QString& c : captions) {
+    // Every button keeps its place: the platform must not reorder what the caller numbered.
+    QPushButton* b = caixa.addButton(c, QMessageBox::ActionRole);
+    botoes << b;
+    if (!escape && EhRecusa(c)) escape = b;
+  }
+  if (!escape && botoes.size() == 1) escape = botoes.first();
+  if (escape) caixa.setEscapeButton(escape);
+  if (ADefault >= 0 && ADefault < botoes.size()) caixa.setDefaultButton(static_cast<QPushButton*>(botoes.at(ADefault)));
+  caixa.exec();
+  return static_cast<int>(botoes.indexOf(caixa.clickedButton()));
+}
+
+void TnDialogosReais::nShowMessage(const QString& ATexto) {
+  nMessageDlg(ATexto, TnMsgDlgType::mtCustom, {QStringLiteral("OK")}, 0);
+}
+
+bool TnDialogosReais::nInputQuery(const QString& ACaption, const QString& APrompt, QString& AValor) {
+  bool ok = false;
+  const QString r = QInputDialog::getText(JanelaAtiva(), ACaption, APrompt, QLineEdit::Normal, AValor, &ok);
+  if (ok) AValor = r;
+  return ok;
+}
+
+QString TnDialogosReais::nAbrirArquivo(const QString& ACaption, const QString& AFiltro, const QString& APasta) {
+  return QFileDialog::getOpenFileName(JanelaAtiva(), ACaption, APasta, AFiltro);
+}
+
+QStringList TnDialogosReais::nAbrirArquivos(const QString& ACaption, const QString& AFiltro, const QString& APasta) {
+  return QFileDialog::getOpenFileNames(JanelaAtiva(), ACaption, APasta, AFiltro);
+}
+
+QString TnDialogosReais::nSalvarArquivo(const QString& ACaption, const QString& AFiltro, const QString& ANomeSugerido) {
+  return QFileDialog::getSaveFileName(JanelaAtiva(), ACaption, ANomeSugerido, AFiltro);
+}
+
+QString TnDialogosReais::nSelecionarPasta(const QString& ACaption, const QString& APasta) {
+  return QFileDialog::getExistingDirectory(JanelaAtiva(), ACaption, APasta);
+}
+
+namespace Nutilui {
+
+void InstalarDialogosReais() { Ndialogs::DefinirServico(std::make_shared<TnDialogosReais>()); }
+
+TnFabricaProgresso FabricaProgresso() {
+  return [](QWidget* AParent) -> std::unique_ptr<InProgresso> {
+    auto frame = std::make_unique<TnFraProgresso>(AParent);
+    frame->MostrarTexto(QString());
+    return frame;
+  };
+}
+
+}  // namespace Nutilui

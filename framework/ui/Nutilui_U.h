@@ -1,0 +1,37 @@
+#pragma once
+// The visual side of the framework's services: the real message dialogs behind Ndialogs, and the factory of
+// progress frames. The program installs them at start-up; tests never do (they keep the scripted dialogs and the
+// null progress).
+#include "app/Ndialogs_U.h"
+
+#include <functional>
+#include <memory>
+
+class InProgresso;
+class QWidget;
+
+// Message boxes, text input and file choosers over the active window.
+class TnDialogosReais : public TnServicoDialogos {
+public:
+  // The buttons in the given order and captions, the default one focused; the icon and title follow the type.
+  // A caption meaning no or cancel ("Não", "Cancelar"...) answers the Esc key; with a single button that one does.
+  int nMessageDlg(const QString& AMensagem, TnMsgDlgType ATipo, const QStringList& AButtons, int ADefault) override;
+  void nShowMessage(const QString& ATexto) override;
+  bool nInputQuery(const QString& ACaption, const QString& APrompt, QString& AValor) override;
+  QString nAbrirArquivo(const QString& ACaption, const QString& AFiltro, const QString& APasta) override;
+  QStringList nAbrirArquivos(const QString& ACaption, const QString& AFiltro, const QString& APasta) override;
+  QString nSalvarArquivo(const QString& ACaption, const QString& AFiltro, const QString& ANomeSugerido) override;
+  QString nSelecionarPasta(const QString& ACaption, const QString& APasta) override;
+};
+
+namespace Nutilui {
+
+// Installs TnDialogosReais as the dialog service.
+void InstalarDialogosReais();
+
+// Makes a progress frame showing over AParent, in its one-line form, owned by the pointer returned. Same shape
+// as the module's TnFabricaProgressoMensagem (TnKivUtilitarios::DefinirFabricaProgresso).
+using TnFabricaProgresso = std::function<std::unique_ptr<InProgresso>(QWidget* AParent)>;
+TnFabricaProgresso FabricaProgresso();
+
+}  // namespace Nutilui

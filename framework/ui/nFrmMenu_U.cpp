@@ -1,0 +1,341 @@
+#include "ui/nFrmMenu_U.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <climits>
+#include <memory>
+#include <vector>
+
+#include "app/Ndialogs_U.h"
+#include "app/Nutilform_U.h"
+#include "app/nAction_U.h"
+#include "core/Nutil_U.h"
+#include "core/nException_U.h"
+
+#ifdef Q_OS_UNIX
+#include <dlfcn.h>
+#endif
+
+// ---------------------------------------------------------------------------------------------------------------
+namespace Nutilpacote {
+
+namespace {
+
+struct TnPacote {
+  QString Nome;  // the bare name, without extension
+  QString Arquivo;
+  std::unique_ptr<QLibrary> Biblioteca;
+};
+
+std::vector<TnPacote>& Pacotes() {
+  static std::vector<TnPacote> p;
+  return p;
+}
+
+int gVersao = 0;
+
+QString NomeBase(const QString& ANome) {
+  QString n = ANome.trimmed();
+  if (n.isEmpty()) throw Exception(QStringLiteral("Nome de pacote vazio."));
+  if (n.contains(u'/') || n.contains(u'\\'))
+    throw Exception(QStringLiteral("O pacote deve ser indicado só pelo nome do arquivo, sem pasta: '%1'.").arg(n));
+  for (const QLatin1String ext :
+       {QLatin1String(".dll"), QLatin1String(".bpl"), QLatin1String(".so"), QLatin1String(".dylib")})
+    if (n.endsWith(ext, Qt::CaseInsensitive)) {
+      n.chop(ext.size());
+      break;
+    }
+  return n;
+}
+
+// A library's symbol, only when the library itself defines it: the dynamic linker would also answer with a
+// dependency's symbol, and a library without initialisation would run another one's a second time.
+using TnFuncao = void (*)();
+TnFuncao FuncaoPropria(QLibrary& ABiblioteca, const char* ANome) {
+  const auto f = reinterpret_cast<TnFuncao>(ABiblioteca.resolve(ANome));
+  if (!f) return nullptr;
+#ifdef Q_OS_UNIX
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(f), &info) && info.dli_fname) {
+    const QString dono = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalFilePath();
+    if (!dono.isEmpty() && dono != QFileInfo(ABiblioteca.fileName()).canonicalFilePath()) return nullptr;
+  }
+#endif
+  return f;
+}
+
+TnPacote* Localizar(const QString& ABase) {
+  for (auto& p : Pacotes())
+    if (p.Nome.compare(ABase, Qt::CaseInsensitive) == 0) return &p;
+  return nullptr;
+}
+
+}  // namespace
+
+QString ArquivoPacote(const QString& ANome) {
+  const QString base = NomeBase(ANome);
+  const QString pasta = Nutil::PastaPrograma() + u'/';
+  for (const QString& prefixo : {QString(), QStringLiteral("lib")})
+    for (const char* sufixo : {".so", ".dll", ".dylib", ""}) {
+      const QFileInfo f(pasta + prefixo + base + QLatin1String(sufixo));
+      if (f.isFile()) return f.absoluteFilePath();
+    }
+  return {};
+}
+
+bool AbrirPacote(const QString& ANome) {
+  const QString base = NomeBase(ANome);
+  if (Localizar(base)) return false;
+  const QString arquivo = ArquivoPacote(base);
+  if (arquivo.isEmpty())
+    throw Exception(QStringLiteral("Pacote '%1' não encontrado na pasta do programa (%2).")
+                        .arg(ANome.trimmed(), Nutil::PastaPrograma()));
+  auto biblioteca = std::make_unique<QLibrary>(arquivo);
+  if (!biblioteca->load())
+    throw Exception(
+        QStringLiteral("Não foi possível carregar o pacote '%1': %2").arg(ANome.trimmed(), biblioteca->errorString()));
+  if (const TnFuncao iniciar = FuncaoPropria(*biblioteca, FuncaoInicializar)) {
+    QString erro;
+    try {
+      iniciar();
+    } catch (const Exception& e) {
+      erro = e.Message();
+    } catch (const std::exception& e) {
+      erro = QString::fromUtf8(e.what());
+    }
+    if (!erro.isNull()) {
+      biblioteca->unload();
+      throw Exception(QStringLiteral("Falha ao inicializar o pacote '%1': %2").arg(ANome.trimmed(), erro));
+    }
+  }
+  Pacotes().push_back({base, arquivo, std::move(biblioteca)});
+  ++gVersao;
+  Nutil::WriteLog(QStringLiteral("Nutilpacote"), QStringLiteral("Pacote carregado: %1").arg(arquivo));
+  return true;
+}
+
+bool PacoteCarregado(const QString& ANome) { return Localizar(NomeBase(ANome)) != nullptr; }
+
+QStringList PacotesCarregados() {
+  QStringList r;
+  for (const auto& p : Pacotes()) r << p.Nome;
+  return r;
+}
+
+int VersaoPacotes() { return gVersao; }
+
+void FecharPacotes() {
+  auto& pacotes = Pacotes();
+  while (!pacotes.empty()) {
+    TnPacote p = std::move(pacotes.back());
+    pacotes.pop_back();
+    if (const TnFuncao finalizar = FuncaoPropria(*p.Biblioteca, FuncaoFinalizar)) {
+      // the end of the program: a failing library must not keep the others loaded
+      try {
+        finalizar();
+      } catch (const std::exception& e) {
+        Nutil::WriteLog(
+            QStringLiteral("Nutilpacote"),
+            QStringLiteral("Falha ao finalizar o pacote '%1': %2").arg(p.Nome, QString::fromUtf8(e.what())));
+      }
+    }
+    p.Biblioteca->unload();
+    ++gVersao;
+  }
+}
+
+}  // namespace Nutilpacote
+
+// ---------------------------------------------------------------------------------------------------------------
+namespace {
+
+// "01 Cadastros" -> order 1, title "Cadastros"; a segment without a number goes after the numbered ones.
+QPair<int, QString> Segmento(const QString& ATexto) {
+  static const QRegularExpression re(QStringLiteral("^\\s*(\\d+)\\s+(\\S.*)$"));
+  const auto m = re.match(ATexto);
+  if (m.hasMatch()) return {m.captured(1).toInt(), m.captured(2).trimmed()};
+  return {INT_MAX, ATexto.trimmed()};
+}
+
+QString TextoMenu(QString ATexto) { return ATexto.replace(u'&', QStringLiteral("&&")); }
+
+struct TnNoMenu {
+  QString Titulo;
+  int Ordem = INT_MAX;
+  int Seq = 0;
+  TnAction* Action = nullptr;
+  std::vector<std::unique_ptr<TnNoMenu>> Filhos;
+
+  TnNoMenu* Categoria(const QString& ASegmento, int ASeq) {
+    const auto [ordem, titulo] = Segmento(ASegmento);
+    for (auto& f : Filhos)
+      if (!f->Action && f->Titulo.compare(titulo, Qt::CaseInsensitive) == 0) return f.get();
+    auto no = std::make_unique<TnNoMenu>();
+    no->Titulo = titulo.isEmpty() ? ASegmento.trimmed() : titulo;
+    no->Ordem = ordem;
+    no->Seq = ASeq;
+    Filhos.push_back(std::move(no));
+    return Filhos.back().get();
+  }
+
+  void Ordenar() {
+    std::stable_sort(Filhos.begin(), Filhos.end(), [](const auto& a, const auto& b) {
+      return a->Ordem != b->Ordem ? a->Ordem < b->Ordem : a->Seq < b->Seq;
+    });
+    for (auto& f : Filhos) f->Ordenar();
+  }
+};
+
+}  // namespace
+
+TnFrmMenu::TnFrmMenu(QWidget* AParent) : QMainWindow(AParent), FModulos{ModuloKiv} {
+  setWindowTitle(QApplication::applicationDisplayName());
+  FBarra = addToolBar(QStringLiteral("Principal"));
+  FBarra->setObjectName(QStringLiteral("nToolBarPrinc"));
+  FBarra->setMovable(false);
+  statusBar();
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState AEstado) {
+    if (AEstado == Qt::ApplicationActive && FExibida) ExecutarProtegido([this] { Ativar(); });
+  });
+}
+
+TnFrmMenu::~TnFrmMenu() {
+  // the main actions outlive the window; their handler calls into it
+  if (FMontouMainActions)
+    for (const auto& a : Nutilform::MainActionList()) a->OnExecute = nullptr;
+}
+
+void TnFrmMenu::showEvent(QShowEvent* AEvento) {
+  QMainWindow::showEvent(AEvento);
+  if (FExibida) return;
+  FExibida = true;
+  // after the window is on screen: loading may show messages
+  QTimer::singleShot(0, this, [this] { ExecutarProtegido([this] { Ativar(); }); });
+}
+
+void TnFrmMenu::AbrirPacote(const QString& ANome) { Nutilpacote::AbrirPacote(ANome); }
+
+void TnFrmMenu::Ativar() {
+  if (FAtivando) return;
+  FAtivando = true;
+  try {
+    if (FVersaoMontada != Nutilpacote::VersaoPacotes()) MontarActions();
+  } catch (...) {
+    FAtivando = false;
+    throw;
+  }
+  FAtivando = false;
+}
+
+void TnFrmMenu::MontarActions() {
+  Nutilform::MontarMainActions(FModulos, [this](TnAction& AAction) { ExecutarAction(AAction); });
+  FMontouMainActions = true;
+  MontarMenus(Nutilform::MainActionList());
+  LimparBotoes();
+  FVersaoMontada = Nutilpacote::VersaoPacotes();
+  CriarBtnToolBar();
+}
+
+void TnFrmMenu::MontarMenus(const TnActionList& AActions) {
+  for (const auto& m : FMenusGerados)
+    if (m) {
+      menuBar()->removeAction(m->menuAction());
+      m->deleteLater();  // may be the menu whose item got us here
+    }
+  FMenusGerados.clear();
+  FActionsMenu.clear();
+
+  TnNoMenu raiz;
+  int seq = 0;
+  for (const auto& a : AActions) {
+    ++seq;
+    if (!a->CriarMenu || a->Caption.trimmed().isEmpty()) continue;
+    const QStringList caminho = a->Category.split(u'\\', Qt::SkipEmptyParts);
+    if (caminho.isEmpty()) continue;  // an action without category is found by name only
+    TnNoMenu* no = &raiz;
+    for (const QString& s : caminho)
+      if (!s.trimmed().isEmpty()) no = no->Categoria(s, seq);
+    auto folha = std::make_unique<TnNoMenu>();
+    folha->Titulo = a->Caption;
+    folha->Ordem = a->Ordem.value_or(INT_MAX);
+    folha->Seq = seq;
+    folha->Action = a.get();
+    no->Filhos.push_back(std::move(folha));
+  }
+  raiz.Ordenar();
+
+  std::function<void(QMenu*, const TnNoMenu&)> preencher = [&](QMenu* AMenu, const TnNoMenu& ANo) {
+    for (const auto& f : ANo.Filhos) {
+      if (!f->Action) {
+        preencher(AMenu->addMenu(TextoMenu(f->Titulo)), *f);
+        continue;
+      }
+      TnAction* acao = f->Action;
+      auto* item = new QAction(TextoMenu(acao->Caption), AMenu);
+      item->setObjectName(acao->Name());
+      item->setToolTip(acao->Hint.isEmpty() ? acao->Caption : acao->Hint);
+      item->setStatusTip(acao->Hint);
+      if (!acao->ImageName.isEmpty()) item->setIcon(QIcon(acao->ImageName));
+      item->setEnabled(ActionHabilitada(*acao));
+      connect(item, &QAction::triggered, this, [this, acao] { ExecutarProtegido([acao] { acao->Execute(); }); });
+      AMenu->addAction(item);
+      FActionsMenu.insert(acao->Name().toUpper(), item);
+    }
+  };
+  for (const auto& f : raiz.Filhos) {
+    QMenu* m = menuBar()->addMenu(TextoMenu(f->Titulo));
+    FMenusGerados << m;
+    preencher(m, *f);
+  }
+}
+
+QAction* TnFrmMenu::MenuAction(const QString& ANomeAction) const { return FActionsMenu.value(ANomeAction.toUpper()); }
+
+QAction* TnFrmMenu::AdicionarBotao(const QString& ACaption, const QIcon& AIcone, std::function<void()> ACallback,
+                                   const QString& AHint) {
+  QAction* a = FBarra->addAction(AIcone, ACaption);
+  a->setToolTip(AHint.isEmpty() ? ACaption : AHint);
+  connect(a, &QAction::triggered, this, [this, cb = std::move(ACallback)] {
+    if (cb) ExecutarProtegido(cb);
+  });
+  FBotoes << a;
+  return a;
+}
+
+void TnFrmMenu::LimparBotoes() {
+  for (const auto& a : FBotoes)
+    if (a) {
+      FBarra->removeAction(a);
+      a->deleteLater();
+    }
+  FBotoes.clear();
+}
+
+void TnFrmMenu::SetTextoStatus(const QString& ATexto) { statusBar()->showMessage(ATexto); }
+
+void TnFrmMenu::ExecutarAction(TnAction& AAction) {
+  const QString classe = AAction.NomeClasse();
+  if (classe.isEmpty())
+    throw Exception(QStringLiteral("A ação '%1' não indica a classe que abre.").arg(AAction.Name()));
+  Nutilform::CriarDM(classe, {}, &AAction);
+}
+
+bool TnFrmMenu::ActionHabilitada(const TnAction& AAction) const { return AAction.Enabled && AAction.GetDireito() != 0; }
+
+void TnFrmMenu::ExecutarProtegido(const std::function<void()>& AAcao) {
+  try {
+    AAcao();
+  } catch (const Exception& e) {
+    Ndialogs::nMessageDlg(e.Message(), TnMsgDlgType::mtError, {});
+  } catch (const std::exception& e) {
+    Ndialogs::nMessageDlg(QString::fromUtf8(e.what()), TnMsgDlgType::mtError, {});
+  }
+}

@@ -1,0 +1,673 @@
+#include "ui/nFrmPowerParam_U.h"
+
+#include "app/Ndialogs_U.h"
+#include "core/nException_U.h"
+#include "ui/nDMPowerParam_U.h"
+#include "ui/nGerenteGrid_U.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFile>
+#include <QFocusEvent>
+#include <QFont>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QIcon>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace {
+
+// The empty state of the date and integer editors: their minimum, shown blank.
+const QDate kDataVazia(1900, 1, 1);
+
+QIcon IconeMensagem(const QWidget* AWidget, TnTipoMensagem ATipo) {
+  QStyle* s = AWidget->style();
+  switch (ATipo) {
+    case TnTipoMensagem::tmErro: return s->standardIcon(QStyle::SP_MessageBoxCritical);
+    case TnTipoMensagem::tmAlerta: return s->standardIcon(QStyle::SP_MessageBoxWarning);
+    case TnTipoMensagem::tmConfirmacao: return s->standardIcon(QStyle::SP_MessageBoxQuestion);
+    case TnTipoMensagem::tmSucesso: return s->standardIcon(QStyle::SP_DialogApplyButton);
+    case TnTipoMensagem::tmDica:
+    case TnTipoMensagem::tmInformacao: return s->standardIcon(QStyle::SP_MessageBoxInformation);
+  }
+  return {};
+}
+
+// The suite's images travel as resources named by image name or number; the theme is the fallback.
+QIcon IconeImagem(const QString& AImagem) {
+  if (AImagem.isEmpty()) return {};
+  for (const QString& ext : {QStringLiteral(".png"), QStringLiteral(".svg")}) {
+    const QString caminho = QStringLiteral(":/imagens/") + AImagem + ext;
+    if (QFile::exists(caminho)) return QIcon(caminho);
+  }
+  return QIcon::fromTheme(AImagem);
+}
+
+int LimitarInt(qint64 AValor) {
+  constexpr qint64 minimo = qint64(std::numeric_limits<int>::min()) + 1;
+  constexpr qint64 maximo = std::numeric_limits<int>::max();
+  return static_cast<int>(qBound(minimo, AValor, maximo));
+}
+
+}  // namespace
+
+struct TnFrmPowerParam::TnPrivado {
+  struct TnLinha {
+    TnParam* Param = nullptr;
+    QLabel* Rotulo = nullptr;
+    QWidget* Controle = nullptr;
+    QWidget* Editor = nullptr;
+    QPushButton* BotaoLookUp = nullptr;
+  };
+
+  int Observador = 0;
+  bool Atualizando = false;  // the data module's values are being put into the controls
+  std::vector<TnLinha> Linhas;
+  QHash<QObject*, int> LinhaDoEditor;
+  QFormLayout* Formulario = nullptr;
+  QToolBar* Barra = nullptr;
+  QHash<const TnToolButton*, QAction*> AcoesBotoes;
+  QAction* Gravar = nullptr;
+  QAction* Cancelar = nullptr;
+  QPushButton* Ok = nullptr;
+  QPushButton* Fechar = nullptr;
+  QListWidget* Lista = nullptr;
+  QTreeWidget* Arvore = nullptr;
+  QTabWidget* Abas = nullptr;
+  QList<QWidget*> Paginas;  // the tab pages, the parameters' page first
+  QPointer<TnGerentecxGrid> Grade;  // the data module's, borrowed
+
+  TnLinha* Linha(const QString& ANome) {
+    for (TnLinha& l : Linhas)
+      if (l.Param->Nome().compare(ANome, Qt::CaseInsensitive) == 0) return &l;
+    return nullptr;
+  }
+  TnLinha* Linha(const TnParam* AParam) {
+    for (TnLinha& l : Linhas)
+      if (l.Param == AParam) return &l;
+    return nullptr;
+  }
+
+  void AtualizarRotulo(TnLinha& l) {
+    l.Rotulo->setText(l.Param->Caption().isEmpty() ? l.Param->Nome() : l.Param->Caption());
+    QFont f = l.Rotulo->font();
+    f.setBold(l.Param->Obrigatorio());
+    l.Rotulo->setFont(f);
+    l.Rotulo->setProperty("obrigatorio", l.Param->Obrigatorio());
+    l.Rotulo->setToolTip(l.Param->Obrigatorio() ? QStringLiteral("Obrigatório") : QString());
+  }
+
+  void AtualizarEstado(TnLinha& l) {
+    l.Controle->setEnabled(l.Param->Habilitado());
+    Formulario->setRowVisible(l.Controle, l.Param->Visivel());
+  }
+
+  void RecarregarOpcoes(TnLinha& l) {
+    if (auto* cb = qobject_cast<QComboBox*>(l.Editor)) {
+      const QSignalBlocker b(cb);
+      cb->clear();
+      for (const TnOpcaoParametro& o : l.Param->Opcoes()) cb->addItem(o.Caption, o.Valor);
+    } else if (auto* lw = qobject_cast<QListWidget*>(l.Editor)) {
+      const QSignalBlocker b(lw);
+      lw->clear();
+      for (const TnOpcaoParametro& o : l.Param->Opcoes()) {
+        auto* item = new QListWidgetItem(o.Caption, lw);  // owned by the list
+        item->setData(Qt::UserRole, o.Valor);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+      }
+    }
+    AtualizarControle(l);
+  }
+
+  // Puts the parameter's value into its control, touching the control only when it shows something else (a
+  // control being typed in keeps its cursor).
+  void AtualizarControle(TnLinha& l) {
+    const TnParam& p = *l.Param;
+    const QScopedValueRollback<bool> guarda(Atualizando, true);
+    switch (p.Tipo()) {
+      case TnTipoParametro::Texto:
+      case TnTipoParametro::Link:
+      case TnTipoParametro::LinkMulti: {
+        auto* e = static_cast<QLineEdit*>(l.Editor);
+        if (e->text() != p.GetAsString()) {
+          const QSignalBlocker b(e);
+          e->setText(p.GetAsString());
+        }
+        break;
+      }
+      case TnTipoParametro::Memo: {
+        auto* e = static_cast<QPlainTextEdit*>(l.Editor);
+        if (e->toPlainText() != p.GetAsString()) {
+          const QSignalBlocker b(e);
+          e->setPlainText(p.GetAsString());
+        }
+        break;
+      }
+      case TnTipoParametro::Inteiro: {
+        auto* e = static_cast<QSpinBox*>(l.Editor);
+        const int alvo = p.IsNull() ? e->minimum() : LimitarInt(p.GetAsLargeInt());
+        if (e->value() != alvo) {
+          const QSignalBlocker b(e);
+          e->setValue(alvo);
+        }
+        break;
+      }
+      case TnTipoParametro::Data:
+      case TnTipoParametro::MesAno: {
+        auto* e = static_cast<QDateEdit*>(l.Editor);
+        const QDate alvo = p.IsNull() ? e->minimumDate() : p.GetAsDate();
+        if (e->date() != alvo) {
+          const QSignalBlocker b(e);
+          e->setDate(alvo);
+        }
+        break;
+      }
+      case TnTipoParametro::SimNao: {
+        auto* e = static_cast<QCheckBox*>(l.Editor);
+        const QSignalBlocker b(e);
+        e->setChecked(p.GetAsBoolean());
+        break;
+      }
+      case TnTipoParametro::Combo: {
+        auto* e = static_cast<QComboBox*>(l.Editor);
+        const int alvo = p.IsNull() ? -1 : p.IndiceOpcao(p.GetAsString());
+        if (e->currentIndex() != alvo) {
+          const QSignalBlocker b(e);
+          e->setCurrentIndex(alvo);
+        }
+        break;
+      }
+      case TnTipoParametro::CheckList: {
+        auto* e = static_cast<QListWidget*>(l.Editor);
+        const QStringList marcados = p.GetValoresMarcados();
+        const QSignalBlocker b(e);
+        for (int i = 0; i < e->count(); ++i) {
+          QListWidgetItem* item = e->item(i);
+          const Qt::CheckState alvo = marcados.contains(item->data(Qt::UserRole).toString()) ? Qt::Checked : Qt::Unchecked;
+          if (item->checkState() != alvo) item->setCheckState(alvo);
+        }
+        break;
+      }
+      case TnTipoParametro::Grid: {
+        auto* e = static_cast<QTableView*>(l.Editor);
+        if (e->model() != p.Modelo()) e->setModel(p.Modelo());
+        break;
+      }
+    }
+  }
+};
+
+TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
+    : QDialog(AParent), FDM(ADM), F(std::make_unique<TnPrivado>()) {
+  setObjectName(QStringLiteral("frm") + (ADM.Nome().isEmpty() ? QStringLiteral("PowerParam") : ADM.Nome()));
+  setSizeGripEnabled(true);
+  auto* principal = new QVBoxLayout(this);
+
+  F->Barra = new QToolBar(this);
+  F->Barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  principal->addWidget(F->Barra);
+
+  // The parameters, scrolled when there are many.
+  auto* painel = new QWidget;
+  F->Formulario = new QFormLayout(painel);
+  F->Formulario->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  auto* rolagem = new QScrollArea;
+  rolagem->setWidgetResizable(true);
+  rolagem->setFrameShape(QFrame::NoFrame);
+  rolagem->setWidget(painel);
+
+  QWidget* conteudo = rolagem;
+  if (auto* grid = dynamic_cast<TnDMPowerParamcxGrid*>(&FDM)) {
+    auto* divisor = new QSplitter(Qt::Vertical);
+    divisor->addWidget(rolagem);
+    F->Grade = grid->GetGerenteGrid();
+    divisor->addWidget(F->Grade);
+    F->Grade->show();
+    divisor->setStretchFactor(1, 1);
+    conteudo = divisor;
+  }
+  if (dynamic_cast<TnDMPowerParamTab*>(&FDM)) {
+    F->Abas = new QTabWidget;
+    principal->addWidget(F->Abas, 1);
+  } else {
+    principal->addWidget(conteudo, 1);
+  }
+
+  F->Lista = new QListWidget(this);
+  F->Lista->setObjectName(QStringLiteral("ListaMensagens"));
+  F->Lista->setWordWrap(true);
+  principal->addWidget(F->Lista);
+  F->Arvore = new QTreeWidget(this);
+  F->Arvore->setObjectName(QStringLiteral("ArvoreMensagens"));
+  F->Arvore->setHeaderHidden(true);
+  F->Arvore->setWordWrap(true);
+  principal->addWidget(F->Arvore, 1);
+
+  auto* botoes = new QDialogButtonBox(this);
+  F->Ok = botoes->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  F->Fechar = botoes->addButton(QStringLiteral("Fechar"), QDialogButtonBox::RejectRole);
+  F->Ok->setDefault(true);
+  // OK runs the dialog; only Fechar (or the data module's Fechar) closes it.
+  connect(F->Ok, &QPushButton::clicked, this, [this] {
+    if (Executar() && FDM.GetFecharAposExecutar() && !F->Lista->isVisibleTo(this) && !F->Arvore->isVisibleTo(this))
+      accept();
+  });
+  connect(F->Fechar, &QPushButton::clicked, this, &QDialog::reject);
+  principal->addWidget(botoes);
+
+  MontarParametros();
+  if (F->Abas) {
+    F->Abas->addTab(conteudo, static_cast<TnDMPowerParamTab&>(FDM).Tabs().value(0));
+    F->Paginas << conteudo;
+    connect(F->Abas, &QTabWidget::currentChanged, this, [this](int AIndice) {
+      if (F->Atualizando || AIndice < 0) return;
+      Proteger([this, AIndice] { static_cast<TnDMPowerParamTab&>(FDM).SetTabAtual(AIndice); });
+    });
+  }
+  MontarBarra();
+
+  F->Observador = FDM.Observar([this](TnParam* AParam, TnAlteracaoPowerParam AAlteracao) { Seguir(AParam, AAlteracao); });
+  for (auto a : {TnAlteracaoPowerParam::CaptionDialogo, TnAlteracaoPowerParam::Mensagens,
+                 TnAlteracaoPowerParam::ArvoreMensagens, TnAlteracaoPowerParam::Tabs, TnAlteracaoPowerParam::TabAtual})
+    Seguir(nullptr, a);
+}
+
+TnFrmPowerParam::~TnFrmPowerParam() {
+  FDM.RemoverObservador(F->Observador);
+  // The children go after this body; what they signal while going (a tab widget losing its pages, editors losing
+  // the focus) must not reach this form any more.
+  for (QObject* o : findChildren<QObject*>()) o->disconnect(this);
+  for (auto& l : F->Linhas) l.Editor->removeEventFilter(this);
+  // The grid manager belongs to the data module: it leaves before the children are destroyed.
+  if (F->Grade) {
+    F->Grade->hide();
+    F->Grade->setParent(nullptr);
+  }
+}
+
+void TnFrmPowerParam::MontarParametros() {
+  const auto& params = FDM.Params();
+  F->Linhas.reserve(params.size());
+  for (const auto& pu : params) {
+    TnParam* p = pu.get();
+    const QString nome = p->Nome();
+    if (!p->Separador().isEmpty()) {
+      auto* sep = new QLabel(p->Separador());
+      QFont f = sep->font();
+      f.setBold(true);
+      sep->setFont(f);
+      auto* linha = new QFrame;
+      linha->setFrameShape(QFrame::HLine);
+      linha->setFrameShadow(QFrame::Sunken);
+      F->Formulario->addRow(sep, linha);
+    }
+
+    TnPrivado::TnLinha l;
+    l.Param = p;
+    auto pelaTela = [this, nome](const std::function<void(TnParam&)>& AProc) {
+      if (F->Atualizando) return;
+      TnPrivado::TnLinha* linha = F->Linha(nome);
+      if (!linha) return;
+      // A value the parameter refuses is reported and the control shows the parameter's value again.
+      if (!Proteger([&] { AProc(*linha->Param); })) F->AtualizarControle(*linha);
+    };
+
+    switch (p->Tipo()) {
+      case TnTipoParametro::Texto: {
+        auto* e = new QLineEdit;
+        connect(e, &QLineEdit::textEdited, this, [pelaTela](const QString& t) { pelaTela([&](TnParam& x) { x.SetAsString(t); }); });
+        l.Editor = l.Controle = e;
+        break;
+      }
+      case TnTipoParametro::Link:
+      case TnTipoParametro::LinkMulti: {
+        auto* caixa = new QWidget;
+        auto* h = new QHBoxLayout(caixa);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* e = new QLineEdit;
+        if (p->Tipo() == TnTipoParametro::LinkMulti) e->setPlaceholderText(QStringLiteral("ex.: 1;3;5..9"));
+        auto* b = new QPushButton(QStringLiteral("..."));
+        b->setObjectName(QStringLiteral("btnLookUp_") + nome);
+        b->setToolTip(QStringLiteral("Pesquisar"));
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        h->addWidget(e, 1);
+        h->addWidget(b);
+        connect(e, &QLineEdit::textEdited, this, [pelaTela](const QString& t) { pelaTela([&](TnParam& x) { x.SetAsString(t); }); });
+        connect(b, &QPushButton::clicked, this, [this, pelaTela] {
+          pelaTela([this](TnParam& x) {
+            if (!x.Dono().OnLookUp && !TnDMPowerParam::TemServicoLookUp())
+              Ndialogs::nShowMessage(QStringLiteral("Não há pesquisa disponível para '%1'.").arg(x.CaptionOuNome()));
+            else
+              FDM.PesquisarLookUp(x);
+          });
+        });
+        l.Editor = e;
+        l.Controle = caixa;
+        l.BotaoLookUp = b;
+        break;
+      }
+      case TnTipoParametro::Memo: {
+        auto* e = new QPlainTextEdit;
+        e->setTabChangesFocus(true);
+        e->setMinimumHeight(60);
+        connect(e, &QPlainTextEdit::textChanged, this,
+                [pelaTela, e] { pelaTela([e](TnParam& x) { x.SetAsString(e->toPlainText()); }); });
+        l.Editor = l.Controle = e;
+        break;
+      }
+      case TnTipoParametro::Inteiro: {
+        auto* e = new QSpinBox;
+        const int minimo = LimitarInt(p->Minimo());
+        e->setRange(minimo - 1, LimitarInt(p->Maximo()));
+        e->setSpecialValueText(QStringLiteral(" "));  // the minimum stands for "empty"
+        connect(e, &QSpinBox::valueChanged, this, [pelaTela, e](int v) {
+          pelaTela([e, v](TnParam& x) {
+            if (v == e->minimum()) x.Clear();
+            else x.SetAsInteger(v);
+          });
+        });
+        l.Editor = l.Controle = e;
+        break;
+      }
+      case TnTipoParametro::Data:
+      case TnTipoParametro::MesAno: {
+        auto* e = new QDateEdit;
+        const bool mesAno = p->Tipo() == TnTipoParametro::MesAno;
+        e->setDisplayFormat(mesAno ? QStringLiteral("MM/yyyy") : QStringLiteral("dd/MM/yyyy"));
+        e->setCalendarPopup(!mesAno);
+        e->setMinimumDate(kDataVazia);
+        e->setSpecialValueText(QStringLiteral(" "));
+        connect(e, &QDateEdit::dateChanged, this, [pelaTela, e, mesAno](const QDate& d) {
+          pelaTela([e, d, mesAno](TnParam& x) {
+            if (d == e->minimumDate()) x.Clear();
+            else x.SetAsDate(mesAno ? QDate(d.year(), d.month(), 1) : d);
+          });
+        });
+        l.Editor = l.Controle = e;
+        break;
+      }
+      case TnTipoParametro::SimNao: {
+        auto* e = new QCheckBox;
+        connect(e, &QCheckBox::toggled, this, [pelaTela](bool v) { pelaTela([v](TnParam& x) { x.SetAsBoolean(v); }); });
+        l.Editor = l.Controle = e;
+        break;
+      }
+      case TnTipoParametro::Combo: {
+        auto* e = new QComboBox;
+        connect(e, &QComboBox::currentIndexChanged, this, [pelaTela, e](int i) {
+          pelaTela([e, i](TnParam& x) {
+            if (i < 0) x.Clear();
+            else x.SetAsString(e->itemData(i).toString());
+          });
+        });
+        l.Editor = l.Controle = e;
+        break;
+      }
+      case TnTipoParametro::CheckList: {
+        auto* e = new QListWidget;
+        e->setMinimumHeight(60);
+        connect(e, &QListWidget::itemChanged, this, [pelaTela, e](QListWidgetItem*) {
+          pelaTela([e](TnParam& x) {
+            QStringList marcados;
+            for (int i = 0; i < e->count(); ++i)
+              if (e->item(i)->checkState() == Qt::Checked) marcados << e->item(i)->data(Qt::UserRole).toString();
+            x.SetValoresMarcados(marcados);
+          });
+        });
+        l.Editor = l.Controle = e;
+        break;
+      }
+      case TnTipoParametro::Grid: {
+        auto* e = new QTableView;
+        e->setMinimumHeight(120);
+        l.Editor = l.Controle = e;
+        break;
+      }
+    }
+    l.Editor->setObjectName(nome);
+    l.Rotulo = new QLabel;
+    l.Rotulo->setBuddy(l.Editor);
+    F->Formulario->addRow(l.Rotulo, l.Controle);
+    l.Editor->installEventFilter(this);
+    F->LinhaDoEditor.insert(l.Editor, static_cast<int>(F->Linhas.size()));
+    F->Linhas.push_back(l);
+
+    TnPrivado::TnLinha& nova = F->Linhas.back();
+    F->AtualizarRotulo(nova);
+    F->RecarregarOpcoes(nova);  // also puts the value in
+    F->AtualizarEstado(nova);
+  }
+}
+
+void TnFrmPowerParam::MontarBarra() {
+  for (const auto& b : FDM.ToolButtons()) {
+    QAction*& a = F->AcoesBotoes[b.get()];
+    if (!a) {
+      a = F->Barra->addAction(IconeImagem(b->Imagem()), b->Caption());
+      a->setObjectName(QStringLiteral("act_") + b->Caption());
+      if (!b->Atalho().isEmpty()) a->setShortcut(QKeySequence::fromString(b->Atalho()));
+      a->setShortcutContext(Qt::WindowShortcut);
+      addAction(a);  // the shortcut works with the toolbar hidden too
+      TnToolButton* botao = b.get();
+      connect(a, &QAction::triggered, this, [this, botao] { Proteger([botao] { botao->Executar(); }); });
+    }
+    a->setText(b->Caption());
+    a->setToolTip(b->Hint().isEmpty() ? b->Caption() : b->Hint());
+    a->setEnabled(b->Habilitado());
+    a->setVisible(b->Visivel());
+  }
+  if (!F->Gravar) {
+    F->Gravar = F->Barra->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Gravar"));
+    F->Gravar->setObjectName(QStringLiteral("actGravar"));
+    F->Cancelar = F->Barra->addAction(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancelar"));
+    F->Cancelar->setObjectName(QStringLiteral("actCancelar"));
+    connect(F->Gravar, &QAction::triggered, this, [this] { Gravar(); });
+    connect(F->Cancelar, &QAction::triggered, this, [this] { Cancelar(); });
+  }
+  F->Gravar->setVisible(FDM.GetActionGravar());
+  F->Gravar->setEnabled(FDM.GetTemAlteracao());
+  F->Cancelar->setVisible(FDM.GetActionCancelar());
+  bool algumVisivel = false;
+  for (QAction* a : F->Barra->actions()) algumVisivel = algumVisivel || a->isVisible();
+  F->Barra->setVisible(algumVisivel);
+}
+
+void TnFrmPowerParam::Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) {
+  TnPrivado::TnLinha* l = AParam ? F->Linha(AParam) : nullptr;
+  switch (AAlteracao) {
+    case TnAlteracaoPowerParam::Valor:
+    case TnAlteracaoPowerParam::Modelo:
+      if (l) F->AtualizarControle(*l);
+      break;
+    case TnAlteracaoPowerParam::Caption:
+    case TnAlteracaoPowerParam::Obrigatorio:
+      if (l) F->AtualizarRotulo(*l);
+      break;
+    case TnAlteracaoPowerParam::Habilitado:
+    case TnAlteracaoPowerParam::Visivel:
+      if (l) F->AtualizarEstado(*l);
+      break;
+    case TnAlteracaoPowerParam::Opcoes:
+      if (l) F->RecarregarOpcoes(*l);
+      break;
+    case TnAlteracaoPowerParam::CaptionDialogo:
+      setWindowTitle(!FDM.Caption().isEmpty() ? FDM.Caption() : !FDM.Nome().isEmpty() ? FDM.Nome() : FDM.ClassName());
+      break;
+    case TnAlteracaoPowerParam::Mensagens: {
+      F->Lista->clear();
+      for (const TnMensagem& m : FDM.Mensagens()) {
+        auto* item = new QListWidgetItem(IconeMensagem(this, m.Tipo), m.Texto, F->Lista);  // owned by the list
+        item->setData(Qt::UserRole, static_cast<int>(m.Tipo));
+      }
+      F->Lista->setVisible(FDM.GetMsgExibir() && !FDM.Mensagens().empty());
+      break;
+    }
+    case TnAlteracaoPowerParam::ArvoreMensagens: {
+      F->Arvore->clear();
+      const std::function<void(const TnNoMensagem&, QTreeWidgetItem*)> adicionar =
+          [&](const TnNoMensagem& ANo, QTreeWidgetItem* APai) {
+            // Owned by the tree or by the parent item.
+            auto* item = APai ? new QTreeWidgetItem(APai) : new QTreeWidgetItem(F->Arvore);
+            item->setText(0, ANo.Texto);
+            item->setIcon(0, IconeMensagem(this, ANo.Tipo));
+            item->setData(0, Qt::UserRole, static_cast<int>(ANo.Tipo));
+            for (const auto& filho : ANo.Filhos) adicionar(*filho, item);
+          };
+      for (const auto& raiz : FDM.ArvoreMensagens()) adicionar(*raiz, nullptr);
+      F->Arvore->expandAll();
+      F->Arvore->setVisible(FDM.GetMsgTreeExibir() && !FDM.ArvoreMensagens().empty());
+      break;
+    }
+    case TnAlteracaoPowerParam::ToolButtons:
+    case TnAlteracaoPowerParam::Acoes:
+      MontarBarra();
+      break;
+    case TnAlteracaoPowerParam::Tabs:
+      if (F->Abas) {
+        const QStringList tabs = static_cast<TnDMPowerParamTab&>(FDM).Tabs();
+        const QScopedValueRollback<bool> guarda(F->Atualizando, true);
+        while (F->Paginas.size() < tabs.size()) {
+          auto* pagina = new QWidget;
+          auto* v = new QVBoxLayout(pagina);
+          v->setContentsMargins(0, 0, 0, 0);
+          F->Abas->addTab(pagina, tabs.at(F->Paginas.size()));
+          F->Paginas << pagina;
+        }
+      }
+      break;
+    case TnAlteracaoPowerParam::TabAtual:
+      if (F->Abas) {
+        const QScopedValueRollback<bool> guarda(F->Atualizando, true);
+        F->Abas->setCurrentIndex(static_cast<TnDMPowerParamTab&>(FDM).TabAtual());
+      }
+      break;
+    case TnAlteracaoPowerParam::Foco:
+      if (l) {
+        if (F->Abas && F->Abas->currentIndex() != 0)
+          Proteger([this] { static_cast<TnDMPowerParamTab&>(FDM).SetTabAtual(0); });
+        l->Editor->setFocus(Qt::OtherFocusReason);
+      }
+      break;
+    case TnAlteracaoPowerParam::Fechar:
+      accept();
+      break;
+  }
+}
+
+bool TnFrmPowerParam::eventFilter(QObject* AObjeto, QEvent* AEvento) {
+  if (AEvento->type() == QEvent::FocusIn || AEvento->type() == QEvent::FocusOut) {
+    const auto it = F->LinhaDoEditor.constFind(AObjeto);
+    const Qt::FocusReason motivo = static_cast<QFocusEvent*>(AEvento)->reason();
+    // A popup of the control or another window taking over is not leaving the parameter.
+    if (it != F->LinhaDoEditor.cend() && motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason) {
+      TnParam& p = *F->Linhas.at(static_cast<size_t>(*it)).Param;
+      if (AEvento->type() == QEvent::FocusIn) Proteger([this, &p] { FDM.DoParamEnter(p); });
+      else Proteger([this, &p] { FDM.DoParamExit(p); });
+    }
+  }
+  return QDialog::eventFilter(AObjeto, AEvento);
+}
+
+void TnFrmPowerParam::MostrarErro(const std::exception& AErro) {
+  if (const auto* abortado = dynamic_cast<const EAbort*>(&AErro)) {
+    Ndialogs::nMessageDlg(abortado->Message(), TnMsgDlgType::mtInformation, {QStringLiteral("OK")}, 0);
+    return;
+  }
+  const auto* e = dynamic_cast<const Exception*>(&AErro);
+  Ndialogs::nMessageDlg(e ? e->Message() : QString::fromUtf8(AErro.what()), TnMsgDlgType::mtError,
+                        {QStringLiteral("OK")}, 0);
+}
+
+bool TnFrmPowerParam::Proteger(const std::function<void()>& AProc) {
+  try {
+    AProc();
+    return true;
+  } catch (const EnParam& e) {
+    MostrarErro(e);
+    if (TnPrivado::TnLinha* l = F->Linha(e.ParamName())) Seguir(l->Param, TnAlteracaoPowerParam::Foco);
+  } catch (const std::exception& e) {
+    MostrarErro(e);
+  }
+  return false;
+}
+
+bool TnFrmPowerParam::Executar() { return Proteger([this] { FDM.Executar(); }); }
+
+bool TnFrmPowerParam::Gravar() {
+  bool gravou = false;
+  return Proteger([this, &gravou] { gravou = FDM.Gravar(); }) && gravou;
+}
+
+bool TnFrmPowerParam::Cancelar() {
+  bool cancelou = false;
+  return Proteger([this, &cancelou] { cancelou = FDM.Cancelar(); }) && cancelou;
+}
+
+QWidget* TnFrmPowerParam::Controle(const QString& ANome) const {
+  auto* l = F->Linha(ANome);
+  return l ? l->Controle : nullptr;
+}
+
+QWidget* TnFrmPowerParam::Editor(const QString& ANome) const {
+  auto* l = F->Linha(ANome);
+  return l ? l->Editor : nullptr;
+}
+
+QLabel* TnFrmPowerParam::Rotulo(const QString& ANome) const {
+  auto* l = F->Linha(ANome);
+  return l ? l->Rotulo : nullptr;
+}
+
+QPushButton* TnFrmPowerParam::BotaoLookUp(const QString& ANome) const {
+  auto* l = F->Linha(ANome);
+  return l ? l->BotaoLookUp : nullptr;
+}
+
+QToolBar* TnFrmPowerParam::BarraFerramentas() const { return F->Barra; }
+
+QAction* TnFrmPowerParam::AcaoToolButton(const TnToolButton& ABotao) const { return F->AcoesBotoes.value(&ABotao); }
+
+QAction* TnFrmPowerParam::AcaoGravar() const { return F->Gravar; }
+
+QAction* TnFrmPowerParam::AcaoCancelar() const { return F->Cancelar; }
+
+QPushButton* TnFrmPowerParam::BotaoOk() const { return F->Ok; }
+
+QPushButton* TnFrmPowerParam::BotaoFechar() const { return F->Fechar; }
+
+QListWidget* TnFrmPowerParam::ListaMensagens() const { return F->Lista; }
+
+QTreeWidget* TnFrmPowerParam::ArvoreMensagens() const { return F->Arvore; }
+
+QTabWidget* TnFrmPowerParam::Abas() const { return F->Abas; }
+
+QWidget* TnFrmPowerParam::PaginaTab(int AIndice) const { return F->Paginas.value(AIndice); }
+
+TnGerentecxGrid* TnFrmPowerParam::Grade() const { return F->Grade; }

@@ -1,0 +1,78 @@
+#pragma once
+// The form of a parameter dialog, generated from its data module: one row per parameter (caption and a control by
+// kind), the tool buttons in a toolbar, the save and cancel actions, OK and Fechar, and the message list and tree
+// under the parameters. It follows the data module live both ways: editing a control sets the parameter, and a
+// parameter set by code updates its control (without coming back as a user's edit). Tab and grid variants get
+// their tab pages and result grid. Errors of OK, of the tool buttons and of the actions are shown through the
+// dialog service; an EnParam also puts the focus on its parameter's control.
+#include <QDialog>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class TnGerentecxGrid;
+class QToolBar;
+class QTreeWidget;
+class TnDMPowerParam;
+class TnParam;
+class TnToolButton;
+enum class TnAlteracaoPowerParam : quint8;
+
+class TnFrmPowerParam : public QDialog {
+  Q_OBJECT
+
+public:
+  // Made by TnDMPowerParam::CriarForm; the data module outlives the form or destroys it.
+  explicit TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent = nullptr);
+  ~TnFrmPowerParam() override;
+
+  TnDMPowerParam& DM() const { return FDM; }
+
+  // The control of a parameter (for the link kinds the box holding the text and the button), its editor (the
+  // widget that takes the focus and the typing) and its caption; nullptr for an unknown name.
+  QWidget* Controle(const QString& ANome) const;
+  QWidget* Editor(const QString& ANome) const;
+  QLabel* Rotulo(const QString& ANome) const;
+  QPushButton* BotaoLookUp(const QString& ANome) const;
+
+  QToolBar* BarraFerramentas() const;
+  QAction* AcaoToolButton(const TnToolButton& ABotao) const;
+  QAction* AcaoGravar() const;
+  QAction* AcaoCancelar() const;
+  QPushButton* BotaoOk() const;
+  QPushButton* BotaoFechar() const;
+  QListWidget* ListaMensagens() const;
+  QTreeWidget* ArvoreMensagens() const;
+  // Variants: the tab widget (tab dialogs) and a page of it; the grid manager shown under the parameters (grid
+  // dialogs, borrowed from the data module while the form lives). nullptr otherwise.
+  QTabWidget* Abas() const;
+  QWidget* PaginaTab(int AIndice) const;
+  TnGerentecxGrid* Grade() const;
+
+  // What OK does: Executar of the data module; its error is shown (the parameter of an EnParam gets the focus).
+  // True when Executar ran through.
+  bool Executar();
+  // What the save and cancel actions do, with their errors shown. True when the action ran through.
+  bool Gravar();
+  bool Cancelar();
+
+protected:
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
+
+private:
+  struct TnPrivado;
+  void MontarParametros();
+  void MontarBarra();
+  void Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao);
+  void MostrarErro(const std::exception& AErro);
+  bool Proteger(const std::function<void()>& AProc);
+
+  TnDMPowerParam& FDM;
+  std::unique_ptr<TnPrivado> F;
+};

@@ -1,0 +1,265 @@
+#pragma once
+// TnGerentecxGrid: the grid of a client dataset. It shows the dataset's item model through a sorting proxy and a
+// grouping proxy (the grid never holds data of its own) and keeps the column state by field name, so that the
+// layout survives the model's resets and can be saved per user. The widget is a tree view with an optional
+// group-by box above and a navigator below.
+#include <QColor>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAbstractItemModel;
+class QMenu;
+class QModelIndex;
+class QTreeView;
+class TnCabecalhoGrid;
+class TnClientDataSet;
+class TnClientDataSetModel;
+class TnDelegateBotaoGrid;
+class TnGerentecxGrid;
+class TnProxyGrupoGrid;
+class TnProxyOrdenacaoGrid;
+
+using TnBookmark = qint64;  // as in db/nClientDataSet_U.h
+
+enum class TnOrdemColuna : quint8 { Nenhuma, Ascendente, Descendente };
+
+// One column of the grid, known by its field name. The object lives as long as the manager, also while its field
+// is not shown by the model (Existe() false); setters apply at once.
+class TnGerenteColuna {
+public:
+  TnGerenteColuna(TnGerentecxGrid* AGerente, QString AFieldName);
+  TnGerenteColuna(const TnGerenteColuna&) = delete;
+  TnGerenteColuna& operator=(const TnGerenteColuna&) = delete;
+
+  const QString& FieldName() const { return FFieldName; }
+  bool Existe() const { return FLogica >= 0; }
+  int ColunaModelo() const { return FLogica >= 0 ? FLogica + 1 : -1; }  // in the view's model; -1 when absent
+
+  QString GetCaption() const;  // the field's label unless set here
+  void SetCaption(const QString& ACaption);
+  bool GetVisivel() const { return FVisivel; }
+  void SetVisivel(bool AValor);
+  // Place among the grid's columns, hidden ones included (0 = first); a place past the end puts it last.
+  int GetIndex() const;
+  void SetIndex(int AIndex);
+  int GetLargura() const;  // pixels
+  void SetLargura(int ALargura);
+  bool GetReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool AValor);
+  bool GetEnabled() const { return !FReadOnly; }
+  void SetEnabled(bool AValor) { SetReadOnly(!AValor); }
+  // A yes/no field drawn as a check box; a click writes and posts the row at once.
+  bool GetCheckBox() const { return FCheckBox; }
+  void SetCheckBox(bool AValor);
+  int GetGroupIndex() const;  // -1: not grouped; 0 the outermost level
+  void SetGroupIndex(int AIndex);
+  TnOrdemColuna GetOrdem() const;
+  void SetOrdem(TnOrdemColuna AOrdem);  // a new sorted column becomes the last sort key
+
+  // A button in every cell; the caption is fixed or, when empty, the cell's text (a cell without text has none).
+  void SetBotao(const QString& ACaption, std::function<void(TnBookmark)> AOnClique);
+  bool TemBotao() const { return static_cast<bool>(FOnBotao); }
+  // Runs the button of that row as a click would.
+  void ClicarBotao(TnBookmark ABookmark) const;
+
+  // Replaces sorting on a click of this column's header.
+  std::function<void()> OnCliqueCabecalho;
+
+private:
+  friend class TnGerentecxGrid;
+  TnGerentecxGrid* FGerente;
+  QString FFieldName;
+  int FLogica = -1;  // column of the shown model (the view's model puts its fixed column before)
+  QString FCaption;
+  bool FVisivel = true;
+  int FLargura = 0;  // 0: the header's default
+  bool FReadOnly = false;
+  bool FCheckBox = false;
+  QString FBotaoCaption;
+  std::function<void(TnBookmark)> FOnBotao;
+  TnDelegateBotaoGrid* FDelegate = nullptr;  // child of the manager
+};
+
+// Where grid layouts are kept: read gives an empty text when nothing was saved under the key.
+struct TnArmazenamentoLayoutGrid {
+  std::function<QString(const QString& AChave)> Ler;
+  std::function<void(const QString& AChave, const QString& AJson)> Gravar;
+  bool Definido() const { return Ler && Gravar; }
+};
+
+class TnGerentecxGrid : public QWidget {
+  Q_OBJECT
+public:
+  explicit TnGerentecxGrid(QWidget* AParent = nullptr);
+  TnGerentecxGrid(TnClientDataSet* ADataSet, QWidget* AParent = nullptr, const QString& ANomeGrid = {});
+  ~TnGerentecxGrid() override;
+
+  void SetDataSet(TnClientDataSet* ADataSet);
+  TnClientDataSet* DataSet() const { return FDataSet; }
+  // Any other table model (not owned): columns named by its FieldNameRole header, else by its header text; rows
+  // known by BookmarkRole, else by row number. No dataset cursor follows the view then.
+  void SetModelo(QAbstractItemModel* AModelo);
+  QTreeView* ActiveView() const { return FView; }
+  QAbstractItemModel* Modelo() const;  // what the view shows (group rows and the selection column included)
+
+  // Columns, looked up by field name without regard to case.
+  TnGerenteColuna* GetColuna(const QString& ANome) const;
+  std::vector<TnGerenteColuna*> Colunas() const;  // the fields shown by the model, in the dataset's field order
+  void BeginUpdate();  // batches column changes; EndUpdate applies them once
+  void EndUpdate();
+
+  // Options
+  bool PodeSelecionarCelula() const { return FPodeSelecionarCelula; }
+  void SetPodeSelecionarCelula(bool AValor);  // false: whole rows are selected
+  bool PodeOrdenarCampos() const { return FPodeOrdenarCampos; }
+  void SetPodeOrdenarCampos(bool AValor);  // header clicks sort (shift adds a key, ctrl removes it)
+  bool GridReadOnly() const { return FGridReadOnly; }
+  void SetGridReadOnly(bool AValor);
+  bool ExibirNavigator() const { return FExibirNavigator; }
+  void SetExibirNavigator(bool AValor);
+  bool GridAutoInsert() const { return FGridAutoInsert; }
+  void SetGridAutoInsert(bool AValor);  // the navigator offers insertion
+  bool GridDeletar() const { return FGridDeletar; }
+  void SetGridDeletar(bool AValor);  // the navigator and Ctrl+Del delete the current row, after confirmation
+  bool MostrarOcultarAgrupamento() const { return FMostrarAgrupamento; }
+  void SetMostrarOcultarAgrupamento(bool AValor);  // the group-by box
+
+  // Sorting: keys by field name, first key first.
+  using TnChaves = QVector<QPair<QString, Qt::SortOrder>>;
+  void SetOrdenacao(const TnChaves& AChaves);
+  TnChaves Ordenacao() const;
+  void LimparOrdenacao();
+
+  // Grouping: field names, outermost level first. Group rows read "Caption: value (TOTAL: n)".
+  void SetAgrupamento(const QStringList& ACampos);
+  QStringList Agrupamento() const;
+  void SetFormatoTotalGrupo(const QString& AFormato);  // "TOTAL: %1"
+  void ExpandirGrupos(bool AExpandir);
+  // The header's context menu for a model column ("Agrupar por esta coluna", sorting, hiding, the column list).
+  QMenu* CriarMenuCabecalho(int AColunaModelo, QWidget* AParent);
+
+  // The check-box selection column: a virtual first column, with a select-all check in its header.
+  void SetColunaSelecao(bool AAtiva);
+  bool ColunaSelecao() const;
+  void SelecionarTodos(bool AValor);
+  bool Selecionado(TnBookmark ABookmark) const;
+  void SetSelecionado(TnBookmark ABookmark, bool AValor);
+  QVector<TnBookmark> BookmarksSelecionados() const;  // in the dataset's order
+  Qt::CheckState EstadoSelecaoTodos() const;
+
+  // Rows of the view
+  TnBookmark BookmarkDoIndice(const QModelIndex& AIndice) const;  // -1 for group rows
+  QModelIndex IndiceDoBookmark(TnBookmark ABookmark, const QString& ACampo = {}) const;
+  TnBookmark BookmarkAtual() const;
+
+  // Per-row colours; an invalid colour keeps the default.
+  void SetCoresLinha(std::function<QColor(TnBookmark)> AFundo, std::function<QColor(TnBookmark)> AFonte = {});
+  void AtualizarCores();
+
+  // Runs after the user moved a column (chained, in the order added), with the moved column.
+  std::vector<std::function<void(TnGerenteColuna&)>> OnColunaMovida;
+
+  // Layout per user: visible columns, order, widths, sort and grouping, as a JSON text.
+  void SetNomeGrid(const QString& ANome) { FNomeGrid = ANome; }
+  const QString& NomeGrid() const { return FNomeGrid; }
+  QString ChaveLayout() const;  // grid name and the logged user's code
+  QString LayoutJson() const;
+  void AplicarLayoutJson(const QString& AJson);  // raises Exception on a malformed text
+  void SetArmazenamentoLayout(TnArmazenamentoLayoutGrid AArmazenamento);
+  // For every grid without its own storage; undefined: a QSettings file (grids.ini) in the configuration folder.
+  static void DefinirArmazenamentoLayoutPadrao(TnArmazenamentoLayoutGrid AArmazenamento);
+  void SalvarLayout();
+  // False when nothing was saved for this grid and user. A saved text that cannot be read is logged and skipped.
+  bool RestaurarLayout();
+  bool RestoreCFGFromIni() { return RestaurarLayout(); }
+  // On (default): a grid whose layout was restored saves it again when destroyed.
+  void SetGravarCfgGrid(bool AValor) { FGravarCfgGrid = AValor; }
+  bool GravarCfgGrid() const { return FGravarCfgGrid; }
+
+  // Column operations the module relies on (names as GetColuna knows them; unknown names are ignored).
+  bool ColumnExists(const QString& ANome) const;
+  bool ColumnIsVisible(const QString& ANome) const;
+  void SetVisibleColumn(const QString& ANome, bool AVisible);
+  void SetVisibleAllColumns(bool AVisible);
+  void SetColumnPosition(const QString& ANome, int AIndex);
+  void SetGroupColumn(const QString& ANome, bool AGrouped);  // grouped: becomes the innermost level
+  void RemoveAllGroups();
+  void SetSortDirectionColumn(const QString& ANome, const QString& ADirecao);  // "asc", "desc", else none
+  QString GetSortDirectionColumn(const QString& ANome) const;
+  QStringList GetNomesColunas() const;    // upper case, in the manager's order
+  QStringList GetGroupColumns() const;    // in the manager's order
+  QStringList GetVisibleColumns() const;  // left to right
+  // Hides every column, then shows the listed ones ("A;B;C"), each moved to its place in the list.
+  void SetVisibleColumns(const QString& ALista);
+  // Keeps that column last whenever the user moves a column, for the life of the manager.
+  void GarantirColunaSempreNoFinal(const QString& ANome);
+
+private:
+  friend class TnGerenteColuna;
+  void Montar();
+  void SincronizarColunas();
+  QString NomeColunaModelo(int AColuna) const;
+  void LigarModelo(QAbstractItemModel* AModelo);
+  void AplicarColunas();
+  void AplicarOrdenacao();
+  void Aplicar(bool AOrdenacao);
+  void AoResetarModelo();
+  void AoMoverCursor();
+  void AoMudarAtual(const QModelIndex& AAtual);
+  void AoMoverSecao(int ALogica);
+  void AoRedimensionarSecao(int ALogica, int ANovo);
+  void AoClicarCabecalho(int ALogica);
+  void AtualizarCaixaGrupo();
+  void AtualizarNavegador();
+  void RestaurarExpansao();
+  void ExcluirAtual();
+  TnGerenteColuna* ColunaDaLogica(int ALogica) const;
+  void ExecutarProtegido(const std::function<void()>& AAcao);
+
+  TnClientDataSet* FDataSet = nullptr;
+  QAbstractItemModel* FModelo = nullptr;
+  TnClientDataSetModel* FModeloDados = nullptr;  // FModelo when it is a dataset's
+  TnProxyOrdenacaoGrid* FProxyOrdenacao;
+  TnProxyGrupoGrid* FProxyGrupo;
+  QTreeView* FView;
+  TnCabecalhoGrid* FCabecalho;
+  QWidget* FCaixaGrupo;
+  QWidget* FNavegador;
+  std::vector<QMetaObject::Connection> FConexoesDataSet;
+
+  std::vector<std::unique_ptr<TnGerenteColuna>> FColunas;  // every column ever known, stable addresses
+  std::vector<TnGerenteColuna*> FOrdem;                    // the present ones, in grid order
+  QVector<QPair<TnGerenteColuna*, Qt::SortOrder>> FChavesOrdem;
+  QVector<TnGerenteColuna*> FGrupos;
+  QStringList FGruposRecolhidos;
+
+  bool FPodeSelecionarCelula = false;
+  bool FPodeOrdenarCampos = true;
+  bool FGridReadOnly = false;
+  bool FExibirNavigator = false;
+  bool FGridAutoInsert = false;
+  bool FGridDeletar = false;
+  bool FMostrarAgrupamento = true;
+  bool FGravarCfgGrid = true;
+  bool FLayoutRestaurado = false;
+  int FAplicando = 0;
+  int FAtualizando = 0;
+  bool FPendente = false;
+  bool FSincronizando = false;
+  QString FNomeGrid;
+  TnArmazenamentoLayoutGrid FArmazenamento;
+};
+
+// The column helpers by their module names, over a grid manager.
+namespace TnKivCXGridHelpers {
+inline void SetVisibleColumns(TnGerentecxGrid& AGerente, const QString& ALista) { AGerente.SetVisibleColumns(ALista); }
+inline void GarantirColunaSempreNoFinal(TnGerentecxGrid& AGerente, const QString& ANome) {
+  AGerente.GarantirColunaSempreNoFinal(ANome);
+}
+}  // namespace TnKivCXGridHelpers

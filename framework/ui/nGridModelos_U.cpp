@@ -1,0 +1,645 @@
+#include "ui/nGridModelos_U.h"
+
+#include "db/nClientDataSetModel_U.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QCollator>
+#include <QDrag>
+#include <QFont>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyleOptionButton>
+#include <QStyleOptionHeader>
+
+// ---------------------------------------------------------------------------------------------------------------
+namespace Nutilgrid {
+
+namespace {
+const QCollator& Colador() {
+  static const QCollator c = [] {
+    QCollator r{QLocale(QLocale::Portuguese, QLocale::Brazil)};
+    r.setCaseSensitivity(Qt::CaseInsensitive);
+    return r;
+  }();
+  return c;
+}
+
+bool EhTexto(const QVariant& A) { return A.typeId() == QMetaType::QString; }
+bool EhNulo(const QVariant& A) { return !A.isValid() || A.isNull(); }
+}  // namespace
+
+QString ChaveTexto(const QString& ATexto) {
+  // sorting folds the same few thousand texts over and over: keep the folded keys (UI thread only)
+  static QHash<QString, QString> cache;
+  if (const auto it = cache.constFind(ATexto); it != cache.constEnd()) return *it;
+  const QString decomposto = ATexto.normalized(QString::NormalizationForm_D);
+  QString r;
+  r.reserve(decomposto.size());
+  for (const QChar c : decomposto)
+    if (c.category() != QChar::Mark_NonSpacing) r.append(c);
+  r = r.toCaseFolded();
+  if (cache.size() > 100000) cache.clear();
+  cache.insert(ATexto, r);
+  return r;
+}
+
+int CompararValores(const QVariant& A, const QVariant& B) {
+  const bool na = EhNulo(A), nb = EhNulo(B);
+  if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
+  if (EhTexto(A) && EhTexto(B)) {
+    const int c = Colador().compare(ChaveTexto(A.toString()), ChaveTexto(B.toString()));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  const QPartialOrdering o = QVariant::compare(A, B);
+  if (o == QPartialOrdering::Less) return -1;
+  if (o == QPartialOrdering::Greater) return 1;
+  if (o == QPartialOrdering::Equivalent) return 0;
+  // values of unrelated types: by their text, so that the order is still total
+  const int c = Colador().compare(ChaveTexto(A.toString()), ChaveTexto(B.toString()));
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+}  // namespace Nutilgrid
+
+namespace {
+bool MesmoValor(const QVariant& A, const QVariant& B) {
+  const bool na = !A.isValid() || A.isNull(), nb = !B.isValid() || B.isNull();
+  if (na || nb) return na == nb;
+  return A == B;
+}
+
+int CompararExato(const QVariant& A, const QVariant& B) {
+  if (A.typeId() != QMetaType::QString || B.typeId() != QMetaType::QString) return 0;
+  return A.toString().compare(B.toString());
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+TnProxyOrdenacaoGrid::TnProxyOrdenacaoGrid(QObject* AParent) : QSortFilterProxyModel(AParent) {
+  setDynamicSortFilter(true);
+}
+
+TnProxyOrdenacaoGrid::~TnProxyOrdenacaoGrid() = default;
+
+void TnProxyOrdenacaoGrid::setSourceModel(QAbstractItemModel* AModelo) {
+  disconnect(FConexaoDados);
+  QSortFilterProxyModel::setSourceModel(AModelo);
+  // The proxy re-sorts on its own only when its one sort column changes; our keys are several.
+  if (AModelo)
+    FConexaoDados = connect(AModelo, &QAbstractItemModel::dataChanged, this, &TnProxyOrdenacaoGrid::AoAlterarDados);
+}
+
+void TnProxyOrdenacaoGrid::AoAlterarDados(const QModelIndex& AInicio, const QModelIndex& AFim) {
+  for (const auto& k : FChaves)
+    if (k.Coluna >= AInicio.column() && k.Coluna <= AFim.column()) {
+      invalidate();
+      return;
+    }
+}
+
+void TnProxyOrdenacaoGrid::SetChaves(const QVector<TnChaveOrdenacaoGrid>& AChaves) {
+  FChaves = AChaves;
+  if (FChaves.isEmpty()) {
+    sort(-1);
+    invalidate();
+  } else if (sortColumn() == 0) {
+    invalidate();
+  } else {
+    sort(0, Qt::AscendingOrder);
+  }
+}
+
+bool TnProxyOrdenacaoGrid::lessThan(const QModelIndex& AEsquerda, const QModelIndex& ADireita) const {
+  const QAbstractItemModel* m = sourceModel();
+  for (const auto& k : FChaves) {
+    const QVariant a = m->index(AEsquerda.row(), k.Coluna).data(Qt::EditRole);
+    const QVariant b = m->index(ADireita.row(), k.Coluna).data(Qt::EditRole);
+    int c = Nutilgrid::CompararValores(a, b);
+    if (c == 0 && k.Exata) c = CompararExato(a, b);
+    if (c != 0) return k.Ordem == Qt::AscendingOrder ? c < 0 : c > 0;
+  }
+  return AEsquerda.row() < ADireita.row();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+struct TnProxyGrupoGrid::TnNo {
+  TnNo* Pai = nullptr;
+  int Linha = 0;   // place under the parent
+  int Nivel = -1;  // -1: the root
+  int Coluna = -1;
+  QVariant Valor;
+  int PrimeiraLinha = -1;  // source row that shows the group's value
+  int Total = 0;
+  std::vector<std::unique_ptr<TnNo>> Grupos;  // sub-groups, or empty at the innermost level
+  QVector<int> Linhas;                        // source rows of the innermost level (or of the flat list)
+
+  int Filhos() const { return Grupos.empty() ? int(Linhas.size()) : int(Grupos.size()); }
+};
+
+TnProxyGrupoGrid::TnProxyGrupoGrid(QObject* AParent)
+    : QAbstractItemModel(AParent), FRaiz(std::make_unique<TnNo>()), FFormatoTotal(QStringLiteral("TOTAL: %1")) {}
+
+TnProxyGrupoGrid::~TnProxyGrupoGrid() = default;
+
+void TnProxyGrupoGrid::SetSourceModel(QAbstractItemModel* AModelo) {
+  beginResetModel();
+  for (auto& c : FConexoes) disconnect(c);
+  FConexoes.clear();
+  FFonte = AModelo;
+  FResetando = 0;
+  if (FFonte) {
+    auto* f = FFonte;
+    FConexoes = {
+        connect(f, &QAbstractItemModel::modelAboutToBeReset, this, &TnProxyGrupoGrid::Iniciar),
+        connect(f, &QAbstractItemModel::modelReset, this, &TnProxyGrupoGrid::Terminar),
+        connect(f, &QAbstractItemModel::layoutAboutToBeChanged, this, &TnProxyGrupoGrid::Iniciar),
+        connect(f, &QAbstractItemModel::layoutChanged, this, &TnProxyGrupoGrid::Terminar),
+        connect(f, &QAbstractItemModel::rowsAboutToBeInserted, this, &TnProxyGrupoGrid::Iniciar),
+        connect(f, &QAbstractItemModel::rowsInserted, this, &TnProxyGrupoGrid::Terminar),
+        connect(f, &QAbstractItemModel::rowsAboutToBeRemoved, this, &TnProxyGrupoGrid::Iniciar),
+        connect(f, &QAbstractItemModel::rowsRemoved, this, &TnProxyGrupoGrid::Terminar),
+        connect(f, &QAbstractItemModel::rowsAboutToBeMoved, this, &TnProxyGrupoGrid::Iniciar),
+        connect(f, &QAbstractItemModel::rowsMoved, this, &TnProxyGrupoGrid::Terminar),
+        connect(f, &QAbstractItemModel::columnsAboutToBeInserted, this, &TnProxyGrupoGrid::Iniciar),
+        connect(f, &QAbstractItemModel::columnsInserted, this, &TnProxyGrupoGrid::Terminar),
+        connect(f, &QAbstractItemModel::columnsAboutToBeRemoved, this, &TnProxyGrupoGrid::Iniciar),
+        connect(f, &QAbstractItemModel::columnsRemoved, this, &TnProxyGrupoGrid::Terminar),
+        connect(f, &QAbstractItemModel::columnsAboutToBeMoved, this, &TnProxyGrupoGrid::Iniciar),
+        connect(f, &QAbstractItemModel::columnsMoved, this, &TnProxyGrupoGrid::Terminar),
+        connect(f, &QAbstractItemModel::dataChanged, this, &TnProxyGrupoGrid::AoAlterarDados),
+        connect(f, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged),
+    };
+  }
+  Reconstruir();
+  endResetModel();
+}
+
+void TnProxyGrupoGrid::Iniciar() {
+  if (FResetando++ == 0) beginResetModel();
+}
+
+void TnProxyGrupoGrid::Terminar() {
+  if (FResetando == 0) beginResetModel();  // an end without its start: rebuild all the same
+  else if (--FResetando > 0) return;
+  FResetando = 0;
+  Reconstruir();
+  endResetModel();
+}
+
+void TnProxyGrupoGrid::SetColunasGrupo(const QVector<int>& AColunas) {
+  if (AColunas == FColunasGrupo) return;
+  beginResetModel();
+  FColunasGrupo = AColunas;
+  Reconstruir();
+  endResetModel();
+}
+
+void TnProxyGrupoGrid::SetFormatoTotal(const QString& AFormato) {
+  FFormatoTotal = AFormato;
+  if (!FColunasGrupo.isEmpty()) {
+    beginResetModel();
+    endResetModel();
+  }
+}
+
+void TnProxyGrupoGrid::SetColunaSelecao(bool AAtiva) {
+  if (AAtiva == FSelecao) return;
+  beginResetModel();
+  FSelecao = AAtiva;
+  endResetModel();
+}
+
+int TnProxyGrupoGrid::ColunaSelecao() const { return FSelecao && FFonte ? 0 : -1; }
+
+void TnProxyGrupoGrid::SetColunasCheckBox(const QSet<int>& AColunas) {
+  if (AColunas == FCheckBox) return;
+  FCheckBox = AColunas;
+  if (rowCount() > 0) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void TnProxyGrupoGrid::SetCaptions(const QHash<int, QString>& ACaptions) {
+  if (ACaptions == FCaptions) return;
+  FCaptions = ACaptions;
+  if (FFonte && FFonte->columnCount() > 0) Q_EMIT headerDataChanged(Qt::Horizontal, 1, FFonte->columnCount());
+}
+
+void TnProxyGrupoGrid::Reconstruir() {
+  FRaiz = std::make_unique<TnNo>();
+  FPosicaoLinha.clear();
+  if (!FFonte) return;
+  const int n = FFonte->rowCount();
+  const int colunas = FFonte->columnCount();
+  QVector<int> grupos;
+  for (int c : FColunasGrupo)
+    if (c >= 0 && c < colunas) grupos.push_back(c);
+  FPosicaoLinha.resize(n);
+  for (int r = 0; r < n; ++r) {
+    TnNo* no = FRaiz.get();
+    for (int k = 0; k < grupos.size(); ++k) {
+      const QVariant v = FFonte->index(r, grupos[k]).data(Qt::EditRole);
+      TnNo* ultimo = no->Grupos.empty() ? nullptr : no->Grupos.back().get();
+      if (!ultimo || !MesmoValor(ultimo->Valor, v)) {
+        auto novo = std::make_unique<TnNo>();
+        novo->Pai = no;
+        novo->Linha = int(no->Grupos.size());
+        novo->Nivel = k;
+        novo->Coluna = grupos[k];
+        novo->Valor = v;
+        novo->PrimeiraLinha = r;
+        ultimo = novo.get();
+        no->Grupos.push_back(std::move(novo));
+      }
+      no = ultimo;
+      ++no->Total;
+    }
+    FPosicaoLinha[r] = {no, int(no->Linhas.size())};
+    no->Linhas.push_back(r);
+  }
+  FRaiz->Total = n;
+}
+
+TnProxyGrupoGrid::TnNo* TnProxyGrupoGrid::NoPai(const QModelIndex& AIndice) const {
+  return AIndice.isValid() ? static_cast<TnNo*>(AIndice.internalPointer()) : nullptr;
+}
+
+TnProxyGrupoGrid::TnNo* TnProxyGrupoGrid::NoGrupo(const QModelIndex& AIndice) const {
+  if (!AIndice.isValid()) return FRaiz.get();
+  const TnNo* p = NoPai(AIndice);
+  if (!p || p->Grupos.empty() || AIndice.row() >= int(p->Grupos.size())) return nullptr;
+  return p->Grupos[size_t(AIndice.row())].get();
+}
+
+qint64 TnProxyGrupoGrid::BookmarkDaLinhaFonte(int ALinhaFonte) const {
+  if (!FFonte) return -1;
+  const QModelIndex i = FFonte->index(ALinhaFonte, 0);
+  const QVariant bm = i.data(TnClientDataSetModel::BookmarkRole);
+  if (bm.isValid()) return bm.toLongLong();
+  const auto* proxy = qobject_cast<const QAbstractProxyModel*>(FFonte);
+  return proxy ? proxy->mapToSource(i).row() : ALinhaFonte;
+}
+
+int TnProxyGrupoGrid::LinhaFonte(const QModelIndex& AIndice) const {
+  const TnNo* p = NoPai(AIndice);
+  if (!p || !p->Grupos.empty() || AIndice.row() >= p->Linhas.size()) return -1;
+  return p->Linhas[AIndice.row()];
+}
+
+QModelIndex TnProxyGrupoGrid::IndiceDaLinhaFonte(int ALinhaFonte, int AColuna) const {
+  if (ALinhaFonte < 0 || ALinhaFonte >= FPosicaoLinha.size()) return {};
+  const auto& pos = FPosicaoLinha[ALinhaFonte];
+  return createIndex(pos.second, AColuna, pos.first);
+}
+
+QString TnProxyGrupoGrid::CaminhoGrupo(const QModelIndex& AIndice) const {
+  QStringList partes;
+  for (const TnNo* g = NoGrupo(AIndice); g && g->Nivel >= 0; g = g->Pai)
+    partes.prepend(QString::number(g->Coluna) + u'=' + g->Valor.toString());
+  return partes.join(QChar(0x1f));
+}
+
+QModelIndex TnProxyGrupoGrid::index(int ALinha, int AColuna, const QModelIndex& APai) const {
+  if (ALinha < 0 || AColuna < 0 || AColuna >= columnCount()) return {};
+  if (APai.isValid() && APai.column() != 0) return {};
+  TnNo* g = NoGrupo(APai);
+  if (!g || ALinha >= g->Filhos()) return {};
+  return createIndex(ALinha, AColuna, g);
+}
+
+QModelIndex TnProxyGrupoGrid::parent(const QModelIndex& AIndice) const {
+  const TnNo* p = NoPai(AIndice);
+  if (!p || p == FRaiz.get()) return {};
+  return createIndex(p->Linha, 0, p->Pai);
+}
+
+int TnProxyGrupoGrid::rowCount(const QModelIndex& APai) const {
+  if (APai.isValid() && APai.column() != 0) return 0;
+  const TnNo* g = NoGrupo(APai);
+  return g ? g->Filhos() : 0;
+}
+
+bool TnProxyGrupoGrid::hasChildren(const QModelIndex& APai) const { return rowCount(APai) > 0; }
+
+int TnProxyGrupoGrid::columnCount(const QModelIndex&) const { return FFonte ? FFonte->columnCount() + 1 : 0; }
+
+QVariant TnProxyGrupoGrid::data(const QModelIndex& AIndice, int APapel) const {
+  if (!AIndice.isValid() || !FFonte) return {};
+  const int c = AIndice.column();
+  if (const TnNo* g = NoGrupo(AIndice)) {
+    switch (APapel) {
+    case Qt::DisplayRole: {
+      if (c != 0) return {};  // the text spans the row from the fixed column
+      const QString caption = headerData(g->Coluna + 1, Qt::Horizontal, Qt::DisplayRole).toString();
+      const QString valor = FFonte->index(g->PrimeiraLinha, g->Coluna).data(Qt::DisplayRole).toString();
+      return QStringLiteral("%1: %2 (%3)").arg(caption, valor, FFormatoTotal.arg(g->Total));
+    }
+    case Qt::FontRole: {
+      QFont f;
+      f.setBold(true);
+      return f;
+    }
+    case TnPapelGrid::EhGrupo: return true;
+    case TnPapelGrid::TotalGrupo: return g->Total;
+    case TnPapelGrid::ValorGrupo: return g->Valor;
+    case TnPapelGrid::NivelGrupo: return g->Nivel;
+    case TnClientDataSetModel::FieldNameRole:
+      return FFonte->headerData(g->Coluna, Qt::Horizontal, TnClientDataSetModel::FieldNameRole);
+    default: return {};
+    }
+  }
+  const int r = LinhaFonte(AIndice);
+  if (r < 0) return {};
+  if (APapel == TnPapelGrid::EhGrupo) return false;
+  if ((APapel == Qt::BackgroundRole && CorFundo) || (APapel == Qt::ForegroundRole && CorFonte)) {
+    const qint64 bm = BookmarkDaLinhaFonte(r);
+    const QColor cor = APapel == Qt::BackgroundRole ? CorFundo(bm) : CorFonte(bm);
+    if (cor.isValid()) return QBrush(cor);
+    if (c == 0) return {};
+    return FFonte->index(r, c - 1).data(APapel);
+  }
+  if (c == 0) {
+    const qint64 bm = BookmarkDaLinhaFonte(r);
+    if (APapel == Qt::CheckStateRole && FSelecao) return FSelecionados.contains(bm) ? Qt::Checked : Qt::Unchecked;
+    if (APapel == TnClientDataSetModel::BookmarkRole) return bm;
+    return {};
+  }
+  const int s = c - 1;
+  if (FCheckBox.contains(s)) {
+    if (APapel == Qt::CheckStateRole)
+      return FFonte->index(r, s).data(Qt::EditRole).toBool() ? Qt::Checked : Qt::Unchecked;
+    if (APapel == Qt::DisplayRole) return {};
+  }
+  return FFonte->index(r, s).data(APapel);
+}
+
+bool TnProxyGrupoGrid::setData(const QModelIndex& AIndice, const QVariant& AValor, int APapel) {
+  const int r = LinhaFonte(AIndice);
+  if (r < 0 || !FFonte) return false;
+  const int c = AIndice.column();
+  if (c == 0) {
+    if (APapel != Qt::CheckStateRole || !FSelecao) return false;
+    SetSelecionado(BookmarkDaLinhaFonte(r), AValor.toInt() == Qt::Checked);
+    return true;
+  }
+  if (!(flags(AIndice) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) return false;
+  const int s = c - 1;
+  if (FCheckBox.contains(s)) {
+    if (APapel != Qt::CheckStateRole) return false;
+    return FFonte->setData(FFonte->index(r, s), AValor.toInt() == Qt::Checked, Qt::EditRole);
+  }
+  return FFonte->setData(FFonte->index(r, s), AValor, APapel);
+}
+
+QVariant TnProxyGrupoGrid::headerData(int ASecao, Qt::Orientation AOrientacao, int APapel) const {
+  if (AOrientacao != Qt::Horizontal || !FFonte || ASecao < 0) return {};
+  if (ASecao == 0) {
+    if (APapel == TnPapelGrid::MarcadoTodos && FSelecao) return EstadoSelecaoTodos();
+    return {};
+  }
+  if (APapel == Qt::DisplayRole)
+    if (const auto it = FCaptions.constFind(ASecao - 1); it != FCaptions.constEnd()) return *it;
+  return FFonte->headerData(ASecao - 1, AOrientacao, APapel);
+}
+
+Qt::ItemFlags TnProxyGrupoGrid::flags(const QModelIndex& AIndice) const {
+  if (!AIndice.isValid() || !FFonte) return Qt::NoItemFlags;
+  if (NoGrupo(AIndice)) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  const int r = LinhaFonte(AIndice);
+  if (r < 0) return Qt::NoItemFlags;
+  const int c = AIndice.column();
+  if (c == 0) return Qt::ItemIsEnabled | Qt::ItemIsSelectable | (FSelecao ? Qt::ItemIsUserCheckable : Qt::NoItemFlags);
+  const int s = c - 1;
+  Qt::ItemFlags f = FFonte->index(r, s).flags();
+  const bool editavel = (f & Qt::ItemIsEditable) && !FSomenteLeituraGeral && !FSomenteLeitura.contains(s);
+  f &= ~Qt::ItemIsEditable;
+  if (FCheckBox.contains(s)) {
+    if (editavel) f |= Qt::ItemIsUserCheckable;
+  } else if (editavel) {
+    f |= Qt::ItemIsEditable;
+  }
+  return f;
+}
+
+void TnProxyGrupoGrid::AoAlterarDados(const QModelIndex& AInicio, const QModelIndex& AFim, const QList<int>& APapeis) {
+  if (FResetando > 0) return;  // the rebuild that follows shows the new values
+  for (int c : FColunasGrupo)
+    if (c >= AInicio.column() && c <= AFim.column()) {
+      // a grouped value changed where it stands: the groups must be counted again
+      beginResetModel();
+      Reconstruir();
+      endResetModel();
+      return;
+    }
+  // rows of one range may sit under different group rows: one notification per row
+  for (int r = AInicio.row(); r <= AFim.row(); ++r) {
+    const QModelIndex a = IndiceDaLinhaFonte(r, AInicio.column() + 1);
+    if (a.isValid()) Q_EMIT dataChanged(a, IndiceDaLinhaFonte(r, AFim.column() + 1), APapeis);
+  }
+}
+
+void TnProxyGrupoGrid::NotificarSelecao() {
+  const int c = ColunaSelecao();
+  if (c >= 0) Q_EMIT headerDataChanged(Qt::Horizontal, c, c);
+  Q_EMIT SelecaoAlterada();
+}
+
+void TnProxyGrupoGrid::SetSelecionado(qint64 ABookmark, bool AValor) {
+  if (AValor == FSelecionados.contains(ABookmark)) return;
+  if (AValor) FSelecionados.insert(ABookmark);
+  else FSelecionados.remove(ABookmark);
+  if (FFonte && FSelecao) {
+    for (int r = 0; r < FPosicaoLinha.size(); ++r)
+      if (BookmarkDaLinhaFonte(r) == ABookmark) {
+        const QModelIndex i = IndiceDaLinhaFonte(r, ColunaSelecao());
+        Q_EMIT dataChanged(i, i, {Qt::CheckStateRole});
+        break;
+      }
+  }
+  NotificarSelecao();
+}
+
+void TnProxyGrupoGrid::SelecionarTodos(bool AValor) {
+  if (!AValor) {
+    FSelecionados.clear();
+  } else if (FFonte) {
+    for (int r = 0; r < FPosicaoLinha.size(); ++r)
+      FSelecionados.insert(BookmarkDaLinhaFonte(r));
+  }
+  const int c = ColunaSelecao();
+  if (c >= 0) {
+    // one notification per parent: the flat list, or each innermost group
+    std::function<void(TnNo*)> visitar = [&](TnNo* ANo) {
+      if (!ANo->Grupos.empty()) {
+        for (auto& g : ANo->Grupos) visitar(g.get());
+      } else if (!ANo->Linhas.isEmpty()) {
+        Q_EMIT dataChanged(createIndex(0, c, ANo), createIndex(int(ANo->Linhas.size()) - 1, c, ANo),
+                           {Qt::CheckStateRole});
+      }
+    };
+    visitar(FRaiz.get());
+  }
+  NotificarSelecao();
+}
+
+QVector<qint64> TnProxyGrupoGrid::BookmarksSelecionados() const {
+  QVector<qint64> r;
+  if (!FFonte || FSelecionados.isEmpty()) return r;
+  // in the dataset's own order, not the grid's sort
+  const auto* proxy = qobject_cast<const QAbstractProxyModel*>(FFonte);
+  const QAbstractItemModel* m = proxy && proxy->sourceModel() ? proxy->sourceModel() : FFonte;
+  for (int i = 0; i < m->rowCount(); ++i) {
+    const QVariant v = m->index(i, 0).data(TnClientDataSetModel::BookmarkRole);
+    const qint64 bm = v.isValid() ? v.toLongLong() : i;
+    if (FSelecionados.contains(bm)) r.push_back(bm);
+  }
+  return r;
+}
+
+Qt::CheckState TnProxyGrupoGrid::EstadoSelecaoTodos() const {
+  if (!FFonte || FSelecionados.isEmpty()) return Qt::Unchecked;
+  const int n = int(FPosicaoLinha.size());
+  int marcados = 0;
+  for (int r = 0; r < n; ++r)
+    if (FSelecionados.contains(BookmarkDaLinhaFonte(r))) ++marcados;
+  if (marcados == 0) return Qt::Unchecked;
+  return marcados == n ? Qt::Checked : Qt::PartiallyChecked;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+TnCabecalhoGrid::TnCabecalhoGrid(QWidget* AParent) : QHeaderView(Qt::Horizontal, AParent) {
+  setSectionsClickable(true);
+  setSectionsMovable(true);
+  setHighlightSections(false);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void TnCabecalhoGrid::SetOrdens(const QHash<int, Qt::SortOrder>& AOrdens) {
+  FOrdens = AOrdens;
+  viewport()->update();
+}
+
+void TnCabecalhoGrid::initStyleOptionForIndex(QStyleOptionHeader* AOpcao, int ALogica) const {
+  QHeaderView::initStyleOptionForIndex(AOpcao, ALogica);
+  const auto it = FOrdens.constFind(ALogica);
+  // the style's "down" arrow is the ascending one, as QHeaderView itself maps it
+  if (it == FOrdens.constEnd()) AOpcao->sortIndicator = QStyleOptionHeader::None;
+  else AOpcao->sortIndicator = *it == Qt::AscendingOrder ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
+  if (ALogica == FSecaoSelecao) AOpcao->text.clear();
+}
+
+void TnCabecalhoGrid::paintSection(QPainter* APintor, const QRect& ARet, int ALogica) const {
+  // the style leaves the painter clipped to nothing after drawing the section
+  APintor->save();
+  QHeaderView::paintSection(APintor, ARet, ALogica);
+  APintor->restore();
+  if (ALogica != FSecaoSelecao || !model()) return;
+  APintor->save();
+  QStyleOptionButton op;
+  op.initFrom(this);
+  const int lado = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+  op.rect = QRect(ARet.center().x() - lado / 2, ARet.center().y() - lado / 2, lado, lado);
+  const auto estado = model()->headerData(ALogica, Qt::Horizontal, TnPapelGrid::MarcadoTodos).toInt();
+  op.state = QStyle::State_Enabled | (estado == Qt::Checked          ? QStyle::State_On
+                                      : estado == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                                       : QStyle::State_Off);
+  style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &op, APintor, this);
+  APintor->restore();
+}
+
+void TnCabecalhoGrid::mousePressEvent(QMouseEvent* AEvento) {
+  FSecaoPressionada = -1;
+  const QPoint p = AEvento->position().toPoint();
+  const int s = logicalIndexAt(p);
+  if (s >= 0 && s != FSecaoSelecao && AEvento->button() == Qt::LeftButton) {
+    // not on a resize handle
+    const int x = sectionViewportPosition(s);
+    if (p.x() - x > 4 && x + sectionSize(s) - p.x() > 4) {
+      FSecaoPressionada = s;
+      FPontoPressao = p;
+    }
+  }
+  QHeaderView::mousePressEvent(AEvento);
+}
+
+void TnCabecalhoGrid::mouseMoveEvent(QMouseEvent* AEvento) {
+  const QPoint p = AEvento->position().toPoint();
+  if (FArrastarParaFora && FSecaoPressionada >= 0 && (AEvento->buttons() & Qt::LeftButton) &&
+      p.y() < -QApplication::startDragDistance()) {
+    const int secao = FSecaoPressionada;
+    FSecaoPressionada = -1;
+    {
+      // end the header's own move where it began, without a click
+      const QSignalBlocker bloqueio(this);
+      const QPointF origem(FPontoPressao);
+      const QPointF global(mapToGlobal(FPontoPressao));
+      QMouseEvent volta(QEvent::MouseMove, origem, global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QHeaderView::mouseMoveEvent(&volta);
+      QMouseEvent solta(QEvent::MouseButtonRelease, origem, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QHeaderView::mouseReleaseEvent(&solta);
+    }
+    const QString campo = model() ? model()->headerData(secao, Qt::Horizontal, TnClientDataSetModel::FieldNameRole)
+                                        .toString()
+                                  : QString();
+    if (campo.isEmpty()) return;
+    auto* drag = new QDrag(this);  // child of the header, released once the drag ends
+    auto* mime = new QMimeData;    // owned by the drag
+    mime->setData(QLatin1String(MimeColuna), campo.toUtf8());
+    mime->setText(campo);
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction | Qt::MoveAction);
+    drag->deleteLater();
+    return;
+  }
+  QHeaderView::mouseMoveEvent(AEvento);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+TnDelegateBotaoGrid::TnDelegateBotaoGrid(QString ACaption, std::function<void(const QModelIndex&)> AOnClique,
+                                         QObject* AParent)
+    : QStyledItemDelegate(AParent), FCaption(std::move(ACaption)), FOnClique(std::move(AOnClique)) {}
+
+QString TnDelegateBotaoGrid::Texto(const QModelIndex& AIndice) const {
+  return FCaption.isEmpty() ? AIndice.data(Qt::DisplayRole).toString() : FCaption;
+}
+
+void TnDelegateBotaoGrid::paint(QPainter* APintor, const QStyleOptionViewItem& AOpcao,
+                                const QModelIndex& AIndice) const {
+  const QString texto = Texto(AIndice);
+  if (AIndice.data(TnPapelGrid::EhGrupo).toBool() || texto.isEmpty()) {
+    QStyledItemDelegate::paint(APintor, AOpcao, AIndice);
+    return;
+  }
+  QStyleOptionViewItem fundo = AOpcao;
+  initStyleOption(&fundo, AIndice);
+  fundo.text.clear();
+  QStyle* estilo = fundo.widget ? fundo.widget->style() : QApplication::style();
+  estilo->drawControl(QStyle::CE_ItemViewItem, &fundo, APintor, fundo.widget);
+  QStyleOptionButton b;
+  b.rect = AOpcao.rect.adjusted(1, 1, -1, -1);
+  b.text = texto;
+  b.state = QStyle::State_Enabled | QStyle::State_Raised;
+  estilo->drawControl(QStyle::CE_PushButton, &b, APintor, fundo.widget);
+}
+
+void TnDelegateBotaoGrid::Clicar(const QModelIndex& AIndice) const {
+  if (FOnClique && AIndice.isValid() && !AIndice.data(TnPapelGrid::EhGrupo).toBool() && !Texto(AIndice).isEmpty())
+    FOnClique(AIndice);
+}
+
+bool TnDelegateBotaoGrid::editorEvent(QEvent* AEvento, QAbstractItemModel* AModelo,
+                                      const QStyleOptionViewItem& AOpcao, const QModelIndex& AIndice) {
+  if (AIndice.data(TnPapelGrid::EhGrupo).toBool() || Texto(AIndice).isEmpty())
+    return QStyledItemDelegate::editorEvent(AEvento, AModelo, AOpcao, AIndice);
+  switch (AEvento->type()) {
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonDblClick: return true;  // the button takes the click, no editor opens
+  case QEvent::MouseButtonRelease: {
+    auto* m = static_cast<QMouseEvent*>(AEvento);
+    if (m->button() == Qt::LeftButton && AOpcao.rect.contains(m->position().toPoint())) Clicar(AIndice);
+    return true;
+  }
+  default: return QStyledItemDelegate::editorEvent(AEvento, AModelo, AOpcao, AIndice);
+  }
+}
