@@ -1,2 +1,30 @@
 // The module library. Its units register their classes with the framework when the library is loaded.
+#include "model/nKivPkPb_U.h"
+
+#include "app/Nutilform_U.h"
+#include "model/nKivUtilitarios_U.h"
+#include "ui/Nutilui_U.h"
+
+namespace NkivPkPb {
+
+Nutilform::TnListaClasses& ClassesDaBiblioteca() {
+  // function-local: units of any order can add to it during static initialisation
+  static Nutilform::TnListaClasses lista;
+  return lista;
+}
+
+}  // namespace NkivPkPb
+
 extern "C" const char* nKivPkPbVersao() { return "0.1"; }
+
+extern "C" void nKivInicializarPacote() {
+  NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
+  // long jobs show the framework's progress frame while the library runs inside the program
+  TnKivUtilitarios::DefinirFabricaProgresso(Nutilui::FabricaProgresso());
+}
+
+extern "C" void nKivFinalizarPacote() {
+  // back to the null progress, as before the library came
+  TnKivUtilitarios::DefinirFabricaProgresso({});
+  NkivPkPb::ClassesDaBiblioteca().DesregistrarTodas();
+}

@@ -1,0 +1,162 @@
+#include "generation/nKivDPGerarAgenda_U.h"
+
+#include "app/Nutilform_U.h"
+#include "app/nProgresso_U.h"
+#include "db/Nutildb_U.h"
+#include "generation/nKivGeradorAgenda_U.h"
+#include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "model/nKivModels_U.h"
+#include "model/nKivPkPb_U.h"
+#include "model/nKivUtilitarios_U.h"
+#include "ui/Nutilui_U.h"
+#include "ui/nFrmPowerParam_U.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
+                                           {Nutilform::DefinirClasse<TnKivDPGerarAgenda>(
+                                               QStringLiteral("TnKivDPGerarAgenda"))});
+
+QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+
+QString IdDescricao(const TnKivResumoGeracaoAgenda& AResumo) {
+  return QString::number(AResumo.IdConf) + QStringLiteral(" - ") + AResumo.DescricaoConfiguracao;
+}
+
+}  // namespace
+
+TnKivDPGerarAgenda::TnKivDPGerarAgenda() {
+  SetCaption(QStringLiteral("Gerar Agenda"));
+  AddParam({.Nome = N(pCodigoEmpresa), .Dicionario = QStringLiteral("CODIGOEMPRESA")});
+  AddParam({.Nome = N(pCodigoEstab), .Dicionario = QStringLiteral("CODIGOESTAB")});
+  AddParam({.Nome = N(pConfiguracaoEmpresaMulti),
+            .Caption = QStringLiteral("Configurações de empresas"),
+            .Tipo = TnTipoParametro::LinkMulti,
+            .Dicionario = QStringLiteral("CODKCONFIGURACAO"),
+            .LookUp = QStringLiteral("TnKivDCKIVOCONFIGURACAO")});
+  AddParam({.Nome = N(pConformeDataFinalUltimaExec),
+            .Caption = QStringLiteral("Gerar a partir da data final da última execução"),
+            .Tipo = TnTipoParametro::Combo,
+            .Dicionario = QStringLiteral("DICSIMNAO"),
+            .Padrao = QStringLiteral("1"),
+            .Obrigatorio = true});
+  AddParam({.Nome = N(pData),
+            .Caption = QStringLiteral("Data Limite"),
+            .Dicionario = QStringLiteral("DICDATA"),
+            .Obrigatorio = true});
+}
+
+// The view model (a member) goes before the parameters and the form, which the base class holds.
+TnKivDPGerarAgenda::~TnKivDPGerarAgenda() = default;
+
+void TnKivDPGerarAgenda::GerarPrincAction(TnActionList& AActionList, const TnOnExecute& AOnExecute,
+                                          const TnPerModulos& AModulos, const QString& ANomeClasse) {
+  TnBlocoAction bloco;
+  bloco.Modulos = TnPerModulos{ModuloKiv};
+  bloco.Categoria = QStringLiteral("01 Movimentos");
+  bloco.Caption = QStringLiteral("Gerar Agenda");
+  bloco.Ordem = 20;
+  Nutilform::AdicionarActionBloco(AActionList, AOnExecute, AModulos,
+                                  ANomeClasse.isEmpty() ? QStringLiteral("TnKivDPGerarAgenda") : ANomeClasse, bloco);
+}
+
+void TnKivDPGerarAgenda::DataModuleCreate() {
+  TnDMPowerParam::DataModuleCreate();
+  SetMsgTreeExibir(true);
+}
+
+void TnKivDPGerarAgenda::DepoisConfigurar() {
+  TnDMPowerParam::DepoisConfigurar();
+  Param(N(pConfiguracaoEmpresaMulti)).OnDepoisCriarFiltro = [this](TnParam& ASender, QString& AFiltro) {
+    DoDepoisCriarFiltroEmpresaEstab(ASender, AFiltro);
+  };
+}
+
+void TnKivDPGerarAgenda::DoDepoisCriarFiltroEmpresaEstab(TnParam& ASender, QString& AFiltro) {
+  (void)ASender;
+  QStringList condicoes;
+  const QString empresas = Param(N(pCodigoEmpresa)).GetAsString();
+  if (!empresas.isEmpty()) condicoes << Nutilinclusao::FilterInterval(QStringLiteral("CODIGOEMPRESA"), empresas);
+  const QString estabs = Param(N(pCodigoEstab)).GetAsString();
+  if (!estabs.isEmpty()) condicoes << Nutilinclusao::FilterInterval(QStringLiteral("CODIGOESTAB"), estabs);
+  condicoes.removeIf([](const QString& c) { return c.trimmed().isEmpty(); });
+  AFiltro = condicoes.join(QStringLiteral(" and "));
+}
+
+TnKivGeradorAgendaRequest TnKivDPGerarAgenda::GetRequest() const {
+  TnKivGeradorAgendaRequest r;
+  r.CodigoEmpresaMulti = Param(N(pCodigoEmpresa)).GetAsString();
+  r.CodigoEstabMulti = Param(N(pCodigoEstab)).GetAsString();
+  r.Configuracoes = Param(N(pConfiguracaoEmpresaMulti)).GetAsString();
+  r.DataLimite = Param(N(pData)).GetAsDate();
+  r.ConformeDataFinalUltimaExec = Param(N(pConformeDataFinalUltimaExec)).GetAsInteger() == 1;
+  return r;
+}
+
+std::shared_ptr<InProgresso> TnKivDPGerarAgenda::CriarProgresso() {
+  if (!Form()) return nullptr;
+  return Nutilui::FabricaProgresso()(Form());
+}
+
+void TnKivDPGerarAgenda::Executar() {
+  TnDMPowerParam::Executar();
+  // Settings changed since the last run (holiday table, Saturdays) count in this one.
+  ConfiguracaoEscritorioDAO().SetRefresh(true);
+  std::vector<TnKivResumoGeracaoAgenda> resumos;
+  {
+    // The frame goes with the generator, also when the run cannot start.
+    TnKivGeradorAgenda gerador(GetRequest());
+    gerador.SetProgresso(CriarProgresso());
+    resumos = gerador.Gerar();
+  }
+  ExibirResumo(resumos);
+  FVinculo.NotifExecutar();
+}
+
+void TnKivDPGerarAgenda::ExibirResumo(const std::vector<TnKivResumoGeracaoAgenda>& AResumos) {
+  const auto erros =
+      TnKivUtilitarios::Filtrar(AResumos, [](const TnKivResumoGeracaoAgenda& r) { return !r.Erro.trimmed().isEmpty(); });
+  const auto semOcorrencias = TnKivUtilitarios::Filtrar(
+      AResumos, [](const TnKivResumoGeracaoAgenda& r) { return r.Erro.trimmed().isEmpty() && r.Quantidade == 0; });
+  const auto sucessos = TnKivUtilitarios::Filtrar(
+      AResumos, [](const TnKivResumoGeracaoAgenda& r) { return r.Erro.trimmed().isEmpty() && r.Quantidade > 0; });
+
+  if (!erros.isEmpty()) {
+    static const QRegularExpression quebra(QStringLiteral("\\r\\n|\\r|\\n"));
+    TnNoMensagem* raiz = MsgTree(
+        TnTipoMensagem::tmErro,
+        QStringLiteral("Não foi possível gerar a agenda para %1 configurações de empresas").arg(erros.size()));
+    for (const TnKivResumoGeracaoAgenda& r : erros)
+      MsgTree(TnTipoMensagem::tmErro,
+              IdDescricao(r) + QStringLiteral("  -  ERRO:") + QString(r.Erro).replace(quebra, QStringLiteral(" ")), raiz);
+  }
+  if (!semOcorrencias.isEmpty()) {
+    TnNoMensagem* raiz =
+        MsgTree(TnTipoMensagem::tmAlerta,
+                QStringLiteral("As seguintes configurações não possuem ocorrências a serem geradas no período informado. "
+                               "Por favor, verifique a periodicidade das atividades ou informe outra data limite para a "
+                               "geração."));
+    for (const TnKivResumoGeracaoAgenda& r : semOcorrencias) MsgTree(TnTipoMensagem::tmInformacao, IdDescricao(r), raiz);
+  }
+  if (!sucessos.isEmpty()) {
+    TnNoMensagem* raiz = MsgTree(
+        TnTipoMensagem::tmSucesso,
+        QStringLiteral("Agenda gerada com sucesso para %1 configurações de empresas").arg(sucessos.size()));
+    for (const TnKivResumoGeracaoAgenda& r : sucessos)
+      MsgTree(TnTipoMensagem::tmInformacao,
+              IdDescricao(r) + QStringLiteral("  -  Quantidade Ocorrências Geradas: ") + QString::number(r.Quantidade),
+              raiz);
+  }
+}
+
+TnKivViewModelPadrao& TnKivDPGerarAgenda::VincularViewModel(std::unique_ptr<TnKivViewModelPadrao> AViewModel) {
+  return FVinculo.Vincular(*this, std::move(AViewModel));
+}
+
+void TnKivDPGerarAgenda::npqPowerParamParamChange(TnParam& AParam) {
+  TnDMPowerParam::npqPowerParamParamChange(AParam);
+  FVinculo.NotifChange(AParam);
+}

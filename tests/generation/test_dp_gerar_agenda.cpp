@@ -1,0 +1,490 @@
+// The "Gerar Agenda" dialog: its registration and menu action, the request it builds and the look-up filter of the
+// configurations; then runs on the sample office with a template procedure copied to its establishments (one
+// establishment without holidays of the year, one configuration with an empty procedure): the summary tree with its
+// three groups, the continuation from the last generation, the office settings read afresh, the run that cannot
+// start, a cancelled run; and the same dialog as a window, bound to a view model, with a screenshot on request.
+#include "app/Ndialogs_U.h"
+#include "app/Nutilform_U.h"
+#include "app/nProgresso_U.h"
+#include "app/nUtilitarios_U.h"
+#include "core/Nutil_U.h"
+#include "core/nException_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nDMConexao_U.h"
+#include "generation/nKivCriadorConfiguracao_U.h"
+#include "generation/nKivDPGerarAgenda_U.h"
+#include "generation/nKivGeradorAgenda_U.h"
+#include "model/nKivModels_U.h"
+#include "model/nKivPkPb_U.h"
+#include "nTesteBanco.h"
+#include "suite/nEscritorioExemplo_U.h"
+#include "ui/nFrmPowerParam_U.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using TnDP = TnKivDPGerarAgenda;
+const QString kClasse = QStringLiteral("TnKivDPGerarAgenda");
+
+QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+
+// The dialog as the menu makes it: by class name, DataModuleCreate run.
+std::unique_ptr<TnDP> CriarDialogo() { return Nutilform::CriarDMNovoComo<TnDP>(kClasse); }
+
+struct TnNo {
+  TnTipoMensagem Tipo;
+  QString Texto;
+  std::vector<TnNo> Filhos = {};
+  bool operator==(const TnNo&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TnNo& ANo) {
+  os << '[' << static_cast<int>(ANo.Tipo) << "] " << ANo.Texto.toStdString();
+  for (const TnNo& f : ANo.Filhos) os << "\n    " << f;
+  return os;
+}
+
+std::vector<TnNo> Arvore(const std::vector<std::unique_ptr<TnNoMensagem>>& ANos) {
+  std::vector<TnNo> r;
+  for (const auto& n : ANos) r.push_back({n->Tipo, n->Texto, Arvore(n->Filhos)});
+  return r;
+}
+
+class TnRegistroDialogo {
+public:
+  TnRegistroDialogo() : FEscopo({Nutilform::DefinirClasse<TnDP>(kClasse)}) {}
+
+private:
+  Nutilform::TnRegistroClassesEscopo FEscopo;
+};
+
+// ---- without a database ------------------------------------------------------------------------------------------
+
+TEST(KivDPGerarAgendaDialogo, RegistradoNaBibliotecaComSuaAcaoDeMenu) {
+  EXPECT_TRUE(NkivPkPb::ClassesDaBiblioteca().Nomes().contains(kClasse));
+
+  TnRegistroDialogo registro;
+  for (const auto& [modulos, comAcao] : {std::pair{TnPerModulos{ModuloKiv}, true}, {TnPerModulos{3, ModuloKiv, 40}, true},
+                                         {TnPerModulos{0, 1, 2, 12}, false}}) {
+    SCOPED_TRACE(modulos.ParaTexto().toStdString());
+    TnActionList lista;
+    Nutilform::GerarActions(lista, {}, modulos);
+    TnAction* a = lista.FindAction(QStringLiteral("actTnKivDPGerarAgenda"));
+    ASSERT_EQ(a != nullptr, comAcao);
+    if (!a) continue;
+    EXPECT_EQ(a->Category, QStringLiteral("01 Movimentos"));
+    EXPECT_EQ(a->Caption, QStringLiteral("Gerar Agenda"));
+    EXPECT_EQ(a->Ordem, 20);
+    EXPECT_TRUE(a->CriarMenu);
+  }
+
+  const auto dp = CriarDialogo();
+  EXPECT_EQ(dp->Caption(), QStringLiteral("Gerar Agenda"));
+  EXPECT_TRUE(dp->GetMsgTreeExibir());
+  QStringList nomes;
+  for (const auto& p : dp->Params()) nomes << p->Nome();
+  EXPECT_EQ(nomes, (QStringList{"pCodigoEmpresa", "pCodigoEstab", "pConfiguracaoEmpresaMulti",
+                                "pConformeDataFinalUltimaExec", "pData"}));
+  EXPECT_EQ(dp->Param(N(TnDP::pConformeDataFinalUltimaExec)).GetAsString(), QStringLiteral("1"));
+  EXPECT_TRUE(dp->Param(N(TnDP::pConformeDataFinalUltimaExec)).Obrigatorio());
+  EXPECT_TRUE(dp->Param(N(TnDP::pData)).Obrigatorio());
+  EXPECT_EQ(dp->Param(N(TnDP::pData)).Tipo(), TnTipoParametro::Data);
+  for (const char* codigos : {TnDP::pCodigoEmpresa, TnDP::pCodigoEstab, TnDP::pConfiguracaoEmpresaMulti})
+    EXPECT_EQ(dp->Param(N(codigos)).Tipo(), TnTipoParametro::LinkMulti) << codigos;
+}
+
+TEST(KivDPGerarAgendaDialogo, RequisicaoEFiltroDasConfiguracoes) {
+  TnRegistroDialogo registro;
+  struct TnCaso {
+    QString Empresas, Estabs, Configuracoes, Conforme;
+    QString Filtro;  // of the configuration look-up
+  };
+  const std::vector<TnCaso> casos = {
+      {"", "", "", "1", ""},
+      {"1;3..5", "", "", "0", "(CODIGOEMPRESA = 1 OR CODIGOEMPRESA BETWEEN 3 AND 5)"},
+      {"", "2", "7", "1", "(CODIGOESTAB = 2)"},
+      {"2;4", "1..2", "6000000001;6000000003", "0", "(CODIGOEMPRESA IN (2,4)) and (CODIGOESTAB BETWEEN 1 AND 2)"},
+  };
+  for (const TnCaso& c : casos) {
+    SCOPED_TRACE(c.Filtro.toStdString());
+    const auto dp = CriarDialogo();
+    dp->Configurar();
+    dp->Param(N(TnDP::pCodigoEmpresa)).SetAsString(c.Empresas);
+    dp->Param(N(TnDP::pCodigoEstab)).SetAsString(c.Estabs);
+    dp->Param(N(TnDP::pConfiguracaoEmpresaMulti)).SetAsString(c.Configuracoes);
+    dp->Param(N(TnDP::pConformeDataFinalUltimaExec)).SetAsString(c.Conforme);
+    dp->Param(N(TnDP::pData)).SetAsDate(QDate(2025, 6, 30));
+
+    const TnKivGeradorAgendaRequest r = dp->GetRequest();
+    EXPECT_EQ(r.CodigoEmpresaMulti, c.Empresas);
+    EXPECT_EQ(r.CodigoEstabMulti, c.Estabs);
+    EXPECT_EQ(r.Configuracoes, c.Configuracoes);
+    EXPECT_EQ(r.DataLimite, QDate(2025, 6, 30));
+    EXPECT_EQ(r.ConformeDataFinalUltimaExec, c.Conforme == QLatin1String("1"));
+
+    // The look-up's own condition gives way to the typed companies and establishments.
+    TnParam& conf = dp->Param(N(TnDP::pConfiguracaoEmpresaMulti));
+    conf.SetFiltro(QStringLiteral("STATUS = 1"));
+    EXPECT_EQ(conf.FiltroLookUp(), c.Filtro);
+  }
+}
+
+TEST(KivDPGerarAgendaDialogo, ResumoEmTresGruposNaOrdemDosResumos) {
+  TnRegistroDialogo registro;
+  const auto dp = CriarDialogo();
+  const std::vector<TnKivResumoGeracaoAgenda> resumos = {
+      {11, 4, QStringLiteral("(11) Empresa 1, Filial 1: A"), {}},
+      {12, 0, QStringLiteral("(12) Empresa 1, Filial 2: B"), QStringLiteral("Falhou\r\nna linha dois\ne três")},
+      {13, 0, QStringLiteral("(13) Empresa 2, Filial 1: C"), QStringLiteral("  ")},
+      {14, 1, QStringLiteral("(14) Empresa 3, Filial 1: D"), {}},
+      {15, 0, QStringLiteral("(15) Empresa 4, Filial 1: E"), QStringLiteral("Sem feriados")},
+  };
+  dp->ExibirResumo(resumos);
+  using T = TnTipoMensagem;
+  const std::vector<TnNo> esperado = {
+      {T::tmErro, "Não foi possível gerar a agenda para 2 configurações de empresas",
+       {{T::tmErro, "12 - (12) Empresa 1, Filial 2: B  -  ERRO:Falhou na linha dois e três"},
+        {T::tmErro, "15 - (15) Empresa 4, Filial 1: E  -  ERRO:Sem feriados"}}},
+      {T::tmAlerta,
+       "As seguintes configurações não possuem ocorrências a serem geradas no período informado. Por favor, verifique "
+       "a periodicidade das atividades ou informe outra data limite para a geração.",
+       {{T::tmInformacao, "13 - (13) Empresa 2, Filial 1: C"}}},
+      {T::tmSucesso, "Agenda gerada com sucesso para 2 configurações de empresas",
+       {{T::tmInformacao, "11 - (11) Empresa 1, Filial 1: A  -  Quantidade Ocorrências Geradas: 4"},
+        {T::tmInformacao, "14 - (14) Empresa 3, Filial 1: D  -  Quantidade Ocorrências Geradas: 1"}}},
+  };
+  EXPECT_EQ(Arvore(dp->ArvoreMensagens()), esperado);
+
+  // Only the groups that have members.
+  dp->LimparArvoreMensagens();
+  dp->ExibirResumo({resumos[0], resumos[3]});
+  ASSERT_EQ(dp->ArvoreMensagens().size(), 1u);
+  EXPECT_EQ(dp->ArvoreMensagens()[0]->Tipo, T::tmSucesso);
+  dp->LimparArvoreMensagens();
+  dp->ExibirResumo({});
+  EXPECT_TRUE(dp->ArvoreMensagens().empty());
+}
+
+// ---- on the sample office ----------------------------------------------------------------------------------------
+
+void Sql(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
+QString L(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
+qint64 Numero(const QString& ASql) {
+  auto ds = Nutildb::ExecutarSQL(ASql);
+  return ds->IsEmpty() || ds->Fields(0).IsNull() ? 0 : ds->Fields(0).AsLargeInt();
+}
+
+constexpr qint64 kProcedimento = 5000000001;
+constexpr qint64 kFluxo = 5000000101;
+constexpr qint64 kIcms = 5000000201;  // day 20 of every month
+constexpr qint64 kDctf = 5000000202;  // fifth working day of every month
+const QString kTodosOsMeses = QStringLiteral("1;2;3;4;5;6;7;8;9;10;11;12");
+const QDate kLimite(2025, 3, 31);
+
+class KivDPGerarAgenda : public TnTesteBanco {
+protected:
+  void SetUp() override {
+    TnTesteBanco::SetUp();
+    Nutil::DestruirUtilitarios();
+    Nutil::FixarRelogio(QDateTime(QDate(2025, 1, 10), QTime(9, 0)));
+    nDMConexao().CodigoUsuarioLogado = 1;
+    ASSERT_TRUE(Nsuite::CriarEscritorioExemplo(nDMConexao()));
+    Sql(QStringLiteral("insert into KIVOESCRITORIOSETTING (ID, ISSATURDAYWORKINGDAY, TABELAFERIADOID, DIASAVENCER) "
+                       "values (1, '0', %1, 5)").arg(Nsuite::CodigoTabelaFeriadosExemplo));
+    // A holiday table of the year before only.
+    Sql(QStringLiteral("insert into TABELAFERIADO (CODIGOTABFERIADO, DESCRTABELAFERIADO) values (9, 'Antiga')"));
+    Sql(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (9, %1)").arg(L(QDate(2024, 12, 25))));
+
+    // The template: procedure "Fiscal" with one flow of two monthly activities.
+    Sql(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME) values (%1, 'Fiscal')").arg(kProcedimento));
+    Sql(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID) values (%1, 'Apuração', 1)").arg(kFluxo));
+    AtividadeModelo(kIcms, QStringLiteral("ICMS"),
+                    QStringLiteral("4, 20, %1, null, null").arg(L(kTodosOsMeses)));
+    AtividadeModelo(kDctf, QStringLiteral("DCTF"),
+                    QStringLiteral("5, null, null, 5, %1").arg(L(kTodosOsMeses)));
+
+    // Copies for three establishments, and one with an empty procedure.
+    TnKivCriadorConfiguracoesEmpresas comFluxo;
+    comFluxo.SetProcedimento(kProcedimento);
+    comFluxo.AdicionarFluxo(kFluxo, {kIcms, kDctf});
+    for (const auto& [emp, estab] : {std::pair{1, 1}, {2, 1}, {3, 1}}) comFluxo.AdicionarEmpresa(emp, estab, QDate(2025, 1, 1));
+    comFluxo.Executar();
+    TnKivCriadorConfiguracoesEmpresas vazio;
+    vazio.SetProcedimento(kProcedimento);
+    vazio.AdicionarEmpresa(2, 2, QDate(2025, 1, 1));
+    vazio.Executar();
+    for (const auto& [emp, estab] : {std::pair{1, 1}, {2, 1}, {2, 2}, {3, 1}})
+      FConf[QStringLiteral("%1/%2").arg(emp).arg(estab)] = Numero(
+          QStringLiteral("select ID from KIVOCONFIGURACAO where CODIGOEMPRESA = %1 and CODIGOESTAB = %2").arg(emp).arg(estab));
+    // The clinic's establishment points at the old table.
+    Sql(QStringLiteral("update ESTAB set CODIGOTABFERIADO = 9 where CODIGOEMPRESA = 3 and CODIGOESTAB = 1"));
+  }
+  void TearDown() override {
+    Nutil::DestruirUtilitarios();
+    TnTesteBanco::TearDown();
+  }
+
+  static void AtividadeModelo(qint64 AId, const QString& ANome, const QString& APeriodo) {
+    Sql(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, APARTIRDE, ISSATURDAYWORKINGDAY, "
+                       "XMESESANTESVENCPERIOD, STATUSVENCIMENTO, PRAZOINTERNO) values (%1, %2, 1, '0', %3, '0', 0, 1, 1)")
+            .arg(AId)
+            .arg(L(ANome), L(QDate(2025, 1, 1))));
+    Sql(QStringLiteral("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE, CADAXDIASMESESXDIAS, "
+                       "CADAXDIASMESESXMESES, NODIAXUTILMESESDIAX, NODIAXUTILMESESMESES) values (%1, %2)")
+            .arg(AId)
+            .arg(APeriodo));
+  }
+
+  qint64 Conf(const char* AChave) const { return FConf.at(QString::fromLatin1(AChave)); }
+  QString Confs(std::initializer_list<const char*> AChaves) const {
+    QStringList r;
+    for (const char* c : AChaves) r << QString::number(Conf(c));
+    return r.join(';');
+  }
+  static qint64 Ocorrencias(qint64 AConf) {
+    return Numero(QStringLiteral(
+                      "select count(*) from KIVOATIVIDADEOCORRENCIAS o join KIVOFLUXOATIVIDADES fa on fa.ATIVIDADEID = "
+                      "o.ATIVIDADEID join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = fa.FLUXOID join KIVOCONFIGURACAO c on "
+                      "c.PROCEDIMENTOID = pf.PROCEDIMENTOID where c.ID = %1")
+                      .arg(AConf));
+  }
+  // The configuration ids under each root, in order: errors, without occurrences, successes (empty when absent).
+  static std::vector<std::pair<TnTipoMensagem, QList<qint64>>> Grupos(const TnDMPowerParam& ADP) {
+    std::vector<std::pair<TnTipoMensagem, QList<qint64>>> r;
+    for (const auto& raiz : ADP.ArvoreMensagens()) {
+      QList<qint64> ids;
+      for (const auto& f : raiz->Filhos) ids << f->Texto.section(QStringLiteral(" - "), 0, 0).toLongLong();
+      r.emplace_back(raiz->Tipo, ids);
+    }
+    return r;
+  }
+  void Preencher(TnDP& ADP, const QString& AEmpresas, const QString& AEstabs, const QString& AConfs,
+                 const QString& AConforme = QStringLiteral("1"), const QDate& ALimite = kLimite) {
+    ADP.Param(N(TnDP::pCodigoEmpresa)).SetAsString(AEmpresas);
+    ADP.Param(N(TnDP::pCodigoEstab)).SetAsString(AEstabs);
+    ADP.Param(N(TnDP::pConfiguracaoEmpresaMulti)).SetAsString(AConfs);
+    ADP.Param(N(TnDP::pConformeDataFinalUltimaExec)).SetAsString(AConforme);
+    ADP.Param(N(TnDP::pData)).SetAsDate(ALimite);
+  }
+
+  TnRegistroDialogo FRegistro;
+  std::map<QString, qint64> FConf;
+};
+KIV_TESTE_BANCO(KivDPGerarAgenda);
+
+TEST_P(KivDPGerarAgenda, GeraOEscritorioInteiroEMostraOsTresGrupos) {
+  const auto dp = CriarDialogo();
+  Preencher(*dp, {}, {}, {});
+  dp->Executar();
+
+  const QString erroEmpresa3 =
+      QStringLiteral("Não foi possível gerar a ocorrência: a tabela de feriados da empresa Clínica Vida Plena Serviços "
+                     "Médicos S/S VIDA PLENA (Empresa 3, Filial 1) não possui os feriados do ano da data da atividade. "
+                     "Por favor, acesse o módulo \"Dornel\" para lançar os feriados faltantes, através do menu "
+                     "Cadastros/Tabelas de Feriados. Você também pode informar outra tabela de feriados para esta "
+                     "empresa, acessando o cadastro da filial no menu Cadastros \\ Empresas e Filiais \\ Matriz / Filiais. ");
+  const auto linha = [this](const char* AChave, const char* AResto) -> QString {
+    const qint64 id = Conf(AChave);
+    return QStringLiteral("%1 - (%1) ").arg(id) + QString::fromUtf8(AResto);
+  };
+  using T = TnTipoMensagem;
+  const std::vector<TnNo> esperado = {
+      {T::tmErro, "Não foi possível gerar a agenda para 1 configurações de empresas",
+       {{T::tmErro, linha("3/1", "Empresa 3, Filial 1: Clínica Vida Plena Serviços Médicos S/S VIDA PLENA  -  ERRO:") +
+                        erroEmpresa3}}},
+      {T::tmAlerta,
+       "As seguintes configurações não possuem ocorrências a serem geradas no período informado. Por favor, verifique "
+       "a periodicidade das atividades ou informe outra data limite para a geração.",
+       {{T::tmInformacao, linha("2/2", "Empresa 2, Filial 2: Comercial Horizonte de Materiais de Construção Ltda - "
+                                       "Filial Campinas HORIZONTE CAMPINAS")}}},
+      {T::tmSucesso, "Agenda gerada com sucesso para 2 configurações de empresas",
+       {{T::tmInformacao, linha("1/1", "Empresa 1, Filial 1: Padaria Pão Dourado Ltda PAO DOURADO  -  Quantidade "
+                                       "Ocorrências Geradas: 6")},
+        {T::tmInformacao, linha("2/1", "Empresa 2, Filial 1: Comercial Horizonte de Materiais de Construção Ltda - "
+                                       "Matriz HORIZONTE MATRIZ  -  Quantidade Ocorrências Geradas: 6")}}},
+  };
+  EXPECT_EQ(Arvore(dp->ArvoreMensagens()), esperado);
+
+  // What the tree says is what the database holds; the failing configuration left nothing behind.
+  EXPECT_EQ(Ocorrencias(Conf("1/1")), 6);
+  EXPECT_EQ(Ocorrencias(Conf("2/1")), 6);
+  EXPECT_EQ(Ocorrencias(Conf("3/1")), 0);
+  EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS")), 12);
+}
+
+TEST_P(KivDPGerarAgenda, OsParametrosEscolhemAsConfiguracoes) {
+  using T = TnTipoMensagem;
+  using G = std::vector<std::pair<TnTipoMensagem, QList<qint64>>>;
+  struct TnCaso {
+    const char* Nome;
+    QString Empresas, Estabs, Confs;
+    G Esperado;
+  };
+  const std::vector<TnCaso> casos = {
+      {"uma empresa", "2", "", "", {{T::tmAlerta, {Conf("2/2")}}, {T::tmSucesso, {Conf("2/1")}}}},
+      {"um estabelecimento de todas", "", "1", "",
+       {{T::tmErro, {Conf("3/1")}}, {T::tmSucesso, {Conf("1/1"), Conf("2/1")}}}},
+      // Typed configurations take the place of companies and establishments; all succeed: one group only.
+      {"configurações", "3", "2", Confs({"2/1", "1/1"}), {{T::tmSucesso, {Conf("1/1"), Conf("2/1")}}}},
+  };
+  for (const TnCaso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    const auto dp = CriarDialogo();
+    Preencher(*dp, c.Empresas, c.Estabs, c.Confs, QStringLiteral("0"));
+    dp->Executar();
+    EXPECT_EQ(Grupos(*dp), c.Esperado);
+  }
+}
+
+TEST_P(KivDPGerarAgenda, ContinuarDaUltimaGeracaoOuRecomecar) {
+  const auto dp = CriarDialogo();
+  Preencher(*dp, QStringLiteral("1..2"), {}, {});
+  dp->Executar();
+  ASSERT_EQ(Grupos(*dp).back().second, (QList<qint64>{Conf("1/1"), Conf("2/1")}));
+
+  // Continuing from the end of the last run up to the same day leaves nothing to generate.
+  dp->Executar();
+  using T = TnTipoMensagem;
+  using G = std::vector<std::pair<TnTipoMensagem, QList<qint64>>>;
+  EXPECT_EQ(Grupos(*dp), (G{{T::tmAlerta, {Conf("1/1"), Conf("2/1"), Conf("2/2")}}}));
+  // Starting over regenerates the untouched occurrences; one month more adds its two.
+  dp->Param(N(TnDP::pConformeDataFinalUltimaExec)).SetAsString(QStringLiteral("0"));
+  dp->Param(N(TnDP::pData)).SetAsDate(QDate(2025, 4, 30));
+  dp->Executar();
+  EXPECT_EQ(Grupos(*dp), (G{{T::tmAlerta, {Conf("2/2")}}, {T::tmSucesso, {Conf("1/1"), Conf("2/1")}}}));
+  EXPECT_TRUE(dp->ArvoreMensagens().back()->Filhos[0]->Texto.endsWith(QStringLiteral("Geradas: 8")));
+  EXPECT_EQ(Ocorrencias(Conf("1/1")), 8);
+}
+
+TEST_P(KivDPGerarAgenda, RunQueNaoComecaNaoMontaArvore) {
+  const auto dp = CriarDialogo();
+  Preencher(*dp, {}, {}, Confs({"1/1"}));
+  dp->Executar();
+  ASSERT_FALSE(dp->ArvoreMensagens().empty());
+
+  // Required parameters are refused before anything runs.
+  dp->Param(N(TnDP::pData)).Clear();
+  EXPECT_THROW(dp->Executar(), EnParam);
+  EXPECT_TRUE(dp->ArvoreMensagens().empty());
+
+  // No configuration selected.
+  Preencher(*dp, {}, {}, QStringLiteral("999999"));
+  EXPECT_THROW(dp->Executar(), TnKivGeracaoAgendaException);
+  EXPECT_TRUE(dp->ArvoreMensagens().empty());
+
+  // The office's holiday table changed since the last run: the settings are read again, and the run refused.
+  Sql(QStringLiteral("update KIVOESCRITORIOSETTING set TABELAFERIADOID = 9"));
+  Preencher(*dp, {}, {}, Confs({"1/1"}));
+  try {
+    dp->Executar();
+    ADD_FAILURE() << "esperava a recusa da tabela de feriados do escritório";
+  } catch (const TnKivGeracaoAgendaException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("não possui os feriados do ano da data da geração")))
+        << e.Message().toStdString();
+  }
+  EXPECT_TRUE(dp->ArvoreMensagens().empty());
+}
+
+// Cancels the run once the first configuration is done, as the frame's cancel button does.
+class TnDPCancelado : public TnDP {
+protected:
+  std::shared_ptr<InProgresso> CriarProgresso() override {
+    auto p = std::make_shared<TnProgressoRegistrado>();
+    p->AoAvancarTotal = [](TnProgressoRegistrado& AProgresso, int) { AProgresso.Cancelar(); };
+    return p;
+  }
+};
+
+TEST_P(KivDPGerarAgenda, RunCanceladoMostraOQueFoiFeitoAntes) {
+  TnDPCancelado dp;
+  dp.DataModuleCreate();
+  Preencher(dp, {}, {}, Confs({"2/1", "1/1"}));
+  dp.Executar();
+  using G = std::vector<std::pair<TnTipoMensagem, QList<qint64>>>;
+  EXPECT_EQ(Grupos(dp), (G{{TnTipoMensagem::tmSucesso, {std::min(Conf("1/1"), Conf("2/1"))}}}));
+  EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS")), 6);
+}
+
+// ---- as a window -------------------------------------------------------------------------------------------------
+
+class TnViewModelRegistrado : public TnKivViewModelPadrao {
+public:
+  explicit TnViewModelRegistrado(QStringList& AEventos) : FEventos(AEventos) {}
+  void Iniciar() override { FEventos << QStringLiteral("Iniciar"); }
+  void NotifChange(const QString& ANomeCampo) override {
+    FEventos << QStringLiteral("%1=%2").arg(ANomeCampo, FViewPadrao->GetValorParametroAsString(ANomeCampo));
+  }
+  void NotifExecutar() override { FEventos << QStringLiteral("NotifExecutar"); }
+
+private:
+  QStringList& FEventos;
+};
+
+TEST_P(KivDPGerarAgenda, JanelaComControlesViewModelEResumo) {
+  Ndialogs::TnDialogosRoteirizadosEscopo dialogos;
+  const auto dp = CriarDialogo();
+  TnFrmPowerParam* form = dp->CriarForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Gerar Agenda"));
+  for (const auto& p : dp->Params()) EXPECT_NE(form->Controle(p->Nome()), nullptr) << p->Nome().toStdString();
+  EXPECT_EQ(form->Rotulo(N(TnDP::pData))->text(), QStringLiteral("Data Limite"));
+  EXPECT_EQ(form->Rotulo(N(TnDP::pConfiguracaoEmpresaMulti))->text(), QStringLiteral("Configurações de empresas"));
+
+  QStringList eventos;
+  TnKivViewModelPadrao& vm = dp->VincularViewModel(std::make_unique<TnViewModelRegistrado>(eventos));
+  // A write through the view reaches the control and comes back to the view model as a change.
+  vm.ViewPadrao()->SetValorParametroAsString(N(TnDP::pCodigoEmpresa), QStringLiteral("1..2"));
+  auto* empresas = qobject_cast<QLineEdit*>(form->Editor(N(TnDP::pCodigoEmpresa)));
+  ASSERT_NE(empresas, nullptr);
+  EXPECT_EQ(empresas->text(), QStringLiteral("1..2"));
+  // The user's typing too.
+  auto* estabs = qobject_cast<QLineEdit*>(form->Editor(N(TnDP::pCodigoEstab)));
+  ASSERT_NE(estabs, nullptr);
+  QTest::keyClicks(estabs, QStringLiteral("1"));
+  EXPECT_EQ(eventos, (QStringList{"Iniciar", "pCodigoEmpresa=1..2", "pCodigoEstab=1"}));
+
+  // The look-up of configurations is filtered by what was typed above.
+  QString filtroVisto;
+  dp->OnLookUp = [&](TnParam&, const QString& AFiltro, QString&) {
+    filtroVisto = AFiltro;
+    return false;
+  };
+  form->BotaoLookUp(N(TnDP::pConfiguracaoEmpresaMulti))->click();
+  EXPECT_EQ(filtroVisto, QStringLiteral("(CODIGOEMPRESA BETWEEN 1 AND 2) and (CODIGOESTAB = 1)"));
+
+  // The whole office up to the limit date: the tree shows its three groups.
+  eventos.clear();
+  vm.ViewPadrao()->SetValorNull(N(TnDP::pCodigoEmpresa));
+  vm.ViewPadrao()->SetValorNull(N(TnDP::pCodigoEstab));
+  vm.ViewPadrao()->SetValorParametroAsDateTime(N(TnDP::pData), QDateTime(kLimite, QTime(0, 0)));
+  ASSERT_TRUE(form->Executar()) << dialogos->Mensagens().join('\n').toStdString();
+  EXPECT_EQ(eventos, (QStringList{"pCodigoEmpresa=", "pCodigoEstab=", "pData=31/03/2025", "NotifExecutar"}));
+  QTreeWidget* arvore = form->ArvoreMensagens();
+  ASSERT_NE(arvore, nullptr);
+  EXPECT_TRUE(arvore->isVisibleTo(form));
+  ASSERT_EQ(arvore->topLevelItemCount(), 3);
+  EXPECT_EQ(arvore->topLevelItem(0)->text(0), QStringLiteral("Não foi possível gerar a agenda para 1 configurações de empresas"));
+  EXPECT_EQ(arvore->topLevelItem(1)->childCount(), 1);
+  EXPECT_EQ(arvore->topLevelItem(2)->text(0), QStringLiteral("Agenda gerada com sucesso para 2 configurações de empresas"));
+  EXPECT_EQ(arvore->topLevelItem(2)->childCount(), 2);
+
+  // The picture of the README, on request.
+  const QString pasta = qEnvironmentVariable("KIV_SCREENSHOT_DIR");
+  if (!pasta.isEmpty() && GetParam().Tipo == TnTipoBanco::SQLite) {
+    form->resize(1180, 520);
+    form->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    EXPECT_TRUE(form->grab().save(QDir(pasta).filePath(QStringLiteral("gerar-agenda.png"))));
+  }
+}
+
+}  // namespace
