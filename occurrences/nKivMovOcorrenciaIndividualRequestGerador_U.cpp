@@ -1,0 +1,323 @@
+#include "occurrences/nKivMovOcorrenciaIndividualRequestGerador_U.h"
+
+#include "core/Nutil_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nClientDataSet_U.h"
+#include "db/nDMConexao_U.h"
+#include "model/nKivUtilitarios_U.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+
+// The stored state of one occurrence, read once from the chunk's query.
+struct TnLinhaOcorrencia {
+  qint64 Id = 0;
+  TnNullableDateTime DataVencimentoLegal;
+  TnNullableDateTime DataVencimentoInterno;
+  bool Finalizada = false;  // DATAFINALIZACAO is not null
+  int Status = 0;
+  QString IdChamado;
+  QString StatusAtend;
+  QString ComplementoStatus;
+  bool Esporadico = false;
+};
+
+TnNullableDateTime LerData(const TnField& AField) {
+  if (AField.IsNull()) return {};
+  return TnNullableDateTime(AField.AsDateTime());
+}
+
+QString JuntarIds(const QList<qint64>& AIds) { return TnKivUtilitarios::Join(QStringLiteral(";"), AIds, QStringLiteral("%d")); }
+
+}  // namespace
+
+// What the chunk's queries found: the occurrences in database order, their checklists and responsible users, the
+// names of the wanted users and of the files the request detaches.
+struct TnKivMovOcorrenciaIndividualRequestGerador::TnEstado {
+  std::vector<TnLinhaOcorrencia> Ocorrencias;
+  QHash<qint64, QList<QPair<int, bool>>> Checklists;  // occurrence -> (SEQ, ticked), ascending SEQ
+  QHash<qint64, QList<int>> Responsaveis;             // occurrence -> codes of existing users linked now
+  QHash<int, QString> NomesUsuarios;                  // code -> NOMEUSUARIO of wanted and linked users
+  QString NomesArquivosExcluidos;
+};
+
+TnKivMovOcorrenciaIndividualRequestGerador::TnKivMovOcorrenciaIndividualRequestGerador(
+    const TnKivMovOcorrenciasRequest& ARequest)
+    : FRequest(ARequest) {}
+
+TnKivMovOcorrenciaIndividualRequestGerador::~TnKivMovOcorrenciaIndividualRequestGerador() = default;
+
+QString TnKivMovOcorrenciaIndividualRequestGerador::MontarAtualizacaoChecklist(QList<int> AMarcados,
+                                                                              QList<int> ADesmarcados) {
+  std::sort(AMarcados.begin(), AMarcados.end());
+  std::sort(ADesmarcados.begin(), ADesmarcados.end());
+  QStringList itens;
+  itens.reserve(AMarcados.size() + ADesmarcados.size());
+  for (int seq : AMarcados) itens << QString::number(seq) + QStringLiteral("=t");
+  for (int seq : ADesmarcados) itens << QString::number(seq) + QStringLiteral("=f");
+  return itens.join(u';');
+}
+
+TnKivOcorrenciaStatusForcado TnKivMovOcorrenciaIndividualRequestGerador::StatusConcluido(
+    TnKivOcorrenciaStatusForcado AManutencaoStatus, const QDateTime& ADataNow, const QDate& ADataVencimentoLegal) {
+  if (AManutencaoStatus != TnKivOcorrenciaStatusForcado::osdPadrao) return AManutencaoStatus;
+  // Only days count: finishing at any hour of the due day is on time.
+  if (ADataVencimentoLegal.isValid() && ADataNow.date() > ADataVencimentoLegal)
+    return TnKivOcorrenciaStatusForcado::osdConcluidaForaPrazo;
+  return TnKivOcorrenciaStatusForcado::osdConcluidaDentroPrazo;
+}
+
+void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
+  FEstado = std::make_unique<TnEstado>();
+  TnEstado& e = *FEstado;
+  const QList<qint64>& ids = FRequest.OcorrenciaIdList;
+  if (ids.isEmpty()) return;
+  const QString idsTexto = JuntarIds(ids);
+
+  // One query for the occurrences and one for their checklists; the checklist of each occurrence is picked out in
+  // memory instead of filtering the dataset once per occurrence.
+  {
+    auto ds = Nutildb::ExecutarSQL(
+        QStringLiteral("select LO.ID, LO.ATIVIDADEID, LO.TITULO, LO.DATAVENCIMENTOLEGAL, LO.DATAVENCIMENTOINTERNO, "
+                       "LO.EDITADA, LO.REABERTA, LO.INFORMACOES, LO.DATAFINALIZACAO, LO.STATUS, LO.IDCHAMADO, "
+                       "LO.STATUSATEND, LO.COMPLEMENTOSTATUS, LA.ESPORADICO from KIVOATIVIDADEOCORRENCIAS LO "
+                       "left join KIVOATIVIDADES LA on LO.ATIVIDADEID = LA.ID where ") +
+        Nutilinclusao::FilterInterval(QStringLiteral("LO.ID"), idsTexto));
+    const TnField& fId = ds->FieldByName(QStringLiteral("ID"));
+    const TnField& fLegal = ds->FieldByName(QStringLiteral("DATAVENCIMENTOLEGAL"));
+    const TnField& fInterno = ds->FieldByName(QStringLiteral("DATAVENCIMENTOINTERNO"));
+    const TnField& fFinalizacao = ds->FieldByName(QStringLiteral("DATAFINALIZACAO"));
+    const TnField& fStatus = ds->FieldByName(QStringLiteral("STATUS"));
+    const TnField& fChamado = ds->FieldByName(QStringLiteral("IDCHAMADO"));
+    const TnField& fStatusAtend = ds->FieldByName(QStringLiteral("STATUSATEND"));
+    const TnField& fComplemento = ds->FieldByName(QStringLiteral("COMPLEMENTOSTATUS"));
+    const TnField& fEsporadico = ds->FieldByName(QStringLiteral("ESPORADICO"));
+    e.Ocorrencias.reserve(size_t(ds->RecordCount()));
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      TnLinhaOcorrencia l;
+      l.Id = fId.AsLargeInt();
+      l.DataVencimentoLegal = LerData(fLegal);
+      l.DataVencimentoInterno = LerData(fInterno);
+      l.Finalizada = !fFinalizacao.IsNull();
+      l.Status = fStatus.IsNull() ? 0 : fStatus.AsInteger();
+      l.IdChamado = fChamado.AsString();
+      l.StatusAtend = fStatusAtend.AsString().trimmed();
+      l.ComplementoStatus = fComplemento.AsString();
+      l.Esporadico = !fEsporadico.IsNull() && fEsporadico.AsBoolean();
+      e.Ocorrencias.push_back(std::move(l));
+    }
+  }
+  if (e.Ocorrencias.empty()) return;
+  // The chunk's order, whatever order the database chose: the portal receives the tickets as they were asked for.
+  QHash<qint64, int> posicao;
+  for (int i = int(ids.size()) - 1; i >= 0; --i) posicao.insert(ids[i], i);
+  std::stable_sort(e.Ocorrencias.begin(), e.Ocorrencias.end(),
+                   [&](const TnLinhaOcorrencia& a, const TnLinhaOcorrencia& b) { return posicao[a.Id] < posicao[b.Id]; });
+
+  {
+    auto ds = Nutildb::ExecutarSQL(
+        QStringLiteral("select OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED FROM KIVOOCORRENCIACHECKLIST WHERE ") +
+        Nutilinclusao::FilterInterval(QStringLiteral("ocorrenciaid"), idsTexto) +
+        QStringLiteral(" order by OCORRENCIAID, SEQ"));
+    const TnField& fOc = ds->FieldByName(QStringLiteral("OCORRENCIAID"));
+    const TnField& fSeq = ds->FieldByName(QStringLiteral("SEQ"));
+    const TnField& fChecked = ds->FieldByName(QStringLiteral("CHECKED"));
+    for (ds->First(); !ds->Eof(); ds->Next())
+      e.Checklists[fOc.AsLargeInt()].append({fSeq.AsInteger(), !fChecked.IsNull() && fChecked.AsBoolean()});
+  }
+
+  if (FRequest.AlterarResponsaveis) {
+    // The links of the whole chunk at once. Only links to existing users count, as a user that no longer exists
+    // can be neither shown nor unlinked by name.
+    auto links = Nutildb::ExecutarSQL(
+        QStringLiteral("select R.OCORRENCIAID, R.CODIGOUSUARIO, U.NOMEUSUARIO from KIVOOCORRENCIARESP R join USUARIO U "
+                       "on U.CODIGOUSUARIO = R.CODIGOUSUARIO where ") +
+        Nutilinclusao::FilterInterval(QStringLiteral("R.OCORRENCIAID"), idsTexto) +
+        QStringLiteral(" order by R.OCORRENCIAID, R.CODIGOUSUARIO"));
+    for (links->First(); !links->Eof(); links->Next()) {
+      const int codigo = links->Fields(1).AsInteger();
+      e.Responsaveis[links->Fields(0).AsLargeInt()].append(codigo);
+      e.NomesUsuarios.insert(codigo, links->Fields(2).AsString());
+    }
+    if (!FRequest.Responsaveis.isEmpty()) {
+      auto usuarios = Nutildb::ExecutarSQL(
+          QStringLiteral("select CODIGOUSUARIO, NOMEUSUARIO from USUARIO where ") +
+          TnKivUtilitarios::SqlIn(QStringLiteral("CODIGOUSUARIO"), FRequest.Responsaveis));
+      for (usuarios->First(); !usuarios->Eof(); usuarios->Next())
+        e.NomesUsuarios.insert(usuarios->Fields(0).AsInteger(), usuarios->Fields(1).AsString());
+    }
+  }
+
+  if (!FRequest.ArquivosExcluidos.isEmpty()) {
+    // The same files leave every occurrence of the movement: their names are read once.
+    QHash<qint64, QString> nomes;
+    auto ds = Nutildb::ExecutarSQL(QStringLiteral("select id, nome from kivoarquivos where ") +
+                                   TnKivUtilitarios::SqlIn(QStringLiteral("id"), FRequest.ArquivosExcluidos) +
+                                   QStringLiteral(" order by id"));
+    for (ds->First(); !ds->Eof(); ds->Next()) nomes.insert(ds->Fields(0).AsLargeInt(), ds->Fields(1).AsString());
+    QStringList r;
+    for (qint64 id : FRequest.ArquivosExcluidos)
+      if (nomes.contains(id)) r << nomes.value(id);
+    e.NomesArquivosExcluidos = r.join(u',');
+  }
+}
+
+TnKivMovOcorrenciaIndividualRequestList TnKivMovOcorrenciaIndividualRequestGerador::Executar() {
+  FDataNow = Nutil::Now();
+  FExibirMsgDataLegal = false;
+  TnKivMovOcorrenciaIndividualRequestList lista;
+  CarregarEstado();
+  lista.reserve(FEstado->Ocorrencias.size());
+  for (int i = 0; i < int(FEstado->Ocorrencias.size()); ++i) {
+    auto ind = CriarIndividualRequest(i);
+    CriarHistorico(*ind, i);
+    lista.push_back(std::move(ind));
+  }
+  return lista;
+}
+
+std::unique_ptr<TnKivMovOcorrenciaIndividualRequest> TnKivMovOcorrenciaIndividualRequestGerador::CriarIndividualRequest(
+    int ALinha) {
+  const TnLinhaOcorrencia& l = FEstado->Ocorrencias[size_t(ALinha)];
+  const TnKivMovOcorrenciasRequest& req = FRequest;
+  auto r = std::make_unique<TnKivMovOcorrenciaIndividualRequest>();
+  r->Id = l.Id;
+  // Every movement marks the occurrence as edited.
+  r->AlterarEditada = true;
+  r->Editada = true;
+
+  if (req.EhAtualizacaoStatus) {
+    r->StatusAtendimento = req.StatusAtendimento;
+  } else {
+    switch (req.MovimentacaoTipo) {
+      case TnKivMovimentacaoTipo::mtFinalizada:
+        r->AlterarDataFinalizacao = true;
+        r->DataFinalizacao = FDataNow;
+        break;
+      case TnKivMovimentacaoTipo::mtReaberta:
+        r->AlterarDataFinalizacao = true;
+        r->DataFinalizacaoNull = true;
+        break;
+      case TnKivMovimentacaoTipo::mtNone: break;
+    }
+    const bool reabre = req.MovimentacaoTipo == TnKivMovimentacaoTipo::mtReaberta;
+    // A finished occurrence that is not reopened keeps its status and its help-desk state.
+    if (!l.Finalizada || reabre) {
+      r->AlterarStatus = true;
+      r->Status = !l.Finalizada && req.MovimentacaoTipo == TnKivMovimentacaoTipo::mtFinalizada
+                      ? StatusConcluido(req.ManutencaoStatus, FDataNow, l.DataVencimentoLegal.Data())
+                      : TnKivOcorrenciaStatusForcado::osdPadrao;
+      r->StatusAtendimento = req.StatusAtendimento;
+      r->ComplementoStatus = req.ComplementoStatus;
+    }
+  }
+  if (req.MovimentacaoTipo == TnKivMovimentacaoTipo::mtReaberta) {
+    r->AlterarReaberta = true;
+    r->Reaberta = true;
+  }
+
+  if (req.AlterarChecklist) {
+    r->AlterarChecklistItensMarcados = true;
+    r->ChecklistMarcados = req.CheckListItensMarcados;
+  }
+
+  if (req.AlterarResponsaveis) {
+    r->AlterarResponsaveis = true;
+    const QList<int> agora = FEstado->Responsaveis.value(l.Id);
+    for (int codigo : req.Responsaveis)
+      if (FEstado->NomesUsuarios.contains(codigo) && !agora.contains(codigo) && !r->ResponsaveisIncluidos.contains(codigo))
+        r->ResponsaveisIncluidos << codigo;
+    for (int codigo : agora)  // ascending: the query orders the links by user code
+      if (!req.Responsaveis.contains(codigo)) r->ResponsaveisExcluidos << codigo;
+    r->ResponsaveisStr = TnKivUtilitarios::Join(QStringLiteral(","), req.Responsaveis, QStringLiteral("%d"));
+  }
+
+  for (const QString& path : req.ArquivosIncluidos) {
+    auto a = std::make_unique<TnKivArquivo>();
+    a->PathInserir = path;
+    r->ArquivosIncluidos.push_back(std::move(a));
+  }
+  for (qint64 id : req.ArquivosExcluidos) {
+    auto a = std::make_unique<TnKivArquivo>();
+    a->Id = id;
+    r->ArquivosExcluidos.push_back(std::move(a));
+  }
+
+  r->IdChamado = l.IdChamado;
+  r->EhComentarioVexta = req.EhComentarioVexta;
+  r->Nota = req.Notas;
+  r->NomeUsuarioCliente = req.NomeUsuarioCliente;
+
+  r->DataVenctoInterno = req.DataVenctoInterno;
+  // Only a sporadic occurrence takes a new legal due date; the others keep theirs and the caller is told.
+  if (l.Esporadico) r->DataVenctoLegal = req.DataVenctoLegal;
+  else if (req.DataVenctoLegal.HasValue()) FExibirMsgDataLegal = true;
+  return r;
+}
+
+void TnKivMovOcorrenciaIndividualRequestGerador::CriarHistorico(TnKivMovOcorrenciaIndividualRequest& AInd, int ALinha) {
+  const TnLinhaOcorrencia& l = FEstado->Ocorrencias[size_t(ALinha)];
+  const TnKivMovOcorrenciasRequest& req = FRequest;
+  auto h = std::make_unique<TnKivOcorrenciaHistorico>();
+  h->AtividadeOcorrenciaId = l.Id;
+  h->MovimentacaoTipo = req.MovimentacaoTipo;
+  h->Nota = req.Notas;
+
+  h->DataVenctoLegal = AInd.DataVenctoLegal;
+  h->DataVenctoInterno = req.DataVenctoInterno;
+  h->DataVenctoLegalOld = l.DataVencimentoLegal;
+  h->DataVenctoInternoOld = l.DataVencimentoInterno;
+
+  // Left empty (not "[]") when the checklist is not part of the movement, so that the entry is never taken for
+  // an empty one and every moved occurrence gets its history row.
+  if (AInd.AlterarChecklistItensMarcados) {
+    QList<int> marcados, desmarcados;
+    for (const auto& [seq, ticado] : FEstado->Checklists.value(l.Id)) {
+      const bool querTicado = AInd.ChecklistMarcados.contains(seq);
+      if (!ticado && querTicado) marcados << seq;
+      else if (ticado && !querTicado) desmarcados << seq;
+    }
+    h->AtualizacaoCheckList = MontarAtualizacaoChecklist(marcados, desmarcados);
+  }
+
+  if (AInd.AlterarStatus) {
+    const TnKivOcorrenciaStatusForcado concluido =
+        StatusConcluido(req.ManutencaoStatus, FDataNow, l.DataVencimentoLegal.Data());
+    if (l.Status != 0 && int(concluido) != l.Status) {
+      h->TemStatusDiferente = true;
+      h->StatusDiferente = AInd.Status;
+    }
+  }
+
+  h->DataAtualizacao = FDataNow;
+  h->UsuarioId = nDMConexao().CodigoUsuarioLogado;
+
+  if (req.AlterarResponsaveis) {
+    const auto nomes = [this](const QList<int>& ACodigos) {
+      QStringList r;
+      for (int codigo : ACodigos)
+        if (FEstado->NomesUsuarios.contains(codigo)) r << FEstado->NomesUsuarios.value(codigo);
+      return r.join(QStringLiteral(", "));
+    };
+    h->ResponsaveisMarcados = nomes(AInd.ResponsaveisIncluidos);
+    h->ResponsaveisDesmarcados = nomes(AInd.ResponsaveisExcluidos);
+  }
+
+  QStringList incluidos;
+  for (const QString& path : req.ArquivosIncluidos) incluidos << QFileInfo(path).fileName();
+  h->ArquivosIncluidos = incluidos.join(u',');
+  h->ArquivosExcluidos = FEstado->NomesArquivosExcluidos;
+
+  // The help-desk columns belong to tickets only.
+  if (!l.IdChamado.isEmpty()) {
+    h->EhComentarioVexta = req.EhComentarioVexta;
+    if (AInd.StatusAtendimento.trimmed() != l.StatusAtend) h->StatusAtendimento = AInd.StatusAtendimento;
+    if (AInd.ComplementoStatus != l.ComplementoStatus) h->ComplementoStatus = AInd.ComplementoStatus;
+    if (!req.NomeUsuarioCliente.isEmpty()) h->NomeUsuarioCliente = req.NomeUsuarioCliente;
+  }
+  AInd.Historico = std::move(h);
+}

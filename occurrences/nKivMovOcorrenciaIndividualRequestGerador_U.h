@@ -1,0 +1,56 @@
+#pragma once
+// TnKivMovOcorrenciaIndividualRequestGerador: reads the current state of one chunk of occurrences (at most 100 ids)
+// and turns a movement request into one individual request per occurrence found: which columns change and to what,
+// which checklist items end ticked, which responsible users are linked and unlinked, which files are stored and
+// detached, and the history entry that records the movement. It writes nothing; the movement engine turns its
+// result into SQL.
+//
+// Checklist change text of a history entry: "SEQ=t" for each item that becomes ticked, then "SEQ=f" for each item
+// that becomes unticked, each group in ascending SEQ, joined by ";" ("3=t;5=t;2=f"); empty when no item changed.
+#include "model/nKivModels_U.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <vector>
+
+// The individual requests of one chunk, owned by whoever holds the list.
+using TnKivMovOcorrenciaIndividualRequestList = std::vector<std::unique_ptr<TnKivMovOcorrenciaIndividualRequest>>;
+
+class TnKivMovOcorrenciaIndividualRequestGerador {
+public:
+  // Keeps the request (not owned); its OcorrenciaIdList is the chunk. Opens nothing.
+  explicit TnKivMovOcorrenciaIndividualRequestGerador(const TnKivMovOcorrenciasRequest& ARequest);
+  ~TnKivMovOcorrenciaIndividualRequestGerador();
+  TnKivMovOcorrenciaIndividualRequestGerador(const TnKivMovOcorrenciaIndividualRequestGerador&) = delete;
+  TnKivMovOcorrenciaIndividualRequestGerador& operator=(const TnKivMovOcorrenciaIndividualRequestGerador&) = delete;
+
+  // One individual request per occurrence found, in the order of the chunk's ids (a repeated id counts once); ids
+  // of deleted occurrences have no entry. Runs its queries in the caller's transaction; database errors pass on.
+  TnKivMovOcorrenciaIndividualRequestList Executar();
+
+  // A new legal due date was asked for at least one occurrence that is not sporadic (it was left unchanged).
+  bool ExibirMsgDataLegal() const { return FExibirMsgDataLegal; }
+  // The time of the movement: finishing time, history time and "today" of the status rule. Valid after Executar.
+  const QDateTime& DataNow() const { return FDataNow; }
+
+  // "SEQ=t" items of AMarcados, then "SEQ=f" items of ADesmarcados, each group in ascending order, joined by ";".
+  static QString MontarAtualizacaoChecklist(QList<int> AMarcados, QList<int> ADesmarcados);
+  // The status of an occurrence being finished: the forced one when given, else done late (2) when the day of
+  // ADataNow is after the day of the legal due date, else done on time (1).
+  static TnKivOcorrenciaStatusForcado StatusConcluido(TnKivOcorrenciaStatusForcado AManutencaoStatus,
+                                                      const QDateTime& ADataNow, const QDate& ADataVencimentoLegal);
+
+private:
+  struct TnEstado;
+
+  void CarregarEstado();
+  std::unique_ptr<TnKivMovOcorrenciaIndividualRequest> CriarIndividualRequest(int ALinha);
+  void CriarHistorico(TnKivMovOcorrenciaIndividualRequest& AInd, int ALinha);
+
+  const TnKivMovOcorrenciasRequest& FRequest;
+  std::unique_ptr<TnEstado> FEstado;
+  QDateTime FDataNow;
+  bool FExibirMsgDataLegal = false;
+};
