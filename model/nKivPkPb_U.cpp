@@ -2,6 +2,7 @@
 #include "model/nKivPkPb_U.h"
 
 #include "app/Nutilform_U.h"
+#include "app/nUtilitarios_U.h"
 #include "model/nKivUtilitarios_U.h"
 #include "ui/Nutilui_U.h"
 
@@ -27,4 +28,6 @@ extern "C" void nKivFinalizarPacote() {
   // back to the null progress, as before the library came
   TnKivUtilitarios::DefinirFabricaProgresso({});
   NkivPkPb::ClassesDaBiblioteca().DesregistrarTodas();
+  // the singletons' code leaves with the library: free them now, not at the program's exit
+  Nutil::DestruirUtilitarios();
 }

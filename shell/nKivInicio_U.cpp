@@ -4,6 +4,7 @@
 #include "app/Nutilform_U.h"
 #include "core/Nutil_U.h"
 #include "core/nConfiguracoes_U.h"
+#include "core/nException_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nSchema_U.h"
 #include "suite/nEscritorioExemplo_U.h"
@@ -14,12 +15,18 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QPixmap>
 #include <QTimer>
 
 namespace NkivInicio {
 
 namespace {
+
+const QString kPacoteModulo = QStringLiteral("nKivPkPb");
+const QString kModuloFramework = QStringLiteral("framework");
+// exported by the module library (generation/nKivCatalogoExemplo_U.h)
+constexpr const char* kFuncaoDadosExemplo = "nKivCriarDadosExemplo";
 
 TnDepoisConverter& Hook() {
   static TnDepoisConverter h;
@@ -41,6 +48,40 @@ void AgendarCaptura(QWidget* AJanela) {
   });
 }
 
+// The module's tables are about to be created on the embedded database: every module schema the loaded libraries
+// brought is still at version 0. An upgrade, a database whose module tables came earlier, and the office's server
+// never get the sample.
+bool ModuloNovoNoBancoEmbutido(TnDMConexao& AConexao) {
+  if (AConexao.Configuracao().Tipo != TnTipoBanco::SQLite) return false;
+  bool algum = false;
+  for (const QString& modulo : Nschema::ModulosDisponiveis()) {
+    if (modulo == kModuloFramework) continue;
+    if (Nschema::VersaoAtual(AConexao, modulo) != 0) return false;
+    algum = true;
+  }
+  return algum;
+}
+
+// The module library's sample catalogue, called by name: the program links the framework only.
+void CriarDadosExemploModulo() {
+  using TnCriarDadosExemplo = void (*)();
+  TnCriarDadosExemplo criar = nullptr;
+  if (Nutilpacote::PacoteCarregado(kPacoteModulo))
+    criar = reinterpret_cast<TnCriarDadosExemplo>(
+        QLibrary::resolve(Nutilpacote::ArquivoPacote(kPacoteModulo), kFuncaoDadosExemplo));
+  if (!criar) {
+    Nutil::WriteLog(QStringLiteral("nKiv"), QStringLiteral("Banco novo sem o catálogo de exemplo: %1 não oferece %2.")
+                                                .arg(kPacoteModulo, QString::fromLatin1(kFuncaoDadosExemplo)));
+    return;
+  }
+  try {
+    criar();
+  } catch (const Exception& e) {
+    throw Exception(QStringLiteral("Não foi possível criar o catálogo de exemplo: ") + e.Message());
+  }
+  Nutil::WriteLog(QStringLiteral("nKiv"), QStringLiteral("Tabelas do módulo criadas com o catálogo de exemplo."));
+}
+
 }  // namespace
 
 void SetDepoisConverter(TnDepoisConverter AHook) { Hook() = std::move(AHook); }
@@ -51,11 +92,13 @@ void AbrirBanco() {
   if (!QFileInfo::exists(TnConfiguracoes::ArquivoIni())) cfg.Salvar();  // a first start leaves the settings to edit
   Nutil::WriteLog(QStringLiteral("nKiv"), QStringLiteral("Abrindo ") + cfg.Banco.Descricao());
   TnDMConexao& con = Ndmconexao_u::Abrir(cfg.Banco);
-  // A new embedded database gets its schema and the sample office in one transaction: all or nothing.
+  // A new embedded database gets its schema and the sample office in one transaction: all or nothing. Only the
+  // framework's schema here: the modules' tables come with their libraries (AtualizarBancoModulos), and with them
+  // the module's sample catalogue, also when a library's code stayed in the process from an earlier load.
   const bool novo = Nschema::BancoNovo(con) && cfg.Banco.Tipo == TnTipoBanco::SQLite;
   bool convertido = false;
   con.EmTransacao([&] {
-    convertido = Nschema::Atualizar(con);
+    convertido = Nschema::Atualizar(con, {kModuloFramework});
     if (novo) Nsuite::CriarEscritorioExemplo(con);
   });
   if (novo) Nutil::WriteLog(QStringLiteral("nKiv"), QStringLiteral("Banco novo criado com o escritório de exemplo."));
@@ -65,8 +108,15 @@ void AbrirBanco() {
 
 bool AtualizarBancoModulos() {
   if (!Ndmconexao_u::Aberta()) return false;
+  TnDMConexao& con = nDMConexao();
   // the module tables' DDL travels inside the module libraries: only now are their schemas known
-  const bool convertido = Nschema::Atualizar(nDMConexao());
+  const bool exemplo = ModuloNovoNoBancoEmbutido(con);
+  bool convertido = false;
+  // The sample catalogue goes in with the module tables it fills: all or nothing.
+  con.EmTransacao([&] {
+    convertido = Nschema::Atualizar(con);
+    if (exemplo) CriarDadosExemploModulo();
+  });
   if (convertido) Convertido();
   return convertido;
 }

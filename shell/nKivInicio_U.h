@@ -21,11 +21,14 @@ using TnFabricaMenu = std::function<std::unique_ptr<TnFrmMenu>()>;
 int ExecutarProjeto(const QString& ATitulo, const TnFabricaSplash& ASplash, const TnFabricaMenu& AMenu,
                     TnFrmMenu** AJanela = nullptr);
 
-// Opens the configured database and brings the schemas present so far up to date; a new embedded database gets the
-// sample office. Then logs the suite user in. Raises one clear message when any step fails.
+// Opens the configured database and brings the framework's schema up to date (the modules' schemas come with their
+// libraries, AtualizarBancoModulos); a new embedded database gets the sample office. Then logs the suite user in.
+// Raises one clear message when any step fails.
 void AbrirBanco();
 // After module libraries were loaded: brings their schemas up to date on the open connection (nothing without one).
-// True when anything was applied.
+// When that creates the module tables of the embedded database, the module library's sample catalogue
+// (nKivCriarDadosExemplo, called by name) is written in the same transaction: all or nothing. True when anything
+// was applied.
 bool AtualizarBancoModulos();
 
 // Runs after every conversion of the database that applied something; empty: nothing.

@@ -1,0 +1,32 @@
+#pragma once
+// The module's part of the sample office a new embedded database starts with: the office settings, a template
+// procedure "Obrigações Mensais" with two flows of monthly, yearly, weekly and sporadic obligations, a permission
+// group for the staff, and one company configuration of that procedure per establishment, so that "Gerar Agenda"
+// shows a working calendar on a first run.
+#include <QtGlobal>
+
+class TnDMConexao;
+
+namespace NkivExemplo {
+
+// Names of what the sample catalogue writes, for the program and for tests.
+inline constexpr const char* NomeProcedimentoExemplo = "Obrigações Mensais";
+inline constexpr const char* NomeFluxoImpostos = "Apuração de Impostos";
+inline constexpr const char* NomeFluxoPessoal = "Departamento Pessoal";
+inline constexpr int DiasAVencerExemplo = 5;
+
+// Writes the sample catalogue over the suite's sample office (inside the caller's transaction, in a level of its
+// own: all or nothing). Every establishment of the suite gets a configuration from the first day of the current
+// year, made by the company-configuration creator. Returns false, writing nothing, when the module already has
+// catalogue rows (activities, flows, procedures, configurations, office settings, scopes, activity types,
+// departments or permission groups) or the suite has no sample holiday table. AConexao must be the process
+// connection, on which the configuration creator works; another one raises Exception.
+bool CriarCatalogoExemplo(TnDMConexao& AConexao);
+
+}  // namespace NkivExemplo
+
+extern "C" {
+// For the program, which calls it by name after it created the module tables of a new embedded database, in the
+// same transaction: CriarCatalogoExemplo on the process connection. Raises Exception on failure.
+Q_DECL_EXPORT void nKivCriarDadosExemplo();
+}
