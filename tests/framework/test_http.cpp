@@ -1,131 +1,30 @@
 // TnHTTP against a small HTTP server on 127.0.0.1 that lives in the test's own thread: the client's local event
 // loop is what lets it answer.
 #include "core/nException_U.h"
+#include "nFixturesModulo.h"
+#include "nServidorHttpTeste.h"
 #include "net/Nutilhttp_U.h"
 
 #include <gtest/gtest.h>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
-#include <functional>
 #include <memory>
 
+using Nfixtures::GravarArquivo;
+using Nfixtures::LerArquivo;
 using Nutilhttp::EnHTTP;
 using Nutilhttp::TnHTTP;
 
 namespace {
-
-struct TnPedidoRecebido {
-  QByteArray Metodo;
-  QByteArray Caminho;  // with the query, as it came on the request line
-  QList<QPair<QByteArray, QByteArray>> Cabecalhos;
-  QByteArray Corpo;
-
-  QByteArray Cabecalho(const QByteArray& ANome) const {
-    for (const auto& [nome, valor] : Cabecalhos)
-      if (nome.compare(ANome, Qt::CaseInsensitive) == 0) return valor;
-    return {};
-  }
-};
-
-struct TnRespostaCanned {
-  int Status = 200;
-  QByteArray Corpo;
-  QByteArray ContentType = "text/plain; charset=utf-8";
-  bool Responder = true;  // false: keep the connection open and never answer
-};
-
-// Canned replies by path (query left out); an unknown path answers 404 echoing the request line, as many servers
-// do in their error pages.
-class TnServidorTeste {
-public:
-  explicit TnServidorTeste(std::unique_ptr<QTcpServer> AServidor = std::make_unique<QTcpServer>())
-      : FServidor(std::move(AServidor)) {
-    QObject::connect(FServidor.get(), &QTcpServer::pendingConnectionAvailable, FServidor.get(), [this] {
-      while (QTcpSocket* s = FServidor->nextPendingConnection()) {
-        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { Ler(s); });
-        QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        if (s->bytesAvailable()) Ler(s);
-      }
-    });
-    if (!FServidor->listen(QHostAddress::LocalHost)) throw std::runtime_error("servidor de teste não abriu");
-  }
-
-  QString Url(const QString& ACaminho, const QString& AEsquema = QStringLiteral("http")) const {
-    return QStringLiteral("%1://127.0.0.1:%2%3").arg(AEsquema).arg(FServidor->serverPort()).arg(ACaminho);
-  }
-  void Definir(const QByteArray& ACaminho, TnRespostaCanned AResposta) { FRespostas[ACaminho] = std::move(AResposta); }
-  const QList<TnPedidoRecebido>& Pedidos() const { return FPedidos; }
-
-private:
-  void Ler(QTcpSocket* ASocket) {
-    QByteArray& buffer = FBuffers[ASocket];
-    buffer += ASocket->readAll();
-    const qsizetype fimCabecalho = buffer.indexOf("\r\n\r\n");
-    if (fimCabecalho < 0) {
-      if (!buffer.isEmpty() && !buffer.startsWith("GET ") && !buffer.startsWith("POST ")) Fechar(ASocket);
-      return;
-    }
-    const QList<QByteArray> linhas = buffer.left(fimCabecalho).split('\n');
-    const QList<QByteArray> pedidoLinha = linhas.value(0).trimmed().split(' ');
-    if (pedidoLinha.size() != 3) return Fechar(ASocket);
-    TnPedidoRecebido pedido;
-    pedido.Metodo = pedidoLinha[0];
-    pedido.Caminho = pedidoLinha[1];
-    qsizetype tamanho = 0;
-    for (qsizetype i = 1; i < linhas.size(); ++i) {
-      const qsizetype doisPontos = linhas[i].indexOf(':');
-      if (doisPontos < 0) continue;
-      const QByteArray nome = linhas[i].left(doisPontos).trimmed();
-      const QByteArray valor = linhas[i].mid(doisPontos + 1).trimmed();
-      pedido.Cabecalhos.append({nome, valor});
-      if (nome.compare("Content-Length", Qt::CaseInsensitive) == 0) tamanho = valor.toLongLong();
-    }
-    if (buffer.size() < fimCabecalho + 4 + tamanho) return;  // body still coming
-    pedido.Corpo = buffer.mid(fimCabecalho + 4, tamanho);
-    FBuffers.remove(ASocket);
-    FPedidos.append(pedido);
-
-    const QByteArray caminho =
-        pedido.Caminho.left(pedido.Caminho.indexOf('?') < 0 ? pedido.Caminho.size() : pedido.Caminho.indexOf('?'));
-    TnRespostaCanned resposta;
-    if (FRespostas.contains(caminho)) {
-      resposta = FRespostas.value(caminho);
-    } else {
-      resposta.Status = 404;
-      resposta.Corpo = "caminho desconhecido: " + pedido.Metodo + ' ' + pedido.Caminho;
-    }
-    if (!resposta.Responder) return;
-    QByteArray texto = "HTTP/1.1 " + QByteArray::number(resposta.Status) + " Status\r\n";
-    texto += "Content-Type: " + resposta.ContentType + "\r\n";
-    texto += "Content-Length: " + QByteArray::number(resposta.Corpo.size()) + "\r\n";
-    texto += "Connection: close\r\n\r\n";
-    texto += resposta.Corpo;
-    ASocket->write(texto);
-    ASocket->disconnectFromHost();
-  }
-
-  void Fechar(QTcpSocket* ASocket) {
-    FBuffers.remove(ASocket);
-    ASocket->abort();
-  }
-
-  std::unique_ptr<QTcpServer> FServidor;
-  QHash<QByteArray, TnRespostaCanned> FRespostas;
-  QHash<QTcpSocket*, QByteArray> FBuffers;
-  QList<TnPedidoRecebido> FPedidos;
-};
 
 QByteArray BytesBinarios(int ATamanho) {
   QByteArray r;
@@ -134,21 +33,10 @@ QByteArray BytesBinarios(int ATamanho) {
   return r;
 }
 
-QByteArray LerArquivo(const QString& ACaminho) {
-  QFile f(ACaminho);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sem arquivo>");
-}
-
-void GravarArquivo(const QString& ACaminho, const QByteArray& ABytes) {
-  QFile f(ACaminho);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(ABytes);
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 
 TEST(HttpGet, DevolveStatusCorpoEEnviaCabecalhos) {
-  TnServidorTeste servidor;
+  TnServidorHttpTeste servidor;
   servidor.Definir("/ok", {200, QStringLiteral("olá, portal").toUtf8(), "text/plain; charset=utf-8"});
   servidor.Definir("/latin1", {200, QByteArray("a\xE7\xE3o"), "text/plain; charset=ISO-8859-1"});
 
@@ -169,7 +57,7 @@ TEST(HttpGet, DevolveStatusCorpoEEnviaCabecalhos) {
 }
 
 TEST(HttpGet, StatusForaDe2xxLevantaEnHTTPOuVoltaCruQuandoPedido) {
-  TnServidorTeste servidor;
+  TnServidorHttpTeste servidor;
   servidor.Definir("/falha", {422, QStringLiteral("  categoria inválida \n").toUtf8()});
   servidor.Definir("/vazio", {503, {}});
 
@@ -207,7 +95,7 @@ TEST(HttpGet, StatusForaDe2xxLevantaEnHTTPOuVoltaCruQuandoPedido) {
 }
 
 TEST(HttpPost, CorpoJsonETipoChegamExatamente) {
-  TnServidorTeste servidor;
+  TnServidorHttpTeste servidor;
   servidor.Definir("/atualizarchamado", {200, R"([{"Success":"true","Id":"1","Message":""}])", "application/json"});
   const QString json = QStringLiteral(R"([{"id":"1","Comment":"Apuração \"ok\"","Files":[]}])");
 
@@ -230,7 +118,7 @@ TEST(HttpPost, CorpoJsonETipoChegamExatamente) {
 }
 
 TEST(HttpPost, ArquivoChegaComoCorpoOuComoParteMultipart) {
-  TnServidorTeste servidor;
+  TnServidorHttpTeste servidor;
   servidor.Definir("/upload/aeb.pdf", {200, "\"123\"", "application/json"});
   servidor.Definir("/multipart", {200, "ok"});
   QTemporaryDir dir;
@@ -246,13 +134,13 @@ TEST(HttpPost, ArquivoChegaComoCorpoOuComoParteMultipart) {
                             {{QStringLiteral("descricao"), QStringLiteral("nota ç")}});
 
   ASSERT_EQ(servidor.Pedidos().size(), 2);
-  const TnPedidoRecebido& bruto = servidor.Pedidos()[0];
+  const TnPedidoHttpRecebido& bruto = servidor.Pedidos()[0];
   EXPECT_EQ(bruto.Caminho, "/upload/aeb.pdf");
   EXPECT_EQ(bruto.Cabecalho("Content-Type"), "application/octet-stream");
   EXPECT_EQ(bruto.Corpo.size(), bytes.size());
   EXPECT_TRUE(bruto.Corpo == bytes);
 
-  const TnPedidoRecebido& multipart = servidor.Pedidos()[1];
+  const TnPedidoHttpRecebido& multipart = servidor.Pedidos()[1];
   const QByteArray tipo = multipart.Cabecalho("Content-Type");
   ASSERT_TRUE(tipo.startsWith("multipart/form-data; boundary=")) << tipo.constData();
   QByteArray fronteira = tipo.mid(tipo.indexOf("boundary=") + 9);
@@ -270,7 +158,7 @@ TEST(HttpPost, ArquivoChegaComoCorpoOuComoParteMultipart) {
 }
 
 TEST(HttpDownload, GravaSoQuandoARespostaEhBoa) {
-  TnServidorTeste servidor;
+  TnServidorHttpTeste servidor;
   const QByteArray conteudo = BytesBinarios(300000);
   servidor.Definir("/pegararquivo", {200, conteudo, "application/octet-stream"});
   servidor.Definir("/negado", {500, "Arquivo n&atilde;o encontrado", "text/html"});
@@ -303,7 +191,7 @@ TEST(HttpDownload, GravaSoQuandoARespostaEhBoa) {
 }
 
 TEST(HttpDownload, PastaInexistenteFalhaAntesDeChamar) {
-  TnServidorTeste servidor;
+  TnServidorHttpTeste servidor;
   servidor.Definir("/pegararquivo", {200, "x"});
   QTemporaryDir dir;
   TnHTTP http;
@@ -313,7 +201,7 @@ TEST(HttpDownload, PastaInexistenteFalhaAntesDeChamar) {
 }
 
 TEST(HttpTempo, ServidorMudoEsgotaNoLimite) {
-  TnServidorTeste servidor;
+  TnServidorHttpTeste servidor;
   servidor.Definir("/mudo", {200, {}, {}, false});
   TnHTTP http;
   http.SetTimeout(400);
@@ -395,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         TnCasoUrl{"https://h/api", "", {{"x", ""}}, "https://h/api?x="}));
 
 TEST(HttpMontarURLServidor, ValorChegaAoServidorComoFoiDado) {
-  TnServidorTeste servidor;
+  TnServidorHttpTeste servidor;
   servidor.Definir("/getusers", {200, "[]"});
   const QString valor = QStringLiteral("Ação & cia = 100% + ç");
   TnHTTP http;
@@ -421,7 +309,7 @@ TEST(HttpSegredos, OcultarURLMascaraParametrosSecretos) {
 
 // The access key travels in the query (or, registered, anywhere in the URL); whatever fails, no message holds it.
 TEST(HttpSegredos, ChaveNaoApareceEmNenhumaMensagem) {
-  TnServidorTeste servidor;
+  TnServidorHttpTeste servidor;
   servidor.Definir("/mudo", {200, {}, {}, false});
   servidor.Definir("/eco500", {500, "falhou"});
   const QString chave = QStringLiteral("CHAVE-SECRETA-0123456789");
@@ -515,7 +403,7 @@ protected:
 };
 
 TEST_F(HttpTls, CertificadoNaoConfiavelEhRecusadoEInformado) {
-  TnServidorTeste servidor(ServidorTls());
+  TnServidorHttpTeste servidor(ServidorTls());
   servidor.Definir("/ok", {200, "segredo entregue"});
   TnHTTP http;
   http.SetTimeout(5000);
@@ -540,7 +428,7 @@ TEST_F(HttpTls, CertificadoConfiavelFunciona) {
   cfg.addCaCertificate(QSslCertificate(QByteArray(CertificadoTeste)));
   QSslConfiguration::setDefaultConfiguration(cfg);
 
-  TnServidorTeste servidor(ServidorTls());
+  TnServidorHttpTeste servidor(ServidorTls());
   servidor.Definir("/ok", {200, "olá por TLS"});
   TnHTTP http;
   http.SetTimeout(5000);
@@ -550,7 +438,7 @@ TEST_F(HttpTls, CertificadoConfiavelFunciona) {
 // ---------------------------------------------------------------------------------------------------------------
 
 TEST(HttpProgresso, CancelarPeloRetornoLevantaEAbort) {
-  TnServidorTeste servidor;
+  TnServidorHttpTeste servidor;
   servidor.Definir("/grande", {200, BytesBinarios(200000), "application/octet-stream"});
   QTemporaryDir dir;
   const QString destino = dir.filePath(QStringLiteral("grande.bin"));

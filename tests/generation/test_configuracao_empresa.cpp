@@ -8,6 +8,7 @@
 #include "db/nDMConexao_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
 #include "generation/nKivCriadorConfiguracao_U.h"
+#include "nFixturesModulo.h"
 #include "nTesteBanco.h"
 
 #include <QSet>
@@ -24,22 +25,12 @@ constexpr qint64 F2 = 5000000102;  // none
 constexpr qint64 A1 = 5000000201;
 constexpr qint64 A2 = 5000000202;
 
+using Nfixtures::Coluna;
+using Nfixtures::Exec;
+using Nfixtures::Numero;
+
 QString N(qint64 v) { return QString::number(v); }
 QString D(int a, int m, int d) { return Nutil::ValorParaSQL(QDate(a, m, d)); }
-void Exec(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
-
-qint64 Numero(const QString& ASql) {
-  auto d = Nutildb::ExecutarSQL(ASql);
-  d->First();
-  return d->Fields(0).IsNull() ? 0 : d->Fields(0).AsLargeInt();
-}
-
-QList<qint64> Coluna(const QString& ASql) {
-  QList<qint64> r;
-  auto d = Nutildb::ExecutarSQL(ASql);
-  for (d->First(); !d->Eof(); d->Next()) r << d->Fields(0).AsLargeInt();
-  return r;
-}
 
 class KivConfiguracaoEmpresa : public TnTesteBanco {
 protected:

@@ -8,6 +8,7 @@
 #include "db/nDMConexao_U.h"
 #include "generation/nKivUtilDuplicacao_U.h"
 #include "model/nKivGerenciadores_U.h"
+#include "nFixturesModulo.h"
 #include "nTesteBanco.h"
 
 #include <QSet>
@@ -24,22 +25,12 @@ constexpr qint64 A1 = 5000000201;  // periodicity, checklist, two responsible us
 constexpr qint64 A2 = 5000000202;  // periodicity only
 constexpr qint64 ARQ = 5000000301;
 
+using Nfixtures::AvancarSequencia;
+using Nfixtures::Coluna;
+using Nfixtures::Exec;
+using Nfixtures::Numero;
+
 QString N(qint64 v) { return QString::number(v); }
-
-void Exec(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
-
-qint64 Numero(const QString& ASql) {
-  auto d = Nutildb::ExecutarSQL(ASql);
-  d->First();
-  return d->Fields(0).IsNull() ? 0 : d->Fields(0).AsLargeInt();
-}
-
-QList<qint64> Coluna(const QString& ASql) {
-  QList<qint64> r;
-  auto d = Nutildb::ExecutarSQL(ASql);
-  for (d->First(); !d->Eof(); d->Next()) r << d->Fields(0).AsLargeInt();
-  return r;
-}
 
 // Every row as "v|v|v", nulls as "<null>".
 QStringList Linhas(const QString& ASql) {
@@ -96,13 +87,6 @@ protected:
     Exec(QStringLiteral("insert into KIVOARQUIVOS (ID, NOME, CONTEUDO, DATA, USUARIOID) values (%1, 'guia.pdf', %2, %3, 1)")
              .arg(N(ARQ), Nutil::ValorParaSQL(QByteArray("pdf")), Nutil::ValorParaSQL(QDate(2024, 1, 1))));
     Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2)").arg(N(A1), N(ARQ)));
-  }
-
-  void AvancarSequencia(const QString& ASeq, qint64 AValor) {
-    if (EhPG())
-      Nutildb::ExecutarSQL(QStringLiteral("SELECT setval('%1', %2)").arg(ASeq).arg(AValor));
-    else
-      Exec(QStringLiteral("UPDATE NSEQUENCES SET VALOR = %1 WHERE NOME = '%2'").arg(AValor).arg(ASeq));
   }
 
   // Flow copies of the procedure in order: (template, order number).

@@ -14,6 +14,7 @@
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivModels_U.h"
+#include "nFixturesModulo.h"
 #include "nTesteBanco.h"
 
 #include <QDate>
@@ -22,14 +23,8 @@
 
 namespace {
 
-void Sql(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
-QString L(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
-QDate D(int AAno, int AMes, int ADia) { return QDate(AAno, AMes, ADia); }
-QVariant Valor(const QString& ASql) {
-  auto ds = Nutildb::ExecutarSQL(ASql);
-  return ds->IsEmpty() ? QVariant() : ds->Fields(0).Value();
-}
-int Contar(const QString& ASql) { return Nutil::VarToIntDef(Valor(ASql), -1); }
+using namespace Nfixtures;
+
 std::string S(const QString& ATexto) { return ATexto.toStdString(); }
 
 constexpr qint64 kConf = 100, kConfSemFeriados = 101;
@@ -41,60 +36,14 @@ constexpr qint64 kPrimeiroId = 6000000000LL;
 constexpr int kAna = 7, kBeto = 8, kCaio = 9;
 
 void Atividade(qint64 AId, qint64 AOwner, const QString& ANome, bool AEsporadico, bool ASabado, int APrazo) {
-  Sql(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, ISSATURDAYWORKINGDAY, "
-                     "PRAZOINTERNO, OWNERID) values (%1, %2, 1, '%3', '%4', %5, %6)")
-          .arg(AId)
-          .arg(L(ANome))
-          .arg(AEsporadico ? 1 : 0)
-          .arg(ASabado ? 1 : 0)
-          .arg(APrazo)
-          .arg(AOwner));
-}
-
-void Fluxo(qint64 AProcedimento, qint64 AFluxo, qint64 AOwner, const QList<qint64>& AAtividades) {
-  Sql(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, OWNERID) values (%1, 'Fluxo %1', 1, %2)")
-          .arg(AFluxo)
-          .arg(AOwner));
-  Sql(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, 1)")
-          .arg(AProcedimento)
-          .arg(AFluxo));
-  int classif = 1;
-  for (qint64 a : AAtividades)
-    Sql(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, %3)")
-            .arg(AFluxo)
-            .arg(a)
-            .arg(classif++));
-}
-
-void Configuracao(qint64 AConf, int AEmpresa, int ATabela) {
-  Sql(QStringLiteral("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (%1, 'Empresa %1')").arg(AEmpresa));
-  Sql(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, CODIGOTABFERIADO) values (%1, 1, 'Matriz', %2)")
-          .arg(AEmpresa)
-          .arg(ATabela));
-  Sql(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (%1, 'Contábil', 50)").arg(AConf + 400));
-  Sql(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) "
-                     "values (%1, %2, 1, %3, %4)")
-          .arg(AConf)
-          .arg(AEmpresa)
-          .arg(AConf + 400)
-          .arg(L(D(2025, 1, 1))));
-}
-
-void TabelaFeriados(int ACodigo, const QList<QDate>& ADatas) {
-  Sql(QStringLiteral("insert into TABELAFERIADO (CODIGOTABFERIADO, DESCRTABELAFERIADO) values (%1, 'Tabela %1')").arg(ACodigo));
-  for (const QDate& d : ADatas)
-    Sql(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (%1, %2)").arg(ACodigo).arg(L(d)));
-}
-
-void Grupo(int ACodigo, int AUsuario, const QList<qint64>& AFluxos, const QList<int>& AEmpresas) {
-  Sql(QStringLiteral("insert into KIVOGRUPOUSU (CODKGRUPOUSU, NOME) values (%1, 'Grupo %1')").arg(ACodigo));
-  Sql(QStringLiteral("insert into KIVOGRUPOUSUUSUARIO (CODKGRUPOUSU, CODIGOUSUARIO) values (%1, %2)").arg(ACodigo).arg(AUsuario));
-  for (qint64 f : AFluxos)
-    Sql(QStringLiteral("insert into KIVOGRUPOUSUFLUXO (CODIGOGRUPOUSUARIO, FLUXOID) values (%1, %2)").arg(ACodigo).arg(f));
-  for (int e : AEmpresas)
-    Sql(QStringLiteral("insert into KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) values (%1, %2, 1)")
-            .arg(ACodigo)
-            .arg(e));
+  Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, ISSATURDAYWORKINGDAY, "
+                      "PRAZOINTERNO, OWNERID) values (%1, %2, 1, '%3', '%4', %5, %6)")
+           .arg(AId)
+           .arg(L(ANome))
+           .arg(AEsporadico ? 1 : 0)
+           .arg(ASabado ? 1 : 0)
+           .arg(APrazo)
+           .arg(AOwner));
 }
 
 void Logar(int ACodigo, bool ATodosDireitos = false) {
@@ -107,7 +56,7 @@ void Logar(int ACodigo, bool ATodosDireitos = false) {
 }
 
 void EscritorioSabadoUtil(bool ASim) {
-  Sql(QStringLiteral("update KIVOESCRITORIOSETTING set ISSATURDAYWORKINGDAY = '%1'").arg(ASim ? 1 : 0));
+  Exec(QStringLiteral("update KIVOESCRITORIOSETTING set ISSATURDAYWORKINGDAY = '%1'").arg(ASim ? 1 : 0));
   ConfiguracaoEscritorioDAO().SetRefresh(true);
 }
 
@@ -142,40 +91,35 @@ protected:
 
     // Office: Good Friday, Tiradentes (Monday), Labour Day. Company 10: St Joseph (Wednesday 19/03). Company 11's
     // table holds only last year's holidays.
-    TabelaFeriados(1, {D(2025, 1, 1), D(2025, 4, 18), D(2025, 4, 21), D(2025, 5, 1)});
+    Escritorio({D(2025, 1, 1), D(2025, 4, 18), D(2025, 4, 21), D(2025, 5, 1)});
     TabelaFeriados(2, {D(2025, 3, 19)});
     TabelaFeriados(3, {D(2024, 3, 19)});
-    Sql(QStringLiteral("insert into KIVOESCRITORIOSETTING (ID, ISSATURDAYWORKINGDAY, TABELAFERIADOID, DIASAVENCER) "
-                       "values (1, '0', 1, 5)"));
 
-    Configuracao(kConf, 10, 2);
+    Configuracao(kConf, 10, 2, D(2025, 1, 1));
     Atividade(kAtendimento, kAtendimentoModelo, QStringLiteral("Atendimento"), true, true, 2);
     Atividade(kVisita, 71, QStringLiteral("Visita"), true, false, 1);
     Atividade(kPeriodica, 72, QStringLiteral("ICMS"), false, true, 0);
     Atividade(kOutra, 73, QStringLiteral("Outra"), true, true, 0);
-    Fluxo(kConf + 400, kFluxo, kFluxoModelo, {kAtendimento, kVisita, kPeriodica});
-    Fluxo(kConf + 400, kFluxoOutro, kFluxoOutroModelo, {kOutra});
+    Fluxo(kConf, kFluxo, kFluxoModelo, {}, {kAtendimento, kVisita, kPeriodica});
+    Fluxo(kConf, kFluxoOutro, kFluxoOutroModelo, {}, {kOutra});
     for (int seq : {1, 2})
-      Sql(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, %2, 'Item %2', %3)")
-              .arg(kAtendimento)
-              .arg(seq)
-              .arg(3 - seq));
+      Exec(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, %2, 'Item %2', %3)")
+               .arg(kAtendimento)
+               .arg(seq)
+               .arg(3 - seq));
 
-    Configuracao(kConfSemFeriados, 11, 3);
+    Configuracao(kConfSemFeriados, 11, 3, D(2025, 1, 1));
     Atividade(kAtendimentoB, kAtendimentoModelo, QStringLiteral("Atendimento"), true, true, 0);
-    Fluxo(kConfSemFeriados + 400, 610, kFluxoModelo, {kAtendimentoB});
+    Fluxo(kConfSemFeriados, 610, kFluxoModelo, {}, {kAtendimentoB});
 
     // Ana may work on the template flow in company 10 (and 11); Beto only in company 11; Caio has the flow through
     // one group and the establishment through another, which grants nothing.
-    Grupo(1, kAna, {kFluxoModelo, kFluxoOutroModelo}, {10, 11});
-    Grupo(2, kBeto, {kFluxoModelo}, {11});
-    Grupo(3, kCaio, {kFluxoModelo}, {});
-    Grupo(4, kCaio, {}, {10});
+    Grupo(1, {kAna}, {kFluxoModelo, kFluxoOutroModelo}, {10, 11});
+    Grupo(2, {kBeto}, {kFluxoModelo}, {11});
+    Grupo(3, {kCaio}, {kFluxoModelo}, {});
+    Grupo(4, {kCaio}, {}, {10});
 
-    if (EhPG())
-      Valor(QStringLiteral("select setval('GLATIVIDADEOCORRENCIAS', %1)").arg(kPrimeiroId - 1));
-    else
-      Sql(QStringLiteral("update NSEQUENCES set VALOR = %1 where NOME = 'GLATIVIDADEOCORRENCIAS'").arg(kPrimeiroId - 1));
+    AvancarSequencia(QStringLiteral("GLATIVIDADEOCORRENCIAS"), kPrimeiroId - 1);
     Logar(kAna);
   }
   void TearDown() override {
@@ -215,7 +159,7 @@ TEST_P(EsporadicasTeste, VencimentoInternoPeloSabadoDoEscritorioEFeriados) {
   };
   for (const TnCasoDatas& c : casos) {
     SCOPED_TRACE(c.Nome);
-    Sql(QStringLiteral("delete from KIVOATIVIDADEOCORRENCIAS"));
+    Exec(QStringLiteral("delete from KIVOATIVIDADEOCORRENCIAS"));
     EscritorioSabadoUtil(c.SabadoUtil);
     TnKivGeradorOcorrenciasEsporadicas ger;
     const auto req = Request({kAtendimento, kVisita}, c.Data);
@@ -329,13 +273,13 @@ TEST_P(EsporadicasTeste, OcorrenciaComArquivosResponsaveisChecklistEPesquisas) {
   const qint64 doCatalogo = arquivos.InsertArquivoVexta(QStringLiteral("c1"), QStringLiteral("modelo.docx"));
   const qint64 daOutra = arquivos.InsertArquivoVexta(QStringLiteral("c2"), QStringLiteral("recibo.pdf"));
   const qint64 solto = arquivos.InsertArquivoVexta(QStringLiteral("c3"), QStringLiteral("rascunho.txt"));
-  Sql(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2)").arg(kAtendimento).arg(doCatalogo));
-  Sql(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID) values (555, %1)").arg(kAtendimento));
-  Sql(QStringLiteral("insert into KIVOOCORRENCIAARQ (OCORRENCIAID, ARQUIVOID) values (555, %1)").arg(daOutra));
+  Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2)").arg(kAtendimento).arg(doCatalogo));
+  Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID) values (555, %1)").arg(kAtendimento));
+  Exec(QStringLiteral("insert into KIVOOCORRENCIAARQ (OCORRENCIAID, ARQUIVOID) values (555, %1)").arg(daOutra));
 
-  Sql(QStringLiteral("insert into PESQUISA (CODIGOPESQUISA, NOME) values (900, 'Guia')"));
-  Sql(QStringLiteral("insert into PESQUISAKIVO (CODIGOPESQUISA, CRITERIOBUSCAOCORRENCIA, PESQUISAATIVA) values (900, '0', '1')"));
-  Sql(QStringLiteral("insert into KIVOATIVIDADEPESQUISAPLOM (CODIGOPESQUISA, CODKATIVIDADE) values (900, %1)").arg(kAtendimentoModelo));
+  Exec(QStringLiteral("insert into PESQUISA (CODIGOPESQUISA, NOME) values (900, 'Guia')"));
+  Exec(QStringLiteral("insert into PESQUISAKIVO (CODIGOPESQUISA, CRITERIOBUSCAOCORRENCIA, PESQUISAATIVA) values (900, '0', '1')"));
+  Exec(QStringLiteral("insert into KIVOATIVIDADEPESQUISAPLOM (CODIGOPESQUISA, CODKATIVIDADE) values (900, %1)").arg(kAtendimentoModelo));
   TnPlomUtils::DefinirVerificador([] { return true; });
 
   auto req = Request({kAtendimento, kVisita}, D(2025, 3, 21));
@@ -472,7 +416,7 @@ TEST_P(EsporadicasTeste, FalhaNoMeioNaoDeixaNada) {
     TnDMConexao& con = nDMConexao();
     if (!propria) {
       con.StartTransaction();
-      Sql(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID) values (777, %1)").arg(kVisita));
+      Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID) values (777, %1)").arg(kVisita));
     }
     EXPECT_THROW(ger.GerarOcorrenciasEsporadicas(req, propria), Exception);
     if (!propria) {

@@ -12,6 +12,7 @@
 #include "generation/nKivGeradorAgenda_U.h"
 #include "generation/nKivGeradorOcorrenciasValidacao_U.h"
 #include "model/nKivModels_U.h"
+#include "nFixturesModulo.h"
 #include "nTesteBanco.h"
 
 #include <QDate>
@@ -24,14 +25,7 @@
 
 namespace {
 
-void Sql(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
-QString L(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
-QDate D(int AAno, int AMes, int ADia) { return QDate(AAno, AMes, ADia); }
-QVariant Valor(const QString& ASql) {
-  auto ds = Nutildb::ExecutarSQL(ASql);
-  return ds->IsEmpty() ? QVariant() : ds->Fields(0).Value();
-}
-int Contar(const QString& ASql) { return Nutil::VarToIntDef(Valor(ASql), -1); }
+using namespace Nfixtures;
 
 // Configurations, activities and users of the fixture office.
 constexpr qint64 kConf = 100, kConfB = 101, kConfC = 102;
@@ -74,92 +68,46 @@ struct TnAtiv {
   bool Esporadico = false;
 };
 
-void TabelaFeriados(int ACodigo, const QList<QDate>& ADatas) {
-  Sql(QStringLiteral("insert into TABELAFERIADO (CODIGOTABFERIADO, DESCRTABELAFERIADO) values (%1, 'Tabela %1')").arg(ACodigo));
-  for (const QDate& d : ADatas)
-    Sql(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (%1, %2)").arg(ACodigo).arg(L(d)));
-}
-
 void Atividade(const TnAtiv& A) {
-  Sql(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, APARTIRDE, "
-                     "ISSATURDAYWORKINGDAY, XMESESANTESVENCPERIOD, STATUSVENCIMENTO, PRAZOINTERNO, "
-                     "INFORMACOESCOMPLEMENTARES, OWNERID) values (%1, %2, 1, %3, %4, '0', %5, %6, %7, %8, %9)")
-          .arg(L(A.Id), L(A.Nome), QString::fromLatin1(A.Esporadico ? "'1'" : "'0'"), L(A.Inicio))
-          .arg(A.XMeses)
-          .arg(A.Status)
-          .arg(A.Prazo)
-          .arg(L(QString(QStringLiteral("Info de ") + A.Nome)), L(A.Owner)));
+  Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, APARTIRDE, "
+                      "ISSATURDAYWORKINGDAY, XMESESANTESVENCPERIOD, STATUSVENCIMENTO, PRAZOINTERNO, "
+                      "INFORMACOESCOMPLEMENTARES, OWNERID) values (%1, %2, 1, %3, %4, '0', %5, %6, %7, %8, %9)")
+           .arg(L(A.Id), L(A.Nome), QString::fromLatin1(A.Esporadico ? "'1'" : "'0'"), L(A.Inicio))
+           .arg(A.XMeses)
+           .arg(A.Status)
+           .arg(A.Prazo)
+           .arg(L(QString(QStringLiteral("Info de ") + A.Nome)), L(A.Owner)));
   if (A.Esporadico) return;
   const TnPeriodo& p = A.Periodo;
-  Sql(QStringLiteral("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE, ACADAXDIASXDIAS, "
-                     "REPETESECADAXSEMANASXSEM, REPETESECADAXSEMANASXDIAS, CADAXDIASMESESXDIAS, CADAXDIASMESESXMESES, "
-                     "NODIAXUTILMESESDIAX, NODIAXUTILMESESMESES) values (%1, %2, %3, %4, %5, %6, %7, %8, %9)")
-          .arg(L(A.Id))
-          .arg(p.Tipo)
-          .arg(L(p.ACada), L(p.Semanas), L(p.DiasSemana), L(p.DiaMes), L(p.Meses), L(p.DiaUtil), L(p.MesesUteis)));
+  Exec(QStringLiteral("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE, ACADAXDIASXDIAS, "
+                      "REPETESECADAXSEMANASXSEM, REPETESECADAXSEMANASXDIAS, CADAXDIASMESESXDIAS, CADAXDIASMESESXMESES, "
+                      "NODIAXUTILMESESDIAX, NODIAXUTILMESESMESES) values (%1, %2, %3, %4, %5, %6, %7, %8, %9)")
+           .arg(L(A.Id))
+           .arg(p.Tipo)
+           .arg(L(p.ACada), L(p.Semanas), L(p.DiasSemana), L(p.DiaMes), L(p.Meses), L(p.DiaUtil), L(p.MesesUteis)));
+}
+
+// The establishment the summaries name: company 10 is the bakery downtown, the others their own "Ltda".
+Nfixtures::TnEstabelecimentoTeste Estab(int AEmpresa) {
+  if (AEmpresa == 10) return {QStringLiteral("Estab"), QStringLiteral("Padaria Central Ltda"), QStringLiteral("Centro")};
+  return {QStringLiteral("Estab"), QStringLiteral("Empresa %1 Ltda").arg(AEmpresa), QStringLiteral("Matriz")};
 }
 
 void Checklist(qint64 AAtiv, const QStringList& AItens) {
   int seq = 1;
   for (const QString& nome : AItens) {
-    Sql(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, %2, %3, %4)")
-            .arg(AAtiv)
-            .arg(seq)
-            .arg(L(nome))
-            .arg(static_cast<int>(AItens.size()) - seq + 1));
+    Exec(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, %2, %3, %4)")
+             .arg(AAtiv)
+             .arg(seq)
+             .arg(L(nome))
+             .arg(static_cast<int>(AItens.size()) - seq + 1));
     ++seq;
   }
 }
 
 void Responsaveis(qint64 AAtiv, const QList<int>& AUsuarios) {
   for (int u : AUsuarios)
-    Sql(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, %2)").arg(AAtiv).arg(u));
-}
-
-// A company, its establishment, a procedure copy with its flows and a configuration.
-void Configuracao(qint64 AConf, int AEmpresa, int ATabela, const QDate& AAtivacao) {
-  Sql(QStringLiteral("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (%1, 'Empresa %1')").arg(AEmpresa));
-  Sql(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, NOMEESTABCOMPLETO, APELIDOESTAB, "
-                     "CODIGOTABFERIADO) values (%1, 1, 'Estab', %2, %3, %4)")
-          .arg(AEmpresa)
-          .arg(L(AEmpresa == 10 ? QStringLiteral("Padaria Central Ltda") : QStringLiteral("Empresa %1 Ltda").arg(AEmpresa)),
-               L(AEmpresa == 10 ? QStringLiteral("Centro") : QStringLiteral("Matriz")))
-          .arg(ATabela));
-  Sql(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (%1, 'Contábil', 50)").arg(AConf + 400));
-  Sql(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) "
-                     "values (%1, %2, 1, %3, %4)")
-          .arg(AConf)
-          .arg(AEmpresa)
-          .arg(AConf + 400)
-          .arg(L(AAtivacao)));
-}
-
-void Fluxo(qint64 AConf, qint64 AFluxo, qint64 AOwner, const QVariant& AFim, const QList<qint64>& AAtividades) {
-  Sql(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, ENCERRASEEM, OWNERID) values (%1, 'Fluxo %1', 1, %2, %3)")
-          .arg(AFluxo)
-          .arg(L(AFim))
-          .arg(AOwner));
-  Sql(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, 1)")
-          .arg(AConf + 400)
-          .arg(AFluxo));
-  int classif = 1;
-  for (qint64 a : AAtividades)
-    Sql(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, %3)")
-            .arg(AFluxo)
-            .arg(a)
-            .arg(classif++));
-}
-
-void Grupo(int ACodigo, const QList<int>& AUsuarios, const QList<qint64>& AFluxos, const QList<int>& AEmpresas) {
-  Sql(QStringLiteral("insert into KIVOGRUPOUSU (CODKGRUPOUSU, NOME) values (%1, 'Grupo %1')").arg(ACodigo));
-  for (int u : AUsuarios)
-    Sql(QStringLiteral("insert into KIVOGRUPOUSUUSUARIO (CODKGRUPOUSU, CODIGOUSUARIO) values (%1, %2)").arg(ACodigo).arg(u));
-  for (qint64 f : AFluxos)
-    Sql(QStringLiteral("insert into KIVOGRUPOUSUFLUXO (CODIGOGRUPOUSUARIO, FLUXOID) values (%1, %2)").arg(ACodigo).arg(f));
-  for (int e : AEmpresas)
-    Sql(QStringLiteral("insert into KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) values (%1, %2, 1)")
-            .arg(ACodigo)
-            .arg(e));
+    Exec(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, %2)").arg(AAtiv).arg(u));
 }
 
 struct TnOcorrencia {
@@ -203,14 +151,12 @@ protected:
     Nutil::FixarRelogio(QDateTime(D(2025, 1, 10), QTime(9, 0)));
     nDMConexao().CodigoUsuarioLogado = kUsuarioLogado;
 
-    TabelaFeriados(1, kFeriadosEscritorio);
+    Escritorio(kFeriadosEscritorio);
     TabelaFeriados(2, kFeriadosEmpresa10);
     TabelaFeriados(3, kFeriadosEmpresas11e12);
-    Sql(QStringLiteral("insert into KIVOESCRITORIOSETTING (ID, ISSATURDAYWORKINGDAY, TABELAFERIADOID, DIASAVENCER) "
-                       "values (1, '0', 1, 5)"));
 
     // Configuration 100: mixed kinds in two flows; the second flow ends on 31 March.
-    Configuracao(kConf, 10, 2, D(2025, 1, 1));
+    Configuracao(kConf, 10, 2, D(2025, 1, 1), Estab(10));
     Atividade({kIcms, 70, QStringLiteral("ICMS"), DiaDosMeses(20), 1, 2, 1});
     Atividade({kDctf, 71, QStringLiteral("DCTF"), DiaUtilDosMeses(5), 1, 1, 0});
     Atividade({kSemanal, 72, QStringLiteral("Conferência"), Semanal(1, QStringLiteral("1")), 0});
@@ -225,11 +171,11 @@ protected:
     Responsaveis(kFolha, {1});
 
     // Configurations 101 and 102: one monthly activity each.
-    Configuracao(kConfB, 11, 3, D(2025, 1, 1));
+    Configuracao(kConfB, 11, 3, D(2025, 1, 1), Estab(11));
     Atividade({kAtivB, 70, QStringLiteral("ICMS 11"), DiaDosMeses(15), 1});
     Fluxo(kConfB, 610, kFluxoFiscalModelo, {}, {kAtivB});
     Checklist(kAtivB, {QStringLiteral("Apurar")});
-    Configuracao(kConfC, 12, 3, D(2025, 1, 1));
+    Configuracao(kConfC, 12, 3, D(2025, 1, 1), Estab(12));
     Atividade({kAtivC, 71, QStringLiteral("DCTF 12"), DiaUtilDosMeses(5), 1});
     Fluxo(kConfC, 620, kFluxoFiscalModelo, {}, {kAtivC});
 
@@ -241,10 +187,7 @@ protected:
     Grupo(4, {3}, {}, {10});
 
     // Occurrence ids beyond 32 bits.
-    if (EhPG())
-      Valor(QStringLiteral("select setval('GLATIVIDADEOCORRENCIAS', %1)").arg(kPrimeiroId - 1));
-    else
-      Sql(QStringLiteral("update NSEQUENCES set VALOR = %1 where NOME = 'GLATIVIDADEOCORRENCIAS'").arg(kPrimeiroId - 1));
+    AvancarSequencia(QStringLiteral("GLATIVIDADEOCORRENCIAS"), kPrimeiroId - 1);
   }
   void TearDown() override {
     TnPlomUtils::DefinirVerificador({});
@@ -348,15 +291,15 @@ TEST_P(GeradorAgendaTeste, MovidasFicamENaoMovidasSaoRegeradas) {
   const qint64 concluida = antes[1].Id;  // 20/02
   const qint64 editada = antes[2].Id;    // 20/03, moved by a user to 25/03
   const qint64 intocada = antes[3].Id;   // 22/04
-  Sql(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set DATAFINALIZACAO = %1 where ID = %2").arg(L(D(2025, 2, 19))).arg(concluida));
-  Sql(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set EDITADA = 1, DATAVENCIMENTOLEGAL = %1 where ID = %2")
-          .arg(L(D(2025, 3, 25)))
-          .arg(editada));
+  Exec(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set DATAFINALIZACAO = %1 where ID = %2").arg(L(D(2025, 2, 19))).arg(concluida));
+  Exec(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set EDITADA = 1, DATAVENCIMENTOLEGAL = %1 where ID = %2")
+           .arg(L(D(2025, 3, 25)))
+           .arg(editada));
   // An open occurrence of the sporadic activity is nobody's to remove.
-  Sql(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, DATAVENCIMENTOLEGAL, EDITADA, REABERTA, "
-                     "STATUS) values (99001, %1, %2, 0, 0, 0)")
-          .arg(kEsporadica)
-          .arg(L(D(2025, 2, 10))));
+  Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, DATAVENCIMENTOLEGAL, EDITADA, REABERTA, "
+                      "STATUS) values (99001, %1, %2, 0, 0, 0)")
+           .arg(kEsporadica)
+           .arg(L(D(2025, 2, 10))));
 
   const auto resumos = Gerar(Request(QStringLiteral("100")));
   ASSERT_EQ(resumos.size(), 1u);
@@ -398,10 +341,10 @@ TEST_P(GeradorAgendaTeste, ContinuarDaUltimaGeracaoDaAsDatasDeUmaSoExecucao) {
                            D(2025, 3, 3),  D(2025, 4, 19), D(2025, 4, 20), D(2025, 4, 21), D(2025, 5, 31)};
   for (const QDate& a : limites) {
     SCOPED_TRACE(a.toString(Qt::ISODate).toStdString());
-    Sql(QStringLiteral("delete from KIVOOCORRENCIACHECKLIST"));
-    Sql(QStringLiteral("delete from KIVOOCORRENCIARESP"));
-    Sql(QStringLiteral("delete from KIVOATIVIDADEOCORRENCIAS"));
-    Sql(QStringLiteral("update KIVOATIVIDADES set DATAFINALULTIMAGERACAO = NULL"));
+    Exec(QStringLiteral("delete from KIVOOCORRENCIACHECKLIST"));
+    Exec(QStringLiteral("delete from KIVOOCORRENCIARESP"));
+    Exec(QStringLiteral("delete from KIVOATIVIDADEOCORRENCIAS"));
+    Exec(QStringLiteral("update KIVOATIVIDADES set DATAFINALULTIMAGERACAO = NULL"));
     Gerar(Request(QStringLiteral("100"), a));
     const auto primeira = Ocorrencias();
     const auto resumos = Gerar(Request(QStringLiteral("100"), kLimite, true));
@@ -420,19 +363,19 @@ TEST_P(GeradorAgendaTeste, ContinuarDaUltimaGeracaoDaAsDatasDeUmaSoExecucao) {
 TEST_P(GeradorAgendaTeste, FalhaNumaConfiguracaoDesfazSoEla) {
   // Configuration 101 already has an unmoved occurrence, which its generation removes first; a checklist item
   // that the database refuses makes it fail late, after its removals, inserts and date updates were sent.
-  Sql(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, DATAVENCIMENTOLEGAL, EDITADA, REABERTA, "
-                     "STATUS) values (99002, %1, %2, 0, 0, 0)")
-          .arg(kAtivB)
-          .arg(L(D(2025, 1, 15))));
-  Sql(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, 9, 'FALHA', 9)").arg(kAtivB));
+  Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, DATAVENCIMENTOLEGAL, EDITADA, REABERTA, "
+                      "STATUS) values (99002, %1, %2, 0, 0, 0)")
+           .arg(kAtivB)
+           .arg(L(D(2025, 1, 15))));
+  Exec(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, 9, 'FALHA', 9)").arg(kAtivB));
   if (EhPG()) {
-    Sql(QStringLiteral("create function kiv_falha() returns trigger as $$ begin raise exception 'falha provocada'; "
-                       "end $$ language plpgsql"));
-    Sql(QStringLiteral("create trigger kiv_falha before insert on KIVOOCORRENCIACHECKLIST for each row "
-                       "when (new.NOME = 'FALHA') execute function kiv_falha()"));
+    Exec(QStringLiteral("create function kiv_falha() returns trigger as $$ begin raise exception 'falha provocada'; "
+                        "end $$ language plpgsql"));
+    Exec(QStringLiteral("create trigger kiv_falha before insert on KIVOOCORRENCIACHECKLIST for each row "
+                        "when (new.NOME = 'FALHA') execute function kiv_falha()"));
   } else {
-    Sql(QStringLiteral("create trigger kiv_falha before insert on KIVOOCORRENCIACHECKLIST when new.NOME = 'FALHA' "
-                       "begin select raise(abort, 'falha provocada'); end"));
+    Exec(QStringLiteral("create trigger kiv_falha before insert on KIVOOCORRENCIACHECKLIST when new.NOME = 'FALHA' "
+                        "begin select raise(abort, 'falha provocada'); end"));
   }
 
   TnKivGeradorAgendaRequest req;  // by company: all three
@@ -468,9 +411,9 @@ TEST_P(GeradorAgendaTeste, CancelamentoParaEntreConfiguracoes) {
   };
   for (const TnCaso& c : {TnCaso{"callback", true, 1}, TnCaso{"botão do progresso", false, 2}}) {
     SCOPED_TRACE(c.Nome);
-    Sql(QStringLiteral("delete from KIVOOCORRENCIACHECKLIST"));
-    Sql(QStringLiteral("delete from KIVOOCORRENCIARESP"));
-    Sql(QStringLiteral("delete from KIVOATIVIDADEOCORRENCIAS"));
+    Exec(QStringLiteral("delete from KIVOOCORRENCIACHECKLIST"));
+    Exec(QStringLiteral("delete from KIVOOCORRENCIARESP"));
+    Exec(QStringLiteral("delete from KIVOATIVIDADEOCORRENCIAS"));
     TnKivGeradorAgendaRequest req;
     req.DataLimite = kLimite;
     TnKivGeradorAgenda gerador(req);
@@ -500,10 +443,10 @@ TEST_P(GeradorAgendaTeste, CancelamentoParaEntreConfiguracoes) {
 TEST_P(GeradorAgendaTeste, SelecaoDasConfiguracoes) {
   // A newer configuration of establishment 12-1, activated after the limit date: by company that establishment
   // is left out altogether; by id the old one is still chosen. Neither query looks at the deactivation.
-  Sql(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (503, 'Novo', 50)"));
-  Sql(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) "
-                     "values (103, 12, 1, 503, %1)").arg(L(D(2025, 7, 1))));
-  Sql(QStringLiteral("update KIVOCONFIGURACAO set DATADESATIVACAO = %1 where ID = %2").arg(L(D(2025, 3, 31))).arg(kConfB));
+  Exec(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (503, 'Novo', 50)"));
+  Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) "
+                      "values (103, 12, 1, 503, %1)").arg(L(D(2025, 7, 1))));
+  Exec(QStringLiteral("update KIVOCONFIGURACAO set DATADESATIVACAO = %1 where ID = %2").arg(L(D(2025, 3, 31))).arg(kConfB));
   struct TnCaso {
     const char* Nome;
     QString Empresas, Estabs, Configuracoes;
@@ -547,12 +490,12 @@ TEST_P(GeradorAgendaTeste, SelecaoDasConfiguracoes) {
 
 TEST_P(GeradorAgendaTeste, TabelasDeFeriadosSemOAnoDaGeracao) {
   // Company 12's table has no holiday in 2026: that configuration fails alone.
-  Sql(QStringLiteral("update ESTAB set CODIGOTABFERIADO = 4 where CODIGOEMPRESA = 12"));
+  Exec(QStringLiteral("update ESTAB set CODIGOTABFERIADO = 4 where CODIGOEMPRESA = 12"));
   TabelaFeriados(4, {D(2024, 12, 25)});
   TabelaFeriados(5, {D(2026, 1, 1)});
-  Sql(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (1, %1)").arg(L(D(2026, 1, 1))));
-  Sql(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (2, %1)").arg(L(D(2026, 1, 20))));
-  Sql(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (3, %1)").arg(L(D(2026, 6, 13))));
+  Exec(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (1, %1)").arg(L(D(2026, 1, 1))));
+  Exec(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (2, %1)").arg(L(D(2026, 1, 20))));
+  Exec(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (3, %1)").arg(L(D(2026, 6, 13))));
   const auto resumos = Gerar(Request(QStringLiteral("100..102"), D(2026, 1, 31)));
   ASSERT_EQ(resumos.size(), 3u);
   EXPECT_EQ(resumos[0].Erro, QString());
@@ -575,7 +518,7 @@ TEST_P(GeradorAgendaTeste, TabelasDeFeriadosSemOAnoDaGeracao) {
   };
   for (const TnCaso& c : casos) {
     SCOPED_TRACE(c.Nome);
-    Sql(QStringLiteral("update KIVOESCRITORIOSETTING set TABELAFERIADOID = %1").arg(L(c.Tabela)));
+    Exec(QStringLiteral("update KIVOESCRITORIOSETTING set TABELAFERIADOID = %1").arg(L(c.Tabela)));
     Nutil::DestruirUtilitarios();
     const int antes = Contar(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS"));
     try {
@@ -602,12 +545,12 @@ TEST_P(GeradorAgendaTeste, TabelasDeFeriadosSemOAnoDaGeracao) {
 
 TEST_P(GeradorAgendaTeste, PesquisasDasNovasOcorrencias) {
   // Searches are configured on the template (70 = ICMS); only active ones give rows.
-  Sql(QStringLiteral("insert into PESQUISA (CODIGOPESQUISA, NOME) values (900, 'Guia ICMS')"));
-  Sql(QStringLiteral("insert into PESQUISA (CODIGOPESQUISA, NOME) values (901, 'Recibo')"));
-  Sql(QStringLiteral("insert into PESQUISAKIVO (CODIGOPESQUISA, CRITERIOBUSCAOCORRENCIA, PESQUISAATIVA) values (900, '0', '1')"));
-  Sql(QStringLiteral("insert into PESQUISAKIVO (CODIGOPESQUISA, CRITERIOBUSCAOCORRENCIA, PESQUISAATIVA) values (901, '0', '0')"));
-  Sql(QStringLiteral("insert into KIVOATIVIDADEPESQUISAPLOM (CODIGOPESQUISA, CODKATIVIDADE) values (900, 70)"));
-  Sql(QStringLiteral("insert into KIVOATIVIDADEPESQUISAPLOM (CODIGOPESQUISA, CODKATIVIDADE) values (901, 70)"));
+  Exec(QStringLiteral("insert into PESQUISA (CODIGOPESQUISA, NOME) values (900, 'Guia ICMS')"));
+  Exec(QStringLiteral("insert into PESQUISA (CODIGOPESQUISA, NOME) values (901, 'Recibo')"));
+  Exec(QStringLiteral("insert into PESQUISAKIVO (CODIGOPESQUISA, CRITERIOBUSCAOCORRENCIA, PESQUISAATIVA) values (900, '0', '1')"));
+  Exec(QStringLiteral("insert into PESQUISAKIVO (CODIGOPESQUISA, CRITERIOBUSCAOCORRENCIA, PESQUISAATIVA) values (901, '0', '0')"));
+  Exec(QStringLiteral("insert into KIVOATIVIDADEPESQUISAPLOM (CODIGOPESQUISA, CODKATIVIDADE) values (900, 70)"));
+  Exec(QStringLiteral("insert into KIVOATIVIDADEPESQUISAPLOM (CODIGOPESQUISA, CODKATIVIDADE) values (901, 70)"));
   for (const bool ativa : {false, true}) {
     SCOPED_TRACE(ativa ? "integração ativa" : "integração inativa");
     TnPlomUtils::DefinirVerificador([ativa] { return ativa; });
@@ -641,8 +584,8 @@ TEST_P(GeradorAgendaTeste, MuitasOcorrenciasPassamDeUmComando) {
   Fluxo(kConfC, 621, kFluxoFiscalModelo, {}, {800});
   Checklist(800, {QStringLiteral("Conferir")});
   Responsaveis(800, {1, 3});  // 3 lacks establishment 12: filtered out
-  Sql(QStringLiteral("update KIVOCONFIGURACAO set DATAATIVACAO = %1 where ID = %2").arg(L(D(2021, 1, 1))).arg(kConfC));
-  Sql(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (3, %1)").arg(L(D(2025, 12, 31))));
+  Exec(QStringLiteral("update KIVOCONFIGURACAO set DATAATIVACAO = %1 where ID = %2").arg(L(D(2021, 1, 1))).arg(kConfC));
+  Exec(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (3, %1)").arg(L(D(2025, 12, 31))));
   const QDate limite = D(2025, 12, 31);
   QList<QDate> feriados = kFeriadosEscritorio;
   feriados << kFeriadosEmpresas11e12 << D(2025, 12, 31);
@@ -671,10 +614,10 @@ TEST_P(GeradorAgendaTeste, MuitasOcorrenciasPassamDeUmComando) {
 
 TEST_P(GeradorAgendaTeste, ConfiguracaoSemNadaAGerar) {
   // A procedure with only a sporadic activity, and one without flows: no statement with an empty list is sent.
-  Configuracao(104, 14, 3, D(2025, 1, 1));
+  Configuracao(104, 14, 3, D(2025, 1, 1), Estab(14));
   Atividade({740, 73, QStringLiteral("Atendimento 14"), Diaria(), 1, 0, 0, D(2025, 1, 1), true});
   Fluxo(104, 640, kFluxoFiscalModelo, {}, {740});
-  Configuracao(105, 15, 3, D(2025, 1, 1));
+  Configuracao(105, 15, 3, D(2025, 1, 1), Estab(15));
   const auto resumos = Gerar(Request(QStringLiteral("104;105")));
   ASSERT_EQ(resumos.size(), 2u);
   for (const auto& r : resumos) {

@@ -8,11 +8,12 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
-#include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "nFixturesOcorrencias.h"
+#include "nServidorHttpTeste.h"
 #include "nTesteBanco.h"
 #include "occurrences/nKivGerenciadorMovimentacao_U.h"
 #include "occurrences/nKivMovimentadorOcorrencias_U.h"
@@ -21,8 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -31,122 +30,11 @@
 
 namespace {
 
+using namespace Nfixtures;
 using TnTipo = TnKivMovimentacaoTipo;
 using TnStatus = TnKivOcorrenciaStatusForcado;
 
-// Today: 2026-03-10, 10:15:30.
-const QDateTime kAgora(QDate(2026, 3, 10), QTime(10, 15, 30));
-constexpr qint64 kOc = 30000000000000LL;  // occurrence ids beyond 32 bits
-qint64 O(int n) { return kOc + n; }
-
-void Exec(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
-QString L(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
-
-int Contar(const QString& ASql) { return Nutildb::ExecutarSQL(ASql)->Fields(0).AsInteger(); }
-
-// The message of the exception AChamada raises ("" when none).
-QString Erro(const std::function<void()>& AChamada) {
-  try {
-    AChamada();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return {};
-}
-
-// ---- a tiny HTTP server in the test's own thread --------------------------------------------------------------------
-
-struct TnPedidoRecebido {
-  QByteArray Metodo;
-  QByteArray Caminho;  // without the query
-  QByteArray Corpo;
-};
-
-struct TnRespostaCanned {
-  int Status = 200;
-  QByteArray Corpo;
-};
-
-// Canned replies by path; an unknown path answers 404.
-class TnServidorTeste {
-public:
-  TnServidorTeste() {
-    QObject::connect(&FServidor, &QTcpServer::pendingConnectionAvailable, &FServidor, [this] {
-      while (QTcpSocket* s = FServidor.nextPendingConnection()) {
-        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { Ler(s); });
-        QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        if (s->bytesAvailable()) Ler(s);
-      }
-    });
-    if (!FServidor.listen(QHostAddress::LocalHost)) throw std::runtime_error("servidor de teste não abriu");
-  }
-
-  QString Url(const QString& ACaminho) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(FServidor.serverPort()).arg(ACaminho);
-  }
-  void Definir(const QByteArray& ACaminho, TnRespostaCanned AResposta) { FRespostas[ACaminho] = std::move(AResposta); }
-  const QList<TnPedidoRecebido>& Pedidos() const { return FPedidos; }
-  QList<QByteArray> Caminhos() const {
-    QList<QByteArray> r;
-    for (const auto& p : FPedidos) r << p.Caminho;
-    return r;
-  }
-
-private:
-  void Ler(QTcpSocket* ASocket) {
-    QByteArray& buffer = FBuffers[ASocket];
-    buffer += ASocket->readAll();
-    const qsizetype fimCabecalho = buffer.indexOf("\r\n\r\n");
-    if (fimCabecalho < 0) return;
-    const QList<QByteArray> linhas = buffer.left(fimCabecalho).split('\n');
-    const QList<QByteArray> pedidoLinha = linhas.value(0).trimmed().split(' ');
-    if (pedidoLinha.size() != 3) return ASocket->abort();
-    TnPedidoRecebido pedido;
-    pedido.Metodo = pedidoLinha[0];
-    const qsizetype interrogacao = pedidoLinha[1].indexOf('?');
-    pedido.Caminho = interrogacao < 0 ? pedidoLinha[1] : pedidoLinha[1].left(interrogacao);
-    qsizetype tamanho = 0;
-    for (qsizetype i = 1; i < linhas.size(); ++i) {
-      const qsizetype doisPontos = linhas[i].indexOf(':');
-      if (doisPontos < 0) continue;
-      if (linhas[i].left(doisPontos).trimmed().compare("Content-Length", Qt::CaseInsensitive) == 0)
-        tamanho = linhas[i].mid(doisPontos + 1).trimmed().toLongLong();
-    }
-    if (buffer.size() < fimCabecalho + 4 + tamanho) return;  // body still coming
-    pedido.Corpo = buffer.mid(fimCabecalho + 4, tamanho);
-    FBuffers.remove(ASocket);
-    FPedidos.append(pedido);
-
-    TnRespostaCanned resposta{404, "caminho desconhecido"};
-    if (FRespostas.contains(pedido.Caminho)) resposta = FRespostas.value(pedido.Caminho);
-    QByteArray texto = "HTTP/1.1 " + QByteArray::number(resposta.Status) + " Status\r\n";
-    texto += "Content-Type: application/json; charset=utf-8\r\n";
-    texto += "Content-Length: " + QByteArray::number(resposta.Corpo.size()) + "\r\n";
-    texto += "Connection: close\r\n\r\n";
-    texto += resposta.Corpo;
-    ASocket->write(texto);
-    ASocket->disconnectFromHost();
-  }
-
-  QTcpServer FServidor;
-  QHash<QByteArray, TnRespostaCanned> FRespostas;
-  QHash<QTcpSocket*, QByteArray> FBuffers;
-  QList<TnPedidoRecebido> FPedidos;
-};
-
 // ---- the office ----------------------------------------------------------------------------------------------------
-
-struct TnOcorrenciaTeste {
-  int N = 0;
-  qint64 Atividade = 5001;  // 5001 regular, 5002 sporadic
-  QDate Legal = QDate(2026, 3, 9);
-  QDate Interno{};
-  QDateTime Finalizacao{};
-  int Status = 0;
-  bool Reaberta = false;
-  QString IdChamado{};
-  QString StatusAtend{};
-};
 
 TnConfiguracaoUsuario Usuario(bool ATodos, quint16 ABits) {
   TnConfiguracaoUsuario u;
@@ -165,18 +53,10 @@ protected:
     Nutil::FixarRelogio(kAgora);
     Logar(Usuario(true, 0xFFFF));
     nDMConexao().CodigoUsuarioLogado = 1;
-    for (const char* u : {"1, 'ana', 'Ana Lima'", "5, 'eva', 'Eva Souza'", "9, 'ivo', 'Ivo Dias'",
-                          "12, 'lia', 'Lia Reis'"})
-      Exec(QStringLiteral("insert into USUARIO (CODIGOUSUARIO, NOMEUSUARIO, NOMEUSUARIOCOMPL) values (%1)").arg(u));
-    Exec("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, ISSATURDAYWORKINGDAY) "
-         "values (5001, 'DCTF', 1, '0', '0')");
-    Exec("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, ISSATURDAYWORKINGDAY) "
-         "values (5002, 'Chamado', 1, '1', '0')");
+    Usuarios({"1, 'ana', 'Ana Lima'", "5, 'eva', 'Eva Souza'", "9, 'ivo', 'Ivo Dias'", "12, 'lia', 'Lia Reis'"});
+    AtividadesDasOcorrencias(QStringLiteral("Chamado"));
     Exec("insert into KIVOESCRITORIOSETTING (ID, DIASAVENCER, INTEGRARVEXTA) values (1, 5, '1')");
-    TnConfiguracoes cfg = TnConfiguracoes::Carregar();
-    cfg.PortalHost = FServidor.Url(QStringLiteral("/api"));
-    cfg.PortalChaveAcesso = QStringLiteral("chave-teste");
-    cfg.Salvar();
+    DefinirPortal(FServidor.Url(QStringLiteral("/api")), QStringLiteral("chave-teste"));
   }
 
   void TearDown() override {
@@ -191,31 +71,10 @@ protected:
     FUsuario = std::make_unique<TnUsuarioLogadoEscopo>(AUsuario);
   }
 
-  static void Ocorrencia(const TnOcorrenciaTeste& o) {
-    const QString nulo = QStringLiteral("NULL");
-    Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, "
-                        "DATAVENCIMENTOINTERNO, DATAFINALIZACAO, STATUS, REABERTA, IDCHAMADO, STATUSATEND) "
-                        "values (%1, %2, 'oc', %3, %4, %5, %6, %7, %8, %9)")
-             .arg(O(o.N))
-             .arg(o.Atividade)
-             .arg(o.Legal.isValid() ? L(o.Legal) : nulo, o.Interno.isValid() ? L(o.Interno) : nulo,
-                  o.Finalizacao.isValid() ? L(o.Finalizacao) : nulo, QString::number(o.Status),
-                  o.Reaberta ? QStringLiteral("1") : QStringLiteral("0"), o.IdChamado.isEmpty() ? nulo : L(o.IdChamado),
-                  o.StatusAtend.isEmpty() ? nulo : o.StatusAtend));
-  }
-
-  static void Checklist(int AN, const std::vector<std::pair<int, bool>>& AItens) {
-    for (const auto& [seq, marcado] : AItens)
-      Exec(QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) values "
-                          "(%1, %2, 'item %2', %2, %3)")
-               .arg(O(AN))
-               .arg(seq)
-               .arg(L(marcado)));
-  }
-
-  static void Responsaveis(int AN, const QList<int>& ACodigos) {
-    for (int c : ACodigos)
-      Exec(QStringLiteral("insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) values (%1, %2)").arg(O(AN)).arg(c));
+  // Occurrences of this suite fall due yesterday unless told otherwise.
+  static void Ocorrencia(TnOcorrenciaTeste o) {
+    if (!o.Legal.isValid()) o.Legal = QDate(2026, 3, 9);
+    Nfixtures::Ocorrencia(o);
   }
 
   static void ArquivoGuardado(qint64 AId, const QString& ANome, const QList<int>& AOcorrencias) {
@@ -233,13 +92,6 @@ protected:
     f.open(QIODevice::WriteOnly);
     f.write(AConteudo);
     return caminho;
-  }
-
-  static TnKivMovOcorrenciasRequest Pedido(const QList<int>& ANs, TnTipo ATipo) {
-    TnKivMovOcorrenciasRequest r;
-    for (int n : ANs) r.OcorrenciaIdList << O(n);
-    r.MovimentacaoTipo = ATipo;
-    return r;
   }
 
   static TnKivMovimentadorOcorrenciasResponse Movimentar(TnKivMovOcorrenciasRequest& ARequest, bool AEhVexta = false,
@@ -302,7 +154,7 @@ protected:
     return r;
   }
 
-  TnServidorTeste FServidor;
+  TnServidorHttpTeste FServidor;
   std::unique_ptr<TnUsuarioLogadoEscopo> FUsuario;
 };
 
@@ -879,7 +731,7 @@ TEST_P(KivMovimentador, PortalRecusaOuFalhaDesfazAMovimentacao) {
   FServidor.Definir("/api/upload/guia.pdf", {200, "\"501\""});
   struct TnCaso {
     const char* Nome;
-    TnRespostaCanned Resposta;
+    TnRespostaHttpTeste Resposta;
     std::function<bool(const QString&)> Mensagem;
   };
   const TnCaso casos[] = {
@@ -914,7 +766,7 @@ TEST_P(KivMovimentador, PortalRecusaOuFalhaDesfazAMovimentacao) {
       const QString m = Erro([&] { motor.Movimentar(req, true, false); });
       EXPECT_TRUE(c.Mensagem(m)) << m.toStdString();
     }
-    EXPECT_EQ(FServidor.Pedidos().last().Caminho, QByteArray("/api/atualizarchamado"));
+    EXPECT_EQ(FServidor.Pedidos().last().CaminhoSemConsulta(), QByteArray("/api/atualizarchamado"));
     EXPECT_EQ(Foto(), antes);  // also the stored file is gone
     EXPECT_FALSE(nDMConexao().InTransaction());
   }

@@ -5,10 +5,11 @@
 #include "app/Ndialogs_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
-#include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "nFixturesModulo.h"
+#include "nServidorHttpTeste.h"
 #include "nTesteBanco.h"
 #include "net/Nutilhttp_U.h"
 #include "occurrences/nKivSincUtils_U.h"
@@ -16,133 +17,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
-#include <functional>
-#include <memory>
 #include <nlohmann/json.hpp>
 
 namespace {
 
+using Nfixtures::DefinirPortal;
+using Nfixtures::Erro;
+using Nfixtures::GravarArquivo;
+using Nfixtures::LerArquivo;
+
 // A key with every character that must be encoded, and a word ("Secreta") to hunt for in messages.
 const QString kChave = QStringLiteral("Ch@ve+Secreta &x=1/?#é");
 const QString kChaveCodificada = QStringLiteral("Ch%40ve%2BSecreta%20%26x%3D1%2F%3F%23%C3%A9");
-
-struct TnPedidoRecebido {
-  QByteArray Metodo;
-  QByteArray Caminho;  // with the query, as it came on the request line
-  QList<QPair<QByteArray, QByteArray>> Cabecalhos;
-  QByteArray Corpo;
-
-  QByteArray Cabecalho(const QByteArray& ANome) const {
-    for (const auto& [nome, valor] : Cabecalhos)
-      if (nome.compare(ANome, Qt::CaseInsensitive) == 0) return valor;
-    return {};
-  }
-};
-
-struct TnRespostaCanned {
-  int Status = 200;
-  QByteArray Corpo;
-  QByteArray ContentType = "text/plain; charset=utf-8";
-  bool Responder = true;  // false: keep the connection open and never answer
-};
-
-// Canned replies by path (query left out); an unknown path answers 404.
-class TnServidorTeste {
-public:
-  TnServidorTeste() {
-    QObject::connect(&FServidor, &QTcpServer::pendingConnectionAvailable, &FServidor, [this] {
-      while (QTcpSocket* s = FServidor.nextPendingConnection()) {
-        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { Ler(s); });
-        QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        if (s->bytesAvailable()) Ler(s);
-      }
-    });
-    if (!FServidor.listen(QHostAddress::LocalHost)) throw std::runtime_error("servidor de teste não abriu");
-  }
-
-  QString Url(const QString& ACaminho) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(FServidor.serverPort()).arg(ACaminho);
-  }
-  void Definir(const QByteArray& ACaminho, TnRespostaCanned AResposta) { FRespostas[ACaminho] = std::move(AResposta); }
-  const QList<TnPedidoRecebido>& Pedidos() const { return FPedidos; }
-
-private:
-  void Ler(QTcpSocket* ASocket) {
-    QByteArray& buffer = FBuffers[ASocket];
-    buffer += ASocket->readAll();
-    const qsizetype fimCabecalho = buffer.indexOf("\r\n\r\n");
-    if (fimCabecalho < 0) return;
-    const QList<QByteArray> linhas = buffer.left(fimCabecalho).split('\n');
-    const QList<QByteArray> pedidoLinha = linhas.value(0).trimmed().split(' ');
-    if (pedidoLinha.size() != 3) return ASocket->abort();
-    TnPedidoRecebido pedido;
-    pedido.Metodo = pedidoLinha[0];
-    pedido.Caminho = pedidoLinha[1];
-    qsizetype tamanho = 0;
-    for (qsizetype i = 1; i < linhas.size(); ++i) {
-      const qsizetype doisPontos = linhas[i].indexOf(':');
-      if (doisPontos < 0) continue;
-      const QByteArray nome = linhas[i].left(doisPontos).trimmed();
-      const QByteArray valor = linhas[i].mid(doisPontos + 1).trimmed();
-      pedido.Cabecalhos.append({nome, valor});
-      if (nome.compare("Content-Length", Qt::CaseInsensitive) == 0) tamanho = valor.toLongLong();
-    }
-    if (buffer.size() < fimCabecalho + 4 + tamanho) return;  // body still coming
-    pedido.Corpo = buffer.mid(fimCabecalho + 4, tamanho);
-    FBuffers.remove(ASocket);
-    FPedidos.append(pedido);
-
-    const qsizetype interrogacao = pedido.Caminho.indexOf('?');
-    const QByteArray caminho = interrogacao < 0 ? pedido.Caminho : pedido.Caminho.left(interrogacao);
-    TnRespostaCanned resposta{404, "caminho desconhecido"};
-    if (FRespostas.contains(caminho)) resposta = FRespostas.value(caminho);
-    if (!resposta.Responder) return;
-    QByteArray texto = "HTTP/1.1 " + QByteArray::number(resposta.Status) + " Status\r\n";
-    texto += "Content-Type: " + resposta.ContentType + "\r\n";
-    texto += "Content-Length: " + QByteArray::number(resposta.Corpo.size()) + "\r\n";
-    texto += "Connection: close\r\n\r\n";
-    texto += resposta.Corpo;
-    ASocket->write(texto);
-    ASocket->disconnectFromHost();
-  }
-
-  QTcpServer FServidor;
-  QHash<QByteArray, TnRespostaCanned> FRespostas;
-  QHash<QTcpSocket*, QByteArray> FBuffers;
-  QList<TnPedidoRecebido> FPedidos;
-};
-
-void DefinirPortal(const QString& AHost, const QString& AChave) {
-  TnConfiguracoes cfg = TnConfiguracoes::Carregar();
-  cfg.PortalHost = AHost;
-  cfg.PortalChaveAcesso = AChave;
-  cfg.Salvar();
-}
-
-QByteArray LerArquivo(const QString& ACaminho) {
-  QFile f(ACaminho);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sem arquivo>");
-}
-
-void GravarArquivo(const QString& ACaminho, const QByteArray& ABytes) {
-  QFile f(ACaminho);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(ABytes);
-}
-
-// The message of the exception AChamada raises ("" when none).
-QString Erro(const std::function<void()>& AChamada) {
-  try {
-    AChamada();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return {};
-}
 
 void EsperarSemChave(const QString& AMensagem) {
   EXPECT_FALSE(AMensagem.isEmpty()) << "sem exceção";
@@ -157,7 +44,7 @@ protected:
   QString Consulta() const { return QStringLiteral("chaveAcesso=") + kChaveCodificada; }
 
   TnAmbienteTeste FAmbiente;
-  TnServidorTeste FServidor;
+  TnServidorHttpTeste FServidor;
 };
 
 TEST_F(Portal, UrlsLevamHostServicoValoresCodificadosEChave) {
@@ -203,7 +90,7 @@ TEST_F(Portal, PostDeJsonChegaComoFoiEscritoERespostaVoltaInalterada) {
             QStringLiteral(R"([{"Success":"false","Id":"7","Message":"não"}])"));
 
   ASSERT_EQ(FServidor.Pedidos().size(), 1);
-  const TnPedidoRecebido& p = FServidor.Pedidos()[0];
+  const TnPedidoHttpRecebido& p = FServidor.Pedidos()[0];
   EXPECT_EQ(p.Metodo, "POST");
   EXPECT_EQ(QString::fromLatin1(p.Caminho), QStringLiteral("/api/atualizarchamado?") + Consulta());
   EXPECT_EQ(p.Cabecalho("Content-Type"), "application/json; charset=utf-8");
@@ -225,7 +112,7 @@ TEST_F(Portal, UploadPeloNomeDoArquivoDevolveIdSemAspas) {
     const QString arquivo = FAmbiente.Pasta() + QLatin1Char('/') + c.Nome;
     GravarArquivo(arquivo, QByteArray("%PDF\x00\x01\xff", 7));
     EXPECT_EQ(SincUtils().EnviarArquivoParaOzi(arquivo), QStringLiteral("123"));
-    const TnPedidoRecebido& p = FServidor.Pedidos().last();
+    const TnPedidoHttpRecebido& p = FServidor.Pedidos().last();
     EXPECT_EQ(p.Metodo, "POST");
     EXPECT_EQ(QString::fromLatin1(p.Caminho), QString::fromLatin1(c.Caminho) + QLatin1Char('?') + Consulta());
     EXPECT_EQ(p.Cabecalho("Content-Type"), "application/octet-stream");
@@ -354,7 +241,7 @@ protected:
     return r;
   }
 
-  TnServidorTeste FServidor;
+  TnServidorHttpTeste FServidor;
 };
 
 TEST_P(PortalCategorias, BuscaEMesclaCategoriasSemApagarAsQueSairam) {

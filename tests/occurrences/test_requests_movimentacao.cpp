@@ -8,6 +8,7 @@
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "nFixturesOcorrencias.h"
 #include "nTesteBanco.h"
 #include "occurrences/nKivMovOcorrenciaIndividualRequestGerador_U.h"
 #include "occurrences/nKivUtilitariosJson_U.h"
@@ -19,29 +20,10 @@
 
 namespace {
 
+using namespace Nfixtures;
 using Gerador = TnKivMovOcorrenciaIndividualRequestGerador;
 using TnStatus = TnKivOcorrenciaStatusForcado;
 using TnTipo = TnKivMovimentacaoTipo;
-
-// Today: 2026-03-10, 10:15:30.
-const QDateTime kAgora(QDate(2026, 3, 10), QTime(10, 15, 30));
-constexpr qint64 kOc = 30000000000000LL;  // occurrence ids beyond 32 bits
-qint64 O(int n) { return kOc + n; }
-
-void Exec(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
-QString L(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
-
-struct TnOcorrenciaTeste {
-  int N = 0;
-  qint64 Atividade = 5001;  // 5001 regular, 5002 sporadic, 5999 missing
-  QDate Legal{};
-  QDate Interno{};
-  QDateTime Finalizacao{};
-  int Status = 0;
-  QString IdChamado{};
-  QString StatusAtend{};
-  QString Complemento{};
-};
 
 // ---- checklist JSON of the write-off dialog ------------------------------------------------------------------------
 
@@ -140,51 +122,8 @@ protected:
     TnTesteBanco::SetUp();
     Nutil::FixarRelogio(kAgora);
     nDMConexao().CodigoUsuarioLogado = 7;
-    for (const char* u : {"5, 'eva', 'Eva Souza'", "7, 'gil', 'Gil Lopes'", "9, 'ivo', 'Ivo Dias'",
-                          "12, 'lia', 'Lia Reis'"})
-      Exec(QStringLiteral("insert into USUARIO (CODIGOUSUARIO, NOMEUSUARIO, NOMEUSUARIOCOMPL) values (%1)").arg(u));
-    Exec("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, ISSATURDAYWORKINGDAY) "
-         "values (5001, 'DCTF', 1, '0', '0')");
-    Exec("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, ISSATURDAYWORKINGDAY) "
-         "values (5002, 'Esporádica', 1, '1', '0')");
-  }
-
-  static void Ocorrencia(const TnOcorrenciaTeste& o) {
-    const auto opt = [](const QVariant& v) {
-      return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()) ? QStringLiteral("NULL")
-                                                                                          : L(v);
-    };
-    Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, "
-                        "DATAVENCIMENTOINTERNO, DATAFINALIZACAO, STATUS, IDCHAMADO, STATUSATEND, COMPLEMENTOSTATUS) "
-                        "values (%1, %2, 'oc', %3, %4, %5, %6, %7, %8, %9)")
-             .arg(O(o.N))
-             .arg(o.Atividade)
-             .arg(opt(o.Legal.isValid() ? QVariant(o.Legal) : QVariant()),
-                  opt(o.Interno.isValid() ? QVariant(o.Interno) : QVariant()),
-                  opt(o.Finalizacao.isValid() ? QVariant(o.Finalizacao) : QVariant()), QString::number(o.Status),
-                  opt(o.IdChamado), o.StatusAtend.isEmpty() ? QStringLiteral("NULL") : o.StatusAtend,
-                  opt(o.Complemento)));
-  }
-
-  static void Checklist(int AN, const std::vector<std::pair<int, bool>>& AItens) {
-    for (const auto& [seq, marcado] : AItens)
-      Exec(QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) values "
-                          "(%1, %2, 'item %2', %2, %3)")
-               .arg(O(AN))
-               .arg(seq)
-               .arg(L(marcado)));
-  }
-
-  static void Responsaveis(int AN, const QList<int>& ACodigos) {
-    for (int c : ACodigos)
-      Exec(QStringLiteral("insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) values (%1, %2)").arg(O(AN)).arg(c));
-  }
-
-  static TnKivMovOcorrenciasRequest Pedido(const QList<int>& ANs, TnTipo ATipo) {
-    TnKivMovOcorrenciasRequest r;
-    for (int n : ANs) r.OcorrenciaIdList << O(n);
-    r.MovimentacaoTipo = ATipo;
-    return r;
+    Usuarios({"5, 'eva', 'Eva Souza'", "7, 'gil', 'Gil Lopes'", "9, 'ivo', 'Ivo Dias'", "12, 'lia', 'Lia Reis'"});
+    AtividadesDasOcorrencias(QStringLiteral("Esporádica"));
   }
 
   // Runs the generator and returns its list; the flag of the legal due date in AExibir.

@@ -1,0 +1,141 @@
+#include "nFixturesModulo.h"
+
+#include "core/Nutil_U.h"
+#include "core/nConfiguracoes_U.h"
+#include "core/nException_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nDMConexao_U.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace Nfixtures {
+
+void Exec(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
+
+QString L(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
+
+QDate D(int AAno, int AMes, int ADia) { return QDate(AAno, AMes, ADia); }
+
+QVariant Valor(const QString& ASql) {
+  auto ds = Nutildb::ExecutarSQL(ASql);
+  return ds->IsEmpty() ? QVariant() : ds->Fields(0).Value();
+}
+
+int Contar(const QString& ASql) { return Nutil::VarToIntDef(Valor(ASql), -1); }
+
+qint64 Numero(const QString& ASql) {
+  auto d = Nutildb::ExecutarSQL(ASql);
+  d->First();
+  return d->Fields(0).IsNull() ? 0 : d->Fields(0).AsLargeInt();
+}
+
+QList<qint64> Coluna(const QString& ASql) {
+  QList<qint64> r;
+  auto d = Nutildb::ExecutarSQL(ASql);
+  for (d->First(); !d->Eof(); d->Next()) r << d->Fields(0).AsLargeInt();
+  return r;
+}
+
+void AvancarSequencia(const QString& ASequencia, qint64 AValor) {
+  // PostgreSQL keeps real sequences; the embedded database a row of NSEQUENCES per name.
+  if (nDMConexao().PegarTipoCon() == 1)
+    Nutildb::ExecutarSQL(QStringLiteral("select setval(%1, %2)").arg(L(ASequencia)).arg(AValor));
+  else
+    Exec(QStringLiteral("update NSEQUENCES set VALOR = %1 where NOME = %2").arg(AValor).arg(L(ASequencia)));
+}
+
+QString Erro(const std::function<void()>& AChamada) {
+  try {
+    AChamada();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return {};
+}
+
+QByteArray LerArquivo(const QString& ACaminho) {
+  QFile f(ACaminho);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sem arquivo>");
+}
+
+void GravarArquivo(const QString& ACaminho, const QByteArray& ABytes) {
+  QFile f(ACaminho);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << ACaminho.toStdString();
+  f.write(ABytes);
+}
+
+void DefinirPortal(const QString& AHost, const QString& AChave) {
+  TnConfiguracoes cfg = TnConfiguracoes::Carregar();
+  cfg.PortalHost = AHost;
+  cfg.PortalChaveAcesso = AChave;
+  cfg.Salvar();
+}
+
+void TabelaFeriados(int ACodigo, const QList<QDate>& ADatas) {
+  Exec(QStringLiteral("insert into TABELAFERIADO (CODIGOTABFERIADO, DESCRTABELAFERIADO) values (%1, 'Tabela %1')")
+           .arg(ACodigo));
+  for (const QDate& d : ADatas)
+    Exec(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (%1, %2)").arg(ACodigo).arg(L(d)));
+}
+
+void Escritorio(const QList<QDate>& AFeriados) {
+  TabelaFeriados(1, AFeriados);
+  Exec(QStringLiteral("insert into KIVOESCRITORIOSETTING (ID, ISSATURDAYWORKINGDAY, TABELAFERIADOID, DIASAVENCER) "
+                      "values (1, '0', 1, 5)"));
+}
+
+void Configuracao(qint64 AConf, int AEmpresa, int ATabelaFeriados, const QDate& AAtivacao,
+                  const TnEstabelecimentoTeste& AEstab) {
+  const auto textoOuNulo = [](const QString& ATexto) { return ATexto.isEmpty() ? QStringLiteral("NULL") : L(ATexto); };
+  Exec(QStringLiteral("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (%1, 'Empresa %1')").arg(AEmpresa));
+  Exec(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, NOMEESTABCOMPLETO, APELIDOESTAB, "
+                      "CODIGOTABFERIADO) values (%1, 1, %2, %3, %4, %5)")
+           .arg(AEmpresa)
+           .arg(L(AEstab.Nome), textoOuNulo(AEstab.NomeCompleto), textoOuNulo(AEstab.Apelido))
+           .arg(ATabelaFeriados));
+  Exec(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (%1, 'Contábil', 50)")
+           .arg(AConf + 400));
+  Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) "
+                      "values (%1, %2, 1, %3, %4)")
+           .arg(AConf)
+           .arg(AEmpresa)
+           .arg(AConf + 400)
+           .arg(L(AAtivacao)));
+}
+
+void Fluxo(qint64 AConf, qint64 AFluxo, qint64 AOwner, const QVariant& AEncerraSeEm, const QList<qint64>& AAtividades) {
+  Exec(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, ENCERRASEEM, OWNERID) values "
+                      "(%1, 'Fluxo %1', 1, %2, %3)")
+           .arg(AFluxo)
+           .arg(L(AEncerraSeEm))
+           .arg(AOwner));
+  Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, 1)")
+           .arg(AConf + 400)
+           .arg(AFluxo));
+  int classif = 1;
+  for (qint64 a : AAtividades)
+    Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, %3)")
+             .arg(AFluxo)
+             .arg(a)
+             .arg(classif++));
+}
+
+void Grupo(int ACodigo, const QList<int>& AUsuarios, const QList<qint64>& AFluxos, const QList<int>& AEmpresas) {
+  Exec(QStringLiteral("insert into KIVOGRUPOUSU (CODKGRUPOUSU, NOME) values (%1, 'Grupo %1')").arg(ACodigo));
+  for (int u : AUsuarios)
+    Exec(QStringLiteral("insert into KIVOGRUPOUSUUSUARIO (CODKGRUPOUSU, CODIGOUSUARIO) values (%1, %2)")
+             .arg(ACodigo)
+             .arg(u));
+  for (qint64 f : AFluxos)
+    Exec(QStringLiteral("insert into KIVOGRUPOUSUFLUXO (CODIGOGRUPOUSUARIO, FLUXOID) values (%1, %2)")
+             .arg(ACodigo)
+             .arg(f));
+  for (int e : AEmpresas)
+    Exec(QStringLiteral("insert into KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) values "
+                        "(%1, %2, 1)")
+             .arg(ACodigo)
+             .arg(e));
+}
+
+}  // namespace Nfixtures

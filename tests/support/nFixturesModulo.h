@@ -1,0 +1,52 @@
+#pragma once
+// Set-up shared by the module's database tests, on the process connection: short SQL helpers, files, the portal
+// settings, and the small office the generation tests build (holidays, office settings, companies with their
+// configurations, flows, permission groups). Plain SQL only: the support library does not link the module.
+// A test file takes what it needs by name (`using Nfixtures::Exec;`), or `using namespace Nfixtures;` where none of
+// its own helpers has the name and parameters of one of these.
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace Nfixtures {
+
+// ---- SQL -----------------------------------------------------------------------------------------------------------
+void Exec(const QString& ASql);     // one statement, in the caller's transaction
+QString L(const QVariant& AValor);  // the literal of a value for the connection
+QDate D(int AAno, int AMes, int ADia);
+QVariant Valor(const QString& ASql);          // first column of the first row; null without a row
+int Contar(const QString& ASql);              // the same as an integer; -1 without a row
+qint64 Numero(const QString& ASql);           // first column of the first row as 64 bits; 0 when null
+QList<qint64> Coluna(const QString& ASql);    // first column of every row as 64 bits
+// Sets a named sequence so that the next value it hands out is AValor + 1 (ids beyond 32 bits, say).
+void AvancarSequencia(const QString& ASequencia, qint64 AValor);
+
+// ---- failures, files, settings -------------------------------------------------------------------------------------
+QString Erro(const std::function<void()>& AChamada);  // the message of the Exception AChamada raises ("" when none)
+QByteArray LerArquivo(const QString& ACaminho);       // "<sem arquivo>" when it cannot be read
+void GravarArquivo(const QString& ACaminho, const QByteArray& ABytes);
+void DefinirPortal(const QString& AHost, const QString& AChave);  // client-portal host and access key in the settings
+
+// ---- the office ----------------------------------------------------------------------------------------------------
+void TabelaFeriados(int ACodigo, const QList<QDate>& ADatas);
+// Holiday table 1 with AFeriados and the office settings on it: Saturday no working day, 5 days to fall due.
+void Escritorio(const QList<QDate>& AFeriados);
+
+struct TnEstabelecimentoTeste {
+  QString Nome = QStringLiteral("Matriz");
+  QString NomeCompleto{};  // empty: null
+  QString Apelido{};       // empty: null
+};
+// Company AEmpresa ("Empresa <n>") with its establishment 1 on holiday table ATabelaFeriados, the procedure copy
+// AConf + 400 (of template 50) and the configuration AConf of that establishment, active from AAtivacao.
+void Configuracao(qint64 AConf, int AEmpresa, int ATabelaFeriados, const QDate& AAtivacao,
+                  const TnEstabelecimentoTeste& AEstab = {});
+// Flow copy AFluxo (of template AOwner) in the procedure of configuration AConf, with its activities in order.
+void Fluxo(qint64 AConf, qint64 AFluxo, qint64 AOwner, const QVariant& AEncerraSeEm, const QList<qint64>& AAtividades);
+// Permission group: its users, the template flows and the companies (establishment 1) it grants.
+void Grupo(int ACodigo, const QList<int>& AUsuarios, const QList<qint64>& AFluxos, const QList<int>& AEmpresas);
+
+}  // namespace Nfixtures
