@@ -2,6 +2,7 @@
 
 #include "core/Nutil_U.h"
 
+#include <QFile>
 #include <QSettings>
 
 QString TnConfiguracaoBanco::Senha() const { return qEnvironmentVariable("KIV_DB_PASSWORD"); }
@@ -48,4 +49,7 @@ void TnConfiguracoes::Salvar() const {
   s.setValue(QStringLiteral("portal/host"), PortalHost);
   s.setValue(QStringLiteral("portal/chave"), PortalChaveAcesso);
   s.setValue(QStringLiteral("suite/usuario"), UsuarioEmbutido);
+  s.sync();
+  // the file holds the portal's access key: readable by its owner only
+  QFile::setPermissions(ArquivoIni(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -86,6 +86,8 @@ TEST(ConfiguracoesTest, GravaELeSemGuardarSenha) {
   EXPECT_EQ(l.PortalChaveAcesso, "CHAVE-SECRETA");
   EXPECT_EQ(l.UsuarioEmbutido, "JOAO");
   EXPECT_FALSE(l.Banco.Descricao().contains("CHAVE"));
+  EXPECT_EQ(QFile::permissions(TnConfiguracoes::ArquivoIni()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+            QFileDevice::Permissions());
   QFile ini(TnConfiguracoes::ArquivoIni());
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   EXPECT_FALSE(ini.readAll().toLower().contains("senha"));
