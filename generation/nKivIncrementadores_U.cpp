@@ -506,8 +506,9 @@ std::unique_ptr<TnGeradorIntervaloDatas> TnAtividadeOcorrenciasBuilder::CriarGer
   const TnKivAtividade& a = *ARequest.Atividade;
   auto calendario = Calendario(ARequest.Feriados, SabadoUtil(FEscritorioSabadoUtil, a));
   auto incr = CriarIncrementador(a, calendario);
-  // The activity's own end bounds the raw series; the window bounds the legal dates.
-  const QDate fimSerie = a.TemEncerraseEm ? a.EncerraseEm : QDate();
+  // The activity's own end bounds the raw series; the window bounds the legal dates. An end on a non-working day
+  // is pushed to the next working day, or the weekend right after it would lose its occurrence.
+  const QDate fimSerie = a.TemEncerraseEm ? calendario->ProximoDiaUtilOuIgual(a.EncerraseEm) : QDate();
   return std::make_unique<TnGeradorIntervaloDatas>(std::move(incr), std::move(calendario), GetStatusVencimento(a),
                                                    ARequest.DateEnd, ARequest.DataCorteInicial, fimSerie);
 }
