@@ -73,6 +73,21 @@ QString Traduzir(const QString& ASql, const TnDialeto& ADialeto) {
       i = fim;
       continue;
     }
+    // Comments pass untouched too: a quote or a brace in them is no SQL.
+    if (c == '-' && i + 1 < ASql.size() && ASql[i + 1] == '-') {
+      int fim = ASql.indexOf('\n', i);
+      if (fim < 0) fim = ASql.size() - 1;
+      r += QStringView(ASql).mid(i, fim - i + 1);
+      i = fim;
+      continue;
+    }
+    if (c == '/' && i + 1 < ASql.size() && ASql[i + 1] == '*') {
+      int fim = ASql.indexOf(QLatin1String("*/"), i + 2);
+      fim = fim < 0 ? ASql.size() - 1 : fim + 1;
+      r += QStringView(ASql).mid(i, fim - i + 1);
+      i = fim;
+      continue;
+    }
     if (c != '{') {
       r += c;
       continue;
@@ -100,15 +115,13 @@ QVariant ValorParametro(const QVariant& AValor, const TnDialeto& ADialeto) {
   if (!AValor.isValid() || AValor.isNull()) return AValor;
   switch (AValor.metaType().id()) {
     case QMetaType::Bool: return AValor.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::QDate:
-      if (ADialeto.TipoCon() == 3) return FormatarDataHoraSQL(AValor.toDate(), QTime(0, 0));
-      return QDateTime(AValor.toDate(), QTime(0, 0));
-    case QMetaType::QDateTime:
-      if (ADialeto.TipoCon() == 3) {
-        const QDateTime dt = AValor.toDateTime();
-        return FormatarDataHoraSQL(dt.date(), dt.time());
-      }
-      return AValor;
+    // Dates go as the wall-clock text on both databases: Qt's PostgreSQL driver sends a QDateTime as UTC with a
+    // zone, which the server moves to its own time zone before storing it in a TIMESTAMP column.
+    case QMetaType::QDate: return FormatarDataHoraSQL(AValor.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime: {
+      const QDateTime dt = AValor.toDateTime();
+      return FormatarDataHoraSQL(dt.date(), dt.time());
+    }
     default: return AValor;
   }
 }
@@ -182,6 +195,8 @@ std::unique_ptr<TnClientDataSet> ExecutarSQL(const QString& ASql, const TnParams
 
 void AbrirSQL(TnClientDataSet& ADataSet, const QString& ASql, const TnParams& AParams, TnDMConexao* AConexao) {
   Carregar(ADataSet, Con(AConexao), ASql, AParams);
+  // The connection it was read from, by name (empty: the process connection, whichever is open at refresh).
+  ADataSet.setProperty("nSQLConexao", AConexao ? AConexao->NomeConexao() : QString());
   ADataSet.setProperty("nSQL", ASql);
   ADataSet.setProperty("nSQLParams", ParamsParaLista(AParams));
 }
@@ -193,7 +208,10 @@ void RefreshSQL(TnClientDataSet& ADataSet) {
   if (sql.isEmpty()) throw Exception(QStringLiteral("O conjunto de dados não veio de um comando SQL."));
   const TnBookmark marca = ADataSet.IsEmpty() ? -1 : ADataSet.GetBookmark();
   const int recno = ADataSet.RecNo();
-  Carregar(ADataSet, nDMConexao(), sql, ListaParaParams(ADataSet.property("nSQLParams").toList()));
+  const QString nomeConexao = ADataSet.property("nSQLConexao").toString();
+  TnDMConexao* con = nomeConexao.isEmpty() ? &nDMConexao() : Ndmconexao_u::PorNome(nomeConexao);
+  if (!con) throw Exception(QStringLiteral("A conexão de onde o conjunto de dados foi lido já foi fechada."));
+  Carregar(ADataSet, *con, sql, ListaParaParams(ADataSet.property("nSQLParams").toList()));
   if (marca >= 0 && ADataSet.BookmarkValid(marca))
     ADataSet.GotoBookmark(marca);
   else if (recno > 0 && ADataSet.RecordCount() > 0)
@@ -312,6 +330,8 @@ QString ValorParaSQL(const QVariant& AValor, TnFieldType ATipo, const TnDialeto&
   }
   switch (tipoVar) {
     case QMetaType::Bool: return ADialeto.LiteralBooleano(AValor.toBool());
+    case QMetaType::SChar:  // qint8 and quint8 (byte enumerations) are numbers, not characters
+    case QMetaType::UChar:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Int:

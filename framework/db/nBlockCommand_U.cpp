@@ -1,5 +1,6 @@
 #include "db/nBlockCommand_U.h"
 
+#include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
@@ -55,9 +56,24 @@ TAutoExecBlockCommand::TAutoExecBlockCommand(TnDMConexao* AConexao, int ATipoCon
 TAutoExecBlockCommand::~TAutoExecBlockCommand() {
   // Only a batch left pending by a job that did not fail runs here; after an exception the queue is dropped.
   if (FTotal > 0 && std::uncaught_exceptions() == 0) {
+    // A destructor cannot raise: the failure is logged and spoils the caller's transaction, whose Commit then
+    // rolls back and raises instead of confirming the statements that did run.
+    QString motivo;
     try {
       Executar();
+      return;
+    } catch (const Exception& e) {
+      motivo = e.Message();
+    } catch (const std::exception& e) {
+      motivo = QString::fromLocal8Bit(e.what());
     } catch (...) {
+      motivo = QStringLiteral("erro desconhecido");
+    }
+    Nutil::WriteLog(QStringLiteral("TAutoExecBlockCommand"), QStringLiteral("Lote pendente falhou: ") + motivo);
+    try {
+      Con(FConexao).RegistrarFalha(QStringLiteral("Lote de comandos pendente falhou: ") + motivo);
+    } catch (...) {
+      // no connection left to spoil: the log is all there is
     }
   }
 }

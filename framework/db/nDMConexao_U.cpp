@@ -5,6 +5,8 @@
 #include "db/nDialeto_U.h"
 
 #include <QAtomicInt>
+#include <QHash>
+#include <QMutex>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -14,6 +16,9 @@
 namespace {
 QAtomicInt gSerial;
 std::unique_ptr<TnDMConexao> gConexao;
+// Every open connection by name, so that a dataset can find the one it was read from (or learn that it is gone).
+QMutex gMutexAbertas;
+QHash<QString, TnDMConexao*> gAbertas;
 
 QString MensagemErro(TnTipoErroBanco ATipo, const QString& ATexto) {
   switch (ATipo) {
@@ -76,9 +81,15 @@ TnDMConexao::TnDMConexao(const TnConfiguracaoBanco& AConfiguracao)
     QSqlDatabase::removeDatabase(FNome);
     throw EnDatabaseError(falha + e.Message(), TnTipoErroBanco::Conexao);
   }
+  QMutexLocker trava(&gMutexAbertas);
+  gAbertas.insert(FNome, this);
 }
 
 TnDMConexao::~TnDMConexao() {
+  {
+    QMutexLocker trava(&gMutexAbertas);
+    gAbertas.remove(FNome);
+  }
   if (FProfundidade > 0) {
     QSqlQuery q(FBanco);
     q.exec(QStringLiteral("ROLLBACK"));
@@ -95,7 +106,16 @@ void TnDMConexao::LevantarErro(const QSqlError& AErro, const QString& ASql) cons
   QString texto = AErro.databaseText().trimmed();
   if (texto.isEmpty()) texto = AErro.text().trimmed();
   Nutil::WriteLog(QStringLiteral("nDMConexao"), texto + QStringLiteral(" | SQL: ") + ASql.left(2000));
+  if (FDialeto->ErroAbortaTransacao()) RegistrarFalha(MensagemErro(tipo, texto));
   throw EnDatabaseError(MensagemErro(tipo, texto), tipo, texto);
+}
+
+void TnDMConexao::RegistrarFalha(const QString& AMensagem) const {
+  if (FProfundidade == 0) return;
+  if (FNivelFalha == 0 || FProfundidade < FNivelFalha) {
+    FNivelFalha = FProfundidade;
+    FMensagemFalha = AMensagem;
+  }
 }
 
 int TnDMConexao::ExecuteDirect(const QString& ASql) {
@@ -106,10 +126,12 @@ int TnDMConexao::ExecuteDirect(const QString& ASql) {
 }
 
 void TnDMConexao::StartTransaction(int, bool, bool) {
-  if (FProfundidade == 0)
+  if (FProfundidade == 0) {
+    FNivelFalha = 0;
     ExecuteDirect(FDialeto->ComandoBegin());
-  else
+  } else {
     ExecuteDirect(QStringLiteral("SAVEPOINT nsp%1").arg(FProfundidade));
+  }
   ++FProfundidade;
 }
 
@@ -117,8 +139,22 @@ void TnDMConexao::Commit(int) {
   if (FProfundidade == 0) throw Exception(QStringLiteral("Nenhuma transação ativa para confirmar."));
   if (FProfundidade > 1) {
     ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT nsp%1").arg(FProfundidade - 1));
+    if (FNivelFalha == FProfundidade) --FNivelFalha;  // the failure now belongs to the enclosing level
     --FProfundidade;
     return;
+  }
+  if (FNivelFalha > 0) {
+    // PostgreSQL would answer COMMIT with a silent rollback; SQLite would confirm half the work.
+    const QString motivo = FMensagemFalha;
+    FNivelFalha = 0;
+    FMensagemFalha.clear();
+    FProfundidade = 0;
+    QSqlQuery q(FBanco);
+    q.exec(QStringLiteral("ROLLBACK"));
+    throw EnDatabaseError(QStringLiteral("A transação foi desfeita: um comando falhou dentro dela e a falha não foi "
+                                         "desfeita com RollBack. (%1)")
+                              .arg(motivo),
+                          TnTipoErroBanco::Outro, motivo);
   }
   try {
     ExecuteDirect(QStringLiteral("COMMIT"));
@@ -127,6 +163,7 @@ void TnDMConexao::Commit(int) {
     QSqlQuery q(FBanco);
     q.exec(QStringLiteral("ROLLBACK"));
     FProfundidade = 0;
+    FNivelFalha = 0;
     throw;
   }
   FProfundidade = 0;
@@ -134,6 +171,10 @@ void TnDMConexao::Commit(int) {
 
 void TnDMConexao::RollBack(int) {
   if (FProfundidade == 0) return;  // nothing open: a job's handler may roll back after a failed commit
+  if (FNivelFalha >= FProfundidade) {
+    FNivelFalha = 0;
+    FMensagemFalha.clear();
+  }
   if (FProfundidade > 1) {
     const int sp = FProfundidade - 1;
     --FProfundidade;
@@ -155,6 +196,10 @@ void Definir(std::unique_ptr<TnDMConexao> AConexao) { gConexao = std::move(ACone
 std::unique_ptr<TnDMConexao> Retirar() { return std::move(gConexao); }
 void Fechar() { gConexao.reset(); }
 bool Aberta() { return gConexao != nullptr; }
+TnDMConexao* PorNome(const QString& ANome) {
+  QMutexLocker trava(&gMutexAbertas);
+  return gAbertas.value(ANome, nullptr);
+}
 int PegarTipoCon() { return nDMConexao().PegarTipoCon(); }
 }  // namespace Ndmconexao_u
 

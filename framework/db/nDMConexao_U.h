@@ -52,6 +52,10 @@ public:
 
   // Raises the classified EnDatabaseError for a failed statement.
   [[noreturn]] void LevantarErro(const QSqlError& AErro, const QString& ASql) const;
+  // A failure inside the open transaction that nobody rolled back (a statement PostgreSQL aborted the transaction
+  // for, a batch that failed where it could not raise): the outermost Commit then rolls back and raises instead of
+  // confirming a transaction that lost part of its work. A RollBack of the failed level clears it.
+  void RegistrarFalha(const QString& AMensagem) const;
 
 private:
   TnConfiguracaoBanco FConfiguracao;
@@ -59,6 +63,8 @@ private:
   QSqlDatabase FBanco;
   QString FNome;
   int FProfundidade = 0;
+  mutable int FNivelFalha = 0;  // the shallowest transaction level holding an unhandled failure; 0 none
+  mutable QString FMensagemFalha;
 };
 
 namespace Ndmconexao_u {
@@ -69,6 +75,8 @@ std::unique_ptr<TnDMConexao> Retirar();
 void Fechar();
 bool Aberta();
 int PegarTipoCon();
+// A live connection by its name (NomeConexao); null when it was closed.
+TnDMConexao* PorNome(const QString& ANome);
 }  // namespace Ndmconexao_u
 
 // The process connection; raises Exception "Banco de dados não conectado." when none is open.

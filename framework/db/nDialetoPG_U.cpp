@@ -80,6 +80,8 @@ public:
     return TnTipoErroBanco::Outro;
   }
 
+  bool ErroAbortaTransacao() const override { return true; }
+
   bool TabelaExiste(QSqlDatabase& ABanco, const QString& ATabela) const override {
     QSqlQuery q(ABanco);
     q.prepare(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "

@@ -53,6 +53,8 @@ public:
 
   // Savepoint / begin statements
   virtual QString ComandoBegin() const { return QStringLiteral("BEGIN"); }
+  // Whether a failed statement aborts the whole open transaction (PostgreSQL) or only itself (SQLite).
+  virtual bool ErroAbortaTransacao() const { return false; }
   virtual bool TabelaExiste(QSqlDatabase& ABanco, const QString& ATabela) const = 0;
 };
 
