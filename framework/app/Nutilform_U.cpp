@@ -1,5 +1,6 @@
 #include "app/Nutilform_U.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <utility>
@@ -17,6 +18,7 @@ struct TnAcessoRegistro {
     ADM.FAction = AAction;
     ADM.FInstanciaViva = AViva;
   }
+  static void TrocarAction(TnDataModule& ADM, TnAction* AAction) { ADM.FAction = AAction; }
 };
 
 void ErroTipo(const QString& ANome) {
@@ -207,8 +209,26 @@ void GerarActions(TnActionList& AActionList, const TnOnExecute& AOnExecute, cons
 TnActionList& MainActionList() { return Reg().MainActions; }
 
 void MontarMainActions(const TnPerModulos& AModulos, const TnOnExecute& AOnExecute) {
-  Reg().MainActions.Clear();
-  GerarActions(Reg().MainActions, AOnExecute, AModulos);
+  // Live instances opened through a main action keep pointing at it; the rebuild frees the old actions, so each such
+  // instance follows the new action of the same name, or is left without one when the new menu lacks it.
+  TnActionList& lista = Reg().MainActions;
+  std::vector<std::pair<TnDataModule*, QString>> apontados;
+  for (const auto& [chave, dm] : Reg().Vivos) {
+    TnAction* acao = dm->Action();
+    if (acao && std::any_of(lista.begin(), lista.end(), [acao](const auto& a) { return a.get() == acao; }))
+      apontados.emplace_back(dm.get(), acao->Name());
+  }
+  const auto reapontar = [&] {
+    for (const auto& [dm, nome] : apontados) Detalhe::TnAcessoRegistro::TrocarAction(*dm, lista.FindAction(nome));
+  };
+  lista.Clear();
+  try {
+    GerarActions(lista, AOnExecute, AModulos);
+  } catch (...) {
+    reapontar();
+    throw;
+  }
+  reapontar();
 }
 
 TnAction* MainAction(const QString& ANome) { return Reg().MainActions.FindAction(ANome); }

@@ -117,7 +117,8 @@ std::unique_ptr<T> CriarDMNovoComo(const QString& ANome, TnAction* AAction = nul
 
 // Menu actions: asks every registered class, in registration order, for its actions for a host of set AModulos.
 void GerarActions(TnActionList& AActionList, const TnOnExecute& AOnExecute, const TnPerModulos& AModulos);
-// The program's main action list, filled by MontarMainActions (cleared first).
+// The program's main action list, filled by MontarMainActions (cleared first; live instances opened through an old
+// action are moved to the new one of the same name, or to none).
 TnActionList& MainActionList();
 void MontarMainActions(const TnPerModulos& AModulos, const TnOnExecute& AOnExecute);
 // The main action of that name (case-insensitive), or nullptr.

@@ -33,7 +33,8 @@ public:
   // "" for CriarDMNovo and for CriarDM without suffix.
   const QString& Sufixo() const { return FSufixo; }
   // The menu action the module was opened through, when there was one. Actions live in lists that outlive the
-  // modules they open (the main action list lives as long as the program).
+  // modules they open; when the main menu is rebuilt, a live instance (CriarDM) follows the new action of the same
+  // name, or gets none when the new menu lacks it.
   TnAction* Action() const { return FAction; }
   // True while the registry keeps this instance (CriarDM); false for one owned by its caller (CriarDMNovo).
   bool InstanciaViva() const { return FInstanciaViva; }

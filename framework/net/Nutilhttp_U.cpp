@@ -398,7 +398,8 @@ TnRespostaHTTP TnHTTP::PostJson(const QString& AUrl, const QString& AJson) {
 TnRespostaHTTP TnHTTP::EnviarDispositivo(const QString& AUrl, QIODevice& AStream, const QString& AContentType,
                                          bool ACrua) {
   if (!AStream.isOpen() || !AStream.isReadable())
-    throw Exception(QStringLiteral("O conteúdo a enviar para %1 não está aberto para leitura").arg(OcultarURL(AUrl)));
+    throw Exception(
+        QStringLiteral("O conteúdo a enviar para %1 não está aberto para leitura").arg(Mascarar(OcultarURL(AUrl), AUrl)));
   TnEnvio envio;
   envio.Metodo = "POST";
   envio.Url = AUrl;
