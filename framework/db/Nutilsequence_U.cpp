@@ -22,7 +22,13 @@ QList<qint64> PegarProximasSequencesAsArray(const QString& ASequence, int AQuant
   if (AQuantidade <= 0) return {};
   TnDMConexao& con = Con(AConexao);
   con.Dialeto().ComandoProximoValor(ASequence);  // validates the name
-  return con.Dialeto().ProximosValores(con.Banco(), ASequence, AQuantidade);
+  try {
+    return con.Dialeto().ProximosValores(con.Banco(), ASequence, AQuantidade);
+  } catch (const Exception& e) {
+    // a failed statement aborts a PostgreSQL transaction: the enclosing commit must not report success
+    if (con.InTransaction() && con.Dialeto().ErroAbortaTransacao()) con.RegistrarFalha(e.Message());
+    throw;
+  }
 }
 
 void CriarSequence(const QString& ASequence, TnDMConexao* AConexao) {

@@ -3,6 +3,7 @@
 // refresh of a dataset read from a connection other than the process one, byte-sized integers as literals.
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
+#include "db/Nutilsequence_U.h"
 #include "db/nBlockCommand_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
@@ -151,6 +152,25 @@ TEST(RevisaoLiteralTest, InteirosDeUmByteSaoNumeros) {
   const auto dialeto = CriarDialeto(3);
   EXPECT_EQ(Nutil::ValorParaSQL(QVariant::fromValue(quint8(3)), TnFieldType::ftUnknown, *dialeto), QString("3"));
   EXPECT_EQ(Nutil::ValorParaSQL(QVariant::fromValue(qint8(-2)), TnFieldType::ftUnknown, *dialeto), QString("-2"));
+}
+
+TEST_P(RevisaoDbTest, SequenciaQueFalhaNaoDeixaConfirmarEmSilencio) {
+  // A sequence that does not exist, asked for and caught inside a job: on PostgreSQL the failed statement aborted
+  // the transaction, so committing must raise instead of losing the job's rows without a word.
+  TnDMConexao& con = nDMConexao();
+  bool confirmou = true;
+  try {
+    con.EmTransacao([&] {
+      Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (1)");
+      EXPECT_THROW(Nutilsequence::PegarProximaSequence("GLNAOEXISTE"), Exception);
+    });
+  } catch (const EnDatabaseError& e) {
+    confirmou = false;
+    EXPECT_TRUE(e.Message().startsWith("A transação foi desfeita")) << e.what();
+  }
+  EXPECT_EQ(confirmou, !EhPG());
+  EXPECT_EQ(Contar("ID = 1"), confirmou ? 1 : 0);
+  EXPECT_EQ(con.Profundidade(), 0);
 }
 
 }  // namespace
