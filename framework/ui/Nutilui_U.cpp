@@ -1,5 +1,6 @@
 #include "ui/Nutilui_U.h"
 
+#include "core/nException_U.h"
 #include "ui/nFraProgresso_U.h"
 
 #include <QAbstractButton>
@@ -105,6 +106,18 @@ TnFabricaProgresso FabricaProgresso() {
     frame->MostrarTexto(QString());
     return frame;
   };
+}
+
+bool ExecutarProtegido(const std::function<void()>& AAcao) {
+  try {
+    AAcao();
+    return true;
+  } catch (const Exception& e) {
+    Ndialogs::nMessageDlg(e.Message(), TnMsgDlgType::mtError, {});
+  } catch (const std::exception& e) {
+    Ndialogs::nMessageDlg(QString::fromUtf8(e.what()), TnMsgDlgType::mtError, {});
+  }
+  return false;
 }
 
 }  // namespace Nutilui

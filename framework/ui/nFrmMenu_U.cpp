@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/Ndialogs_U.h"
+#include "ui/Nutilui_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nAction_U.h"
 #include "core/Nutil_U.h"
@@ -330,12 +331,4 @@ void TnFrmMenu::ExecutarAction(TnAction& AAction) {
 
 bool TnFrmMenu::ActionHabilitada(const TnAction& AAction) const { return AAction.Enabled && AAction.GetDireito() != 0; }
 
-void TnFrmMenu::ExecutarProtegido(const std::function<void()>& AAcao) {
-  try {
-    AAcao();
-  } catch (const Exception& e) {
-    Ndialogs::nMessageDlg(e.Message(), TnMsgDlgType::mtError, {});
-  } catch (const std::exception& e) {
-    Ndialogs::nMessageDlg(QString::fromUtf8(e.what()), TnMsgDlgType::mtError, {});
-  }
-}
+void TnFrmMenu::ExecutarProtegido(const std::function<void()>& AAcao) { Nutilui::ExecutarProtegido(AAcao); }

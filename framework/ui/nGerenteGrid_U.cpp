@@ -1,4 +1,5 @@
 #include "ui/nGerenteGrid_U.h"
+#include "ui/Nutilui_U.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -356,16 +357,7 @@ void TnGerentecxGrid::Montar() {
   AtualizarNavegador();
 }
 
-void TnGerentecxGrid::ExecutarProtegido(const std::function<void()>& AAcao) {
-  // called from Qt's signals: a failure becomes a message, never an exception through the event loop
-  try {
-    AAcao();
-  } catch (const Exception& e) {
-    Ndialogs::nMessageDlg(e.Message(), TnMsgDlgType::mtError, {});
-  } catch (const std::exception& e) {
-    Ndialogs::nMessageDlg(QString::fromUtf8(e.what()), TnMsgDlgType::mtError, {});
-  }
-}
+void TnGerentecxGrid::ExecutarProtegido(const std::function<void()>& AAcao) { Nutilui::ExecutarProtegido(AAcao); }
 
 QAbstractItemModel* TnGerentecxGrid::Modelo() const { return FProxyGrupo; }
 
