@@ -12,6 +12,7 @@
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
 #include "model/nKivModels_U.h"
+#include "ui/Nutilui_U.h"
 
 #include <QAction>
 #include <QDir>
@@ -614,7 +615,8 @@ QAction* TnKivUtilitarios::ConfigurarAtalho(QWidget* AForm, const QString& ANome
   acao->setObjectName(AForm->objectName() + u'_' + ANome);
   acao->setShortcut(QKeySequence::fromString(AShortCut, QKeySequence::PortableText));
   acao->setShortcutContext(Qt::WindowShortcut);
-  QObject::connect(acao, &QAction::triggered, acao, [AProc] { AProc(); });
+  // Run from a Qt signal: a failure becomes an error message, never an exception through the event loop.
+  QObject::connect(acao, &QAction::triggered, acao, [AProc] { Nutilui::ExecutarProtegido(AProc); });
   AForm->addAction(acao);
   return acao;
 }

@@ -166,7 +166,8 @@ public:
   static void PrepararParaTestComplete(const TnComponente& ADM, QObject* AForm, const QString& ASufixo);
 
   // ---- forms and data modules ------------------------------------------------------------------------------------
-  // A shortcut on the form that runs AProc, with no visible control: an action named form name + "_" + ANome.
+  // A shortcut on the form that runs AProc, with no visible control: an action named form name + "_" + ANome. A
+  // failure of AProc is shown as an error message.
   static QAction* ConfigurarAtalho(QWidget* AForm, const QString& ANome, const QString& AShortCut,
                                    const std::function<void()>& AProc);
   // An event handler that runs AProc; what it captured lives as long as AOwner (later calls do nothing).
