@@ -16,7 +16,7 @@
 class TnDMPowerParamcxGrid;
 class TnGerentecxGrid;
 
-class InKivViewGridPadrao : public InKivViewPadrao {
+class InKivViewGridPadrao : public virtual InKivViewPadrao {
 public:
   virtual void SetVisibleColumn(const QString& ANomeColuna, bool AVisible) = 0;
   // Grouped: the column becomes the innermost grouping level; not grouped: it leaves the grouping.
@@ -38,42 +38,14 @@ public:
   virtual QString GetSortDirectionColumn(const QString& ANomeColuna) const = 0;
 };
 
-class TnKivViewGridPadraoCx : public InKivViewGridPadrao {
+// The parameter operations are the common adapter's own; only the column operations are added here.
+class TnKivViewGridPadraoCx : public TnKivViewPadraoPowerParam, public InKivViewGridPadrao {
 public:
   // The dialog is not owned; it must outlive the view.
   explicit TnKivViewGridPadraoCx(TnDMPowerParamcxGrid& ADP);
 
-  // The parameter operations: those of TnKivViewPadraoPowerParam, unchanged.
-  int GetValorParametroAsInteger(const QString& _ANome) override;
-  QVariant GetValorParametroAsVariant(const QString& _ANome) override;
-  bool GetValorParametroAsSimNao(const QString& _ANome) override;
-  QList<int> GetValorParametroAsIntegerArray(const QString& _ANome) override;
-  QList<qint64> GetValorParametroAsLargeIntArray(const QString& _ANome) override;
-  QStringList GetCheckListOpcoesSelecionadas(const QString& _ANome) override;
-  QString GetValorParametroAsString(const QString& _ANome) override;
-  QDateTime GetValorParametroAsDateTime(const QString& _ANome) override;
-  bool GetValorParametroIsNull(const QString& _ANome) override;
-  void SetValorParametroAsInteger(const QString& _ANome, int _AValor) override;
-  void SetValorParametroAsSimNao(const QString& _ANome, bool _AValor) override;
-  void SetValorParametroAsLargeInt(const QString& _ANome, qint64 _AValor) override;
-  void SetValorParametroAsString(const QString& _ANome, const QString& _AValor) override;
-  void SetValorParametroAsDateTime(const QString& _ANome, const QDateTime& _AValor) override;
-  void SetValorNull(const QString& _ANome) override;
-  void SetEnabled(const QString& _ANome, bool _AEnabled) override;
-  void SetVisible(const QString& _ANome, bool _AVisible) override;
-  void SetRequired(const QString& _ANome, bool _ARequired) override;
-  void CarregarOpcoes(const QString& _ANomeCampo, TnClientDataSet& _ACds, const QString& _ANomeCampoId,
-                      const QString& _ANomeCampoDescricao) override;
-  void CarregarOpcoes(const QString& _ANomeCampo, const QString& _ANomeValores) override;
-  void MarcarOpcoes(const QString& _ANomeCampo, const QString& _AIdList) override;
-  bool GetEnabled(const QString& _ANome) override;
-  bool GetVisible(const QString& _ANome) override;
-  bool GetRequired(const QString& _ANome) override;
-  void SetEnabledTodosParams(bool _AEnabled) override;
-  void LimparTodosParams() override;
-  void Fechar() override;
-  // The adapter behind them (name translation).
-  TnKivViewPadraoPowerParam& ViewPadrao() { return FViewPadrao; }
+  // The adapter behind the parameters (name translation).
+  TnKivViewPadraoPowerParam& ViewPadrao() { return *this; }
 
   void SetVisibleColumn(const QString& ANomeColuna, bool AVisible) override;
   void SetGroupColumn(const QString& ANomeColuna, bool AGrouped) override;
@@ -94,5 +66,4 @@ public:
 private:
   TnGerentecxGrid& Gerente() const;
   TnDMPowerParamcxGrid* FDP;
-  TnKivViewPadraoPowerParam FViewPadrao;
 };

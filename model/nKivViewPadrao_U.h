@@ -72,7 +72,8 @@ public:
 
 // The view over a parameter dialog, which it does not own: the dialog must outlive it (the dialog owns the view
 // model that holds it).
-class TnKivViewPadraoPowerParam : public InKivViewPadrao {
+// The interface is a virtual base so that a view adding operations of its own (the grid view) can reuse this one.
+class TnKivViewPadraoPowerParam : public virtual InKivViewPadrao {
 public:
   explicit TnKivViewPadraoPowerParam(TnDMPowerParam& _ADP);
 
