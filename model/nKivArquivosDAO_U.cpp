@@ -49,25 +49,25 @@ QDateTime AoSegundo(const QDateTime& AData) {
 // ---------------------------------------------------------------------------------------------------------------
 // TnKivArquivoInsertClass
 
-qint64 TnKivArquivoInsertClass::Insert(const QString& _AArquivoPath) {
-  const QByteArray conteudo = TnKivUtilitarios::GetConteudoArquivo(_AArquivoPath);
-  return Inserir(QFileInfo(_AArquivoPath).fileName(), conteudo, NkivArquivos::FileSizeFormatado(conteudo.size()),
+qint64 TnKivArquivoInsertClass::Insert(const QString& AArquivoPath) {
+  const QByteArray conteudo = TnKivUtilitarios::GetConteudoArquivo(AArquivoPath);
+  return Inserir(QFileInfo(AArquivoPath).fileName(), conteudo, NkivArquivos::FileSizeFormatado(conteudo.size()),
                  nDMConexao().CodigoUsuarioLogado, Nutil::Now(), {});
 }
 
-qint64 TnKivArquivoInsertClass::Insert(TnKivArquivo& _AArquivo) {
-  const QByteArray conteudo = TnKivUtilitarios::GetConteudoArquivo(_AArquivo.PathInserir);
+qint64 TnKivArquivoInsertClass::Insert(TnKivArquivo& AArquivo) {
+  const QByteArray conteudo = TnKivUtilitarios::GetConteudoArquivo(AArquivo.PathInserir);
   // NOME and DATA are required: an object built without them takes the file's name and the current time.
-  const QString nome = _AArquivo.Nome.isEmpty() ? QFileInfo(_AArquivo.PathInserir).fileName() : _AArquivo.Nome;
-  const int usuario = _AArquivo.Usuario ? _AArquivo.Usuario->CodigoUsuario : nDMConexao().CodigoUsuarioLogado;
-  const QDateTime data = _AArquivo.Data.isValid() ? _AArquivo.Data : Nutil::Now();
-  _AArquivo.Id = Inserir(nome, conteudo, NkivArquivos::FileSizeFormatado(conteudo.size()), usuario, data,
-                         _AArquivo.IdAarquivoVexta);
-  return _AArquivo.Id;
+  const QString nome = AArquivo.Nome.isEmpty() ? QFileInfo(AArquivo.PathInserir).fileName() : AArquivo.Nome;
+  const int usuario = AArquivo.Usuario ? AArquivo.Usuario->CodigoUsuario : nDMConexao().CodigoUsuarioLogado;
+  const QDateTime data = AArquivo.Data.isValid() ? AArquivo.Data : Nutil::Now();
+  AArquivo.Id = Inserir(nome, conteudo, NkivArquivos::FileSizeFormatado(conteudo.size()), usuario, data,
+                         AArquivo.IdAarquivoVexta);
+  return AArquivo.Id;
 }
 
-qint64 TnKivArquivoInsertClass::InsertArquivoVexta(const QString& _AId, const QString& _ANome) {
-  return Inserir(_ANome, QByteArrayLiteral("1"), QStringLiteral("0 bytes"), 0, Nutil::Now(), _AId);
+qint64 TnKivArquivoInsertClass::InsertArquivoVexta(const QString& AId, const QString& ANome) {
+  return Inserir(ANome, QByteArrayLiteral("1"), QStringLiteral("0 bytes"), 0, Nutil::Now(), AId);
 }
 
 qint64 TnKivArquivoInsertClass::Inserir(const QString& ANome, const QByteArray& AConteudo, const QString& ATamanho,
@@ -101,16 +101,16 @@ const QStringList& TnKivArquivosDAO::TabelasVinculo() {
   return tabelas;
 }
 
-void TnKivArquivosDAO::AddArquivo(TnKivArquivo& _AArquivo) { AddArquivos(QList<TnKivArquivo*>{&_AArquivo}); }
+void TnKivArquivosDAO::AddArquivo(TnKivArquivo& AArquivo) { AddArquivos(QList<TnKivArquivo*>{&AArquivo}); }
 
-void TnKivArquivosDAO::AddArquivos(const QList<TnKivArquivo*>& _AArquivos) {
+void TnKivArquivosDAO::AddArquivos(const QList<TnKivArquivo*>& AArquivos) {
   TnKivArquivoInsertClass insert;
-  for (TnKivArquivo* arquivo : _AArquivos)
+  for (TnKivArquivo* arquivo : AArquivos)
     if (arquivo) insert.Insert(*arquivo);
 }
 
-void TnKivArquivosDAO::AddArquivos(const std::vector<std::unique_ptr<TnKivArquivo>>& _AArquivos) {
-  AddArquivos(TnKivUtilitarios::ToArray(_AArquivos));
+void TnKivArquivosDAO::AddArquivos(const std::vector<std::unique_ptr<TnKivArquivo>>& AArquivos) {
+  AddArquivos(TnKivUtilitarios::ToArray(AArquivos));
 }
 
 void TnKivArquivosDAO::Reservar(qint64 AId) {
@@ -149,35 +149,35 @@ QSet<qint64> TnKivArquivosDAO::ArquivosReservados() {
   return FReservados;
 }
 
-void TnKivArquivosDAO::ExcluirArquivosNaoUsados(bool _ACriarTransacao) {
+void TnKivArquivosDAO::ExcluirArquivosNaoUsados(bool ACriarTransacao) {
   auto excluir = [this] {
     ValidarReservas();
     Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOARQUIVOS where ") + SemVinculo(QStringLiteral("KIVOARQUIVOS")) +
                                ForaDe(FReservados));
   };
-  if (_ACriarTransacao)
+  if (ACriarTransacao)
     nDMConexao().EmTransacao(excluir);
   else
     excluir();
 }
 
-void TnKivArquivosDAO::RemoverArquivosSeNaoReferenciados(const QList<qint64>& _AArquivoIdList) {
-  if (_AArquivoIdList.isEmpty()) return;
+void TnKivArquivosDAO::RemoverArquivosSeNaoReferenciados(const QList<qint64>& AArquivoIdList) {
+  if (AArquivoIdList.isEmpty()) return;
   // The caller names the files: a reservation does not keep them.
-  for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(_AArquivoIdList, kTamanhoLoteIds))
+  for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(AArquivoIdList, kTamanhoLoteIds))
     Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOARQUIVOS where ") +
                                TnKivUtilitarios::SqlIn(QStringLiteral("ID"), lote) + QStringLiteral(" and ") +
                                SemVinculo(QStringLiteral("KIVOARQUIVOS")));
 }
 
-std::unique_ptr<TnKivArquivo> TnKivArquivosDAO::GetArquivoCompleto(qint64 _AId) const {
+std::unique_ptr<TnKivArquivo> TnKivArquivosDAO::GetArquivoCompleto(qint64 AId) const {
   auto ds = Nutildb::ExecutarSQL(
       QStringLiteral("select ID, NOME, TAMANHO, CONTEUDO, USUARIOID, DATA, IDARQUIVOVEXTA from KIVOARQUIVOS where ID=") +
-      Nutil::ValorParaSQL(_AId));
+      Nutil::ValorParaSQL(AId));
   if (ds->IsEmpty()) return {};
   ds->First();
   auto r = std::make_unique<TnKivArquivo>();
-  r->Id = _AId;
+  r->Id = AId;
   r->Nome = ds->FieldByName(QStringLiteral("NOME")).AsString();
   r->Conteudo = ds->FieldByName(QStringLiteral("CONTEUDO")).AsBytes();
   r->Tamanho = ds->FieldByName(QStringLiteral("TAMANHO")).AsString();
@@ -188,8 +188,8 @@ std::unique_ptr<TnKivArquivo> TnKivArquivosDAO::GetArquivoCompleto(qint64 _AId) 
   return r;
 }
 
-QByteArray TnKivArquivosDAO::GetConteudoArquivo(qint64 _AId) const {
-  auto ds = Nutildb::ExecutarSQL(QStringLiteral("select CONTEUDO from KIVOARQUIVOS where ID=") + Nutil::ValorParaSQL(_AId));
+QByteArray TnKivArquivosDAO::GetConteudoArquivo(qint64 AId) const {
+  auto ds = Nutildb::ExecutarSQL(QStringLiteral("select CONTEUDO from KIVOARQUIVOS where ID=") + Nutil::ValorParaSQL(AId));
   if (ds->IsEmpty()) return {};
   ds->First();
   return ds->FieldByName(QStringLiteral("CONTEUDO")).AsBytes();

@@ -17,12 +17,12 @@ class TnKivArquivo;
 class TnKivArquivoInsertClass {
 public:
   // A file from disk, for the logged user, now. A path that cannot be read raises and stores nothing.
-  qint64 Insert(const QString& _AArquivoPath);
+  qint64 Insert(const QString& AArquivoPath);
   // The file the object describes (content from PathInserir, user from Usuario, date from Data); writes the new id
   // into its Id.
-  qint64 Insert(TnKivArquivo& _AArquivo);
+  qint64 Insert(TnKivArquivo& AArquivo);
   // A reference to a file kept in the help-desk product: content "1", size "0 bytes", user 0, now.
-  qint64 InsertArquivoVexta(const QString& _AId, const QString& _ANome);
+  qint64 InsertArquivoVexta(const QString& AId, const QString& ANome);
 
 private:
   qint64 Inserir(const QString& ANome, const QByteArray& AConteudo, const QString& ATamanho, int AUsuarioId,
@@ -36,23 +36,23 @@ public:
   TnKivArquivosDAO(const TnKivArquivosDAO&) = delete;
   TnKivArquivosDAO& operator=(const TnKivArquivosDAO&) = delete;
 
-  void AddArquivo(TnKivArquivo& _AArquivo);
+  void AddArquivo(TnKivArquivo& AArquivo);
   // Stores each file in order and sets its Id. On a failure the files stored before it stay in the caller's
   // transaction.
-  void AddArquivos(const QList<TnKivArquivo*>& _AArquivos);
-  void AddArquivos(const std::vector<std::unique_ptr<TnKivArquivo>>& _AArquivos);
+  void AddArquivos(const QList<TnKivArquivo*>& AArquivos);
+  void AddArquivos(const std::vector<std::unique_ptr<TnKivArquivo>>& AArquivos);
 
   // Deletes every stored file that no link table names, except the files stored in the open transaction that no
-  // link names yet (the job that stored them is about to link them). With _ACriarTransacao in a transaction level
+  // link names yet (the job that stored them is about to link them). With ACriarTransacao in a transaction level
   // of its own (rolled back and raised again on failure), else in the caller's.
-  void ExcluirArquivosNaoUsados(bool _ACriarTransacao);
+  void ExcluirArquivosNaoUsados(bool ACriarTransacao);
   // Deletes those of the given files that no link table names; nothing for an empty list.
-  void RemoverArquivosSeNaoReferenciados(const QList<qint64>& _AArquivoIdList);
+  void RemoverArquivosSeNaoReferenciados(const QList<qint64>& AArquivoIdList);
 
   // The stored file with its content and the code of the user who stored it; empty when the id does not exist.
-  std::unique_ptr<TnKivArquivo> GetArquivoCompleto(qint64 _AId) const;
+  std::unique_ptr<TnKivArquivo> GetArquivoCompleto(qint64 AId) const;
   // The content bytes; empty when the id does not exist.
-  QByteArray GetConteudoArquivo(qint64 _AId) const;
+  QByteArray GetConteudoArquivo(qint64 AId) const;
 
   // The files stored in the open transaction that the purge leaves alone while no link names them.
   QSet<qint64> ArquivosReservados();

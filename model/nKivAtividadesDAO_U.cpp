@@ -87,15 +87,15 @@ QStringList SqlsExclusaoDependentesAtividades(const QList<qint64>& AAtividadeIds
 
 }  // namespace NkivCatalogoDAO
 
-void TnKivAtividadesDAO::AdicionarImpostos(qint64 _AAtividadeId, const QList<QStringList>& _AImpostos) {
-  if (_AImpostos.isEmpty()) return;
+void TnKivAtividadesDAO::AdicionarImpostos(qint64 AAtividadeId, const QList<QStringList>& AImpostos) {
+  if (AImpostos.isEmpty()) return;
   QStringList linhas;
-  for (const QStringList& par : _AImpostos) {
+  for (const QStringList& par : AImpostos) {
     const QString codigo = LiteralInteiro(par.value(0), 0, std::numeric_limits<qint32>::max(),
                                           QStringLiteral("Código de imposto inválido: '%1'."));
     const QString variacao = LiteralInteiro(par.value(1), 0, std::numeric_limits<qint16>::max(),
                                             QStringLiteral("Variação de imposto inválida: '%1'."));
-    linhas << QStringLiteral("select ") + Nutil::ValorParaSQL(_AAtividadeId) + QStringLiteral(" atividadeid, ") + codigo +
+    linhas << QStringLiteral("select ") + Nutil::ValorParaSQL(AAtividadeId) + QStringLiteral(" atividadeid, ") + codigo +
                   QStringLiteral(" codigoimposto, ") + variacao + QStringLiteral(" variacaoimposto ") +
                   TnKivUtilitarios::TabelaDummy(true);
   }
@@ -110,16 +110,16 @@ void TnKivAtividadesDAO::AdicionarImpostos(qint64 _AAtividadeId, const QList<QSt
   nDMConexao().EmTransacao([&] { Nutildb::ExecutarSQLDireto(sql); });
 }
 
-void TnKivAtividadesDAO::AjustarClassificacoesAtividades(qint64 _AFluxoId) {
+void TnKivAtividadesDAO::AjustarClassificacoesAtividades(qint64 AFluxoId) {
   TnDMConexao& con = nDMConexao();
   TAutoExecBlockCommand bloco(&con, con.PegarTipoCon(), 0);
   int k = 0;
   TnKivUtilitarios::ExecSql(
-      QStringLiteral("select atividadeid from kivofluxoatividades where fluxoid=") + N(_AFluxoId) +
+      QStringLiteral("select atividadeid from kivofluxoatividades where fluxoid=") + N(AFluxoId) +
           QStringLiteral(" order by classificacao, atividadeid"),
       [&](TnClientDataSet& ds) {
         bloco.Add(QStringLiteral("update kivofluxoatividades set classificacao=") + N(++k) +
-                  QStringLiteral(" where fluxoid=") + N(_AFluxoId) + QStringLiteral(" and atividadeid=") +
+                  QStringLiteral(" where fluxoid=") + N(AFluxoId) + QStringLiteral(" and atividadeid=") +
                   N(ds.FieldByName(QStringLiteral("ATIVIDADEID")).AsLargeInt()));
       });
   bloco.Executar();
@@ -165,51 +165,51 @@ TnKivAtividadeDic TnKivAtividadesDAO::GetAtividadesOwner() {
   return r;
 }
 
-void TnKivAtividadesDAO::CriarPeriodicidadePadrao(qint64 _AAtividadeId, bool _ACriarTransacao) {
-  NkivCatalogoDAO::ExecutarTransacao(_ACriarTransacao, [&] {
+void TnKivAtividadesDAO::CriarPeriodicidadePadrao(qint64 AAtividadeId, bool ACriarTransacao) {
+  NkivCatalogoDAO::ExecutarTransacao(ACriarTransacao, [&] {
     Nutildb::ExecutarSQLDireto(QStringLiteral("insert into kivoatividadeperiod(atividadeid, tipoperiodicidade) values (") +
-                               N(_AAtividadeId) + QStringLiteral(", ") +
+                               N(AAtividadeId) + QStringLiteral(", ") +
                                N(static_cast<int>(TnKivTipoPeriodicidade::tprTodosDias)) + u')');
   });
 }
 
-void TnKivAtividadesDAO::ExcluirAtividade(qint64 _AAtividadeId) {
+void TnKivAtividadesDAO::ExcluirAtividade(qint64 AAtividadeId) {
   nDMConexao().EmTransacao([&] {
     // Every flow it is in gets renumbered, not only the first one found.
     QList<qint64> fluxos;
     TnKivUtilitarios::ExecSql(
-        QStringLiteral("select distinct fluxoid from kivofluxoatividades where atividadeid=") + N(_AAtividadeId),
+        QStringLiteral("select distinct fluxoid from kivofluxoatividades where atividadeid=") + N(AAtividadeId),
         [&](TnClientDataSet& ds) { fluxos << ds.FieldByName(QStringLiteral("FLUXOID")).AsLargeInt(); });
-    Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivofluxoatividades where atividadeid=") + N(_AAtividadeId));
+    Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivofluxoatividades where atividadeid=") + N(AAtividadeId));
     for (const qint64 fluxo : fluxos) AjustarClassificacoesAtividades(fluxo);
-    Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoatividades where id=") + N(_AAtividadeId));
-    for (const QString& sql : NkivCatalogoDAO::SqlsExclusaoDependentesAtividades({_AAtividadeId}))
+    Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoatividades where id=") + N(AAtividadeId));
+    for (const QString& sql : NkivCatalogoDAO::SqlsExclusaoDependentesAtividades({AAtividadeId}))
       Nutildb::ExecutarSQLDireto(sql);
     ArquivosDAO().ExcluirArquivosNaoUsados(false);
   });
 }
 
-bool TnKivAtividadesDAO::ExistemOcorrenciasAtividade(qint64 _AAtividadeId) {
+bool TnKivAtividadesDAO::ExistemOcorrenciasAtividade(qint64 AAtividadeId) {
   const QVariant v = Nutildb::PegarValorCampo(QStringLiteral("KIVOATIVIDADEOCORRENCIAS"), QStringLiteral("1"),
-                                              QStringLiteral("ATIVIDADEID=") + N(_AAtividadeId));
+                                              QStringLiteral("ATIVIDADEID=") + N(AAtividadeId));
   return Nutil::VarToIntDef(v, 0) != 0;
 }
 
-std::unique_ptr<TnKivAtividade> TnKivAtividadesDAO::Get(qint64 _AId) {
+std::unique_ptr<TnKivAtividade> TnKivAtividadesDAO::Get(qint64 AId) {
   std::unique_ptr<TnKivAtividade> r;
   TnKivUtilitarios::ExecSql(
       QStringLiteral("select ID , AMBITOTIPOID , ATIVIDADETIPOID , OWNERID , PRAZOINTERNO , ESPORADICO , NOME , "
                      "APARTIRDE , INFORMACOESCOMPLEMENTARES , ENCERRASEEM , STATUSVENCIMENTO , ISSATURDAYWORKINGDAY , "
                      "TEMPOESTIMADOHORAS , TEMPOESTIMADOMINUTOS from KIVOATIVIDADES  where id=") +
-          N(_AId),
+          N(AId),
       [&](TnClientDataSet& ds) { r = Mappers().CdsToAtividade(ds, QStringLiteral("MapperAtividades=null")); });
   return r;
 }
 
-TnKivAtividadeList TnKivAtividadesDAO::GetAtividadesDoFluxo(qint64 _AFluxoId) {
+TnKivAtividadeList TnKivAtividadesDAO::GetAtividadesDoFluxo(qint64 AFluxoId) {
   std::unique_ptr<TnClientDataSet> ds = Nutildb::ExecutarSQL(
       SelectAtividadesFluxo() + QStringLiteral(" FROM KIVOFLUXOATIVIDADES FA ") + JoinsAtividadesFluxo() +
-      QStringLiteral(" WHERE FA.FLUXOID = ") + N(_AFluxoId) + QStringLiteral(" ORDER BY FA.FLUXOID, FA.ATIVIDADEID"));
+      QStringLiteral(" WHERE FA.FLUXOID = ") + N(AFluxoId) + QStringLiteral(" ORDER BY FA.FLUXOID, FA.ATIVIDADEID"));
   ds->SetIndexFieldNames(QStringLiteral("FLUXOID;ATIVIDADEID;NOMEUSUARIOCOMPL"));
   TnKivAtividadeList r;
   for (ds->First(); !ds->Eof(); ds->Next()) {
@@ -229,19 +229,19 @@ TnKivAtividadeList TnKivAtividadesDAO::GetAtividadesDoFluxo(qint64 _AFluxoId) {
   return r;
 }
 
-std::unique_ptr<TnClientDataSet> TnKivAtividadesDAO::GetAtividadesDoProcedimento(qint64 _AProcedimentoId,
-                                                                                qint64 _AFluxoId) {
+std::unique_ptr<TnClientDataSet> TnKivAtividadesDAO::GetAtividadesDoProcedimento(qint64 AProcedimentoId,
+                                                                                qint64 AFluxoId) {
   QString sql = SelectAtividadesFluxo() +
                 QStringLiteral(" FROM KIVOPROCEDIMENTOFLUXOS PF JOIN KIVOFLUXOATIVIDADES FA ON FA.FLUXOID = PF.FLUXOID ") +
-                JoinsAtividadesFluxo() + QStringLiteral(" WHERE PF.PROCEDIMENTOID = ") + N(_AProcedimentoId);
-  if (_AFluxoId > 0) sql += QStringLiteral(" and pf.fluxoid=") + N(_AFluxoId);
+                JoinsAtividadesFluxo() + QStringLiteral(" WHERE PF.PROCEDIMENTOID = ") + N(AProcedimentoId);
+  if (AFluxoId > 0) sql += QStringLiteral(" and pf.fluxoid=") + N(AFluxoId);
   sql += QStringLiteral(" ORDER BY FA.FLUXOID, FA.ATIVIDADEID");
   return Nutildb::ExecutarSQL(sql);
 }
 
-TnKivAtividadeList TnKivAtividadesDAO::GetAtividadesNaoEsporadicasSemPeriodicidade(const QString& _AAtividadeIdList) {
+TnKivAtividadeList TnKivAtividadesDAO::GetAtividadesNaoEsporadicasSemPeriodicidade(const QString& AAtividadeIdList) {
   TnKivAtividadeList r;
-  const QString filtro = Nutilinclusao::FilterInterval(QStringLiteral("id"), _AAtividadeIdList);
+  const QString filtro = Nutilinclusao::FilterInterval(QStringLiteral("id"), AAtividadeIdList);
   if (filtro.isEmpty()) return r;  // no activity asked for: no "where  and"
   TnKivUtilitarios::ExecSql(
       QStringLiteral("select id, nome from kivoatividades a where ") + filtro +
@@ -250,10 +250,10 @@ TnKivAtividadeList TnKivAtividadesDAO::GetAtividadesNaoEsporadicasSemPeriodicida
   return r;
 }
 
-std::vector<TnKivAtividadeCheckListItem> TnKivAtividadesDAO::GetChecklistsAtividade(qint64 _AAtividadeId) {
+std::vector<TnKivAtividadeCheckListItem> TnKivAtividadesDAO::GetChecklistsAtividade(qint64 AAtividadeId) {
   std::vector<TnKivAtividadeCheckListItem> r;
   TnKivUtilitarios::ExecSql(QStringLiteral("select nome from kivoatividadechecklist where atividadeid=") +
-                                N(_AAtividadeId) + QStringLiteral(" order by ordem"),
+                                N(AAtividadeId) + QStringLiteral(" order by ordem"),
                             [&](TnClientDataSet& ds) {
                               TnKivAtividadeCheckListItem item;
                               item.Nome = ds.FieldByName(QStringLiteral("NOME")).AsString();
@@ -262,25 +262,25 @@ std::vector<TnKivAtividadeCheckListItem> TnKivAtividadesDAO::GetChecklistsAtivid
   return r;
 }
 
-std::unique_ptr<TnKivPeriodicidade> TnKivAtividadesDAO::GetPeriodicidadeAtividade(qint64 _AAtividadeId) {
+std::unique_ptr<TnKivPeriodicidade> TnKivAtividadesDAO::GetPeriodicidadeAtividade(qint64 AAtividadeId) {
   std::unique_ptr<TnClientDataSet> ds =
       Nutildb::ExecutarSQL(QStringLiteral("select ATIVIDADEID, ") + ColunasPeriodicidade({}, {}) +
-                           QStringLiteral(" from KIVOATIVIDADEPERIOD where ATIVIDADEID=") + N(_AAtividadeId));
+                           QStringLiteral(" from KIVOATIVIDADEPERIOD where ATIVIDADEID=") + N(AAtividadeId));
   if (ds->IsEmpty()) return nullptr;
   ds->First();
   return Mappers().CdsToAtividadePeriod(*ds, QStringLiteral("MapperPeriodicidades=null"));
 }
 
-QString TnKivAtividadesDAO::ValidarExclusaoAtividade(qint64 _AAtividadeId) {
-  return ExistemOcorrenciasAtividade(_AAtividadeId) ? MsgAtividadeComVinculos : QString();
+QString TnKivAtividadesDAO::ValidarExclusaoAtividade(qint64 AAtividadeId) {
+  return ExistemOcorrenciasAtividade(AAtividadeId) ? MsgAtividadeComVinculos : QString();
 }
 
-void TnKivAtividadesDAO::VincularGrupoPadrao(qint64 _AAtividadeId, bool _ACriarTransacao) {
-  NkivCatalogoDAO::ExecutarTransacao(_ACriarTransacao, [&] {
+void TnKivAtividadesDAO::VincularGrupoPadrao(qint64 AAtividadeId, bool ACriarTransacao) {
+  NkivCatalogoDAO::ExecutarTransacao(ACriarTransacao, [&] {
     Nutildb::ExecutarSQLDireto(QStringLiteral("insert into kivoatividadegrupo(codatividade, seq, grupoid) values (") +
-                               N(_AAtividadeId) + QStringLiteral(", 1, 0)"));
+                               N(AAtividadeId) + QStringLiteral(", 1, 0)"));
     Nutildb::ExecutarSQLDireto(QStringLiteral("insert into kivoatividaderesp(atividadeid, codigousuario) values (") +
-                               N(_AAtividadeId) + QStringLiteral(", 0)"));
+                               N(AAtividadeId) + QStringLiteral(", 0)"));
   });
 }
 

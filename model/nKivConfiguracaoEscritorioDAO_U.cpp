@@ -25,7 +25,7 @@ std::shared_ptr<const TnKivConfiguracaoEscritorio> TnKivConfiguracaoEscritorioDA
 }
 
 std::unique_ptr<TnKivConfiguracaoEscritorio> TnKivConfiguracaoEscritorioDAO::ConsultarConfiguracaoEscritorio(
-    bool _ACarregarDatasFeriados) const {
+    bool ACarregarDatasFeriados) const {
   auto ds = Nutildb::ExecutarSQL(QStringLiteral(
       "select ID , ISSATURDAYWORKINGDAY , TABELAFERIADOID , DIASAVENCER , INTEGRARVEXTA , CODKAMBITO , "
       "CODKATIVIDADETIPO from KIVOESCRITORIOSETTING"));
@@ -43,7 +43,7 @@ std::unique_ptr<TnKivConfiguracaoEscritorio> TnKivConfiguracaoEscritorioDAO::Con
   r->DiasVencer = static_cast<int>(inteiro("DIASAVENCER"));
   if (r->DiasVencer == 0) r->DiasVencer = 1;
   const qint64 tabela = inteiro("TABELAFERIADOID");
-  if (_ACarregarDatasFeriados) {
+  if (ACarregarDatasFeriados) {
     r->TabelaFeriados = TabelaFeriadosDAO().GetTabelaFeriados(tabela);
   } else {
     r->TabelaFeriados = std::make_unique<TnKivTabelaFeriados>();
@@ -56,13 +56,13 @@ std::unique_ptr<TnKivConfiguracaoEscritorio> TnKivConfiguracaoEscritorioDAO::Con
   return r;
 }
 
-std::unique_ptr<TnKivTabelaFeriados> TnKivTabelaFeriadosDAO::GetTabelaFeriados(qint64 _ACodigoTabFeriados) const {
+std::unique_ptr<TnKivTabelaFeriados> TnKivTabelaFeriadosDAO::GetTabelaFeriados(qint64 ACodigoTabFeriados) const {
   auto r = std::make_unique<TnKivTabelaFeriados>();
-  r->Id = _ACodigoTabFeriados;
+  r->Id = ACodigoTabFeriados;
   auto ds = Nutildb::ExecutarSQL(
       QStringLiteral("select T.CODIGOTABFERIADO , T.DESCRTABELAFERIADO , F.DATAFERIADO from TABELAFERIADO T "
                      "left join FERIADO F ON F.CODIGOTABFERIADO=T.CODIGOTABFERIADO where T.CODIGOTABFERIADO=") +
-      Nutil::ValorParaSQL(_ACodigoTabFeriados) + QStringLiteral(" order by F.DATAFERIADO"));
+      Nutil::ValorParaSQL(ACodigoTabFeriados) + QStringLiteral(" order by F.DATAFERIADO"));
   if (!ds->IsEmpty()) {
     ds->First();
     r->Descricao = ds->FieldByName(QStringLiteral("DESCRTABELAFERIADO")).AsString();

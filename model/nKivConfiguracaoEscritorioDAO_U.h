@@ -22,7 +22,7 @@ public:
 
   // A new settings object from the first row; empty when the table has none. Without the dates the holiday table
   // holds only its code.
-  std::unique_ptr<TnKivConfiguracaoEscritorio> ConsultarConfiguracaoEscritorio(bool _ACarregarDatasFeriados) const;
+  std::unique_ptr<TnKivConfiguracaoEscritorio> ConsultarConfiguracaoEscritorio(bool ACarregarDatasFeriados) const;
 
   // True makes the next GetConfiguracaoEscritorio read the row again (after the settings are saved, when the agenda
   // starts, before each generation).
@@ -38,7 +38,7 @@ class TnKivTabelaFeriadosDAO {
 public:
   // The holiday table with its dates in ascending order (repeated dates kept, rows without a date skipped). The
   // object comes back with Id = the code also when the table has no row.
-  std::unique_ptr<TnKivTabelaFeriados> GetTabelaFeriados(qint64 _ACodigoTabFeriados) const;
+  std::unique_ptr<TnKivTabelaFeriados> GetTabelaFeriados(qint64 ACodigoTabFeriados) const;
 };
 
 // The singletons, made on first use and kept by the framework.

@@ -24,77 +24,77 @@ QList<qint64> LerIds(const QString& ASql, const QString& ACampo) {
 
 const QString TnKivFluxosDAO::MsgFluxoComVinculos = QStringLiteral("Fluxo possui vínculos e não pode ser removido.");
 
-void TnKivFluxosDAO::AtualizarResponsaveisDoFluxo(qint64 _AFluxoId, const QList<int>& _AResponsaveis) {
-  const QString texto = TnKivUtilitarios::Join(QStringLiteral(","), _AResponsaveis, QStringLiteral("%d"));
+void TnKivFluxosDAO::AtualizarResponsaveisDoFluxo(qint64 AFluxoId, const QList<int>& AResponsaveis) {
+  const QString texto = TnKivUtilitarios::Join(QStringLiteral(","), AResponsaveis, QStringLiteral("%d"));
   nDMConexao().EmTransacao([&] {
     Nutildb::ExecutarSQLDireto(QStringLiteral("update kivofluxos set responsaveis=") + Nutil::ValorParaSQL(texto) +
-                               QStringLiteral(" where id=") + N(_AFluxoId));
+                               QStringLiteral(" where id=") + N(AFluxoId));
   });
 }
 
-void TnKivFluxosDAO::ExcluirFluxo(qint64 _AFluxoId) {
+void TnKivFluxosDAO::ExcluirFluxo(qint64 AFluxoId) {
   nDMConexao().EmTransacao([&] {
     // A flow may sit in several procedures; each of them is renumbered without it.
     const QList<qint64> procedimentos =
-        LerIds(QStringLiteral("select distinct procedimentoid from kivoprocedimentofluxos where fluxoid=") + N(_AFluxoId),
+        LerIds(QStringLiteral("select distinct procedimentoid from kivoprocedimentofluxos where fluxoid=") + N(AFluxoId),
                QStringLiteral("PROCEDIMENTOID"));
     TnKivGerenciadorBlockCommands ger;
-    MontarSqlsExclusaoFluxo(_AFluxoId, ger);
+    MontarSqlsExclusaoFluxo(AFluxoId, ger);
     for (const qint64 proc : procedimentos)
-      MontarSqlsAjustarClassificacoesFluxos(proc, ger, kBlocoClassificacaoExclusao, _AFluxoId);
+      MontarSqlsAjustarClassificacoesFluxos(proc, ger, kBlocoClassificacaoExclusao, AFluxoId);
     ger.ExecutarSqls();
     ArquivosDAO().ExcluirArquivosNaoUsados(false);
   });
 }
 
-void TnKivFluxosDAO::MontarSqlsExclusaoFluxo(qint64 _AFluxoId, TnKivGerenciadorBlockCommands& _AGerBlock) {
-  const QList<qint64> atividades = GetAtividadesDoFluxo(_AFluxoId);
-  _AGerBlock.AddSql(0, QStringLiteral("delete from kivofluxoatividades where fluxoid=") + N(_AFluxoId));
+void TnKivFluxosDAO::MontarSqlsExclusaoFluxo(qint64 AFluxoId, TnKivGerenciadorBlockCommands& AGerBlock) {
+  const QList<qint64> atividades = GetAtividadesDoFluxo(AFluxoId);
+  AGerBlock.AddSql(0, QStringLiteral("delete from kivofluxoatividades where fluxoid=") + N(AFluxoId));
   for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(atividades, kLoteExclusaoAtividades)) {
     // Block 0 ran before: an activity still linked elsewhere belongs to another flow too and stays.
-    _AGerBlock.AddSql(1, QStringLiteral("delete from kivoatividades where ") + TnKivUtilitarios::SqlIn(QStringLiteral("id"), lote) +
+    AGerBlock.AddSql(1, QStringLiteral("delete from kivoatividades where ") + TnKivUtilitarios::SqlIn(QStringLiteral("id"), lote) +
                              QStringLiteral(" and not exists (select 1 from kivofluxoatividades fa where "
                                             "fa.atividadeid=kivoatividades.id)"));
-    for (const QString& sql : NkivCatalogoDAO::SqlsExclusaoDependentesAtividades(lote)) _AGerBlock.AddSql(1, sql);
+    for (const QString& sql : NkivCatalogoDAO::SqlsExclusaoDependentesAtividades(lote)) AGerBlock.AddSql(1, sql);
   }
-  _AGerBlock.AddSql(2, QStringLiteral("delete from kivoprocedimentofluxos where fluxoid=") + N(_AFluxoId));
-  _AGerBlock.AddSql(3, QStringLiteral("delete from kivofluxos where id=") + N(_AFluxoId));
-  _AGerBlock.AddSql(3, QStringLiteral("delete from kivofluxoresp where fluxoid=") + N(_AFluxoId));
+  AGerBlock.AddSql(2, QStringLiteral("delete from kivoprocedimentofluxos where fluxoid=") + N(AFluxoId));
+  AGerBlock.AddSql(3, QStringLiteral("delete from kivofluxos where id=") + N(AFluxoId));
+  AGerBlock.AddSql(3, QStringLiteral("delete from kivofluxoresp where fluxoid=") + N(AFluxoId));
 }
 
-void TnKivFluxosDAO::MontarSqlsAjustarClassificacoesFluxos(qint64 _AProcedimentoId,
-                                                           TnKivGerenciadorBlockCommands& _AGerBlock, int _AIxBlock,
-                                                           qint64 _AFluxoIgnorar) {
+void TnKivFluxosDAO::MontarSqlsAjustarClassificacoesFluxos(qint64 AProcedimentoId,
+                                                           TnKivGerenciadorBlockCommands& AGerBlock, int AIxBlock,
+                                                           qint64 AFluxoIgnorar) {
   const QList<qint64> fluxos =
-      LerIds(QStringLiteral("select fluxoid from kivoprocedimentofluxos where procedimentoid=") + N(_AProcedimentoId) +
+      LerIds(QStringLiteral("select fluxoid from kivoprocedimentofluxos where procedimentoid=") + N(AProcedimentoId) +
                  QStringLiteral(" order by classificacao, fluxoid"),
              QStringLiteral("FLUXOID"));
   int k = 0;
   for (const qint64 fluxo : fluxos) {
-    if (_AFluxoIgnorar != 0 && fluxo == _AFluxoIgnorar) continue;
-    _AGerBlock.AddSql(_AIxBlock, QStringLiteral("update kivoprocedimentofluxos set classificacao=") + N(++k) +
+    if (AFluxoIgnorar != 0 && fluxo == AFluxoIgnorar) continue;
+    AGerBlock.AddSql(AIxBlock, QStringLiteral("update kivoprocedimentofluxos set classificacao=") + N(++k) +
                                      QStringLiteral(" where fluxoid=") + N(fluxo) +
-                                     QStringLiteral(" and procedimentoid=") + N(_AProcedimentoId));
+                                     QStringLiteral(" and procedimentoid=") + N(AProcedimentoId));
   }
 }
 
-bool TnKivFluxosDAO::ExistemOcorrenciasFluxo(qint64 _AFluxoId) {
+bool TnKivFluxosDAO::ExistemOcorrenciasFluxo(qint64 AFluxoId) {
   const QVariant v = Nutildb::PegarValorCampo(
       QStringLiteral("KIVOATIVIDADEOCORRENCIAS oc  join kivofluxoatividades fa on fa.atividadeid=oc.atividadeid  "),
-      QStringLiteral("1"), QStringLiteral("fa.fluxoID=") + N(_AFluxoId));
+      QStringLiteral("1"), QStringLiteral("fa.fluxoID=") + N(AFluxoId));
   return Nutil::VarToIntDef(v, 0) != 0;
 }
 
-QList<qint64> TnKivFluxosDAO::GetAtividadesDoFluxo(qint64 _AFluxoId) {
-  return LerIds(QStringLiteral("select atividadeid from kivofluxoatividades where fluxoid=") + N(_AFluxoId) +
+QList<qint64> TnKivFluxosDAO::GetAtividadesDoFluxo(qint64 AFluxoId) {
+  return LerIds(QStringLiteral("select atividadeid from kivofluxoatividades where fluxoid=") + N(AFluxoId) +
                     QStringLiteral(" order by classificacao, atividadeid"),
                 QStringLiteral("ATIVIDADEID"));
 }
 
-QList<qint64> TnKivFluxosDAO::GetAtividadesDosFluxos(const QString& _AFluxoIdList) {
+QList<qint64> TnKivFluxosDAO::GetAtividadesDosFluxos(const QString& AFluxoIdList) {
   QString condicao;
-  if (!_AFluxoIdList.trimmed().isEmpty()) {
-    const QString filtro = Nutilinclusao::FilterInterval(QStringLiteral("FLUXOID"), _AFluxoIdList);
+  if (!AFluxoIdList.trimmed().isEmpty()) {
+    const QString filtro = Nutilinclusao::FilterInterval(QStringLiteral("FLUXOID"), AFluxoIdList);
     if (!filtro.isEmpty()) condicao = QStringLiteral(" where ") + filtro;
   }
   QList<qint64> r;
@@ -109,16 +109,16 @@ QList<qint64> TnKivFluxosDAO::GetAtividadesDosFluxos(const QString& _AFluxoIdLis
   return r;
 }
 
-int TnKivFluxosDAO::ValidarEGetRespFluxo(qint64 _AIdFluxo) {
+int TnKivFluxosDAO::ValidarEGetRespFluxo(qint64 AIdFluxo) {
   const QVariant v = Nutildb::PegarValorCampo(QStringLiteral("KIVOFLUXORESP"), QStringLiteral("min(CODIGOUSUARIO)"),
-                                              QStringLiteral("FLUXOID=") + N(_AIdFluxo));
+                                              QStringLiteral("FLUXOID=") + N(AIdFluxo));
   if (v.isNull())
-    throw Exception(QStringLiteral("Fluxo ") + N(_AIdFluxo) + QStringLiteral(" não possui revisor/gerente associado"));
+    throw Exception(QStringLiteral("Fluxo ") + N(AIdFluxo) + QStringLiteral(" não possui revisor/gerente associado"));
   return Nutil::VarToIntDef(v, 0);
 }
 
-QString TnKivFluxosDAO::ValidarExclusaoFluxo(qint64 _AFluxoId) {
-  return ExistemOcorrenciasFluxo(_AFluxoId) ? MsgFluxoComVinculos : QString();
+QString TnKivFluxosDAO::ValidarExclusaoFluxo(qint64 AFluxoId) {
+  return ExistemOcorrenciasFluxo(AFluxoId) ? MsgFluxoComVinculos : QString();
 }
 
 TnKivFluxosDAO& FluxosDAO() { return Nutil::CriarUtilitarios<TnKivFluxosDAO>(); }

@@ -100,30 +100,30 @@ template <class T>
 TnMapCds<T>::TnMapCds(QString AKeyPrefixConf) : FKeyPrefixConf(std::move(AKeyPrefixConf)) {}
 
 template <class T>
-void TnMapCds<T>::SetKeyPrefixConf(const QString& _AKeyPrefixConf) {
-  FKeyPrefixConf = _AKeyPrefixConf;
+void TnMapCds<T>::SetKeyPrefixConf(const QString& AKeyPrefixConf) {
+  FKeyPrefixConf = AKeyPrefixConf;
 }
 
 template <class T>
-void TnMapCds<T>::AddFieldMapper(const QString& _AKey, TnFieldMapper _AProc) {
-  _FFieldMappers.insert(_AKey.toUpper(), std::move(_AProc));
+void TnMapCds<T>::AddFieldMapper(const QString& AKey, TnFieldMapper AProc) {
+  FFieldMappers.insert(AKey.toUpper(), std::move(AProc));
 }
 
 template <class T>
-std::unique_ptr<T> TnMapCds<T>::Map(TnClientDataSet& _ACds, const QString& _APrefixosConf) {
-  FPrefixosConf = TnKivUtilitarios::GetKeyValuePairs(_APrefixosConf);
+std::unique_ptr<T> TnMapCds<T>::Map(TnClientDataSet& ACds, const QString& APrefixosConf) {
+  FPrefixosConf = TnKivUtilitarios::GetKeyValuePairs(APrefixosConf);
   const QString prefixo = TnKivUtilitarios::GetValueOfKey(FKeyPrefixConf, FPrefixosConf).trimmed();
   if (prefixo.isEmpty()) return nullptr;
   const QString prefixoUp = prefixo.compare(kNull, Qt::CaseInsensitive) == 0 ? QString() : prefixo.toUpper();
 
   // Resolve every field once; the object is made only when some column belongs to this entity.
   std::vector<std::pair<const TnField*, const TnFieldMapper*>> ligacoes;
-  for (int i = 0; i < _ACds.FieldCount(); ++i) {
-    const TnField& campo = _ACds.Fields(i);
+  for (int i = 0; i < ACds.FieldCount(); ++i) {
+    const TnField& campo = ACds.Fields(i);
     QString chave = campo.FieldName().toUpper();
     if (!prefixoUp.isEmpty() && chave.startsWith(prefixoUp)) chave.remove(0, prefixoUp.size());
-    const auto it = _FFieldMappers.constFind(chave);
-    if (it != _FFieldMappers.constEnd()) ligacoes.emplace_back(&campo, &it.value());
+    const auto it = FFieldMappers.constFind(chave);
+    if (it != FFieldMappers.constEnd()) ligacoes.emplace_back(&campo, &it.value());
   }
   if (ligacoes.empty()) return nullptr;
 
@@ -175,32 +175,32 @@ TnMapCds<TnKivEmpresa>& TnKivMappers::MapperEmpresa() {
   return *FMapperEmpresa;
 }
 
-std::unique_ptr<TnKivAtividade> TnKivMappers::CdsToAtividade(TnClientDataSet& _ACds, const QString& _APrefixosConf) {
-  std::unique_ptr<TnKivAtividade> ativ = MapperAtividade().Map(_ACds, _APrefixosConf);
+std::unique_ptr<TnKivAtividade> TnKivMappers::CdsToAtividade(TnClientDataSet& ACds, const QString& APrefixosConf) {
+  std::unique_ptr<TnKivAtividade> ativ = MapperAtividade().Map(ACds, APrefixosConf);
   if (!ativ) return nullptr;
-  const QString p = NkivMappers::Prefixo(MapperAtividade().KeyPrefixConf(), _APrefixosConf);
-  ativ->TemAPartirDe = TnKivUtilitarios::FieldExistsAndNotNull(_ACds, p + QStringLiteral("APARTIRDE"));
-  ativ->TemEncerraseEm = TnKivUtilitarios::FieldExistsAndNotNull(_ACds, p + QStringLiteral("ENCERRASEEM"));
-  ativ->Periodicidade = MapperPeriodicidade().Map(_ACds, _APrefixosConf);
+  const QString p = NkivMappers::Prefixo(MapperAtividade().KeyPrefixConf(), APrefixosConf);
+  ativ->TemAPartirDe = TnKivUtilitarios::FieldExistsAndNotNull(ACds, p + QStringLiteral("APARTIRDE"));
+  ativ->TemEncerraseEm = TnKivUtilitarios::FieldExistsAndNotNull(ACds, p + QStringLiteral("ENCERRASEEM"));
+  ativ->Periodicidade = MapperPeriodicidade().Map(ACds, APrefixosConf);
   return ativ;
 }
 
-std::unique_ptr<TnKivPeriodicidade> TnKivMappers::CdsToAtividadePeriod(TnClientDataSet& _ACds,
-                                                                      const QString& _APrefixosConf) {
-  return MapperPeriodicidade().Map(_ACds, _APrefixosConf);
+std::unique_ptr<TnKivPeriodicidade> TnKivMappers::CdsToAtividadePeriod(TnClientDataSet& ACds,
+                                                                      const QString& APrefixosConf) {
+  return MapperPeriodicidade().Map(ACds, APrefixosConf);
 }
 
-std::unique_ptr<TnKivFluxo> TnKivMappers::CdsToFluxo(TnClientDataSet& _ACds, const QString& _APrefixosConf) {
-  return MapperFluxo().Map(_ACds, _APrefixosConf);
+std::unique_ptr<TnKivFluxo> TnKivMappers::CdsToFluxo(TnClientDataSet& ACds, const QString& APrefixosConf) {
+  return MapperFluxo().Map(ACds, APrefixosConf);
 }
 
-std::unique_ptr<TnKivEmpresa> TnKivMappers::CdsToEmpresa(TnClientDataSet& _ACds, const QString& _APrefixosConf) {
-  std::unique_ptr<TnKivEmpresa> emp = MapperEmpresa().Map(_ACds, _APrefixosConf);
+std::unique_ptr<TnKivEmpresa> TnKivMappers::CdsToEmpresa(TnClientDataSet& ACds, const QString& APrefixosConf) {
+  std::unique_ptr<TnKivEmpresa> emp = MapperEmpresa().Map(ACds, APrefixosConf);
   bool mapeado = false;
-  const QString p = NkivMappers::Prefixo(MapperEmpresa().KeyPrefixConf(), _APrefixosConf, &mapeado);
+  const QString p = NkivMappers::Prefixo(MapperEmpresa().KeyPrefixConf(), APrefixosConf, &mapeado);
   if (!mapeado) return emp;
-  const TnField* nome = _ACds.FindField(p + QStringLiteral("NOMEESTAB"));
-  const TnField* apelido = _ACds.FindField(p + QStringLiteral("APELIDOESTAB"));
+  const TnField* nome = ACds.FindField(p + QStringLiteral("NOMEESTAB"));
+  const TnField* apelido = ACds.FindField(p + QStringLiteral("APELIDOESTAB"));
   if (nome && apelido) {
     if (!emp) emp = std::make_unique<TnKivEmpresa>();
     emp->Descricao = nome->AsString() + QStringLiteral(" - ") + apelido->AsString();

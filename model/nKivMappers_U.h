@@ -32,17 +32,17 @@ public:
   explicit TnMapCds(QString AKeyPrefixConf = {});
 
   // The key under which this mapper finds its prefix in a configuration ("MapperAtividades").
-  void SetKeyPrefixConf(const QString& _AKeyPrefixConf);
+  void SetKeyPrefixConf(const QString& AKeyPrefixConf);
   const QString& KeyPrefixConf() const { return FKeyPrefixConf; }
-  // Registers the procedure that stores column _AKey (without prefix, any case) in the object.
-  void AddFieldMapper(const QString& _AKey, TnFieldMapper _AProc);
+  // Registers the procedure that stores column AKey (without prefix, any case) in the object.
+  void AddFieldMapper(const QString& AKey, TnFieldMapper AProc);
   // A new T from the current row, or nullptr when the configuration does not name this mapper or no column of the
   // row is one of its own. A field whose name begins with the prefix maps under the rest of its name; any other
   // field maps under its whole name, so when both A_NOME and NOME are present the later one in field order wins.
-  std::unique_ptr<T> Map(TnClientDataSet& _ACds, const QString& _APrefixosConf);
+  std::unique_ptr<T> Map(TnClientDataSet& ACds, const QString& APrefixosConf);
 
 private:
-  QHash<QString, TnFieldMapper> _FFieldMappers;  // upper-case column name -> procedure
+  QHash<QString, TnFieldMapper> FFieldMappers;  // upper-case column name -> procedure
   QList<QStringList> FPrefixosConf;              // the parsed configuration of the last call
   QString FKeyPrefixConf;
 };
@@ -67,12 +67,12 @@ public:
 
   // The activity of the row with its periodicity (owned by the activity; empty when the configuration has no
   // "MapperPeriodicidades"). TemAPartirDe / TemEncerraseEm: the prefixed column exists and is not null.
-  std::unique_ptr<TnKivAtividade> CdsToAtividade(TnClientDataSet& _ACds, const QString& _APrefixosConf);
-  std::unique_ptr<TnKivPeriodicidade> CdsToAtividadePeriod(TnClientDataSet& _ACds, const QString& _APrefixosConf);
-  std::unique_ptr<TnKivFluxo> CdsToFluxo(TnClientDataSet& _ACds, const QString& _APrefixosConf);
+  std::unique_ptr<TnKivAtividade> CdsToAtividade(TnClientDataSet& ACds, const QString& APrefixosConf);
+  std::unique_ptr<TnKivPeriodicidade> CdsToAtividadePeriod(TnClientDataSet& ACds, const QString& APrefixosConf);
+  std::unique_ptr<TnKivFluxo> CdsToFluxo(TnClientDataSet& ACds, const QString& APrefixosConf);
   // The company of the row; when the row also has NOMEESTAB and APELIDOESTAB (prefixed), Descricao is
   // "NOMEESTAB - APELIDOESTAB", and a company is made for them even without code columns.
-  std::unique_ptr<TnKivEmpresa> CdsToEmpresa(TnClientDataSet& _ACds, const QString& _APrefixosConf);
+  std::unique_ptr<TnKivEmpresa> CdsToEmpresa(TnClientDataSet& ACds, const QString& APrefixosConf);
 
 protected:
   std::unique_ptr<TnMapCds<TnKivPeriodicidade>> CreateMapperPeriodicidade();

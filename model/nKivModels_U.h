@@ -103,8 +103,8 @@ enum class TnKivAgendaFiltroDataTipo : quint8 {
   DataVencimentoInterno = 6
 };
 
-// A progress action: runs _AProc while _ADescricao is shown as the progress text. May be empty.
-using TnAcaoProgresso = std::function<void(const QString& _ADescricao, const std::function<void()>& _AProc)>;
+// A progress action: runs AProc while ADescricao is shown as the progress text. May be empty.
+using TnAcaoProgresso = std::function<void(const QString& ADescricao, const std::function<void()>& AProc)>;
 
 // ---------------------------------------------------------------------------------------------------------------
 // Catalogue and configuration

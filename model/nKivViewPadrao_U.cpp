@@ -8,45 +8,45 @@
 
 // ---- TnKivViewPadraoPowerParam -----------------------------------------------------------------------------------
 
-TnKivViewPadraoPowerParam::TnKivViewPadraoPowerParam(TnDMPowerParam& _ADP) : FDP(_ADP) {}
+TnKivViewPadraoPowerParam::TnKivViewPadraoPowerParam(TnDMPowerParam& ADP) : FDP(ADP) {}
 
-QString TnKivViewPadraoPowerParam::ConvertName(const QString& _AName) const {
-  const QString r = TnKivUtilitarios::GetValueOfKey(_AName, FNameList);
-  return r.isEmpty() ? _AName : r;
+QString TnKivViewPadraoPowerParam::ConvertName(const QString& AName) const {
+  const QString r = TnKivUtilitarios::GetValueOfKey(AName, FNameList);
+  return r.isEmpty() ? AName : r;
 }
 
-QString TnKivViewPadraoPowerParam::UnconvertName(const QString& _AName) const {
-  const QString r = TnKivUtilitarios::GetKeyOfValue(_AName, FNameList);
-  return r.isEmpty() ? _AName : r;
+QString TnKivViewPadraoPowerParam::UnconvertName(const QString& AName) const {
+  const QString r = TnKivUtilitarios::GetKeyOfValue(AName, FNameList);
+  return r.isEmpty() ? AName : r;
 }
 
-void TnKivViewPadraoPowerParam::SetTranslationName(const QString& _ANameList) {
-  FNameList = TnKivUtilitarios::GetKeyValuePairs(_ANameList);
+void TnKivViewPadraoPowerParam::SetTranslationName(const QString& ANameList) {
+  FNameList = TnKivUtilitarios::GetKeyValuePairs(ANameList);
 }
 
-TnParam& TnKivViewPadraoPowerParam::Controle(const QString& _ANome) const { return FDP.Param(ConvertName(_ANome)); }
+TnParam& TnKivViewPadraoPowerParam::Controle(const QString& ANome) const { return FDP.Param(ConvertName(ANome)); }
 
-void TnKivViewPadraoPowerParam::Escrever(const QString& _ANome, const std::function<void(TnParam&)>& _AEscrita) {
-  TnParam& p = Controle(_ANome);
-  _AEscrita(p);
+void TnKivViewPadraoPowerParam::Escrever(const QString& ANome, const std::function<void(TnParam&)>& AEscrita) {
+  TnParam& p = Controle(ANome);
+  AEscrita(p);
   FDP.DoParamChange(p);
 }
 
-int TnKivViewPadraoPowerParam::GetValorParametroAsInteger(const QString& _ANome) {
-  return Controle(_ANome).GetAsInteger();
+int TnKivViewPadraoPowerParam::GetValorParametroAsInteger(const QString& ANome) {
+  return Controle(ANome).GetAsInteger();
 }
 
-QVariant TnKivViewPadraoPowerParam::GetValorParametroAsVariant(const QString& _ANome) {
-  return Controle(_ANome).Value();
+QVariant TnKivViewPadraoPowerParam::GetValorParametroAsVariant(const QString& ANome) {
+  return Controle(ANome).Value();
 }
 
-bool TnKivViewPadraoPowerParam::GetValorParametroAsSimNao(const QString& _ANome) {
+bool TnKivViewPadraoPowerParam::GetValorParametroAsSimNao(const QString& ANome) {
   // A hidden parameter has no control of its own elsewhere; here the parameter item is its control either way.
-  return Controle(_ANome).GetAsInteger() == 1;
+  return Controle(ANome).GetAsInteger() == 1;
 }
 
-QList<int> TnKivViewPadraoPowerParam::GetValorParametroAsIntegerArray(const QString& _ANome) {
-  const TnParam& p = Controle(_ANome);
+QList<int> TnKivViewPadraoPowerParam::GetValorParametroAsIntegerArray(const QString& ANome) {
+  const TnParam& p = Controle(ANome);
   QList<int> r;
   for (const qint64 v : TnKivUtilitarios::StrToLargeIntArray(p.GetAsString())) {
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
@@ -58,76 +58,76 @@ QList<int> TnKivViewPadraoPowerParam::GetValorParametroAsIntegerArray(const QStr
   return r;
 }
 
-QList<qint64> TnKivViewPadraoPowerParam::GetValorParametroAsLargeIntArray(const QString& _ANome) {
-  return TnKivUtilitarios::StrToLargeIntArray(Controle(_ANome).GetAsString());
+QList<qint64> TnKivViewPadraoPowerParam::GetValorParametroAsLargeIntArray(const QString& ANome) {
+  return TnKivUtilitarios::StrToLargeIntArray(Controle(ANome).GetAsString());
 }
 
-QStringList TnKivViewPadraoPowerParam::GetCheckListOpcoesSelecionadas(const QString& _ANome) {
-  return Controle(_ANome).GetOpcoesMarcadas();
+QStringList TnKivViewPadraoPowerParam::GetCheckListOpcoesSelecionadas(const QString& ANome) {
+  return Controle(ANome).GetOpcoesMarcadas();
 }
 
-QString TnKivViewPadraoPowerParam::GetValorParametroAsString(const QString& _ANome) {
-  return Controle(_ANome).GetAsString();
+QString TnKivViewPadraoPowerParam::GetValorParametroAsString(const QString& ANome) {
+  return Controle(ANome).GetAsString();
 }
 
-QDateTime TnKivViewPadraoPowerParam::GetValorParametroAsDateTime(const QString& _ANome) {
-  const QDate d = Controle(_ANome).GetAsDate();
+QDateTime TnKivViewPadraoPowerParam::GetValorParametroAsDateTime(const QString& ANome) {
+  const QDate d = Controle(ANome).GetAsDate();
   return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
 }
 
-bool TnKivViewPadraoPowerParam::GetValorParametroIsNull(const QString& _ANome) {
-  return Controle(_ANome).GetAsString().isEmpty();
+bool TnKivViewPadraoPowerParam::GetValorParametroIsNull(const QString& ANome) {
+  return Controle(ANome).GetAsString().isEmpty();
 }
 
-void TnKivViewPadraoPowerParam::SetValorParametroAsInteger(const QString& _ANome, int _AValor) {
-  Escrever(_ANome, [_AValor](TnParam& p) { p.SetAsInteger(_AValor, TnNotificacao::Nunca); });
+void TnKivViewPadraoPowerParam::SetValorParametroAsInteger(const QString& ANome, int AValor) {
+  Escrever(ANome, [AValor](TnParam& p) { p.SetAsInteger(AValor, TnNotificacao::Nunca); });
 }
 
-void TnKivViewPadraoPowerParam::SetValorParametroAsSimNao(const QString& _ANome, bool _AValor) {
-  Escrever(_ANome, [_AValor](TnParam& p) { p.SetAsInteger(_AValor ? 1 : 0, TnNotificacao::Nunca); });
+void TnKivViewPadraoPowerParam::SetValorParametroAsSimNao(const QString& ANome, bool AValor) {
+  Escrever(ANome, [AValor](TnParam& p) { p.SetAsInteger(AValor ? 1 : 0, TnNotificacao::Nunca); });
 }
 
-void TnKivViewPadraoPowerParam::SetValorParametroAsLargeInt(const QString& _ANome, qint64 _AValor) {
-  Escrever(_ANome, [_AValor](TnParam& p) { p.SetValue(QVariant::fromValue<qlonglong>(_AValor), TnNotificacao::Nunca); });
+void TnKivViewPadraoPowerParam::SetValorParametroAsLargeInt(const QString& ANome, qint64 AValor) {
+  Escrever(ANome, [AValor](TnParam& p) { p.SetValue(QVariant::fromValue<qlonglong>(AValor), TnNotificacao::Nunca); });
 }
 
-void TnKivViewPadraoPowerParam::SetValorParametroAsString(const QString& _ANome, const QString& _AValor) {
-  Escrever(_ANome, [&_AValor](TnParam& p) { p.SetAsString(_AValor, TnNotificacao::Nunca); });
+void TnKivViewPadraoPowerParam::SetValorParametroAsString(const QString& ANome, const QString& AValor) {
+  Escrever(ANome, [&AValor](TnParam& p) { p.SetAsString(AValor, TnNotificacao::Nunca); });
 }
 
-void TnKivViewPadraoPowerParam::SetValorParametroAsDateTime(const QString& _ANome, const QDateTime& _AValor) {
-  Escrever(_ANome, [&_AValor](TnParam& p) { p.SetAsDate(_AValor.isValid() ? _AValor.date() : QDate(), TnNotificacao::Nunca); });
+void TnKivViewPadraoPowerParam::SetValorParametroAsDateTime(const QString& ANome, const QDateTime& AValor) {
+  Escrever(ANome, [&AValor](TnParam& p) { p.SetAsDate(AValor.isValid() ? AValor.date() : QDate(), TnNotificacao::Nunca); });
 }
 
-void TnKivViewPadraoPowerParam::SetValorNull(const QString& _ANome) {
-  Escrever(_ANome, [](TnParam& p) { p.Clear(TnNotificacao::Nunca); });
+void TnKivViewPadraoPowerParam::SetValorNull(const QString& ANome) {
+  Escrever(ANome, [](TnParam& p) { p.Clear(TnNotificacao::Nunca); });
 }
 
-void TnKivViewPadraoPowerParam::SetEnabled(const QString& _ANome, bool _AEnabled) {
-  FDP.EdEnabledField(ConvertName(_ANome), _AEnabled);
+void TnKivViewPadraoPowerParam::SetEnabled(const QString& ANome, bool AEnabled) {
+  FDP.EdEnabledField(ConvertName(ANome), AEnabled);
 }
 
-void TnKivViewPadraoPowerParam::SetVisible(const QString& _ANome, bool _AVisible) {
-  FDP.EdVisibleField(ConvertName(_ANome), _AVisible);
+void TnKivViewPadraoPowerParam::SetVisible(const QString& ANome, bool AVisible) {
+  FDP.EdVisibleField(ConvertName(ANome), AVisible);
 }
 
-void TnKivViewPadraoPowerParam::SetRequired(const QString& _ANome, bool _ARequired) {
-  FDP.EdRequiredField(ConvertName(_ANome), _ARequired);
+void TnKivViewPadraoPowerParam::SetRequired(const QString& ANome, bool ARequired) {
+  FDP.EdRequiredField(ConvertName(ANome), ARequired);
 }
 
-void TnKivViewPadraoPowerParam::CarregarOpcoes(const QString& _ANomeCampo, TnClientDataSet& _ACds,
-                                               const QString& _ANomeCampoId, const QString& _ANomeCampoDescricao) {
-  TnParam& p = Controle(_ANomeCampo);
+void TnKivViewPadraoPowerParam::CarregarOpcoes(const QString& ANomeCampo, TnClientDataSet& ACds,
+                                               const QString& ANomeCampoId, const QString& ANomeCampoDescricao) {
+  TnParam& p = Controle(ANomeCampo);
   // The options replace the old ones and start unchecked.
-  p.SetOpcoes(TnKivUtilitarios::GetNomeValores(_ACds, _ANomeCampoId, _ANomeCampoDescricao));
+  p.SetOpcoes(TnKivUtilitarios::GetNomeValores(ACds, ANomeCampoId, ANomeCampoDescricao));
   p.Clear(TnNotificacao::Nunca);
 }
 
-void TnKivViewPadraoPowerParam::CarregarOpcoes(const QString& _ANomeCampo, const QString& _ANomeValores) {
-  TnParam& p = Controle(_ANomeCampo);
+void TnKivViewPadraoPowerParam::CarregarOpcoes(const QString& ANomeCampo, const QString& ANomeValores) {
+  TnParam& p = Controle(ANomeCampo);
   const QVariant anterior = p.Value();
   p.Clear(TnNotificacao::Nunca);
-  p.SetOpcoes(QString(_ANomeValores).replace(QLatin1Char(';'), QStringLiteral("\r\n")));
+  p.SetOpcoes(QString(ANomeValores).replace(QLatin1Char(';'), QStringLiteral("\r\n")));
   if (!anterior.isValid()) return;
   // Back with what was chosen, as far as the new options still offer it.
   if (p.Tipo() == TnTipoParametro::CheckList) {
@@ -137,18 +137,18 @@ void TnKivViewPadraoPowerParam::CarregarOpcoes(const QString& _ANomeCampo, const
   }
 }
 
-void TnKivViewPadraoPowerParam::MarcarOpcoes(const QString& _ANomeCampo, const QString& _AIdList) {
-  Controle(_ANomeCampo).SetAsString(_AIdList, TnNotificacao::Nunca);
+void TnKivViewPadraoPowerParam::MarcarOpcoes(const QString& ANomeCampo, const QString& AIdList) {
+  Controle(ANomeCampo).SetAsString(AIdList, TnNotificacao::Nunca);
 }
 
-bool TnKivViewPadraoPowerParam::GetEnabled(const QString& _ANome) { return FDP.EdEnabledField(ConvertName(_ANome)); }
+bool TnKivViewPadraoPowerParam::GetEnabled(const QString& ANome) { return FDP.EdEnabledField(ConvertName(ANome)); }
 
-bool TnKivViewPadraoPowerParam::GetVisible(const QString& _ANome) { return FDP.EdVisibleField(ConvertName(_ANome)); }
+bool TnKivViewPadraoPowerParam::GetVisible(const QString& ANome) { return FDP.EdVisibleField(ConvertName(ANome)); }
 
-bool TnKivViewPadraoPowerParam::GetRequired(const QString& _ANome) { return FDP.EdRequiredField(ConvertName(_ANome)); }
+bool TnKivViewPadraoPowerParam::GetRequired(const QString& ANome) { return FDP.EdRequiredField(ConvertName(ANome)); }
 
-void TnKivViewPadraoPowerParam::SetEnabledTodosParams(bool _AEnabled) {
-  for (const auto& p : FDP.Params()) FDP.EdEnabledField(p->Nome(), _AEnabled);
+void TnKivViewPadraoPowerParam::SetEnabledTodosParams(bool AEnabled) {
+  for (const auto& p : FDP.Params()) FDP.EdEnabledField(p->Nome(), AEnabled);
 }
 
 void TnKivViewPadraoPowerParam::LimparTodosParams() { FDP.LimparParams(); }

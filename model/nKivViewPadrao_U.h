@@ -26,44 +26,44 @@ class InKivViewPadrao {
 public:
   virtual ~InKivViewPadrao() = default;
 
-  virtual int GetValorParametroAsInteger(const QString& _ANome) = 0;
-  virtual QVariant GetValorParametroAsVariant(const QString& _ANome) = 0;
-  virtual bool GetValorParametroAsSimNao(const QString& _ANome) = 0;
+  virtual int GetValorParametroAsInteger(const QString& ANome) = 0;
+  virtual QVariant GetValorParametroAsVariant(const QString& ANome) = 0;
+  virtual bool GetValorParametroAsSimNao(const QString& ANome) = 0;
   // The text as a ";" list with ".." ranges; a piece that is not an integer raises.
-  virtual QList<int> GetValorParametroAsIntegerArray(const QString& _ANome) = 0;
-  virtual QList<qint64> GetValorParametroAsLargeIntArray(const QString& _ANome) = 0;
+  virtual QList<int> GetValorParametroAsIntegerArray(const QString& ANome) = 0;
+  virtual QList<qint64> GetValorParametroAsLargeIntArray(const QString& ANome) = 0;
   // The captions of the checked options, in option order.
-  virtual QStringList GetCheckListOpcoesSelecionadas(const QString& _ANome) = 0;
-  virtual QString GetValorParametroAsString(const QString& _ANome) = 0;
+  virtual QStringList GetCheckListOpcoesSelecionadas(const QString& ANome) = 0;
+  virtual QString GetValorParametroAsString(const QString& ANome) = 0;
   // Midnight of the day shown; invalid when empty.
-  virtual QDateTime GetValorParametroAsDateTime(const QString& _ANome) = 0;
+  virtual QDateTime GetValorParametroAsDateTime(const QString& ANome) = 0;
   // The control's text is empty (a control showing "0" is not null).
-  virtual bool GetValorParametroIsNull(const QString& _ANome) = 0;
+  virtual bool GetValorParametroIsNull(const QString& ANome) = 0;
 
   // Each setter ends by running the dialog's parameter-change handling for that parameter, changed or not.
-  virtual void SetValorParametroAsInteger(const QString& _ANome, int _AValor) = 0;
-  virtual void SetValorParametroAsSimNao(const QString& _ANome, bool _AValor) = 0;
-  virtual void SetValorParametroAsLargeInt(const QString& _ANome, qint64 _AValor) = 0;
-  virtual void SetValorParametroAsString(const QString& _ANome, const QString& _AValor) = 0;
-  virtual void SetValorParametroAsDateTime(const QString& _ANome, const QDateTime& _AValor) = 0;
-  virtual void SetValorNull(const QString& _ANome) = 0;
+  virtual void SetValorParametroAsInteger(const QString& ANome, int AValor) = 0;
+  virtual void SetValorParametroAsSimNao(const QString& ANome, bool AValor) = 0;
+  virtual void SetValorParametroAsLargeInt(const QString& ANome, qint64 AValor) = 0;
+  virtual void SetValorParametroAsString(const QString& ANome, const QString& AValor) = 0;
+  virtual void SetValorParametroAsDateTime(const QString& ANome, const QDateTime& AValor) = 0;
+  virtual void SetValorNull(const QString& ANome) = 0;
 
-  virtual void SetEnabled(const QString& _ANome, bool _AEnabled) = 0;
-  virtual void SetVisible(const QString& _ANome, bool _AVisible) = 0;
-  virtual void SetRequired(const QString& _ANome, bool _ARequired) = 0;
+  virtual void SetEnabled(const QString& ANome, bool AEnabled) = 0;
+  virtual void SetVisible(const QString& ANome, bool AVisible) = 0;
+  virtual void SetRequired(const QString& ANome, bool ARequired) = 0;
 
   // Check lists. From a dataset: one option per row (description=id), nothing checked. From a text: options
   // "label=value" separated by ";", the checked values that still exist kept.
-  virtual void CarregarOpcoes(const QString& _ANomeCampo, TnClientDataSet& _ACds, const QString& _ANomeCampoId,
-                              const QString& _ANomeCampoDescricao) = 0;
-  virtual void CarregarOpcoes(const QString& _ANomeCampo, const QString& _ANomeValores) = 0;
+  virtual void CarregarOpcoes(const QString& ANomeCampo, TnClientDataSet& ACds, const QString& ANomeCampoId,
+                              const QString& ANomeCampoDescricao) = 0;
+  virtual void CarregarOpcoes(const QString& ANomeCampo, const QString& ANomeValores) = 0;
   // Checks the listed option values (";"), without change notification.
-  virtual void MarcarOpcoes(const QString& _ANomeCampo, const QString& _AIdList) = 0;
+  virtual void MarcarOpcoes(const QString& ANomeCampo, const QString& AIdList) = 0;
 
-  virtual bool GetEnabled(const QString& _ANome) = 0;
-  virtual bool GetVisible(const QString& _ANome) = 0;
-  virtual bool GetRequired(const QString& _ANome) = 0;
-  virtual void SetEnabledTodosParams(bool _AEnabled) = 0;
+  virtual bool GetEnabled(const QString& ANome) = 0;
+  virtual bool GetVisible(const QString& ANome) = 0;
+  virtual bool GetRequired(const QString& ANome) = 0;
+  virtual void SetEnabledTodosParams(bool AEnabled) = 0;
   // Empties every visible parameter, without change notification; hidden ones keep their values.
   virtual void LimparTodosParams() = 0;
   // Closes the dialog's form.
@@ -75,47 +75,47 @@ public:
 // The interface is a virtual base so that a view adding operations of its own (the grid view) can reuse this one.
 class TnKivViewPadraoPowerParam : public virtual InKivViewPadrao {
 public:
-  explicit TnKivViewPadraoPowerParam(TnDMPowerParam& _ADP);
+  explicit TnKivViewPadraoPowerParam(TnDMPowerParam& ADP);
 
   // The parameter name of a view name, and back; unchanged when the translation list has no entry.
-  QString ConvertName(const QString& _AName) const;
-  QString UnconvertName(const QString& _AName) const;
+  QString ConvertName(const QString& AName) const;
+  QString UnconvertName(const QString& AName) const;
   // "viewName=paramName;..." (an empty text removes the translation).
-  void SetTranslationName(const QString& _ANameList);
+  void SetTranslationName(const QString& ANameList);
 
-  int GetValorParametroAsInteger(const QString& _ANome) override;
-  QVariant GetValorParametroAsVariant(const QString& _ANome) override;
-  bool GetValorParametroAsSimNao(const QString& _ANome) override;
-  QList<int> GetValorParametroAsIntegerArray(const QString& _ANome) override;
-  QList<qint64> GetValorParametroAsLargeIntArray(const QString& _ANome) override;
-  QStringList GetCheckListOpcoesSelecionadas(const QString& _ANome) override;
-  QString GetValorParametroAsString(const QString& _ANome) override;
-  QDateTime GetValorParametroAsDateTime(const QString& _ANome) override;
-  bool GetValorParametroIsNull(const QString& _ANome) override;
-  void SetValorParametroAsInteger(const QString& _ANome, int _AValor) override;
-  void SetValorParametroAsSimNao(const QString& _ANome, bool _AValor) override;
-  void SetValorParametroAsLargeInt(const QString& _ANome, qint64 _AValor) override;
-  void SetValorParametroAsString(const QString& _ANome, const QString& _AValor) override;
-  void SetValorParametroAsDateTime(const QString& _ANome, const QDateTime& _AValor) override;
-  void SetValorNull(const QString& _ANome) override;
-  void SetEnabled(const QString& _ANome, bool _AEnabled) override;
-  void SetVisible(const QString& _ANome, bool _AVisible) override;
-  void SetRequired(const QString& _ANome, bool _ARequired) override;
-  void CarregarOpcoes(const QString& _ANomeCampo, TnClientDataSet& _ACds, const QString& _ANomeCampoId,
-                      const QString& _ANomeCampoDescricao) override;
-  void CarregarOpcoes(const QString& _ANomeCampo, const QString& _ANomeValores) override;
-  void MarcarOpcoes(const QString& _ANomeCampo, const QString& _AIdList) override;
-  bool GetEnabled(const QString& _ANome) override;
-  bool GetVisible(const QString& _ANome) override;
-  bool GetRequired(const QString& _ANome) override;
-  void SetEnabledTodosParams(bool _AEnabled) override;
+  int GetValorParametroAsInteger(const QString& ANome) override;
+  QVariant GetValorParametroAsVariant(const QString& ANome) override;
+  bool GetValorParametroAsSimNao(const QString& ANome) override;
+  QList<int> GetValorParametroAsIntegerArray(const QString& ANome) override;
+  QList<qint64> GetValorParametroAsLargeIntArray(const QString& ANome) override;
+  QStringList GetCheckListOpcoesSelecionadas(const QString& ANome) override;
+  QString GetValorParametroAsString(const QString& ANome) override;
+  QDateTime GetValorParametroAsDateTime(const QString& ANome) override;
+  bool GetValorParametroIsNull(const QString& ANome) override;
+  void SetValorParametroAsInteger(const QString& ANome, int AValor) override;
+  void SetValorParametroAsSimNao(const QString& ANome, bool AValor) override;
+  void SetValorParametroAsLargeInt(const QString& ANome, qint64 AValor) override;
+  void SetValorParametroAsString(const QString& ANome, const QString& AValor) override;
+  void SetValorParametroAsDateTime(const QString& ANome, const QDateTime& AValor) override;
+  void SetValorNull(const QString& ANome) override;
+  void SetEnabled(const QString& ANome, bool AEnabled) override;
+  void SetVisible(const QString& ANome, bool AVisible) override;
+  void SetRequired(const QString& ANome, bool ARequired) override;
+  void CarregarOpcoes(const QString& ANomeCampo, TnClientDataSet& ACds, const QString& ANomeCampoId,
+                      const QString& ANomeCampoDescricao) override;
+  void CarregarOpcoes(const QString& ANomeCampo, const QString& ANomeValores) override;
+  void MarcarOpcoes(const QString& ANomeCampo, const QString& AIdList) override;
+  bool GetEnabled(const QString& ANome) override;
+  bool GetVisible(const QString& ANome) override;
+  bool GetRequired(const QString& ANome) override;
+  void SetEnabledTodosParams(bool AEnabled) override;
   void LimparTodosParams() override;
   void Fechar() override;
 
 private:
-  TnParam& Controle(const QString& _ANome) const;
+  TnParam& Controle(const QString& ANome) const;
   // The write is quiet; the change handling follows it, as a user's edit would.
-  void Escrever(const QString& _ANome, const std::function<void(TnParam&)>& _AEscrita);
+  void Escrever(const QString& ANome, const std::function<void(TnParam&)>& AEscrita);
 
   TnDMPowerParam& FDP;
   QList<QStringList> FNameList;
@@ -129,8 +129,8 @@ public:
   TnKivViewModelPadrao(const TnKivViewModelPadrao&) = delete;
   TnKivViewModelPadrao& operator=(const TnKivViewModelPadrao&) = delete;
 
-  virtual void SetViewPadrao(std::shared_ptr<InKivViewPadrao> _AViewPadrao) { FViewPadrao = std::move(_AViewPadrao); }
-  virtual void NotifChange(const QString& _ANomeCampo) { (void)_ANomeCampo; }
+  virtual void SetViewPadrao(std::shared_ptr<InKivViewPadrao> AViewPadrao) { FViewPadrao = std::move(AViewPadrao); }
+  virtual void NotifChange(const QString& ANomeCampo) { (void)ANomeCampo; }
   virtual void Iniciar() {}
   virtual void NotifExecutar() {}
 
