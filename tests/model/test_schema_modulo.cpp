@@ -64,8 +64,9 @@ const TnLinha kLinhas[] = {
      "STATUSATENDCONCLUIDO, STATUSATENDCANCELADO, STATUSATENDRESPONDIDO, STATUSATENDPRESCRITO",
      ":ID, 'Vencendo', 'Fiscal', 1, NULL, NULL, 7, NULL, NULL, NULL, NULL, '1', '1', '0', '0', '0', 'FLUXO', "
      "'ID:asc;ATIVIDADE;VENCLEGAL:desc', '0', '1..20', 1, '0', '0', '0', '0', '0', '0'"},
-    {"KIVOAGENDACONFATIVIDADES", nullptr, 76, "AGENDACONFIGURACAOID, ATIVIDADEID", ":ID, 5"},
-    {"KIVOAGENDACONFFLUXOS", nullptr, 77, "AGENDACONFIGURACAOID, FLUXOID", ":ID, 6"},
+    // The link rows of a saved configuration need its row (1, the first value of its sequence).
+    {"KIVOAGENDACONFATIVIDADES", nullptr, 1, "AGENDACONFIGURACAOID, ATIVIDADEID", ":ID, 5"},
+    {"KIVOAGENDACONFFLUXOS", nullptr, 1, "AGENDACONFIGURACAOID, FLUXOID", ":ID, 6"},
     {"KIVOAGENDACONFIGFUNC", "GLAGENDACONFIGURACAOFUNC", 0, "ID, AGENDACONFIGURACAOID, FUNCIONARIOID", ":ID, 1, 2"},
     {"KIVOAGENDACONFIGFUNCACESSO", "GLAGENDACONFIGFUNCACESSO", 0, "ID, AGENDACONFIGURACAOID, FUNCIONARIOID",
      ":ID, 1, 2"},
@@ -140,7 +141,7 @@ qint64 Inserir(const TnLinha& ALinha) {
 class SchemaModulo : public TnTesteBanco {};
 KIV_TESTE_BANCO(SchemaModulo);
 
-TEST_P(SchemaModulo, CriaCadaModuloEmOrdemNaVersao1) {
+TEST_P(SchemaModulo, CriaCadaModuloEmOrdemNaUltimaVersao) {
   const QStringList disponiveis = Nschema::ModulosDisponiveis();
   int anterior = disponiveis.indexOf(QStringLiteral("framework"));
   ASSERT_EQ(anterior, 0);
@@ -149,7 +150,7 @@ TEST_P(SchemaModulo, CriaCadaModuloEmOrdemNaVersao1) {
     const int pos = disponiveis.indexOf(m);
     ASSERT_GT(pos, anterior) << "esquema ausente ou fora de ordem";
     anterior = pos;
-    EXPECT_EQ(Nschema::VersaoAtual(nDMConexao(), m), 1);
+    EXPECT_EQ(Nschema::VersaoAtual(nDMConexao(), m), Nschema::LerSchemaModulo(m).last().Versao);
   }
 }
 
@@ -314,6 +315,7 @@ TEST_P(SchemaModulo, AplicarDeNovoNaoMudaNada) {
   for (const TnLinha& l : kLinhas) depois << Contar(Texto(l.Tabela));
   EXPECT_EQ(depois, antes);
   EXPECT_EQ(Contar(QStringLiteral("KIVOGRUPOS")), 2);  // group 0 was not written twice
-  for (const QString& m : kModulos) EXPECT_EQ(Nschema::VersaoAtual(nDMConexao(), m), 1) << m.toStdString();
+  for (const QString& m : kModulos)
+    EXPECT_EQ(Nschema::VersaoAtual(nDMConexao(), m), Nschema::LerSchemaModulo(m).last().Versao) << m.toStdString();
   EXPECT_GT(Nutilsequence::PegarProximaSequence(QStringLiteral("GLATIVIDADEOCORRENCIAS")), ultimo);
 }
