@@ -1,0 +1,221 @@
+// The calendar days of the agenda's date editors: which days a month page shows, which style a day takes, how the
+// kept days grow by whole months with one query for the months missing, and the due days of the logged user read
+// from SQLite and PostgreSQL (holidays not consulted).
+#include "agenda/nKivCalendarioAgenda_U.h"
+#include "app/nUtilitarios_U.h"
+#include "core/nException_U.h"
+#include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "nEscritorioAgendaTeste.h"
+#include "nTesteBanco.h"
+
+#include <gtest/gtest.h>
+
+using namespace NescritorioAgenda;
+using T = TnKivAgendaTipoDiaCalendario;
+
+TEST(KivCalendarioAgenda, PaginaDeSeisSemanas) {
+  struct Caso {
+    int Mes;
+    Qt::DayOfWeek PrimeiroDia;
+    QDate Inicio;
+    QDate Fim;
+  };
+  const Caso casos[] = {
+      // 1 March 2026 is a Sunday: the page starts a week earlier and shows three months
+      {3, Qt::Sunday, D(2, 22), D(4, 4)},
+      {4, Qt::Sunday, D(3, 29), D(5, 9)},  // 1 April is a Wednesday
+      {4, Qt::Monday, D(3, 30), D(5, 10)},
+      {2, Qt::Monday, D(1, 26), D(3, 8)},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Mes * 10 + c.PrimeiroDia);
+    const TnKivPaginaCalendario p = PaginaCalendario(2026, c.Mes, c.PrimeiroDia);
+    EXPECT_EQ(p.Inicio, c.Inicio);
+    EXPECT_EQ(p.Fim, c.Fim);
+    EXPECT_EQ(p.Inicio.daysTo(p.Fim), 41);
+    EXPECT_EQ(p.Inicio.dayOfWeek(), c.PrimeiroDia);
+  }
+}
+
+// Due days win; then Sunday is invalid, Saturday as the office says, weekdays (holidays too) working days.
+TEST(KivCalendarioAgenda, EstiloDoDia) {
+  struct Caso {
+    QDate Dia;
+    bool Vencimento;
+    bool SabadoUtil;
+    T Esperado;
+  };
+  const Caso casos[] = {
+      {D(3, 10), false, false, T::tdcDiaUtil},           // Tuesday
+      {D(4, 3), false, false, T::tdcDiaUtil},            // a holiday on a Friday
+      {D(3, 10), true, false, T::tdcDiaComVencimento},
+      {D(3, 14), true, false, T::tdcDiaComVencimento},   // Saturday, office closed
+      {D(3, 14), false, false, T::tdcDiaInvalido},
+      {D(3, 14), false, true, T::tdcDiaUtil},
+      {D(3, 15), true, true, T::tdcDiaComVencimento},    // Sunday
+      {D(3, 15), false, true, T::tdcDiaInvalido},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Dia.toString(Qt::ISODate).toStdString() + (c.Vencimento ? " vencimento" : "") +
+                 (c.SabadoUtil ? " sábado útil" : ""));
+    EXPECT_EQ(ClassificarDia(c.Dia, c.Vencimento, c.SabadoUtil), c.Esperado);
+  }
+}
+
+namespace {
+// A query that records what it was asked and answers the due days given.
+struct TnConsultaGravada {
+  QList<QDate> Vencimentos;
+  QList<QList<QDate>> Chamadas;
+  QList<bool> Internos;
+  TnKivConsultaVencimentos Funcao() {
+    return [this](const QList<QDate>& AMeses, bool AInterno) {
+      Chamadas << AMeses;
+      Internos << AInterno;
+      QList<QDate> r;
+      for (const QDate& d : Vencimentos)
+        for (const QDate& m : AMeses)
+          if (d.year() == m.year() && d.month() == m.month()) r << d;
+      return r;
+    };
+  }
+};
+}  // namespace
+
+TEST(KivCalendarioAgenda, MesesInteirosUmaConsultaPelosQueFaltam) {
+  TnConsultaGravada consulta;
+  consulta.Vencimentos = {D(2, 10), D(3, 14), D(4, 20)};
+  int sabados = 0;
+  TnKivDiasCalendarioAgenda dias(consulta.Funcao(), [&] {
+    ++sabados;
+    return false;
+  });
+
+  // 15 March to 10 April, nothing kept: one query for March and April, every day of both months.
+  const TnKivDiasCalendario marAbr = dias.GetDicDatas(D(3, 15), D(4, 10), false);
+  ASSERT_EQ(consulta.Chamadas.size(), 1);
+  EXPECT_EQ(consulta.Chamadas[0], (QList<QDate>{D(3, 1), D(4, 1)}));
+  EXPECT_EQ(marAbr.size(), 31 + 30);
+  EXPECT_EQ(marAbr.firstKey(), D(3, 1));
+  EXPECT_EQ(marAbr.lastKey(), D(4, 30));
+  EXPECT_EQ(marAbr.value(D(3, 14)), T::tdcDiaComVencimento);
+  EXPECT_EQ(marAbr.value(D(3, 21)), T::tdcDiaInvalido);
+  EXPECT_EQ(marAbr.value(D(4, 20)), T::tdcDiaComVencimento);
+  EXPECT_EQ(sabados, 1);  // the office settings are read once per classification
+
+  // February after March and April: one query for February alone.
+  EXPECT_EQ(dias.GetPeriodosNaoCarregados(D(2, 5), D(4, 2)), QList<QDate>{D(2, 1)});
+  const TnKivDiasCalendario fev = dias.GetDicDatas(D(2, 5), D(2, 6), false);
+  ASSERT_EQ(consulta.Chamadas.size(), 2);
+  EXPECT_EQ(consulta.Chamadas[1], QList<QDate>{D(2, 1)});
+  EXPECT_EQ(fev.size(), 28);
+  EXPECT_EQ(fev.value(D(2, 10)), T::tdcDiaComVencimento);
+
+  // A six-week page across February, March and April: all kept, no query.
+  const TnKivPaginaCalendario pagina = PaginaCalendario(2026, 3);
+  EXPECT_EQ(dias.GetDicDatas(pagina.Inicio, pagina.Fim, false).size(), 28 + 31 + 30);
+  EXPECT_EQ(consulta.Chamadas.size(), 2);
+  EXPECT_EQ(dias.GetDicDatasCarregadas().size(), 28 + 31 + 30);
+
+  // The other due date: the kept days go and the months are asked again, by the internal due date.
+  dias.GetDicDatas(D(3, 1), D(3, 31), true);
+  ASSERT_EQ(consulta.Chamadas.size(), 3);
+  EXPECT_EQ(consulta.Chamadas[2], QList<QDate>{D(3, 1)});
+  EXPECT_TRUE(consulta.Internos[2]);
+  EXPECT_EQ(dias.GetDicDatasCarregadas().size(), 31);
+
+  dias.RefreshDadosCalendario();
+  EXPECT_TRUE(dias.GetDicDatasCarregadas().isEmpty());
+  dias.GetDicDatas(D(3, 1), D(3, 1), true);
+  EXPECT_EQ(consulta.Chamadas.size(), 4);
+}
+
+// A failure keeps nothing new: the month is asked again next time instead of being taken as loaded half done.
+TEST(KivCalendarioAgenda, FalhaNaoDeixaMesPelaMetade) {
+  TnConsultaGravada consulta;
+  consulta.Vencimentos = {D(3, 3)};
+  bool semEscritorio = true;
+  TnKivDiasCalendarioAgenda dias(consulta.Funcao(), [&]() -> bool {
+    if (semEscritorio) throw Exception(QString::fromUtf8(kMsgEscritorioNaoConfigurado));
+    return true;
+  });
+  EXPECT_THROW(dias.GetDicDatas(D(3, 1), D(3, 31), false), Exception);
+  EXPECT_TRUE(dias.GetDicDatasCarregadas().isEmpty());
+
+  semEscritorio = false;
+  const TnKivDiasCalendario marco = dias.GetDicDatas(D(3, 1), D(3, 31), false);
+  EXPECT_EQ(consulta.Chamadas.size(), 2);
+  EXPECT_EQ(marco.value(D(3, 3)), T::tdcDiaComVencimento);
+  EXPECT_EQ(marco.value(D(3, 7)), T::tdcDiaUtil);  // Saturday, now a working day
+}
+
+// ---- the due days in the database ------------------------------------------------------------------------------
+
+class KivCalendarioAgendaBanco : public TnTesteBanco {
+protected:
+  void SetUp() override {
+    TnTesteBanco::SetUp();
+    Nutil::DestruirUtilitario<TnKivConfiguracaoEscritorioDAO>();
+    Nutil::FixarRelogio(kAgora);
+    CriarEscritorioAgenda();
+  }
+  void TearDown() override {
+    Nutil::DestruirUtilitario<TnKivConfiguracaoEscritorioDAO>();
+    TnTesteBanco::TearDown();
+  }
+};
+KIV_TESTE_BANCO(KivCalendarioAgendaBanco);
+
+TEST_P(KivCalendarioAgendaBanco, DiasComVencimentoDoUsuarioLogado) {
+  struct Caso {
+    int Usuario;
+    bool Interno;
+    QList<QDate> Meses;
+    QList<QDate> Esperado;
+  };
+  // Bruno: his occurrences and those without responsible users that he may see, finished ones too; not Carla's
+  // (4 March), not "21" (17 March), not company 20's without responsible users (18 March).
+  const QList<QDate> legaisBruno{D(3, 2), D(3, 5), D(3, 9), D(3, 10), D(3, 11), D(3, 12), D(3, 13),
+                                 D(3, 14), D(3, 15), D(3, 16), D(3, 20), D(3, 25)};
+  const Caso casos[] = {
+      {2, false, {D(3, 1)}, legaisBruno},
+      {2, false, {D(2, 14), D(3, 31)}, legaisBruno},  // any day stands for its month
+      {2, true, {D(2, 1), D(3, 1)}, {D(2, 27), D(3, 8), D(3, 10), D(3, 13)}},
+      {2, false, {D(4, 1)}, {}},
+      {2, false, {}, {}},
+      {3, false, {D(3, 1)}, {D(3, 4), D(3, 13)}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Usuario * 10 + c.Interno);
+    TnUsuarioLogadoEscopo usuario(Usuario(c.Usuario));
+    EXPECT_EQ(ConsultarDiasComVencimento(c.Meses, c.Interno), c.Esperado);
+  }
+}
+
+TEST_P(KivCalendarioAgendaBanco, PaginaDeMarcoDoUsuario) {
+  TnUsuarioLogadoEscopo usuario(Usuario(2));
+  TnKivDiasCalendarioAgenda dias;
+  const TnKivPaginaCalendario pagina = PaginaCalendario(2026, 3);
+  const TnKivDiasCalendario legal = dias.GetDicDatas(pagina.Inicio, pagina.Fim, false);
+  struct Caso {
+    QDate Dia;
+    T Legal;
+    T Interno;
+  };
+  const Caso casos[] = {
+      {D(3, 14), T::tdcDiaComVencimento, T::tdcDiaInvalido},  // Saturday with a legal due date
+      {D(3, 15), T::tdcDiaComVencimento, T::tdcDiaInvalido},  // Sunday
+      {D(3, 21), T::tdcDiaInvalido, T::tdcDiaInvalido},
+      {D(3, 8), T::tdcDiaInvalido, T::tdcDiaComVencimento},   // Sunday, internally due
+      {D(3, 9), T::tdcDiaComVencimento, T::tdcDiaUtil},
+      {D(3, 4), T::tdcDiaUtil, T::tdcDiaUtil},                // Carla's
+      {D(4, 3), T::tdcDiaUtil, T::tdcDiaUtil},                // the office's holiday
+      {D(2, 27), T::tdcDiaUtil, T::tdcDiaComVencimento},
+  };
+  const TnKivDiasCalendario interno = dias.GetDicDatas(pagina.Inicio, pagina.Fim, true);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Dia.toString(Qt::ISODate).toStdString());
+    EXPECT_EQ(legal.value(c.Dia), c.Legal);
+    EXPECT_EQ(interno.value(c.Dia), c.Interno);
+  }
+}
