@@ -30,7 +30,7 @@ public:
   // Without ANiveis the grouped columns are read from the view, in column order.
   explicit TnKivGerenciadorConfiguracaoAgenda(std::shared_ptr<InKivViewGridPadrao> AView,
                                               TnKivNiveisAgrupamento ANiveis = {});
-  // Over a grid dialog and the view the window made of it.
+  // Over a grid dialog and the view the window made of it; the dialog must outlive the manager (the window owns it).
   TnKivGerenciadorConfiguracaoAgenda(TnDMPowerParamcxGrid& ADP, std::shared_ptr<InKivViewGridPadrao> AView);
 
   // A new configuration of the current parameters and grid: ID 0, no description, folder or access users, owned by
