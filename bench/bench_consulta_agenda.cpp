@@ -1,9 +1,20 @@
-// The agenda query on SQLite (temporary file): 100,000 occurrences of 500 companies, read to the last row for one
-// user whose permission groups give him every company and flow, against a plain SELECT of the same rows from
-// KIVOATIVIDADEOCORRENCIAS. Measured first on the schema as it stands, then with the indexes the query needs.
-// Also a user who sees half of the office, against a plain SELECT of as many rows.
-// Usage: bench_consulta_agenda [companies]   (20 activities x 10 occurrences per company)
-// KIV_BENCH_PG=<connection> runs it on PostgreSQL instead; KIV_BENCH_PLANO=1 prints the query plans.
+// The agenda as its window loads it: the statement the agenda builds (TnKivGeradorSqlConsultaAgenda2) run through
+// Nutildb::ExecutarSQL into a client dataset (TnKivOcorrenciasDAO::GetOcorrencias), for a user whose permission groups
+// give him every company and flow, against the plain floor: a SELECT of the same rows and the same columns (a table
+// filled once from the agenda statement, with the same column types) read into plain vectors of values.
+// Two more loads split the difference: the agenda statement read into vectors (the query's share), and the plain
+// SELECT loaded into a client dataset (the dataset's share).
+// Memory per loaded row: the bytes the allocator holds after the load (mallinfo2, every arena, large blocks
+// included) and the growth of the resident set (VmRSS, the allocator's free pages given back first), both divided by
+// the rows, while the loaded rows are alive.
+// The office grows company by company (20 activities x 10 occurrences each): 10,000 and 100,000 occurrences by
+// default; 1,000,000 when asked for on the command line (about 2 GB of memory for the client dataset, and minutes to
+// build on PostgreSQL).
+// Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
+// Usage: bench_consulta_agenda [occurrences ...]      e.g. bench_consulta_agenda 10000 100000 1000000
+// KIV_BENCH_DETALHES=1 adds, on the largest office, the SQL-only figures of the earlier versions of this benchmark (the
+// indexes one by one, one company, a user who sees half of the office, the count); KIV_BENCH_PLANO=1 prints the
+// query plans; KIV_BENCH_DB keeps the database (see nBenchComum.h) and writes the statement to KIV_BENCH_DB + ".sql".
 #include "agenda/nKivGeradorSqlConsultaAgenda_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
@@ -12,6 +23,9 @@
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
 #include "db/nSchema_U.h"
+#include "app/nUtilitarios_U.h"
+#include "model/nKivOcorrenciasDAO_U.h"
+#include "nBenchComum.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,10 +33,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -32,9 +48,8 @@ constexpr int kOcorrenciasPorAtividade = 10;
 constexpr int kUsuarioTodas = 5;       // groups with every company and flow
 constexpr int kUsuarioMetade = 6;      // groups with half the companies and half the flows
 
-// The indexes the agenda query relies on beyond the tables' keys. The first two are in the schema
-// (generation/schema.sql); the third is proposed for occurrences/schema.sql. The benchmark drops them all first and
-// adds them back one at a time to show what each is worth.
+// The indexes the agenda query relies on beyond the tables' keys (all three in the schema). With
+// KIV_BENCH_DETALHES the benchmark drops them and adds them back one at a time to show what each is worth.
 struct TnIndice {
   const char* Nome;
   const char* Criar;
@@ -68,14 +83,60 @@ private:
 
 QString Data(const QDate& AData, int AHora = 0) { return AData.toString(QStringLiteral("yyyy-MM-dd ")) + QStringLiteral("%1:00:00").arg(AHora, 2, 10, QChar('0')); }
 
-void CriarEscritorio(TnDMConexao& ACon, int AEmpresas) {
+struct TnEscritorio {
+  int Empresas = 0;
+  qint64 IdHistorico = 0;
+};
+
+constexpr int kOcorrenciasPorEmpresa = kFluxos * kAtividadesPorFluxo * kOcorrenciasPorAtividade;
+
+// Users, departments, the template procedure with its flows and activities, the search, the permission groups.
+void CriarModelos(TnDMConexao& ACon) {
   ACon.EmTransacao([&] {
     QSqlDatabase& b = ACon.Banco();
     TnPreparado usuario(b, "INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO, NOMEUSUARIOCOMPL) VALUES (?, ?, ?)");
     for (int u = 0; u <= 20; ++u) usuario({u, QStringLiteral("usuario%1").arg(u), QStringLiteral("Usuário %1").arg(u)});
     TnPreparado departamento(b, "INSERT INTO KIVODEPARTAMENTOS (ID, DESCRDPTOESCRIT) VALUES (?, ?)");
     for (int d = 1; d <= kFluxos; ++d) departamento({d, QStringLiteral("Departamento %1").arg(d)});
+    TnPreparado procedimento(b, "INSERT INTO KIVOPROCEDIMENTOS (ID, NOME, OWNERID) VALUES (?, 'Padrão', ?)");
+    TnPreparado fluxo(b, "INSERT INTO KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, OWNERID, RESPONSAVEIS) VALUES (?, ?, ?, ?, ?)");
+    TnPreparado procFluxo(b, "INSERT INTO KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) VALUES (?, ?, ?)");
+    TnPreparado atividade(b, "INSERT INTO KIVOATIVIDADES (ID, NOME, OWNERID, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY, "
+                             "TEMPOESTIMADOHORAS, TEMPOESTIMADOMINUTOS) VALUES (?, ?, ?, 1, '0', 1, 15)");
+    TnPreparado fluxoAtiv(b, "INSERT INTO KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) VALUES (?, ?, ?)");
+    TnPreparado grupo(b, "INSERT INTO KIVOATIVIDADEGRUPO (CODATIVIDADE, SEQ, GRUPOID) VALUES (?, 1, 0)");
+    ACon.ExecuteDirect(QStringLiteral("INSERT INTO PESQUISA (CODIGOPESQUISA, NOME) VALUES (1, 'Guia')"));
+    // Templates: procedure 1, flows 1..4, activities 1..20.
+    procedimento({1, QVariant()});
+    for (int f = 1; f <= kFluxos; ++f) {
+      fluxo({f, QStringLiteral("Fluxo %1").arg(f), f, QVariant(), QVariant()});
+      procFluxo({1, f, f});
+      for (int a = 0; a < kAtividadesPorFluxo; ++a) {
+        const int id = (f - 1) * kAtividadesPorFluxo + a + 1;
+        atividade({id, QStringLiteral("Atividade %1").arg(id), QVariant()});
+        fluxoAtiv({f, id, a + 1});
+        grupo({id});
+      }
+    }
+    // Permission groups: 1 every establishment and template flow (user 5), 2 half of both (user 6).
+    ACon.ExecuteDirect(QStringLiteral("INSERT INTO KIVOGRUPOUSU (CODKGRUPOUSU, NOME) VALUES (1, 'Todas')"));
+    ACon.ExecuteDirect(QStringLiteral("INSERT INTO KIVOGRUPOUSU (CODKGRUPOUSU, NOME) VALUES (2, 'Metade')"));
+    TnPreparado grupoUsuario(b, "INSERT INTO KIVOGRUPOUSUUSUARIO (CODKGRUPOUSU, CODIGOUSUARIO) VALUES (?, ?)");
+    grupoUsuario({1, kUsuarioTodas});
+    grupoUsuario({2, kUsuarioMetade});
+    TnPreparado grupoFluxo(b, "INSERT INTO KIVOGRUPOUSUFLUXO (CODIGOGRUPOUSUARIO, FLUXOID) VALUES (?, ?)");
+    for (int f = 1; f <= kFluxos; ++f) {
+      grupoFluxo({1, f});
+      if (f <= kFluxos / 2) grupoFluxo({2, f});
+    }
+  });
+}
 
+// Companies AEscritorio.Empresas + 1 .. AEmpresas, each a copy of the template procedure with its occurrences,
+// finishing history and searches; then the permission groups over the office as it now stands.
+void AdicionarEmpresas(TnDMConexao& ACon, TnEscritorio& AEscritorio, int AEmpresas) {
+  ACon.EmTransacao([&] {
+    QSqlDatabase& b = ACon.Banco();
     TnPreparado empresa(b, "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (?, ?)");
     TnPreparado estab(b, "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, NOMEESTABCOMPLETO, APELIDOESTAB) "
                          "VALUES (?, 1, ?, ?, ?)");
@@ -95,28 +156,15 @@ void CriarEscritorio(TnDMConexao& ACon, int AEmpresas) {
                              "DATAATUALIZACAO, USUARIOID) VALUES (?, ?, 0, ?, ?)");
     TnPreparado pesquisa(b, "INSERT INTO KIVOOCORRENCIAPESQUISA (CODIGOPESQUISA, CODKATIVIDADEOCORRENCIA, IDOZI, "
                             "STATUSARQUIVO) VALUES (?, ?, ?, ?)");
-    b.exec(QStringLiteral("INSERT INTO PESQUISA (CODIGOPESQUISA, NOME) VALUES (1, 'Guia')"));
-
-    // Templates: procedure 1, flows 1..4, activities 1..20.
-    procedimento({1, QVariant()});
-    for (int f = 1; f <= kFluxos; ++f) {
-      fluxo({f, QStringLiteral("Fluxo %1").arg(f), f, QVariant(), QVariant()});
-      procFluxo({1, f, f});
-      for (int a = 0; a < kAtividadesPorFluxo; ++a) {
-        const int id = (f - 1) * kAtividadesPorFluxo + a + 1;
-        atividade({id, QStringLiteral("Atividade %1").arg(id), QVariant()});
-        fluxoAtiv({f, id, a + 1});
-        grupo({id});
-      }
-    }
-    qint64 idOcorrencia = 0, idHistorico = 0;
+    TnPreparado grupoEstab(b, "INSERT INTO KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) VALUES (?, ?, 1)");
     const QDate hoje = Nutil::DataAtual();
-    for (int e = 1; e <= AEmpresas; ++e) {
+    for (int e = AEscritorio.Empresas + 1; e <= AEmpresas; ++e) {
       empresa({e, QStringLiteral("Empresa %1").arg(e)});
       estab({e, QStringLiteral("Matriz %1").arg(e), QStringLiteral("Empresa %1 Ltda").arg(e), QStringLiteral("E%1").arg(e)});
       const qint64 proc = 1000 + e;
       procedimento({proc, 1});
       configuracao({e, e, proc});
+      qint64 idOcorrencia = qint64(e - 1) * kOcorrenciasPorEmpresa;
       for (int f = 1; f <= kFluxos; ++f) {
         const qint64 fl = 10000 + qint64(e) * kFluxos + f;
         fluxo({fl, QStringLiteral("Fluxo %1").arg(f), f, f, f == 1 ? QVariant(QStringLiteral("7")) : QVariant()});
@@ -139,97 +187,286 @@ void CriarEscritorio(TnDMConexao& ACon, int AEmpresas) {
                         Data(venc.addDays(-3)), fim, idOcorrencia % 50 == 0 ? 2 : 0,
                         r ? QVariant(QString::fromLatin1(r)) : QVariant(),
                         Data(QDate(venc.year(), venc.month(), 1).addMonths(-1))});
-            if (finalizada) historico({++idHistorico, idOcorrencia, fim, int(idOcorrencia % 20) + 1});
+            if (finalizada) historico({++AEscritorio.IdHistorico, idOcorrencia, fim, int(idOcorrencia % 20) + 1});
             if (idOcorrencia % 10 == 0)
               pesquisa({1, idOcorrencia, idOcorrencia % 20 ? QVariant(QStringLiteral("oz")) : QVariant(),
                         idOcorrencia % 30 ? QVariant(QStringLiteral("Filed")) : QVariant()});
           }
         }
       }
-    }
-    // Permission groups: 1 every establishment and template flow (user 5), 2 half of both (user 6).
-    b.exec(QStringLiteral("INSERT INTO KIVOGRUPOUSU (CODKGRUPOUSU, NOME) VALUES (1, 'Todas'), (2, 'Metade')"));
-    b.exec(QStringLiteral("INSERT INTO KIVOGRUPOUSUUSUARIO (CODKGRUPOUSU, CODIGOUSUARIO) VALUES (1, %1), (2, %2)")
-               .arg(kUsuarioTodas)
-               .arg(kUsuarioMetade));
-    TnPreparado grupoEstab(b, "INSERT INTO KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) VALUES (?, ?, 1)");
-    TnPreparado grupoFluxo(b, "INSERT INTO KIVOGRUPOUSUFLUXO (CODIGOGRUPOUSUARIO, FLUXOID) VALUES (?, ?)");
-    for (int e = 1; e <= AEmpresas; ++e) {
       grupoEstab({1, e});
-      if (e <= AEmpresas / 2) grupoEstab({2, e});
     }
-    for (int f = 1; f <= kFluxos; ++f) {
-      grupoFluxo({1, f});
-      if (f <= kFluxos / 2) grupoFluxo({2, f});
-    }
+    // Group 2 sees the first half of the companies.
+    ACon.ExecuteDirect(QStringLiteral("DELETE FROM KIVOGRUPOUSUESTAB WHERE CODIGOGRUPOUSUARIO = 2"));
+    for (int e = 1; e <= AEmpresas / 2; ++e) grupoEstab({2, e});
   });
+  AEscritorio.Empresas = AEmpresas;
   ACon.ExecuteDirect(QStringLiteral("ANALYZE"));
 }
 
-struct TnMedida {
-  double Segundos = 0;
-  int Linhas = 0;
-};
-
-// Runs the statement and reads every value of every row; the best of ARepeticoes.
-TnMedida Medir(TnDMConexao& ACon, const QString& ASql, int ARepeticoes = 3) {
-  const QString sql = Nutildb::TraduzirSQL(ASql, ACon.Dialeto());
-  TnMedida melhor{1e9, 0};
-  for (int r = 0; r < ARepeticoes; ++r) {
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(ACon.Banco());
-    q.setForwardOnly(true);
-    if (!q.exec(sql)) throw Exception(q.lastError().text());
-    const int colunas = q.record().count();
-    int linhas = 0;
-    qint64 soma = 0;
-    while (q.next()) {
-      ++linhas;
-      for (int c = 0; c < colunas; ++c) soma += q.value(c).isNull() ? 0 : 1;
-    }
-    const double s = t.nsecsElapsed() / 1e9;
-    if (s < melhor.Segundos) melhor = {s, linhas};
-    (void)soma;
-  }
-  return melhor;
-}
-
-QString SqlAgenda(int AUsuario, const QList<int>& AEmpresas = {}, bool AContar = false) {
-  TnConfiguracaoUsuario u;
-  u.Codigo = AUsuario;
-  TnUsuarioLogadoEscopo logado(u);
+// The agenda filter of the window with nothing chosen, and the companies given.
+TnKivAgendaFiltroServiceModel FiltroAgenda(const QList<int>& AEmpresas = {}) {
   TnKivAgendaFiltroServiceModel f;
   TnKivGeradorSqlConsultaAgenda::CriarFiltroVazio(f);
   f.CodigoEmpresaList = AEmpresas;
+  return f;
+}
+
+// The statement (run under the logged user whose access it reflects).
+QString SqlAgenda(const QList<int>& AEmpresas = {}, bool AContar = false) {
+  const TnKivAgendaFiltroServiceModel f = FiltroAgenda(AEmpresas);
   if (AContar) return TnKivGeradorSqlConsultaAgenda(f, false).BuildSqlCountOcorrencias();
   return TnKivGeradorSqlConsultaAgenda2(f, false).BuildSqlOcorrencias();
 }
 
-void Linha(const char* ANome, const TnMedida& AAgenda, const TnMedida& ABase, const char* AMeta = "") {
-  std::printf("%-34s agenda %6d linhas %8.1f ms | SELECT simples %6d linhas %8.1f ms | razao %6.2f %s\n", ANome,
-              AAgenda.Linhas, AAgenda.Segundos * 1e3, ABase.Linhas, ABase.Segundos * 1e3,
-              AAgenda.Segundos / ABase.Segundos, AMeta);
+struct TnMedida {
+  double Segundos = 1e100;  // the best of the repetitions
+  qint64 Linhas = 0;
+  int Colunas = 0;
+  qint64 Heap = 0, Residente = 0;  // memory the loaded rows keep (the least of the repetitions)
+};
+
+// Runs ACarregar ARepeticoes times, timing each; it returns what it loaded, alive until the memory is read.
+using TnCarga = std::function<std::shared_ptr<void>(qint64& ALinhas, int& AColunas)>;
+
+TnMedida Medir(const TnCarga& ACarregar, int ARepeticoes) {
+  TnMedida m;
+  m.Heap = m.Residente = std::numeric_limits<qint64>::max();
+  for (int r = 0; r < ARepeticoes; ++r) {
+    Nbench::TnMedidaMemoria memoria;
+    memoria.Inicio();
+    QElapsedTimer t;
+    t.start();
+    qint64 linhas = 0;
+    int colunas = 0;
+    std::shared_ptr<void> carregado = ACarregar(linhas, colunas);
+    const double s = t.nsecsElapsed() / 1e9;
+    memoria.Fim();
+    carregado.reset();
+    m.Segundos = std::min(m.Segundos, s);
+    m.Linhas = linhas;
+    m.Colunas = colunas;
+    m.Heap = std::min(m.Heap, memoria.Heap);
+    m.Residente = std::min(m.Residente, memoria.ResidenteCresceu);
+  }
+  return m;
+}
+
+// The statement through the client dataset, as the window loads it.
+TnCarga CargaJanela() {
+  return [](qint64& ALinhas, int& AColunas) -> std::shared_ptr<void> {
+    std::shared_ptr<TnClientDataSet> ds = OcorrenciasDAO().GetOcorrencias(FiltroAgenda());
+    ALinhas = ds->RecordCount();
+    AColunas = ds->FieldCount();
+    return ds;
+  };
+}
+
+// A statement through Nutildb::ExecutarSQL.
+TnCarga CargaConjunto(const QString& ASql) {
+  return [ASql](qint64& ALinhas, int& AColunas) -> std::shared_ptr<void> {
+    std::shared_ptr<TnClientDataSet> ds = Nutildb::ExecutarSQL(ASql);
+    ALinhas = ds->RecordCount();
+    AColunas = ds->FieldCount();
+    return ds;
+  };
+}
+
+// A statement read forward into one vector of values per row.
+TnCarga CargaVetores(TnDMConexao& ACon, const QString& ASql) {
+  const QString sql = Nutildb::TraduzirSQL(ASql, ACon.Dialeto());
+  return [&ACon, sql](qint64& ALinhas, int& AColunas) -> std::shared_ptr<void> {
+    auto linhas = std::make_shared<std::vector<std::vector<QVariant>>>();
+    QSqlQuery q(ACon.Banco());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) ACon.LevantarErro(q.lastError(), sql);
+    const int colunas = q.record().count();
+    while (q.next()) {
+      std::vector<QVariant> l;
+      l.reserve(size_t(colunas));
+      for (int c = 0; c < colunas; ++c) l.push_back(q.value(c));
+      linhas->push_back(std::move(l));
+    }
+    ALinhas = qint64(linhas->size());
+    AColunas = colunas;
+    return linhas;
+  };
+}
+
+const char* const kCopia = "BENCH_AGENDA_LINHAS";
+
+// The column type of a loaded field, as the copy table declares it: loaded back, the field gets the same type.
+QString TipoColuna(const TnField& AField) {
+  switch (AField.DataType()) {
+    case TnFieldType::ftSmallint: return QStringLiteral("SMALLINT");
+    case TnFieldType::ftInteger: return QStringLiteral("INTEGER");
+    case TnFieldType::ftLargeint: return QStringLiteral("BIGINT");
+    case TnFieldType::ftFloat: return QStringLiteral("DOUBLE");
+    case TnFieldType::ftBoolean: return QStringLiteral("CHAR(1)");
+    case TnFieldType::ftDate: return QStringLiteral("DATE");
+    case TnFieldType::ftDateTime: return QStringLiteral("TIMESTAMP");
+    case TnFieldType::ftBlob: return QStringLiteral("BLOB");
+    case TnFieldType::ftString: return QStringLiteral("VARCHAR(%1)").arg(AField.Size() > 0 ? AField.Size() : 4000);
+    default: return QStringLiteral("TEXT");
+  }
+}
+
+// The agenda's rows and columns in a plain table. PostgreSQL keeps the statement's own types (CREATE TABLE AS);
+// SQLite, which would give expressions and dates other declared types, gets the types the client dataset read.
+void CriarCopia(TnDMConexao& ACon, const QString& ASqlAgenda, const Nbench::TnBackend& ABackend) {
+  const QString sql = Nutildb::TraduzirSQL(ASqlAgenda, ACon.Dialeto());
+  ACon.ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(kCopia));
+  if (ABackend.PG()) {
+    ACon.ExecuteDirect(QStringLiteral("CREATE TABLE ") + QLatin1String(kCopia) + QStringLiteral(" AS ") + sql);
+  } else {
+    // Types of columns without a declared one come from the first row, as in the full load.
+    const auto modelo = Nutildb::ExecutarSQL(sql + QStringLiteral(" LIMIT 1"));
+    QStringList colunas;
+    for (int i = 0; i < modelo->FieldCount(); ++i)
+      colunas << modelo->Fields(i).FieldName() + ' ' + TipoColuna(modelo->Fields(i));
+    ACon.ExecuteDirect(QStringLiteral("CREATE TABLE ") + QLatin1String(kCopia) + QStringLiteral(" (") +
+                       colunas.join(QStringLiteral(", ")) + ')');
+    ACon.ExecuteDirect(QStringLiteral("INSERT INTO ") + QLatin1String(kCopia) + ' ' + sql);
+  }
+  ACon.ExecuteDirect(QStringLiteral("ANALYZE ") + QLatin1String(kCopia));
+}
+
+// Field names and types of both loads must agree, or the copy measures something else.
+void ConferirTipos(const QString& ASqlAgenda) {
+  const auto agenda = Nutildb::ExecutarSQL(ASqlAgenda + QStringLiteral(" LIMIT 1"));
+  const auto copia = Nutildb::ExecutarSQL(QStringLiteral("SELECT * FROM ") + QLatin1String(kCopia) + QStringLiteral(" LIMIT 1"));
+  QStringList diferentes;
+  for (int i = 0; i < agenda->FieldCount(); ++i)
+    if (i >= copia->FieldCount() || agenda->Fields(i).DataType() != copia->Fields(i).DataType())
+      diferentes << agenda->Fields(i).FieldName();
+  if (agenda->FieldCount() != copia->FieldCount() || !diferentes.isEmpty())
+    std::printf("aviso: a cópia difere da agenda nas colunas %s\n", qPrintable(diferentes.join(QStringLiteral(", "))));
+}
+
+double KB(qint64 ABytes, qint64 ALinhas) { return ALinhas > 0 ? ABytes / 1024.0 / double(ALinhas) : 0; }
+
+void Linha(const char* ANome, const TnMedida& AM, bool AMemoria) {
+  std::printf("%-48s %8lld linhas x %2d colunas %9.1f ms", ANome, static_cast<long long>(AM.Linhas), AM.Colunas,
+              AM.Segundos * 1e3);
+  if (AMemoria)
+    std::printf(" | memória por linha %.2f KB (heap), %.2f KB (residente)", KB(AM.Heap, AM.Linhas),
+                KB(AM.Residente, AM.Linhas));
+  std::printf("\n");
+}
+
+void Tamanho(TnDMConexao& ACon, const Nbench::TnBackend& ABackend, qint64 AOcorrencias, int ARepeticoes) {
+  const QString sqlAgenda = SqlAgenda();
+  CriarCopia(ACon, sqlAgenda, ABackend);
+  ConferirTipos(sqlAgenda);
+  const QString sqlCopia = QStringLiteral("SELECT * FROM ") + QLatin1String(kCopia);
+
+  // One untimed pass of each warms the caches; then the repetitions, alternating.
+  const TnCarga janela = CargaJanela(), agendaVetores = CargaVetores(ACon, sqlAgenda),
+                copiaConjunto = CargaConjunto(sqlCopia), copiaVetores = CargaVetores(ACon, sqlCopia),
+                ocorrenciasVetores = CargaVetores(ACon, QStringLiteral("SELECT * FROM KIVOATIVIDADEOCORRENCIAS"));
+  for (const TnCarga* c : {&janela, &agendaVetores, &copiaConjunto, &copiaVetores}) Medir(*c, 1);
+  TnMedida mJanela, mAgendaVetores, mCopiaConjunto, mCopiaVetores, mOcorrencias;
+  for (int r = 0; r < ARepeticoes; ++r) {
+    const auto melhor = [r](TnMedida& AAcumulada, const TnMedida& ANova) {
+      if (r == 0) AAcumulada = ANova;
+      AAcumulada.Segundos = std::min(AAcumulada.Segundos, ANova.Segundos);
+      AAcumulada.Heap = std::min(AAcumulada.Heap, ANova.Heap);
+      AAcumulada.Residente = std::min(AAcumulada.Residente, ANova.Residente);
+    };
+    melhor(mJanela, Medir(janela, 1));
+    melhor(mAgendaVetores, Medir(agendaVetores, 1));
+    melhor(mCopiaConjunto, Medir(copiaConjunto, 1));
+    melhor(mCopiaVetores, Medir(copiaVetores, 1));
+    melhor(mOcorrencias, Medir(ocorrenciasVetores, 1));
+  }
+  if (mJanela.Linhas != mCopiaVetores.Linhas || mJanela.Linhas != AOcorrencias)
+    throw Exception(QStringLiteral("a agenda leu %1 linhas, a cópia %2, o escritório tem %3")
+                        .arg(mJanela.Linhas)
+                        .arg(mCopiaVetores.Linhas)
+                        .arg(AOcorrencias));
+
+  const char* s = ABackend.Sufixo();
+  const long long n = AOcorrencias;
+  std::printf("\n-- %lld ocorrências (melhor de %d)\n", n, ARepeticoes);
+  Linha("agenda pelo conjunto de dados (como a janela)", mJanela, true);
+  Linha("SQL da agenda em vetores", mAgendaVetores, true);
+  Linha("SELECT simples das mesmas linhas, conjunto", mCopiaConjunto, true);
+  Linha("SELECT simples das mesmas linhas em vetores", mCopiaVetores, true);
+  Linha("SELECT * das ocorrências em vetores", mOcorrencias, false);
+  std::printf("razão agenda pelo conjunto/SELECT simples em vetores, %lld ocorrências%s: %.2f (meta <= 2.5)\n", n, s,
+              mJanela.Segundos / mCopiaVetores.Segundos);
+  std::printf("  parte da consulta (SQL da agenda/SELECT simples, ambos em vetores)%s: %.2f\n", s,
+              mAgendaVetores.Segundos / mCopiaVetores.Segundos);
+  std::printf("  parte do conjunto (SELECT simples: conjunto/vetores)%s: %.2f\n", s,
+              mCopiaConjunto.Segundos / mCopiaVetores.Segundos);
+  std::printf("  como antes (SQL da agenda/SELECT * das ocorrências, %d colunas, ambos em vetores)%s: %.2f\n",
+              mOcorrencias.Colunas, s, mAgendaVetores.Segundos / mOcorrencias.Segundos);
+  std::printf("memória por linha carregada, %lld ocorrências%s: %.2f KB pelo conjunto (meta <= 0.8), %.2f KB em vetores\n",
+              n, s, KB(mJanela.Heap, mJanela.Linhas), KB(mCopiaVetores.Heap, mCopiaVetores.Linhas));
+  if (ABackend.PG()) {
+    // What JIT compiling costs the window's load: the same load with it switched off in this session.
+    QSqlQuery q(ACon.Banco());
+    if (q.exec(QStringLiteral("SHOW jit")) && q.next() && q.value(0).toString() == QLatin1String("on")) {
+      ACon.ExecuteDirect(QStringLiteral("SET jit = off"));
+      Medir(janela, 1);
+      const TnMedida semJit = Medir(janela, ARepeticoes);
+      ACon.ExecuteDirect(QStringLiteral("RESET jit"));
+      std::printf("agenda pelo conjunto sem JIT (SET jit = off nesta sessão), %lld ocorrências: %.1f ms (com JIT %.1f ms)\n",
+                  n, semJit.Segundos * 1e3, mJanela.Segundos * 1e3);
+    }
+  }
+  ACon.ExecuteDirect(QStringLiteral("DROP TABLE ") + QLatin1String(kCopia));
+}
+
+// ---- the SQL-only figures of the earlier versions (KIV_BENCH_DETALHES) -------------------------------------------
+
+TnMedida MedirSql(TnDMConexao& ACon, const QString& ASql, int ARepeticoes = 3) {
+  return Medir(CargaVetores(ACon, ASql), ARepeticoes);
+}
+
+void LinhaSql(const char* ANome, const TnMedida& AAgenda, const TnMedida& ABase) {
+  std::printf("%-34s agenda %7lld linhas %8.1f ms | SELECT simples %7lld linhas %8.1f ms | razao %6.2f\n", ANome,
+              static_cast<long long>(AAgenda.Linhas), AAgenda.Segundos * 1e3, static_cast<long long>(ABase.Linhas),
+              ABase.Segundos * 1e3, AAgenda.Segundos / ABase.Segundos);
 }
 
 // One company's agenda: its occurrences have consecutive ids (the office is generated company by company).
 void UmaEmpresa(TnDMConexao& ACon, int ARepeticoes) {
-  const int porEmpresa = kFluxos * kAtividadesPorFluxo * kOcorrenciasPorAtividade;
-  const TnMedida agenda = Medir(ACon, SqlAgenda(kUsuarioTodas, {1}), ARepeticoes);
-  const TnMedida base =
-      Medir(ACon, QStringLiteral("SELECT * FROM KIVOATIVIDADEOCORRENCIAS WHERE ID BETWEEN 1 AND %1").arg(porEmpresa),
-            ARepeticoes);
-  Linha("uma empresa (filtro de empresa)", agenda, base);
+  const TnMedida agenda = MedirSql(ACon, SqlAgenda({1}), ARepeticoes);
+  const TnMedida base = MedirSql(
+      ACon, QStringLiteral("SELECT * FROM KIVOATIVIDADEOCORRENCIAS WHERE ID BETWEEN 1 AND %1").arg(kOcorrenciasPorEmpresa),
+      ARepeticoes);
+  LinhaSql("uma empresa (filtro de empresa)", agenda, base);
 }
 
-void Rodada(TnDMConexao& ACon) {
-  const TnMedida todas = Medir(ACon, SqlAgenda(kUsuarioTodas));
-  const TnMedida simples = Medir(ACon, QStringLiteral("SELECT * FROM KIVOATIVIDADEOCORRENCIAS"));
-  Linha("usuario com todas as empresas", todas, simples, "(meta <= 5)");
-  Linha("  contagem (BuildSqlCount)", Medir(ACon, SqlAgenda(kUsuarioTodas, {}, true)), simples);
-  const TnMedida metade = Medir(ACon, SqlAgenda(kUsuarioMetade));
-  Linha("usuario com metade (LIMIT n)", metade,
-        Medir(ACon, QStringLiteral("SELECT * FROM KIVOATIVIDADEOCORRENCIAS LIMIT %1").arg(metade.Linhas)));
+void Detalhes(TnDMConexao& ACon) {
+  // Without the indexes only one company is read: over the whole office the document columns alone would scan
+  // the searches once per occurrence (minutes).
+  std::printf("\n== só o SQL: sem os indices da consulta\n");
+  for (const TnIndice& i : kIndices)
+    ACon.ExecuteDirect(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(i.Nome));
+  ACon.ExecuteDirect(QStringLiteral("ANALYZE"));
+  UmaEmpresa(ACon, 1);
+  for (const TnIndice& i : kIndices) {
+    ACon.ExecuteDirect(QString::fromLatin1(i.Criar));
+    ACon.ExecuteDirect(QStringLiteral("ANALYZE"));
+    std::printf("\n== só o SQL: com %s\n", i.Nome);
+    UmaEmpresa(ACon, 1);
+  }
+  std::printf("\n== só o SQL, com todos os indices da consulta\n");
+  const TnMedida todas = MedirSql(ACon, SqlAgenda());
+  const TnMedida simples = MedirSql(ACon, QStringLiteral("SELECT * FROM KIVOATIVIDADEOCORRENCIAS"));
+  LinhaSql("usuario com todas as empresas", todas, simples);
+  LinhaSql("  contagem (BuildSqlCount)", MedirSql(ACon, SqlAgenda({}, true)), simples);
+  TnMedida metade;
+  {
+    TnConfiguracaoUsuario u;
+    u.Codigo = kUsuarioMetade;
+    TnUsuarioLogadoEscopo logado(u);
+    metade = MedirSql(ACon, SqlAgenda());
+  }
+  LinhaSql("usuario com metade (LIMIT n)", metade,
+           MedirSql(ACon, QStringLiteral("SELECT * FROM KIVOATIVIDADEOCORRENCIAS LIMIT %1").arg(metade.Linhas)));
   UmaEmpresa(ACon, 3);
 }
 
@@ -242,89 +479,63 @@ void MostrarPlano(TnDMConexao& ACon, const QString& ASql) {
   while (q.next()) std::printf("   %s\n", qPrintable(q.value(pg ? 0 : 3).toString()));
 }
 
-// KIV_BENCH_PG ("host=... port=... dbname=... user=...") runs the same on PostgreSQL, in a schema of its own.
-TnConfiguracaoBanco ConfigPG() {
-  TnConfiguracaoBanco c;
-  c.Tipo = TnTipoBanco::PostgreSQL;
-  for (const QString& p : qEnvironmentVariable("KIV_BENCH_PG").split(' ', Qt::SkipEmptyParts)) {
-    const QString k = p.section('=', 0, 0).trimmed().toLower(), v = p.section('=', 1).trimmed();
-    if (k == QLatin1String("host")) c.Host = v;
-    else if (k == QLatin1String("port")) c.Porta = v.toInt();
-    else if (k == QLatin1String("dbname")) c.Nome = v;
-    else if (k == QLatin1String("user")) c.Usuario = v;
+void Medir(const Nbench::TnBackend& ABackend, const std::vector<qint64>& ATamanhos) {
+  Nbench::TnBancoBench banco(ABackend, QStringLiteral("agenda"));
+  Nutil::DefinirPastaPrograma(banco.Pasta());
+  Nutil::DefinirPastaDados(banco.Pasta());
+  TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
+  Nschema::Atualizar(con);
+  std::printf("\n== %s\n", qPrintable(Nbench::DescricaoBanco(con, ABackend)));
+  CriarModelos(con);
+  TnEscritorio escritorio;
+  for (const qint64 tamanho : ATamanhos) {
+    const int empresas = int(std::max<qint64>(1, tamanho / kOcorrenciasPorEmpresa));
+    QElapsedTimer t;
+    t.start();
+    AdicionarEmpresas(con, escritorio, empresas);
+    std::printf("\nescritório: %d empresas, %lld ocorrências (acrescentado em %.1f s)\n", empresas,
+                static_cast<long long>(qint64(empresas) * kOcorrenciasPorEmpresa), t.nsecsElapsed() / 1e9);
+    std::fflush(stdout);
+    // 5 repetitions of the small office, 3 of 100,000 occurrences, 1 beyond.
+    const qint64 ocorrencias = qint64(empresas) * kOcorrenciasPorEmpresa;
+    Tamanho(con, ABackend, ocorrencias, ocorrencias <= 20000 ? 5 : ocorrencias <= 200000 ? 3 : 1);
+    std::fflush(stdout);
   }
-  return c;
+  if (qEnvironmentVariableIsSet("KIV_BENCH_PLANO")) {
+    std::printf("\nplano, todas as empresas:\n");
+    MostrarPlano(con, SqlAgenda());
+    std::printf("\nplano, uma empresa:\n");
+    MostrarPlano(con, SqlAgenda({1}));
+  }
+  if (qEnvironmentVariableIsSet("KIV_BENCH_DETALHES")) Detalhes(con);
+  if (qEnvironmentVariableIsSet("KIV_BENCH_DB")) {
+    QFile f(qEnvironmentVariable("KIV_BENCH_DB") + QStringLiteral(".sql"));
+    if (f.open(QIODevice::WriteOnly))
+      f.write(Nutildb::TraduzirSQL(SqlAgenda(), con.Dialeto()).toUtf8() + ";\n" +
+              Nutildb::TraduzirSQL(SqlAgenda({1}), con.Dialeto()).toUtf8() + ";\n");
+  }
+  Nutil::DestruirUtilitarios();
+  Ndmconexao_u::Fechar();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int empresas = argc > 1 ? std::max(2, atoi(argv[1])) : 500;
-  const bool plano = qEnvironmentVariableIsSet("KIV_BENCH_PLANO");
-  const bool pg = qEnvironmentVariableIsSet("KIV_BENCH_PG");
-  // KIV_BENCH_DB keeps the database (SQLite: that file; PostgreSQL: the schema) and writes the statements to
-  // KIV_BENCH_DB + ".sql", for a look with other tools.
-  const bool manter = qEnvironmentVariableIsSet("KIV_BENCH_DB");
-  QTemporaryDir dir;
-  TnConfiguracaoBanco cfg;
-  if (pg) {
-    cfg = ConfigPG();
-    cfg.Esquema = QStringLiteral("kivbench_%1").arg(QCoreApplication::applicationPid());
-    TnConfiguracaoBanco base = cfg;
-    base.Esquema.clear();
-    TnDMConexao(base).ExecuteDirect(QStringLiteral("CREATE SCHEMA ") + cfg.Esquema);
-  } else {
-    cfg.Caminho = manter ? qEnvironmentVariable("KIV_BENCH_DB") : dir.path() + QStringLiteral("/agenda.db");
-  }
-  int rc = 0;
+  std::vector<qint64> tamanhos;
+  for (int i = 1; i < argc; ++i) tamanhos.push_back(std::max<qint64>(kOcorrenciasPorEmpresa, atoll(argv[i])));
+  if (tamanhos.empty()) tamanhos = {10000, 100000};
+  std::sort(tamanhos.begin(), tamanhos.end());
+  Nutil::FixarRelogio(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
+  TnConfiguracaoUsuario u;
+  u.Codigo = kUsuarioTodas;
+  TnUsuarioLogadoEscopo logado(u);
   try {
-    Nutil::FixarRelogio(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
-    TnDMConexao& con = Ndmconexao_u::Abrir(cfg);
-    Nschema::Atualizar(con);
-    QElapsedTimer t;
-    t.start();
-    CriarEscritorio(con, empresas);
-    if (pg && manter) std::printf("esquema %s\n", qPrintable(cfg.Esquema));
-    std::printf("%s: %d empresas, %d ocorrencias (montado em %.1f s)\n", qPrintable(con.Dialeto().Nome()), empresas,
-                empresas * kFluxos * kAtividadesPorFluxo * kOcorrenciasPorAtividade, t.nsecsElapsed() / 1e9);
-
-    // Without the indexes only one company is read: over the whole office the document columns alone would scan
-    // the searches once per occurrence (minutes).
-    std::printf("\n== sem os indices da consulta\n");
-    for (const TnIndice& i : kIndices)
-      con.ExecuteDirect(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(i.Nome));
-    con.ExecuteDirect(QStringLiteral("ANALYZE"));
-    UmaEmpresa(con, 1);
-    for (const TnIndice& i : kIndices) {
-      con.ExecuteDirect(QString::fromLatin1(i.Criar));
-      con.ExecuteDirect(QStringLiteral("ANALYZE"));
-      std::printf("\n== com %s\n", i.Nome);
-      UmaEmpresa(con, 1);
-    }
-    std::printf("\n== com todos os indices da consulta\n");
-    Rodada(con);
-    if (plano) {
-      std::printf("\nplano, todas as empresas:\n");
-      MostrarPlano(con, SqlAgenda(kUsuarioTodas));
-      std::printf("\nplano, uma empresa:\n");
-      MostrarPlano(con, SqlAgenda(kUsuarioTodas, {1}));
-    }
-    if (manter) {
-      QFile f(qEnvironmentVariable("KIV_BENCH_DB") + QStringLiteral(".sql"));
-      if (f.open(QIODevice::WriteOnly))
-        f.write(Nutildb::TraduzirSQL(SqlAgenda(kUsuarioTodas), con.Dialeto()).toUtf8() + ";\n" +
-                Nutildb::TraduzirSQL(SqlAgenda(kUsuarioTodas, {1}), con.Dialeto()).toUtf8() + ";\n");
-    }
+    for (const Nbench::TnBackend& b : Nbench::Backends()) Medir(b, tamanhos);
   } catch (const Exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
-    rc = 1;
+    Ndmconexao_u::Fechar();
+    return 1;
   }
-  Ndmconexao_u::Fechar();
-  if (pg && !manter) {
-    TnConfiguracaoBanco base = cfg;
-    base.Esquema.clear();
-    TnDMConexao(base).ExecuteDirect(QStringLiteral("DROP SCHEMA ") + cfg.Esquema + QStringLiteral(" CASCADE"));
-  }
-  return rc;
+  return 0;
 }

@@ -1,8 +1,12 @@
-// Generating one year of the tax calendar on SQLite (a temporary file) for an office of 200 company configurations
-// with 40 activities each, of every periodicity kind, each with a checklist and responsible users; against the
-// physical limit of writing the same rows (occurrences, checklist items, responsible users) through one prepared
-// statement per table with bound values in one transaction.
-// Prints both rates in occurrences per second and their ratio (target: at least 0.5).
+// Generating one year of the tax calendar for an office of 200 company configurations with 40 activities each, of
+// every periodicity kind, each with a checklist and responsible users, against writing the same rows (occurrences,
+// checklist items, responsible users) the plain ways, in one transaction:
+// - "preparado": one prepared statement per table, row by row, with bound values;
+// - "mais barato": as the generator writes them, configuration by configuration, the occurrences through one
+//   prepared INSERT per row and the checklist and responsible rows through one INSERT ... SELECT each per
+//   configuration, from the activity's rows; also with the occurrences in prepared INSERTs of 41 rows.
+// Prints the rates in occurrences per second and the ratios generation / baseline (target: at least 0.5 against the
+// first). Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
 // Usage: bench_geracao [configurations] [activities per configuration] [rounds]
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
@@ -11,6 +15,7 @@
 #include "db/nDMConexao_U.h"
 #include "db/nSchema_U.h"
 #include "generation/nKivGeradorAgenda_U.h"
+#include "nBenchComum.h"
 #include "suite/nEscritorioExemplo_U.h"
 
 #include <QCoreApplication>
@@ -19,7 +24,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QHash>
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <vector>
 
@@ -151,7 +158,7 @@ std::vector<QVector<QVariant>> Ler(TnDMConexao& ACon, const QString& ASql) {
   const int n = q.record().count();
   while (q.next()) {
     QVector<QVariant> l(n);
-    for (int i = 0; i < n; ++i) l[i] = q.value(i);
+    for (int i = 0; i < n; ++i) l[i] = Nbench::ValorGravavel(q.value(i));
     r.push_back(std::move(l));
   }
   return r;
@@ -166,7 +173,8 @@ TnLinhas LerGeradas(TnDMConexao& ACon) {
   r.Ocorrencias = Ler(ACon, QStringLiteral("select %1 from KIVOATIVIDADEOCORRENCIAS order by ID").arg(QLatin1String(kColunasOcorrencia)));
   r.Checklists = Ler(ACon, QStringLiteral("select OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED from KIVOOCORRENCIACHECKLIST "
                                           "order by OCORRENCIAID, SEQ"));
-  r.Responsaveis = Ler(ACon, QStringLiteral("select OCORRENCIAID, CODIGOUSUARIO from KIVOOCORRENCIARESP order by OCORRENCIAID"));
+  r.Responsaveis = Ler(ACon, QStringLiteral("select OCORRENCIAID, CODIGOUSUARIO from KIVOOCORRENCIARESP "
+                                            "order by OCORRENCIAID, CODIGOUSUARIO"));
   return r;
 }
 
@@ -217,50 +225,180 @@ double MedirGeracao(TnDMConexao& ACon, bool ARegerar, int& AQuantidade) {
   return s;
 }
 
+// The occurrences of one configuration: consecutive in id order (the generator numbers them configuration by
+// configuration), between two positions of TnLinhas::Ocorrencias.
+struct TnSegmento {
+  size_t Inicio = 0, Fim = 0;  // [Inicio, Fim)
+  qint64 IdMin = 0, IdMax = 0;
+};
+
+std::vector<TnSegmento> Segmentos(TnDMConexao& ACon, const TnLinhas& ALinhas, int AConfiguracoes) {
+  QHash<qint64, qint64> confDaAtividade;
+  for (const auto& l : Ler(ACon, QStringLiteral("select fa.ATIVIDADEID, c.ID from KIVOFLUXOATIVIDADES fa "
+                                                "join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = fa.FLUXOID "
+                                                "join KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID")))
+    confDaAtividade.insert(l[0].toLongLong(), l[1].toLongLong());
+  std::vector<TnSegmento> r;
+  qint64 confAtual = -1;
+  for (size_t i = 0; i < ALinhas.Ocorrencias.size(); ++i) {
+    const qint64 id = ALinhas.Ocorrencias[i][0].toLongLong();
+    const qint64 conf = confDaAtividade.value(ALinhas.Ocorrencias[i][1].toLongLong(), -1);
+    if (conf != confAtual || r.empty()) r.push_back({i, i, id, id});
+    confAtual = conf;
+    r.back().Fim = i + 1;
+    r.back().IdMax = id;
+  }
+  if (int(r.size()) != AConfiguracoes)
+    throw Exception(QStringLiteral("as ocorrências formam %1 faixas de ids para %2 configurações")
+                        .arg(r.size())
+                        .arg(AConfiguracoes));
+  return r;
+}
+
+// Seconds to write the rows as the generator does, configuration by configuration, at the least cost: the
+// occurrences through a prepared INSERT of ALinhasPorInsert rows (the last ones of a configuration through one of
+// their own), then one INSERT ... SELECT of the checklist and one of the responsible users from the activity's rows.
+double MedirMaisBarato(TnDMConexao& ACon, const TnLinhas& ALinhas, const std::vector<TnSegmento>& ASegmentos,
+                       int ALinhasPorInsert) {
+  LimparOcorrencias(ACon);
+  const QString insert = QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (%1) values ").arg(QLatin1String(kColunasOcorrencia));
+  const QString linha = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  std::map<int, QSqlQuery> inserts;  // by rows per statement
+  auto preparado = [&](int ALinhas) -> QSqlQuery& {
+    auto it = inserts.find(ALinhas);
+    if (it != inserts.end()) return it->second;
+    QStringList linhas;
+    for (int i = 0; i < ALinhas; ++i) linhas << linha;
+    QSqlQuery q(ACon.Banco());
+    const QString sql = insert + linhas.join(QStringLiteral(", "));
+    if (!q.prepare(sql)) ACon.LevantarErro(q.lastError(), sql);
+    return inserts.emplace(ALinhas, std::move(q)).first->second;
+  };
+  auto prepararSelect = [&](const QString& ASql) {
+    QSqlQuery q(ACon.Banco());
+    if (!q.prepare(ASql)) ACon.LevantarErro(q.lastError(), ASql);
+    return q;
+  };
+  auto executar = [&](QSqlQuery& q) {
+    if (!q.exec()) ACon.LevantarErro(q.lastError(), q.lastQuery());
+  };
+
+  QElapsedTimer t;
+  t.start();
+  ACon.EmTransacao([&] {
+    QSqlQuery checklist = prepararSelect(QStringLiteral(
+        "insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) "
+        "select oc.ID, ach.SEQ, ach.NOME, ach.SEQ, '0' from KIVOATIVIDADEOCORRENCIAS oc "
+        "join KIVOATIVIDADECHECKLIST ach on ach.ATIVIDADEID = oc.ATIVIDADEID where oc.ID between ? and ?"));
+    QSqlQuery responsaveis = prepararSelect(QStringLiteral(
+        "insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) "
+        "select oc.ID, ar.CODIGOUSUARIO from KIVOATIVIDADEOCORRENCIAS oc "
+        "join KIVOATIVIDADERESP ar on ar.ATIVIDADEID = oc.ATIVIDADEID where oc.ID between ? and ?"));
+    for (const TnSegmento& seg : ASegmentos) {
+      for (size_t i = seg.Inicio; i < seg.Fim;) {
+        const int linhas = int(std::min<size_t>(size_t(ALinhasPorInsert), seg.Fim - i));
+        QSqlQuery& q = preparado(linhas);
+        int p = 0;
+        for (int k = 0; k < linhas; ++k, ++i)
+          for (const QVariant& v : ALinhas.Ocorrencias[i]) q.bindValue(p++, v);
+        executar(q);
+      }
+      for (QSqlQuery* q : {&checklist, &responsaveis}) {
+        q->bindValue(0, seg.IdMin);
+        q->bindValue(1, seg.IdMax);
+        executar(*q);
+      }
+    }
+  });
+  return t.nsecsElapsed() / 1e9;
+}
+
+// The baseline must have written what the generator wrote; raises otherwise.
+void ConferirMesmasLinhas(TnDMConexao& ACon, const TnLinhas& AGeradas) {
+  const TnLinhas escritas = LerGeradas(ACon);
+  const auto conferir = [](const char* ANome, const std::vector<QVector<QVariant>>& A,
+                           const std::vector<QVector<QVariant>>& B) {
+    if (A.size() != B.size())
+      throw Exception(QStringLiteral("%1: a geração gravou %2 linhas, a referência %3").arg(ANome).arg(A.size()).arg(B.size()));
+    for (size_t i = 0; i < A.size(); ++i)
+      for (int c = 0; c < A[i].size(); ++c)
+        if (A[i][c].toString() != B[i][c].toString())
+          throw Exception(QStringLiteral("%1: a linha %2 difere na coluna %3 (%4 / %5)")
+                              .arg(ANome)
+                              .arg(i)
+                              .arg(c)
+                              .arg(A[i][c].toString(), B[i][c].toString()));
+  };
+  conferir("ocorrências", AGeradas.Ocorrencias, escritas.Ocorrencias);
+  conferir("checklist", AGeradas.Checklists, escritas.Checklists);
+  conferir("responsáveis", AGeradas.Responsaveis, escritas.Responsaveis);
+}
+
+void Medir(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAtividades, int ARodadas) {
+  Nbench::TnBancoBench banco(ABackend, QStringLiteral("geracao"));
+  Nutil::DefinirPastaPrograma(banco.Pasta());
+  Nutil::DefinirPastaDados(banco.Pasta());
+  TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
+  Nschema::Atualizar(con);
+  std::printf("\n== %s\n", qPrintable(Nbench::DescricaoBanco(con, ABackend)));
+  CriarEscritorio(con, AConfiguracoes, AAtividades);
+  con.ExecuteDirect(QStringLiteral("ANALYZE"));
+
+  int quantidade = 0;
+  double geracao = 1e100, regeracao = 1e100, preparado = 1e100, preparadoOcorrencias = 1e100, maisBarato = 1e100,
+         maisBarato41 = 1e100;
+  TnLinhas linhas;
+  std::vector<TnSegmento> segmentos;
+  for (int r = 0; r < ARodadas; ++r) {  // best of the rounds, alternating
+    geracao = std::min(geracao, MedirGeracao(con, false, quantidade));
+    regeracao = std::min(regeracao, MedirGeracao(con, true, quantidade));
+    if (r == 0) {
+      linhas = LerGeradas(con);
+      segmentos = Segmentos(con, linhas, AConfiguracoes);
+    }
+    preparado = std::min(preparado, MedirPreparado(con, linhas, false));
+    preparadoOcorrencias = std::min(preparadoOcorrencias, MedirPreparado(con, linhas, true));
+    maisBarato = std::min(maisBarato, MedirMaisBarato(con, linhas, segmentos, 1));
+    if (r == 0) ConferirMesmasLinhas(con, linhas);
+    maisBarato41 = std::min(maisBarato41, MedirMaisBarato(con, linhas, segmentos, 41));
+    if (r == 0) ConferirMesmasLinhas(con, linhas);
+  }
+  const double n = static_cast<double>(linhas.Ocorrencias.size());
+  const char* s = ABackend.Sufixo();
+  std::printf("configurações: %d x %d atividades, ano %d\n", AConfiguracoes, AAtividades, kAno);
+  std::printf("ocorrências: %zu (+ %zu itens de checklist, %zu responsáveis)\n", linhas.Ocorrencias.size(),
+              linhas.Checklists.size(), linhas.Responsaveis.size());
+  std::printf("geração                         : %8.0f ocorrências/s (%.2f s)\n", n / geracao, geracao);
+  std::printf("regeração (remove e insere)     : %8.0f ocorrências/s (%.2f s)\n", n / regeracao, regeracao);
+  std::printf("comando preparado, mesmas linhas: %8.0f ocorrências/s (%.2f s)\n", n / preparado, preparado);
+  std::printf("comando preparado, só ocorrências: %7.0f ocorrências/s (%.2f s)\n", n / preparadoOcorrencias,
+              preparadoOcorrencias);
+  std::printf("mais barato (INSERT preparado + INSERT ... SELECT por configuração): %8.0f ocorrências/s (%.2f s)\n",
+              n / maisBarato, maisBarato);
+  std::printf("mais barato com INSERT preparado de 41 linhas: %8.0f ocorrências/s (%.2f s)\n", n / maisBarato41,
+              maisBarato41);
+  std::printf("razão geração/preparado%s: %.2f (meta >= 0.50)\n", s, preparado / geracao);
+  std::printf("razão geração/preparado só das ocorrências%s: %.2f\n", s, preparadoOcorrencias / geracao);
+  std::printf("razão geração/mais barato%s: %.2f\n", s, maisBarato / geracao);
+  std::printf("razão geração/mais barato com INSERT de 41 linhas%s: %.2f\n", s, maisBarato41 / geracao);
+  if (quantidade != static_cast<int>(linhas.Ocorrencias.size()))
+    std::printf("aviso: a última regeração inseriu %d ocorrências\n", quantidade);
+  Nutil::DestruirUtilitarios();
+  Ndmconexao_u::Fechar();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int configuracoes = argc > 1 ? atoi(argv[1]) : 200;
+  const int configuracoes = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
   const int atividades = argc > 2 ? std::max(2, atoi(argv[2])) : 40;
   const int rodadas = argc > 3 ? std::max(1, atoi(argv[3])) : 2;
-  QTemporaryDir dir;
-  Nutil::DefinirPastaPrograma(dir.path());
-  Nutil::DefinirPastaDados(dir.path());
-  TnConfiguracaoBanco cfg;
-  cfg.Caminho = dir.path() + QStringLiteral("/bench.db");
   try {
-    TnDMConexao& con = Ndmconexao_u::Abrir(cfg);
-    Nschema::Atualizar(con);
-    CriarEscritorio(con, configuracoes, atividades);
-
-    int quantidade = 0;
-    double geracao = 1e100, regeracao = 1e100, preparado = 1e100, preparadoOcorrencias = 1e100;
-    TnLinhas linhas;
-    for (int r = 0; r < rodadas; ++r) {  // best of the rounds, alternating
-      geracao = std::min(geracao, MedirGeracao(con, false, quantidade));
-      regeracao = std::min(regeracao, MedirGeracao(con, true, quantidade));
-      if (r == 0) linhas = LerGeradas(con);
-      preparado = std::min(preparado, MedirPreparado(con, linhas, false));
-      preparadoOcorrencias = std::min(preparadoOcorrencias, MedirPreparado(con, linhas, true));
-    }
-    const double n = static_cast<double>(linhas.Ocorrencias.size());
-    std::printf("configurações: %d x %d atividades, ano %d\n", configuracoes, atividades, kAno);
-    std::printf("ocorrências: %zu (+ %zu itens de checklist, %zu responsáveis)\n", linhas.Ocorrencias.size(),
-                linhas.Checklists.size(), linhas.Responsaveis.size());
-    std::printf("geração                         : %8.0f ocorrências/s (%.2f s)\n", n / geracao, geracao);
-    std::printf("regeração (remove e insere)     : %8.0f ocorrências/s (%.2f s)\n", n / regeracao, regeracao);
-    std::printf("comando preparado, mesmas linhas: %8.0f ocorrências/s (%.2f s)\n", n / preparado, preparado);
-    std::printf("comando preparado, só ocorrências: %7.0f ocorrências/s (%.2f s)\n", n / preparadoOcorrencias,
-                preparadoOcorrencias);
-    std::printf("razão geração/preparado: %.2f (meta >= 0.50)\n", preparado / geracao);
-    std::printf("razão geração/preparado só das ocorrências: %.2f\n", preparadoOcorrencias / geracao);
-    if (quantidade != static_cast<int>(linhas.Ocorrencias.size()))
-      std::printf("aviso: a última regeração inseriu %d ocorrências\n", quantidade);
-    Nutil::DestruirUtilitarios();
-    Ndmconexao_u::Fechar();
+    for (const Nbench::TnBackend& b : Nbench::Backends()) Medir(b, configuracoes, atividades, rodadas);
   } catch (const Exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
+    Ndmconexao_u::Fechar();
     return 1;
   }
   return 0;

@@ -1,48 +1,67 @@
-// Finishing N open occurrences in one batch movement on SQLite (a temporary file), each with a checklist item and a
-// responsible user: the movement engine (chunks of 100, the generator's queries, one statement batch per chunk,
-// one history row per occurrence, the purge of unused files), against the physical limit of updating the same rows
-// through one prepared statement with bound values in one transaction.
-// Prints both rates in occurrences per second and the ratio engine / prepared statement.
+// Finishing N open occurrences in one batch movement, each with a checklist item and a responsible user: the movement
+// engine (chunks of 100, the request generator's queries, one statement batch per chunk, one history row per
+// occurrence, the purge of unused files) against two baselines in one transaction each:
+// - one prepared UPDATE per row with bound values (the physical limit of the status change alone; line
+//   "razão movimentação/preparado");
+// - row by row, the same prepared UPDATE with the values the engine wrote, plus one prepared INSERT of the row's
+//   history with the engine's own history values, its ids fetched from the sequence in one call (line
+//   "razão movimentação/linha a linha com histórico").
+// Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
 // Usage: bench_movimentacao [occurrences] [rounds]
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
+#include "db/Nutilsequence_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nSchema_U.h"
+#include "nBenchComum.h"
 #include "occurrences/nKivMovimentadorOcorrencias_U.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 constexpr qint64 kOc = 30000000000000LL;
 const QDateTime kAgora(QDate(2026, 3, 10), QTime(10, 15, 30));
 
-void Preparar(TnDMConexao& con, int n) {
+QSqlQuery Preparar(TnDMConexao& con, const QString& ASql) {
+  QSqlQuery q(con.Banco());
+  if (!q.prepare(ASql)) con.LevantarErro(q.lastError(), ASql);
+  return q;
+}
+
+void Executar(TnDMConexao& con, QSqlQuery& q) {
+  if (!q.exec()) con.LevantarErro(q.lastError(), q.lastQuery());
+}
+
+void CriarOcorrencias(TnDMConexao& con, int n) {
   con.EmTransacao([&] {
     con.ExecuteDirect(QStringLiteral("insert into USUARIO (CODIGOUSUARIO, NOMEUSUARIO) values (1, 'ana')"));
     con.ExecuteDirect(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY) "
                                      "values (5001, 'DCTF', 1, '0')"));
-    QSqlQuery oc(con.Banco()), ch(con.Banco()), rs(con.Banco());
-    oc.prepare(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, "
-                              "RESPONSAVEIS) values (?, 5001, 'DCTF', ?, '1')"));
-    ch.prepare(QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) "
-                              "values (?, 1, 'Transmitir', 1, '0')"));
-    rs.prepare(QStringLiteral("insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) values (?, 1)"));
+    QSqlQuery oc = Preparar(con, QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, "
+                                                "DATAVENCIMENTOLEGAL, RESPONSAVEIS) values (?, 5001, 'DCTF', ?, '1')"));
+    QSqlQuery ch = Preparar(con, QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, "
+                                                "CHECKED) values (?, 1, 'Transmitir', 1, '0')"));
+    QSqlQuery rs = Preparar(con, QStringLiteral("insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) values (?, 1)"));
     for (int i = 0; i < n; ++i) {
       oc.bindValue(0, kOc + i);
       oc.bindValue(1, QDate(2026, 3, 1).addDays(i % 20).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
       ch.bindValue(0, kOc + i);
       rs.bindValue(0, kOc + i);
-      if (!oc.exec() || !ch.exec() || !rs.exec()) throw Exception(oc.lastError().text() + ch.lastError().text());
+      Executar(con, oc);
+      Executar(con, ch);
+      Executar(con, rs);
     }
   });
+  con.ExecuteDirect(QStringLiteral("ANALYZE"));
 }
 
 // Back to open occurrences without history, outside the measured time.
@@ -77,17 +96,116 @@ double MedirPreparado(TnDMConexao& con, int n) {
   QElapsedTimer t;
   t.start();
   con.EmTransacao([&] {
-    QSqlQuery q(con.Banco());
-    q.prepare(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set EDITADA=1, DATAFINALIZACAO=?, STATUS=? where ID=?"));
+    QSqlQuery q =
+        Preparar(con, QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set EDITADA=1, DATAFINALIZACAO=?, STATUS=? where ID=?"));
     const QString agora = kAgora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     for (int i = 0; i < n; ++i) {
       q.bindValue(0, agora);
       q.bindValue(1, 2);
       q.bindValue(2, kOc + i);
-      if (!q.exec()) throw Exception(q.lastError().text());
+      Executar(con, q);
     }
   });
   return n / (t.nsecsElapsed() / 1e9);
+}
+
+// What the engine wrote, read back after one of its runs: per occurrence (by id) the columns it set and its history
+// row without the id.
+struct TnEscrito {
+  std::vector<QVariantList> Ocorrencias;  // ID, EDITADA, DATAFINALIZACAO, STATUS
+  std::vector<QVariantList> Historicos;   // the history columns after ID
+};
+
+const char* const kColunasHistorico =
+    "ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, NOTA, ATUALIZACAOCHECKLIST, DATAATUALIZACAO, USUARIOID, "
+    "RESPONSAVEISMARCADOS, RESPONSAVEISDESMARCADOS, ARQUIVOSINCLUIDOS, ARQUIVOSEXCLUIDOS, STATUSDIFERENTE, "
+    "EHCOMENTARIOVEXTA, STATUSATEND, COMPLEMENTOSTATUS, NOMEUSUARIOCLIENTE, DATAVENCTOLEGAL, DATAVENCTOINTERNO";
+
+std::vector<QVariantList> Ler(TnDMConexao& con, const QString& ASql) {
+  std::vector<QVariantList> r;
+  QSqlQuery q(con.Banco());
+  q.setForwardOnly(true);
+  if (!q.exec(ASql)) con.LevantarErro(q.lastError(), ASql);
+  const int n = q.record().count();
+  while (q.next()) {
+    QVariantList l;
+    l.reserve(n);
+    for (int i = 0; i < n; ++i) l << Nbench::ValorGravavel(q.value(i));
+    r.push_back(std::move(l));
+  }
+  return r;
+}
+
+TnEscrito LerEscrito(TnDMConexao& con) {
+  TnEscrito r;
+  r.Ocorrencias = Ler(con, QStringLiteral("select ID, EDITADA, DATAFINALIZACAO, STATUS from KIVOATIVIDADEOCORRENCIAS "
+                                          "order by ID"));
+  r.Historicos = Ler(con, QStringLiteral("select %1 from KIVOOCORRENCIAHISTORICOS order by ATIVIDADEOCORRENCIAID")
+                              .arg(QLatin1String(kColunasHistorico)));
+  if (r.Ocorrencias.size() != r.Historicos.size())
+    throw Exception(QStringLiteral("%1 ocorrências e %2 históricos").arg(r.Ocorrencias.size()).arg(r.Historicos.size()));
+  return r;
+}
+
+// Row by row, the cheapest plain way to write what the engine writes: each occurrence's UPDATE and its history row
+// through two prepared statements, the history ids from the sequence in one call.
+double MedirLinhaALinhaComHistorico(TnDMConexao& con, const TnEscrito& AEscrito) {
+  Reabrir(con);
+  const int n = int(AEscrito.Ocorrencias.size());
+  const QString marcadores = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
+  QElapsedTimer t;
+  t.start();
+  con.EmTransacao([&] {
+    QSqlQuery up =
+        Preparar(con, QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set EDITADA=?, DATAFINALIZACAO=?, STATUS=? where ID=?"));
+    QSqlQuery hi = Preparar(con, QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, %1) values (%2)")
+                                     .arg(QLatin1String(kColunasHistorico), marcadores));
+    const QList<qint64> ids = Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLOCORRENCIAHISTORICOS"), n);
+    for (int i = 0; i < n; ++i) {
+      const QVariantList& o = AEscrito.Ocorrencias[size_t(i)];
+      up.bindValue(0, o[1]);
+      up.bindValue(1, o[2]);
+      up.bindValue(2, o[3]);
+      up.bindValue(3, o[0]);
+      Executar(con, up);
+      const QVariantList& h = AEscrito.Historicos[size_t(i)];
+      hi.bindValue(0, ids[i]);
+      for (int c = 0; c < h.size(); ++c) hi.bindValue(c + 1, h[c]);
+      Executar(con, hi);
+    }
+  });
+  return n / (t.nsecsElapsed() / 1e9);
+}
+
+void Medir(const Nbench::TnBackend& ABackend, int n, int rodadas) {
+  Nbench::TnBancoBench banco(ABackend, QStringLiteral("mov"));
+  Nutil::DefinirPastaDados(banco.Pasta());
+  Nutil::DefinirPastaPrograma(banco.Pasta());
+  TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
+  con.CodigoUsuarioLogado = 1;
+  Nschema::Atualizar(con);
+  std::printf("\n== %s\n", qPrintable(Nbench::DescricaoBanco(con, ABackend)));
+  CriarOcorrencias(con, n);
+
+  MedirPreparado(con, n / 10 + 1);  // warm-up
+  double mov = MedirMovimentador(con, n);  // also the rows the second baseline writes again
+  const TnEscrito escrito = LerEscrito(con);
+  double prep = 0, linhaALinha = 0;
+  for (int r = 0; r < rodadas; ++r) {  // best of the rounds, alternating
+    prep = std::max(prep, MedirPreparado(con, n));
+    linhaALinha = std::max(linhaALinha, MedirLinhaALinhaComHistorico(con, escrito));
+    mov = std::max(mov, MedirMovimentador(con, n));
+  }
+  const char* s = ABackend.Sufixo();
+  std::printf("ocorrências: %d\n", n);
+  std::printf("comando preparado     : %.0f ocorrências/s\n", prep);
+  std::printf("linha a linha + histórico: %.0f ocorrências/s\n", linhaALinha);
+  std::printf("movimentação em lote  : %.0f ocorrências/s\n", mov);
+  std::printf("razão movimentação/preparado%s: %.3f (a movimentação leva %.1f vezes o tempo do comando preparado)\n", s,
+              mov / prep, prep / mov);
+  std::printf("razão movimentação/linha a linha com histórico%s: %.3f (%.1f vezes o tempo)\n", s, mov / linhaALinha,
+              linhaALinha / mov);
+  Ndmconexao_u::Fechar();
 }
 
 }  // namespace
@@ -96,35 +214,16 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int n = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
   const int rodadas = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
-  QTemporaryDir dir;
-  Nutil::DefinirPastaDados(dir.path());
-  Nutil::DefinirPastaPrograma(dir.path());
   Nutil::FixarRelogio(kAgora);
-  TnConfiguracaoBanco cfg;
-  cfg.Caminho = dir.path() + QStringLiteral("/bench.db");
+  TnConfiguracaoUsuario u;
+  u.Codigo = 1;
+  u.TodosDireitos = true;
+  TnUsuarioLogadoEscopo usuario(u);
   try {
-    TnDMConexao& con = Ndmconexao_u::Abrir(cfg);
-    con.CodigoUsuarioLogado = 1;
-    TnConfiguracaoUsuario u;
-    u.Codigo = 1;
-    u.TodosDireitos = true;
-    TnUsuarioLogadoEscopo usuario(u);
-    Nschema::Atualizar(con);
-    Preparar(con, n);
-    MedirPreparado(con, n / 10 + 1);  // warm-up
-    double mov = 0, prep = 0;
-    for (int r = 0; r < rodadas; ++r) {  // best of the rounds, alternating
-      prep = std::max(prep, MedirPreparado(con, n));
-      mov = std::max(mov, MedirMovimentador(con, n));
-    }
-    std::printf("ocorrências: %d\n", n);
-    std::printf("comando preparado     : %.0f ocorrências/s\n", prep);
-    std::printf("movimentação em lote  : %.0f ocorrências/s\n", mov);
-    std::printf("razão movimentação/preparado: %.3f (a movimentação leva %.1f vezes o tempo do comando preparado)\n",
-                mov / prep, prep / mov);
-    Ndmconexao_u::Fechar();
+    for (const Nbench::TnBackend& b : Nbench::Backends()) Medir(b, n, rodadas);
   } catch (const Exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
+    Ndmconexao_u::Fechar();
     return 1;
   }
   return 0;

@@ -1,0 +1,158 @@
+#pragma once
+// What the benchmarks share: the databases they run on (SQLite always, PostgreSQL when a server is given), a schema
+// of their own on that server, and the process's memory.
+//
+// PostgreSQL: KIV_BENCH_PG, or else the test script's KIV_TEST_PG ("host=... port=... dbname=... user=..."; the
+// password, when the server wants one, comes from KIV_DB_PASSWORD or ~/.pgpass as for the program).
+#include "core/nConfiguracoes_U.h"
+#include "core/nException_U.h"
+#include "db/nDMConexao_U.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <malloc.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Nbench {
+
+inline QString ConexaoPG() {
+  const QString bench = qEnvironmentVariable("KIV_BENCH_PG");
+  return bench.isEmpty() ? qEnvironmentVariable("KIV_TEST_PG") : bench;
+}
+
+inline TnConfiguracaoBanco ConfigPG() {
+  TnConfiguracaoBanco c;
+  c.Tipo = TnTipoBanco::PostgreSQL;
+  for (const QString& p : ConexaoPG().split(' ', Qt::SkipEmptyParts)) {
+    const QString k = p.section('=', 0, 0).trimmed().toLower(), v = p.section('=', 1).trimmed();
+    if (k == QLatin1String("host")) c.Host = v;
+    else if (k == QLatin1String("port")) c.Porta = v.toInt();
+    else if (k == QLatin1String("dbname")) c.Nome = v;
+    else if (k == QLatin1String("user")) c.Usuario = v;
+  }
+  return c;
+}
+
+struct TnBackend {
+  const char* Nome;  // "SQLite" or "PostgreSQL"
+  TnTipoBanco Tipo;
+  bool PG() const { return Tipo == TnTipoBanco::PostgreSQL; }
+  // "" on SQLite, " (PostgreSQL)" on the server: the ratio lines of SQLite keep their text, the server's get theirs.
+  const char* Sufixo() const { return PG() ? " (PostgreSQL)" : ""; }
+};
+
+// SQLite always; PostgreSQL too when a server is given. KIV_BENCH_SO=sqlite|pg keeps one of them.
+inline std::vector<TnBackend> Backends() {
+  const QString so = qEnvironmentVariable("KIV_BENCH_SO").toLower();
+  std::vector<TnBackend> r;
+  if (so.isEmpty() || so == QLatin1String("sqlite")) r.push_back({"SQLite", TnTipoBanco::SQLite});
+  if ((so.isEmpty() || so == QLatin1String("pg")) && !ConexaoPG().isEmpty())
+    r.push_back({"PostgreSQL", TnTipoBanco::PostgreSQL});
+  if (ConexaoPG().isEmpty() && so.isEmpty())
+    std::printf("(sem servidor PostgreSQL: defina KIV_BENCH_PG ou KIV_TEST_PG para medir também nele)\n");
+  return r;
+}
+
+// A fresh database of the backend: a file in a temporary folder, or a schema of its own on the server, dropped
+// when this goes (KIV_BENCH_DB keeps it: the SQLite file at that path, or the schema, whose name is printed).
+class TnBancoBench {
+public:
+  TnBancoBench(const TnBackend& ABackend, const QString& ANome) {
+    const bool manter = qEnvironmentVariableIsSet("KIV_BENCH_DB");
+    if (!ABackend.PG()) {
+      FCfg.Caminho = manter ? qEnvironmentVariable("KIV_BENCH_DB") : FDir.path() + '/' + ANome + QStringLiteral(".db");
+      return;
+    }
+    FCfg = ConfigPG();
+    FCfg.Esquema = QStringLiteral("kivbench_%1_%2").arg(ANome).arg(QCoreApplication::applicationPid());
+    TnConfiguracaoBanco base = FCfg;
+    base.Esquema.clear();
+    TnDMConexao con(base);
+    con.ExecuteDirect(QStringLiteral("DROP SCHEMA IF EXISTS ") + FCfg.Esquema + QStringLiteral(" CASCADE"));
+    con.ExecuteDirect(QStringLiteral("CREATE SCHEMA ") + FCfg.Esquema);
+    FDescartar = !manter;
+    if (manter) std::printf("esquema %s\n", qPrintable(FCfg.Esquema));
+  }
+  ~TnBancoBench() {
+    if (!FDescartar) return;
+    try {
+      TnConfiguracaoBanco base = FCfg;
+      base.Esquema.clear();
+      TnDMConexao(base).ExecuteDirect(QStringLiteral("DROP SCHEMA ") + FCfg.Esquema + QStringLiteral(" CASCADE"));
+    } catch (const Exception& e) {
+      std::fprintf(stderr, "esquema %s não removido: %s\n", qPrintable(FCfg.Esquema), e.what());
+    }
+  }
+  TnBancoBench(const TnBancoBench&) = delete;
+  TnBancoBench& operator=(const TnBancoBench&) = delete;
+
+  const TnConfiguracaoBanco& Cfg() const { return FCfg; }
+  QString Pasta() const { return FDir.path(); }
+
+private:
+  QTemporaryDir FDir;
+  TnConfiguracaoBanco FCfg;
+  bool FDescartar = false;
+};
+
+// The database and, on the server, its version and JIT setting: the heading of a run.
+inline QString DescricaoBanco(TnDMConexao& ACon, const TnBackend& ABackend) {
+  if (!ABackend.PG()) return QStringLiteral("SQLite (arquivo temporário)");
+  QSqlQuery q(ACon.Banco());
+  QString versao, jit;
+  if (q.exec(QStringLiteral("SHOW server_version")) && q.next()) versao = q.value(0).toString();
+  if (q.exec(QStringLiteral("SHOW jit")) && q.next()) jit = q.value(0).toString();
+  return QStringLiteral("PostgreSQL %1 (%2:%3, jit %4)").arg(versao, ACon.Configuracao().Host).arg(ACon.Configuracao().Porta).arg(jit);
+}
+
+// A value read from the database, ready to be bound again: dates as the wall-clock text the program writes (Qt's
+// PostgreSQL driver would send a QDateTime as UTC with a zone).
+inline QVariant ValorGravavel(const QVariant& AValor) {
+  switch (AValor.metaType().id()) {
+    case QMetaType::QDateTime: return AValor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate: return AValor.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    default: return AValor;
+  }
+}
+
+// Resident memory of the process (VmRSS), in bytes.
+inline qint64 Residente() {
+  QFile f(QStringLiteral("/proc/self/statm"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> campos = f.readAll().split(' ');
+  return campos.size() > 1 ? campos[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// Bytes the allocator has handed out and not had back (every arena, large blocks included).
+inline qint64 HeapEmUso() {
+  const struct mallinfo2 m = mallinfo2();
+  return qint64(m.uordblks) + qint64(m.hblkhd);
+}
+
+// Memory kept by what a piece of work leaves alive: the heap in use and the resident set before and after. The
+// allocator gives its free pages back first, so that the resident growth is not hidden by pages an earlier load
+// freed and the work reuses.
+class TnMedidaMemoria {
+public:
+  void Inicio() {
+    malloc_trim(0);
+    FHeap = HeapEmUso();
+    FResidente = Residente();
+  }
+  void Fim() {
+    Heap = HeapEmUso() - FHeap;
+    ResidenteCresceu = Residente() - FResidente;
+  }
+  qint64 Heap = 0, ResidenteCresceu = 0;
+
+private:
+  qint64 FHeap = 0, FResidente = 0;
+};
+
+}  // namespace Nbench
