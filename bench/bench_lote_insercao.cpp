@@ -1,16 +1,18 @@
-// Inserting N rows on SQLite: through the command batches (TAutoExecBlockCommand, literal SQL text, as the
-// generator queues it) against one prepared statement with bound values in one transaction.
-// Prints both rates and their ratio. Usage: bench_lote_insercao [N]
+// Inserting N rows: through the command batches (TAutoExecBlockCommand, literal SQL text, as the generator queues
+// it) against one prepared statement with bound values in one transaction.
+// Prints both rates and their ratio. Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or
+// KIV_TEST_PG), on PostgreSQL. Usage: bench_lote_insercao [N]
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nBlockCommand_U.h"
 #include "db/nDMConexao_U.h"
+#include "nBenchComum.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -76,26 +78,28 @@ double MedirPreparado(TnDMConexao& con, int n) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int n = argc > 1 ? atoi(argv[1]) : 100000;
-  QTemporaryDir dir;
-  TnConfiguracaoBanco cfg;
-  cfg.Caminho = dir.path() + QStringLiteral("/bench.db");
+  const int n = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
   try {
-    TnDMConexao& con = Ndmconexao_u::Abrir(cfg);
-    con.ExecuteDirect(QString::fromLatin1(kTabela));
-    MedirPreparado(con, n / 10);  // warm-up
-    double lote = 0, prep = 0;
-    for (int r = 0; r < 3; ++r) {  // best of three, alternating
-      prep = std::max(prep, MedirPreparado(con, n));
-      lote = std::max(lote, MedirLote(con, n));
+    for (const Nbench::TnBackend& b : Nbench::Backends()) {
+      Nbench::TnBancoBench banco(b, QStringLiteral("lote"));
+      TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
+      std::printf("\n== %s\n", qPrintable(Nbench::DescricaoBanco(con, b)));
+      con.ExecuteDirect(QString::fromLatin1(kTabela));
+      MedirPreparado(con, n / 10);  // warm-up
+      double lote = 0, prep = 0;
+      for (int r = 0; r < 3; ++r) {  // best of three, alternating
+        prep = std::max(prep, MedirPreparado(con, n));
+        lote = std::max(lote, MedirLote(con, n));
+      }
+      std::printf("linhas: %d\n", n);
+      std::printf("comando preparado: %.0f linhas/s\n", prep);
+      std::printf("lote de comandos : %.0f linhas/s\n", lote);
+      std::printf("razao lote/preparado%s: %.2f (meta >= 0.50)\n", b.Sufixo(), lote / prep);
+      Ndmconexao_u::Fechar();
     }
-    std::printf("linhas: %d\n", n);
-    std::printf("comando preparado: %.0f linhas/s\n", prep);
-    std::printf("lote de comandos : %.0f linhas/s\n", lote);
-    std::printf("razao lote/preparado: %.2f (meta >= 0.50)\n", lote / prep);
-    Ndmconexao_u::Fechar();
   } catch (const Exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
+    Ndmconexao_u::Fechar();
     return 1;
   }
   return 0;
