@@ -496,9 +496,9 @@ void Medir(const Nbench::TnBackend& ABackend, const std::vector<qint64>& ATamanh
     std::printf("\nescritório: %d empresas, %lld ocorrências (acrescentado em %.1f s)\n", empresas,
                 static_cast<long long>(qint64(empresas) * kOcorrenciasPorEmpresa), t.nsecsElapsed() / 1e9);
     std::fflush(stdout);
-    // 5 repetitions of the small office, 3 of 100,000 occurrences, 1 beyond.
+    // 5 repetitions of the small office, 3 of 100,000 occurrences, 2 beyond.
     const qint64 ocorrencias = qint64(empresas) * kOcorrenciasPorEmpresa;
-    Tamanho(con, ABackend, ocorrencias, ocorrencias <= 20000 ? 5 : ocorrencias <= 200000 ? 3 : 1);
+    Tamanho(con, ABackend, ocorrencias, ocorrencias <= 20000 ? 5 : ocorrencias <= 200000 ? 3 : 2);
     std::fflush(stdout);
   }
   if (qEnvironmentVariableIsSet("KIV_BENCH_PLANO")) {
