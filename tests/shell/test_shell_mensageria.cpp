@@ -1,10 +1,16 @@
 // The suite's messaging package as the program loads it: its stand-in reports the integration through TnPlomUtils
 // from the setting "suite/mensageria" (unset: on for the embedded database, off for an office server) while it is
-// loaded, and not after.
+// loaded, and not after; and the first start on a new embedded database brings the sample occurrences with the
+// sample catalogue, the messaging integration on.
+#include "app/Ndialogs_U.h"
+#include "app/nConfiguracaoUsuario_U.h"
 #include "app/nPlomUtils_U.h"
 #include "core/Nutil_U.h"
 #include "core/nConfiguracoes_U.h"
+#include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "shell/nKivInicio_U.h"
+#include "shell/nKivSMenu_U.h"
 #include "ui/nFrmMenu_U.h"
 
 #include <QSettings>
@@ -77,4 +83,23 @@ TEST_F(ShellMensageria, PacoteInformaAIntegracaoPelaConfiguracao) {
   EXPECT_FALSE(TnPlomUtils::Ativo());
   ASSERT_TRUE(Nutilpacote::AbrirPacote(QStringLiteral("nYelPkPb")));
   EXPECT_FALSE(TnPlomUtils::Ativo());
+}
+
+TEST_F(ShellMensageria, PrimeiroInicioTrazAsOcorrenciasDeExemplo) {
+  TnUsuarioLogadoEscopo restaurar{TnConfiguracaoUsuario{}};
+  TnPastasMensageria pastas;
+  Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
+  NkivInicio::AbrirBanco();
+  {
+    TnKivSMenu frm;
+    frm.Ativar();
+  }
+  EXPECT_TRUE(roteiro->Mensagens().isEmpty()) << roteiro->Mensagens().join(u'\n').toStdString();
+  EXPECT_TRUE(TnPlomUtils::Ativo());
+  auto ds = Nutildb::ExecutarSQL(QStringLiteral(
+      "select count(*), count(distinct h.ATIVIDADEOCORRENCIAID), (select count(*) from KIVOOCORRENCIAPESQUISA) from "
+      "KIVOATIVIDADEOCORRENCIAS o left join KIVOOCORRENCIAHISTORICOS h on h.ATIVIDADEOCORRENCIAID = o.ID"));
+  EXPECT_EQ(ds->Fields(1).AsInteger(), 1);  // one occurrence with history
+  EXPECT_EQ(ds->Fields(2).AsInteger(), 1);  // one document search
+  EXPECT_EQ(Nutildb::ExecutarSQL(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS"))->Fields(0).AsInteger(), 2);
 }
