@@ -19,12 +19,13 @@ namespace {
 // Maria may do everything; João works the calendar (the suite's sample office).
 constexpr int kMaria = 1;
 constexpr int kJoao = 2;
-// Business days ahead of today for the two due dates, so that both show as pending on a first run.
+// Days ahead of today from which the two due dates are sought (the first working day), so that both show as pending
+// on a first run.
 constexpr int kDiasMovimentada = 3;
 constexpr int kDiasBaixaAutomatica = 7;
 constexpr int kDiasProcura = 30;
 
-// The part of the sample catalogue each occurrence hangs on.
+// The sample catalogue runs this part after it, in its transaction (generation may not call occurrences itself).
 void RegistrarNoCatalogo() {
   NkivExemplo::RegistrarEtapaExemplo([](TnDMConexao& AConexao) { NkivExemplo::CriarOcorrenciasExemplo(AConexao); });
 }
@@ -34,6 +35,7 @@ QString L(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
   return Nutil::ValorParaSQL(AValor, ATipo);
 }
 
+// What a sample occurrence hangs on: a configuration, the flow copy and the activity copy in it.
 struct TnAlvo {
   qint64 Configuracao = 0;
   qint64 Fluxo = 0;
