@@ -11,55 +11,46 @@ void TnKivMovimentarOcorrenciaHeader::InitHeader() {}
 void TnKivMovimentarOcorrenciaHeader::SetAtividade(const QString& AValor) {
   FAtividade = AValor;
   Titulo = AValor;
-  Q_EMIT Alterado();
 }
 
 void TnKivMovimentarOcorrenciaHeader::SetFluxo(const QString& AValor) {
   FFluxo = AValor;
   Fluxo.Valor = AValor;
-  Q_EMIT Alterado();
 }
 
 void TnKivMovimentarOcorrenciaHeader::SetColaboradores(const QString& AValor) {
   FColaboradores = AValor;
   Colaboradores.Valor = AValor;
-  Q_EMIT Alterado();
 }
 
 void TnKivMovimentarOcorrenciaHeader::SetRazaoSocial(const QString& AValor) {
   FRazaoSocial = AValor;
   Empresa.Valor = AValor;
-  Q_EMIT Alterado();
 }
 
 void TnKivMovimentarOcorrenciaHeader::SetStatus(const QString& AValor) {
   FStatus = AValor;
   Status.Valor = AValor;
-  Q_EMIT Alterado();
 }
 
 void TnKivMovimentarOcorrenciaHeader::SetCompetencia(const QString& AValor) {
   FCompetencia = AValor;
   Competencia.Valor = AValor;
-  Q_EMIT Alterado();
 }
 
 void TnKivMovimentarOcorrenciaHeader::SetVencimentoLegal(const QString& AValor) {
   FVencimentoLegal = AValor;
   VencimentoLegal.Valor = AValor;
-  Q_EMIT Alterado();
 }
 
 void TnKivMovimentarOcorrenciaHeader::SetVencimentoInterno(const QString& AValor) {
   FVencimentoInterno = AValor;
   VencimentoInterno.Valor = AValor;
-  Q_EMIT Alterado();
 }
 
 void TnKivMovimentarOcorrenciaHeader::SetTempoEstimado(const QString& AValor) {
   FTempoEstimado = AValor;
   TempoEstimado.Valor = AValor;
-  Q_EMIT Alterado();
 }
 
 void TnKivMovimentarOcorrenciaHeader::SetAssunto(const QString& AValor) {
@@ -68,47 +59,40 @@ void TnKivMovimentarOcorrenciaHeader::SetAssunto(const QString& AValor) {
   AssuntoHint = AValor;
   Assunto.Visivel = !AValor.trimmed().isEmpty();
   CaptionInformacoes = QStringLiteral("Mensagem");
-  Q_EMIT Alterado();
 }
 
 void TnKivMovimentarOcorrenciaHeader::SetConcluidoPor(const QString& AValor) {
   FConcluidoPor = AValor;
   ConcluidoPor.Valor = AValor;
   ConcluidoPor.Visivel = !AValor.trimmed().isEmpty();
-  Q_EMIT Alterado();
 }
 
 void TnKivMovimentarOcorrenciaHeader::SetDataAbertura(const QString& AValor) {
   FDataAbertura = AValor;
   DataAbertura.Valor = AValor;
   DataAbertura.Visivel = !AValor.isEmpty();
-  Q_EMIT Alterado();
 }
 
 void TnKivMovimentarOcorrenciaHeader::SetUsuarioAbertura(const QString& AValor) {
   FUsuarioAbertura = AValor;
   UsuarioAbertura.Valor = AValor;
   UsuarioAbertura.Visivel = !AValor.isEmpty();
-  Q_EMIT Alterado();
 }
 
 void TnKivMovimentarOcorrenciaHeader::SetStatusAtend(const QString& AValor) {
   FStatusAtend = AValor;
   StatusAtendimento.Valor = AValor;
   StatusAtendimento.Visivel = !AValor.isEmpty();
-  Q_EMIT Alterado();
 }
 
 void TnKivMovimentarOcorrenciaHeader::SetInformacoes(const QString& AValor) {
   FInformacoes = AValor;
   Informacoes = AValor;
   InformacoesVisivel = !AValor.trimmed().isEmpty();
-  Q_EMIT Alterado();
 }
 
 void TnKivMovimentarOcorrenciaHeader::SetNumeroChamado(const QString& AValor) {
   Status.Visivel = AValor.isEmpty();
-  Q_EMIT Alterado();
 }
 
 void TnKivMovimentarOcorrenciaHeader::SetHoraConclusao(const QString& AValor) {
@@ -116,10 +100,8 @@ void TnKivMovimentarOcorrenciaHeader::SetHoraConclusao(const QString& AValor) {
   TempoEstimado.Valor = AValor;
   TempoEstimado.Caption = QStringLiteral("Hora Conclusão:");
   TempoEstimadoValorVisivel = !AValor.isEmpty();
-  Q_EMIT Alterado();
 }
 
 void TnKivMovimentarOcorrenciaHeader::SetBaixaAutomatica(bool AValor) {
   BaixaAutomatica = AValor;
-  Q_EMIT Alterado();
 }

@@ -1,11 +1,10 @@
 #pragma once
 // What the header of "Movimentar Ocorrência" shows above the parameters: who, what and when of the occurrence. This
 // is the header's state and its rules (which rows show, which captions change); the header frame of the dialog's
-// window only draws it and follows Alterado.
+// window only draws it. The view model writes it while the dialog is set up, before any window exists.
 //
 // Layout it describes, top to bottom: the automatic-conclusion banner (hidden at start), the title, two columns of
 // rows (caption in bold, then the value) and the group "Informações".
-#include <QObject>
 #include <QString>
 
 struct TnKivLinhaCabecalho {
@@ -14,8 +13,7 @@ struct TnKivLinhaCabecalho {
   bool Visivel = true;
 };
 
-class TnKivMovimentarOcorrenciaHeader : public QObject {
-  Q_OBJECT
+class TnKivMovimentarOcorrenciaHeader {
 public:
   // The hint of the banner's warning image.
   static QString AvisoBaixaAutomatica();
@@ -77,8 +75,4 @@ public:
   QString FAssunto, FAtividade, FColaboradores, FCompetencia, FConcluidoPor, FDataAbertura, FFluxo, FHoraConclusao,
       FInformacoes, FRazaoSocial, FStatus, FStatusAtend, FTempoEstimado, FUsuarioAbertura, FVencimentoInterno,
       FVencimentoLegal;
-
-Q_SIGNALS:
-  // Something shown changed.
-  void Alterado();
 };
