@@ -309,6 +309,10 @@ TEST_P(KivMovimentarOcorrencia, ChamadoSituacaoEResponsavelObrigatorio) {
   const TnKivMovOcorrenciasRequest& r = d.Vm().MontarRequest();
   EXPECT_EQ(r.StatusAtendimento, QStringLiteral("2"));
   EXPECT_TRUE(r.EhComentarioVexta);  // not a private note
+  // A finish never carries an open service status, not even with the situation emptied by a script.
+  d.P(pStatusAtendimento).Clear();
+  EXPECT_EQ(d.Vm().MontarRequest().StatusAtendimento, QStringLiteral("2"));
+  d.P(pStatusAtendimento).SetAsString(QStringLiteral("3"));
 
   const QString antes = FotoMovimentacao();
   d.P(pResponsaveis).Clear();
