@@ -93,6 +93,8 @@ TnDMConexao::~TnDMConexao() {
   if (FProfundidade > 0) {
     QSqlQuery q(FBanco);
     q.exec(QStringLiteral("ROLLBACK"));
+    FProfundidade = 0;
+    TerminarTransacao();
   }
   FBanco.close();
   FBanco = QSqlDatabase();
@@ -125,6 +127,29 @@ int TnDMConexao::ExecuteDirect(const QString& ASql) {
   return q.numRowsAffected();
 }
 
+void TnDMConexao::AoTerminarTransacao(std::function<void()> AAcao) {
+  if (!AAcao) return;
+  if (FProfundidade == 0) {
+    AAcao();
+    return;
+  }
+  FAoTerminar.push_back(std::move(AAcao));
+}
+
+void TnDMConexao::TerminarTransacao() {
+  // Taken out first: an action may begin the next transaction and register for that one.
+  std::vector<std::function<void()>> acoes;
+  acoes.swap(FAoTerminar);
+  for (const auto& acao : acoes) {
+    try {
+      acao();
+    } catch (const std::exception& e) {
+      // The transaction is over either way: its outcome must not turn into this action's failure.
+      Nutil::WriteLog(QStringLiteral("nDMConexao"), QStringLiteral("Fim de transação: ") + QString::fromUtf8(e.what()));
+    }
+  }
+}
+
 void TnDMConexao::StartTransaction(int, bool, bool) {
   if (FProfundidade == 0) {
     FNivelFalha = 0;
@@ -151,6 +176,7 @@ void TnDMConexao::Commit(int) {
     FProfundidade = 0;
     QSqlQuery q(FBanco);
     q.exec(QStringLiteral("ROLLBACK"));
+    TerminarTransacao();
     throw EnDatabaseError(QStringLiteral("A transação foi desfeita: um comando falhou dentro dela e a falha não foi "
                                          "desfeita com RollBack. (%1)")
                               .arg(motivo),
@@ -164,9 +190,11 @@ void TnDMConexao::Commit(int) {
     q.exec(QStringLiteral("ROLLBACK"));
     FProfundidade = 0;
     FNivelFalha = 0;
+    TerminarTransacao();
     throw;
   }
   FProfundidade = 0;
+  TerminarTransacao();
 }
 
 void TnDMConexao::RollBack(int) {
@@ -183,7 +211,13 @@ void TnDMConexao::RollBack(int) {
     return;
   }
   FProfundidade = 0;
-  ExecuteDirect(QStringLiteral("ROLLBACK"));
+  try {
+    ExecuteDirect(QStringLiteral("ROLLBACK"));
+  } catch (...) {
+    TerminarTransacao();
+    throw;
+  }
+  TerminarTransacao();
 }
 
 namespace Ndmconexao_u {
