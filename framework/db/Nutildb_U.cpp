@@ -233,6 +233,18 @@ QVariant PegarValorCampo(const QString& ATabela, const QString& AExpressao, cons
   return q.value(0);
 }
 
+int TravarRegistros(const QString& ATabela, const QString& ACondicao, TnDMConexao* AConexao) {
+  TnDMConexao& con = Con(AConexao);
+  if (!con.InTransaction())
+    throw Exception(QStringLiteral("Registros de %1 só podem ser reservados dentro de uma transação.").arg(ATabela));
+  QSqlQuery q = Executar(con, QStringLiteral("SELECT 1 FROM ") + ATabela + QStringLiteral(" WHERE ") + ACondicao +
+                                  con.Dialeto().ClausulaTravarRegistros(),
+                         {});
+  int n = 0;
+  while (q.next()) ++n;
+  return n;
+}
+
 int Upsert(const QString& ATabela, const QStringList& AChaves, const std::vector<std::pair<QString, QVariant>>& AValores,
            TnDMConexao* AConexao) {
   TnDMConexao& con = Con(AConexao);
