@@ -334,8 +334,9 @@ QString TnKivGeradorSqlConsultaAgenda::GetWhereSqlOcorrencias(bool AComStatus) c
   // 13. reopened only
   if (f.SomenteReabertas) pecas << QStringLiteral("(KIVOATIVIDADEOCORRENCIAS.REABERTA=") + Literal(true) + ')';
 
-  // 14. access: the company and the flow through the user's permission groups, or the user among the responsible
-  if (!usuario.TodosDireitos && !usuario.EhAdministrador()) {
+  // 14. access: the company and the flow through the user's permission groups, or the user among the responsible.
+  // Only the all-rights flag lifts it (the suite gives it to the administrator); a user code alone does not.
+  if (!usuario.TodosDireitos) {
     const int u = usuario.Codigo;
     const QString responsavel = ListaContemUsuario(QStringLiteral("KIVOATIVIDADEOCORRENCIAS.RESPONSAVEIS"), u);
     QString responsabilidade;
