@@ -9,6 +9,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <limits>
 
 namespace {
 
@@ -117,9 +118,13 @@ QVariant ValorParametro(const QVariant& AValor, const TnDialeto& ADialeto) {
     case QMetaType::Bool: return AValor.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     // Dates go as the wall-clock text on both databases: Qt's PostgreSQL driver sends a QDateTime as UTC with a
     // zone, which the server moves to its own time zone before storing it in a TIMESTAMP column.
-    case QMetaType::QDate: return FormatarDataHoraSQL(AValor.toDate(), QTime(0, 0));
+    // An invalid date is no date: null, as its literal is.
+    case QMetaType::QDate:
+      if (!AValor.toDate().isValid()) return QVariant(QMetaType::fromType<QString>());
+      return FormatarDataHoraSQL(AValor.toDate(), QTime(0, 0));
     case QMetaType::QDateTime: {
       const QDateTime dt = AValor.toDateTime();
+      if (!dt.date().isValid()) return QVariant(QMetaType::fromType<QString>());
       return FormatarDataHoraSQL(dt.date(), dt.time());
     }
     default: return AValor;
@@ -277,6 +282,16 @@ QString ValorParaSQL(const QVariant& AValor, TnFieldType ATipo, const TnDialeto&
       return QString::number(v);
     }
     if (tipoVar == QMetaType::Bool) return AValor.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    // Unsigned values above the signed 64-bit range would come out negative: no column of the database holds them.
+    if ((tipoVar == QMetaType::ULongLong || tipoVar == QMetaType::ULong) &&
+        AValor.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+      throw Exception(QStringLiteral("Valor fora do limite de um número inteiro de 64 bits: '%1'.").arg(AValor.toULongLong()));
+    if (tipoVar == QMetaType::Double || tipoVar == QMetaType::Float) {
+      const double d = AValor.toDouble();
+      // 2^63 is the first double past the signed range (the largest qint64 rounds up to it).
+      if (!qIsFinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0)
+        throw Exception(QStringLiteral("Valor fora do limite de um número inteiro de 64 bits: '%1'.").arg(AValor.toString()));
+    }
     bool ok = false;
     const qint64 v = AValor.toLongLong(&ok);
     if (!ok) throw Exception(QStringLiteral("Valor inválido para um número inteiro: '%1'.").arg(AValor.toString()));

@@ -65,5 +65,6 @@ public:
 
 std::unique_ptr<TnDialeto> CriarDialeto(int ATipoCon);
 
-// "yyyy-MM-dd HH:mm:ss" without going through QDateTime's locale-aware formatter (hot in batch inserts).
+// "yyyy-MM-dd HH:mm:ss" without going through QDateTime's locale-aware formatter (hot in batch inserts). Raises for
+// a date outside the years 1 to 9999, which the databases do not keep alike.
 QString FormatarDataHoraSQL(const QDate& AData, const QTime& AHora);

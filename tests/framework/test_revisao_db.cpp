@@ -173,4 +173,28 @@ TEST_P(RevisaoDbTest, SequenciaQueFalhaNaoDeixaConfirmarEmSilencio) {
   EXPECT_EQ(con.Profundidade(), 0);
 }
 
+// Dates outside the years 1 to 9999 never reach the database, as a literal or as a parameter; the edges do, and come
+// back as they went.
+TEST_P(RevisaoDbTest, DatasForaDosAnos1a9999NaoEntram) {
+  for (const QVariant& data : {QVariant(QDate(10000, 1, 1)), QVariant(QDateTime(QDate(12345, 6, 7), QTime(8, 0))),
+                               QVariant(QDate(-1, 12, 31))}) {
+    SCOPED_TRACE(data.toString().toStdString());
+    EXPECT_THROW(Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, DATA) VALUES (1, " + Nutil::ValorParaSQL(data) + ")"),
+                 Exception);
+    EXPECT_THROW(Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, DATA) VALUES (1, :D)", {{"D", data}}), Exception);
+  }
+  EXPECT_EQ(Contar(), 0);
+  const QDateTime primeiro(QDate(1, 1, 1), QTime(0, 0)), ultimo(QDate(9999, 12, 31), QTime(23, 59, 59));
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, DATA) VALUES (1, " + Nutil::ValorParaSQL(primeiro) + ")");
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, DATA) VALUES (2, :D)", {{"D", ultimo}});
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, DATA) VALUES (3, :D)", {{"D", QDate()}});  // no date: null
+  auto ds = Nutildb::ExecutarSQL("SELECT DATA FROM T ORDER BY ID");
+  ASSERT_EQ(ds->RecordCount(), 3);
+  EXPECT_EQ(ds->FieldByName("DATA").AsDateTime(), primeiro);
+  ds->Next();
+  EXPECT_EQ(ds->FieldByName("DATA").AsDateTime(), ultimo);
+  ds->Next();
+  EXPECT_TRUE(ds->FieldByName("DATA").IsNull());
+}
+
 }  // namespace
