@@ -162,6 +162,13 @@ void TnDMConexao::StartTransaction(int, bool, bool) {
 
 void TnDMConexao::Commit(int) {
   if (FProfundidade == 0) throw Exception(QStringLiteral("Nenhuma transação ativa para confirmar."));
+  if (FProfundidade > 1 && FNivelFalha > 0 && FDialeto->ErroAbortaTransacao()) {
+    // PostgreSQL aborted the whole transaction at the failed statement: no savepoint can be released any more and
+    // the server would only answer "current transaction is aborted". Nothing of it can be kept: the outermost
+    // commit's answer, now.
+    FProfundidade = 1;
+    Commit(1);
+  }
   if (FProfundidade > 1) {
     ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT nsp%1").arg(FProfundidade - 1));
     if (FNivelFalha == FProfundidade) --FNivelFalha;  // the failure now belongs to the enclosing level

@@ -36,17 +36,19 @@ public:
   // with it open), then forgets it: for state that belongs to one transaction. Without a transaction it runs now.
   void AoTerminarTransacao(std::function<void()> AAcao);
 
-  // Runs AJob in a transaction level of its own: commits on return, rolls back its level and re-raises on failure.
+  // Runs AJob in a transaction level of its own: commits on return, rolls back its level and re-raises on failure
+  // (also when the commit of an inner level fails and leaves the level open).
   template <class F>
   void EmTransacao(F&& AJob) {
     StartTransaction(1, true, false);
+    const int nivel = FProfundidade;
     try {
       AJob();
+      Commit(1);
     } catch (...) {
-      RollBack(1);
+      if (FProfundidade >= nivel) RollBack(1);
       throw;
     }
-    Commit(1);
   }
 
   // One statement, already translated or not; runs in the caller's transaction.

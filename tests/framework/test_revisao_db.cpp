@@ -197,4 +197,37 @@ TEST_P(RevisaoDbTest, DatasForaDosAnos1a9999NaoEntram) {
   EXPECT_TRUE(ds->FieldByName("DATA").IsNull());
 }
 
+// A failed statement caught inside an inner level that then commits: on PostgreSQL the whole transaction is
+// aborted, and the commit must say so in the module's words, not with the server's "current transaction is
+// aborted", and leave no level open. SQLite only failed the statement: everything else is kept.
+TEST_P(RevisaoDbTest, CommitInternoDepoisDeComandoQueFalhou) {
+  TnDMConexao& con = nDMConexao();
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (1)");
+  QString mensagem;
+  try {
+    con.EmTransacao([&] {
+      Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (2)");
+      con.EmTransacao([&] {
+        try {
+          Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (1)");
+        } catch (const EnDatabaseError&) {
+        }
+      });
+      Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (3)");
+    });
+  } catch (const Exception& e) {
+    mensagem = e.Message();
+  }
+  EXPECT_EQ(con.Profundidade(), 0);
+  if (EhPG()) {
+    EXPECT_TRUE(mensagem.startsWith("A transação foi desfeita: um comando falhou dentro dela")) << mensagem.toStdString();
+    EXPECT_EQ(Contar("ID IN (2, 3)"), 0);
+  } else {
+    EXPECT_EQ(mensagem, QString());
+    EXPECT_EQ(Contar("ID IN (2, 3)"), 2);
+  }
+  con.EmTransacao([&] { Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (4)"); });
+  EXPECT_EQ(Contar("ID = 4"), 1);
+}
+
 }  // namespace
