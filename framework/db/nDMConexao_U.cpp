@@ -12,13 +12,24 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cstdlib>
 
 namespace {
 QAtomicInt gSerial;
-std::unique_ptr<TnDMConexao> gConexao;
-// Every open connection by name, so that a dataset can find the one it was read from (or learn that it is gone).
-QMutex gMutexAbertas;
-QHash<QString, TnDMConexao*> gAbertas;
+
+// The process connection, and every open connection by name (so that a dataset can find the one it was read from,
+// or learn that it is gone). Never destroyed: a connection still open at exit, because a tool or a test did not
+// close it, is closed by FecharNaSaida while Qt's SQL layer is still there, and finds this table intact.
+struct TnRegistroConexoes {
+  QMutex Mutex;
+  QHash<QString, TnDMConexao*> Abertas;
+  std::unique_ptr<TnDMConexao> Processo;
+};
+TnRegistroConexoes& Registro() {
+  static auto* r = new TnRegistroConexoes;
+  return *r;
+}
+void FecharNaSaida() { Registro().Processo.reset(); }
 
 QString MensagemErro(TnTipoErroBanco ATipo, const QString& ATexto) {
   switch (ATipo) {
@@ -81,14 +92,18 @@ TnDMConexao::TnDMConexao(const TnConfiguracaoBanco& AConfiguracao)
     QSqlDatabase::removeDatabase(FNome);
     throw EnDatabaseError(falha + e.Message(), TnTipoErroBanco::Conexao);
   }
-  QMutexLocker trava(&gMutexAbertas);
-  gAbertas.insert(FNome, this);
+  // Registered once the driver is loaded and a database opened: exit handlers run in the reverse order of their
+  // registration, so this one runs before Qt's SQL layer is torn down.
+  static const bool fecharNaSaida = (std::atexit(FecharNaSaida), true);
+  Q_UNUSED(fecharNaSaida);
+  QMutexLocker trava(&Registro().Mutex);
+  Registro().Abertas.insert(FNome, this);
 }
 
 TnDMConexao::~TnDMConexao() {
   {
-    QMutexLocker trava(&gMutexAbertas);
-    gAbertas.remove(FNome);
+    QMutexLocker trava(&Registro().Mutex);
+    Registro().Abertas.remove(FNome);
   }
   if (FProfundidade > 0) {
     QSqlQuery q(FBanco);
@@ -229,22 +244,22 @@ void TnDMConexao::RollBack(int) {
 
 namespace Ndmconexao_u {
 TnDMConexao& Abrir(const TnConfiguracaoBanco& AConfiguracao) {
-  gConexao.reset();
-  gConexao = std::make_unique<TnDMConexao>(AConfiguracao);
-  return *gConexao;
+  Registro().Processo.reset();
+  Registro().Processo = std::make_unique<TnDMConexao>(AConfiguracao);
+  return *Registro().Processo;
 }
-void Definir(std::unique_ptr<TnDMConexao> AConexao) { gConexao = std::move(AConexao); }
-std::unique_ptr<TnDMConexao> Retirar() { return std::move(gConexao); }
-void Fechar() { gConexao.reset(); }
-bool Aberta() { return gConexao != nullptr; }
+void Definir(std::unique_ptr<TnDMConexao> AConexao) { Registro().Processo = std::move(AConexao); }
+std::unique_ptr<TnDMConexao> Retirar() { return std::move(Registro().Processo); }
+void Fechar() { Registro().Processo.reset(); }
+bool Aberta() { return Registro().Processo != nullptr; }
 TnDMConexao* PorNome(const QString& ANome) {
-  QMutexLocker trava(&gMutexAbertas);
-  return gAbertas.value(ANome, nullptr);
+  QMutexLocker trava(&Registro().Mutex);
+  return Registro().Abertas.value(ANome, nullptr);
 }
 int PegarTipoCon() { return nDMConexao().PegarTipoCon(); }
 }  // namespace Ndmconexao_u
 
 TnDMConexao& nDMConexao() {
-  if (!gConexao) throw Exception(QStringLiteral("Banco de dados não conectado."));
-  return *gConexao;
+  if (!Registro().Processo) throw Exception(QStringLiteral("Banco de dados não conectado."));
+  return *Registro().Processo;
 }

@@ -7,6 +7,7 @@
 #include "db/nBlockCommand_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
+#include "nProcessoTeste.h"
 #include "nTesteBanco.h"
 
 #include <ctime>
@@ -228,6 +229,32 @@ TEST_P(RevisaoDbTest, CommitInternoDepoisDeComandoQueFalhou) {
   }
   con.EmTransacao([&] { Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (4)"); });
   EXPECT_EQ(Contar("ID = 4"), 1);
+}
+
+// A tool (or a test) that ends with the process connection still open, a transaction in it: it ends cleanly, and the
+// database keeps only what was committed.
+int TerminarComConexaoAberta() {
+  Nutil::DefinirPastaDados(qEnvironmentVariable("KIV_TESTE_PASTA"));
+  Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (1)");
+  nDMConexao().StartTransaction();
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (2)");
+  auto outra = Nutildb::ExecutarSQL("SELECT ID FROM T");  // a dataset read from it, left behind too
+  outra.release();
+  return 0;
+}
+const TnRegistroProcessoTeste kTerminar("conexao-aberta-na-saida", TerminarComConexaoAberta);
+
+TEST_P(RevisaoDbTest, ProgramaQueTerminaComAConexaoAbertaNaoCai) {
+  QProcessEnvironment ambiente = AmbienteBancoTeste(FCfg);
+  ambiente.insert("KIV_TESTE_PASTA", FDir->path());
+  auto p = IniciarProcessoTeste("conexao-aberta-na-saida", ambiente);
+  const TnFimProcessoTeste fim = AguardarProcessoTeste(*p);
+  EXPECT_TRUE(fim.Terminou);
+  EXPECT_FALSE(fim.Caiu) << fim.Saida.toStdString();
+  EXPECT_EQ(fim.Codigo, 0) << fim.Saida.toStdString();
+  EXPECT_EQ(Contar(), 1);
+  EXPECT_EQ(Contar("ID = 1"), 1);
 }
 
 }  // namespace
