@@ -58,7 +58,8 @@ TnDMConexao::TnDMConexao(const TnConfiguracaoBanco& AConfiguracao)
   }
   if (FConfiguracao.Tipo == TnTipoBanco::SQLite) {
     const QString arquivo = FConfiguracao.ArquivoSQLite();
-    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    // ":memory:" names no file (and QFileInfo would read it as a resource path, making a folder ":").
+    if (arquivo != QLatin1String(":memory:")) QDir().mkpath(QFileInfo(arquivo).absolutePath());
     FBanco.setDatabaseName(arquivo);
     FBanco.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
   } else {

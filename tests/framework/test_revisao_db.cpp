@@ -10,6 +10,8 @@
 #include "nProcessoTeste.h"
 #include "nTesteBanco.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <ctime>
 
 namespace {
@@ -255,6 +257,24 @@ TEST_P(RevisaoDbTest, ProgramaQueTerminaComAConexaoAbertaNaoCai) {
   EXPECT_EQ(fim.Codigo, 0) << fim.Saida.toStdString();
   EXPECT_EQ(Contar(), 1);
   EXPECT_EQ(Contar("ID = 1"), 1);
+}
+
+// SQLite's ":memory:" is no file: opening it creates nothing where the program runs.
+TEST(RevisaoConexaoTest, SQLiteEmMemoriaNaoCriaPasta) {
+  QTemporaryDir dir;
+  const QString anterior = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  {
+    TnConfiguracaoBanco cfg;
+    cfg.Tipo = TnTipoBanco::SQLite;
+    cfg.Caminho = ":memory:";
+    TnDMConexao con(cfg);
+    con.ExecuteDirect("CREATE TABLE M (ID INTEGER)");
+    con.ExecuteDirect("INSERT INTO M (ID) VALUES (1)");
+    EXPECT_EQ(Nutildb::PegarValorCampo("M", "count(*)", {}, &con).toInt(), 1);
+  }
+  QDir::setCurrent(anterior);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 }  // namespace
