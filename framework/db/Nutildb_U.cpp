@@ -192,6 +192,47 @@ namespace Nutildb {
 
 QString TraduzirSQL(const QString& ASql, const TnDialeto& ADialeto) { return Traduzir(ASql, ADialeto); }
 
+QString SQLParaLog(const QString& ASql) {
+  constexpr int kTamanhoMaximo = 2000;
+  constexpr int kTextoCurto = 4;  // '1', 'S', 'Q': flags and kinds say nothing about anyone
+  static const QRegularExpression data(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}:\d{2})?$)"));
+  QString r;
+  r.reserve(qMin(ASql.size(), qsizetype(kTamanhoMaximo)) + 8);
+  qsizetype i = 0;
+  for (; i < ASql.size() && r.size() < kTamanhoMaximo; ++i) {
+    const QChar c = ASql[i];
+    if (c == '-' && i + 1 < ASql.size() && ASql[i + 1] == '-') {  // a comment: no literal inside
+      qsizetype fim = ASql.indexOf('\n', i);
+      if (fim < 0) fim = ASql.size() - 1;
+      r += QStringView(ASql).mid(i, fim - i + 1);
+      i = fim;
+      continue;
+    }
+    if (c != '\'') {
+      r += c;
+      continue;
+    }
+    qsizetype fim = i + 1;  // the closing quote, doubled quotes inside skipped
+    while (true) {
+      fim = ASql.indexOf('\'', fim);
+      if (fim < 0 || fim + 1 >= ASql.size() || ASql[fim + 1] != '\'') break;
+      fim += 2;
+    }
+    if (fim < 0) fim = ASql.size();
+    const QString texto = ASql.mid(i + 1, fim - i - 1);
+    if (texto.size() <= kTextoCurto || data.match(texto).hasMatch())
+      r += '\'' + texto + '\'';
+    else
+      r += QStringLiteral("'***'");
+    i = fim;
+  }
+  if (i < ASql.size() || r.size() > kTamanhoMaximo) {
+    r.truncate(kTamanhoMaximo);
+    r += QStringLiteral("...");
+  }
+  return r;
+}
+
 std::unique_ptr<TnClientDataSet> ExecutarSQL(const QString& ASql, const TnParams& AParams, TnDMConexao* AConexao) {
   auto ds = std::make_unique<TnClientDataSet>();
   AbrirSQL(*ds, ASql, AParams, AConexao);

@@ -36,6 +36,9 @@ int Upsert(const QString& ATabela, const QStringList& AChaves, const std::vector
            TnDMConexao* AConexao = nullptr);
 // The translated text, as it will reach the driver.
 QString TraduzirSQL(const QString& ASql, const TnDialeto& ADialeto);
+// The statement as the log may keep it: its shape whole (up to 2,000 characters), every quoted text of more than a
+// few characters replaced by '***' (names, notes, document numbers), dates and short flags as they are.
+QString SQLParaLog(const QString& ASql);
 }  // namespace Nutildb
 
 namespace Nutil {

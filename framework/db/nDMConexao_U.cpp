@@ -123,7 +123,7 @@ void TnDMConexao::LevantarErro(const QSqlError& AErro, const QString& ASql) cons
   const TnTipoErroBanco tipo = FDialeto->ClassificarErro(AErro);
   QString texto = AErro.databaseText().trimmed();
   if (texto.isEmpty()) texto = AErro.text().trimmed();
-  Nutil::WriteLog(QStringLiteral("nDMConexao"), texto + QStringLiteral(" | SQL: ") + ASql.left(2000));
+  Nutil::WriteLog(QStringLiteral("nDMConexao"), texto + QStringLiteral(" | SQL: ") + Nutildb::SQLParaLog(ASql));
   if (FDialeto->ErroAbortaTransacao()) RegistrarFalha(MensagemErro(tipo, texto));
   throw EnDatabaseError(MensagemErro(tipo, texto), tipo, texto);
 }

@@ -1,6 +1,8 @@
 // Faults found reviewing the database layer: dates bound as parameters under a client time zone other than the
-// server's, statements that failed inside a transaction and were never rolled back, comments in translated SQL,
-// refresh of a dataset read from a connection other than the process one, byte-sized integers as literals.
+// server's, statements that failed inside a transaction and were never rolled back (also under an inner level that
+// then commits), comments in translated SQL, refresh of a dataset read from a connection other than the process one,
+// byte-sized integers as literals, dates outside the years 1 to 9999, the log of a failing statement, ":memory:",
+// a program that ends with its connection open.
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/Nutilsequence_U.h"
@@ -11,6 +13,7 @@
 #include "nTesteBanco.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <ctime>
 
@@ -275,6 +278,44 @@ TEST(RevisaoConexaoTest, SQLiteEmMemoriaNaoCriaPasta) {
   }
   QDir::setCurrent(anterior);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// The log of a failing statement keeps its shape for whoever reads it, but not the people and papers in its texts.
+TEST_P(RevisaoDbTest, LogDoComandoQueFalhouOcultaOsTextos) {
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (1)");
+  const QString sql = "INSERT INTO T (ID, NOME, DATA) VALUES (1, 'Maria da Silva, CPF 123.456.789-00', " +
+                      Nutil::ValorParaSQL(QDate(2026, 3, 10)) + ") -- nota d'ela";
+  EXPECT_THROW(Nutildb::ExecutarSQLDireto(sql), EnDatabaseError);
+  QFile log(Nutil::ArquivoLog());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString texto = QString::fromUtf8(log.readAll());
+  EXPECT_FALSE(texto.contains("Maria")) << texto.toStdString();
+  EXPECT_FALSE(texto.contains("123.456")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("| SQL: INSERT INTO T (ID, NOME, DATA) VALUES (1, '***', ")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("'2026-03-10 00:00:00'")) << texto.toStdString();
+}
+
+TEST(RevisaoLogSqlTest, FormaMantidaTextosLongosOcultos) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"SELECT * FROM T WHERE NOME = 'Maria' AND ATIVO = '1'", "SELECT * FROM T WHERE NOME = '***' AND ATIVO = '1'"},
+      {"UPDATE T SET NOTA = 'O''Brien pagou' WHERE ID = 7", "UPDATE T SET NOTA = '***' WHERE ID = 7"},
+      {"INSERT INTO T VALUES ('abcd', '', 'x''y')", "INSERT INTO T VALUES ('abcd', '', 'x''y')"},
+      {"SELECT CAST('2026-01-02 10:00:00' AS TIMESTAMP), '2026-01-02'",
+       "SELECT CAST('2026-01-02 10:00:00' AS TIMESTAMP), '2026-01-02'"},
+      {"SELECT 1 -- it's 'Maria'\nFROM T WHERE A = 'segredo'", "SELECT 1 -- it's 'Maria'\nFROM T WHERE A = '***'"},
+      {"SELECT 'sem fim", "SELECT '***'"},
+      {"SELECT \"Nome Longo\" FROM T", "SELECT \"Nome Longo\" FROM T"},
+  };
+  for (const auto& [sql, log] : casos) EXPECT_EQ(Nutildb::SQLParaLog(QString::fromUtf8(sql)), QString::fromUtf8(log)) << sql;
+
+  // A long statement: its first 2,000 characters, the texts in them hidden, and a mark that it goes on.
+  QString longo = "INSERT INTO T (ID, NOME) VALUES ";
+  for (int i = 0; i < 500; ++i) longo += QString("(%1, 'Cliente número %1'), ").arg(i);
+  const QString r = Nutildb::SQLParaLog(longo);
+  EXPECT_EQ(r.size(), 2003);
+  EXPECT_TRUE(r.endsWith("..."));
+  EXPECT_TRUE(r.startsWith("INSERT INTO T (ID, NOME) VALUES (0, '***'), (1, '***'), "));
+  EXPECT_FALSE(r.contains("Cliente"));
 }
 
 }  // namespace
