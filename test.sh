@@ -3,6 +3,8 @@
 source "$(dirname "$0")/scripts/common.sh"
 source "$KIV_ROOT/scripts/pg-test.sh"
 kiv_install_packages
+kiv_configure
+kiv_check_packages
 kiv_build
 trap kiv_pg_stop EXIT
 kiv_pg_start

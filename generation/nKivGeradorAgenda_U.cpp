@@ -115,6 +115,12 @@ void TnKivGeradorAgendaConf::Gerar(const TnKivGeradorAgendaConfRequest& ARequest
 void TnKivGeradorAgendaConf::Processar() {
   QElapsedTimer t;
   t.start();
+  // One run at a time per configuration: another desktop generating it holds its row until that transaction ends;
+  // this run waits there and then reads the occurrences the other wrote, so no (activity, due date) goes in twice.
+  Texto(QStringLiteral("Aguardando outras gerações desta configuração..."));
+  const qint64 id = FRequest.Configuracao->Id;
+  if (Nutildb::TravarRegistros(QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("ID = ") + Nutil::ValorParaSQL(id)) == 0)
+    throw Exception(QStringLiteral("A configuração %1 foi excluída durante a geração.").arg(id));
   {
     // The office's table is read from the kept settings; the pointer lives only while the dates are copied.
     const auto escritorio = ConfiguracaoEscritorioDAO().GetConfiguracaoEscritorio();

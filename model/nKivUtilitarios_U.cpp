@@ -576,11 +576,16 @@ void TnKivUtilitarios::SalvarEmArquivo(const QByteArray& b, const QString& nomeA
 
 void TnKivUtilitarios::SalvarNovoArquivoPrompt(const QString& ANome, const QByteArray& AConteudo) {
   if (AConteudo.isEmpty()) return;
-  const QString sufixo = QFileInfo(ANome).suffix();
+  // A stored name came from outside ("../x", "/etc/x", "C:\x\y" from a Windows desktop): the dialog is offered its
+  // last part only, never a folder to write into.
+  static const QRegularExpression separadores(QStringLiteral("[/\\\\]"));
+  QString nome = ANome.section(separadores, -1).trimmed();
+  if (nome == QLatin1String(".") || nome == QLatin1String("..")) nome.clear();
+  const QString sufixo = QFileInfo(nome).suffix();
   const QString extensao = sufixo.isEmpty() ? QString() : u'.' + sufixo;
   QString filtro = QStringLiteral("PDF|*.pdf|Jpeg|*.jpg;*.jpeg|Bitmap|*.bmp|Todos|*.*");
   if (!extensao.isEmpty()) filtro = extensao + QStringLiteral("|*") + extensao + u'|' + filtro;
-  QString caminho = Ndialogs::nSalvarArquivo(QStringLiteral("Salvar o arquivo "), FiltroParaQt(filtro), ANome);
+  QString caminho = Ndialogs::nSalvarArquivo(QStringLiteral("Salvar o arquivo "), FiltroParaQt(filtro), nome);
   if (caminho.isEmpty()) return;
   // The file's own extension is the default one, as a typed name without extension gets it.
   if (!extensao.isEmpty() && QFileInfo(caminho).suffix().isEmpty()) caminho += extensao;

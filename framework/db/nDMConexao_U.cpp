@@ -12,13 +12,24 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cstdlib>
 
 namespace {
 QAtomicInt gSerial;
-std::unique_ptr<TnDMConexao> gConexao;
-// Every open connection by name, so that a dataset can find the one it was read from (or learn that it is gone).
-QMutex gMutexAbertas;
-QHash<QString, TnDMConexao*> gAbertas;
+
+// The process connection, and every open connection by name (so that a dataset can find the one it was read from,
+// or learn that it is gone). Never destroyed: a connection still open at exit, because a tool or a test did not
+// close it, is closed by FecharNaSaida while Qt's SQL layer is still there, and finds this table intact.
+struct TnRegistroConexoes {
+  QMutex Mutex;
+  QHash<QString, TnDMConexao*> Abertas;
+  std::unique_ptr<TnDMConexao> Processo;
+};
+TnRegistroConexoes& Registro() {
+  static auto* r = new TnRegistroConexoes;
+  return *r;
+}
+void FecharNaSaida() { Registro().Processo.reset(); }
 
 QString MensagemErro(TnTipoErroBanco ATipo, const QString& ATexto) {
   switch (ATipo) {
@@ -47,7 +58,8 @@ TnDMConexao::TnDMConexao(const TnConfiguracaoBanco& AConfiguracao)
   }
   if (FConfiguracao.Tipo == TnTipoBanco::SQLite) {
     const QString arquivo = FConfiguracao.ArquivoSQLite();
-    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    // ":memory:" names no file (and QFileInfo would read it as a resource path, making a folder ":").
+    if (arquivo != QLatin1String(":memory:")) QDir().mkpath(QFileInfo(arquivo).absolutePath());
     FBanco.setDatabaseName(arquivo);
     FBanco.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
   } else {
@@ -81,18 +93,24 @@ TnDMConexao::TnDMConexao(const TnConfiguracaoBanco& AConfiguracao)
     QSqlDatabase::removeDatabase(FNome);
     throw EnDatabaseError(falha + e.Message(), TnTipoErroBanco::Conexao);
   }
-  QMutexLocker trava(&gMutexAbertas);
-  gAbertas.insert(FNome, this);
+  // Registered once the driver is loaded and a database opened: exit handlers run in the reverse order of their
+  // registration, so this one runs before Qt's SQL layer is torn down.
+  static const bool fecharNaSaida = (std::atexit(FecharNaSaida), true);
+  Q_UNUSED(fecharNaSaida);
+  QMutexLocker trava(&Registro().Mutex);
+  Registro().Abertas.insert(FNome, this);
 }
 
 TnDMConexao::~TnDMConexao() {
   {
-    QMutexLocker trava(&gMutexAbertas);
-    gAbertas.remove(FNome);
+    QMutexLocker trava(&Registro().Mutex);
+    Registro().Abertas.remove(FNome);
   }
   if (FProfundidade > 0) {
     QSqlQuery q(FBanco);
     q.exec(QStringLiteral("ROLLBACK"));
+    FProfundidade = 0;
+    TerminarTransacao();
   }
   FBanco.close();
   FBanco = QSqlDatabase();
@@ -105,7 +123,7 @@ void TnDMConexao::LevantarErro(const QSqlError& AErro, const QString& ASql) cons
   const TnTipoErroBanco tipo = FDialeto->ClassificarErro(AErro);
   QString texto = AErro.databaseText().trimmed();
   if (texto.isEmpty()) texto = AErro.text().trimmed();
-  Nutil::WriteLog(QStringLiteral("nDMConexao"), texto + QStringLiteral(" | SQL: ") + ASql.left(2000));
+  Nutil::WriteLog(QStringLiteral("nDMConexao"), texto + QStringLiteral(" | SQL: ") + Nutildb::SQLParaLog(ASql));
   if (FDialeto->ErroAbortaTransacao()) RegistrarFalha(MensagemErro(tipo, texto));
   throw EnDatabaseError(MensagemErro(tipo, texto), tipo, texto);
 }
@@ -125,6 +143,29 @@ int TnDMConexao::ExecuteDirect(const QString& ASql) {
   return q.numRowsAffected();
 }
 
+void TnDMConexao::AoTerminarTransacao(std::function<void()> AAcao) {
+  if (!AAcao) return;
+  if (FProfundidade == 0) {
+    AAcao();
+    return;
+  }
+  FAoTerminar.push_back(std::move(AAcao));
+}
+
+void TnDMConexao::TerminarTransacao() {
+  // Taken out first: an action may begin the next transaction and register for that one.
+  std::vector<std::function<void()>> acoes;
+  acoes.swap(FAoTerminar);
+  for (const auto& acao : acoes) {
+    try {
+      acao();
+    } catch (const std::exception& e) {
+      // The transaction is over either way: its outcome must not turn into this action's failure.
+      Nutil::WriteLog(QStringLiteral("nDMConexao"), QStringLiteral("Fim de transação: ") + QString::fromUtf8(e.what()));
+    }
+  }
+}
+
 void TnDMConexao::StartTransaction(int, bool, bool) {
   if (FProfundidade == 0) {
     FNivelFalha = 0;
@@ -137,6 +178,13 @@ void TnDMConexao::StartTransaction(int, bool, bool) {
 
 void TnDMConexao::Commit(int) {
   if (FProfundidade == 0) throw Exception(QStringLiteral("Nenhuma transação ativa para confirmar."));
+  if (FProfundidade > 1 && FNivelFalha > 0 && FDialeto->ErroAbortaTransacao()) {
+    // PostgreSQL aborted the whole transaction at the failed statement: no savepoint can be released any more and
+    // the server would only answer "current transaction is aborted". Nothing of it can be kept: the outermost
+    // commit's answer, now.
+    FProfundidade = 1;
+    Commit(1);
+  }
   if (FProfundidade > 1) {
     ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT nsp%1").arg(FProfundidade - 1));
     if (FNivelFalha == FProfundidade) --FNivelFalha;  // the failure now belongs to the enclosing level
@@ -151,6 +199,7 @@ void TnDMConexao::Commit(int) {
     FProfundidade = 0;
     QSqlQuery q(FBanco);
     q.exec(QStringLiteral("ROLLBACK"));
+    TerminarTransacao();
     throw EnDatabaseError(QStringLiteral("A transação foi desfeita: um comando falhou dentro dela e a falha não foi "
                                          "desfeita com RollBack. (%1)")
                               .arg(motivo),
@@ -164,9 +213,11 @@ void TnDMConexao::Commit(int) {
     q.exec(QStringLiteral("ROLLBACK"));
     FProfundidade = 0;
     FNivelFalha = 0;
+    TerminarTransacao();
     throw;
   }
   FProfundidade = 0;
+  TerminarTransacao();
 }
 
 void TnDMConexao::RollBack(int) {
@@ -183,27 +234,33 @@ void TnDMConexao::RollBack(int) {
     return;
   }
   FProfundidade = 0;
-  ExecuteDirect(QStringLiteral("ROLLBACK"));
+  try {
+    ExecuteDirect(QStringLiteral("ROLLBACK"));
+  } catch (...) {
+    TerminarTransacao();
+    throw;
+  }
+  TerminarTransacao();
 }
 
 namespace Ndmconexao_u {
 TnDMConexao& Abrir(const TnConfiguracaoBanco& AConfiguracao) {
-  gConexao.reset();
-  gConexao = std::make_unique<TnDMConexao>(AConfiguracao);
-  return *gConexao;
+  Registro().Processo.reset();
+  Registro().Processo = std::make_unique<TnDMConexao>(AConfiguracao);
+  return *Registro().Processo;
 }
-void Definir(std::unique_ptr<TnDMConexao> AConexao) { gConexao = std::move(AConexao); }
-std::unique_ptr<TnDMConexao> Retirar() { return std::move(gConexao); }
-void Fechar() { gConexao.reset(); }
-bool Aberta() { return gConexao != nullptr; }
+void Definir(std::unique_ptr<TnDMConexao> AConexao) { Registro().Processo = std::move(AConexao); }
+std::unique_ptr<TnDMConexao> Retirar() { return std::move(Registro().Processo); }
+void Fechar() { Registro().Processo.reset(); }
+bool Aberta() { return Registro().Processo != nullptr; }
 TnDMConexao* PorNome(const QString& ANome) {
-  QMutexLocker trava(&gMutexAbertas);
-  return gAbertas.value(ANome, nullptr);
+  QMutexLocker trava(&Registro().Mutex);
+  return Registro().Abertas.value(ANome, nullptr);
 }
 int PegarTipoCon() { return nDMConexao().PegarTipoCon(); }
 }  // namespace Ndmconexao_u
 
 TnDMConexao& nDMConexao() {
-  if (!gConexao) throw Exception(QStringLiteral("Banco de dados não conectado."));
-  return *gConexao;
+  if (!Registro().Processo) throw Exception(QStringLiteral("Banco de dados não conectado."));
+  return *Registro().Processo;
 }

@@ -5,7 +5,9 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class TnDialeto;
 
@@ -30,18 +32,23 @@ public:
   void RollBack(int ANivel = 1);
   int Profundidade() const { return FProfundidade; }
   bool InTransaction() const { return FProfundidade > 0; }
+  // Runs AAcao once when the open transaction ends (the outermost Commit or RollBack, or the connection closing
+  // with it open), then forgets it: for state that belongs to one transaction. Without a transaction it runs now.
+  void AoTerminarTransacao(std::function<void()> AAcao);
 
-  // Runs AJob in a transaction level of its own: commits on return, rolls back its level and re-raises on failure.
+  // Runs AJob in a transaction level of its own: commits on return, rolls back its level and re-raises on failure
+  // (also when the commit of an inner level fails and leaves the level open).
   template <class F>
   void EmTransacao(F&& AJob) {
     StartTransaction(1, true, false);
+    const int nivel = FProfundidade;
     try {
       AJob();
+      Commit(1);
     } catch (...) {
-      RollBack(1);
+      if (FProfundidade >= nivel) RollBack(1);
       throw;
     }
-    Commit(1);
   }
 
   // One statement, already translated or not; runs in the caller's transaction.
@@ -58,6 +65,8 @@ public:
   void RegistrarFalha(const QString& AMensagem) const;
 
 private:
+  void TerminarTransacao();
+
   TnConfiguracaoBanco FConfiguracao;
   std::unique_ptr<TnDialeto> FDialeto;
   QSqlDatabase FBanco;
@@ -65,6 +74,7 @@ private:
   int FProfundidade = 0;
   mutable int FNivelFalha = 0;  // the shallowest transaction level holding an unhandled failure; 0 none
   mutable QString FMensagemFalha;
+  std::vector<std::function<void()>> FAoTerminar;  // for the open transaction only
 };
 
 namespace Ndmconexao_u {

@@ -176,6 +176,8 @@ public:
     return (t == TnFieldType::ftInteger || t == TnFieldType::ftSmallint) ? TnFieldType::ftLargeint : t;
   }
 
+  // BEGIN IMMEDIATE takes the database's write lock for the whole transaction: there is nothing left to lock.
+  QString ClausulaTravarRegistros() const override { return {}; }
   QString ComandoBegin() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
 
   bool TabelaExiste(QSqlDatabase& ABanco, const QString& ATabela) const override {

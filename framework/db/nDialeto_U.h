@@ -51,6 +51,11 @@ public:
   // Field type of a result column (SQLite needs the declared type, Qt only reports the storage class).
   virtual TnFieldType TipoCampo(const QSqlQuery& AQuery, int AColuna) const;
 
+  // What ends a SELECT so that the rows it reads stay locked until the transaction ends: a second writer of the
+  // same rows waits there and then reads what the first wrote. Empty where a writing transaction already holds the
+  // whole database from its begin (SQLite).
+  virtual QString ClausulaTravarRegistros() const { return QStringLiteral(" FOR UPDATE"); }
+
   // Savepoint / begin statements
   virtual QString ComandoBegin() const { return QStringLiteral("BEGIN"); }
   // Whether a failed statement aborts the whole open transaction (PostgreSQL) or only itself (SQLite).
@@ -60,5 +65,6 @@ public:
 
 std::unique_ptr<TnDialeto> CriarDialeto(int ATipoCon);
 
-// "yyyy-MM-dd HH:mm:ss" without going through QDateTime's locale-aware formatter (hot in batch inserts).
+// "yyyy-MM-dd HH:mm:ss" without going through QDateTime's locale-aware formatter (hot in batch inserts). Raises for
+// a date outside the years 1 to 9999, which the databases do not keep alike.
 QString FormatarDataHoraSQL(const QDate& AData, const QTime& AHora);

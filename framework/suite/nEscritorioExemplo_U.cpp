@@ -1,5 +1,6 @@
 #include "suite/nEscritorioExemplo_U.h"
 
+#include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
@@ -47,7 +48,11 @@ const TnUsuarioExemplo kUsuarios[] = {
     {Nsuite::CodigoAdministrador, "ADMIN", "Administrador", true, 0xFFFF, 0x7, 0x3F},
     {1, "MARIA", "Maria Aparecida Fernandes", true, 0xFFFF, 0x7, 0x3F},
     // notes, checklist, responsible users, finishing, reopening
-    {2, "JOAO", "João Carlos Pereira", false, (1 << 2) | (1 << 7) | (1 << 8) | (1 << 9) | (1 << 11), 0x1, 0x0},
+    {2, "JOAO", "João Carlos Pereira", false,
+     (1 << TnDireitoMovimentacao::Notas) | (1 << TnDireitoMovimentacao::Checklist) |
+         (1 << TnDireitoMovimentacao::Responsaveis) | (1 << TnDireitoMovimentacao::Concluir) |
+         (1 << TnDireitoMovimentacao::Reabrir),
+     0x1, 0x0},
 };
 
 struct TnEstabExemplo {

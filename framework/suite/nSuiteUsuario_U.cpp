@@ -94,10 +94,10 @@ TnSuiteUsuario CarregarUsuarioPorLogin(TnDMConexao& AConexao, const QString& ALo
 }
 
 TnSuiteUsuario CarregarUsuarioPorLoginBanco(TnDMConexao& AConexao, const QString& ALoginBanco, int AModulo) {
-  const QString login = ALoginBanco.trimmed();
-  if (login.isEmpty()) throw Exception(QStringLiteral("Usuário do banco de dados não informado."));
-  return Carregar(AConexao, QStringLiteral("{UCASE(LOGINBANCO)} = :LOGIN"), {{QStringLiteral("LOGIN"), login.toUpper()}},
-                  QStringLiteral("do banco de dados \"%1\"").arg(login), AModulo);
+  if (ALoginBanco.trimmed().isEmpty()) throw Exception(QStringLiteral("Usuário do banco de dados não informado."));
+  // PostgreSQL roles are case-sensitive ("Ana" and "ana" are two roles): the mapping must name the role exactly.
+  return Carregar(AConexao, QStringLiteral("LOGINBANCO = :LOGIN"), {{QStringLiteral("LOGIN"), ALoginBanco}},
+                  QStringLiteral("do banco de dados \"%1\"").arg(ALoginBanco), AModulo);
 }
 
 QString LoginBancoAtual(TnDMConexao& AConexao) {

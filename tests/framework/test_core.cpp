@@ -6,6 +6,12 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <atomic>
+#include <dirent.h>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -91,6 +97,52 @@ TEST(ConfiguracoesTest, GravaELeSemGuardarSenha) {
   QFile ini(TnConfiguracoes::ArquivoIni());
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   EXPECT_FALSE(ini.readAll().toLower().contains("senha"));
+}
+
+// kiv.ini holds the portal's key: at no moment may it, or the temporary file it is written through, be readable by
+// others. A watcher lists the folder without pause while the settings are written again and again; a file that an
+// older version left readable is closed too.
+TEST(ConfiguracoesTest, KivIniNuncaFicaLegivelPorOutros) {
+  TnAmbienteTeste amb;
+  const mode_t mascaraAnterior = umask(022);  // the usual one: new files readable by everybody
+  TnConfiguracoes c;
+  c.PortalChaveAcesso = QStringLiteral("CHAVE-SECRETA");
+  const QByteArray pasta = QFile::encodeName(amb.Pasta());
+  std::atomic<bool> parar{false};
+  std::set<std::string> legiveis;
+  std::thread vigia([&] {
+    while (!parar) {
+      DIR* d = opendir(pasta.constData());
+      if (!d) continue;
+      while (const dirent* e = readdir(d)) {
+        const std::string nome = e->d_name;
+        struct stat st {};
+        // kiv.ini.lock, QSettings' lock file, holds a process id and no setting
+        if (nome.rfind("kiv.ini", 0) == 0 && nome != "kiv.ini.lock" &&
+            stat((pasta.toStdString() + '/' + nome).c_str(), &st) == 0 &&
+            (st.st_mode & (S_IRGRP | S_IROTH)))
+          legiveis.insert(nome);
+      }
+      closedir(d);
+    }
+  });
+  for (int i = 0; i < 30; ++i) {
+    QFile::remove(TnConfiguracoes::ArquivoIni());  // a first write each time
+    c.Salvar();
+  }
+  parar = true;
+  vigia.join();
+  EXPECT_TRUE(legiveis.empty()) << "legível por outros em algum momento: " << *legiveis.begin();
+
+  // An older, readable file is closed when the settings are written.
+  QFile::setPermissions(TnConfiguracoes::ArquivoIni(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                           QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  c.Salvar();
+  EXPECT_EQ(QFile::permissions(TnConfiguracoes::ArquivoIni()) &
+                (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFileDevice::Permissions());
+  EXPECT_EQ(TnConfiguracoes::Carregar().PortalChaveAcesso, QStringLiteral("CHAVE-SECRETA"));
+  umask(mascaraAnterior);
 }
 
 TEST(RelogioTest, FixarEVoltarAoRelogioDoSistema) {

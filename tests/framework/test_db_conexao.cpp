@@ -145,6 +145,55 @@ TEST_P(ConexaoTest, TransacoesAninhadas) {
   EXPECT_THROW(con.Commit(1), Exception);
 }
 
+// What belongs to one transaction ends with it: the action registered runs once, when the outermost level ends
+// (committed, rolled back, refused or closed with the connection), never when an inner level does.
+TEST_P(ConexaoTest, FimDaTransacaoAvisaUmaVezNoNivelMaisExterno) {
+  TnDMConexao& con = nDMConexao();
+  struct TnCaso {
+    const char* Nome;
+    int Niveis;
+    bool InternoConfirma;  // with two levels: how the inner one ends
+    bool Confirma;
+  } casos[] = {{"confirmada", 1, false, true},
+               {"desfeita", 1, false, false},
+               {"nível interno confirmado", 2, true, true},
+               {"nível interno desfeito", 2, false, true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    int avisos = 0;
+    for (int i = 0; i < c.Niveis; ++i) con.StartTransaction();
+    con.AoTerminarTransacao([&] { ++avisos; });
+    if (c.Niveis == 2) {
+      if (c.InternoConfirma) con.Commit();
+      else con.RollBack();
+    }
+    EXPECT_EQ(avisos, 0);
+    if (c.Confirma) con.Commit();
+    else con.RollBack();
+    EXPECT_EQ(avisos, 1);
+    con.EmTransacao([] {});  // the next transaction does not call it again
+    EXPECT_EQ(avisos, 1);
+  }
+
+  int avisos = 0;
+  con.AoTerminarTransacao([&] { ++avisos; });  // no transaction: at once
+  EXPECT_EQ(avisos, 1);
+
+  // A commit refused for a failure nobody rolled back ends the transaction too.
+  con.StartTransaction();
+  con.AoTerminarTransacao([&] { ++avisos; });
+  con.RegistrarFalha(QStringLiteral("falhou"));
+  EXPECT_THROW(con.Commit(), EnDatabaseError);
+  EXPECT_EQ(avisos, 2);
+
+  // So does closing a connection with its transaction open.
+  auto outra = NovaConexao();
+  outra->StartTransaction();
+  outra->AoTerminarTransacao([&] { ++avisos; });
+  outra.reset();
+  EXPECT_EQ(avisos, 3);
+}
+
 TEST_P(ConexaoTest, ClassificaViolacaoDeChave) {
   Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (1)");
   try {

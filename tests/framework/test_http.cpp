@@ -457,6 +457,91 @@ TEST(HttpProgresso, CancelarPeloRetornoLevantaEAbort) {
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("cancelado.bin"))));
 }
 
+// A reply is held in memory whole: past the limit it is cut off and reported, whether it said its length up front
+// or not, whatever its status. A download goes to its file piece by piece and has no limit.
+TEST(HttpLimite, RespostaGrandeDemaisEhInterrompidaMenosNoDownload) {
+  TnServidorHttpTeste servidor;
+  const QByteArray grande = BytesBinarios(300000);
+  const auto resposta = [&](int AStatus, bool ASemTamanho) {
+    TnRespostaHttpTeste r{AStatus, grande, "application/octet-stream"};
+    r.Pedacos = 30;
+    r.IntervaloMs = 5;
+    r.SemTamanho = ASemTamanho;
+    return r;
+  };
+  servidor.Definir("/com-tamanho", resposta(200, false));
+  servidor.Definir("/sem-tamanho", resposta(200, true));
+  servidor.Definir("/erro", resposta(500, true));
+  servidor.Definir("/cabe", {200, BytesBinarios(100000), "application/octet-stream"});
+  TnHTTP http;
+  http.SetTamanhoMaximoResposta(128 * 1024);
+  for (const char* caminho : {"/com-tamanho", "/sem-tamanho", "/erro"}) {
+    SCOPED_TRACE(caminho);
+    try {
+      http.Get(servidor.Url(caminho));
+      ADD_FAILURE() << "sem exceção";
+    } catch (const EnHTTP& e) {
+      ADD_FAILURE() << "o excesso não é uma resposta HTTP: " << e.what();
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("A resposta de %1 passou do limite de 131072 bytes e foi interrompida.")
+                                 .arg(servidor.Url(caminho)));
+    }
+  }
+  EXPECT_EQ(http.Get(servidor.Url("/cabe")).Corpo.size(), 100000);
+
+  QTemporaryDir dir;
+  for (const char* caminho : {"/com-tamanho", "/sem-tamanho"}) {
+    const QString destino = dir.filePath(QString::fromLatin1(caminho).mid(1));
+    http.Download(servidor.Url(caminho), destino);
+    EXPECT_TRUE(LerArquivo(destino) == grande) << caminho;
+  }
+  // A failed download's text is a reply held in memory like any other.
+  EXPECT_THROW(http.Download(servidor.Url("/erro"), dir.filePath(QStringLiteral("erro"))), Exception);
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("erro"))));
+
+  // Out of the box the limit is a few MiB.
+  TnHTTP padrao;
+  EXPECT_EQ(padrao.TamanhoMaximoResposta(), TnHTTP::TamanhoMaximoRespostaPadrao);
+  servidor.Definir("/acima", {200, QByteArray(TnHTTP::TamanhoMaximoRespostaPadrao + 1, 'x'), "text/plain", true, 1, 0,
+                              false, true});
+  EXPECT_THROW(padrao.Get(servidor.Url("/acima")), Exception);
+}
+
+// A download on a slow link takes as long as it takes while data keeps coming; a silence as long as the time limit
+// ends it. Every other request keeps its limit on the whole.
+TEST(HttpTempo, DownloadEsgotaSoNoSilencio) {
+  TnServidorHttpTeste servidor;
+  const QByteArray conteudo = BytesBinarios(80000);
+  TnRespostaHttpTeste lento{200, conteudo, "application/octet-stream"};
+  lento.Pedacos = 8;
+  lento.IntervaloMs = 150;  // 1,05 s in all, never more than 0,15 s without data
+  servidor.Definir("/lento", lento);
+  TnRespostaHttpTeste parado = lento;
+  parado.SoOPrimeiro = true;
+  servidor.Definir("/parado", parado);
+  QTemporaryDir dir;
+  TnHTTP http;
+  http.SetTimeout(500);
+
+  http.Download(servidor.Url("/lento"), dir.filePath(QStringLiteral("lento.bin")));
+  EXPECT_TRUE(LerArquivo(dir.filePath(QStringLiteral("lento.bin"))) == conteudo);
+
+  try {
+    http.Download(servidor.Url("/parado"), dir.filePath(QStringLiteral("parado.bin")));
+    ADD_FAILURE() << "sem exceção";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Tempo esgotado (0,5 s sem receber dados)"))) << e.what();
+  }
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("parado.bin"))));
+
+  try {
+    http.Get(servidor.Url("/lento"));
+    ADD_FAILURE() << "sem exceção";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Tempo esgotado (0,5 s) ao aguardar"))) << e.what();
+  }
+}
+
 TEST(HttpExtensoes, SoAsQueOPortalAceita) {
   for (const char* e : {"pdf", ".PDF", "xlsx", "ofx", "pfx", " txt "}) EXPECT_TRUE(TnHTTP::ExtensaoEhSuportada(e)) << e;
   for (const char* e : {"exe", "", ".", "pd", "pdfx", "tar.gz"}) EXPECT_FALSE(TnHTTP::ExtensaoEhSuportada(e)) << e;

@@ -404,6 +404,22 @@ TEST(KivUtilitarios, SalvarNovoArquivoPrompt) {
   EXPECT_EQ(QDir(ambiente.Pasta()).entryList(QDir::Files), QStringList{"copia.pdf"});
 }
 
+// A stored attachment name is outside input: the save dialog is offered its last part, never a folder.
+TEST(KivUtilitarios, SalvarNovoArquivoPromptOfereceSoONomeBase) {
+  Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
+  const std::pair<const char*, const char*> casos[] = {
+      {"../x.pdf", "x.pdf"},          {"/etc/passwd", "passwd"},  {"..\\..\\boot.ini", "boot.ini"},
+      {"C:\\Temp\\guia.pdf", "guia.pdf"}, {"a/b/c/nota fiscal.xml", "nota fiscal.xml"}, {"..", ""},
+      {"pasta/", ""},                 {"guia.pdf", "guia.pdf"}};
+  for (const auto& [nome, oferecido] : casos) {
+    SCOPED_TRACE(nome);
+    roteiro->CancelarEntrada();
+    U::SalvarNovoArquivoPrompt(QString::fromUtf8(nome), "x");
+    ASSERT_FALSE(roteiro->Registros().empty());
+    EXPECT_EQ(roteiro->Registros().back().Texto.toStdString(), oferecido);
+  }
+}
+
 TEST(KivUtilitarios, ProcurarArquivos) {
   Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
   roteiro->ResponderArquivos({"/tmp/b.txt", "/tmp/a.pdf"});

@@ -5,6 +5,7 @@
 #include "core/nConfiguracoes_U.h"
 #include "db/nDMConexao_U.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,6 +24,9 @@ std::string NomeBackendTeste(const ::testing::TestParamInfo<TnBackendTeste>& AIn
 // Configuration of a fresh, empty database of the backend (the caller owns ADir for SQLite).
 TnConfiguracaoBanco CriarBancoTeste(TnTipoBanco ATipo, const QString& APastaTemp);
 void DescartarBancoTeste(const TnConfiguracaoBanco& ACfg);
+// The same database handed to a helper process (nProcessoTeste.h) through its environment, and read back there.
+QProcessEnvironment AmbienteBancoTeste(const TnConfiguracaoBanco& ACfg);
+TnConfiguracaoBanco BancoTesteDoAmbiente();
 
 class TnTesteBanco : public ::testing::TestWithParam<TnBackendTeste> {
 protected:
