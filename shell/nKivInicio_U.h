@@ -14,10 +14,37 @@ namespace NkivInicio {
 using TnFabricaSplash = std::function<std::unique_ptr<TnFrmSplash>()>;
 using TnFabricaMenu = std::function<std::unique_ptr<TnFrmMenu>()>;
 
-// Runs the application: the title, the real dialogs (the scripted ones stay in test-automation mode, with
-// "nkiv.TestComplete" beside the program), the splash while the database opens, then the main window and the
-// message loop. AJanela receives the main window while it lives. Returns the process's exit code; at the end the
-// module libraries are finalised and the database closed.
+// The application's run in its two halves around the message loop, so that the end-to-end tests start the program
+// exactly as it starts itself and then drive its event loop.
+class TnProjeto {
+public:
+  // AJanela receives the main window while it lives.
+  TnProjeto(QString ATitulo, TnFabricaSplash ASplash, TnFabricaMenu AMenu, TnFrmMenu** AJanela = nullptr);
+  ~TnProjeto();  // Finalizar
+  TnProjeto(const TnProjeto&) = delete;
+  TnProjeto& operator=(const TnProjeto&) = delete;
+
+  // Everything before the message loop: the application's title, the real dialogs (the scripted ones stay in
+  // test-automation mode, with "nkiv.TestComplete" beside the program), the splash while the database opens
+  // (AbrirBanco), then the main window shown; its first activation loads the libraries from the event loop. False
+  // when the database could not be opened: the message was shown and logged and the connection closed.
+  bool Iniciar();
+  TnFrmMenu* Janela() const { return FJanela.get(); }
+  // After the message loop: the main window goes, then the libraries' instances with their classes, the libraries,
+  // and the database they used. Runs once.
+  void Finalizar();
+
+private:
+  QString FTitulo;
+  TnFabricaSplash FSplash;
+  TnFabricaMenu FMenu;
+  TnFrmMenu** FVariavelJanela;
+  std::unique_ptr<TnFrmMenu> FJanela;
+  bool FIniciado = false;
+};
+
+// Runs the application (TnProjeto, then the message loop) and returns the process's exit code: 1 when the
+// database could not be opened.
 int ExecutarProjeto(const QString& ATitulo, const TnFabricaSplash& ASplash, const TnFabricaMenu& AMenu,
                     TnFrmMenu** AJanela = nullptr);
 
@@ -35,5 +62,8 @@ bool AtualizarBancoModulos();
 using TnDepoisConverter = std::function<void(QObject* ASender)>;
 void SetDepoisConverter(TnDepoisConverter AHook);
 TnDepoisConverter DepoisConverter();
+
+// The sender of the program's log lines: the application (its name).
+QString Remetente();
 
 }  // namespace NkivInicio
