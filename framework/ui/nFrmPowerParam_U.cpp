@@ -3,12 +3,12 @@
 #include "app/Ndialogs_U.h"
 #include "core/nException_U.h"
 #include "ui/nDMPowerParam_U.h"
+#include "ui/nEditorData_U.h"
 #include "ui/nGerenteGrid_U.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFile>
@@ -41,9 +41,6 @@
 #include <limits>
 
 namespace {
-
-// The empty state of the date and integer editors: their minimum, shown blank.
-const QDate kDataVazia(1900, 1, 1);
 
 QIcon IconeMensagem(const QWidget* AWidget, TnTipoMensagem ATipo) {
   QStyle* s = AWidget->style();
@@ -180,12 +177,9 @@ struct TnFrmPowerParam::TnPrivado {
       }
       case TnTipoParametro::Data:
       case TnTipoParametro::MesAno: {
-        auto* e = static_cast<QDateEdit*>(l.Editor);
-        const QDate alvo = p.IsNull() ? e->minimumDate() : p.GetAsDate();
-        if (e->date() != alvo) {
-          const QSignalBlocker b(e);
-          e->setDate(alvo);
-        }
+        auto* e = static_cast<TnEditorData*>(l.Editor);
+        const QDate alvo = p.IsNull() ? QDate() : p.GetAsDate();
+        if (e->Data() != alvo || e->text() != TnEditorData::Formatar(alvo, e->Formato())) e->SetData(alvo);
         break;
       }
       case TnTipoParametro::SimNao: {
@@ -398,18 +392,17 @@ void TnFrmPowerParam::MontarParametros() {
       }
       case TnTipoParametro::Data:
       case TnTipoParametro::MesAno: {
-        auto* e = new QDateEdit;
-        const bool mesAno = p->Tipo() == TnTipoParametro::MesAno;
-        e->setDisplayFormat(mesAno ? QStringLiteral("MM/yyyy") : QStringLiteral("dd/MM/yyyy"));
-        e->setCalendarPopup(!mesAno);
-        e->setMinimumDate(kDataVazia);
-        e->setSpecialValueText(QStringLiteral(" "));
-        connect(e, &QDateEdit::dateChanged, this, [pelaTela, e, mesAno](const QDate& d) {
-          pelaTela([e, d, mesAno](TnParam& x) {
-            if (d == e->minimumDate()) x.Clear();
-            else x.SetAsDate(mesAno ? QDate(d.year(), d.month(), 1) : d);
+        auto* e = new TnEditorData(p->Tipo() == TnTipoParametro::MesAno ? TnEditorData::TnFormato::MesAno
+                                                                          : TnEditorData::TnFormato::Dia);
+        connect(e, &TnEditorData::DataAlterada, this, [pelaTela](const QDate& d) {
+          pelaTela([d](TnParam& x) {
+            if (d.isValid()) x.SetAsDate(d);
+            else x.Clear();
           });
         });
+        // the typed text stays to be mended; OK refuses it again (ConfirmarEditores)
+        connect(e, &TnEditorData::DataInvalida, this,
+                [this, nome](const QString& m) { Proteger([&] { throw EnParam(nome, m); }); });
         l.Editor = l.Controle = e;
         break;
       }
@@ -618,7 +611,14 @@ bool TnFrmPowerParam::Proteger(const std::function<void()>& AProc) {
   return false;
 }
 
-bool TnFrmPowerParam::Executar() { return Proteger([this] { FDM.Executar(); }); }
+bool TnFrmPowerParam::Executar() { return ConfirmarEditores() && Proteger([this] { FDM.Executar(); }); }
+
+bool TnFrmPowerParam::ConfirmarEditores() {
+  // OK pressed without leaving the field still takes what was typed, or refuses it with its message
+  for (const auto& l : F->Linhas)
+    if (auto* data = qobject_cast<TnEditorData*>(l.Editor); data && !data->Confirmar()) return false;
+  return true;
+}
 
 bool TnFrmPowerParam::Gravar() {
   bool gravou = false;
