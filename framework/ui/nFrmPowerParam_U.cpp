@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
@@ -27,7 +28,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
@@ -70,6 +73,46 @@ int LimitarInt(qint64 AValor) {
   constexpr qint64 maximo = std::numeric_limits<int>::max();
   return static_cast<int>(qBound(minimo, AValor, maximo));
 }
+
+// The parameters' scrolled panel sized by what it holds, not by the scroll area's fixed cap: the window opens with
+// every field readable, the fields never scroll sideways, and a few rows stay in view when a grid or the message
+// tree below takes the room.
+class TnRolagemParametros : public QScrollArea {
+ public:
+  QSize sizeHint() const override {
+    if (!widget()) return QScrollArea::sizeHint();
+    const QSize conteudo = widget()->sizeHint() + Margens();
+    const QRect tela = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    return conteudo.boundedTo(QSize(tela.width() * 2 / 3, tela.height() / 2));
+  }
+  QSize minimumSizeHint() const override {
+    if (!widget()) return QScrollArea::minimumSizeHint();
+    const int linhas = fontMetrics().height() * 12;
+    return QSize(widget()->minimumSizeHint().width(), qMin(widget()->sizeHint().height(), linhas)) + Margens();
+  }
+
+ private:
+  QSize Margens() const {
+    const int f = 2 * frameWidth();
+    return {f + verticalScrollBar()->sizeHint().width(), f};
+  }
+};
+
+// The message tree asks for the width of its longest line (up to two thirds of the screen): a run's summary reads
+// whole, and a longer line scrolls sideways instead of losing its end.
+class TnArvoreMensagens : public QTreeWidget {
+ public:
+  explicit TnArvoreMensagens(QWidget* AParent) : QTreeWidget(AParent) {
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  }
+  QSize sizeHint() const override {
+    const QSize base = QTreeWidget::sizeHint();
+    const int conteudo = sizeHintForColumn(0) + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    const int limite = screen() ? screen()->availableGeometry().width() * 2 / 3 : 800;
+    return {qBound(base.width(), conteudo, qMax(base.width(), limite)), base.height()};
+  }
+};
 
 }  // namespace
 
@@ -231,7 +274,7 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
   auto* painel = new QWidget;
   F->Formulario = new QFormLayout(painel);
   F->Formulario->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  auto* rolagem = new QScrollArea;
+  auto* rolagem = new TnRolagemParametros;
   rolagem->setWidgetResizable(true);
   rolagem->setFrameShape(QFrame::NoFrame);
   rolagem->setWidget(painel);
@@ -250,17 +293,20 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
     F->Abas = new QTabWidget;
     principal->addWidget(F->Abas, 1);
   } else {
-    principal->addWidget(conteudo, 1);
+    // the parameters take their own height; the room left goes to the grid or to the message tree
+    principal->addWidget(conteudo, F->Grade ? 1 : 0);
   }
 
   F->Lista = new QListWidget(this);
   F->Lista->setObjectName(QStringLiteral("ListaMensagens"));
   F->Lista->setWordWrap(true);
   principal->addWidget(F->Lista);
-  F->Arvore = new QTreeWidget(this);
+  F->Arvore = new TnArvoreMensagens(this);
   F->Arvore->setObjectName(QStringLiteral("ArvoreMensagens"));
   F->Arvore->setHeaderHidden(true);
   F->Arvore->setWordWrap(true);
+  // Room for a run's summary: the window grows to it when the tree shows, and the tree keeps it.
+  F->Arvore->setMinimumHeight(F->Arvore->fontMetrics().height() * 10);
   principal->addWidget(F->Arvore, 1);
 
   auto* botoes = new QDialogButtonBox(this);
@@ -345,7 +391,11 @@ void TnFrmPowerParam::MontarParametros() {
         auto* h = new QHBoxLayout(caixa);
         h->setContentsMargins(0, 0, 0, 0);
         auto* e = new QLineEdit;
-        if (p->Tipo() == TnTipoParametro::LinkMulti) e->setPlaceholderText(QStringLiteral("ex.: 1;3;5..9"));
+        if (p->Tipo() == TnTipoParametro::LinkMulti) {
+          e->setPlaceholderText(QStringLiteral("ex.: 1;3;5..9"));
+          // the hint shows whole, with room to type past it
+          e->setMinimumWidth(e->fontMetrics().horizontalAdvance(e->placeholderText() + QStringLiteral("0000")) + 16);
+        }
         auto* b = new QPushButton(QStringLiteral("..."));
         b->setObjectName(QStringLiteral("btnLookUp_") + nome);
         b->setToolTip(QStringLiteral("Pesquisar"));
@@ -535,7 +585,11 @@ void TnFrmPowerParam::Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) 
           };
       for (const auto& raiz : FDM.ArvoreMensagens()) adicionar(*raiz, nullptr);
       F->Arvore->expandAll();
-      F->Arvore->setVisible(FDM.GetMsgTreeExibir() && !FDM.ArvoreMensagens().empty());
+      const bool exibir = FDM.GetMsgTreeExibir() && !FDM.ArvoreMensagens().empty();
+      F->Arvore->setVisible(exibir);
+      F->Arvore->updateGeometry();  // its width follows its lines
+      // the window grows to show the tree whole, with the parameters above it as they were
+      if (exibir && isVisible()) resize(size().expandedTo(sizeHint()));
       break;
     }
     case TnAlteracaoPowerParam::ToolButtons:
