@@ -80,6 +80,8 @@ void AbrirBanco() {
   const TnConfiguracoes cfg = TnConfiguracoes::Carregar();
   if (!QFileInfo::exists(TnConfiguracoes::ArquivoIni())) cfg.Salvar();  // a first start leaves the settings to edit
   Nutil::WriteLog(Remetente(), QStringLiteral("Abrindo ") + cfg.Banco.Descricao());
+  // before any connection touches it: a file of another program stays as it was
+  Nschema::ConferirArquivoEmbutido(cfg.Banco);
   TnDMConexao& con = Ndmconexao_u::Abrir(cfg.Banco);
   // A new embedded database gets its schema and the sample office in one transaction: all or nothing. Only the
   // framework's schema here: the modules' tables come with their libraries (AtualizarBancoModulos), and with them

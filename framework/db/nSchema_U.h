@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class TnDMConexao;
+struct TnConfiguracaoBanco;
 
 namespace Nschema {
 struct TnSecaoSchema {
@@ -30,4 +31,9 @@ bool Atualizar(TnDMConexao& AConexao, const QStringList& AModulos = ModulosDispo
 bool Aplicar(TnDMConexao& AConexao, const QList<QPair<QString, QList<TnSecaoSchema>>>& ASchemas);
 // True when the database holds no version table yet (a new database).
 bool BancoNovo(TnDMConexao& AConexao);
+// Before the embedded database's file is opened for work (which would change it): a new or empty file, or one of
+// this program (its version table, or nothing but what a connection of this program sets up), is fine; a file of
+// another program (tables, but not this program's version table) or no SQLite database at all raises
+// EnDatabaseError naming the file, which is left untouched (read only, never written). Nothing on the office server.
+void ConferirArquivoEmbutido(const TnConfiguracaoBanco& AConfiguracao);
 }  // namespace Nschema

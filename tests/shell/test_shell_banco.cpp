@@ -1,0 +1,122 @@
+// The databases the program starts on: the embedded file it creates or refuses.
+#include "app/nConfiguracaoUsuario_U.h"
+#include "core/Nutil_U.h"
+#include "core/nException_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nDMConexao_U.h"
+#include "db/nSchema_U.h"
+#include "nFixturesModulo.h"
+#include "nTesteBanco.h"
+#include "shell/nKivInicio_U.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Nfixtures::Numero;
+
+// Data and configuration in a temporary folder; the embedded database is the file the settings name.
+class TnPastasBanco {
+public:
+  explicit TnPastasBanco(const QString& AArquivo = {}) {
+    Nutil::DefinirPastaDados(FDir.path());
+    Nutil::DefinirPastaConfiguracao(FDir.path());
+    TnConfiguracoes c = TnConfiguracoes::Carregar();
+    c.Banco.Caminho = AArquivo;
+    c.Salvar();
+  }
+  ~TnPastasBanco() {
+    Ndmconexao_u::Fechar();
+    Nutil::DefinirPastaDados({});
+    Nutil::DefinirPastaConfiguracao({});
+  }
+  QString Pasta() const { return FDir.path(); }
+
+private:
+  QTemporaryDir FDir;
+};
+
+QByteArray Soma(const QString& AArquivo) {
+  QFile f(AArquivo);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+// A SQLite file made by another program: its own tables, no version table of this one.
+void BancoDeOutroPrograma(const QString& AArquivo) {
+  const QString nome = QStringLiteral("outro_programa");
+  {
+    QSqlDatabase b = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+    b.setDatabaseName(AArquivo);
+    ASSERT_TRUE(b.open());
+    QSqlQuery q(b);
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE CLIENTES (ID INTEGER PRIMARY KEY, NOME TEXT)")));
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO CLIENTES VALUES (1, 'Cliente de outro programa')")));
+  }
+  QSqlDatabase::removeDatabase(nome);
+}
+
+}  // namespace
+
+// Only a new or empty file, or one of this program, is opened; another program's database and a file that is no
+// database are refused with the file named, and stay byte for byte as they were.
+TEST(ShellBancoEmbutido, SoTomaArquivoNovoVazioOuDesteProgramaEDeixaOsOutrosIntactos) {
+  struct Caso {
+    const char* Nome;
+    std::function<void(const QString&)> Preparar;
+    const char* Recusa;  // nullptr: opened
+    qint64 Usuarios;     // users after the start (the sample office has three)
+  };
+  TnUsuarioLogadoEscopo restaurar{TnConfiguracaoUsuario{}};
+  const std::vector<Caso> casos{
+      {"arquivo novo", [](const QString&) {}, nullptr, 3},
+      {"arquivo vazio", [](const QString& a) { Nfixtures::GravarArquivo(a, {}); }, nullptr, 3},
+      {"arquivo deste programa",
+       [](const QString&) {
+         NkivInicio::AbrirBanco();
+         Nutildb::ExecutarSQLDireto("delete from USUARIODIREITO where CODIGOUSUARIO = 2");
+         Nutildb::ExecutarSQLDireto("delete from USUARIO where CODIGOUSUARIO = 2");  // no new sample comes
+         Ndmconexao_u::Fechar();
+       },
+       nullptr, 2},
+      {"arquivo de outro programa", [](const QString& a) { BancoDeOutroPrograma(a); }, "de outro programa", 0},
+      {"arquivo que não é banco",
+       [](const QString& a) {
+         Nfixtures::GravarArquivo(a, QByteArray("isto não é um banco de dados\n").repeated(300));
+       },
+       "não é um banco de dados SQLite", 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    QTemporaryDir dir;
+    const QString arquivo = dir.path() + "/escritorio.db";
+    TnPastasBanco pastas(arquivo);
+    c.Preparar(arquivo);
+    const QByteArray antes = Soma(arquivo);
+    QString erro;
+    try {
+      NkivInicio::AbrirBanco();
+    } catch (const Exception& e) {
+      erro = e.Message();
+    }
+    if (!c.Recusa) {
+      EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+      ASSERT_TRUE(Ndmconexao_u::Aberta());
+      EXPECT_EQ(Numero("select count(*) from USUARIO"), c.Usuarios);
+      EXPECT_GT(Nschema::VersaoAtual(nDMConexao(), "framework"), 0);
+      continue;
+    }
+    EXPECT_TRUE(erro.contains(c.Recusa)) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QDir::toNativeSeparators(arquivo))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains("não foi alterado")) << erro.toStdString();
+    EXPECT_EQ(Soma(arquivo), antes);
+    EXPECT_FALSE(QFile::exists(arquivo + "-wal"));
+    EXPECT_FALSE(Ndmconexao_u::Aberta());
+  }
+}
