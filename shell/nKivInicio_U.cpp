@@ -83,16 +83,26 @@ void AbrirBanco() {
   // before any connection touches it: a file of another program stays as it was
   Nschema::ConferirArquivoEmbutido(cfg.Banco);
   TnDMConexao& con = Ndmconexao_u::Abrir(cfg.Banco);
-  // A new embedded database gets its schema and the sample office in one transaction: all or nothing. Only the
-  // framework's schema here: the modules' tables come with their libraries (AtualizarBancoModulos), and with them
-  // the module's sample catalogue, also when a library's code stayed in the process from an earlier load.
-  const bool novo = Nschema::BancoNovo(con) && cfg.Banco.Tipo == TnTipoBanco::SQLite;
+  // All or nothing, in one transaction: the framework's schema (the modules' tables come with their libraries,
+  // AtualizarBancoModulos, and with them the module's sample catalogue, also when a library's code stayed in the
+  // process from an earlier load) and the sample office: a new embedded database gets it, a later start of one
+  // tops up its holidays.
+  const bool embutido = cfg.Banco.Tipo == TnTipoBanco::SQLite;
+  bool novo = false;
   bool convertido = false;
+  int anosFeriados = 0;
   con.EmTransacao([&] {
+    novo = Nschema::BancoNovo(con);
     convertido = Nschema::Atualizar(con, {kModuloFramework});
+    if (!embutido) return;
     if (novo) Nsuite::CriarEscritorioExemplo(con);
+    else anosFeriados = Nsuite::CompletarFeriadosExemplo(con);
   });
-  if (novo) Nutil::WriteLog(Remetente(), QStringLiteral("Banco novo criado com o escritório de exemplo."));
+  if (embutido && novo) Nutil::WriteLog(Remetente(), QStringLiteral("Banco novo criado com o escritório de exemplo."));
+  if (anosFeriados > 0)
+    Nutil::WriteLog(Remetente(),
+                    QStringLiteral("Feriados nacionais de %1 ano(s) acrescentados ao escritório de exemplo.")
+                        .arg(anosFeriados));
   if (convertido) Convertido();
   Nsuite::LogarUsuario(con, cfg);
 }

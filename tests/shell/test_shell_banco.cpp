@@ -1,4 +1,5 @@
-// The databases the program starts on: the embedded file it creates or refuses.
+// The databases the program starts on: the embedded file it creates or refuses, and the sample office's holidays
+// kept ahead of the calendar.
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
@@ -119,4 +120,54 @@ TEST(ShellBancoEmbutido, SoTomaArquivoNovoVazioOuDesteProgramaEDeixaOsOutrosInta
     EXPECT_FALSE(QFile::exists(arquivo + "-wal"));
     EXPECT_FALSE(Ndmconexao_u::Aberta());
   }
+}
+
+// The sample's holidays cover this year and the next two, fixed and movable; each later start adds the years the
+// clock has moved into, to the sample's own table only.
+TEST(ShellBancoEmbutido, FeriadosDoExemploAcompanhamOsAnos) {
+  TnUsuarioLogadoEscopo restaurar{TnConfiguracaoUsuario{}};
+  TnPastasBanco pastas;
+  const auto anos = [](int ATabela) {
+    return Nfixtures::Coluna(QStringLiteral("select distinct {EXTRACT(YEAR, DATAFERIADO)} from FERIADO "
+                                            "where CODIGOTABFERIADO = %1 order by 1")
+                                 .arg(ATabela));
+  };
+  const auto datas = [](int AAno) {
+    return Nfixtures::Coluna(
+        QStringLiteral("select {EXTRACT(MONTH, DATAFERIADO)} * 100 + {EXTRACT(DAY, DATAFERIADO)} from FERIADO "
+                       "where CODIGOTABFERIADO = 1 and {EXTRACT(YEAR, DATAFERIADO)} = %1 order by 1")
+            .arg(AAno));
+  };
+  Nutil::FixarRelogio(QDateTime(QDate(2026, 2, 10), QTime(9, 0)));
+  NkivInicio::AbrirBanco();
+  EXPECT_EQ(anos(1), (QList<qint64>{2026, 2027, 2028}));
+  // 2026: Easter on 05/04 gives Carnival on 16 and 17/02, Good Friday on 03/04 and Corpus Christi on 04/06
+  EXPECT_EQ(datas(2026), (QList<qint64>{101, 216, 217, 403, 421, 501, 604, 907, 1012, 1102, 1115, 1120, 1225}));
+  // another holiday table of the office, with one year only, and a year of the sample that IT filled by hand
+  nDMConexao().EmTransacao([] {
+    Nfixtures::TabelaFeriados(2, {QDate(2026, 3, 19)});
+    Nfixtures::Exec("delete from FERIADO where CODIGOTABFERIADO = 1 and DATAFERIADO >= " +
+                    Nfixtures::L(QDate(2028, 1, 1)));
+    Nfixtures::Exec("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO, DESCRFERIADO) values (1, " +
+                    Nfixtures::L(QDate(2029, 1, 20)) + ", 'São Sebastião')");
+  });
+  Ndmconexao_u::Fechar();
+
+  Nutil::FixarRelogio(QDateTime(QDate(2027, 12, 1), QTime(9, 0)));
+  NkivInicio::AbrirBanco();  // 2027 to 2029: 2028 is missing, 2029 has IT's own holiday
+  EXPECT_EQ(anos(1), (QList<qint64>{2026, 2027, 2028, 2029}));
+  EXPECT_EQ(datas(2028).size(), 13);
+  EXPECT_EQ(datas(2029), QList<qint64>{120});
+  EXPECT_EQ(anos(2), QList<qint64>{2026});
+  Ndmconexao_u::Fechar();
+
+  // a start with nothing missing changes nothing
+  const qint64 total = [] {
+    NkivInicio::AbrirBanco();
+    return Numero("select count(*) from FERIADO");
+  }();
+  Ndmconexao_u::Fechar();
+  NkivInicio::AbrirBanco();
+  EXPECT_EQ(Numero("select count(*) from FERIADO"), total);
+  Nutil::FixarRelogio(QDateTime());
 }
