@@ -8,6 +8,7 @@
 #include "db/nDMConexao_U.h"
 #include "db/nSchema_U.h"
 #include "suite/nEscritorioExemplo_U.h"
+#include "suite/nSuiteImplantacao_U.h"
 #include "suite/nSuiteUsuario_U.h"
 #include "ui/Nutilui_U.h"
 #include "ui/nFrmMenu_U.h"
@@ -85,17 +86,17 @@ void AbrirBanco() {
   TnDMConexao& con = Ndmconexao_u::Abrir(cfg.Banco);
   // All or nothing, in one transaction: the framework's schema (the modules' tables come with their libraries,
   // AtualizarBancoModulos, and with them the module's sample catalogue, also when a library's code stayed in the
-  // process from an earlier load) and the sample office: a new embedded database gets it, a later start of one
-  // tops up its holidays.
+  // process from an earlier load) and the suite's set-up.
   const bool embutido = cfg.Banco.Tipo == TnTipoBanco::SQLite;
   bool novo = false;
   bool convertido = false;
   int anosFeriados = 0;
   con.EmTransacao([&] {
+    Nschema::TravarConversao(con);  // two first starts against one office server: the second waits, then finds all
     novo = Nschema::BancoNovo(con);
     convertido = Nschema::Atualizar(con, {kModuloFramework});
-    if (!embutido) return;
-    if (novo) Nsuite::CriarEscritorioExemplo(con);
+    if (!embutido) Nsuite::RegistrarAdministradorInicial(con);
+    else if (novo) Nsuite::CriarEscritorioExemplo(con);
     else anosFeriados = Nsuite::CompletarFeriadosExemplo(con);
   });
   if (embutido && novo) Nutil::WriteLog(Remetente(), QStringLiteral("Banco novo criado com o escritório de exemplo."));
@@ -131,6 +132,10 @@ bool TnProjeto::Iniciar() {
   // The application's title, not Qt's display name: the platform would append that to every window's title bar.
   Nutilui::DefinirTituloAplicacao(FTitulo);
   if (!Nutil::ExisteArquivoPrograma(QStringLiteral("nkiv.TestComplete"))) Nutilui::InstalarDialogosReais();
+  // Shown after the action the connection was remade in: a message in the middle of a job would interrupt it.
+  Ndmconexao_u::DefinirAvisoReconexao([](const QString& AAviso) {
+    QMetaObject::invokeMethod(qApp, [AAviso] { Ndialogs::nShowMessage(AAviso); }, Qt::QueuedConnection);
+  });
   FIniciado = true;
 
   std::unique_ptr<TnFrmSplash> splash = FSplash ? FSplash() : nullptr;
@@ -165,6 +170,7 @@ void TnProjeto::Finalizar() {
   Nutilpacote::FecharPacotes();
   Nutilform::DestruirTodosDM();
   Ndmconexao_u::Fechar();
+  Ndmconexao_u::DefinirAvisoReconexao({});
 }
 
 int ExecutarProjeto(const QString& ATitulo, const TnFabricaSplash& ASplash, const TnFabricaMenu& AMenu,

@@ -49,9 +49,10 @@ int ExecutarProjeto(const QString& ATitulo, const TnFabricaSplash& ASplash, cons
                     TnFrmMenu** AJanela = nullptr);
 
 // Opens the configured database and brings the framework's schema up to date (the modules' schemas come with their
-// libraries, AtualizarBancoModulos); a new embedded database gets the sample office and a later start of one tops
-// up the sample's holidays; an embedded file of another program is refused, untouched. Then logs the suite user in.
-// Raises one clear message when any step fails.
+// libraries, AtualizarBancoModulos), in one transaction with the suite's set-up: a new embedded database gets the
+// sample office and a later start of one tops up the sample's holidays; the first start against an office server
+// registers its connecting role as the administrator. An embedded file of another program is refused, untouched.
+// Then logs the suite user in. Raises one clear message when any step fails.
 void AbrirBanco();
 // After module libraries were loaded: brings their schemas up to date on the open connection (nothing without one).
 // When that creates the module tables of the embedded database, the module library's sample catalogue

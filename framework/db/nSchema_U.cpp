@@ -74,6 +74,11 @@ QList<TnSecaoSchema> LerSchemaModulo(const QString& AModulo) {
   return LerSchema(QString::fromUtf8(f.readAll()));
 }
 
+void TravarConversao(TnDMConexao& AConexao) {
+  const QString comando = AConexao.Dialeto().ComandoTravaConversao();
+  if (!comando.isEmpty()) Nutildb::ExecutarSQL(comando, {}, &AConexao);
+}
+
 bool BancoNovo(TnDMConexao& AConexao) { return !AConexao.Dialeto().TabelaExiste(AConexao.Banco(), kTabelaVersao); }
 
 void ConferirArquivoEmbutido(const TnConfiguracaoBanco& AConfiguracao) {
@@ -144,6 +149,7 @@ bool Aplicar(TnDMConexao& AConexao, const QList<QPair<QString, QList<TnSecaoSche
   QStringList modulos;
   try {
     AConexao.EmTransacao([&] {
+      TravarConversao(AConexao);
       if (BancoNovo(AConexao))
         AConexao.ExecuteDirect(QStringLiteral("CREATE TABLE ") + kTabelaVersao +
                                QStringLiteral(" (MODULO VARCHAR(40) NOT NULL PRIMARY KEY, VERSAO INTEGER NOT NULL)"));
