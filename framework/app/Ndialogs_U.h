@@ -56,6 +56,9 @@ public:
   // With an empty queue a message answers its own default button, unless a fixed index is set here (-2 goes back
   // to the dialog's default). An input query or file chooser with an empty queue is cancelled.
   void DefinirRespostaPadrao(int AIndice) { FRespostaPadrao = AIndice; }
+  // The same by caption, without regard to case ("Não": every confirmation declined); a message without a button
+  // of that caption answers its own default. An empty caption switches it off.
+  void DefinirRespostaPadrao(const QString& ACaption) { FRespostaPadraoCaption = ACaption; }
   // Strict: a dialog with an empty queue raises instead of answering the default.
   void DefinirEstrito(bool AEstrito) { FEstrito = AEstrito; }
 
@@ -94,6 +97,7 @@ private:
   std::deque<TnResposta> FFila;
   std::vector<TnDialogoRegistrado> FRegistros;
   int FRespostaPadrao = -2;
+  QString FRespostaPadraoCaption;
   bool FEstrito = false;
 };
 

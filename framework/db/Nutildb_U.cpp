@@ -133,21 +133,15 @@ QVariant ValorParametro(const QVariant& AValor, const TnDialeto& ADialeto) {
 
 QSqlQuery Executar(TnDMConexao& ACon, const QString& ASql, const TnParams& AParams) {
   const QString sql = Traduzir(ASql, ACon.Dialeto());
-  QSqlQuery q(ACon.Banco());
-  q.setForwardOnly(true);
-  bool ok;
-  if (AParams.empty()) {
-    ok = q.exec(sql);
-  } else {
-    if (!q.prepare(sql)) ACon.LevantarErro(q.lastError(), sql);
+  return ACon.Executar(sql, [&](QSqlQuery& q) {
+    if (AParams.empty()) return q.exec(sql);
+    if (!q.prepare(sql)) return false;
     for (const auto& [nome, valor] : AParams) {
       const QString marcador = nome.startsWith(':') ? nome : ':' + nome;
       q.bindValue(marcador, ValorParametro(valor, ACon.Dialeto()));
     }
-    ok = q.exec();
-  }
-  if (!ok) ACon.LevantarErro(q.lastError(), sql);
-  return q;
+    return q.exec();
+  });
 }
 
 void Carregar(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams) {

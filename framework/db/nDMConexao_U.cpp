@@ -17,6 +17,18 @@
 namespace {
 QAtomicInt gSerial;
 
+std::function<void(const QString&)>& AvisoReconexao() {
+  static std::function<void(const QString&)> aviso;
+  return aviso;
+}
+
+// Statements that change nothing on the server: safe to run again when the connection dropped under them.
+bool SomenteLeitura(const QString& ASql) {
+  static const QRegularExpression leitura(QStringLiteral("^\\s*(SELECT|BEGIN|START\\s+TRANSACTION|SET|SHOW)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  return leitura.match(ASql).hasMatch();
+}
+
 // The process connection, and every open connection by name (so that a dataset can find the one it was read from,
 // or learn that it is gone). Never destroyed: a connection still open at exit, because a tool or a test did not
 // close it, is closed by FecharNaSaida while Qt's SQL layer is still there, and finds this table intact.
@@ -77,21 +89,12 @@ TnDMConexao::TnDMConexao(const TnConfiguracaoBanco& AConfiguracao)
     if (!senha.isEmpty()) FBanco.setPassword(senha);
     FBanco.setConnectOptions(QStringLiteral("connect_timeout=10"));
   }
-  if (!FBanco.open()) {
-    const QString texto = FBanco.lastError().text();
-    FBanco = QSqlDatabase();
-    QSqlDatabase::removeDatabase(FNome);
-    throw EnDatabaseError(falha + texto, TnTipoErroBanco::Conexao, texto);
-  }
   try {
-    FDialeto->Configurar(FBanco);
-    if (FConfiguracao.Tipo == TnTipoBanco::PostgreSQL && !FConfiguracao.Esquema.isEmpty())
-      ExecuteDirect(QStringLiteral("SET search_path TO ") + FConfiguracao.Esquema);
-  } catch (const Exception& e) {
-    FBanco.close();
+    Conectar();
+  } catch (...) {
     FBanco = QSqlDatabase();
     QSqlDatabase::removeDatabase(FNome);
-    throw EnDatabaseError(falha + e.Message(), TnTipoErroBanco::Conexao);
+    throw;
   }
   // Registered once the driver is loaded and a database opened: exit handlers run in the reverse order of their
   // registration, so this one runs before Qt's SQL layer is torn down.
@@ -101,14 +104,54 @@ TnDMConexao::TnDMConexao(const TnConfiguracaoBanco& AConfiguracao)
   Registro().Abertas.insert(FNome, this);
 }
 
+void TnDMConexao::Conectar() {
+  const QString falha = QStringLiteral("Não foi possível abrir o banco de dados (%1): ").arg(FConfiguracao.Descricao());
+  if (!FBanco.open()) {
+    const QString texto = FBanco.lastError().text().trimmed();
+    throw EnDatabaseError(falha + texto, TnTipoErroBanco::Conexao, texto);
+  }
+  try {
+    FDialeto->Configurar(FBanco);
+  } catch (const Exception& e) {
+    FBanco.close();
+    throw EnDatabaseError(falha + e.Message(), TnTipoErroBanco::Conexao);
+  }
+  if (FConfiguracao.Tipo != TnTipoBanco::PostgreSQL || FConfiguracao.Esquema.isEmpty()) return;
+  // The server accepts a search path through a schema that is not there and would then have nowhere to create the
+  // tables: a schema named in the settings must exist. Unquoted, the name is taken in lower case, as SET takes it.
+  QString texto;
+  bool existe = false;
+  {
+    QSqlQuery q(FBanco);
+    q.prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = lower(?)"));
+    q.addBindValue(FConfiguracao.Esquema);
+    if (!q.exec()) texto = q.lastError().text().trimmed();
+    existe = q.next();
+    if (existe && !q.exec(QStringLiteral("SET search_path TO ") + FConfiguracao.Esquema))
+      texto = q.lastError().text().trimmed();
+  }
+  if (!texto.isEmpty()) {
+    FBanco.close();
+    throw EnDatabaseError(falha + texto, TnTipoErroBanco::Conexao, texto);
+  }
+  if (!existe) {
+    FBanco.close();
+    throw EnDatabaseError(
+        QStringLiteral("O esquema '%1' não existe no banco '%2'.").arg(FConfiguracao.Esquema, FConfiguracao.Nome),
+        TnTipoErroBanco::Conexao);
+  }
+}
+
 TnDMConexao::~TnDMConexao() {
   {
     QMutexLocker trava(&Registro().Mutex);
     Registro().Abertas.remove(FNome);
   }
   if (FProfundidade > 0) {
-    QSqlQuery q(FBanco);
-    q.exec(QStringLiteral("ROLLBACK"));
+    if (!FPerdida) {
+      QSqlQuery q(FBanco);
+      q.exec(QStringLiteral("ROLLBACK"));
+    }
     FProfundidade = 0;
     TerminarTransacao();
   }
@@ -123,9 +166,68 @@ void TnDMConexao::LevantarErro(const QSqlError& AErro, const QString& ASql) cons
   const TnTipoErroBanco tipo = FDialeto->ClassificarErro(AErro);
   QString texto = AErro.databaseText().trimmed();
   if (texto.isEmpty()) texto = AErro.text().trimmed();
+  if (texto.isEmpty()) texto = QStringLiteral("o servidor não deu o motivo");
   Nutil::WriteLog(QStringLiteral("nDMConexao"), texto + QStringLiteral(" | SQL: ") + Nutildb::SQLParaLog(ASql));
+  if (VerificarPerda(texto)) {
+    const QString msg = QStringLiteral("A conexão com o banco de dados foi perdida; o que estava em andamento foi "
+                                       "desfeito e a conexão será refeita na próxima ação. (%1)")
+                            .arg(texto);
+    RegistrarFalha(msg);
+    throw EnDatabaseError(msg, TnTipoErroBanco::Conexao, texto);
+  }
   if (FDialeto->ErroAbortaTransacao()) RegistrarFalha(MensagemErro(tipo, texto));
   throw EnDatabaseError(MensagemErro(tipo, texto), tipo, texto);
+}
+
+bool TnDMConexao::VerificarPerda(const QString& AMotivo) const {
+  if (FPerdida) return true;
+  QSqlDatabase banco = FBanco;  // a handle on the same connection
+  if (FDialeto->ConexaoViva(banco)) return false;
+  FPerdida = true;
+  FMotivoPerda = AMotivo;
+  Nutil::WriteLog(QStringLiteral("nDMConexao"), QStringLiteral("Conexão com o banco de dados perdida: ") + AMotivo);
+  return true;
+}
+
+void TnDMConexao::Reconectar() {
+  // The server's side of every open level went with the connection.
+  const bool emTransacao = FProfundidade > 0;
+  FProfundidade = 0;
+  if (emTransacao) TerminarTransacao();
+  FNivelFalha = 0;
+  FMensagemFalha.clear();
+  FBanco.close();
+  try {
+    Conectar();
+  } catch (const Exception& e) {
+    // still lost: the next action tries again
+    throw EnDatabaseError(
+        QStringLiteral("A conexão com o banco de dados foi perdida e não pôde ser refeita. (%1)").arg(e.Message()),
+        TnTipoErroBanco::Conexao);
+  }
+  FPerdida = false;
+  const QString aviso =
+      QStringLiteral("A conexão com o banco de dados tinha sido perdida e foi refeita. (%1)").arg(FMotivoPerda);
+  FMotivoPerda.clear();
+  Nutil::WriteLog(QStringLiteral("nDMConexao"), aviso);
+  if (const auto& avisar = AvisoReconexao()) avisar(aviso);
+}
+
+QSqlQuery TnDMConexao::Executar(const QString& ASql, const std::function<bool(QSqlQuery&)>& AExecutar) {
+  if (FPerdida && FProfundidade == 0) Reconectar();
+  QSqlQuery q(FBanco);
+  q.setForwardOnly(true);
+  if (AExecutar(q)) return q;
+  // Dropped between two actions (a server restart): a statement that changes nothing, the first of an action,
+  // runs again once on a new connection. Anything else reports the loss; the next action reconnects.
+  if (FProfundidade == 0 && SomenteLeitura(ASql) && VerificarPerda(q.lastError().text().trimmed())) {
+    Reconectar();
+    QSqlQuery r(FBanco);
+    r.setForwardOnly(true);
+    if (AExecutar(r)) return r;
+    LevantarErro(r.lastError(), ASql);
+  }
+  LevantarErro(q.lastError(), ASql);
 }
 
 void TnDMConexao::RegistrarFalha(const QString& AMensagem) const {
@@ -137,10 +239,7 @@ void TnDMConexao::RegistrarFalha(const QString& AMensagem) const {
 }
 
 int TnDMConexao::ExecuteDirect(const QString& ASql) {
-  QSqlQuery q(FBanco);
-  q.setForwardOnly(true);
-  if (!q.exec(ASql)) LevantarErro(q.lastError(), ASql);
-  return q.numRowsAffected();
+  return Executar(ASql, [&ASql](QSqlQuery& AQuery) { return AQuery.exec(ASql); }).numRowsAffected();
 }
 
 void TnDMConexao::AoTerminarTransacao(std::function<void()> AAcao) {
@@ -222,6 +321,15 @@ void TnDMConexao::Commit(int) {
 
 void TnDMConexao::RollBack(int) {
   if (FProfundidade == 0) return;  // nothing open: a job's handler may roll back after a failed commit
+  if (FPerdida) {
+    // nothing to tell a server that is gone; the levels close one by one as the jobs unwind
+    if (--FProfundidade == 0) {
+      FNivelFalha = 0;
+      FMensagemFalha.clear();
+      TerminarTransacao();
+    }
+    return;
+  }
   if (FNivelFalha >= FProfundidade) {
     FNivelFalha = 0;
     FMensagemFalha.clear();
@@ -252,6 +360,7 @@ TnDMConexao& Abrir(const TnConfiguracaoBanco& AConfiguracao) {
 void Definir(std::unique_ptr<TnDMConexao> AConexao) { Registro().Processo = std::move(AConexao); }
 std::unique_ptr<TnDMConexao> Retirar() { return std::move(Registro().Processo); }
 void Fechar() { Registro().Processo.reset(); }
+void DefinirAvisoReconexao(std::function<void(const QString& AAviso)> AAviso) { AvisoReconexao() = std::move(AAviso); }
 bool Aberta() { return Registro().Processo != nullptr; }
 TnDMConexao* PorNome(const QString& ANome) {
   QMutexLocker trava(&Registro().Mutex);

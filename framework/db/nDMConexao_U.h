@@ -4,6 +4,7 @@
 #include "core/nException_U.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -53,6 +54,14 @@ public:
 
   // One statement, already translated or not; runs in the caller's transaction.
   int ExecuteDirect(const QString& ASql);
+  // Runs one statement through AExecutar, which executes it (prepared and bound as it needs) on the fresh query it
+  // is given over Banco() and says whether it ran; raises the classified error when it did not. Every statement
+  // of the framework goes through here, so that a connection the server dropped is noticed and remade: at the start
+  // of the next action (outside a transaction), once, or at once when the failed statement was the first of an
+  // action and changed nothing (a SELECT, a BEGIN), which then runs again. The remaking is logged and told through
+  // Ndmconexao_u::DefinirAvisoReconexao; a loss in the middle of a job fails the job with the server's reason.
+  QSqlQuery Executar(const QString& ASql, const std::function<bool(QSqlQuery&)>& AExecutar);
+  bool ConexaoPerdida() const { return FPerdida; }
 
   // The logged suite user (0 = administrator).
   int CodigoUsuarioLogado = 0;
@@ -66,6 +75,12 @@ public:
 
 private:
   void TerminarTransacao();
+  // Opens Banco() and prepares the session (dialect, schema); on failure it is left closed and EnDatabaseError
+  // raised.
+  void Conectar();
+  void Reconectar();
+  // After a failed statement: whether the connection is gone (marks it lost, with the server's reason).
+  bool VerificarPerda(const QString& AMotivo) const;
 
   TnConfiguracaoBanco FConfiguracao;
   std::unique_ptr<TnDialeto> FDialeto;
@@ -75,6 +90,8 @@ private:
   mutable int FNivelFalha = 0;  // the shallowest transaction level holding an unhandled failure; 0 none
   mutable QString FMensagemFalha;
   std::vector<std::function<void()>> FAoTerminar;  // for the open transaction only
+  mutable bool FPerdida = false;
+  mutable QString FMotivoPerda;
 };
 
 namespace Ndmconexao_u {
@@ -84,6 +101,8 @@ void Definir(std::unique_ptr<TnDMConexao> AConexao);
 std::unique_ptr<TnDMConexao> Retirar();
 void Fechar();
 bool Aberta();
+// Told when a lost connection was remade (the text to show the user); empty: only the log.
+void DefinirAvisoReconexao(std::function<void(const QString& AAviso)> AAviso);
 int PegarTipoCon();
 // A live connection by its name (NomeConexao); null when it was closed.
 TnDMConexao* PorNome(const QString& ANome);

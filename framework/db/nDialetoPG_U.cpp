@@ -82,6 +82,16 @@ public:
 
   bool ErroAbortaTransacao() const override { return true; }
 
+  bool ConexaoViva(QSqlDatabase& ABanco) const override {
+    QSqlQuery q(ABanco);
+    if (q.exec(QStringLiteral("SELECT 1"))) return true;
+    // a transaction that a failure aborted refuses every statement, over a connection that is there
+    return q.lastError().nativeErrorCode() == QLatin1String("25P02");
+  }
+
+  // One key for every program of the suite that converts this database.
+  QString ComandoTravaConversao() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(4934998)"); }
+
   bool TabelaExiste(QSqlDatabase& ABanco, const QString& ATabela) const override {
     QSqlQuery q(ABanco);
     q.prepare(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "

@@ -61,6 +61,17 @@ public:
   // Whether a failed statement aborts the whole open transaction (PostgreSQL) or only itself (SQLite).
   virtual bool ErroAbortaTransacao() const { return false; }
   virtual bool TabelaExiste(QSqlDatabase& ABanco, const QString& ATabela) const = 0;
+
+  // Connection
+  // Whether the connection is still there after a statement failed: a server may drop it (restart, administrator);
+  // an embedded file never does.
+  virtual bool ConexaoViva(QSqlDatabase& ABanco) const {
+    (void)ABanco;
+    return true;
+  }
+  // A statement that makes concurrent schema conversions wait for each other until the transaction ends; empty
+  // where the transaction itself does (SQLite's BEGIN IMMEDIATE).
+  virtual QString ComandoTravaConversao() const { return {}; }
 };
 
 std::unique_ptr<TnDialeto> CriarDialeto(int ATipoCon);

@@ -99,6 +99,14 @@ const TnImpostoExemplo kImpostos[] = {
     {9, 1, "Simples Nacional"},
 };
 
+void InserirFeriados(TnGravador& AGravador, int AAno) {
+  for (const Nsuite::TnFeriadoNacional& f : Nsuite::FeriadosNacionais(AAno))
+    AGravador.Inserir(
+        QStringLiteral("FERIADO"),
+        {QStringLiteral("CODIGOTABFERIADO"), QStringLiteral("DATAFERIADO"), QStringLiteral("DESCRFERIADO")},
+        {Nsuite::CodigoTabelaFeriadosExemplo, f.Data, f.Descricao}, {Ft::ftInteger, Ft::ftDate, Ft::ftString});
+}
+
 }  // namespace
 
 namespace Nsuite {
@@ -171,11 +179,7 @@ bool CriarEscritorioExemplo(TnDMConexao& AConexao) {
     g.Inserir(QStringLiteral("TABELAFERIADO"), {QStringLiteral("CODIGOTABFERIADO"), QStringLiteral("DESCRTABELAFERIADO")},
               {CodigoTabelaFeriadosExemplo, QStringLiteral("Feriados Nacionais")}, {Ft::ftInteger, Ft::ftString});
     const int ano = Nutil::DataAtual().year();
-    for (int a : {ano, ano + 1})
-      for (const TnFeriadoNacional& f : FeriadosNacionais(a))
-        g.Inserir(QStringLiteral("FERIADO"),
-                  {QStringLiteral("CODIGOTABFERIADO"), QStringLiteral("DATAFERIADO"), QStringLiteral("DESCRFERIADO")},
-                  {CodigoTabelaFeriadosExemplo, f.Data, f.Descricao}, {Ft::ftInteger, Ft::ftDate, Ft::ftString});
+    for (int a = ano; a < ano + AnosFeriadosExemplo; ++a) InserirFeriados(g, a);
 
     for (const auto& e : kEmpresas)
       g.Inserir(QStringLiteral("EMPRESA"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("NOMEEMPRESA")},
@@ -198,6 +202,31 @@ bool CriarEscritorioExemplo(TnDMConexao& AConexao) {
   });
   Nutil::WriteLog(QStringLiteral("Nsuite"), QStringLiteral("Escritório de exemplo criado."));
   return true;
+}
+
+int CompletarFeriadosExemplo(TnDMConexao& AConexao) {
+  const TnDialeto& dialeto = AConexao.Dialeto();
+  const QString tabela = Nutil::ValorParaSQL(CodigoTabelaFeriadosExemplo, Ft::ftInteger, dialeto);
+  if (Nutildb::PegarValorCampo(QStringLiteral("TABELAFERIADO"), QStringLiteral("CODIGOTABFERIADO"),
+                               QStringLiteral("CODIGOTABFERIADO = ") + tabela, &AConexao)
+          .isNull())
+    return 0;
+  QList<int> faltantes;
+  const int ano = Nutil::DataAtual().year();
+  for (int a = ano; a < ano + AnosFeriadosExemplo; ++a) {
+    const QString condicao = QStringLiteral("CODIGOTABFERIADO = %1 AND DATAFERIADO >= %2 AND DATAFERIADO < %3")
+                                 .arg(tabela, Nutil::ValorParaSQL(QDate(a, 1, 1), Ft::ftDate, dialeto),
+                                      Nutil::ValorParaSQL(QDate(a + 1, 1, 1), Ft::ftDate, dialeto));
+    const QVariant algum =
+        Nutildb::PegarValorCampo(QStringLiteral("FERIADO"), QStringLiteral("DATAFERIADO"), condicao, &AConexao);
+    if (algum.isNull()) faltantes << a;
+  }
+  if (faltantes.isEmpty()) return 0;
+  AConexao.EmTransacao([&] {
+    TnGravador g(AConexao);
+    for (int a : faltantes) InserirFeriados(g, a);
+  });
+  return static_cast<int>(faltantes.size());
 }
 
 }  // namespace Nsuite

@@ -25,7 +25,7 @@ QString Titulo(TnMsgDlgType ATipo) {
     case TnMsgDlgType::mtConfirmation: return QStringLiteral("Confirmação");
     case TnMsgDlgType::mtCustom: break;
   }
-  return QApplication::applicationDisplayName();
+  return Nutilui::TituloAplicacao();
 }
 
 QMessageBox::Icon Icone(TnMsgDlgType ATipo) {
@@ -97,6 +97,17 @@ QString TnDialogosReais::nSelecionarPasta(const QString& ACaption, const QString
 }
 
 namespace Nutilui {
+
+namespace {
+QString& Titulo() {
+  static QString t;
+  return t;
+}
+}  // namespace
+
+void DefinirTituloAplicacao(const QString& ATitulo) { Titulo() = ATitulo; }
+
+QString TituloAplicacao() { return Titulo().isEmpty() ? QCoreApplication::applicationName() : Titulo(); }
 
 void InstalarDialogosReais() { Ndialogs::DefinirServico(std::make_shared<TnDialogosReais>()); }
 

@@ -26,6 +26,11 @@ public:
 
 namespace Nutilui {
 
+// The application's title ("KIV - Korvane"): the splash and the titles of plain messages show it. It is not Qt's
+// display name, which the platform would append to every window's title bar.
+void DefinirTituloAplicacao(const QString& ATitulo);
+QString TituloAplicacao();  // until set: the application's name
+
 // Installs TnDialogosReais as the dialog service.
 void InstalarDialogosReais();
 

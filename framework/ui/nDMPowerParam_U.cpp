@@ -493,6 +493,8 @@ TnFrmPowerParam* TnDMPowerParam::CriarForm(QWidget* AParent) {
   return FForm->Form;
 }
 
+QWidget* TnDMPowerParam::FormMenu(QWidget* AParent) { return CriarForm(AParent); }
+
 TnFrmPowerParam* TnDMPowerParam::Form() const { return FForm ? FForm->Form.data() : nullptr; }
 
 void TnDMPowerParam::DestruirForm() {

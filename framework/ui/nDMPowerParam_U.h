@@ -292,6 +292,8 @@ public:
   TnFrmPowerParam* CriarForm(QWidget* AParent = nullptr);
   TnFrmPowerParam* Form() const;
   void DestruirForm();
+  // Opened from a menu: the dialog's form (CriarForm).
+  QWidget* FormMenu(QWidget* AParent) override;
 
   const QString& Caption() const { return FCaption; }
   void SetCaption(const QString& ACaption);

@@ -3,12 +3,12 @@
 #include "app/Ndialogs_U.h"
 #include "core/nException_U.h"
 #include "ui/nDMPowerParam_U.h"
+#include "ui/nEditorData_U.h"
 #include "ui/nGerenteGrid_U.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFile>
@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
@@ -27,7 +28,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
@@ -41,9 +44,6 @@
 #include <limits>
 
 namespace {
-
-// The empty state of the date and integer editors: their minimum, shown blank.
-const QDate kDataVazia(1900, 1, 1);
 
 QIcon IconeMensagem(const QWidget* AWidget, TnTipoMensagem ATipo) {
   QStyle* s = AWidget->style();
@@ -73,6 +73,46 @@ int LimitarInt(qint64 AValor) {
   constexpr qint64 maximo = std::numeric_limits<int>::max();
   return static_cast<int>(qBound(minimo, AValor, maximo));
 }
+
+// The parameters' scrolled panel sized by what it holds, not by the scroll area's fixed cap: the window opens with
+// every field readable, the fields never scroll sideways, and a few rows stay in view when a grid or the message
+// tree below takes the room.
+class TnRolagemParametros : public QScrollArea {
+ public:
+  QSize sizeHint() const override {
+    if (!widget()) return QScrollArea::sizeHint();
+    const QSize conteudo = widget()->sizeHint() + Margens();
+    const QRect tela = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    return conteudo.boundedTo(QSize(tela.width() * 2 / 3, tela.height() / 2));
+  }
+  QSize minimumSizeHint() const override {
+    if (!widget()) return QScrollArea::minimumSizeHint();
+    const int linhas = fontMetrics().height() * 12;
+    return QSize(widget()->minimumSizeHint().width(), qMin(widget()->sizeHint().height(), linhas)) + Margens();
+  }
+
+ private:
+  QSize Margens() const {
+    const int f = 2 * frameWidth();
+    return {f + verticalScrollBar()->sizeHint().width(), f};
+  }
+};
+
+// The message tree asks for the width of its longest line (up to two thirds of the screen): a run's summary reads
+// whole, and a longer line scrolls sideways instead of losing its end.
+class TnArvoreMensagens : public QTreeWidget {
+ public:
+  explicit TnArvoreMensagens(QWidget* AParent) : QTreeWidget(AParent) {
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  }
+  QSize sizeHint() const override {
+    const QSize base = QTreeWidget::sizeHint();
+    const int conteudo = sizeHintForColumn(0) + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    const int limite = screen() ? screen()->availableGeometry().width() * 2 / 3 : 800;
+    return {qBound(base.width(), conteudo, qMax(base.width(), limite)), base.height()};
+  }
+};
 
 }  // namespace
 
@@ -180,12 +220,9 @@ struct TnFrmPowerParam::TnPrivado {
       }
       case TnTipoParametro::Data:
       case TnTipoParametro::MesAno: {
-        auto* e = static_cast<QDateEdit*>(l.Editor);
-        const QDate alvo = p.IsNull() ? e->minimumDate() : p.GetAsDate();
-        if (e->date() != alvo) {
-          const QSignalBlocker b(e);
-          e->setDate(alvo);
-        }
+        auto* e = static_cast<TnEditorData*>(l.Editor);
+        const QDate alvo = p.IsNull() ? QDate() : p.GetAsDate();
+        if (e->Data() != alvo || e->text() != TnEditorData::Formatar(alvo, e->Formato())) e->SetData(alvo);
         break;
       }
       case TnTipoParametro::SimNao: {
@@ -237,7 +274,7 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
   auto* painel = new QWidget;
   F->Formulario = new QFormLayout(painel);
   F->Formulario->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  auto* rolagem = new QScrollArea;
+  auto* rolagem = new TnRolagemParametros;
   rolagem->setWidgetResizable(true);
   rolagem->setFrameShape(QFrame::NoFrame);
   rolagem->setWidget(painel);
@@ -256,17 +293,20 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
     F->Abas = new QTabWidget;
     principal->addWidget(F->Abas, 1);
   } else {
-    principal->addWidget(conteudo, 1);
+    // the parameters take their own height; the room left goes to the grid or to the message tree
+    principal->addWidget(conteudo, F->Grade ? 1 : 0);
   }
 
   F->Lista = new QListWidget(this);
   F->Lista->setObjectName(QStringLiteral("ListaMensagens"));
   F->Lista->setWordWrap(true);
   principal->addWidget(F->Lista);
-  F->Arvore = new QTreeWidget(this);
+  F->Arvore = new TnArvoreMensagens(this);
   F->Arvore->setObjectName(QStringLiteral("ArvoreMensagens"));
   F->Arvore->setHeaderHidden(true);
   F->Arvore->setWordWrap(true);
+  // Room for a run's summary: the window grows to it when the tree shows, and the tree keeps it.
+  F->Arvore->setMinimumHeight(F->Arvore->fontMetrics().height() * 10);
   principal->addWidget(F->Arvore, 1);
 
   auto* botoes = new QDialogButtonBox(this);
@@ -351,7 +391,11 @@ void TnFrmPowerParam::MontarParametros() {
         auto* h = new QHBoxLayout(caixa);
         h->setContentsMargins(0, 0, 0, 0);
         auto* e = new QLineEdit;
-        if (p->Tipo() == TnTipoParametro::LinkMulti) e->setPlaceholderText(QStringLiteral("ex.: 1;3;5..9"));
+        if (p->Tipo() == TnTipoParametro::LinkMulti) {
+          e->setPlaceholderText(QStringLiteral("ex.: 1;3;5..9"));
+          // the hint shows whole, with room to type past it
+          e->setMinimumWidth(e->fontMetrics().horizontalAdvance(e->placeholderText() + QStringLiteral("0000")) + 16);
+        }
         auto* b = new QPushButton(QStringLiteral("..."));
         b->setObjectName(QStringLiteral("btnLookUp_") + nome);
         b->setToolTip(QStringLiteral("Pesquisar"));
@@ -398,18 +442,17 @@ void TnFrmPowerParam::MontarParametros() {
       }
       case TnTipoParametro::Data:
       case TnTipoParametro::MesAno: {
-        auto* e = new QDateEdit;
-        const bool mesAno = p->Tipo() == TnTipoParametro::MesAno;
-        e->setDisplayFormat(mesAno ? QStringLiteral("MM/yyyy") : QStringLiteral("dd/MM/yyyy"));
-        e->setCalendarPopup(!mesAno);
-        e->setMinimumDate(kDataVazia);
-        e->setSpecialValueText(QStringLiteral(" "));
-        connect(e, &QDateEdit::dateChanged, this, [pelaTela, e, mesAno](const QDate& d) {
-          pelaTela([e, d, mesAno](TnParam& x) {
-            if (d == e->minimumDate()) x.Clear();
-            else x.SetAsDate(mesAno ? QDate(d.year(), d.month(), 1) : d);
+        auto* e = new TnEditorData(p->Tipo() == TnTipoParametro::MesAno ? TnEditorData::TnFormato::MesAno
+                                                                          : TnEditorData::TnFormato::Dia);
+        connect(e, &TnEditorData::DataAlterada, this, [pelaTela](const QDate& d) {
+          pelaTela([d](TnParam& x) {
+            if (d.isValid()) x.SetAsDate(d);
+            else x.Clear();
           });
         });
+        // the typed text stays to be mended; OK refuses it again (ConfirmarEditores)
+        connect(e, &TnEditorData::DataInvalida, this,
+                [this, nome](const QString& m) { Proteger([&] { throw EnParam(nome, m); }); });
         l.Editor = l.Controle = e;
         break;
       }
@@ -542,7 +585,11 @@ void TnFrmPowerParam::Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) 
           };
       for (const auto& raiz : FDM.ArvoreMensagens()) adicionar(*raiz, nullptr);
       F->Arvore->expandAll();
-      F->Arvore->setVisible(FDM.GetMsgTreeExibir() && !FDM.ArvoreMensagens().empty());
+      const bool exibir = FDM.GetMsgTreeExibir() && !FDM.ArvoreMensagens().empty();
+      F->Arvore->setVisible(exibir);
+      F->Arvore->updateGeometry();  // its width follows its lines
+      // the window grows to show the tree whole, with the parameters above it as they were
+      if (exibir && isVisible()) resize(size().expandedTo(sizeHint()));
       break;
     }
     case TnAlteracaoPowerParam::ToolButtons:
@@ -618,7 +665,14 @@ bool TnFrmPowerParam::Proteger(const std::function<void()>& AProc) {
   return false;
 }
 
-bool TnFrmPowerParam::Executar() { return Proteger([this] { FDM.Executar(); }); }
+bool TnFrmPowerParam::Executar() { return ConfirmarEditores() && Proteger([this] { FDM.Executar(); }); }
+
+bool TnFrmPowerParam::ConfirmarEditores() {
+  // OK pressed without leaving the field still takes what was typed, or refuses it with its message
+  for (const auto& l : F->Linhas)
+    if (auto* data = qobject_cast<TnEditorData*>(l.Editor); data && !data->Confirmar()) return false;
+  return true;
+}
 
 bool TnFrmPowerParam::Gravar() {
   bool gravou = false;

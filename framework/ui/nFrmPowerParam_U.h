@@ -70,6 +70,7 @@ private:
   void MontarParametros();
   void MontarBarra();
   void Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao);
+  bool ConfirmarEditores();
   void MostrarErro(const std::exception& AErro);
   bool Proteger(const std::function<void()>& AProc);
 

@@ -3,6 +3,7 @@
 #include "core/nConfiguracoes_U.h"
 #include "nTesteBanco.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -62,7 +63,25 @@ TEST(LogTest, SegredosNaoChegamAoLog) {
       {"Senha: 'minha senha'", "minha senha"},
   };
   for (const auto& c : casos) EXPECT_FALSE(Nutil::OcultarSegredos(c.Texto).contains(c.Segredo)) << c.Texto;
-  EXPECT_EQ(Nutil::OcultarSegredos("nada secreto aqui"), QString("nada secreto aqui"));
+
+  // Only the secret itself goes: the key, its quotes and the text around stay; words that merely contain a key's
+  // name are no keys.
+  struct {
+    const char* Texto;
+    const char* Mascarado;
+  } exatos[] = {
+      {"nada secreto aqui", "nada secreto aqui"},
+      {"fe_sendauth: no password supplied", "fe_sendauth: no password supplied"},
+      {"FATAL:  password authentication failed for user \"kiv\"",
+       "FATAL:  password authentication failed for user \"kiv\""},
+      {"monkey=banana; tokens restantes: 3", "monkey=banana; tokens restantes: 3"},
+      {"conectando password=s3nh4 host=x", "conectando password=*** host=x"},
+      {"https://portal/x?chaveAcesso=K-123&id=1", "https://portal/x?chaveAcesso=***&id=1"},
+      {"{\"token\": \"abcdef\", \"id\": 7}", "{\"token\": \"***\", \"id\": 7}"},
+      {"Senha: 'minha senha' (trocar)", "Senha: '***' (trocar)"},
+      {"Authorization: Bearer abc.def-123", "Authorization: Bearer ***"},
+  };
+  for (const auto& c : exatos) EXPECT_EQ(Nutil::OcultarSegredos(c.Texto).toStdString(), c.Mascarado) << c.Texto;
 
   TnAmbienteTeste amb;
   Nutil::WriteLog("teste", "acesso com key=XYZ987");
@@ -70,6 +89,12 @@ TEST(LogTest, SegredosNaoChegamAoLog) {
   ASSERT_EQ(l.size(), 1);
   EXPECT_TRUE(l[0].contains("[teste]"));
   EXPECT_FALSE(l[0].contains("XYZ987"));
+  // date and time, then the process id: several programs may write one log
+  static const QRegularExpression linha(
+      R"(^\d{2}/\d{2}/\d{4} \d{2}:\d{2}:\d{2}\.\d{3} (\d+) \[teste\] acesso com key=\*\*\*$)");
+  const auto m = linha.match(l[0]);
+  ASSERT_TRUE(m.hasMatch()) << l[0].toStdString();
+  EXPECT_EQ(m.captured(1).toLongLong(), QCoreApplication::applicationPid());
 }
 
 TEST(ConfiguracoesTest, GravaELeSemGuardarSenha) {

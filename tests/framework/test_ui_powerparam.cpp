@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,8 +77,6 @@ QString Mostrado(QWidget* AEditor) {
   if (auto* e = qobject_cast<QLineEdit*>(AEditor)) return e->text();
   if (auto* e = qobject_cast<QPlainTextEdit*>(AEditor)) return e->toPlainText();
   if (auto* e = qobject_cast<QSpinBox*>(AEditor)) return e->value() == e->minimum() ? QString() : QString::number(e->value());
-  if (auto* e = qobject_cast<QDateEdit*>(AEditor))
-    return e->date() == e->minimumDate() ? QString() : e->date().toString(e->displayFormat());
   if (auto* e = qobject_cast<QCheckBox*>(AEditor)) return e->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
   if (auto* e = qobject_cast<QComboBox*>(AEditor)) return e->currentData().toString();
   if (auto* e = qobject_cast<QListWidget*>(AEditor)) {
@@ -89,6 +86,13 @@ QString Mostrado(QWidget* AEditor) {
     return r.join(';');
   }
   return QStringLiteral("<sem leitura>");
+}
+
+// Replaces what a line shows by typing, confirmed with Enter.
+void Redigitar(QWidget* AEditor, const QString& ATexto) {
+  static_cast<QLineEdit*>(AEditor)->selectAll();
+  QTest::keyClicks(AEditor, ATexto);
+  QTest::keyClick(AEditor, Qt::Key_Return);
 }
 
 QStringList Textos(const QTreeWidgetItem* AItem) {
@@ -275,10 +279,10 @@ TEST(FrmPowerParam, UmControlePorParametroConformeOTipo) {
       {"pCodigoEmpresa", "QLineEdit", "Empresas"},  // caption from the dictionary
       {"pConfiguracao", "QLineEdit", "Configurações de empresas"},
       {"pConforme", "QComboBox", "Gerar a partir da data final"},
-      {"pData", "QDateEdit", "Data Limite"},
+      {"pData", "TnEditorData", "Data Limite"},
       {"pOcorrencia", "QLineEdit", "Código de Ocorrência"},
       {"pDias", "QSpinBox", "Dias"},
-      {"pCompetencia", "QDateEdit", "Competência"},
+      {"pCompetencia", "TnEditorData", "Competência"},
       {"pReabertas", "QCheckBox", "Somente Reabertas"},
       {"pSituacao", "QListWidget", "Status"},
       {"pNotas", "QPlainTextEdit", "Notas"},
@@ -332,9 +336,9 @@ TEST(FrmPowerParam, MudancaPorCodigoEPeloControleDisparamOEventoUmaVez) {
       },
       {"pDias", 15, "15", [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(30); }, "30"},
       {"pData", QDate(2024, 3, 31), "31/03/2024",
-       [](QWidget* w) { static_cast<QDateEdit*>(w)->setDate(QDate(2024, 4, 30)); }, "30/04/2024"},
+       [](QWidget* w) { Redigitar(w, "30042024"); }, "30/04/2024"},
       {"pCompetencia", QStringLiteral("03/2024"), "03/2024",
-       [](QWidget* w) { static_cast<QDateEdit*>(w)->setDate(QDate(2024, 5, 17)); }, "05/2024"},
+       [](QWidget* w) { Redigitar(w, "5/2024"); }, "05/2024"},
       {"pReabertas", true, "1", [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); }, "0"},
       {"pConforme", QStringLiteral("0"), "0", [](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(0); }, "1"},
       {"pSituacao", QStringLiteral("2"), "2",

@@ -2,7 +2,8 @@
 // configurations; then runs on the sample office with a template procedure copied to its establishments (one
 // establishment without holidays of the year, one configuration with an empty procedure): the summary tree with its
 // three groups, the continuation from the last generation, the office settings read afresh, the run that cannot
-// start, a cancelled run; and the same dialog as a window, bound to a view model, with a screenshot on request.
+// start, a cancelled run; and the same dialog as a window, bound to a view model (the README's picture comes from the
+// program itself: tests/shell).
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nProgresso_U.h"
@@ -20,7 +21,6 @@
 #include "suite/nEscritorioExemplo_U.h"
 #include "ui/nFrmPowerParam_U.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -475,16 +475,6 @@ TEST_P(KivDPGerarAgenda, JanelaComControlesViewModelEResumo) {
   EXPECT_EQ(arvore->topLevelItem(1)->childCount(), 1);
   EXPECT_EQ(arvore->topLevelItem(2)->text(0), QStringLiteral("Agenda gerada com sucesso para 2 configurações de empresas"));
   EXPECT_EQ(arvore->topLevelItem(2)->childCount(), 2);
-
-  // The picture of the README, on request.
-  const QString pasta = qEnvironmentVariable("KIV_SCREENSHOT_DIR");
-  if (!pasta.isEmpty() && GetParam().Tipo == TnTipoBanco::SQLite) {
-    form->resize(1180, 520);
-    form->show();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(QDir().mkpath(pasta));
-    EXPECT_TRUE(form->grab().save(QDir(pasta).filePath(QStringLiteral("gerar-agenda.png"))));
-  }
 }
 
 }  // namespace

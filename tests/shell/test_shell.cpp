@@ -243,6 +243,9 @@ TEST(ShellBotoes, ConfiguracaoSoComAActionEAgendaSempre) {
     frm.SetModulos(c.Modulos);
     frm.MontarActions();
     EXPECT_EQ(TextosBarra(frm), c.Botoes);
+    // the agenda's hint says why it is greyed while its screen is not in the loaded libraries
+    const QAction* botaoAgenda = frm.BarraFerramentas()->actions().constLast();
+    EXPECT_EQ(botaoAgenda->toolTip(), c.Agenda ? agenda : agenda + " (tela ainda não disponível)");
   }
 }
 
