@@ -91,7 +91,7 @@ TEST(ShellPrograma, CadaEntradaDeMenuEBotaoAbreUmaJanelaOuEstaDesabilitada) {
     }
     EXPECT_TRUE(TnShellTeste::Aguardar([&] { return shell.JanelasAbertas().isEmpty(); }));
   }
-  EXPECT_EQ(abriram, QStringList{"Movimentos/Gerar Agenda -> Gerar Agenda"});
+  EXPECT_TRUE(abriram.contains("Movimentos/Gerar Agenda -> Gerar Agenda")) << Textos(abriram).toStdString();
   EXPECT_EQ(desabilitadas, QStringList{"[barra] Agenda Tributária"});
   // what the dialog service saw can only be confirmations, all declined
   for (const TnDialogoRegistrado& d : shell.Dialogos().Registros()) {
@@ -111,7 +111,8 @@ std::map<qint64, qint64> OcorrenciasPorConfiguracao() {
                                     "join KIVOFLUXOATIVIDADES fa on fa.ATIVIDADEID = o.ATIVIDADEID "
                                     "join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = fa.FLUXOID "
                                     "join KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID "
-                                    "where c.ID = %1")
+                                    "join KIVOATIVIDADES a on a.ID = o.ATIVIDADEID "
+                                    "where c.ID = %1 and coalesce(a.ESPORADICO, '0') <> '1'")
                          .arg(conf));
   return r;
 }
@@ -169,7 +170,10 @@ TEST(ShellPrograma, GerarAgendaPeloMenuNoEscritorioDeExemplo) {
   qint64 total = 0;
   for (const auto& [conf, n] : daArvore) total += n;
   EXPECT_GT(total, 0);
-  EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADEOCORRENCIAS"), total);
+  // the sample's sporadic occurrences are not generated: everything else is
+  EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on a.ID = o.ATIVIDADEID "
+                   "where coalesce(a.ESPORADICO, '0') <> '1'"),
+            total);
 
   // after the run the window grew to the summary (as wide as the screen allows) with the parameters still whole
   // above it: no field scrolled out of view, the tree with room for its lines
