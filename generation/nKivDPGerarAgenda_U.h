@@ -7,8 +7,8 @@
 // Registered by class name when the library loads; reached from the menu action "actTnKivDPGerarAgenda" and, filled
 // with one configuration, from the company-configuration dialog. Like every process dialog it can carry a view
 // model (VincularViewModel): its parameter changes then reach NotifChange and Executar ends in NotifExecutar.
+#include "app/nDMPowerParam_U.h"
 #include "model/nKivViewPadrao_U.h"
-#include "ui/nDMPowerParam_U.h"
 
 #include <QString>
 #include <memory>

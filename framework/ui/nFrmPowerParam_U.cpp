@@ -1,9 +1,9 @@
 #include "ui/nFrmPowerParam_U.h"
 
 #include "app/Ndialogs_U.h"
+#include "app/nDMPowerParam_U.h"
 #include "core/nException_U.h"
-#include "ui/nDMPowerParam_U.h"
-#include "ui/nGerenteGrid_U.h"
+#include "ui/nVisaoGrid_U.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -68,6 +68,19 @@ QIcon IconeImagem(const QString& AImagem) {
   return QIcon::fromTheme(AImagem);
 }
 
+// The parameter forms the data modules ask for (InFormsPowerParam), installed when the framework loads.
+class TnFormsPowerParam : public InFormsPowerParam {
+public:
+  TnFrmPowerParam* Criar(TnDMPowerParam& ADM, QWidget* AParent) override { return new TnFrmPowerParam(ADM, AParent); }
+  QObject* Objeto(TnFrmPowerParam& AForm) override { return &AForm; }
+  QWidget* PaginaTab(TnFrmPowerParam& AForm, int AIndice) override { return AForm.PaginaTab(AIndice); }
+};
+
+const bool gFormsInstalados = [] {
+  InFormsPowerParam::Definir(std::make_shared<TnFormsPowerParam>());
+  return true;
+}();
+
 int LimitarInt(qint64 AValor) {
   constexpr qint64 minimo = qint64(std::numeric_limits<int>::min()) + 1;
   constexpr qint64 maximo = std::numeric_limits<int>::max();
@@ -100,7 +113,7 @@ struct TnFrmPowerParam::TnPrivado {
   QTreeWidget* Arvore = nullptr;
   QTabWidget* Abas = nullptr;
   QList<QWidget*> Paginas;  // the tab pages, the parameters' page first
-  QPointer<TnGerentecxGrid> Grade;  // the data module's, borrowed
+  TnVisaoGrid* Grade = nullptr;  // shows the data module's grid manager
 
   TnLinha* Linha(const QString& ANome) {
     for (TnLinha& l : Linhas)
@@ -246,9 +259,8 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
   if (auto* grid = dynamic_cast<TnDMPowerParamcxGrid*>(&FDM)) {
     auto* divisor = new QSplitter(Qt::Vertical);
     divisor->addWidget(rolagem);
-    F->Grade = grid->GetGerenteGrid();
+    F->Grade = new TnVisaoGrid(*grid->GetGerenteGrid());
     divisor->addWidget(F->Grade);
-    F->Grade->show();
     divisor->setStretchFactor(1, 1);
     conteudo = divisor;
   }
@@ -304,11 +316,6 @@ TnFrmPowerParam::~TnFrmPowerParam() {
   // the focus) must not reach this form any more.
   for (QObject* o : findChildren<QObject*>()) o->disconnect(this);
   for (auto& l : F->Linhas) l.Editor->removeEventFilter(this);
-  // The grid manager belongs to the data module: it leaves before the children are destroyed.
-  if (F->Grade) {
-    F->Grade->hide();
-    F->Grade->setParent(nullptr);
-  }
 }
 
 void TnFrmPowerParam::MontarParametros() {
@@ -670,4 +677,4 @@ QTabWidget* TnFrmPowerParam::Abas() const { return F->Abas; }
 
 QWidget* TnFrmPowerParam::PaginaTab(int AIndice) const { return F->Paginas.value(AIndice); }
 
-TnGerentecxGrid* TnFrmPowerParam::Grade() const { return F->Grade; }
+TnVisaoGrid* TnFrmPowerParam::Grade() const { return F->Grade; }

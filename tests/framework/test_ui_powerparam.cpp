@@ -2,15 +2,17 @@
 // following it both ways.
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
+#include "app/nDMPowerParam_U.h"
+#include "app/nGerenteGrid_U.h"
 #include "core/nException_U.h"
-#include "ui/nDMPowerParam_U.h"
 #include "ui/nFrmPowerParam_U.h"
-#include "ui/nGerenteGrid_U.h"
+#include "ui/nVisaoGrid_U.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +24,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -613,8 +616,9 @@ TEST(FrmPowerParam, GradeDoDialogoViveComODialogo) {
   EXPECT_EQ(dm.Ordem, (QStringList{QStringLiteral("DepoisConfigurar"), QStringLiteral("ConfigurarCxGrid")}));
   TnGerentecxGrid* gerente = dm.GetGerenteGrid();
   ASSERT_NE(gerente, nullptr);
-  EXPECT_EQ(form->Grade(), gerente);
-  EXPECT_TRUE(form->isAncestorOf(gerente));
+  ASSERT_NE(form->Grade(), nullptr);
+  EXPECT_EQ(form->Grade()->Gerente(), gerente);
+  EXPECT_TRUE(form->isAncestorOf(form->Grade()));
   EXPECT_EQ(gerente->Modelo()->rowCount(), 3);
 
   // The form goes, the grid and its column state stay with the dialog and show in the next form.
@@ -624,8 +628,9 @@ TEST(FrmPowerParam, GradeDoDialogoViveComODialogo) {
   EXPECT_EQ(dm.GetGerenteGrid(), gerente);
   EXPECT_EQ(gerente->parent(), nullptr);
   TnFrmPowerParam* outro = dm.CriarForm();
-  EXPECT_EQ(outro->Grade(), gerente);
+  EXPECT_EQ(outro->Grade()->Gerente(), gerente);
   EXPECT_FALSE(gerente->ColumnIsVisible(QStringLiteral("NOME")));
+  EXPECT_TRUE(outro->Grade()->View()->header()->isSectionHidden(gerente->GetColuna(QStringLiteral("NOME"))->ColunaModelo()));
   EXPECT_EQ(dm.Ordem.size(), 2);  // configured once
 }
 
