@@ -3,12 +3,10 @@
 #include "app/Ndialogs_U.h"
 #include "app/nDMPowerParam_U.h"
 #include "core/nException_U.h"
+#include "ui/nEditores_U.h"
 #include "ui/nVisaoGrid_U.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFile>
@@ -21,29 +19,19 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollArea>
-#include <QSignalBlocker>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <limits>
-
 namespace {
-
-// The empty state of the date and integer editors: their minimum, shown blank.
-const QDate kDataVazia(1900, 1, 1);
 
 QIcon IconeMensagem(const QWidget* AWidget, TnTipoMensagem ATipo) {
   QStyle* s = AWidget->style();
@@ -81,18 +69,13 @@ const bool gFormsInstalados = [] {
   return true;
 }();
 
-int LimitarInt(qint64 AValor) {
-  constexpr qint64 minimo = qint64(std::numeric_limits<int>::min()) + 1;
-  constexpr qint64 maximo = std::numeric_limits<int>::max();
-  return static_cast<int>(qBound(minimo, AValor, maximo));
-}
-
 }  // namespace
 
 struct TnFrmPowerParam::TnPrivado {
   struct TnLinha {
     TnParam* Param = nullptr;
     QLabel* Rotulo = nullptr;
+    TnEditor* Ed = nullptr;  // the factory's editor; its control and editor widgets below
     QWidget* Controle = nullptr;
     QWidget* Editor = nullptr;
     QPushButton* BotaoLookUp = nullptr;
@@ -128,11 +111,7 @@ struct TnFrmPowerParam::TnPrivado {
 
   void AtualizarRotulo(TnLinha& l) {
     l.Rotulo->setText(l.Param->Caption().isEmpty() ? l.Param->Nome() : l.Param->Caption());
-    QFont f = l.Rotulo->font();
-    f.setBold(l.Param->Obrigatorio());
-    l.Rotulo->setFont(f);
-    l.Rotulo->setProperty("obrigatorio", l.Param->Obrigatorio());
-    l.Rotulo->setToolTip(l.Param->Obrigatorio() ? QStringLiteral("Obrigatório") : QString());
+    Neditores::MarcarObrigatorio(*l.Rotulo, l.Param->Obrigatorio());
   }
 
   void AtualizarEstado(TnLinha& l) {
@@ -141,98 +120,18 @@ struct TnFrmPowerParam::TnPrivado {
   }
 
   void RecarregarOpcoes(TnLinha& l) {
-    if (auto* cb = qobject_cast<QComboBox*>(l.Editor)) {
-      const QSignalBlocker b(cb);
-      cb->clear();
-      for (const TnOpcaoParametro& o : l.Param->Opcoes()) cb->addItem(o.Caption, o.Valor);
-    } else if (auto* lw = qobject_cast<QListWidget*>(l.Editor)) {
-      const QSignalBlocker b(lw);
-      lw->clear();
-      for (const TnOpcaoParametro& o : l.Param->Opcoes()) {
-        auto* item = new QListWidgetItem(o.Caption, lw);  // owned by the list
-        item->setData(Qt::UserRole, o.Valor);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-      }
-    }
+    l.Ed->SetOpcoes(l.Param->Opcoes());
     AtualizarControle(l);
   }
 
-  // Puts the parameter's value into its control, touching the control only when it shows something else (a
-  // control being typed in keeps its cursor).
+  // Puts the parameter's value into its control (the editor touches the widget only when it shows something else,
+  // so a control being typed in keeps its cursor).
   void AtualizarControle(TnLinha& l) {
-    const TnParam& p = *l.Param;
     const QScopedValueRollback<bool> guarda(Atualizando, true);
-    switch (p.Tipo()) {
-      case TnTipoParametro::Texto:
-      case TnTipoParametro::Link:
-      case TnTipoParametro::LinkMulti: {
-        auto* e = static_cast<QLineEdit*>(l.Editor);
-        if (e->text() != p.GetAsString()) {
-          const QSignalBlocker b(e);
-          e->setText(p.GetAsString());
-        }
-        break;
-      }
-      case TnTipoParametro::Memo: {
-        auto* e = static_cast<QPlainTextEdit*>(l.Editor);
-        if (e->toPlainText() != p.GetAsString()) {
-          const QSignalBlocker b(e);
-          e->setPlainText(p.GetAsString());
-        }
-        break;
-      }
-      case TnTipoParametro::Inteiro: {
-        auto* e = static_cast<QSpinBox*>(l.Editor);
-        const int alvo = p.IsNull() ? e->minimum() : LimitarInt(p.GetAsLargeInt());
-        if (e->value() != alvo) {
-          const QSignalBlocker b(e);
-          e->setValue(alvo);
-        }
-        break;
-      }
-      case TnTipoParametro::Data:
-      case TnTipoParametro::MesAno: {
-        auto* e = static_cast<QDateEdit*>(l.Editor);
-        const QDate alvo = p.IsNull() ? e->minimumDate() : p.GetAsDate();
-        if (e->date() != alvo) {
-          const QSignalBlocker b(e);
-          e->setDate(alvo);
-        }
-        break;
-      }
-      case TnTipoParametro::SimNao: {
-        auto* e = static_cast<QCheckBox*>(l.Editor);
-        const QSignalBlocker b(e);
-        e->setChecked(p.GetAsBoolean());
-        break;
-      }
-      case TnTipoParametro::Combo: {
-        auto* e = static_cast<QComboBox*>(l.Editor);
-        const int alvo = p.IsNull() ? -1 : p.IndiceOpcao(p.GetAsString());
-        if (e->currentIndex() != alvo) {
-          const QSignalBlocker b(e);
-          e->setCurrentIndex(alvo);
-        }
-        break;
-      }
-      case TnTipoParametro::CheckList: {
-        auto* e = static_cast<QListWidget*>(l.Editor);
-        const QStringList marcados = p.GetValoresMarcados();
-        const QSignalBlocker b(e);
-        for (int i = 0; i < e->count(); ++i) {
-          QListWidgetItem* item = e->item(i);
-          const Qt::CheckState alvo = marcados.contains(item->data(Qt::UserRole).toString()) ? Qt::Checked : Qt::Unchecked;
-          if (item->checkState() != alvo) item->setCheckState(alvo);
-        }
-        break;
-      }
-      case TnTipoParametro::Grid: {
-        auto* e = static_cast<QTableView*>(l.Editor);
-        if (e->model() != p.Modelo()) e->setModel(p.Modelo());
-        break;
-      }
-    }
+    if (l.Param->Tipo() == TnTipoParametro::Grid)
+      l.Ed->SetModelo(l.Param->Modelo());
+    else
+      l.Ed->SetValor(Neditores::ValorParaEditor(*l.Param));
   }
 };
 
@@ -345,120 +244,21 @@ void TnFrmPowerParam::MontarParametros() {
       if (!Proteger([&] { AProc(*linha->Param); })) F->AtualizarControle(*linha);
     };
 
-    switch (p->Tipo()) {
-      case TnTipoParametro::Texto: {
-        auto* e = new QLineEdit;
-        connect(e, &QLineEdit::textEdited, this, [pelaTela](const QString& t) { pelaTela([&](TnParam& x) { x.SetAsString(t); }); });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::Link:
-      case TnTipoParametro::LinkMulti: {
-        auto* caixa = new QWidget;
-        auto* h = new QHBoxLayout(caixa);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto* e = new QLineEdit;
-        if (p->Tipo() == TnTipoParametro::LinkMulti) e->setPlaceholderText(QStringLiteral("ex.: 1;3;5..9"));
-        auto* b = new QPushButton(QStringLiteral("..."));
-        b->setObjectName(QStringLiteral("btnLookUp_") + nome);
-        b->setToolTip(QStringLiteral("Pesquisar"));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        h->addWidget(e, 1);
-        h->addWidget(b);
-        connect(e, &QLineEdit::textEdited, this, [pelaTela](const QString& t) { pelaTela([&](TnParam& x) { x.SetAsString(t); }); });
-        connect(b, &QPushButton::clicked, this, [this, pelaTela] {
-          pelaTela([this](TnParam& x) {
-            if (!x.Dono().OnLookUp && !TnDMPowerParam::TemServicoLookUp())
-              Ndialogs::nShowMessage(QStringLiteral("Não há pesquisa disponível para '%1'.").arg(x.CaptionOuNome()));
-            else
-              FDM.PesquisarLookUp(x);
-          });
-        });
-        l.Editor = e;
-        l.Controle = caixa;
-        l.BotaoLookUp = b;
-        break;
-      }
-      case TnTipoParametro::Memo: {
-        auto* e = new QPlainTextEdit;
-        e->setTabChangesFocus(true);
-        e->setMinimumHeight(60);
-        connect(e, &QPlainTextEdit::textChanged, this,
-                [pelaTela, e] { pelaTela([e](TnParam& x) { x.SetAsString(e->toPlainText()); }); });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::Inteiro: {
-        auto* e = new QSpinBox;
-        const int minimo = LimitarInt(p->Minimo());
-        e->setRange(minimo - 1, LimitarInt(p->Maximo()));
-        e->setSpecialValueText(QStringLiteral(" "));  // the minimum stands for "empty"
-        connect(e, &QSpinBox::valueChanged, this, [pelaTela, e](int v) {
-          pelaTela([e, v](TnParam& x) {
-            if (v == e->minimum()) x.Clear();
-            else x.SetAsInteger(v);
-          });
-        });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::Data:
-      case TnTipoParametro::MesAno: {
-        auto* e = new QDateEdit;
-        const bool mesAno = p->Tipo() == TnTipoParametro::MesAno;
-        e->setDisplayFormat(mesAno ? QStringLiteral("MM/yyyy") : QStringLiteral("dd/MM/yyyy"));
-        e->setCalendarPopup(!mesAno);
-        e->setMinimumDate(kDataVazia);
-        e->setSpecialValueText(QStringLiteral(" "));
-        connect(e, &QDateEdit::dateChanged, this, [pelaTela, e, mesAno](const QDate& d) {
-          pelaTela([e, d, mesAno](TnParam& x) {
-            if (d == e->minimumDate()) x.Clear();
-            else x.SetAsDate(mesAno ? QDate(d.year(), d.month(), 1) : d);
-          });
-        });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::SimNao: {
-        auto* e = new QCheckBox;
-        connect(e, &QCheckBox::toggled, this, [pelaTela](bool v) { pelaTela([v](TnParam& x) { x.SetAsBoolean(v); }); });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::Combo: {
-        auto* e = new QComboBox;
-        connect(e, &QComboBox::currentIndexChanged, this, [pelaTela, e](int i) {
-          pelaTela([e, i](TnParam& x) {
-            if (i < 0) x.Clear();
-            else x.SetAsString(e->itemData(i).toString());
-          });
-        });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::CheckList: {
-        auto* e = new QListWidget;
-        e->setMinimumHeight(60);
-        connect(e, &QListWidget::itemChanged, this, [pelaTela, e](QListWidgetItem*) {
-          pelaTela([e](TnParam& x) {
-            QStringList marcados;
-            for (int i = 0; i < e->count(); ++i)
-              if (e->item(i)->checkState() == Qt::Checked) marcados << e->item(i)->data(Qt::UserRole).toString();
-            x.SetValoresMarcados(marcados);
-          });
-        });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::Grid: {
-        auto* e = new QTableView;
-        e->setMinimumHeight(120);
-        l.Editor = l.Controle = e;
-        break;
-      }
-    }
-    l.Editor->setObjectName(nome);
+    l.Ed = Neditores::CriarEditor(Neditores::DefEditor(*p));
+    l.Controle = l.Ed->Controle();
+    l.Editor = l.Ed->Editor();
+    l.BotaoLookUp = l.Ed->BotaoLookUp();
+    connect(l.Ed, &TnEditor::ValorEditado, this, [pelaTela](const QVariant& AValor) {
+      pelaTela([&AValor](TnParam& x) { Neditores::GravarValor(x, AValor); });
+    });
+    connect(l.Ed, &TnEditor::LookUpPedido, this, [this, pelaTela] {
+      pelaTela([this](TnParam& x) {
+        if (!x.Dono().OnLookUp && !TnDMPowerParam::TemServicoLookUp())
+          Ndialogs::nShowMessage(QStringLiteral("Não há pesquisa disponível para '%1'.").arg(x.CaptionOuNome()));
+        else
+          FDM.PesquisarLookUp(x);
+      });
+    });
     l.Rotulo = new QLabel;
     l.Rotulo->setBuddy(l.Editor);
     F->Formulario->addRow(l.Rotulo, l.Controle);
