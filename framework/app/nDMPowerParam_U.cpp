@@ -637,24 +637,6 @@ void TnDMPowerParam::DefinirServicoLookUp(TnLookUp AServico) { ServicoLookUp() =
 
 bool TnDMPowerParam::TemServicoLookUp() { return static_cast<bool>(ServicoLookUp()); }
 
-int TnDMPowerParam::Observar(TnObservador AObservador) {
-  const int id = FProximoObservador++;
-  FObservadores.emplace_back(id, std::move(AObservador));
-  return id;
-}
-
-void TnDMPowerParam::RemoverObservador(int AId) {
-  std::erase_if(FObservadores, [AId](const auto& o) { return o.first == AId; });
-}
-
-void TnDMPowerParam::Avisar(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) {
-  // By index and on a copy: an observer may come or go while the others are told.
-  for (size_t i = 0; i < FObservadores.size(); ++i) {
-    const TnObservador o = FObservadores[i].second;
-    if (o) o(AParam, AAlteracao);
-  }
-}
-
 // ---- TnDMPowerParamTab -----------------------------------------------------------------------------------------
 
 int TnDMPowerParamTab::CriarTab(const QString& ACaption) {

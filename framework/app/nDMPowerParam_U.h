@@ -11,6 +11,7 @@
 // that has not happened yet); ConfigurarForm runs for each form made, for what needs widgets; Executar checks the
 // required parameters (EnParam) and then does the dialog's work in the subclass's override.
 #include "app/nDataModule_U.h"
+#include "core/nEvento_U.h"
 
 #include <QDate>
 #include <QList>
@@ -356,9 +357,8 @@ public:
   static bool TemServicoLookUp();
 
   // ---- the form follows through observers ------------------------------------------------------------------------
-  int Observar(TnObservador AObservador);
-  void RemoverObservador(int AId);
-  void Avisar(TnParam* AParam, TnAlteracaoPowerParam AAlteracao);
+  [[nodiscard]] TnConexao Observar(TnObservador AObservador) { return FObservadores.Conectar(std::move(AObservador)); }
+  void Avisar(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) { FObservadores(AParam, AAlteracao); }
 
 protected:
   // Before and after the set-up; DepoisConfigurar is the place for view models and handlers.
@@ -382,8 +382,7 @@ private:
   std::vector<std::unique_ptr<TnToolButton>> FToolButtons;
   std::vector<TnMensagem> FMensagens;
   std::vector<std::unique_ptr<TnNoMensagem>> FArvore;
-  std::vector<std::pair<int, TnObservador>> FObservadores;
-  int FProximoObservador = 1;
+  TnEvento<TnParam*, TnAlteracaoPowerParam> FObservadores;
   struct TnFormRef;
   std::unique_ptr<TnFormRef> FForm;
   QString FCaption;

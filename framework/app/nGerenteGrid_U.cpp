@@ -570,8 +570,7 @@ void TnGerentecxGrid::MoverColuna(TnGerenteColuna& AColuna, int AIndex) {
   if (it == o.end()) return;
   o.erase(it);
   o.insert(o.begin() + std::clamp(AIndex, 0, int(o.size())), &AColuna);
-  const auto ganchos = OnColunaMovida;  // a hook may add hooks
-  for (const auto& g : ganchos) ExecutarProtegido([&] { g(AColuna); });
+  OnColunaMovida.Percorrer([&](const auto& AManipulador) { ExecutarProtegido([&] { AManipulador(AColuna); }); });
   Aplicar(false);
 }
 
@@ -781,7 +780,7 @@ void TnGerentecxGrid::SetVisibleColumns(const QString& ALista) {
 }
 
 void TnGerentecxGrid::GarantirColunaSempreNoFinal(const QString& ANome) {
-  OnColunaMovida.push_back([this, ANome](TnGerenteColuna&) {
+  FConexoesProprias.push_back(OnColunaMovida.Conectar([this, ANome](TnGerenteColuna&) {
     if (TnGerenteColuna* c = GetColuna(ANome)) c->SetIndex(9999);
-  });
+  }));
 }

@@ -5,6 +5,8 @@
 // widths, sort keys, grouping levels and collapsed groups, the check-box selection column, the current row (a
 // selection model every bound view shares) and the grid's options. Data modules own it and drive it under a bare
 // QCoreApplication; the grid widget (ui/nVisaoGrid_U.h) is a view bound to it, made only by a form.
+#include "core/nEvento_U.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPair>
@@ -179,10 +181,9 @@ public:
   void AtualizarCores();
 
   // What a user's drag of a column header does: the column goes to that place (hidden columns counted), then
-  // the OnColunaMovida handlers run, each failure shown as a message.
+  // the OnColunaMovida handlers run, in the order connected, each failure shown as a message.
   void MoverColuna(TnGerenteColuna& AColuna, int AIndex);
-  // Runs after the user moved a column (chained, in the order added), with the moved column.
-  std::vector<std::function<void(TnGerenteColuna&)>> OnColunaMovida;
+  TnEvento<TnGerenteColuna&> OnColunaMovida;
   // Widths the user gave in a view (no re-apply: the view shows them already).
   void RegistrarLargura(TnGerenteColuna& AColuna, int ALargura);
   // The width of a column nobody sized; the views set their own.
@@ -262,6 +263,7 @@ private:
   QVector<QPair<TnGerenteColuna*, Qt::SortOrder>> FChavesOrdem;
   QVector<TnGerenteColuna*> FGrupos;
   QStringList FGruposRecolhidos;
+  TnConexoes FConexoesProprias;  // the manager's own handlers on its events
 
   bool FPodeSelecionarCelula = false;
   bool FPodeOrdenarCampos = true;

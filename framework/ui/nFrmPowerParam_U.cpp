@@ -81,7 +81,7 @@ struct TnFrmPowerParam::TnPrivado {
     QPushButton* BotaoLookUp = nullptr;
   };
 
-  int Observador = 0;
+  TnConexao Observador;  // ends with the form
   bool Atualizando = false;  // the data module's values are being put into the controls
   std::vector<TnLinha> Linhas;
   QHash<QObject*, int> LinhaDoEditor;
@@ -210,7 +210,7 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
 }
 
 TnFrmPowerParam::~TnFrmPowerParam() {
-  FDM.RemoverObservador(F->Observador);
+  F->Observador.Desconectar();
   // The children go after this body; what they signal while going (a tab widget losing its pages, editors losing
   // the focus) must not reach this form any more.
   for (QObject* o : findChildren<QObject*>()) o->disconnect(this);

@@ -156,7 +156,8 @@ TEST(GridView, ColunaMantidaNoFinal) {
   const std::vector<Caso> casos = {{"EMPRESA", 0}, {"MOVIMENTAR", 0}, {"ID", 2}, {"MOVIMENTAR", 1}};
   TnDialogoGrid d;
   QList<int> vistoAntes;  // MOVIMENTAR's place as the earlier handler saw it
-  d.Grid().OnColunaMovida.push_back([&](TnGerenteColuna&) { vistoAntes << d.Index("MOVIMENTAR"); });
+  const TnConexao conexao =
+      d.Grid().OnColunaMovida.Conectar([&](TnGerenteColuna&) { vistoAntes << d.Index("MOVIMENTAR"); });
   TnKivCXGridHelpers::GarantirColunaSempreNoFinal(d.Grid(), "MOVIMENTAR");
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Coluna.toStdString() + " -> " + std::to_string(c.Destino));

@@ -188,7 +188,7 @@ TEST(GerenteGridColunas, ColunaGarantidaVoltaAoFinalQuandoOUsuarioMoveColunas) {
   TnKivCXGridHelpers::SetVisibleColumns(grid, "ID;ATIVO;NOME;DEPTO");
   TnKivCXGridHelpers::GarantirColunaSempreNoFinal(grid, "ATIVO");
   QStringList movidas;
-  grid.OnColunaMovida.push_back([&](TnGerenteColuna& c) { movidas << c.FieldName(); });
+  const TnConexao conexao = grid.OnColunaMovida.Conectar([&](TnGerenteColuna& c) { movidas << c.FieldName(); });
   // the user drags DEPTO to the front
   grid.MoverColuna(*grid.GetColuna("DEPTO"), 0);
   EXPECT_EQ(grid.GetVisibleColumns(), (QStringList{"DEPTO", "ID", "NOME", "ATIVO"}));

@@ -73,7 +73,7 @@ TEST(VisaoGrid, ColunaGarantidaVoltaAoFinalQuandoOUsuarioArrasta) {
   TnKivCXGridHelpers::SetVisibleColumns(grid, "ID;ATIVO;NOME;DEPTO");
   TnKivCXGridHelpers::GarantirColunaSempreNoFinal(grid, "ATIVO");
   QStringList movidas;
-  grid.OnColunaMovida.push_back([&](TnGerenteColuna& c) { movidas << c.FieldName(); });
+  const TnConexao conexao = grid.OnColunaMovida.Conectar([&](TnGerenteColuna& c) { movidas << c.FieldName(); });
   Arrastar(visao, "DEPTO", 0);  // the user puts DEPTO first
   EXPECT_EQ(grid.GetVisibleColumns(), (QStringList{"DEPTO", "ID", "NOME", "ATIVO"}));
   Arrastar(visao, "ATIVO", 0);  // and then drags the kept column to the front
