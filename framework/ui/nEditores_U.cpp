@@ -32,10 +32,6 @@ int LimitarInt(qint64 AValor) {
   return static_cast<int>(qBound(minimo, AValor, maximo));
 }
 
-bool EhTextoLivre(TnTipoEditor ATipo) {
-  return ATipo == TnTipoEditor::Texto || ATipo == TnTipoEditor::Link || ATipo == TnTipoEditor::LinkMulti;
-}
-
 }  // namespace
 
 TnEditor::TnEditor(const TnDefEditor& ADef, QWidget* AControle, QWidget* AEditor, QPushButton* ABotao)

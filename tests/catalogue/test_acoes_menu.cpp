@@ -1,17 +1,13 @@
 // The menu actions of the library's classes: which hosts get which action, with the category, caption, order and
 // options of the class's block; the internal-entry guards; and the library's load registering its classes so that
-// the framework's menu builder finds their actions.
+// the framework's menu builder finds their actions (its progress frame: test_ui_acoes_menu.cpp).
 #include "app/Nutilform_U.h"
 #include "catalogue/nKivAcoesMenu_U.h"
 #include "core/Nutil_U.h"
 #include "model/nKivPkPb_U.h"
-#include "model/nKivUtilitarios_U.h"
 #include "nTesteBanco.h"
-#include "ui/nFraProgresso_U.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace Nkivacoesmenu;
@@ -259,16 +255,9 @@ TEST(AcoesMenu, AcoesHerdadasENomeDaClasseEmExecucao) {
 }
 
 // Loading the library registers its classes (each described in the table gets its action from the framework's
-// menu builder) and lets long jobs show the progress frame; unloading takes both back.
-TEST(AcoesMenu, CargaDaBibliotecaRegistraClassesEProgresso) {
+// menu builder); unloading takes them back.
+TEST(AcoesMenu, CargaDaBibliotecaRegistraClasses) {
   TnPastaPrograma pasta(true);
-  const auto framesDeProgresso = [] {
-    int n = 0;
-    for (QWidget* w : QApplication::allWidgets()) n += qobject_cast<TnFraProgresso*>(w) ? 1 : 0;
-    return n;
-  };
-  QWidget janela;
-  int durante = -1;
 
   nKivInicializarPacote();
   const QStringList nomes = NkivPkPb::ClassesDaBiblioteca().Nomes();
@@ -286,11 +275,7 @@ TEST(AcoesMenu, CargaDaBibliotecaRegistraClassesEProgresso) {
       EXPECT_EQ(a->Category, b.Categoria);
     }
   }
-  TnKivUtilitarios::ExecutarComMensagem(&janela, "Gerando...", [&] { durante = framesDeProgresso(); });
-  EXPECT_EQ(durante, 1);
 
   nKivFinalizarPacote();
   for (const QString& n : nomes) EXPECT_FALSE(Nutilform::ClasseRegistrada(n)) << n.toStdString();
-  TnKivUtilitarios::ExecutarComMensagem(&janela, "Gerando...", [&] { durante = framesDeProgresso(); });
-  EXPECT_EQ(durante, 0);
 }
