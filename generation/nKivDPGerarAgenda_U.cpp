@@ -52,17 +52,6 @@ TnKivDPGerarAgenda::TnKivDPGerarAgenda() {
 // The view model (a member) goes before the parameters and the form, which the base class holds.
 TnKivDPGerarAgenda::~TnKivDPGerarAgenda() = default;
 
-void TnKivDPGerarAgenda::GerarPrincAction(TnActionList& AActionList, const TnOnExecute& AOnExecute,
-                                          const TnPerModulos& AModulos, const QString& ANomeClasse) {
-  TnBlocoAction bloco;
-  bloco.Modulos = TnPerModulos{ModuloKiv};
-  bloco.Categoria = QStringLiteral("01 Movimentos");
-  bloco.Caption = QStringLiteral("Gerar Agenda");
-  bloco.Ordem = 20;
-  Nutilform::AdicionarActionBloco(AActionList, AOnExecute, AModulos,
-                                  ANomeClasse.isEmpty() ? QStringLiteral("TnKivDPGerarAgenda") : ANomeClasse, bloco);
-}
-
 void TnKivDPGerarAgenda::DataModuleCreate() {
   TnDMPowerParam::DataModuleCreate();
   SetMsgTreeExibir(true);

@@ -31,11 +31,14 @@ inline QString N(const char* ANome) { return QString::fromLatin1(ANome); }
 // The dialog as the menu makes it: by class name, DataModuleCreate run.
 inline std::unique_ptr<TnDP> CriarDialogo() { return Nutilform::CriarDMNovoComo<TnDP>(kClasse); }
 
+// The dialog registered as the library registers it: the library's rows of menu actions first, then the class.
 class TnRegistroDialogo {
 public:
-  TnRegistroDialogo() : FEscopo({Nutilform::DefinirClasse<TnDP>(kClasse)}) {}
+  TnRegistroDialogo()
+      : FAcoes(NkivPkPb::ClassesDaBiblioteca().Acoes()), FEscopo({Nutilform::DefinirClasse<TnDP>(kClasse)}) {}
 
 private:
+  Nutilform::TnAcoesClassesEscopo FAcoes;
   Nutilform::TnRegistroClassesEscopo FEscopo;
 };
 
