@@ -375,7 +375,7 @@ void TnKivGeradorAgendaConf::ExecutarSqls() {
   ids.reserve(static_cast<qsizetype>(FOcorrencias.size()));
   for (const auto& o : FOcorrencias) ids.append(o->Id);
   TnDMConexao& con = nDMConexao();
-  TAutoExecBlockCommand bloco(&con, con.PegarTipoCon());
+  TAutoExecBlockCommand bloco(&con);
   TnKivGeradorOcorrenciasValidacao::AddSqlInsertOcorrenciaPesquisa(ids, bloco);
   bloco.Executar();
 }

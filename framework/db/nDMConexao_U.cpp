@@ -7,9 +7,6 @@
 #include <QAtomicInt>
 #include <QHash>
 #include <QMutex>
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -45,25 +42,12 @@ TnDMConexao::TnDMConexao(const TnConfiguracaoBanco& AConfiguracao)
     throw EnDatabaseError(falha + QStringLiteral("driver %1 não instalado.").arg(FDialeto->NomeDriver()),
                           TnTipoErroBanco::Conexao);
   }
-  if (FConfiguracao.Tipo == TnTipoBanco::SQLite) {
-    const QString arquivo = FConfiguracao.ArquivoSQLite();
-    QDir().mkpath(QFileInfo(arquivo).absolutePath());
-    FBanco.setDatabaseName(arquivo);
-    FBanco.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
-  } else {
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!FConfiguracao.Esquema.isEmpty() && !ident.match(FConfiguracao.Esquema).hasMatch()) {
-      FBanco = QSqlDatabase();
-      QSqlDatabase::removeDatabase(FNome);
-      throw EnDatabaseError(falha + QStringLiteral("nome de esquema inválido."), TnTipoErroBanco::Conexao);
-    }
-    FBanco.setHostName(FConfiguracao.Host);
-    FBanco.setPort(FConfiguracao.Porta);
-    FBanco.setDatabaseName(FConfiguracao.Nome);
-    FBanco.setUserName(FConfiguracao.Usuario);
-    const QString senha = FConfiguracao.Senha();
-    if (!senha.isEmpty()) FBanco.setPassword(senha);
-    FBanco.setConnectOptions(QStringLiteral("connect_timeout=10"));
+  try {
+    FDialeto->PrepararConexao(FBanco, FConfiguracao);
+  } catch (const Exception& e) {
+    FBanco = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FNome);
+    throw EnDatabaseError(falha + e.Message(), TnTipoErroBanco::Conexao);
   }
   if (!FBanco.open()) {
     const QString texto = FBanco.lastError().text();
@@ -73,8 +57,7 @@ TnDMConexao::TnDMConexao(const TnConfiguracaoBanco& AConfiguracao)
   }
   try {
     FDialeto->Configurar(FBanco);
-    if (FConfiguracao.Tipo == TnTipoBanco::PostgreSQL && !FConfiguracao.Esquema.isEmpty())
-      ExecuteDirect(QStringLiteral("SET search_path TO ") + FConfiguracao.Esquema);
+    for (const QString& comando : FDialeto->ComandosSessao(FConfiguracao)) ExecuteDirect(comando);
   } catch (const Exception& e) {
     FBanco.close();
     FBanco = QSqlDatabase();

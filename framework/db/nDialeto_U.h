@@ -10,6 +10,7 @@
 
 class QSqlError;
 class QSqlQuery;
+struct TnConfiguracaoBanco;
 
 class TnDialeto {
 public:
@@ -56,6 +57,18 @@ public:
   // Whether a failed statement aborts the whole open transaction (PostgreSQL) or only itself (SQLite).
   virtual bool ErroAbortaTransacao() const { return false; }
   virtual bool TabelaExiste(QSqlDatabase& ABanco, const QString& ATabela) const = 0;
+
+  // Opening: where the database is and how to reach it, set on the driver before it opens (raises with the reason
+  // when the settings cannot name this database), and the session's statements right after it opened.
+  virtual void PrepararConexao(QSqlDatabase& ABanco, const TnConfiguracaoBanco& AConfiguracao) const = 0;
+  virtual QStringList ComandosSessao(const TnConfiguracaoBanco& AConfiguracao) const;
+  // Runs a batch text of ";"-terminated statements, all of them; the error of the one that failed, invalid when none.
+  virtual QSqlError ExecutarLote(QSqlDatabase& ABanco, const QString& ATexto) const = 0;
+  // The neutral statement that creates a sequence (TraduzirDDL turns it into the database's).
+  virtual QString ComandoCriarSequence(const QString& ASequence) const;
+  // The statement that reads the session's database login (column LOGIN), where the database authenticates its
+  // users itself; empty where it does not (the embedded database).
+  virtual QString ComandoLoginAtual() const { return {}; }
 };
 
 std::unique_ptr<TnDialeto> CriarDialeto(int ATipoCon);

@@ -165,7 +165,7 @@ TEST_P(ConexaoTest, ClassificaViolacaoDeChave) {
 TEST_P(ConexaoTest, LotesExecutamCadaComandoUmaVezEmOrdem) {
   TnDMConexao& con = nDMConexao();
   con.EmTransacao([&] {
-    TAutoExecBlockCommand lote(&con, con.PegarTipoCon(), 7);
+    TAutoExecBlockCommand lote(&con, 7);
     for (int i = 1; i <= 30; ++i) {
       lote.Add(QString("INSERT INTO T (ID, QTD) VALUES (%1, 0)").arg(i));
       // each update depends on the rows before it: running out of order or twice changes the result
@@ -181,7 +181,7 @@ TEST_P(ConexaoTest, LotesExecutamCadaComandoUmaVezEmOrdem) {
   for (ds->First(); !ds->Eof(); ds->Next())
     EXPECT_EQ(ds->FieldByName("QTD").AsInteger(), ds->FieldByName("ID").AsInteger());
 
-  TBlockCommand bloco(con.PegarTipoCon(), 4);
+  TBlockCommand bloco(4);
   for (int i = 0; i < 10; ++i) bloco.Add(QString("DELETE FROM T WHERE ID = %1").arg(i + 1));
   EXPECT_EQ(bloco.BlockList().size(), 3u);
   EXPECT_TRUE(bloco.BlockList()[0].Sql.contains("ID = 4"));
@@ -193,7 +193,7 @@ TEST_P(ConexaoTest, ErroNoMeioDoUltimoLoteELevantado) {
   // The failing statement sits inside the last batch, with nothing after it to trip over the aborted transaction.
   TnDMConexao& con = nDMConexao();
   for (const int posicao : {1, 2, 3}) {
-    TBlockCommand bloco(con.PegarTipoCon(), 10);
+    TBlockCommand bloco(10);
     for (int i = 1; i <= 4; ++i)
       bloco.Add(i == posicao + 1 ? QString("INSERT INTO T (ID) VALUES (1)") : QString("INSERT INTO T (ID) VALUES (%1)").arg(i));
     EXPECT_THROW(con.EmTransacao([&] { bloco.Executar(&con); }), EnDatabaseError) << posicao;
@@ -205,7 +205,7 @@ TEST_P(ConexaoTest, ErroNoMeioDoUltimoLoteELevantado) {
 TEST_P(ConexaoTest, LoteComErroNaoConfirmaNada) {
   TnDMConexao& con = nDMConexao();
   EXPECT_THROW(con.EmTransacao([&] {
-    TAutoExecBlockCommand lote(&con, con.PegarTipoCon(), 3);
+    TAutoExecBlockCommand lote(&con, 3);
     lote.Add("INSERT INTO T (ID) VALUES (1)");
     lote.Add("INSERT INTO T (ID) VALUES (2)");
     lote.Add("INSERT INTO T (ID) VALUES (1)");

@@ -100,7 +100,7 @@ TEST_P(RevisaoDbTest, LotePendenteQueFalhaAoSerLiberadoDesfazATransacao) {
   TnDMConexao& con = nDMConexao();
   EXPECT_THROW(con.EmTransacao([&] {
     Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (10)");
-    TAutoExecBlockCommand lote(&con, con.PegarTipoCon(), 10);
+    TAutoExecBlockCommand lote(&con, 10);
     lote.Add("INSERT INTO T (ID) VALUES (1)");
     lote.Add("INSERT INTO T (ID) VALUES (1)");
   }),
@@ -108,7 +108,7 @@ TEST_P(RevisaoDbTest, LotePendenteQueFalhaAoSerLiberadoDesfazATransacao) {
   EXPECT_EQ(Contar(), 0);
   EXPECT_EQ(con.Profundidade(), 0);
   con.EmTransacao([&] {
-    TAutoExecBlockCommand lote(&con, con.PegarTipoCon(), 10);
+    TAutoExecBlockCommand lote(&con, 10);
     lote.Add("INSERT INTO T (ID) VALUES (1)");
   });
   EXPECT_EQ(Contar(), 1);

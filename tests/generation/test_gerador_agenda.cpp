@@ -568,7 +568,7 @@ TEST_P(GeradorAgendaTeste, PesquisasDasNovasOcorrencias) {
             0);
   // Nothing to add for no occurrence, nor while the integration is off.
   TnDMConexao& con = nDMConexao();
-  TAutoExecBlockCommand bloco(&con, con.PegarTipoCon());
+  TAutoExecBlockCommand bloco(&con);
   TnKivGeradorOcorrenciasValidacao::AddSqlInsertOcorrenciaPesquisa({}, bloco);
   EXPECT_EQ(bloco.Count(), 0);
   TnPlomUtils::DefinirVerificador({});
