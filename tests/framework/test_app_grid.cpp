@@ -304,6 +304,9 @@ TEST(GerenteGridLinhas, CoresBotoesECursorPorLinha) {
 namespace {
 
 enum class TnArmazenamentoTeste { Callback, Ini };
+void PrintTo(TnArmazenamentoTeste AArmazenamento, std::ostream* AOut) {
+  *AOut << (AArmazenamento == TnArmazenamentoTeste::Callback ? "Callback" : "Ini");
+}
 
 class GerenteGridLayout : public ::testing::TestWithParam<TnArmazenamentoTeste> {
  protected:

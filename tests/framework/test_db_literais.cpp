@@ -13,6 +13,7 @@ struct CasoLiteral {
   const char* SQLite;
   const char* PG;
 };
+void PrintTo(const CasoLiteral& ACaso, std::ostream* AOut) { *AOut << ACaso.Nome; }
 
 class LiteralTest : public ::testing::TestWithParam<CasoLiteral> {};
 

@@ -252,6 +252,7 @@ struct TnCasoUrl {
   Nutilhttp::TnParametros Parametros;
   const char* Esperado;
 };
+void PrintTo(const TnCasoUrl& ACaso, std::ostream* AOut) { *AOut << ACaso.Base << " + " << ACaso.Caminho; }
 
 class HttpMontarURL : public ::testing::TestWithParam<TnCasoUrl> {};
 
