@@ -1,6 +1,6 @@
 // Module sets, menu actions offered per host module set (written by a class, or answered from its row of the table
-// of menu actions that its library hands over before its classes register), finding actions by name, and rights on
-// actions.
+// of menu actions that its library hands over before its classes register), finding actions by name, a live module
+// following its action when the main menu is rebuilt, and rights on actions.
 #include "app/Nutilform_U.h"
 #include "core/Nutil_U.h"
 #include "nTesteBanco.h"
@@ -224,6 +224,57 @@ TEST(DireitosAction, ListaRecusaNomeRepetidoSemDistinguirMaiusculas) {
   lista.Criar(QStringLiteral("empresas_Editar"));
   EXPECT_THROW(lista.Criar(QStringLiteral("EMPRESAS_EDITAR")), Exception);
   EXPECT_EQ(lista.Count(), 1);
+}
+
+// ---- the main menu rebuilt ----------------------------------------------------------------------------------------
+
+// A class offered only to hosts of this module.
+class TnTesteAppAgendaViva : public TnDataModule {
+public:
+  static void GerarPrincAction(TnActionList& AActionList, const TnOnExecute& AOnExecute, const TnPerModulos& AModulos,
+                               const QString& ANomeClasse) {
+    TnBlocoAction bloco;
+    bloco.Modulos = {ModuloKiv};
+    bloco.Caption = QStringLiteral("Agenda");
+    Nutilform::AdicionarActionBloco(AActionList, AOnExecute, AModulos, ANomeClasse, bloco);
+  }
+};
+
+class MenuPrincipalRemontado : public ::testing::Test {
+protected:
+  void TearDown() override {
+    Nutilform::DestruirDM(QStringLiteral("TnTesteAppAgendaViva"));
+    Nutilform::MainActionList().Clear();
+  }
+  Nutilform::TnRegistroClassesEscopo FClasses{
+      {Nutilform::DefinirClasse<TnTesteAppAgendaViva>(QStringLiteral("TnTesteAppAgendaViva"))}};
+};
+
+// The menu is rebuilt when a library loads late; a window opened before must not keep a freed action.
+TEST_F(MenuPrincipalRemontado, ModuloVivoSegueAActionQuandoOMenuEhRemontado) {
+  const QString nomeAction = QStringLiteral("actTnTesteAppAgendaViva");
+  Nutilform::MontarMainActions({ModuloKiv}, {});
+  TnAction* original = Nutilform::MainAction(nomeAction);
+  ASSERT_NE(original, nullptr);
+  TnDataModule* dm = Nutilform::CriarDM(QStringLiteral("TnTesteAppAgendaViva"), {}, original);
+  ASSERT_EQ(dm->Action(), original);
+
+  // same host: the module now points at the new action of its name
+  Nutilform::MontarMainActions({ModuloKiv}, {});
+  EXPECT_EQ(dm->Action(), Nutilform::MainAction(nomeAction));
+
+  // a host without the action: the module is left without one rather than with a freed one
+  Nutilform::MontarMainActions({4}, {});
+  ASSERT_EQ(Nutilform::MainAction(nomeAction), nullptr);
+  EXPECT_EQ(dm->Action(), nullptr);
+
+  // an action of another list is not the registry's to touch
+  TnActionList propria;
+  TnAction& outra = propria.Criar(nomeAction);
+  TnDataModule* lote = Nutilform::CriarDM(QStringLiteral("TnTesteAppAgendaViva"), QStringLiteral("lote"), &outra);
+  Nutilform::MontarMainActions({ModuloKiv}, {});
+  EXPECT_EQ(lote->Action(), &outra);
+  Nutilform::DestruirDM(QStringLiteral("TnTesteAppAgendaViva"), QStringLiteral("lote"));
 }
 
 // ---- the table of menu actions ------------------------------------------------------------------------------------

@@ -53,6 +53,12 @@ TEST(LiteralErroTest, TextoNaoNumericoEmCampoInteiroERecusado) {
   EXPECT_THROW(Nutil::ValorParaSQL(QString("31/02/2026"), TnFieldType::ftDate, *d), Exception);
 }
 
+TEST(LiteralInteiroTest, InteirosDeUmByteSaoNumeros) {
+  const auto dialeto = CriarDialeto(3);
+  EXPECT_EQ(Nutil::ValorParaSQL(QVariant::fromValue(quint8(3)), TnFieldType::ftUnknown, *dialeto), QString("3"));
+  EXPECT_EQ(Nutil::ValorParaSQL(QVariant::fromValue(qint8(-2)), TnFieldType::ftUnknown, *dialeto), QString("-2"));
+}
+
 TEST(EscaparLikeTest, EscapaCuringas) {
   EXPECT_EQ(Nutil::EscaparLike("50%_a\\b"), QString("50\\%\\_a\\\\b"));
 }
