@@ -84,7 +84,7 @@ TnDMConexao::~TnDMConexao() {
 
 int TnDMConexao::PegarTipoCon() const { return FDialeto->TipoCon(); }
 
-void TnDMConexao::LevantarErro(const QSqlError& AErro, const QString& ASql) const {
+void TnDMConexao::LevantarErro(const QSqlError& AErro, const QString& ASql) {
   const TnTipoErroBanco tipo = FDialeto->ClassificarErro(AErro);
   QString texto = AErro.databaseText().trimmed();
   if (texto.isEmpty()) texto = AErro.text().trimmed();
@@ -93,7 +93,7 @@ void TnDMConexao::LevantarErro(const QSqlError& AErro, const QString& ASql) cons
   throw EnDatabaseError(MensagemErro(tipo, texto), tipo, texto);
 }
 
-void TnDMConexao::RegistrarFalha(const QString& AMensagem) const {
+void TnDMConexao::RegistrarFalha(const QString& AMensagem) {
   if (FProfundidade == 0) return;
   if (FNivelFalha == 0 || FProfundidade < FNivelFalha) {
     FNivelFalha = FProfundidade;

@@ -47,15 +47,17 @@ public:
   // One statement, already translated or not; runs in the caller's transaction.
   int ExecuteDirect(const QString& ASql);
 
-  // The logged suite user (0 = administrator).
-  int CodigoUsuarioLogado = 0;
+  // The logged suite user (0 = administrator), set when the user logs in on this connection.
+  int GetCodigoUsuarioLogado() const { return FCodigoUsuarioLogado; }
+  void SetCodigoUsuarioLogado(int ACodigo) { FCodigoUsuarioLogado = ACodigo; }
 
-  // Raises the classified EnDatabaseError for a failed statement.
-  [[noreturn]] void LevantarErro(const QSqlError& AErro, const QString& ASql) const;
+  // Raises the classified EnDatabaseError for a failed statement (recording it as the transaction's failure where
+  // the database aborts the transaction for it).
+  [[noreturn]] void LevantarErro(const QSqlError& AErro, const QString& ASql);
   // A failure inside the open transaction that nobody rolled back (a statement PostgreSQL aborted the transaction
   // for, a batch that failed where it could not raise): the outermost Commit then rolls back and raises instead of
   // confirming a transaction that lost part of its work. A RollBack of the failed level clears it.
-  void RegistrarFalha(const QString& AMensagem) const;
+  void RegistrarFalha(const QString& AMensagem);
 
 private:
   TnConfiguracaoBanco FConfiguracao;
@@ -63,8 +65,9 @@ private:
   QSqlDatabase FBanco;
   QString FNome;
   int FProfundidade = 0;
-  mutable int FNivelFalha = 0;  // the shallowest transaction level holding an unhandled failure; 0 none
-  mutable QString FMensagemFalha;
+  int FNivelFalha = 0;  // the shallowest transaction level holding an unhandled failure; 0 none
+  QString FMensagemFalha;
+  int FCodigoUsuarioLogado = 0;
 };
 
 namespace Ndmconexao_u {

@@ -128,7 +128,7 @@ TnConfiguracaoUsuario ParaConfiguracaoUsuario(const TnSuiteUsuario& AUsuario) {
 
 TnSuiteUsuario LogarUsuario(TnDMConexao& AConexao, const TnConfiguracoes& AConfiguracoes, int AModulo) {
   TnSuiteUsuario u = CarregarUsuarioLogado(AConexao, AConfiguracoes, AModulo);
-  AConexao.CodigoUsuarioLogado = u.CodigoUsuario;
+  AConexao.SetCodigoUsuarioLogado(u.CodigoUsuario);
   ConfiguracaoUsuarioDAO().DefinirUsuarioLogado(ParaConfiguracaoUsuario(u));
   Nutil::WriteLog(QStringLiteral("Nsuite"),
                   QStringLiteral("Usuário logado: %1 - %2").arg(u.CodigoUsuario).arg(u.NomeUsuario));

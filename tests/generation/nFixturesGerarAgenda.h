@@ -65,7 +65,7 @@ protected:
     TnTesteBanco::SetUp();
     Nutil::DestruirUtilitarios();
     Nutil::FixarRelogio(QDateTime(QDate(2025, 1, 10), QTime(9, 0)));
-    nDMConexao().CodigoUsuarioLogado = 1;
+    nDMConexao().SetCodigoUsuarioLogado(1);
     ASSERT_TRUE(Nsuite::CriarEscritorioExemplo(nDMConexao()));
     Sql(QStringLiteral("insert into KIVOESCRITORIOSETTING (ID, ISSATURDAYWORKINGDAY, TABELAFERIADOID, DIASAVENCER) "
                        "values (1, '0', %1, 5)").arg(Nsuite::CodigoTabelaFeriadosExemplo));

@@ -149,7 +149,7 @@ protected:
     TnTesteBanco::SetUp();
     Nutil::DestruirUtilitarios();
     Nutil::FixarRelogio(QDateTime(D(2025, 1, 10), QTime(9, 0)));
-    nDMConexao().CodigoUsuarioLogado = kUsuarioLogado;
+    nDMConexao().SetCodigoUsuarioLogado(kUsuarioLogado);
 
     Escritorio(kFeriadosEscritorio);
     TabelaFeriados(2, kFeriadosEmpresa10);
