@@ -8,8 +8,6 @@
 #include "model/nKivModels_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
-#include "ui/Nutilui_U.h"
-#include "ui/nFrmPowerParam_U.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -85,10 +83,7 @@ TnKivGeradorAgendaRequest TnKivDPGerarAgenda::GetRequest() const {
   return r;
 }
 
-std::shared_ptr<InProgresso> TnKivDPGerarAgenda::CriarProgresso() {
-  if (!Form()) return nullptr;
-  return Nutilui::FabricaProgresso()(Form());
-}
+std::shared_ptr<InProgresso> TnKivDPGerarAgenda::CriarProgresso() { return CriarProgressoForm(); }
 
 void TnKivDPGerarAgenda::Executar() {
   TnDMPowerParam::Executar();

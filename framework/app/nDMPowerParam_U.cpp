@@ -1,6 +1,7 @@
 #include "app/nDMPowerParam_U.h"
 
 #include "app/nGerenteGrid_U.h"
+#include "app/nProgresso_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 
@@ -509,6 +510,11 @@ TnFrmPowerParam* TnDMPowerParam::Form() const { return FForm && FForm->Objeto ? 
 
 void TnDMPowerParam::DestruirForm() {
   if (FForm && FForm->Objeto) delete FForm->Objeto.data();
+}
+
+std::unique_ptr<InProgresso> TnDMPowerParam::CriarProgressoForm() const {
+  TnFrmPowerParam* f = Form();
+  return f ? InFormsPowerParam::Instalado()->CriarProgresso(*f) : nullptr;
 }
 
 void TnDMPowerParam::SetCaption(const QString& ACaption) {

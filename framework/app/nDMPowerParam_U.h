@@ -23,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+class InProgresso;
 class QAbstractItemModel;
 class QObject;
 class QWidget;
@@ -295,6 +296,8 @@ public:
   TnFrmPowerParam* CriarForm(QWidget* AParent = nullptr);
   TnFrmPowerParam* Form() const;
   void DestruirForm();
+  // A progress frame over the form, for a long job the dialog runs; nullptr without a form.
+  std::unique_ptr<InProgresso> CriarProgressoForm() const;
 
   const QString& Caption() const { return FCaption; }
   void SetCaption(const QString& ACaption);
@@ -407,6 +410,8 @@ public:
   virtual QObject* Objeto(TnFrmPowerParam& AForm) = 0;
   // A page of a tab dialog's form.
   virtual QWidget* PaginaTab(TnFrmPowerParam& AForm, int AIndice) = 0;
+  // The framework's progress frame over the form.
+  virtual std::unique_ptr<InProgresso> CriarProgresso(TnFrmPowerParam& AForm) = 0;
 
   static void Definir(std::shared_ptr<InFormsPowerParam> AForms);
   static InFormsPowerParam* Instalado();

@@ -2,7 +2,9 @@
 
 #include "app/Ndialogs_U.h"
 #include "app/nDMPowerParam_U.h"
+#include "app/nProgresso_U.h"
 #include "core/nException_U.h"
+#include "ui/Nutilui_U.h"
 #include "ui/nEditores_U.h"
 #include "ui/nVisaoGrid_U.h"
 
@@ -62,6 +64,9 @@ public:
   TnFrmPowerParam* Criar(TnDMPowerParam& ADM, QWidget* AParent) override { return new TnFrmPowerParam(ADM, AParent); }
   QObject* Objeto(TnFrmPowerParam& AForm) override { return &AForm; }
   QWidget* PaginaTab(TnFrmPowerParam& AForm, int AIndice) override { return AForm.PaginaTab(AIndice); }
+  std::unique_ptr<InProgresso> CriarProgresso(TnFrmPowerParam& AForm) override {
+    return Nutilui::FabricaProgresso()(&AForm);
+  }
 };
 
 const bool gFormsInstalados = [] {
