@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   cfg.Caminho = dir.path() + QStringLiteral("/bench.db");
   try {
     TnDMConexao& con = Ndmconexao_u::Abrir(cfg);
-    con.CodigoUsuarioLogado = 1;
+    con.SetCodigoUsuarioLogado(1);
     TnConfiguracaoUsuario u;
     u.Codigo = 1;
     u.TodosDireitos = true;

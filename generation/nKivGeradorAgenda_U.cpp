@@ -264,7 +264,7 @@ void TnKivGeradorAgendaConf::CriarSqlInsertOcorrencias() {
       "insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, DATAVENCIMENTOLEGAL, DATAVENCIMENTOINTERNO, EDITADA, "
       "REABERTA, INFORMACOES, STATUS, RESPONSAVEIS, COMPETENCIA, USUARIOAUTOR, ORIGEMOCORRENCIA) values ");
   // Title and finishing date stay null by omission: untyped nulls are what PostgreSQL refuses in multi-row inserts.
-  const QString cauda = QStringLiteral(", ") + Nutil::ValorParaSQL(nDMConexao().CodigoUsuarioLogado) +
+  const QString cauda = QStringLiteral(", ") + Nutil::ValorParaSQL(nDMConexao().GetCodigoUsuarioLogado()) +
                         QStringLiteral(", ") +
                         Nutil::ValorParaSQL(static_cast<int>(TnAgendaItemOrigemOcorrencia::isKIVO)) +
                         QStringLiteral(")");
@@ -381,7 +381,7 @@ void TnKivGeradorAgendaConf::ExecutarSqls() {
   ids.reserve(static_cast<qsizetype>(FOcorrencias.size()));
   for (const auto& o : FOcorrencias) ids.append(o->Id);
   TnDMConexao& con = nDMConexao();
-  TAutoExecBlockCommand bloco(&con, con.PegarTipoCon());
+  TAutoExecBlockCommand bloco(&con);
   TnKivGeradorOcorrenciasValidacao::AddSqlInsertOcorrenciaPesquisa(ids, bloco);
   bloco.Executar();
 }

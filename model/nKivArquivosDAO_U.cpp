@@ -52,14 +52,14 @@ QDateTime AoSegundo(const QDateTime& AData) {
 qint64 TnKivArquivoInsertClass::Insert(const QString& AArquivoPath) {
   const QByteArray conteudo = TnKivUtilitarios::GetConteudoArquivo(AArquivoPath);
   return Inserir(QFileInfo(AArquivoPath).fileName(), conteudo, NkivArquivos::FileSizeFormatado(conteudo.size()),
-                 nDMConexao().CodigoUsuarioLogado, Nutil::Now(), {});
+                 nDMConexao().GetCodigoUsuarioLogado(), Nutil::Now(), {});
 }
 
 qint64 TnKivArquivoInsertClass::Insert(TnKivArquivo& AArquivo) {
   const QByteArray conteudo = TnKivUtilitarios::GetConteudoArquivo(AArquivo.PathInserir);
   // NOME and DATA are required: an object built without them takes the file's name and the current time.
   const QString nome = AArquivo.Nome.isEmpty() ? QFileInfo(AArquivo.PathInserir).fileName() : AArquivo.Nome;
-  const int usuario = AArquivo.Usuario ? AArquivo.Usuario->CodigoUsuario : nDMConexao().CodigoUsuarioLogado;
+  const int usuario = AArquivo.Usuario ? AArquivo.Usuario->CodigoUsuario : nDMConexao().GetCodigoUsuarioLogado();
   const QDateTime data = AArquivo.Data.isValid() ? AArquivo.Data : Nutil::Now();
   AArquivo.Id = Inserir(nome, conteudo, NkivArquivos::FileSizeFormatado(conteudo.size()), usuario, data,
                          AArquivo.IdAarquivoVexta);

@@ -33,8 +33,8 @@ void ValidarIdentificador(const QString& ANome) {
     throw Exception(QStringLiteral("Nome de tabela ou coluna inválido: '%1'.").arg(ANome));
 }
 
-// Delphi-style Format with one value: "%s" and "%d" take it, "%%" is a percent sign. A "%d" refuses a value that is
-// not an integer, and a template that asks for more than one value is refused (the call and the template disagree).
+// Puts one value into a message template: "%s" and "%d" take it, "%%" is a percent sign. A "%d" refuses a value that
+// is not an integer, and a template that asks for more than one value is refused (the call and the template disagree).
 QString Formatar(const QString& ATemplate, const QString& AValor, bool AInteiro) {
   QString r;
   r.reserve(ATemplate.size() + AValor.size());
@@ -109,7 +109,8 @@ QString ArquivoMarcadorTrace(const QString& ANome) {
   return QDir(Nutil::PastaPrograma()).filePath(QStringLiteral("logar_") + ANome);
 }
 
-// Delphi-style filter ("desc|*.a;*.b|...") to the form the dialog service takes ("desc (*.a *.b);;...").
+// A file filter as the module writes it, pairs of description and patterns separated by "|" ("desc|*.a;*.b|..."), to
+// the form the dialog service takes ("desc (*.a *.b);;...").
 QString FiltroParaQt(const QString& AFiltro) {
   const QStringList partes = AFiltro.split(u'|');
   QStringList r;

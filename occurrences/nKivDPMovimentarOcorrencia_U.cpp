@@ -2,6 +2,7 @@
 
 #include "agenda/nKivUtilitariosMovimentacaoAtividades_U.h"
 #include "app/Nutilform_U.h"
+#include "app/nProgresso_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
 #include "model/nKivMappers_U.h"
@@ -9,7 +10,6 @@
 #include "model/nKivUtilitarios_U.h"
 #include "occurrences/nKivMovimentacaoHistoricos_U.h"
 #include "occurrences/nKivMovimentarOcorrenciaHeader_U.h"
-#include "ui/nFrmPowerParam_U.h"
 
 using namespace NkivMovimentarOcorrencia;
 
@@ -128,19 +128,6 @@ TnKivDPMovimentarOcorrencia::~TnKivDPMovimentarOcorrencia() {
   if (TnParam* grade = EdFindFieldControl(pArquivos)) grade->SetModelo(nullptr);
 }
 
-void TnKivDPMovimentarOcorrencia::GerarPrincAction(TnActionList& AActionList, const TnOnExecute& AOnExecute,
-                                                   const TnPerModulos& AModulos, const QString& ANomeClasse) {
-  TnBlocoAction bloco;
-  bloco.Modulos = TnPerModulos{0, 1, 2, 3, 4, 6, 7, 8, 9, 12, 13, 15};
-  bloco.Categoria = QStringLiteral("01 Movimentos");
-  bloco.Caption = QStringLiteral("Movimentar Ocorrências");
-  bloco.Ordem = 1000;
-  bloco.ImageIndex = 173;
-  Nutilform::AdicionarActionBloco(AActionList, AOnExecute, AModulos,
-                                  ANomeClasse.isEmpty() ? QStringLiteral("TnKivDPMovimentarOcorrencia") : ANomeClasse,
-                                  bloco);
-}
-
 TnKivMovimentarOcorrenciaViewModel* TnKivDPMovimentarOcorrencia::ViewModel() const {
   return static_cast<TnKivMovimentarOcorrenciaViewModel*>(FVinculo.ViewModel());
 }
@@ -256,10 +243,9 @@ int TnKivDPMovimentarOcorrencia::GetObjectArquivoSelecionado() {
 TnAcaoProgresso TnKivDPMovimentarOcorrencia::GetAcaoProgresso() {
   return [this](const QString& ADescricao, const std::function<void()>& AProc) {
     // The frame goes away with the job, also when it raises; without a window the job just runs.
-    if (TnFrmPowerParam* form = Form())
-      TnKivUtilitarios::ExecutarComMensagem(form, ADescricao, AProc);
-    else
-      AProc();
+    const std::unique_ptr<InProgresso> progresso = CriarProgressoForm();
+    if (progresso) progresso->Texto(ADescricao);
+    AProc();
   };
 }
 

@@ -14,7 +14,7 @@
 // occurrence: it shows nothing and moves nothing.
 #include "model/nKivViewPadrao_U.h"
 #include "occurrences/nKivMovimentarOcorrenciaViewModel_U.h"
-#include "ui/nDMPowerParam_U.h"
+#include "app/nDMPowerParam_U.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,10 +48,6 @@ public:
 
   TnKivDPMovimentarOcorrencia();
   ~TnKivDPMovimentarOcorrencia() override;
-
-  // "01 Movimentos", "Movimentar Ocorrências", order 1000, image 173, for the hosts of this module's dialogs.
-  static void GerarPrincAction(TnActionList& AActionList, const TnOnExecute& AOnExecute, const TnPerModulos& AModulos,
-                               const QString& ANomeClasse);
 
   // The movement data of the occurrence (not owned; the opener frees it after the dialog). Before the set-up.
   void SetDados(TnKivMovimentacaoOcorrenciaDados* ADados) { FDados = ADados; }

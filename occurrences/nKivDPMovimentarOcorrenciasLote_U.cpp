@@ -40,20 +40,6 @@ TnKivDPMovimentarOcorrenciasLote::TnKivDPMovimentarOcorrenciasLote() {
 
 TnKivDPMovimentarOcorrenciasLote::~TnKivDPMovimentarOcorrenciasLote() { FVinculo.Desvincular(); }
 
-void TnKivDPMovimentarOcorrenciasLote::GerarPrincAction(TnActionList& AActionList, const TnOnExecute& AOnExecute,
-                                                        const TnPerModulos& AModulos, const QString& ANomeClasse) {
-  TnBlocoAction bloco;
-  bloco.Modulos = TnPerModulos{0, 1, 2, 3, 4, 6, 7, 8, 9, 12, 13, 15};
-  bloco.Categoria = QStringLiteral("01 Utilitários");
-  bloco.Caption = QStringLiteral("Movimentar ocorrências em lote");
-  bloco.Ordem = 1000;
-  bloco.ImageIndex = 173;
-  bloco.ControlaDireito = false;
-  Nutilform::AdicionarActionBloco(
-      AActionList, AOnExecute, AModulos,
-      ANomeClasse.isEmpty() ? QStringLiteral("TnKivDPMovimentarOcorrenciasLote") : ANomeClasse, bloco);
-}
-
 TnKivMovimentarOcorrenciasLoteViewModel* TnKivDPMovimentarOcorrenciasLote::ViewModel() const {
   return static_cast<TnKivMovimentarOcorrenciasLoteViewModel*>(FVinculo.ViewModel());
 }

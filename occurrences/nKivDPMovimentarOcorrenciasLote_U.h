@@ -9,7 +9,7 @@
 #include "model/nKivTelaComCampoResponsaveis_U.h"
 #include "model/nKivViewPadrao_U.h"
 #include "occurrences/nKivMovimentarOcorrenciasLoteViewModel_U.h"
-#include "ui/nDMPowerParam_U.h"
+#include "app/nDMPowerParam_U.h"
 
 #include <QList>
 
@@ -17,11 +17,6 @@ class TnKivDPMovimentarOcorrenciasLote : public TnDMPowerParam, public InKivTela
 public:
   TnKivDPMovimentarOcorrenciasLote();
   ~TnKivDPMovimentarOcorrenciasLote() override;
-
-  // "01 Utilitários", "Movimentar ocorrências em lote", order 1000, image 173, rights not controlled, for the hosts
-  // of this module's dialogs.
-  static void GerarPrincAction(TnActionList& AActionList, const TnOnExecute& AOnExecute, const TnPerModulos& AModulos,
-                               const QString& ANomeClasse);
 
   // The selected occurrences; before the set-up.
   void SetDados(const QList<qint64>& AOcorrenciaIdList) { FOcorrenciaIdList = AOcorrenciaIdList; }

@@ -149,11 +149,11 @@ class TnComoMaria {
 public:
   explicit TnComoMaria(TnDMConexao& AConexao)
       : FConexao(AConexao),
-        FCodigoAnterior(AConexao.CodigoUsuarioLogado),
+        FCodigoAnterior(AConexao.GetCodigoUsuarioLogado()),
         FUsuario(Nsuite::ParaConfiguracaoUsuario(Nsuite::CarregarUsuarioPorCodigo(AConexao, kMaria))) {
-    FConexao.CodigoUsuarioLogado = kMaria;
+    FConexao.SetCodigoUsuarioLogado(kMaria);
   }
-  ~TnComoMaria() { FConexao.CodigoUsuarioLogado = FCodigoAnterior; }
+  ~TnComoMaria() { FConexao.SetCodigoUsuarioLogado(FCodigoAnterior); }
   TnComoMaria(const TnComoMaria&) = delete;
   TnComoMaria& operator=(const TnComoMaria&) = delete;
 

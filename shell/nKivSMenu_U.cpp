@@ -5,10 +5,10 @@
 #include "app/Nutilform_U.h"
 #include "app/nAction_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
+#include "app/nDMPowerParam_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "shell/nKivInicio_U.h"
-#include "ui/nDMPowerParam_U.h"
 
 #include <QAction>
 #include <QApplication>

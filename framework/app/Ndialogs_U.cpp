@@ -247,6 +247,18 @@ QString nSelecionarPasta(const QString& ACaption, const QString& APasta) {
   return s->nSelecionarPasta(ACaption, APasta);
 }
 
+bool ExecutarProtegido(const std::function<void()>& AAcao) {
+  try {
+    AAcao();
+    return true;
+  } catch (const Exception& e) {
+    nMessageDlg(e.Message(), TnMsgDlgType::mtError, {});
+  } catch (const std::exception& e) {
+    nMessageDlg(QString::fromUtf8(e.what()), TnMsgDlgType::mtError, {});
+  }
+  return false;
+}
+
 TnDialogosRoteirizadosEscopo::TnDialogosRoteirizadosEscopo()
     : FRoteiro(std::make_shared<TnDialogosRoteirizados>()), FAnterior(Servico()) {
   DefinirServico(FRoteiro);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -119,6 +120,10 @@ QString nAbrirArquivo(const QString& ACaption, const QString& AFiltro = {}, cons
 QStringList nAbrirArquivos(const QString& ACaption, const QString& AFiltro = {}, const QString& APasta = {});
 QString nSalvarArquivo(const QString& ACaption, const QString& AFiltro = {}, const QString& ANomeSugerido = {});
 QString nSelecionarPasta(const QString& ACaption, const QString& APasta = {});
+
+// Runs AAcao from a Qt signal or event: a failure becomes an error message, never an exception through the
+// event loop. Returns false when it failed.
+bool ExecutarProtegido(const std::function<void()>& AAcao);
 
 // Installs a fresh scripted service for a scope and puts the previous service back afterwards (tests).
 class TnDialogosRoteirizadosEscopo {

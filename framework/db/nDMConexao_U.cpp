@@ -7,8 +7,6 @@
 #include <QAtomicInt>
 #include <QHash>
 #include <QMutex>
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -68,26 +66,12 @@ TnDMConexao::TnDMConexao(const TnConfiguracaoBanco& AConfiguracao)
     throw EnDatabaseError(falha + QStringLiteral("driver %1 não instalado.").arg(FDialeto->NomeDriver()),
                           TnTipoErroBanco::Conexao);
   }
-  if (FConfiguracao.Tipo == TnTipoBanco::SQLite) {
-    const QString arquivo = FConfiguracao.ArquivoSQLite();
-    // ":memory:" names no file (and QFileInfo would read it as a resource path, making a folder ":").
-    if (arquivo != QLatin1String(":memory:")) QDir().mkpath(QFileInfo(arquivo).absolutePath());
-    FBanco.setDatabaseName(arquivo);
-    FBanco.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
-  } else {
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!FConfiguracao.Esquema.isEmpty() && !ident.match(FConfiguracao.Esquema).hasMatch()) {
-      FBanco = QSqlDatabase();
-      QSqlDatabase::removeDatabase(FNome);
-      throw EnDatabaseError(falha + QStringLiteral("nome de esquema inválido."), TnTipoErroBanco::Conexao);
-    }
-    FBanco.setHostName(FConfiguracao.Host);
-    FBanco.setPort(FConfiguracao.Porta);
-    FBanco.setDatabaseName(FConfiguracao.Nome);
-    FBanco.setUserName(FConfiguracao.Usuario);
-    const QString senha = FConfiguracao.Senha();
-    if (!senha.isEmpty()) FBanco.setPassword(senha);
-    FBanco.setConnectOptions(QStringLiteral("connect_timeout=10"));
+  try {
+    FDialeto->PrepararConexao(FBanco, FConfiguracao);
+  } catch (const Exception& e) {
+    FBanco = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FNome);
+    throw EnDatabaseError(falha + e.Message(), TnTipoErroBanco::Conexao);
   }
   try {
     Conectar();
@@ -116,29 +100,23 @@ void TnDMConexao::Conectar() {
     FBanco.close();
     throw EnDatabaseError(falha + e.Message(), TnTipoErroBanco::Conexao);
   }
-  if (FConfiguracao.Tipo != TnTipoBanco::PostgreSQL || FConfiguracao.Esquema.isEmpty()) return;
-  // The server accepts a search path through a schema that is not there and would then have nowhere to create the
-  // tables: a schema named in the settings must exist. Unquoted, the name is taken in lower case, as SET takes it.
-  QString texto;
-  bool existe = false;
-  {
-    QSqlQuery q(FBanco);
-    q.prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = lower(?)"));
-    q.addBindValue(FConfiguracao.Esquema);
-    if (!q.exec()) texto = q.lastError().text().trimmed();
-    existe = q.next();
-    if (existe && !q.exec(QStringLiteral("SET search_path TO ") + FConfiguracao.Esquema))
-      texto = q.lastError().text().trimmed();
-  }
-  if (!texto.isEmpty()) {
+  try {
+    // what the settings name must be there (a schema), then the session's own statements
+    FDialeto->ConferirSessao(FBanco, FConfiguracao);
+    // (straight on the driver: Executar would take a connection being remade for a lost one)
+    for (const QString& comando : FDialeto->ComandosSessao(FConfiguracao)) {
+      QSqlQuery q(FBanco);
+      if (!q.exec(comando)) {
+        const QString texto = q.lastError().text().trimmed();
+        throw EnDatabaseError(falha + texto, TnTipoErroBanco::Conexao, texto);
+      }
+    }
+  } catch (const EnDatabaseError&) {
     FBanco.close();
-    throw EnDatabaseError(falha + texto, TnTipoErroBanco::Conexao, texto);
-  }
-  if (!existe) {
+    throw;
+  } catch (const Exception& e) {
     FBanco.close();
-    throw EnDatabaseError(
-        QStringLiteral("O esquema '%1' não existe no banco '%2'.").arg(FConfiguracao.Esquema, FConfiguracao.Nome),
-        TnTipoErroBanco::Conexao);
+    throw EnDatabaseError(falha + e.Message(), TnTipoErroBanco::Conexao);
   }
 }
 
@@ -162,7 +140,7 @@ TnDMConexao::~TnDMConexao() {
 
 int TnDMConexao::PegarTipoCon() const { return FDialeto->TipoCon(); }
 
-void TnDMConexao::LevantarErro(const QSqlError& AErro, const QString& ASql) const {
+void TnDMConexao::LevantarErro(const QSqlError& AErro, const QString& ASql) {
   const TnTipoErroBanco tipo = FDialeto->ClassificarErro(AErro);
   QString texto = AErro.databaseText().trimmed();
   if (texto.isEmpty()) texto = AErro.text().trimmed();
@@ -179,7 +157,7 @@ void TnDMConexao::LevantarErro(const QSqlError& AErro, const QString& ASql) cons
   throw EnDatabaseError(MensagemErro(tipo, texto), tipo, texto);
 }
 
-bool TnDMConexao::VerificarPerda(const QString& AMotivo) const {
+bool TnDMConexao::VerificarPerda(const QString& AMotivo) {
   if (FPerdida) return true;
   QSqlDatabase banco = FBanco;  // a handle on the same connection
   if (FDialeto->ConexaoViva(banco)) return false;
@@ -230,7 +208,7 @@ QSqlQuery TnDMConexao::Executar(const QString& ASql, const std::function<bool(QS
   LevantarErro(q.lastError(), ASql);
 }
 
-void TnDMConexao::RegistrarFalha(const QString& AMensagem) const {
+void TnDMConexao::RegistrarFalha(const QString& AMensagem) {
   if (FProfundidade == 0) return;
   if (FNivelFalha == 0 || FProfundidade < FNivelFalha) {
     FNivelFalha = FProfundidade;

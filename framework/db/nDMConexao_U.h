@@ -63,15 +63,17 @@ public:
   QSqlQuery Executar(const QString& ASql, const std::function<bool(QSqlQuery&)>& AExecutar);
   bool ConexaoPerdida() const { return FPerdida; }
 
-  // The logged suite user (0 = administrator).
-  int CodigoUsuarioLogado = 0;
+  // The logged suite user (0 = administrator), set when the user logs in on this connection.
+  int GetCodigoUsuarioLogado() const { return FCodigoUsuarioLogado; }
+  void SetCodigoUsuarioLogado(int ACodigo) { FCodigoUsuarioLogado = ACodigo; }
 
-  // Raises the classified EnDatabaseError for a failed statement.
-  [[noreturn]] void LevantarErro(const QSqlError& AErro, const QString& ASql) const;
+  // Raises the classified EnDatabaseError for a failed statement (recording it as the transaction's failure where
+  // the database aborts the transaction for it).
+  [[noreturn]] void LevantarErro(const QSqlError& AErro, const QString& ASql);
   // A failure inside the open transaction that nobody rolled back (a statement PostgreSQL aborted the transaction
   // for, a batch that failed where it could not raise): the outermost Commit then rolls back and raises instead of
   // confirming a transaction that lost part of its work. A RollBack of the failed level clears it.
-  void RegistrarFalha(const QString& AMensagem) const;
+  void RegistrarFalha(const QString& AMensagem);
 
 private:
   void TerminarTransacao();
@@ -80,18 +82,19 @@ private:
   void Conectar();
   void Reconectar();
   // After a failed statement: whether the connection is gone (marks it lost, with the server's reason).
-  bool VerificarPerda(const QString& AMotivo) const;
+  bool VerificarPerda(const QString& AMotivo);
 
   TnConfiguracaoBanco FConfiguracao;
   std::unique_ptr<TnDialeto> FDialeto;
   QSqlDatabase FBanco;
   QString FNome;
   int FProfundidade = 0;
-  mutable int FNivelFalha = 0;  // the shallowest transaction level holding an unhandled failure; 0 none
-  mutable QString FMensagemFalha;
+  int FNivelFalha = 0;  // the shallowest transaction level holding an unhandled failure; 0 none
+  QString FMensagemFalha;
   std::vector<std::function<void()>> FAoTerminar;  // for the open transaction only
-  mutable bool FPerdida = false;
-  mutable QString FMotivoPerda;
+  bool FPerdida = false;
+  QString FMotivoPerda;
+  int FCodigoUsuarioLogado = 0;
 };
 
 namespace Ndmconexao_u {

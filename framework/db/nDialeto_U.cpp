@@ -66,6 +66,15 @@ QString TnDialeto::ComandoProximoValor(const QString& ASequence) const {
   return QStringLiteral("nextval('") + ASequence.toUpper() + QStringLiteral("')");
 }
 
+QStringList TnDialeto::ComandosSessao(const TnConfiguracaoBanco& AConfiguracao) const {
+  (void)AConfiguracao;
+  return {};
+}
+
+QString TnDialeto::ComandoCriarSequence(const QString& ASequence) const {
+  return QStringLiteral("CREATE SEQUENCE ") + ASequence.toUpper();
+}
+
 QString TnDialeto::Upsert(const QString& ATabela, const QStringList& AChaves, const QStringList& AColunas,
                           const QStringList& AValores) const {
   // Both databases know ON CONFLICT over a unique key.

@@ -10,6 +10,7 @@
 
 class QSqlError;
 class QSqlQuery;
+struct TnConfiguracaoBanco;
 
 class TnDialeto {
 public:
@@ -61,6 +62,24 @@ public:
   // Whether a failed statement aborts the whole open transaction (PostgreSQL) or only itself (SQLite).
   virtual bool ErroAbortaTransacao() const { return false; }
   virtual bool TabelaExiste(QSqlDatabase& ABanco, const QString& ATabela) const = 0;
+
+  // Opening: where the database is and how to reach it, set on the driver before it opens (raises with the reason
+  // when the settings cannot name this database), and the session's statements right after it opened.
+  virtual void PrepararConexao(QSqlDatabase& ABanco, const TnConfiguracaoBanco& AConfiguracao) const = 0;
+  virtual QStringList ComandosSessao(const TnConfiguracaoBanco& AConfiguracao) const;
+  // Before them: what the settings name inside the database is there (raises EnDatabaseError with a message that
+  // names it when not).
+  virtual void ConferirSessao(QSqlDatabase& ABanco, const TnConfiguracaoBanco& AConfiguracao) const {
+    (void)ABanco;
+    (void)AConfiguracao;
+  }
+  // Runs a batch text of ";"-terminated statements, all of them; the error of the one that failed, invalid when none.
+  virtual QSqlError ExecutarLote(QSqlDatabase& ABanco, const QString& ATexto) const = 0;
+  // The neutral statement that creates a sequence (TraduzirDDL turns it into the database's).
+  virtual QString ComandoCriarSequence(const QString& ASequence) const;
+  // The statement that reads the session's database login (column LOGIN), where the database authenticates its
+  // users itself; empty where it does not (the embedded database).
+  virtual QString ComandoLoginAtual() const { return {}; }
 
   // Connection
   // Whether the connection is still there after a statement failed: a server may drop it (restart, administrator);

@@ -6,10 +6,9 @@
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 
 namespace {
-
-constexpr int kTipoConPostgreSQL = 1;
 
 const QString kColunasUsuario =
     QStringLiteral("SELECT CODIGOUSUARIO, NOMEUSUARIO, NOMEUSUARIOCOMPL, DATABAIXAUSUARIO, LOGINBANCO FROM USUARIO ");
@@ -101,14 +100,15 @@ TnSuiteUsuario CarregarUsuarioPorLoginBanco(TnDMConexao& AConexao, const QString
 }
 
 QString LoginBancoAtual(TnDMConexao& AConexao) {
-  if (AConexao.PegarTipoCon() != kTipoConPostgreSQL) return {};
-  auto dados = Nutildb::ExecutarSQL(QStringLiteral("SELECT CURRENT_USER AS LOGIN"), {}, &AConexao);
+  const QString comando = AConexao.Dialeto().ComandoLoginAtual();
+  if (comando.isEmpty()) return {};
+  auto dados = Nutildb::ExecutarSQL(comando, {}, &AConexao);
   return dados->IsEmpty() ? QString() : dados->FieldByName(QStringLiteral("LOGIN")).AsString();
 }
 
 TnSuiteUsuario CarregarUsuarioLogado(TnDMConexao& AConexao, const TnConfiguracoes& AConfiguracoes, int AModulo) {
   // On the server the database already authenticated the person: the settings cannot pick another user there.
-  if (AConexao.PegarTipoCon() == kTipoConPostgreSQL)
+  if (!AConexao.Dialeto().ComandoLoginAtual().isEmpty())
     return CarregarUsuarioPorLoginBanco(AConexao, LoginBancoAtual(AConexao), AModulo);
   return CarregarUsuarioPorLogin(AConexao, AConfiguracoes.UsuarioEmbutido, AModulo);
 }
@@ -128,7 +128,7 @@ TnConfiguracaoUsuario ParaConfiguracaoUsuario(const TnSuiteUsuario& AUsuario) {
 
 TnSuiteUsuario LogarUsuario(TnDMConexao& AConexao, const TnConfiguracoes& AConfiguracoes, int AModulo) {
   TnSuiteUsuario u = CarregarUsuarioLogado(AConexao, AConfiguracoes, AModulo);
-  AConexao.CodigoUsuarioLogado = u.CodigoUsuario;
+  AConexao.SetCodigoUsuarioLogado(u.CodigoUsuario);
   ConfiguracaoUsuarioDAO().DefinirUsuarioLogado(ParaConfiguracaoUsuario(u));
   Nutil::WriteLog(QStringLiteral("Nsuite"),
                   QStringLiteral("Usuário logado: %1 - %2").arg(u.CodigoUsuario).arg(u.NomeUsuario));

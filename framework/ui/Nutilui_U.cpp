@@ -119,16 +119,6 @@ TnFabricaProgresso FabricaProgresso() {
   };
 }
 
-bool ExecutarProtegido(const std::function<void()>& AAcao) {
-  try {
-    AAcao();
-    return true;
-  } catch (const Exception& e) {
-    Ndialogs::nMessageDlg(e.Message(), TnMsgDlgType::mtError, {});
-  } catch (const std::exception& e) {
-    Ndialogs::nMessageDlg(QString::fromUtf8(e.what()), TnMsgDlgType::mtError, {});
-  }
-  return false;
-}
+bool ExecutarProtegido(const std::function<void()>& AAcao) { return Ndialogs::ExecutarProtegido(AAcao); }
 
 }  // namespace Nutilui

@@ -39,8 +39,8 @@ void InstalarDialogosReais();
 using TnFabricaProgresso = std::function<std::unique_ptr<InProgresso>(QWidget* AParent)>;
 TnFabricaProgresso FabricaProgresso();
 
-// Runs AAcao from a Qt signal or event: a failure becomes an error message, never an exception through the
-// event loop. Returns false when it failed.
+// The same as Ndialogs::ExecutarProtegido: runs AAcao from a Qt signal or event, a failure becomes an error message,
+// never an exception through the event loop. Returns false when it failed.
 bool ExecutarProtegido(const std::function<void()>& AAcao);
 
 }  // namespace Nutilui

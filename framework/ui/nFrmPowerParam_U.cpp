@@ -1,14 +1,14 @@
 #include "ui/nFrmPowerParam_U.h"
 
 #include "app/Ndialogs_U.h"
+#include "app/nDMPowerParam_U.h"
+#include "app/nProgresso_U.h"
 #include "core/nException_U.h"
-#include "ui/nDMPowerParam_U.h"
-#include "ui/nEditorData_U.h"
-#include "ui/nGerenteGrid_U.h"
+#include "ui/Nutilui_U.h"
+#include "ui/nEditores_U.h"
+#include "ui/nVisaoGrid_U.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFile>
@@ -22,26 +22,19 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSignalBlocker>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <limits>
 
 namespace {
 
@@ -68,11 +61,22 @@ QIcon IconeImagem(const QString& AImagem) {
   return QIcon::fromTheme(AImagem);
 }
 
-int LimitarInt(qint64 AValor) {
-  constexpr qint64 minimo = qint64(std::numeric_limits<int>::min()) + 1;
-  constexpr qint64 maximo = std::numeric_limits<int>::max();
-  return static_cast<int>(qBound(minimo, AValor, maximo));
-}
+// The parameter forms the data modules ask for (InFormsPowerParam), installed when the framework loads.
+class TnFormsPowerParam : public InFormsPowerParam {
+public:
+  TnFrmPowerParam* Criar(TnDMPowerParam& ADM, QWidget* AParent) override { return new TnFrmPowerParam(ADM, AParent); }
+  QObject* Objeto(TnFrmPowerParam& AForm) override { return &AForm; }
+  QWidget* Janela(TnFrmPowerParam& AForm) override { return &AForm; }
+  QWidget* PaginaTab(TnFrmPowerParam& AForm, int AIndice) override { return AForm.PaginaTab(AIndice); }
+  std::unique_ptr<InProgresso> CriarProgresso(TnFrmPowerParam& AForm) override {
+    return Nutilui::FabricaProgresso()(&AForm);
+  }
+};
+
+const bool gFormsInstalados = [] {
+  InFormsPowerParam::Definir(std::make_shared<TnFormsPowerParam>());
+  return true;
+}();
 
 // The parameters' scrolled panel sized by what it holds, not by the scroll area's fixed cap: the window opens with
 // every field readable, the fields never scroll sideways, and a few rows stay in view when a grid or the message
@@ -120,12 +124,13 @@ struct TnFrmPowerParam::TnPrivado {
   struct TnLinha {
     TnParam* Param = nullptr;
     QLabel* Rotulo = nullptr;
+    TnEditor* Ed = nullptr;  // the factory's editor; its control and editor widgets below
     QWidget* Controle = nullptr;
     QWidget* Editor = nullptr;
     QPushButton* BotaoLookUp = nullptr;
   };
 
-  int Observador = 0;
+  TnConexao Observador;  // ends with the form
   bool Atualizando = false;  // the data module's values are being put into the controls
   std::vector<TnLinha> Linhas;
   QHash<QObject*, int> LinhaDoEditor;
@@ -140,7 +145,7 @@ struct TnFrmPowerParam::TnPrivado {
   QTreeWidget* Arvore = nullptr;
   QTabWidget* Abas = nullptr;
   QList<QWidget*> Paginas;  // the tab pages, the parameters' page first
-  QPointer<TnGerentecxGrid> Grade;  // the data module's, borrowed
+  TnVisaoGrid* Grade = nullptr;  // shows the data module's grid manager
 
   TnLinha* Linha(const QString& ANome) {
     for (TnLinha& l : Linhas)
@@ -155,11 +160,7 @@ struct TnFrmPowerParam::TnPrivado {
 
   void AtualizarRotulo(TnLinha& l) {
     l.Rotulo->setText(l.Param->Caption().isEmpty() ? l.Param->Nome() : l.Param->Caption());
-    QFont f = l.Rotulo->font();
-    f.setBold(l.Param->Obrigatorio());
-    l.Rotulo->setFont(f);
-    l.Rotulo->setProperty("obrigatorio", l.Param->Obrigatorio());
-    l.Rotulo->setToolTip(l.Param->Obrigatorio() ? QStringLiteral("Obrigatório") : QString());
+    Neditores::MarcarObrigatorio(*l.Rotulo, l.Param->Obrigatorio());
   }
 
   void AtualizarEstado(TnLinha& l) {
@@ -168,95 +169,18 @@ struct TnFrmPowerParam::TnPrivado {
   }
 
   void RecarregarOpcoes(TnLinha& l) {
-    if (auto* cb = qobject_cast<QComboBox*>(l.Editor)) {
-      const QSignalBlocker b(cb);
-      cb->clear();
-      for (const TnOpcaoParametro& o : l.Param->Opcoes()) cb->addItem(o.Caption, o.Valor);
-    } else if (auto* lw = qobject_cast<QListWidget*>(l.Editor)) {
-      const QSignalBlocker b(lw);
-      lw->clear();
-      for (const TnOpcaoParametro& o : l.Param->Opcoes()) {
-        auto* item = new QListWidgetItem(o.Caption, lw);  // owned by the list
-        item->setData(Qt::UserRole, o.Valor);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-      }
-    }
+    l.Ed->SetOpcoes(l.Param->Opcoes());
     AtualizarControle(l);
   }
 
-  // Puts the parameter's value into its control, touching the control only when it shows something else (a
-  // control being typed in keeps its cursor).
+  // Puts the parameter's value into its control (the editor touches the widget only when it shows something else,
+  // so a control being typed in keeps its cursor).
   void AtualizarControle(TnLinha& l) {
-    const TnParam& p = *l.Param;
     const QScopedValueRollback<bool> guarda(Atualizando, true);
-    switch (p.Tipo()) {
-      case TnTipoParametro::Texto:
-      case TnTipoParametro::Link:
-      case TnTipoParametro::LinkMulti: {
-        auto* e = static_cast<QLineEdit*>(l.Editor);
-        if (e->text() != p.GetAsString()) {
-          const QSignalBlocker b(e);
-          e->setText(p.GetAsString());
-        }
-        break;
-      }
-      case TnTipoParametro::Memo: {
-        auto* e = static_cast<QPlainTextEdit*>(l.Editor);
-        if (e->toPlainText() != p.GetAsString()) {
-          const QSignalBlocker b(e);
-          e->setPlainText(p.GetAsString());
-        }
-        break;
-      }
-      case TnTipoParametro::Inteiro: {
-        auto* e = static_cast<QSpinBox*>(l.Editor);
-        const int alvo = p.IsNull() ? e->minimum() : LimitarInt(p.GetAsLargeInt());
-        if (e->value() != alvo) {
-          const QSignalBlocker b(e);
-          e->setValue(alvo);
-        }
-        break;
-      }
-      case TnTipoParametro::Data:
-      case TnTipoParametro::MesAno: {
-        auto* e = static_cast<TnEditorData*>(l.Editor);
-        const QDate alvo = p.IsNull() ? QDate() : p.GetAsDate();
-        if (e->Data() != alvo || e->text() != TnEditorData::Formatar(alvo, e->Formato())) e->SetData(alvo);
-        break;
-      }
-      case TnTipoParametro::SimNao: {
-        auto* e = static_cast<QCheckBox*>(l.Editor);
-        const QSignalBlocker b(e);
-        e->setChecked(p.GetAsBoolean());
-        break;
-      }
-      case TnTipoParametro::Combo: {
-        auto* e = static_cast<QComboBox*>(l.Editor);
-        const int alvo = p.IsNull() ? -1 : p.IndiceOpcao(p.GetAsString());
-        if (e->currentIndex() != alvo) {
-          const QSignalBlocker b(e);
-          e->setCurrentIndex(alvo);
-        }
-        break;
-      }
-      case TnTipoParametro::CheckList: {
-        auto* e = static_cast<QListWidget*>(l.Editor);
-        const QStringList marcados = p.GetValoresMarcados();
-        const QSignalBlocker b(e);
-        for (int i = 0; i < e->count(); ++i) {
-          QListWidgetItem* item = e->item(i);
-          const Qt::CheckState alvo = marcados.contains(item->data(Qt::UserRole).toString()) ? Qt::Checked : Qt::Unchecked;
-          if (item->checkState() != alvo) item->setCheckState(alvo);
-        }
-        break;
-      }
-      case TnTipoParametro::Grid: {
-        auto* e = static_cast<QTableView*>(l.Editor);
-        if (e->model() != p.Modelo()) e->setModel(p.Modelo());
-        break;
-      }
-    }
+    if (l.Param->Tipo() == TnTipoParametro::Grid)
+      l.Ed->SetModelo(l.Param->Modelo());
+    else
+      l.Ed->SetValor(Neditores::ValorParaEditor(*l.Param));
   }
 };
 
@@ -283,9 +207,8 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
   if (auto* grid = dynamic_cast<TnDMPowerParamcxGrid*>(&FDM)) {
     auto* divisor = new QSplitter(Qt::Vertical);
     divisor->addWidget(rolagem);
-    F->Grade = grid->GetGerenteGrid();
+    F->Grade = new TnVisaoGrid(*grid->GetGerenteGrid());
     divisor->addWidget(F->Grade);
-    F->Grade->show();
     divisor->setStretchFactor(1, 1);
     conteudo = divisor;
   }
@@ -339,16 +262,11 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
 }
 
 TnFrmPowerParam::~TnFrmPowerParam() {
-  FDM.RemoverObservador(F->Observador);
+  F->Observador.Desconectar();
   // The children go after this body; what they signal while going (a tab widget losing its pages, editors losing
   // the focus) must not reach this form any more.
   for (QObject* o : findChildren<QObject*>()) o->disconnect(this);
   for (auto& l : F->Linhas) l.Editor->removeEventFilter(this);
-  // The grid manager belongs to the data module: it leaves before the children are destroyed.
-  if (F->Grade) {
-    F->Grade->hide();
-    F->Grade->setParent(nullptr);
-  }
 }
 
 void TnFrmPowerParam::MontarParametros() {
@@ -378,123 +296,23 @@ void TnFrmPowerParam::MontarParametros() {
       if (!Proteger([&] { AProc(*linha->Param); })) F->AtualizarControle(*linha);
     };
 
-    switch (p->Tipo()) {
-      case TnTipoParametro::Texto: {
-        auto* e = new QLineEdit;
-        connect(e, &QLineEdit::textEdited, this, [pelaTela](const QString& t) { pelaTela([&](TnParam& x) { x.SetAsString(t); }); });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::Link:
-      case TnTipoParametro::LinkMulti: {
-        auto* caixa = new QWidget;
-        auto* h = new QHBoxLayout(caixa);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto* e = new QLineEdit;
-        if (p->Tipo() == TnTipoParametro::LinkMulti) {
-          e->setPlaceholderText(QStringLiteral("ex.: 1;3;5..9"));
-          // the hint shows whole, with room to type past it
-          e->setMinimumWidth(e->fontMetrics().horizontalAdvance(e->placeholderText() + QStringLiteral("0000")) + 16);
-        }
-        auto* b = new QPushButton(QStringLiteral("..."));
-        b->setObjectName(QStringLiteral("btnLookUp_") + nome);
-        b->setToolTip(QStringLiteral("Pesquisar"));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        h->addWidget(e, 1);
-        h->addWidget(b);
-        connect(e, &QLineEdit::textEdited, this, [pelaTela](const QString& t) { pelaTela([&](TnParam& x) { x.SetAsString(t); }); });
-        connect(b, &QPushButton::clicked, this, [this, pelaTela] {
-          pelaTela([this](TnParam& x) {
-            if (!x.Dono().OnLookUp && !TnDMPowerParam::TemServicoLookUp())
-              Ndialogs::nShowMessage(QStringLiteral("Não há pesquisa disponível para '%1'.").arg(x.CaptionOuNome()));
-            else
-              FDM.PesquisarLookUp(x);
-          });
-        });
-        l.Editor = e;
-        l.Controle = caixa;
-        l.BotaoLookUp = b;
-        break;
-      }
-      case TnTipoParametro::Memo: {
-        auto* e = new QPlainTextEdit;
-        e->setTabChangesFocus(true);
-        e->setMinimumHeight(60);
-        connect(e, &QPlainTextEdit::textChanged, this,
-                [pelaTela, e] { pelaTela([e](TnParam& x) { x.SetAsString(e->toPlainText()); }); });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::Inteiro: {
-        auto* e = new QSpinBox;
-        const int minimo = LimitarInt(p->Minimo());
-        e->setRange(minimo - 1, LimitarInt(p->Maximo()));
-        e->setSpecialValueText(QStringLiteral(" "));  // the minimum stands for "empty"
-        connect(e, &QSpinBox::valueChanged, this, [pelaTela, e](int v) {
-          pelaTela([e, v](TnParam& x) {
-            if (v == e->minimum()) x.Clear();
-            else x.SetAsInteger(v);
-          });
-        });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::Data:
-      case TnTipoParametro::MesAno: {
-        auto* e = new TnEditorData(p->Tipo() == TnTipoParametro::MesAno ? TnEditorData::TnFormato::MesAno
-                                                                          : TnEditorData::TnFormato::Dia);
-        connect(e, &TnEditorData::DataAlterada, this, [pelaTela](const QDate& d) {
-          pelaTela([d](TnParam& x) {
-            if (d.isValid()) x.SetAsDate(d);
-            else x.Clear();
-          });
-        });
-        // the typed text stays to be mended; OK refuses it again (ConfirmarEditores)
-        connect(e, &TnEditorData::DataInvalida, this,
-                [this, nome](const QString& m) { Proteger([&] { throw EnParam(nome, m); }); });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::SimNao: {
-        auto* e = new QCheckBox;
-        connect(e, &QCheckBox::toggled, this, [pelaTela](bool v) { pelaTela([v](TnParam& x) { x.SetAsBoolean(v); }); });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::Combo: {
-        auto* e = new QComboBox;
-        connect(e, &QComboBox::currentIndexChanged, this, [pelaTela, e](int i) {
-          pelaTela([e, i](TnParam& x) {
-            if (i < 0) x.Clear();
-            else x.SetAsString(e->itemData(i).toString());
-          });
-        });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::CheckList: {
-        auto* e = new QListWidget;
-        e->setMinimumHeight(60);
-        connect(e, &QListWidget::itemChanged, this, [pelaTela, e](QListWidgetItem*) {
-          pelaTela([e](TnParam& x) {
-            QStringList marcados;
-            for (int i = 0; i < e->count(); ++i)
-              if (e->item(i)->checkState() == Qt::Checked) marcados << e->item(i)->data(Qt::UserRole).toString();
-            x.SetValoresMarcados(marcados);
-          });
-        });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::Grid: {
-        auto* e = new QTableView;
-        e->setMinimumHeight(120);
-        l.Editor = l.Controle = e;
-        break;
-      }
-    }
-    l.Editor->setObjectName(nome);
+    l.Ed = Neditores::CriarEditor(Neditores::DefEditor(*p));
+    l.Controle = l.Ed->Controle();
+    l.Editor = l.Ed->Editor();
+    l.BotaoLookUp = l.Ed->BotaoLookUp();
+    connect(l.Ed, &TnEditor::ValorEditado, this, [pelaTela](const QVariant& AValor) {
+      pelaTela([&AValor](TnParam& x) { Neditores::GravarValor(x, AValor); });
+    });
+    connect(l.Ed, &TnEditor::LookUpPedido, this, [this, pelaTela] {
+      pelaTela([this](TnParam& x) {
+        if (!x.Dono().OnLookUp && !TnDMPowerParam::TemServicoLookUp())
+          Ndialogs::nShowMessage(QStringLiteral("Não há pesquisa disponível para '%1'.").arg(x.CaptionOuNome()));
+        else
+          FDM.PesquisarLookUp(x);
+      });
+    });
+    connect(l.Ed, &TnEditor::ValorInvalido, this,
+            [this, nome](const QString& AMensagem) { Proteger([&] { throw EnParam(nome, AMensagem); }); });
     l.Rotulo = new QLabel;
     l.Rotulo->setBuddy(l.Editor);
     F->Formulario->addRow(l.Rotulo, l.Controle);
@@ -670,7 +488,7 @@ bool TnFrmPowerParam::Executar() { return ConfirmarEditores() && Proteger([this]
 bool TnFrmPowerParam::ConfirmarEditores() {
   // OK pressed without leaving the field still takes what was typed, or refuses it with its message
   for (const auto& l : F->Linhas)
-    if (auto* data = qobject_cast<TnEditorData*>(l.Editor); data && !data->Confirmar()) return false;
+    if (l.Ed && !l.Ed->Confirmar()) return false;
   return true;
 }
 
@@ -724,4 +542,4 @@ QTabWidget* TnFrmPowerParam::Abas() const { return F->Abas; }
 
 QWidget* TnFrmPowerParam::PaginaTab(int AIndice) const { return F->Paginas.value(AIndice); }
 
-TnGerentecxGrid* TnFrmPowerParam::Grade() const { return F->Grade; }
+TnVisaoGrid* TnFrmPowerParam::Grade() const { return F->Grade; }

@@ -14,6 +14,7 @@ struct CasoLiteral {
   const char* SQLite;
   const char* PG;
 };
+void PrintTo(const CasoLiteral& ACaso, std::ostream* AOut) { *AOut << ACaso.Nome; }
 
 class LiteralTest : public ::testing::TestWithParam<CasoLiteral> {};
 
@@ -99,6 +100,12 @@ TEST(LiteralErroTest, ValoresForaDoQueOBancoGuardaSaoRecusados) {
       }
     }
   }
+}
+
+TEST(LiteralInteiroTest, InteirosDeUmByteSaoNumeros) {
+  const auto dialeto = CriarDialeto(3);
+  EXPECT_EQ(Nutil::ValorParaSQL(QVariant::fromValue(quint8(3)), TnFieldType::ftUnknown, *dialeto), QString("3"));
+  EXPECT_EQ(Nutil::ValorParaSQL(QVariant::fromValue(qint8(-2)), TnFieldType::ftUnknown, *dialeto), QString("-2"));
 }
 
 TEST(EscaparLikeTest, EscapaCuringas) {

@@ -6,6 +6,7 @@
 #include "net/Nutilhttp_U.h"
 
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -252,6 +253,7 @@ struct TnCasoUrl {
   Nutilhttp::TnParametros Parametros;
   const char* Esperado;
 };
+void PrintTo(const TnCasoUrl& ACaso, std::ostream* AOut) { *AOut << ACaso.Base << " + " << ACaso.Caminho; }
 
 class HttpMontarURL : public ::testing::TestWithParam<TnCasoUrl> {};
 
@@ -351,6 +353,24 @@ TEST(HttpSegredos, ChaveNaoApareceEmNenhumaMensagem) {
     EXPECT_FALSE(http.UltimaResposta().contains(chave)) << http.UltimaResposta().toStdString();
     EXPECT_TRUE(mensagem.contains(QStringLiteral("***"))) << mensagem.toStdString();
   }
+}
+
+// A device that cannot be read is refused before the call; the address in that message hides a registered secret
+// too, not only the secret-looking query values.
+TEST(HttpSegredos, ConteudoFechadoNaoMostraOSegredoRegistrado) {
+  const QString chave = QStringLiteral("CHAVE-NO-CAMINHO-0123456789");
+  Nutilhttp::TnHTTP http;
+  http.AdicionarSegredo(chave);
+  QBuffer fechado;
+  QString mensagem;
+  try {
+    http.PostArquivo(QStringLiteral("http://127.0.0.1:1/api/%1/upload?chaveAcesso=%1").arg(chave), fechado);
+  } catch (const Exception& e) {
+    mensagem = e.Message();
+  }
+  ASSERT_FALSE(mensagem.isEmpty()) << "sem exceção";
+  EXPECT_FALSE(mensagem.contains(chave)) << mensagem.toStdString();
+  EXPECT_TRUE(mensagem.contains(QStringLiteral("/api/***/upload"))) << mensagem.toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

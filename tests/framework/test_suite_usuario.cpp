@@ -161,7 +161,7 @@ TEST_P(SuiteUsuario, UsuarioLogadoPeloBancoOuPelasConfiguracoes) {
       Nsuite::LogarUsuario(nDMConexao(), ComUsuarioEmbutido(QStringLiteral("maria")));
   const int esperado = EhPG() ? 2 : 1;
   EXPECT_EQ(u.CodigoUsuario, esperado);
-  EXPECT_EQ(nDMConexao().CodigoUsuarioLogado, esperado);
+  EXPECT_EQ(nDMConexao().GetCodigoUsuarioLogado(), esperado);
   EXPECT_EQ(ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo, esperado);
 }
 
@@ -203,7 +203,7 @@ TEST_P(SuiteUsuario, FalhaAoLogarNaoTrocaOUsuario) {
   if (EhPG()) Executar(QStringLiteral("UPDATE USUARIO SET LOGINBANCO = NULL"));
   EXPECT_THROW(Nsuite::LogarUsuario(nDMConexao(), ComUsuarioEmbutido(QStringLiteral("ninguem"))), Exception);
   EXPECT_EQ(ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo, antes);
-  EXPECT_EQ(nDMConexao().CodigoUsuarioLogado, antes);
+  EXPECT_EQ(nDMConexao().GetCodigoUsuarioLogado(), antes);
 }
 
 KIV_TESTE_BANCO(SuiteUsuario);

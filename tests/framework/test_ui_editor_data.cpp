@@ -3,7 +3,7 @@
 // the calendar of an empty date opens on the current month.
 #include "app/Ndialogs_U.h"
 #include "core/Nutil_U.h"
-#include "ui/nDMPowerParam_U.h"
+#include "app/nDMPowerParam_U.h"
 #include "ui/nEditorData_U.h"
 #include "ui/nFrmPowerParam_U.h"
 

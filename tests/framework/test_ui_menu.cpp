@@ -16,7 +16,7 @@
 #include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "nTesteBanco.h"
-#include "ui/nDMPowerParam_U.h"
+#include "app/nDMPowerParam_U.h"
 #include "ui/nFrmPowerParam_U.h"
 #include "ui/nFrmMenu_U.h"
 #include "ui/nFrmSplash_U.h"

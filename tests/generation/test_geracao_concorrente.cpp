@@ -36,7 +36,7 @@ int GerarAgendaEmOutroProcesso() {
   Nutil::DefinirPastaPrograma(qEnvironmentVariable("KIV_TESTE_PASTA"));
   Nutil::FixarRelogio(kAgora);
   Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
-  nDMConexao().CodigoUsuarioLogado = 7;
+  nDMConexao().SetCodigoUsuarioLogado(7);
   TnKivGeradorAgendaRequest req;
   req.DataLimite = kLimite;
   TnKivGeradorAgenda gerador(req);
@@ -74,7 +74,7 @@ protected:
     TnTesteBanco::SetUp();
     Nutil::DestruirUtilitarios();
     Nutil::FixarRelogio(kAgora);
-    nDMConexao().CodigoUsuarioLogado = 7;
+    nDMConexao().SetCodigoUsuarioLogado(7);
     Escritorio({D(2025, 1, 1), D(2025, 4, 21), D(2025, 5, 1), D(2025, 9, 7), D(2025, 11, 15), D(2025, 12, 25)});
     // Each configuration: a daily activity and one every three days, a year of them.
     for (int i = 0; i < kConfiguracoes; ++i) {

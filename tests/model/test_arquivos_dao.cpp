@@ -30,7 +30,7 @@ protected:
     TnTesteBanco::SetUp();
     Nutil::DestruirUtilitario<TnKivArquivosDAO>();
     Nutil::FixarRelogio(kAgora);
-    nDMConexao().CodigoUsuarioLogado = 7;
+    nDMConexao().SetCodigoUsuarioLogado(7);
   }
   void TearDown() override {
     Nutil::DestruirUtilitario<TnKivArquivosDAO>();

@@ -88,7 +88,7 @@ protected:
   void Logar(const TnConfiguracaoUsuario& AUsuario) {
     FUsuario.reset();
     FUsuario = std::make_unique<TnUsuarioLogadoEscopo>(AUsuario);
-    nDMConexao().CodigoUsuarioLogado = AUsuario.Codigo;
+    nDMConexao().SetCodigoUsuarioLogado(AUsuario.Codigo);
   }
 
   // An occurrence of the sample activity ANomeAtividade in the configuration of company AEmpresa, establishment 1,

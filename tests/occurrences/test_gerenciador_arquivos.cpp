@@ -79,7 +79,7 @@ protected:
     u.Codigo = 1;
     u.NomeUsuario = QStringLiteral("ana");
     FUsuario = std::make_unique<TnUsuarioLogadoEscopo>(u);
-    nDMConexao().CodigoUsuarioLogado = 1;
+    nDMConexao().SetCodigoUsuarioLogado(1);
   }
   void TearDown() override {
     FUsuario.reset();

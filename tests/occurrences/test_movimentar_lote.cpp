@@ -91,6 +91,8 @@ protected:
 
 TEST(KivMovimentarLoteDialogo, RegistroParametrosEAcao) {
   EXPECT_TRUE(NkivPkPb::ClassesDaBiblioteca().Nomes().contains(QStringLiteral("TnKivDPMovimentarOcorrenciasLote")));
+  // the rows of menu actions the library hands over when it loads
+  const Nutilform::TnAcoesClassesEscopo acoes(NkivPkPb::ClassesDaBiblioteca().Acoes());
   Nutilform::TnRegistroClassesEscopo registro(
       {Nutilform::DefinirClasse<TnDP>(QStringLiteral("TnKivDPMovimentarOcorrenciasLote"))});
   for (const auto& [modulos, comAcao] : {std::pair{TnPerModulos{ModuloKiv}, true}, {TnPerModulos{0}, true},

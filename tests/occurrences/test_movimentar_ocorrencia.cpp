@@ -40,6 +40,8 @@ class KivMovimentarOcorrencia : public TnEscritorioExemploTeste {};
 
 TEST(KivMovimentarOcorrenciaDialogo, RegistroParametrosEAcao) {
   EXPECT_TRUE(NkivPkPb::ClassesDaBiblioteca().Nomes().contains(QStringLiteral("TnKivDPMovimentarOcorrencia")));
+  // the rows of menu actions the library hands over when it loads
+  const Nutilform::TnAcoesClassesEscopo acoes(NkivPkPb::ClassesDaBiblioteca().Acoes());
   Nutilform::TnRegistroClassesEscopo registro({Nutilform::DefinirClasse<TnDP>(QStringLiteral("TnKivDPMovimentarOcorrencia"))});
   for (const auto& [modulos, comAcao] :
        {std::pair{TnPerModulos{ModuloKiv}, true}, {TnPerModulos{12}, true}, {TnPerModulos{5, 10, 11}, false}}) {

@@ -76,7 +76,7 @@ TEST_P(KivOcorrenciasExemplo, DuasOcorrenciasComHistoricoArquivoEPesquisa) {
   }
   EXPECT_EQ(Coluna(QStringLiteral("select CODIGOUSUARIO from KIVOOCORRENCIARESP where OCORRENCIAID=%1").arg(automatica)),
             (QList<qint64>{2}));
-  EXPECT_EQ(nDMConexao().CodigoUsuarioLogado, 0);  // Maria only for the job
+  EXPECT_EQ(nDMConexao().GetCodigoUsuarioLogado(), 0);  // Maria only for the job
 
   // A second time nothing is written.
   const QString antes = FotoMovimentacao();

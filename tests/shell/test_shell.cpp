@@ -5,6 +5,7 @@
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
+#include "app/nDMPowerParam_U.h"
 #include "core/Nutil_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nSchema_U.h"
@@ -12,7 +13,6 @@
 #include "shell/nKivInicio_U.h"
 #include "shell/nKivSMenu_U.h"
 #include "shell/nKivSSplash_U.h"
-#include "ui/nDMPowerParam_U.h"
 
 #include <QAction>
 #include <QFile>

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct TnBackendTeste {
   std::string Nome;  // "SQLite" or "PostgreSQL"
   TnTipoBanco Tipo = TnTipoBanco::SQLite;
 };
+// The backend's name in test names and failures.
+inline void PrintTo(const TnBackendTeste& ABackend, std::ostream* AOut) { *AOut << ABackend.Nome; }
 
 std::vector<TnBackendTeste> BackendsTeste();
 std::string NomeBackendTeste(const ::testing::TestParamInfo<TnBackendTeste>& AInfo);
