@@ -10,4 +10,7 @@ trap kiv_pg_stop EXIT
 kiv_pg_start
 export QT_QPA_PLATFORM=offscreen
 cd "$KIV_BUILD"
+# The test lists are discovered once per build of each program; one discovered without a server holds no
+# PostgreSQL cases, so they are always discovered again here, where the server runs.
+rm -f tests/*_tests.cmake
 ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
