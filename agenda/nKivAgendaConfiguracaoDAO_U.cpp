@@ -48,7 +48,7 @@ qint64 TnKivAgendaConfiguracaoDAO::Create(TnKivAgendaConfiguracao& AConf) {
   AConf.FuncionariosAcesso = AcessoOuDono(AConf.FuncionariosAcesso, AConf.FUNCIONARIOID);
   try {
     nDMConexao().EmTransacao([&] {
-      TAutoExecBlockCommand batch(&nDMConexao(), nDMConexao().PegarTipoCon(), 0);
+      TAutoExecBlockCommand batch(&nDMConexao());
       CriarAgendaConfiguracaoBasica(batch, AConf);
       CriarAssociacoes(batch, AConf);
       batch.Executar();
@@ -72,7 +72,7 @@ qint64 TnKivAgendaConfiguracaoDAO::Edit(TnKivAgendaConfiguracao& AConf) {
         throw Exception(QStringLiteral("Configuração de agenda %1 não encontrada.").arg(AConf.ID));
       // The stored owner, not the user saving now, keeps a configuration nobody was left to see.
       AConf.FuncionariosAcesso = AcessoOuDono(AConf.FuncionariosAcesso, Nutil::VarToIntDef(dono, 0));
-      TAutoExecBlockCommand batch(&nDMConexao(), nDMConexao().PegarTipoCon(), 0);
+      TAutoExecBlockCommand batch(&nDMConexao());
       EditarAgendaConfiguracaoBasica(batch, AConf);
       DeletarAssociacoes(batch, AConf);
       batch.Executar();

@@ -3,7 +3,7 @@
 #include "agenda/nKivGridView_U.h"
 #include "agenda/nKivUtilitariosAgenda_U.h"
 #include "db/nClientDataSet_U.h"
-#include "ui/nDMPowerParam_U.h"
+#include "app/nDMPowerParam_U.h"
 
 namespace NkivAgendaParametros {
 

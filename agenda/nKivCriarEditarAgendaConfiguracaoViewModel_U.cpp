@@ -8,7 +8,7 @@
 #include "model/nKivModels_U.h"
 #include "model/nKivUsuariosDAO_U.h"
 #include "model/nKivUtilitarios_U.h"
-#include "ui/nDMPowerParam_U.h"
+#include "app/nDMPowerParam_U.h"
 
 using namespace NkivCriarEditarAgendaConfiguracao;
 

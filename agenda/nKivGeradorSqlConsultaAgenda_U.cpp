@@ -11,9 +11,6 @@ namespace {
 // What a notice manager writes as the reading time of a notice nobody has read: the zero date-time.
 const QDateTime kDataHoraZero(QDate(1899, 12, 30), QTime(0, 0));
 
-// The movement right that lets a user see occurrences assigned only to other users.
-constexpr quint16 kDireitoVerOcorrenciasDeTerceiros = 0x1;
-
 QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
   return Nutil::ValorParaSQL(AValor, ATipo);
 }
@@ -337,12 +334,13 @@ QString TnKivGeradorSqlConsultaAgenda::GetWhereSqlOcorrencias(bool AComStatus) c
   // 13. reopened only
   if (f.SomenteReabertas) pecas << QStringLiteral("(KIVOATIVIDADEOCORRENCIAS.REABERTA=") + Literal(true) + ')';
 
-  // 14. access: the company and the flow through the user's permission groups, or the user among the responsible
-  if (!usuario.TodosDireitos && !usuario.EhAdministrador()) {
+  // 14. access: the company and the flow through the user's permission groups, or the user among the responsible.
+  // Only the all-rights flag lifts it (the suite gives it to the administrator); a user code alone does not.
+  if (!usuario.TodosDireitos) {
     const int u = usuario.Codigo;
     const QString responsavel = ListaContemUsuario(QStringLiteral("KIVOATIVIDADEOCORRENCIAS.RESPONSAVEIS"), u);
     QString responsabilidade;
-    if (!(usuario.DireitosMovimentacao & kDireitoVerOcorrenciasDeTerceiros))
+    if (!usuario.TemDireito(TnDireitoMovimentacao::VerOcorrenciasDeTerceiros))
       responsabilidade =
           Juntar({SemResponsaveis(), responsavel, ListaContemUsuario(QStringLiteral("kivofluxos.responsaveis"), u,
                                                                      QStringLiteral("like"))},

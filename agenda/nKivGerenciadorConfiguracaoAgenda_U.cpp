@@ -6,8 +6,8 @@
 #include "core/nException_U.h"
 #include "core/nJson_U.h"
 #include "model/nKivUtilitarios_U.h"
-#include "ui/nDMPowerParam_U.h"
-#include "ui/nGerenteGrid_U.h"
+#include "app/nDMPowerParam_U.h"
+#include "app/nGerenteGrid_U.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "agenda/nKivGridView_U.h"
 
-#include "ui/nDMPowerParam_U.h"
-#include "ui/nGerenteGrid_U.h"
+#include "app/nDMPowerParam_U.h"
+#include "app/nGerenteGrid_U.h"
 
 TnKivViewGridPadraoCx::TnKivViewGridPadraoCx(TnDMPowerParamcxGrid& ADP) : TnKivViewPadraoPowerParam(ADP), FDP(&ADP) {}
 

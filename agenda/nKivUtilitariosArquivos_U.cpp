@@ -15,7 +15,7 @@ std::unique_ptr<TnKivArquivo> TnKivUtilitariosArquivos::CriarArquivoNovo(const Q
   r->Tamanho = NkivArquivos::FileSizeFormatado(info.size());
   r->PathInserir = AArquivoPath;
   r->Usuario = std::make_unique<TnKivUsuario>();
-  r->Usuario->CodigoUsuario = nDMConexao().CodigoUsuarioLogado;
+  r->Usuario->CodigoUsuario = nDMConexao().GetCodigoUsuarioLogado();
   const QString nome = ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().NomeUsuario;
   r->Usuario->NomeUsuario = nome;
   r->Usuario->NomeUsuarioCompleto = nome;

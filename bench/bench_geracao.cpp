@@ -69,7 +69,7 @@ QString Periodicidade(qint64 AId, int APosicao) {
 
 void CriarEscritorio(TnDMConexao& ACon, int AConfiguracoes, int AAtividades) {
   ACon.EmTransacao([&] {
-    TAutoExecBlockCommand b(&ACon, ACon.PegarTipoCon(), 200);
+    TAutoExecBlockCommand b(&ACon, 200);
     b.Add(QStringLiteral("insert into TABELAFERIADO (CODIGOTABFERIADO, DESCRTABELAFERIADO) values (1, 'Nacionais')"));
     for (const auto& f : Nsuite::FeriadosNacionais(kAno))
       b.Add(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO, DESCRFERIADO) values (1, %1, %2)")

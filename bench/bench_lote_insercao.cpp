@@ -38,7 +38,7 @@ double MedirLote(TnDMConexao& con, int n) {
   QElapsedTimer t;
   t.start();
   con.EmTransacao([&] {
-    TAutoExecBlockCommand lote(&con, con.PegarTipoCon(), 0);
+    TAutoExecBlockCommand lote(&con, 0);
     for (int i = 0; i < n; ++i) {
       const Linha l = Gerar(i);
       lote.Add(QStringLiteral("INSERT INTO OCOR (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, DATAVENCIMENTOINTERNO, "

@@ -182,7 +182,7 @@ void Medir(const Nbench::TnBackend& ABackend, int n, int rodadas) {
   Nutil::DefinirPastaDados(banco.Pasta());
   Nutil::DefinirPastaPrograma(banco.Pasta());
   TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
-  con.CodigoUsuarioLogado = 1;
+  con.SetCodigoUsuarioLogado(1);
   Nschema::Atualizar(con);
   std::printf("\n== %s\n", qPrintable(Nbench::DescricaoBanco(con, ABackend)));
   CriarOcorrencias(con, n);

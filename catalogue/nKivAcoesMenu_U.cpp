@@ -1,7 +1,7 @@
 #include "catalogue/nKivAcoesMenu_U.h"
 
-#include "core/Nutil_U.h"
-#include "core/nException_U.h"
+#include "app/Nutilform_U.h"
+#include "model/nKivPkPb_U.h"
 
 #include <optional>
 
@@ -138,6 +138,13 @@ std::vector<TnAcoesClasse> MontarTabela() {
   add(C("TnKivDPAlterarAtividadeEmLote", {B(s15, "01 Utilitários", "Alterar Atividades em Lote", 1010)}));
   add(C("TnKivDPAlterarFluxosEmLote", {B(s15, "01 Utilitários", "Alterar Fluxos em Lote", 1020)}));
   add(C("TnKivDPAlterarProcedimentosEmLote", {B(s15, "01 Utilitários", "Alterar Procedimentos em Lote", 1025)}));
+  add(C("TnKivDPGerarAgenda", {B(s15, "01 Movimentos", "Gerar Agenda", 20)}));
+  // the movement dialogs, for the hosts of this module's dialogs
+  const TnPerModulos hostsDialogos{0, 1, 2, 3, 4, 6, 7, 8, 9, 12, 13, 15};
+  add(C("TnKivDPMovimentarOcorrencia",
+        {B(hostsDialogos, "01 Movimentos", "Movimentar Ocorrências", 1000, 0, ImagemAgenda)}));
+  add(C("TnKivDPMovimentarOcorrenciasLote",
+        {B(hostsDialogos, "01 Utilitários", "Movimentar ocorrências em lote", 1000, SemDireito, ImagemAgenda)}));
   add(C("TnKivDPConfiguradorConsultaPersonalizada",
         {B(s15, "03 Consultas\\001 Consultas Personalizadas", "Gerador de Consultas", 0, ComB)}, TnGuardaAcoes::Nenhuma,
         TnAcoesHerdadas::QuandoIntersecta));
@@ -254,7 +261,8 @@ std::vector<TnAcoesClasse> MontarTabela() {
   return t;
 }
 
-bool ArquivoPrev() { return Nutil::ExisteArquivoPrograma(QStringLiteral("prev")); }
+// The rows go to the framework with the library's classes, before them.
+const Nutilform::TnUnidadeAcoes gAcoes(NkivPkPb::ClassesDaBiblioteca(), [] { return TabelaAcoes(); });
 
 }  // namespace
 
@@ -267,40 +275,6 @@ TnPerModulos S2() { return {0, 15}; }
 const std::vector<TnAcoesClasse>& TabelaAcoes() {
   static const std::vector<TnAcoesClasse> tabela = MontarTabela();
   return tabela;
-}
-
-const TnAcoesClasse* AcoesClasse(const QString& AClasse) {
-  for (const auto& e : TabelaAcoes())
-    if (e.Classe.compare(AClasse, Qt::CaseInsensitive) == 0) return &e;
-  return nullptr;
-}
-
-QStringList ClassesComAcoes() {
-  QStringList r;
-  for (const auto& e : TabelaAcoes()) r << e.Classe;
-  return r;
-}
-
-void GerarPrincAction(const QString& AClasseTabela, TnActionList& AActionList, const TnOnExecute& AOnExecute,
-                      const TnPerModulos& AModulos, const QString& ANomeClasse, const TnGerarHerdadas& AHerdadas) {
-  const TnAcoesClasse* entrada = AcoesClasse(AClasseTabela);
-  if (!entrada) throw Exception(QStringLiteral("A classe '%1' não tem ações de menu descritas.").arg(AClasseTabela));
-  const QString nome = ANomeClasse.isEmpty() ? entrada->Classe : ANomeClasse;
-
-  if (entrada->Guarda == TnGuardaAcoes::UsoInterno && !Nutil::EhUsoInterno()) return;
-
-  bool intersecta = false;
-  for (const auto& b : entrada->Blocos) intersecta = intersecta || b.Modulos.Intersecta(AModulos);
-  if (AHerdadas && (entrada->Herdadas == TnAcoesHerdadas::Sempre ||
-                    (entrada->Herdadas == TnAcoesHerdadas::QuandoIntersecta && intersecta)))
-    AHerdadas(AActionList, AOnExecute, AModulos);
-
-  for (const auto& b : entrada->Blocos) {
-    if (!b.Modulos.Intersecta(AModulos)) continue;
-    if (entrada->Guarda == TnGuardaAcoes::ArquivoPrev && !ArquivoPrev()) continue;
-    TnAction* acao = Nutilform::AdicionarActionBloco(AActionList, AOnExecute, AModulos, nome, b);
-    if (acao && entrada->Guarda == TnGuardaAcoes::MenuComArquivoPrev) acao->CriarMenu = ArquivoPrev();
-  }
 }
 
 }  // namespace Nkivacoesmenu

@@ -197,6 +197,11 @@ private:
   QHash<QString, qint64> FIds;
 };
 
+std::vector<NkivExemplo::TnEtapaExemplo>& Etapas() {
+  static std::vector<NkivExemplo::TnEtapaExemplo> etapas;
+  return etapas;
+}
+
 bool CatalogoVazio(TnGravador& AGravador) {
   for (const char* tabela : kTabelasCatalogo)
     if (Nutil::VarToIntDef(AGravador.Valor(QString::fromLatin1(tabela), QStringLiteral("COUNT(*)")), 0) > 0)
@@ -381,6 +386,21 @@ bool CriarCatalogoExemplo(TnDMConexao& AConexao) {
   return true;
 }
 
+void RegistrarEtapaExemplo(TnEtapaExemplo AEtapa) {
+  if (AEtapa) Etapas().push_back(std::move(AEtapa));
+}
+
+bool CriarDadosExemplo(TnDMConexao& AConexao) {
+  bool criado = false;
+  AConexao.EmTransacao([&] {
+    criado = CriarCatalogoExemplo(AConexao);
+    // the later parts stand on the sample catalogue: over a catalogue of the office's own they would not fit
+    if (criado)
+      for (const TnEtapaExemplo& etapa : Etapas()) etapa(AConexao);
+  });
+  return criado;
+}
+
 }  // namespace NkivExemplo
 
-extern "C" void nKivCriarDadosExemplo() { NkivExemplo::CriarCatalogoExemplo(nDMConexao()); }
+extern "C" void nKivCriarDadosExemplo() { NkivExemplo::CriarDadosExemplo(nDMConexao()); }

@@ -5,6 +5,8 @@
 // shows a working calendar on a first run.
 #include <QtGlobal>
 
+#include <functional>
+
 class TnDMConexao;
 
 namespace NkivExemplo {
@@ -23,10 +25,20 @@ inline constexpr int DiasAVencerExemplo = 5;
 // connection, on which the configuration creator works; another one raises Exception.
 bool CriarCatalogoExemplo(TnDMConexao& AConexao);
 
+// A part of the sample that a later subsystem adds over the catalogue (occurrences with their history, say); it
+// writes on the connection given, inside the caller's transaction.
+using TnEtapaExemplo = std::function<void(TnDMConexao& AConexao)>;
+// Units of later subsystems register their part at static initialisation (this unit may not include them).
+void RegistrarEtapaExemplo(TnEtapaExemplo AEtapa);
+
+// CriarCatalogoExemplo and, when it wrote the catalogue, every registered part in registration order, all in one
+// transaction level: all or nothing. Returns what CriarCatalogoExemplo returned.
+bool CriarDadosExemplo(TnDMConexao& AConexao);
+
 }  // namespace NkivExemplo
 
 extern "C" {
 // For the program, which calls it by name after it created the module tables of a new embedded database, in the
-// same transaction: CriarCatalogoExemplo on the process connection. Raises Exception on failure.
+// same transaction: CriarDadosExemplo on the process connection. Raises Exception on failure.
 Q_DECL_EXPORT void nKivCriarDadosExemplo();
 }

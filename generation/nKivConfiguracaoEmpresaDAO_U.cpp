@@ -6,6 +6,8 @@
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
+#include "model/nKivArquivosDAO_U.h"
+#include "model/nKivAtividadesDAO_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 namespace {
@@ -141,12 +143,20 @@ void TnKivConfiguracaoEmpresaDAO::ExcluirConfiguracao(qint64 AConfiguracaoId) {
       const TnField& atividade = d->FieldByName(QStringLiteral("atividadeid"));
       if (!atividade.IsNull()) atividades << atividade.AsLargeInt();
     }
-    for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(fluxos, TamanhoLoteExclusao))
+    for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(fluxos, TamanhoLoteExclusao)) {
       Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivofluxos where ") +
                                  TnKivUtilitarios::SqlIn(QStringLiteral("id"), lote));
-    for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(atividades, TamanhoLoteExclusao))
+      Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivofluxoresp where ") +
+                                 TnKivUtilitarios::SqlIn(QStringLiteral("fluxoid"), lote));
+    }
+    for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(atividades, TamanhoLoteExclusao)) {
       Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoatividades where ") +
                                  TnKivUtilitarios::SqlIn(QStringLiteral("id"), lote));
+      // The copies' own rows go with them; their occurrences stay, as history of the office's work.
+      for (const QString& sql : NkivCatalogoDAO::SqlsExclusaoDependentesAtividades(lote))
+        Nutildb::ExecutarSQLDireto(sql);
+    }
+    ArquivosDAO().ExcluirArquivosNaoUsados(false);
   });
 }
 
@@ -175,13 +185,24 @@ void TnKivDesativadorConfiguracaoEmpresa::GravarDesativacao() {
     Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=") +
                                Nutil::ValorParaSQL(FDataDesativacao) + QStringLiteral(" where id=") + id);
     // Only what nobody touched goes: open, never edited, and legally due after the deactivation day.
-    Nutildb::ExecutarSQLDireto(
-        QStringLiteral("delete from kivoatividadeocorrencias where id in (select oc.id  from kivoatividadeocorrencias oc "
+    const QString ocorrencias =
+        QStringLiteral("(select oc.id  from kivoatividadeocorrencias oc "
                        " join kivofluxoatividades fa on fa.atividadeid=oc.atividadeid "
                        " join kivoprocedimentofluxos pf on pf.fluxoid=fa.fluxoid "
                        " join kivoconfiguracao c on c.procedimentoid=pf.procedimentoid where c.id=%1 "
                        " and oc.datafinalizacao is null  AND oc.editada=0  and oc.datavencimentolegal >= %2)")
-            .arg(id, Nutil::ValorParaSQL(FDataDesativacao.addDays(1))));
+            .arg(id, Nutil::ValorParaSQL(FDataDesativacao.addDays(1)));
+    // Their own rows first, while the sub-query still finds them; then the files nothing links any more.
+    static const char* const kFilhas[][2] = {{"kivoocorrenciachecklist", "ocorrenciaid"},
+                                             {"kivoocorrenciaresp", "ocorrenciaid"},
+                                             {"kivoocorrenciapesquisa", "codkatividadeocorrencia"},
+                                             {"kivoocorrenciaarq", "ocorrenciaid"},
+                                             {"kivoocorrenciahistoricos", "atividadeocorrenciaid"}};
+    for (const auto& filha : kFilhas)
+      Nutildb::ExecutarSQLDireto(QStringLiteral("delete from ") + QLatin1String(filha[0]) + QStringLiteral(" where ") +
+                                 QLatin1String(filha[1]) + QStringLiteral(" in ") + ocorrencias);
+    Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoatividadeocorrencias where id in ") + ocorrencias);
+    ArquivosDAO().ExcluirArquivosNaoUsados(false);
   });
 }
 

@@ -27,14 +27,16 @@ public:
   // DATAATIVACAO; an invalid date when the configuration or the value is missing.
   QDate PegarDataAtivacao(qint64 AConfiguracaoId);
   // Raises "Data deve ser posterior a dd/mm/yyyy" for a day before the activation. Sets the deactivation day and
-  // deletes the configuration's occurrences due after it that are still open and were never edited.
+  // deletes the configuration's occurrences due after it that are still open and were never edited, with their
+  // checklist, responsible, search, file-link and history rows, then purges the files nothing links any more.
   void DesativarConfiguracao(qint64 AConfiguracaoId, const QDate& ADataDesativacao);
   // Only the deactivated configuration with the latest activation of its establishment can be reactivated.
   bool PodeReativar(qint64 AConfiguracaoId);
   // Raises "Não é permitido reativar configurações antigas" when PodeReativar says no.
   void ReativarConfiguracao(qint64 AConfiguracaoId);
-  // Deletes the configuration with its procedure, flow and activity copies and their links. An unknown id deletes
-  // nothing.
+  // Deletes the configuration with its procedure, flow and activity copies, their links and the copies' own rows
+  // (periodicity, checklist, group, responsible users, taxes, file links; the flows' responsible users), then purges
+  // the files nothing links any more. The occurrences of the copies stay. An unknown id deletes nothing.
   void ExcluirConfiguracao(qint64 AConfiguracaoId);
 
   static constexpr int TamanhoLoteExclusao = 200;  // ids per delete statement

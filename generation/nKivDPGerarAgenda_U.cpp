@@ -8,8 +8,6 @@
 #include "model/nKivModels_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
-#include "ui/Nutilui_U.h"
-#include "ui/nFrmPowerParam_U.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -52,17 +50,6 @@ TnKivDPGerarAgenda::TnKivDPGerarAgenda() {
 // The view model (a member) goes before the parameters and the form, which the base class holds.
 TnKivDPGerarAgenda::~TnKivDPGerarAgenda() = default;
 
-void TnKivDPGerarAgenda::GerarPrincAction(TnActionList& AActionList, const TnOnExecute& AOnExecute,
-                                          const TnPerModulos& AModulos, const QString& ANomeClasse) {
-  TnBlocoAction bloco;
-  bloco.Modulos = TnPerModulos{ModuloKiv};
-  bloco.Categoria = QStringLiteral("01 Movimentos");
-  bloco.Caption = QStringLiteral("Gerar Agenda");
-  bloco.Ordem = 20;
-  Nutilform::AdicionarActionBloco(AActionList, AOnExecute, AModulos,
-                                  ANomeClasse.isEmpty() ? QStringLiteral("TnKivDPGerarAgenda") : ANomeClasse, bloco);
-}
-
 void TnKivDPGerarAgenda::DataModuleCreate() {
   TnDMPowerParam::DataModuleCreate();
   SetMsgTreeExibir(true);
@@ -96,10 +83,7 @@ TnKivGeradorAgendaRequest TnKivDPGerarAgenda::GetRequest() const {
   return r;
 }
 
-std::shared_ptr<InProgresso> TnKivDPGerarAgenda::CriarProgresso() {
-  if (!Form()) return nullptr;
-  return Nutilui::FabricaProgresso()(Form());
-}
+std::shared_ptr<InProgresso> TnKivDPGerarAgenda::CriarProgresso() { return CriarProgressoForm(); }
 
 void TnKivDPGerarAgenda::Executar() {
   TnDMPowerParam::Executar();

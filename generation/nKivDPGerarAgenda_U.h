@@ -4,11 +4,12 @@
 // TnKivGeradorAgendaRequest, runs the calendar generator (under the progress frame when the dialog has a window)
 // and shows the outcome in the message tree: errors, configurations without occurrences, successes.
 //
-// Registered by class name when the library loads; reached from the menu action "actTnKivDPGerarAgenda" and, filled
-// with one configuration, from the company-configuration dialog. Like every process dialog it can carry a view
+// Registered by class name when the library loads; reached from the menu action "actTnKivDPGerarAgenda" (its row in
+// the library's table of menu actions: "01 Movimentos", "Gerar Agenda", order 20, for hosts of this module) and,
+// filled with one configuration, from the company-configuration dialog. Like every process dialog it can carry a view
 // model (VincularViewModel): its parameter changes then reach NotifChange and Executar ends in NotifExecutar.
+#include "app/nDMPowerParam_U.h"
 #include "model/nKivViewPadrao_U.h"
-#include "ui/nDMPowerParam_U.h"
 
 #include <QString>
 #include <memory>
@@ -29,10 +30,6 @@ public:
 
   TnKivDPGerarAgenda();
   ~TnKivDPGerarAgenda() override;
-
-  // One action for hosts that include this module: "01 Movimentos", "Gerar Agenda", order 20.
-  static void GerarPrincAction(TnActionList& AActionList, const TnOnExecute& AOnExecute, const TnPerModulos& AModulos,
-                               const QString& ANomeClasse);
 
   // The framework's, then the message tree is shown after Executar.
   void DataModuleCreate() override;

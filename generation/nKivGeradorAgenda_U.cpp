@@ -115,6 +115,12 @@ void TnKivGeradorAgendaConf::Gerar(const TnKivGeradorAgendaConfRequest& ARequest
 void TnKivGeradorAgendaConf::Processar() {
   QElapsedTimer t;
   t.start();
+  // One run at a time per configuration: another desktop generating it holds its row until that transaction ends;
+  // this run waits there and then reads the occurrences the other wrote, so no (activity, due date) goes in twice.
+  Texto(QStringLiteral("Aguardando outras gerações desta configuração..."));
+  const qint64 id = FRequest.Configuracao->Id;
+  if (Nutildb::TravarRegistros(QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("ID = ") + Nutil::ValorParaSQL(id)) == 0)
+    throw Exception(QStringLiteral("A configuração %1 foi excluída durante a geração.").arg(id));
   {
     // The office's table is read from the kept settings; the pointer lives only while the dates are copied.
     const auto escritorio = ConfiguracaoEscritorioDAO().GetConfiguracaoEscritorio();
@@ -258,7 +264,7 @@ void TnKivGeradorAgendaConf::CriarSqlInsertOcorrencias() {
       "insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, DATAVENCIMENTOLEGAL, DATAVENCIMENTOINTERNO, EDITADA, "
       "REABERTA, INFORMACOES, STATUS, RESPONSAVEIS, COMPETENCIA, USUARIOAUTOR, ORIGEMOCORRENCIA) values ");
   // Title and finishing date stay null by omission: untyped nulls are what PostgreSQL refuses in multi-row inserts.
-  const QString cauda = QStringLiteral(", ") + Nutil::ValorParaSQL(nDMConexao().CodigoUsuarioLogado) +
+  const QString cauda = QStringLiteral(", ") + Nutil::ValorParaSQL(nDMConexao().GetCodigoUsuarioLogado()) +
                         QStringLiteral(", ") +
                         Nutil::ValorParaSQL(static_cast<int>(TnAgendaItemOrigemOcorrencia::isKIVO)) +
                         QStringLiteral(")");
@@ -375,7 +381,7 @@ void TnKivGeradorAgendaConf::ExecutarSqls() {
   ids.reserve(static_cast<qsizetype>(FOcorrencias.size()));
   for (const auto& o : FOcorrencias) ids.append(o->Id);
   TnDMConexao& con = nDMConexao();
-  TAutoExecBlockCommand bloco(&con, con.PegarTipoCon());
+  TAutoExecBlockCommand bloco(&con);
   TnKivGeradorOcorrenciasValidacao::AddSqlInsertOcorrenciaPesquisa(ids, bloco);
   bloco.Executar();
 }

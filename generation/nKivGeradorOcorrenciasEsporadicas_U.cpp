@@ -246,7 +246,7 @@ void TnKivGeradorOcorrenciasEsporadicas::Gerar(QList<qint64>& AIds) {
              : Nutilsequence::PegarProximasSequencesAsArray(kSequenceOcorrencias, static_cast<int>(atividades.size()));
 
   TnDMConexao& con = nDMConexao();
-  TAutoExecBlockCommand bloco(&con, con.PegarTipoCon());
+  TAutoExecBlockCommand bloco(&con);
   for (qsizetype i = 0; i < atividades.size(); ++i) bloco.Add(AddSqlInsertOcorrencia(atividades[i], AIds[i]));
   bloco.Executar();
 

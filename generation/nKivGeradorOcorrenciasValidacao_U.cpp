@@ -7,21 +7,9 @@
 #include "model/nKivUtilitarios_U.h"
 
 namespace {
-std::function<bool()>& Verificador() {
-  static std::function<bool()> v;
-  return v;
-}
-
 // Long id lists are cut so that no statement grows without bound.
 constexpr int kIdsPorComandoPesquisa = 1000;
 }  // namespace
-
-bool TnPlomUtils::Ativo() {
-  const auto& v = Verificador();
-  return v && v();
-}
-
-void TnPlomUtils::DefinirVerificador(std::function<bool()> AVerificador) { Verificador() = std::move(AVerificador); }
 
 QString TnKivGeradorOcorrenciasValidacao::ValidarDadosEscritorio(const QDate& ADataLimite) {
   const auto conf = ConfiguracaoEscritorioDAO().GetConfiguracaoEscritorio();

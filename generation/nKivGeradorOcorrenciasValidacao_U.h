@@ -1,6 +1,8 @@
 #pragma once
 // Checks run before occurrences are written (the holiday tables of the office and of the company must hold the
 // holidays of the year concerned) and the document-search rows of new occurrences.
+#include "app/nPlomUtils_U.h"  // TnPlomUtils, the test of the messaging integration
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -8,14 +10,6 @@
 
 class TAutoExecBlockCommand;
 class TnKivEmpresa;
-
-// Whether the suite's messaging integration (document searches filed through the client portal) is active. The
-// suite's host reports it through the predicate it installs; without one the integration counts as inactive.
-class TnPlomUtils {
-public:
-  static bool Ativo();
-  static void DefinirVerificador(std::function<bool()> AVerificador);  // empty: back to inactive
-};
 
 class TnKivGeradorOcorrenciasValidacao {
 public:

@@ -52,14 +52,14 @@ QDateTime AoSegundo(const QDateTime& AData) {
 qint64 TnKivArquivoInsertClass::Insert(const QString& AArquivoPath) {
   const QByteArray conteudo = TnKivUtilitarios::GetConteudoArquivo(AArquivoPath);
   return Inserir(QFileInfo(AArquivoPath).fileName(), conteudo, NkivArquivos::FileSizeFormatado(conteudo.size()),
-                 nDMConexao().CodigoUsuarioLogado, Nutil::Now(), {});
+                 nDMConexao().GetCodigoUsuarioLogado(), Nutil::Now(), {});
 }
 
 qint64 TnKivArquivoInsertClass::Insert(TnKivArquivo& AArquivo) {
   const QByteArray conteudo = TnKivUtilitarios::GetConteudoArquivo(AArquivo.PathInserir);
   // NOME and DATA are required: an object built without them takes the file's name and the current time.
   const QString nome = AArquivo.Nome.isEmpty() ? QFileInfo(AArquivo.PathInserir).fileName() : AArquivo.Nome;
-  const int usuario = AArquivo.Usuario ? AArquivo.Usuario->CodigoUsuario : nDMConexao().CodigoUsuarioLogado;
+  const int usuario = AArquivo.Usuario ? AArquivo.Usuario->CodigoUsuario : nDMConexao().GetCodigoUsuarioLogado();
   const QDateTime data = AArquivo.Data.isValid() ? AArquivo.Data : Nutil::Now();
   AArquivo.Id = Inserir(nome, conteudo, NkivArquivos::FileSizeFormatado(conteudo.size()), usuario, data,
                          AArquivo.IdAarquivoVexta);
@@ -116,24 +116,26 @@ void TnKivArquivosDAO::AddArquivos(const std::vector<std::unique_ptr<TnKivArquiv
 void TnKivArquivosDAO::Reservar(qint64 AId) {
   TnDMConexao& con = nDMConexao();
   if (!con.InTransaction()) return;  // stored for good at once: nothing is "about to be linked"
-  if (FConexaoReservas != con.NomeConexao()) {
-    FReservados.clear();
-    FConexaoReservas = con.NomeConexao();
+  if (FReservas->Ids.isEmpty() || FReservas->Conexao != con.NomeConexao()) {
+    FReservas->Ids.clear();
+    FReservas->Conexao = con.NomeConexao();
+    // Committed, the files are linked or garbage; rolled back, they are gone: either way no longer reserved.
+    con.AoTerminarTransacao([reservas = std::weak_ptr<TnReservas>(FReservas)] {
+      if (const auto r = reservas.lock()) r->Ids.clear();
+    });
   }
-  FReservados.insert(AId);
+  FReservas->Ids.insert(AId);
 }
 
 void TnKivArquivosDAO::ValidarReservas() {
-  if (FReservados.isEmpty()) return;
-  if (!Ndmconexao_u::Aberta() || FConexaoReservas != nDMConexao().NomeConexao() || !nDMConexao().InTransaction()) {
-    // The transaction that stored them is over: committed files are linked or garbage, rolled back ones are gone.
-    // The connection shows a transaction only by its depth, so one committed and a new one begun between two calls
-    // here look alike; the files then stay reserved a while longer, which may keep garbage but never loses a file.
-    FReservados.clear();
+  if (FReservas->Ids.isEmpty()) return;
+  if (!Ndmconexao_u::Aberta() || FReservas->Conexao != nDMConexao().NomeConexao() || !nDMConexao().InTransaction()) {
+    // Another connection's transaction (the process connection was replaced): its reservations are not ours.
+    FReservas->Ids.clear();
     return;
   }
   // A linked file is the link's to keep; a file gone with a rolled-back level needs nothing.
-  QList<qint64> ids(FReservados.begin(), FReservados.end());
+  QList<qint64> ids(FReservas->Ids.begin(), FReservas->Ids.end());
   QSet<qint64> pendentes;
   for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(ids, kTamanhoLoteIds)) {
     auto ds = Nutildb::ExecutarSQL(QStringLiteral("select A.ID from KIVOARQUIVOS A where ") +
@@ -141,19 +143,19 @@ void TnKivArquivosDAO::ValidarReservas() {
                                    SemVinculo(QStringLiteral("A")));
     for (ds->First(); !ds->Eof(); ds->Next()) pendentes.insert(ds->FieldByName(QStringLiteral("ID")).AsLargeInt());
   }
-  FReservados = pendentes;
+  FReservas->Ids = pendentes;
 }
 
 QSet<qint64> TnKivArquivosDAO::ArquivosReservados() {
   ValidarReservas();
-  return FReservados;
+  return FReservas->Ids;
 }
 
 void TnKivArquivosDAO::ExcluirArquivosNaoUsados(bool ACriarTransacao) {
   auto excluir = [this] {
     ValidarReservas();
     Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOARQUIVOS where ") + SemVinculo(QStringLiteral("KIVOARQUIVOS")) +
-                               ForaDe(FReservados));
+                               ForaDe(FReservas->Ids));
   };
   if (ACriarTransacao)
     nDMConexao().EmTransacao(excluir);

@@ -65,8 +65,13 @@ private:
   void Reservar(qint64 AId);
   void ValidarReservas();
 
-  QString FConexaoReservas;  // connection the reservations belong to
-  QSet<qint64> FReservados;
+  // The reservations of the open transaction; emptied when it ends (the connection calls back through a weak
+  // reference, so a DAO destroyed first is simply not reached).
+  struct TnReservas {
+    QString Conexao;  // connection whose transaction made them
+    QSet<qint64> Ids;
+  };
+  std::shared_ptr<TnReservas> FReservas = std::make_shared<TnReservas>();
 };
 
 TnKivArquivosDAO& ArquivosDAO();

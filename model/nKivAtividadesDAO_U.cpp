@@ -112,7 +112,7 @@ void TnKivAtividadesDAO::AdicionarImpostos(qint64 AAtividadeId, const QList<QStr
 
 void TnKivAtividadesDAO::AjustarClassificacoesAtividades(qint64 AFluxoId) {
   TnDMConexao& con = nDMConexao();
-  TAutoExecBlockCommand bloco(&con, con.PegarTipoCon(), 0);
+  TAutoExecBlockCommand bloco(&con, 0);
   int k = 0;
   TnKivUtilitarios::ExecSql(
       QStringLiteral("select atividadeid from kivofluxoatividades where fluxoid=") + N(AFluxoId) +

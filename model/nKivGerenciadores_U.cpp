@@ -71,7 +71,7 @@ void TnKivGerenciadorBlockCommands::AddSql(int ABlockIx, const QString& ASql) {
   if (ABlockIx < 0) throw Exception(QStringLiteral("Índice de bloco inválido: %1.").arg(ABlockIx));
   if (static_cast<size_t>(ABlockIx) >= FCommandList.size()) FCommandList.resize(ABlockIx + 1);
   std::unique_ptr<TBlockCommand>& bloco = FCommandList[ABlockIx];
-  if (!bloco) bloco = std::make_unique<TBlockCommand>(Ndmconexao_u::PegarTipoCon(), FDicMax.value(ABlockIx, 0));
+  if (!bloco) bloco = std::make_unique<TBlockCommand>(FDicMax.value(ABlockIx, 0));
   TnKivUtilitarios::GravarLog2(QStringLiteral("lote"),
                                TnKivUtilitarios::f({QStringLiteral("ix block: "), ABlockIx, QStringLiteral(", sql = "), ASql}));
   bloco->Add(ASql);

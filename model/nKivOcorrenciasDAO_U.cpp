@@ -154,7 +154,8 @@ void TnKivOcorrenciasDAO::CarregarRetornoCriadorOcorrencia(const QString& ANumer
 std::unique_ptr<TnClientDataSet> TnKivOcorrenciasDAO::GetHistoricos(qint64 AOcorrenciaId) const {
   const TnConfiguracaoUsuario& usuario = UsuarioLogado();
   QString restricao;
-  if (!(usuario.DireitosMovimentacao & (1u << TnDireitoMovimentacao::TodosHistoricos))) {
+  // The all-rights flag does not stand in for this one.
+  if (!usuario.TemDireito(TnDireitoMovimentacao::TodosHistoricos)) {
     const QString codigo = QString::number(usuario.Codigo);
     // A whole item of the list: user 1 is not responsible where the list reads "11,21".
     restricao = QStringLiteral(" and (h.usuarioid=") + codigo +

@@ -33,8 +33,8 @@ void ValidarIdentificador(const QString& ANome) {
     throw Exception(QStringLiteral("Nome de tabela ou coluna inválido: '%1'.").arg(ANome));
 }
 
-// Delphi-style Format with one value: "%s" and "%d" take it, "%%" is a percent sign. A "%d" refuses a value that is
-// not an integer, and a template that asks for more than one value is refused (the call and the template disagree).
+// Puts one value into a message template: "%s" and "%d" take it, "%%" is a percent sign. A "%d" refuses a value that
+// is not an integer, and a template that asks for more than one value is refused (the call and the template disagree).
 QString Formatar(const QString& ATemplate, const QString& AValor, bool AInteiro) {
   QString r;
   r.reserve(ATemplate.size() + AValor.size());
@@ -109,7 +109,8 @@ QString ArquivoMarcadorTrace(const QString& ANome) {
   return QDir(Nutil::PastaPrograma()).filePath(QStringLiteral("logar_") + ANome);
 }
 
-// Delphi-style filter ("desc|*.a;*.b|...") to the form the dialog service takes ("desc (*.a *.b);;...").
+// A file filter as the module writes it, pairs of description and patterns separated by "|" ("desc|*.a;*.b|..."), to
+// the form the dialog service takes ("desc (*.a *.b);;...").
 QString FiltroParaQt(const QString& AFiltro) {
   const QStringList partes = AFiltro.split(u'|');
   QStringList r;
@@ -576,11 +577,16 @@ void TnKivUtilitarios::SalvarEmArquivo(const QByteArray& b, const QString& nomeA
 
 void TnKivUtilitarios::SalvarNovoArquivoPrompt(const QString& ANome, const QByteArray& AConteudo) {
   if (AConteudo.isEmpty()) return;
-  const QString sufixo = QFileInfo(ANome).suffix();
+  // A stored name came from outside ("../x", "/etc/x", "C:\x\y" from a Windows desktop): the dialog is offered its
+  // last part only, never a folder to write into.
+  static const QRegularExpression separadores(QStringLiteral("[/\\\\]"));
+  QString nome = ANome.section(separadores, -1).trimmed();
+  if (nome == QLatin1String(".") || nome == QLatin1String("..")) nome.clear();
+  const QString sufixo = QFileInfo(nome).suffix();
   const QString extensao = sufixo.isEmpty() ? QString() : u'.' + sufixo;
   QString filtro = QStringLiteral("PDF|*.pdf|Jpeg|*.jpg;*.jpeg|Bitmap|*.bmp|Todos|*.*");
   if (!extensao.isEmpty()) filtro = extensao + QStringLiteral("|*") + extensao + u'|' + filtro;
-  QString caminho = Ndialogs::nSalvarArquivo(QStringLiteral("Salvar o arquivo "), FiltroParaQt(filtro), ANome);
+  QString caminho = Ndialogs::nSalvarArquivo(QStringLiteral("Salvar o arquivo "), FiltroParaQt(filtro), nome);
   if (caminho.isEmpty()) return;
   // The file's own extension is the default one, as a typed name without extension gets it.
   if (!extensao.isEmpty() && QFileInfo(caminho).suffix().isEmpty()) caminho += extensao;

@@ -152,8 +152,8 @@ public:
   // ---- files -----------------------------------------------------------------------------------------------------
   static QByteArray GetConteudoArquivo(const QString& ANomeArquivo);  // raises when it cannot be read
   static void SalvarEmArquivo(const QByteArray& b, const QString& nomeArq);
-  // Asks where to save (the name proposed, its own type first among the filters) and saves; nothing for empty
-  // content or a cancelled dialog.
+  // Asks where to save (the name's last part proposed, without any folder; its own type first among the filters)
+  // and saves; nothing for empty content or a cancelled dialog.
   static void SalvarNovoArquivoPrompt(const QString& ANome, const QByteArray& AConteudo);
   static QStringList ProcurarArquivos();  // empty when cancelled
 

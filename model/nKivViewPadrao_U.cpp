@@ -1,8 +1,8 @@
 #include "model/nKivViewPadrao_U.h"
 
 #include "core/nException_U.h"
+#include "app/nDMPowerParam_U.h"
 #include "model/nKivUtilitarios_U.h"
-#include "ui/nDMPowerParam_U.h"
 
 #include <limits>
 

@@ -70,7 +70,7 @@ void TnKivGerenciadorAvisos::MarcarComoLido(int AUsuario, const QList<int>& AIdA
     const QString condicao = QStringLiteral(" where TIPODVWAVISO = ") + L(TipoAviso(), TnFieldType::ftString) +
                              QStringLiteral(" and CODIGOUSUARIO = ") + L(AUsuario, TnFieldType::ftInteger) +
                              QStringLiteral(" and NUMERODVWAVISO in (");
-    TBlockCommand lote(con.PegarTipoCon());
+    TBlockCommand lote;
     for (qsizetype i = 0; i < AIdAvisos.size(); i += NumerosPorComando) {
       QStringList numeros;
       for (int n : AIdAvisos.mid(i, NumerosPorComando)) numeros << QString::number(n);
@@ -128,7 +128,7 @@ void TnKivGerenciadorAvisos::RegistrarAviso(const TnAvisoRecord& AAviso) {
     }
 
     try {
-      TAutoExecBlockCommand lote(&con, con.PegarTipoCon());
+      TAutoExecBlockCommand lote(&con);
       const QString naoLido = L(DataHoraNaoLido(), TnFieldType::ftDateTime);
       for (int d : destinatarios)
         lote.Add(QStringLiteral("insert into DVWAVISODESTIN (TIPODVWAVISO, NUMERODVWAVISO, CODIGOUSUARIO, "

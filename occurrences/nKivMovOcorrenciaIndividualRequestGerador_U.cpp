@@ -294,7 +294,7 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CriarHistorico(TnKivMovOcorrenc
   }
 
   h->DataAtualizacao = FDataNow;
-  h->UsuarioId = nDMConexao().CodigoUsuarioLogado;
+  h->UsuarioId = nDMConexao().GetCodigoUsuarioLogado();
 
   if (req.AlterarResponsaveis) {
     const auto nomes = [this](const QList<int>& ACodigos) {

@@ -215,8 +215,7 @@ void TnKivMovimentadorOcorrencias::InserirArquivosIncluidos() {
 void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
   TnDMConexao& con = nDMConexao();
   // A movement posted to the portal keeps every statement queued until the portal has answered.
-  FBlockCommand = std::make_unique<TAutoExecBlockCommand>(&con, con.PegarTipoCon(),
-                                                          FIntegrarOzi ? std::numeric_limits<int>::max() : 0);
+  FBlockCommand = std::make_unique<TAutoExecBlockCommand>(&con, FIntegrarOzi ? std::numeric_limits<int>::max() : 0);
   TAutoExecBlockCommand& b = *FBlockCommand;
   const TnKivMovOcorrenciaIndividualRequestList& lista = *FAtualizacaoRequestList;
 

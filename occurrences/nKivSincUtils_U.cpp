@@ -194,7 +194,7 @@ void TnKivSincUtils::GravarAviso(const QString& AIdChamado, const QString& ANume
 QString TnKivSincUtils::TabelaDummy(bool AColocarFrom) { return TnKivUtilitarios::TabelaDummy(AColocarFrom); }
 
 void TnKivSincUtils::ValidarUsuarioAdmin() {
-  if (nDMConexao().CodigoUsuarioLogado != 0)
+  if (nDMConexao().GetCodigoUsuarioLogado() != 0)
     throw EVexta(QStringLiteral("O aplicativo nSarvo deve ser inicializado pelo usuário Administrador"));
 }
 

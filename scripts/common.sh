@@ -29,11 +29,20 @@ kiv_install_packages() {
   fi
 }
 
-kiv_build() {
-  local jobs
-  jobs="$(nproc)"
+kiv_configure() {
   if [[ ! -f "$KIV_BUILD/build.ninja" ]]; then
     cmake -S "$KIV_ROOT" -B "$KIV_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   fi
+}
+
+# Fails, naming the package, when configure used a CMake package that the list does not bring in on a fresh machine.
+kiv_check_packages() {
+  "$KIV_ROOT/scripts/check-packages.sh" "$KIV_BUILD" "$KIV_ROOT/scripts/packages.txt"
+}
+
+kiv_build() {
+  local jobs
+  jobs="$(nproc)"
+  kiv_configure "$@"
   cmake --build "$KIV_BUILD" -j "$jobs"
 }

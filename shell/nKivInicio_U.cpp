@@ -8,6 +8,7 @@
 #include "db/nDMConexao_U.h"
 #include "db/nSchema_U.h"
 #include "suite/nEscritorioExemplo_U.h"
+#include "suite/nSuiteImplantacao_U.h"
 #include "suite/nSuiteUsuario_U.h"
 #include "ui/Nutilui_U.h"
 #include "ui/nFrmMenu_U.h"
@@ -16,8 +17,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QPixmap>
-#include <QTimer>
 
 namespace NkivInicio {
 
@@ -35,17 +34,6 @@ TnDepoisConverter& Hook() {
 
 void Convertido() {
   if (const TnDepoisConverter& h = Hook()) h(qApp);
-}
-
-// Test-automation and documentation aid: KIV_CAPTURA_JANELA names a PNG file that receives a picture of the main
-// window once its first activation has run.
-void AgendarCaptura(QWidget* AJanela) {
-  const QString arquivo = qEnvironmentVariable("KIV_CAPTURA_JANELA");
-  if (arquivo.isEmpty()) return;
-  QTimer::singleShot(1500, AJanela, [AJanela, arquivo] {
-    if (!AJanela->grab().save(arquivo))
-      Nutil::WriteLog(QStringLiteral("nKiv"), QStringLiteral("Captura da janela não gravada em ") + arquivo);
-  });
 }
 
 // The module's tables are about to be created on the embedded database: every module schema the loaded libraries
@@ -70,8 +58,8 @@ void CriarDadosExemploModulo() {
     criar = reinterpret_cast<TnCriarDadosExemplo>(
         QLibrary::resolve(Nutilpacote::ArquivoPacote(kPacoteModulo), kFuncaoDadosExemplo));
   if (!criar) {
-    Nutil::WriteLog(QStringLiteral("nKiv"), QStringLiteral("Banco novo sem o catálogo de exemplo: %1 não oferece %2.")
-                                                .arg(kPacoteModulo, QString::fromLatin1(kFuncaoDadosExemplo)));
+    Nutil::WriteLog(Remetente(), QStringLiteral("Banco novo sem o catálogo de exemplo: %1 não oferece %2.")
+                                     .arg(kPacoteModulo, QString::fromLatin1(kFuncaoDadosExemplo)));
     return;
   }
   try {
@@ -79,7 +67,7 @@ void CriarDadosExemploModulo() {
   } catch (const Exception& e) {
     throw Exception(QStringLiteral("Não foi possível criar o catálogo de exemplo: ") + e.Message());
   }
-  Nutil::WriteLog(QStringLiteral("nKiv"), QStringLiteral("Tabelas do módulo criadas com o catálogo de exemplo."));
+  Nutil::WriteLog(Remetente(), QStringLiteral("Tabelas do módulo criadas com o catálogo de exemplo."));
 }
 
 }  // namespace
@@ -87,21 +75,35 @@ void CriarDadosExemploModulo() {
 void SetDepoisConverter(TnDepoisConverter AHook) { Hook() = std::move(AHook); }
 TnDepoisConverter DepoisConverter() { return Hook(); }
 
+QString Remetente() { return QCoreApplication::applicationName(); }
+
 void AbrirBanco() {
   const TnConfiguracoes cfg = TnConfiguracoes::Carregar();
   if (!QFileInfo::exists(TnConfiguracoes::ArquivoIni())) cfg.Salvar();  // a first start leaves the settings to edit
-  Nutil::WriteLog(QStringLiteral("nKiv"), QStringLiteral("Abrindo ") + cfg.Banco.Descricao());
+  Nutil::WriteLog(Remetente(), QStringLiteral("Abrindo ") + cfg.Banco.Descricao());
+  // before any connection touches it: a file of another program stays as it was
+  Nschema::ConferirArquivoEmbutido(cfg.Banco);
   TnDMConexao& con = Ndmconexao_u::Abrir(cfg.Banco);
-  // A new embedded database gets its schema and the sample office in one transaction: all or nothing. Only the
-  // framework's schema here: the modules' tables come with their libraries (AtualizarBancoModulos), and with them
-  // the module's sample catalogue, also when a library's code stayed in the process from an earlier load.
-  const bool novo = Nschema::BancoNovo(con) && cfg.Banco.Tipo == TnTipoBanco::SQLite;
+  // All or nothing, in one transaction: the framework's schema (the modules' tables come with their libraries,
+  // AtualizarBancoModulos, and with them the module's sample catalogue, also when a library's code stayed in the
+  // process from an earlier load) and the suite's set-up.
+  const bool embutido = cfg.Banco.Tipo == TnTipoBanco::SQLite;
+  bool novo = false;
   bool convertido = false;
+  int anosFeriados = 0;
   con.EmTransacao([&] {
+    Nschema::TravarConversao(con);  // two first starts against one office server: the second waits, then finds all
+    novo = Nschema::BancoNovo(con);
     convertido = Nschema::Atualizar(con, {kModuloFramework});
-    if (novo) Nsuite::CriarEscritorioExemplo(con);
+    if (!embutido) Nsuite::RegistrarAdministradorInicial(con);
+    else if (novo) Nsuite::CriarEscritorioExemplo(con);
+    else anosFeriados = Nsuite::CompletarFeriadosExemplo(con);
   });
-  if (novo) Nutil::WriteLog(QStringLiteral("nKiv"), QStringLiteral("Banco novo criado com o escritório de exemplo."));
+  if (embutido && novo) Nutil::WriteLog(Remetente(), QStringLiteral("Banco novo criado com o escritório de exemplo."));
+  if (anosFeriados > 0)
+    Nutil::WriteLog(Remetente(),
+                    QStringLiteral("Feriados nacionais de %1 ano(s) acrescentados ao escritório de exemplo.")
+                        .arg(anosFeriados));
   if (convertido) Convertido();
   Nsuite::LogarUsuario(con, cfg);
 }
@@ -121,12 +123,22 @@ bool AtualizarBancoModulos() {
   return convertido;
 }
 
-int ExecutarProjeto(const QString& ATitulo, const TnFabricaSplash& ASplash, const TnFabricaMenu& AMenu,
-                    TnFrmMenu** AJanela) {
-  QApplication::setApplicationDisplayName(ATitulo);
-  if (!Nutil::ExisteArquivoPrograma(QStringLiteral("nkiv.TestComplete"))) Nutilui::InstalarDialogosReais();
+TnProjeto::TnProjeto(QString ATitulo, TnFabricaSplash ASplash, TnFabricaMenu AMenu, TnFrmMenu** AJanela)
+    : FTitulo(std::move(ATitulo)), FSplash(std::move(ASplash)), FMenu(std::move(AMenu)), FVariavelJanela(AJanela) {}
 
-  std::unique_ptr<TnFrmSplash> splash = ASplash ? ASplash() : nullptr;
+TnProjeto::~TnProjeto() { Finalizar(); }
+
+bool TnProjeto::Iniciar() {
+  // The application's title, not Qt's display name: the platform would append that to every window's title bar.
+  Nutilui::DefinirTituloAplicacao(FTitulo);
+  if (!Nutil::ExisteArquivoPrograma(QStringLiteral("nkiv.TestComplete"))) Nutilui::InstalarDialogosReais();
+  // Shown after the action the connection was remade in: a message in the middle of a job would interrupt it.
+  Ndmconexao_u::DefinirAvisoReconexao([](const QString& AAviso) {
+    QMetaObject::invokeMethod(qApp, [AAviso] { Ndialogs::nShowMessage(AAviso); }, Qt::QueuedConnection);
+  });
+  FIniciado = true;
+
+  std::unique_ptr<TnFrmSplash> splash = FSplash ? FSplash() : nullptr;
   if (splash) {
     splash->show();
     splash->SetProgresso(QStringLiteral("Abrindo o banco de dados..."));
@@ -135,29 +147,38 @@ int ExecutarProjeto(const QString& ATitulo, const TnFabricaSplash& ASplash, cons
     AbrirBanco();
   } catch (const std::exception& e) {
     const QString msg = QString::fromUtf8(e.what());
-    Nutil::WriteLog(QStringLiteral("nKiv"), msg);
+    Nutil::WriteLog(Remetente(), msg);
     if (splash) splash->hide();
     Ndialogs::nMessageDlg(msg, TnMsgDlgType::mtError, {});
     Ndmconexao_u::Fechar();
-    return 1;
+    return false;
   }
+  if (splash) splash->SetProgresso(QStringLiteral("Abrindo os módulos..."));
+  FJanela = FMenu();
+  if (FVariavelJanela) *FVariavelJanela = FJanela.get();
+  FJanela->show();
+  if (splash) splash->close();
+  return true;
+}
 
-  int r = 0;
-  {
-    if (splash) splash->SetProgresso(QStringLiteral("Abrindo os módulos..."));
-    std::unique_ptr<TnFrmMenu> janela = AMenu();
-    if (AJanela) *AJanela = janela.get();
-    janela->show();
-    if (splash) splash->close();
-    splash.reset();
-    AgendarCaptura(janela.get());
-    r = QApplication::exec();
-    if (AJanela) *AJanela = nullptr;
-  }
+void TnProjeto::Finalizar() {
+  if (!FIniciado) return;
+  FIniciado = false;
+  if (FVariavelJanela) *FVariavelJanela = nullptr;
+  FJanela.reset();
   // the libraries' instances go with their classes; then the libraries, then the database they used
   Nutilpacote::FecharPacotes();
   Nutilform::DestruirTodosDM();
   Ndmconexao_u::Fechar();
+  Ndmconexao_u::DefinirAvisoReconexao({});
+}
+
+int ExecutarProjeto(const QString& ATitulo, const TnFabricaSplash& ASplash, const TnFabricaMenu& AMenu,
+                    TnFrmMenu** AJanela) {
+  TnProjeto projeto(ATitulo, ASplash, AMenu, AJanela);
+  if (!projeto.Iniciar()) return 1;
+  const int r = QApplication::exec();
+  projeto.Finalizar();
   return r;
 }
 

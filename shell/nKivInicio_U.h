@@ -14,16 +14,45 @@ namespace NkivInicio {
 using TnFabricaSplash = std::function<std::unique_ptr<TnFrmSplash>()>;
 using TnFabricaMenu = std::function<std::unique_ptr<TnFrmMenu>()>;
 
-// Runs the application: the title, the real dialogs (the scripted ones stay in test-automation mode, with
-// "nkiv.TestComplete" beside the program), the splash while the database opens, then the main window and the
-// message loop. AJanela receives the main window while it lives. Returns the process's exit code; at the end the
-// module libraries are finalised and the database closed.
+// The application's run in its two halves around the message loop, so that the end-to-end tests start the program
+// exactly as it starts itself and then drive its event loop.
+class TnProjeto {
+public:
+  // AJanela receives the main window while it lives.
+  TnProjeto(QString ATitulo, TnFabricaSplash ASplash, TnFabricaMenu AMenu, TnFrmMenu** AJanela = nullptr);
+  ~TnProjeto();  // Finalizar
+  TnProjeto(const TnProjeto&) = delete;
+  TnProjeto& operator=(const TnProjeto&) = delete;
+
+  // Everything before the message loop: the application's title, the real dialogs (the scripted ones stay in
+  // test-automation mode, with "nkiv.TestComplete" beside the program), the splash while the database opens
+  // (AbrirBanco), then the main window shown; its first activation loads the libraries from the event loop. False
+  // when the database could not be opened: the message was shown and logged and the connection closed.
+  bool Iniciar();
+  TnFrmMenu* Janela() const { return FJanela.get(); }
+  // After the message loop: the main window goes, then the libraries' instances with their classes, the libraries,
+  // and the database they used. Runs once.
+  void Finalizar();
+
+private:
+  QString FTitulo;
+  TnFabricaSplash FSplash;
+  TnFabricaMenu FMenu;
+  TnFrmMenu** FVariavelJanela;
+  std::unique_ptr<TnFrmMenu> FJanela;
+  bool FIniciado = false;
+};
+
+// Runs the application (TnProjeto, then the message loop) and returns the process's exit code: 1 when the
+// database could not be opened.
 int ExecutarProjeto(const QString& ATitulo, const TnFabricaSplash& ASplash, const TnFabricaMenu& AMenu,
                     TnFrmMenu** AJanela = nullptr);
 
 // Opens the configured database and brings the framework's schema up to date (the modules' schemas come with their
-// libraries, AtualizarBancoModulos); a new embedded database gets the sample office. Then logs the suite user in.
-// Raises one clear message when any step fails.
+// libraries, AtualizarBancoModulos), in one transaction with the suite's set-up: a new embedded database gets the
+// sample office and a later start of one tops up the sample's holidays; the first start against an office server
+// registers its connecting role as the administrator. An embedded file of another program is refused, untouched.
+// Then logs the suite user in. Raises one clear message when any step fails.
 void AbrirBanco();
 // After module libraries were loaded: brings their schemas up to date on the open connection (nothing without one).
 // When that creates the module tables of the embedded database, the module library's sample catalogue
@@ -35,5 +64,8 @@ bool AtualizarBancoModulos();
 using TnDepoisConverter = std::function<void(QObject* ASender)>;
 void SetDepoisConverter(TnDepoisConverter AHook);
 TnDepoisConverter DepoisConverter();
+
+// The sender of the program's log lines: the application (its name).
+QString Remetente();
 
 }  // namespace NkivInicio

@@ -9,8 +9,7 @@ void TnKivJobCadastro::DepoisConverter(QObject* ASender) {
   // The suite's default job registrations would be inserted or updated here; the framework keeps none yet, so the
   // conversion is only recorded.
   Q_UNUSED(ASender);
-  Nutil::WriteLog(QStringLiteral("TnKivJobCadastro"),
-                  QStringLiteral("Banco convertido: cadastro padrão de jobs sem alterações."));
+  Nutil::WriteLog(NkivInicio::Remetente(), QStringLiteral("Banco convertido: cadastro padrão de jobs sem alterações."));
 }
 
 namespace {

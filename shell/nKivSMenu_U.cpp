@@ -5,10 +5,10 @@
 #include "app/Nutilform_U.h"
 #include "app/nAction_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
+#include "app/nDMPowerParam_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "shell/nKivInicio_U.h"
-#include "ui/nDMPowerParam_U.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,11 +18,8 @@
 
 namespace {
 
-// The framework's log names the application as the sender of the loading lines.
-QString Remetente() {
-  const QString nome = QCoreApplication::applicationName();
-  return nome.isEmpty() ? QStringLiteral("Application") : nome;
-}
+// The framework's log names the application as the sender of the program's lines.
+QString Remetente() { return NkivInicio::Remetente(); }
 
 }  // namespace
 
@@ -114,10 +111,13 @@ void TnKivSMenu::CriarBtnConfiguracoesEmpresas() {
 }
 
 QAction* TnKivSMenu::CriarToolButtonMain(const QString& AClasse, const QString& ACaption, const QString& AHint) {
-  QAction* botao = AdicionarBotao(ACaption, {}, [this, AClasse] { AbrirClasse(AClasse); }, AHint);
+  const bool registrada = Nutilform::ClasseRegistrada(AClasse);
+  // a screen not built into the loaded libraries yet: greyed, and the hint says why
+  const QString hint = registrada ? AHint : AHint + TextoTelaIndisponivel;
+  QAction* botao = AdicionarBotao(ACaption, {}, [this, AClasse] { AbrirClasse(AClasse); }, hint);
   botao->setObjectName(QStringLiteral("btn") + AClasse);
   const TnAction* acao = Nutilform::MainAction(Nutilform::NomeAction(AClasse));
-  botao->setEnabled(Nutilform::ClasseRegistrada(AClasse) && (!acao || ActionHabilitada(*acao)));
+  botao->setEnabled(registrada && (!acao || ActionHabilitada(*acao)));
   return botao;
 }
 
@@ -128,7 +128,7 @@ void TnKivSMenu::AbrirClasse(const QString& AClasse) {
   }
   if (!Nutilform::ClasseRegistrada(AClasse))
     throw Exception(QStringLiteral("'%1' não está disponível: o módulo não foi carregado.").arg(AClasse));
-  Nutilform::CriarDM(AClasse);
+  AbrirDM(*Nutilform::CriarDM(AClasse));
 }
 
 void TnKivSMenu::AbrirAgendaChamadosNaoLidos(QObject* ASender) {

@@ -26,9 +26,11 @@ public:
   // logs the click.
   void AbrirAgendaChamadosNaoLidos(QObject* ASender = nullptr);
   // A toolbar button opening the registered class: through its main action when there is one (rights apply),
-  // else by class name. Disabled while the class is not registered or the user has no right to the action.
+  // else by class name. Disabled while the class is not registered (its hint then ends with TextoTelaIndisponivel)
+  // or the user has no right to the action.
   QAction* CriarToolButtonMain(const QString& AClasse, const QString& ACaption, const QString& AHint);
 
+  static inline const QString TextoTelaIndisponivel = QStringLiteral(" (tela ainda não disponível)");
   static inline const QString ClasseAgenda = QStringLiteral("TnKivDPKivoAgenda");
   static inline const QString ClasseConfiguracaoEmpresa = QStringLiteral("TnKivDPEditarConfiguracaoEmpresa");
 

@@ -48,6 +48,7 @@ void TnDialogosRoteirizados::Limpar() {
   FFila.clear();
   FRegistros.clear();
   FRespostaPadrao = -2;
+  FRespostaPadraoCaption.clear();
   FEstrito = false;
 }
 
@@ -71,6 +72,9 @@ int TnDialogosRoteirizados::nMessageDlg(const QString& AMensagem, TnMsgDlgType A
   if (FFila.empty()) {
     if (FEstrito) ErroRoteiro(AMensagem, QStringLiteral("sem resposta na fila"));
     resposta = FRespostaPadrao != -2 ? FRespostaPadrao : ADefault;
+    if (!FRespostaPadraoCaption.isEmpty())
+      for (int i = 0; i < r.Botoes.size(); ++i)
+        if (r.Botoes.at(i).compare(FRespostaPadraoCaption, Qt::CaseInsensitive) == 0) resposta = i;
   } else {
     TnResposta frente = FFila.front();
     FFila.pop_front();
@@ -241,6 +245,18 @@ QString nSalvarArquivo(const QString& ACaption, const QString& AFiltro, const QS
 QString nSelecionarPasta(const QString& ACaption, const QString& APasta) {
   auto s = Servico();
   return s->nSelecionarPasta(ACaption, APasta);
+}
+
+bool ExecutarProtegido(const std::function<void()>& AAcao) {
+  try {
+    AAcao();
+    return true;
+  } catch (const Exception& e) {
+    nMessageDlg(e.Message(), TnMsgDlgType::mtError, {});
+  } catch (const std::exception& e) {
+    nMessageDlg(QString::fromUtf8(e.what()), TnMsgDlgType::mtError, {});
+  }
+  return false;
 }
 
 TnDialogosRoteirizadosEscopo::TnDialogosRoteirizadosEscopo()

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -56,6 +57,9 @@ public:
   // With an empty queue a message answers its own default button, unless a fixed index is set here (-2 goes back
   // to the dialog's default). An input query or file chooser with an empty queue is cancelled.
   void DefinirRespostaPadrao(int AIndice) { FRespostaPadrao = AIndice; }
+  // The same by caption, without regard to case ("Não": every confirmation declined); a message without a button
+  // of that caption answers its own default. An empty caption switches it off.
+  void DefinirRespostaPadrao(const QString& ACaption) { FRespostaPadraoCaption = ACaption; }
   // Strict: a dialog with an empty queue raises instead of answering the default.
   void DefinirEstrito(bool AEstrito) { FEstrito = AEstrito; }
 
@@ -94,6 +98,7 @@ private:
   std::deque<TnResposta> FFila;
   std::vector<TnDialogoRegistrado> FRegistros;
   int FRespostaPadrao = -2;
+  QString FRespostaPadraoCaption;
   bool FEstrito = false;
 };
 
@@ -115,6 +120,10 @@ QString nAbrirArquivo(const QString& ACaption, const QString& AFiltro = {}, cons
 QStringList nAbrirArquivos(const QString& ACaption, const QString& AFiltro = {}, const QString& APasta = {});
 QString nSalvarArquivo(const QString& ACaption, const QString& AFiltro = {}, const QString& ANomeSugerido = {});
 QString nSelecionarPasta(const QString& ACaption, const QString& APasta = {});
+
+// Runs AAcao from a Qt signal or event: a failure becomes an error message, never an exception through the
+// event loop. Returns false when it failed.
+bool ExecutarProtegido(const std::function<void()>& AAcao);
 
 // Installs a fresh scripted service for a scope and puts the previous service back afterwards (tests).
 class TnDialogosRoteirizadosEscopo {

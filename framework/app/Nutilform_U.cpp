@@ -250,7 +250,25 @@ void LimparActionPowerInfo(TnPerModulo AModulo) {
 
 void TnListaClasses::Adicionar(TnDefinicaoClasse ADefinicao) { FDefinicoes.push_back(std::move(ADefinicao)); }
 
+void TnListaClasses::AdicionarAcoes(std::function<std::vector<TnAcoesClasse>()> AFonte) {
+  FFontesAcoes.push_back(std::move(AFonte));
+}
+
+std::vector<TnAcoesClasse> TnListaClasses::Acoes() const {
+  std::vector<TnAcoesClasse> r;
+  for (const auto& fonte : FFontesAcoes) {
+    std::vector<TnAcoesClasse> linhas = fonte();
+    r.insert(r.end(), std::make_move_iterator(linhas.begin()), std::make_move_iterator(linhas.end()));
+  }
+  return r;
+}
+
 void TnListaClasses::RegistrarTodas() {
+  // The rows come first: a class asked for its actions as soon as it registers finds its row.
+  const std::vector<TnAcoesClasse> linhas = Acoes();
+  RegistrarAcoesClasses(linhas);
+  FClassesDescritas.clear();
+  for (const auto& l : linhas) FClassesDescritas << l.Classe;
   std::vector<QString> feitos;
   try {
     for (const auto& d : FDefinicoes) {
@@ -259,13 +277,25 @@ void TnListaClasses::RegistrarTodas() {
     }
   } catch (...) {
     for (auto it = feitos.rbegin(); it != feitos.rend(); ++it) nUnRegisterClass(*it);
+    RemoverAcoesClasses(FClassesDescritas);
+    FClassesDescritas.clear();
     throw;
   }
 }
 
 void TnListaClasses::DesregistrarTodas() {
-  for (auto it = FDefinicoes.rbegin(); it != FDefinicoes.rend(); ++it)
-    if (!it->ManterAoDescarregar) nUnRegisterClass(it->Nome);
+  QStringList ficam;
+  for (auto it = FDefinicoes.rbegin(); it != FDefinicoes.rend(); ++it) {
+    if (!it->ManterAoDescarregar)
+      nUnRegisterClass(it->Nome);
+    else
+      ficam << it->Nome;
+  }
+  QStringList saem;
+  for (const QString& c : std::as_const(FClassesDescritas))
+    if (!ficam.contains(c, Qt::CaseInsensitive)) saem << c;
+  RemoverAcoesClasses(saem);
+  FClassesDescritas = ficam;
 }
 
 QStringList TnListaClasses::Nomes() const {
@@ -276,6 +306,10 @@ QStringList TnListaClasses::Nomes() const {
 
 TnUnidadeClasses::TnUnidadeClasses(TnListaClasses& ALista, std::initializer_list<TnDefinicaoClasse> ADefinicoes) {
   for (const auto& d : ADefinicoes) ALista.Adicionar(d);
+}
+
+TnUnidadeAcoes::TnUnidadeAcoes(TnListaClasses& ALista, std::function<std::vector<TnAcoesClasse>()> AFonte) {
+  ALista.AdicionarAcoes(std::move(AFonte));
 }
 
 TnRegistroClassesEscopo::TnRegistroClassesEscopo(std::vector<TnDefinicaoClasse> ADefinicoes) {

@@ -8,6 +8,7 @@
 //    DestruirDMDefinitivo(pointer), nUnRegisterClass of its class or DestruirTodosDM.
 //  - CriarDMNovo(name) gives a fresh instance owned by the caller (std::unique_ptr); letting it go out of scope frees
 //    it, DestruirDMDefinitivo(unique_ptr) does the same explicitly.
+#include "app/nAcoesClasses_U.h"
 #include "app/nAction_U.h"
 #include "app/nDataModule_U.h"
 #include "app/nPerModulos_U.h"
@@ -34,7 +35,9 @@ struct TnDefinicaoClasse {
   bool ManterAoDescarregar = false;   // stays registered when its library's list is unregistered
 };
 
-// The definition of class T under ANome: made with T's default constructor, actions from T::GerarPrincAction.
+// The definition of class T under ANome: made with T's default constructor. Its actions: the row of the table of
+// menu actions under the name it is asked by (app/nAcoesClasses_U.h), with T::GerarPrincAction (its base's, as a
+// described class declares none of its own) as the inherited actions; without a row, T::GerarPrincAction.
 template <class T>
 TnDefinicaoClasse DefinirClasse(const QString& ANome, bool AManterAoDescarregar = false) {
   static_assert(std::is_base_of_v<TnDataModule, T>, "a registered class derives from TnDataModule");
@@ -42,19 +45,30 @@ TnDefinicaoClasse DefinirClasse(const QString& ANome, bool AManterAoDescarregar 
   d.Nome = ANome;
   d.ManterAoDescarregar = AManterAoDescarregar;
   d.Fabrica = [] { return std::unique_ptr<TnDataModule>(std::make_unique<T>()); };
+  TnGeradorActions propria;
   if constexpr (requires(TnActionList& l, const TnOnExecute& e, const TnPerModulos& m, const QString& n) {
                   T::GerarPrincAction(l, e, m, n);
                 }) {
-    d.GerarPrincAction = [](TnActionList& l, const TnOnExecute& e, const TnPerModulos& m, const QString& n) {
+    propria = [](TnActionList& l, const TnOnExecute& e, const TnPerModulos& m, const QString& n) {
       T::GerarPrincAction(l, e, m, n);
     };
   } else if constexpr (requires(TnActionList& l, const TnOnExecute& e, const TnPerModulos& m) {
                          T::GerarPrincAction(l, e, m);
                        }) {
-    d.GerarPrincAction = [](TnActionList& l, const TnOnExecute& e, const TnPerModulos& m, const QString&) {
+    propria = [](TnActionList& l, const TnOnExecute& e, const TnPerModulos& m, const QString&) {
       T::GerarPrincAction(l, e, m);
     };
   }
+  d.GerarPrincAction = [propria](TnActionList& l, const TnOnExecute& e, const TnPerModulos& m, const QString& n) {
+    if (!AcoesClasse(n)) {
+      if (propria) propria(l, e, m, n);
+      return;
+    }
+    TnGerarHerdadas herdadas;
+    if (propria)
+      herdadas = [propria, n](TnActionList& AL, const TnOnExecute& AE, const TnPerModulos& AM) { propria(AL, AE, AM, n); };
+    GerarPrincActionTabela(n, l, e, m, n, herdadas);
+  };
   return d;
 }
 
@@ -129,20 +143,28 @@ void SetActionPowerInfo(TnPerModulo AModulo, TnFabricaDM AFabrica);
 TnFabricaDM GetActionPowerInfo(TnPerModulo AModulo);
 void LimparActionPowerInfo(TnPerModulo AModulo);
 
-// The classes of one library. Each unit adds its classes at static initialisation (TnUnidadeClasses); the library's
-// load function registers them all, its unload function unregisters them.
+// The classes of one library and their menu descriptions. Each unit adds its classes (TnUnidadeClasses) or its rows
+// of menu actions (TnUnidadeAcoes) at static initialisation; the library's load function registers them all, the
+// rows first, its unload function unregisters them.
 class TnListaClasses {
 public:
   void Adicionar(TnDefinicaoClasse ADefinicao);
-  // In the order added. When one fails, the classes this call registered are unregistered again and the error raised.
+  // Rows of the table of menu actions, made when the library registers (not at static initialisation).
+  void AdicionarAcoes(std::function<std::vector<TnAcoesClasse>()> AFonte);
+  // The rows first, then the classes in the order added. When one fails, what this call registered is taken back and
+  // the error raised.
   void RegistrarTodas();
-  // In reverse order; classes marked ManterAoDescarregar stay.
+  // The classes in reverse order, then the rows; classes marked ManterAoDescarregar stay, with their rows.
   void DesregistrarTodas();
   QStringList Nomes() const;
   int Count() const { return static_cast<int>(FDefinicoes.size()); }
+  // The rows the library describes.
+  std::vector<TnAcoesClasse> Acoes() const;
 
 private:
   std::vector<TnDefinicaoClasse> FDefinicoes;
+  std::vector<std::function<std::vector<TnAcoesClasse>()>> FFontesAcoes;
+  QStringList FClassesDescritas;  // the rows this list registered
 };
 
 // A unit's static list: `static Nutilform::TnUnidadeClasses classes(ClassesDaBiblioteca(), {DefinirClasse<T>("T")});`
@@ -150,6 +172,12 @@ private:
 class TnUnidadeClasses {
 public:
   TnUnidadeClasses(TnListaClasses& ALista, std::initializer_list<TnDefinicaoClasse> ADefinicoes);
+};
+
+// A unit's static rows of menu actions: `static Nutilform::TnUnidadeAcoes acoes(ClassesDaBiblioteca(), Tabela);`
+class TnUnidadeAcoes {
+public:
+  TnUnidadeAcoes(TnListaClasses& ALista, std::function<std::vector<TnAcoesClasse>()> AFonte);
 };
 
 // Registers classes for its lifetime (tests, a library that registers in a static object).

@@ -9,16 +9,20 @@ using TnDireitos = quint32;
 // What a user gets on an action without rights control, and what the administrator gets everywhere.
 inline constexpr TnDireitos DireitosTodos = 0xFFFFFFFFu;
 
-// Bits of the 16-bit movement-rights word.
+// Bits of the 16-bit movement-rights word (bit n = value 1 << n); every check names its right here.
 namespace TnDireitoMovimentacao {
-inline constexpr int TodosHistoricos = 1;
+inline constexpr int VerOcorrenciasDeTerceiros = 0;  // value 0x1: the agenda shows occurrences assigned to others only
+inline constexpr int TodosHistoricos = 1;            // value 0x2: every history row, not only the user's own
 inline constexpr int Notas = 2;
 inline constexpr int ManutencaoStatus = 5;
+inline constexpr int EditarOcorrenciasDeTerceiros = 6;  // value 0x40: move occurrences assigned to other users
 inline constexpr int Checklist = 7;
 inline constexpr int Responsaveis = 8;
 inline constexpr int Concluir = 9;
 inline constexpr int ConcluirChamado = 10;
 inline constexpr int Reabrir = 11;
+inline constexpr int AlterarFiltrosDeTerceiros = 12;  // value 0x1000: change agenda filters saved by other users
+inline constexpr int ExcluirFiltrosDeTerceiros = 13;  // value 0x2000: delete agenda filters saved by other users
 inline constexpr int VencimentoLegal = 14;
 inline constexpr int VencimentoInterno = 15;
 }  // namespace TnDireitoMovimentacao

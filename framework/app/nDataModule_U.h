@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace Nutilform::Detalhe {
 struct TnAcessoRegistro;
 }
@@ -41,6 +43,17 @@ public:
 
   // Runs once after the registry built and named the instance; the place for set-up that needs the name.
   virtual void DataModuleCreate() {}
+
+  // Opening from a menu or a toolbar button (the main window, after CriarDM): a module with a window gives it here,
+  // made on the first call and kept by the module, and the main window shows it, modally when PegarEhShowModal; a
+  // module without one (nullptr, the default) runs ExecutarJob instead.
+  virtual QWidget* FormMenu(QWidget* AParent) {
+    (void)AParent;
+    return nullptr;
+  }
+  virtual bool PegarEhShowModal() const { return false; }
+  // The job of a module without a window; one that changes data asks the user first. Default: nothing.
+  virtual void ExecutarJob() {}
 
   // A registered class's menu actions. Classes hide this with their own static function, with or without the class
   // name as fourth argument; the registry finds whichever the class declares. The default adds nothing.

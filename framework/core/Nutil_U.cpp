@@ -66,6 +66,10 @@ void AppendLine(const QString& AArquivo, const QString& ALinha) {
 }
 
 QString Carimbo() { return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz")); }
+
+// Several programs may write one log (the embedded database's folder is shared by every start): the process id
+// tells their lines apart.
+QString CarimboProcesso() { return Carimbo() + u' ' + QString::number(QCoreApplication::applicationPid()); }
 }  // namespace
 
 QDateTime Now() {
@@ -107,7 +111,7 @@ QString ArquivoLog() { return PastaDados() + QStringLiteral("/nKiv.log"); }
 void WriteLog(const QString& ASender, const QString& AText, int ANivel, const QString& AArquivo) {
   Q_UNUSED(ANivel);
   const QString arquivo = AArquivo.isEmpty() ? ArquivoLog() : AArquivo;
-  QString linha = Carimbo();
+  QString linha = CarimboProcesso();
   if (!ASender.isEmpty()) linha += QStringLiteral(" [") + ASender + ']';
   AppendLine(arquivo, linha + ' ' + OcultarSegredos(AText));
 }
@@ -130,11 +134,25 @@ void LogarTrace(const QString& ANome, const QString& ALinha) {
 }
 
 QString OcultarSegredos(const QString& AText) {
+  // A key naming a secret, as a word of its own (not the end of "fe_sendauth"), then "=" or ":" and the value. Only
+  // the value goes: its quotes, the key and a "Bearer" before a token stay, and so does the rest of the text.
   static const QRegularExpression re(
-      QStringLiteral(R"(((?:password|senha|pwd|chave|key|access|token|auth|secret)[A-Za-z_]*["']?\s*[=:]\s*)("[^"]*"|'[^']*'|[^\s;&"',}]+))"),
+      QStringLiteral(R"re((?<![A-Za-z0-9])((?:password|passwd|senha|pwd|chave|secret|token|api_?key|access_?key|key|)re"
+                     R"re(auth|authorization)[A-Za-z_]*["']?\s*[=:]\s*(?:(?:Bearer|Basic)\s+)?))re"
+                     R"re((?:"([^"]*)"|'([^']*)'|([^\s;&"',}]+)))re"),
       QRegularExpression::CaseInsensitiveOption);
-  QString r = AText;
-  r.replace(re, QStringLiteral("\\1***"));
+  QString r;
+  qsizetype inicio = 0;
+  for (auto it = re.globalMatch(AText); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    r += QStringView(AText).mid(inicio, m.capturedStart() - inicio);
+    r += m.captured(1);
+    if (m.capturedStart(2) >= 0) r += QStringLiteral("\"***\"");
+    else if (m.capturedStart(3) >= 0) r += QStringLiteral("'***'");
+    else r += QStringLiteral("***");
+    inicio = m.capturedEnd();
+  }
+  r += QStringView(AText).mid(inicio);
   return r;
 }
 

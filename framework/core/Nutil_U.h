@@ -37,7 +37,8 @@ bool ExisteArquivoPrograma(const QString& ANome);
 // Internal-use installation: the marker "prev" beside the program.
 bool EhUsoInterno();
 
-// The framework's log: one line per call, with date, time and sender, in <data folder>/nKiv.log.
+// The framework's log: one line per call, "dd/MM/yyyy HH:mm:ss.zzz <process id> [sender] text", in
+// <data folder>/nKiv.log.
 void WriteLog(const QString& ASender, const QString& AText, int ANivel = -1, const QString& AArquivo = {});
 QString ArquivoLog();
 
@@ -47,7 +48,8 @@ bool TraceAtivo(const QString& ANome);
 QString ArquivoTrace(const QString& ANome);
 void LogarTrace(const QString& ANome, const QString& ALinha);
 
-// Removes from a text anything that looks like a secret before it reaches a log (password=..., chave=..., keys in URLs).
+// Hides the value of anything that looks like a secret before a text reaches a log (password=..., chave=..., keys in
+// URLs, "Authorization: Bearer ..."), leaving the rest of the text as it was.
 QString OcultarSegredos(const QString& AText);
 
 }  // namespace Nutil

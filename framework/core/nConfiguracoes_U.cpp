@@ -2,7 +2,9 @@
 
 #include "core/Nutil_U.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 QString TnConfiguracaoBanco::Senha() const { return qEnvironmentVariable("KIV_DB_PASSWORD"); }
@@ -37,7 +39,15 @@ TnConfiguracoes TnConfiguracoes::Carregar() {
 }
 
 void TnConfiguracoes::Salvar() const {
-  QSettings s(ArquivoIni(), QSettings::IniFormat);
+  // The file holds the portal's access key: readable by its owner only from its first byte on. It is created (or an
+  // older one closed) before anything is written, and QSettings writes through a temporary file that starts
+  // owner-only and takes the permissions of the file it replaces.
+  const QString arquivo = ArquivoIni();
+  constexpr QFileDevice::Permissions kSoDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  QDir().mkpath(QFileInfo(arquivo).absolutePath());
+  if (QFile novo(arquivo); !novo.exists()) novo.open(QIODevice::WriteOnly | QIODevice::NewOnly, kSoDono);
+  QFile::setPermissions(arquivo, kSoDono);
+  QSettings s(arquivo, QSettings::IniFormat);
   s.setValue(QStringLiteral("banco/tipo"),
              Banco.Tipo == TnTipoBanco::PostgreSQL ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
   s.setValue(QStringLiteral("banco/caminho"), Banco.Caminho);
@@ -50,6 +60,4 @@ void TnConfiguracoes::Salvar() const {
   s.setValue(QStringLiteral("portal/chave"), PortalChaveAcesso);
   s.setValue(QStringLiteral("suite/usuario"), UsuarioEmbutido);
   s.sync();
-  // the file holds the portal's access key: readable by its owner only
-  QFile::setPermissions(ArquivoIni(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

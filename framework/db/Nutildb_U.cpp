@@ -9,6 +9,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <limits>
 
 namespace {
 
@@ -117,9 +118,13 @@ QVariant ValorParametro(const QVariant& AValor, const TnDialeto& ADialeto) {
     case QMetaType::Bool: return AValor.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     // Dates go as the wall-clock text on both databases: Qt's PostgreSQL driver sends a QDateTime as UTC with a
     // zone, which the server moves to its own time zone before storing it in a TIMESTAMP column.
-    case QMetaType::QDate: return FormatarDataHoraSQL(AValor.toDate(), QTime(0, 0));
+    // An invalid date is no date: null, as its literal is.
+    case QMetaType::QDate:
+      if (!AValor.toDate().isValid()) return QVariant(QMetaType::fromType<QString>());
+      return FormatarDataHoraSQL(AValor.toDate(), QTime(0, 0));
     case QMetaType::QDateTime: {
       const QDateTime dt = AValor.toDateTime();
+      if (!dt.date().isValid()) return QVariant(QMetaType::fromType<QString>());
       return FormatarDataHoraSQL(dt.date(), dt.time());
     }
     default: return AValor;
@@ -128,21 +133,15 @@ QVariant ValorParametro(const QVariant& AValor, const TnDialeto& ADialeto) {
 
 QSqlQuery Executar(TnDMConexao& ACon, const QString& ASql, const TnParams& AParams) {
   const QString sql = Traduzir(ASql, ACon.Dialeto());
-  QSqlQuery q(ACon.Banco());
-  q.setForwardOnly(true);
-  bool ok;
-  if (AParams.empty()) {
-    ok = q.exec(sql);
-  } else {
-    if (!q.prepare(sql)) ACon.LevantarErro(q.lastError(), sql);
+  return ACon.Executar(sql, [&](QSqlQuery& q) {
+    if (AParams.empty()) return q.exec(sql);
+    if (!q.prepare(sql)) return false;
     for (const auto& [nome, valor] : AParams) {
       const QString marcador = nome.startsWith(':') ? nome : ':' + nome;
       q.bindValue(marcador, ValorParametro(valor, ACon.Dialeto()));
     }
-    ok = q.exec();
-  }
-  if (!ok) ACon.LevantarErro(q.lastError(), sql);
-  return q;
+    return q.exec();
+  });
 }
 
 void Carregar(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams) {
@@ -186,6 +185,47 @@ TnParams ListaParaParams(const QVariantList& ALista) {
 namespace Nutildb {
 
 QString TraduzirSQL(const QString& ASql, const TnDialeto& ADialeto) { return Traduzir(ASql, ADialeto); }
+
+QString SQLParaLog(const QString& ASql) {
+  constexpr int kTamanhoMaximo = 2000;
+  constexpr int kTextoCurto = 4;  // '1', 'S', 'Q': flags and kinds say nothing about anyone
+  static const QRegularExpression data(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}:\d{2})?$)"));
+  QString r;
+  r.reserve(qMin(ASql.size(), qsizetype(kTamanhoMaximo)) + 8);
+  qsizetype i = 0;
+  for (; i < ASql.size() && r.size() < kTamanhoMaximo; ++i) {
+    const QChar c = ASql[i];
+    if (c == '-' && i + 1 < ASql.size() && ASql[i + 1] == '-') {  // a comment: no literal inside
+      qsizetype fim = ASql.indexOf('\n', i);
+      if (fim < 0) fim = ASql.size() - 1;
+      r += QStringView(ASql).mid(i, fim - i + 1);
+      i = fim;
+      continue;
+    }
+    if (c != '\'') {
+      r += c;
+      continue;
+    }
+    qsizetype fim = i + 1;  // the closing quote, doubled quotes inside skipped
+    while (true) {
+      fim = ASql.indexOf('\'', fim);
+      if (fim < 0 || fim + 1 >= ASql.size() || ASql[fim + 1] != '\'') break;
+      fim += 2;
+    }
+    if (fim < 0) fim = ASql.size();
+    const QString texto = ASql.mid(i + 1, fim - i - 1);
+    if (texto.size() <= kTextoCurto || data.match(texto).hasMatch())
+      r += '\'' + texto + '\'';
+    else
+      r += QStringLiteral("'***'");
+    i = fim;
+  }
+  if (i < ASql.size() || r.size() > kTamanhoMaximo) {
+    r.truncate(kTamanhoMaximo);
+    r += QStringLiteral("...");
+  }
+  return r;
+}
 
 std::unique_ptr<TnClientDataSet> ExecutarSQL(const QString& ASql, const TnParams& AParams, TnDMConexao* AConexao) {
   auto ds = std::make_unique<TnClientDataSet>();
@@ -233,6 +273,18 @@ QVariant PegarValorCampo(const QString& ATabela, const QString& AExpressao, cons
   return q.value(0);
 }
 
+int TravarRegistros(const QString& ATabela, const QString& ACondicao, TnDMConexao* AConexao) {
+  TnDMConexao& con = Con(AConexao);
+  if (!con.InTransaction())
+    throw Exception(QStringLiteral("Registros de %1 só podem ser reservados dentro de uma transação.").arg(ATabela));
+  QSqlQuery q = Executar(con, QStringLiteral("SELECT 1 FROM ") + ATabela + QStringLiteral(" WHERE ") + ACondicao +
+                                  con.Dialeto().ClausulaTravarRegistros(),
+                         {});
+  int n = 0;
+  while (q.next()) ++n;
+  return n;
+}
+
 int Upsert(const QString& ATabela, const QStringList& AChaves, const std::vector<std::pair<QString, QVariant>>& AValores,
            TnDMConexao* AConexao) {
   TnDMConexao& con = Con(AConexao);
@@ -265,6 +317,16 @@ QString ValorParaSQL(const QVariant& AValor, TnFieldType ATipo, const TnDialeto&
       return QString::number(v);
     }
     if (tipoVar == QMetaType::Bool) return AValor.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    // Unsigned values above the signed 64-bit range would come out negative: no column of the database holds them.
+    if ((tipoVar == QMetaType::ULongLong || tipoVar == QMetaType::ULong) &&
+        AValor.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+      throw Exception(QStringLiteral("Valor fora do limite de um número inteiro de 64 bits: '%1'.").arg(AValor.toULongLong()));
+    if (tipoVar == QMetaType::Double || tipoVar == QMetaType::Float) {
+      const double d = AValor.toDouble();
+      // 2^63 is the first double past the signed range (the largest qint64 rounds up to it).
+      if (!qIsFinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0)
+        throw Exception(QStringLiteral("Valor fora do limite de um número inteiro de 64 bits: '%1'.").arg(AValor.toString()));
+    }
     bool ok = false;
     const qint64 v = AValor.toLongLong(&ok);
     if (!ok) throw Exception(QStringLiteral("Valor inválido para um número inteiro: '%1'.").arg(AValor.toString()));

@@ -28,11 +28,17 @@ int ExecutarSQLDireto(const QString& ASql, const TnParams& AParams = {}, TnDMCon
 // The value of AExpressao in the first row of ATabela matching ACondicao; null without a row.
 QVariant PegarValorCampo(const QString& ATabela, const QString& AExpressao, const QString& ACondicao,
                          TnDMConexao* AConexao = nullptr);
+// Locks the rows of ATabela matching ACondicao until the open transaction ends (another transaction that locks
+// them waits until then); returns how many exist. Raises outside a transaction, where a lock would end at once.
+int TravarRegistros(const QString& ATabela, const QString& ACondicao, TnDMConexao* AConexao = nullptr);
 // INSERT or, when a row with the same key columns exists, UPDATE (in place of MERGE).
 int Upsert(const QString& ATabela, const QStringList& AChaves, const std::vector<std::pair<QString, QVariant>>& AValores,
            TnDMConexao* AConexao = nullptr);
 // The translated text, as it will reach the driver.
 QString TraduzirSQL(const QString& ASql, const TnDialeto& ADialeto);
+// The statement as the log may keep it: its shape whole (up to 2,000 characters), every quoted text of more than a
+// few characters replaced by '***' (names, notes, document numbers), dates and short flags as they are.
+QString SQLParaLog(const QString& ASql);
 }  // namespace Nutildb
 
 namespace Nutil {

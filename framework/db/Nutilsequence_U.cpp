@@ -33,10 +33,9 @@ QList<qint64> PegarProximasSequencesAsArray(const QString& ASequence, int AQuant
 
 void CriarSequence(const QString& ASequence, TnDMConexao* AConexao) {
   TnDMConexao& con = Con(AConexao);
-  con.Dialeto().ComandoProximoValor(ASequence);
-  QString cmd = QStringLiteral("CREATE SEQUENCE ") + ASequence.toUpper();
-  if (con.PegarTipoCon() == 1) cmd = QStringLiteral("CREATE SEQUENCE IF NOT EXISTS ") + ASequence.toUpper();
-  for (const QString& c : con.Dialeto().TraduzirDDL(cmd)) con.ExecuteDirect(c);
+  con.Dialeto().ComandoProximoValor(ASequence);  // validates the name
+  for (const QString& c : con.Dialeto().TraduzirDDL(con.Dialeto().ComandoCriarSequence(ASequence)))
+    con.ExecuteDirect(c);
 }
 
 }  // namespace Nutilsequence

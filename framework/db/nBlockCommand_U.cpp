@@ -5,25 +5,15 @@
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <sqlite3.h>
 
 namespace {
 constexpr int kBlocoPadrao = 500;
 
 TnDMConexao& Con(TnDMConexao* AConexao) { return AConexao ? *AConexao : nDMConexao(); }
-
-sqlite3* HandleSQLite(TnDMConexao& ACon) {
-  const QVariant v = ACon.Banco().driver()->handle();
-  if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(v.constData());
-}
 }  // namespace
 
-TBlockCommand::TBlockCommand(int ATipoCon, int AMaxPorBloco)
-    : FTipoCon(ATipoCon), FMaxPorBloco(AMaxPorBloco > 0 ? AMaxPorBloco : kBlocoPadrao) {}
+TBlockCommand::TBlockCommand(int AMaxPorBloco) : FMaxPorBloco(AMaxPorBloco > 0 ? AMaxPorBloco : kBlocoPadrao) {}
 
 void TBlockCommand::Add(const QString& ASql) {
   QString sql = ASql.trimmed();
@@ -50,8 +40,8 @@ void TBlockCommand::Executar(TnDMConexao* AConexao) {
   for (const TBlock& b : blocos) Nutildb::ExecutarBloco(b, AConexao);
 }
 
-TAutoExecBlockCommand::TAutoExecBlockCommand(TnDMConexao* AConexao, int ATipoCon, int AMaxPorBloco)
-    : TBlockCommand(ATipoCon, AMaxPorBloco), FConexao(AConexao) {}
+TAutoExecBlockCommand::TAutoExecBlockCommand(TnDMConexao* AConexao, int AMaxPorBloco)
+    : TBlockCommand(AMaxPorBloco), FConexao(AConexao) {}
 
 TAutoExecBlockCommand::~TAutoExecBlockCommand() {
   // Only a batch left pending by a job that did not fail runs here; after an exception the queue is dropped.
@@ -101,39 +91,14 @@ void ExecutarBloco(const TBlock& ABloco, TnDMConexao* AConexao) {
   TnDMConexao& con = Con(AConexao);
   if (ABloco.Itens.isEmpty()) return;
   const TnDialeto& d = con.Dialeto();
-  if (d.TipoCon() == 3) {
-    // Qt's SQLite driver runs only the first statement of a text: hand the whole batch to SQLite itself.
-    sqlite3* h = HandleSQLite(con);
-    QString texto;
-    texto.reserve(ABloco.Sql.size() + 16);
-    for (const QString& s : ABloco.Itens) {
-      texto += TraduzirSQL(s, d);
-      texto += QStringLiteral(";\n");
-    }
-    const QByteArray utf8 = texto.toUtf8();
-    char* erro = nullptr;
-    if (sqlite3_exec(h, utf8.constData(), nullptr, nullptr, &erro) != SQLITE_OK) {
-      const QString msg = QString::fromUtf8(erro ? erro : sqlite3_errmsg(h));
-      const int codigo = sqlite3_extended_errcode(h);
-      sqlite3_free(erro);
-      con.LevantarErro(QSqlError(QString(), msg, QSqlError::StatementError, QString::number(codigo)), texto);
-    }
-    return;
-  }
   QString texto;
   texto.reserve(ABloco.Sql.size() + 16);
   for (const QString& s : ABloco.Itens) {
     texto += TraduzirSQL(s, d);
     texto += QStringLiteral(";\n");
   }
-  // PostgreSQL takes the whole batch in one call (not forward-only: that mode reads a single result).
-  QSqlQuery q(con.Banco());
-  if (!q.exec(texto)) con.LevantarErro(q.lastError(), texto);
-  // The driver reports only the first statement's result: walk the others, or a failure further on would pass
-  // unnoticed while the server aborts the transaction (and the next COMMIT silently rolls everything back).
-  while (q.nextResult()) {
-  }
-  if (q.lastError().isValid()) con.LevantarErro(q.lastError(), texto);
+  const QSqlError erro = d.ExecutarLote(con.Banco(), texto);
+  if (erro.isValid()) con.LevantarErro(erro, texto);
 }
 
 }  // namespace Nutildb

@@ -12,10 +12,11 @@ struct TBlock {
   QStringList Itens;   // the statements one by one (what SQLite receives, one per call)
 };
 
-// Groups statements into batches of at most AMaxPorBloco statements.
+// Groups statements into batches of at most AMaxPorBloco statements. How a batch runs is the connection's dialect's
+// business, so the connection type is no argument here.
 class TBlockCommand {
 public:
-  TBlockCommand(int ATipoCon, int AMaxPorBloco = 500);
+  explicit TBlockCommand(int AMaxPorBloco = 500);
   virtual ~TBlockCommand() = default;
 
   void Add(const QString& ASql);
@@ -27,7 +28,6 @@ public:
   void Executar(TnDMConexao* AConexao = nullptr);
 
 protected:
-  int FTipoCon;
   int FMaxPorBloco;
   int FTotal = 0;
   std::vector<TBlock> FBlocos;
@@ -36,7 +36,7 @@ protected:
 // Runs a batch as soon as it is full; Executar (or the destructor, when nothing failed) runs the rest.
 class TAutoExecBlockCommand : public TBlockCommand {
 public:
-  TAutoExecBlockCommand(TnDMConexao* AConexao, int ATipoCon, int AMaxPorBloco = 0);  // 0: the default size
+  explicit TAutoExecBlockCommand(TnDMConexao* AConexao, int AMaxPorBloco = 0);  // 0: the default size
   ~TAutoExecBlockCommand() override;
 
   void Add(const QString& ASql);

@@ -411,7 +411,6 @@ struct TnLinha {
   bool Excluida = false;  // gone from the data: deleted (pending) or discarded
 };
 
-using TnEventos = std::vector<std::function<void(TnClientDataSet&)>>;
 }  // namespace
 
 struct TnClientDataSet::Impl {
@@ -473,12 +472,7 @@ struct TnClientDataSet::Impl {
   }
 
   // ---- helpers
-  void Disparar(const TnEventos& AEventos) {
-    if (AEventos.empty()) return;
-    const TnEventos copia = AEventos;  // a handler may add handlers
-    for (const auto& h : copia)
-      if (h) h(*Q);
-  }
+  void Disparar(const TnEvento<TnClientDataSet&>& AEvento) { AEvento(*Q); }
 
   void ExigirAtivo() const {
     if (!Ativo) throw Exception(QStringLiteral("Operação não permitida: o conjunto de dados está fechado."));
@@ -905,17 +899,9 @@ void TnField::SetValue(const QVariant& AValue) {
                                   .arg(Rotulo(*this)));
   if (ReadOnly) throw EnField(FFieldName, QStringLiteral("Campo '%1' é somente leitura.").arg(Rotulo(*this)));
   const QVariant v = ConverterCampo(*this, FDataType, AValue);
-  if (!OnValidate.empty()) {
-    const auto copia = OnValidate;
-    for (const auto& h : copia)
-      if (h) h(*this, v);
-  }
+  OnValidate(*this, v);
   d.Buffer[FIndex] = v;
-  if (!OnChange.empty()) {
-    const auto copia = OnChange;
-    for (const auto& h : copia)
-      if (h) h(*this);
-  }
+  OnChange(*this);
 }
 
 QVariant TnField::OldValue() const { return FDataSet->D().ValorAntigo(FIndex); }

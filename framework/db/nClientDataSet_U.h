@@ -1,6 +1,7 @@
 #pragma once
 // TnClientDataSet: an in-memory table with typed fields, a cursor, edit states, a change log applied through a
 // provider, switchable indexes, a text filter, master/detail links, bookmarks and a Qt item model for grids.
+#include "core/nEvento_U.h"
 #include "core/nException_U.h"
 
 #include <QByteArray>
@@ -83,9 +84,9 @@ public:
   void SetAsDate(const QDate& AValue) { SetValue(AValue); }
   void SetAsBytes(const QByteArray& AValue) { SetValue(AValue); }
 
-  // Events of the field: chained, all handlers run in the order added.
-  std::vector<std::function<void(TnField&)>> OnChange;
-  std::vector<std::function<void(TnField&, const QVariant&)>> OnValidate;  // raise to refuse the value
+  // Events of the field: every handler connected runs, in the order connected (core/nEvento_U.h).
+  TnEvento<TnField&> OnChange;
+  TnEvento<TnField&, const QVariant&> OnValidate;  // raise to refuse the value
 
 private:
   TnClientDataSet* FDataSet;
@@ -208,9 +209,10 @@ public:
   void EnableControls();
   bool ControlsDisabled() const;
 
-  // Events: chained; every handler added runs, in the order added.
-  std::vector<std::function<void(TnClientDataSet&)>> BeforePost, AfterPost, BeforeDelete, AfterDelete, BeforeInsert,
-      AfterInsert, OnNewRecord, BeforeEdit, AfterEdit, BeforeCancel, AfterCancel, AfterScroll, AfterOpen, BeforeClose;
+  // Events: every handler connected runs, in the order connected; a "Before" handler raises to refuse the operation.
+  // Conectar gives the handle that disconnects (core/nEvento_U.h); a form connects with itself as receiver.
+  TnEvento<TnClientDataSet&> BeforePost, AfterPost, BeforeDelete, AfterDelete, BeforeInsert, AfterInsert, OnNewRecord,
+      BeforeEdit, AfterEdit, BeforeCancel, AfterCancel, AfterScroll, AfterOpen, BeforeClose;
 
   // The item model for grids (one per dataset, owned by it).
   QAbstractItemModel* ItemModel();

@@ -7,18 +7,39 @@
 #include <QAtomicInt>
 #include <QHash>
 #include <QMutex>
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cstdlib>
 
 namespace {
 QAtomicInt gSerial;
-std::unique_ptr<TnDMConexao> gConexao;
-// Every open connection by name, so that a dataset can find the one it was read from (or learn that it is gone).
-QMutex gMutexAbertas;
-QHash<QString, TnDMConexao*> gAbertas;
+
+std::function<void(const QString&)>& AvisoReconexao() {
+  static std::function<void(const QString&)> aviso;
+  return aviso;
+}
+
+// Statements that change nothing on the server: safe to run again when the connection dropped under them.
+bool SomenteLeitura(const QString& ASql) {
+  static const QRegularExpression leitura(QStringLiteral("^\\s*(SELECT|BEGIN|START\\s+TRANSACTION|SET|SHOW)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  return leitura.match(ASql).hasMatch();
+}
+
+// The process connection, and every open connection by name (so that a dataset can find the one it was read from,
+// or learn that it is gone). Never destroyed: a connection still open at exit, because a tool or a test did not
+// close it, is closed by FecharNaSaida while Qt's SQL layer is still there, and finds this table intact.
+struct TnRegistroConexoes {
+  QMutex Mutex;
+  QHash<QString, TnDMConexao*> Abertas;
+  std::unique_ptr<TnDMConexao> Processo;
+};
+TnRegistroConexoes& Registro() {
+  static auto* r = new TnRegistroConexoes;
+  return *r;
+}
+void FecharNaSaida() { Registro().Processo.reset(); }
 
 QString MensagemErro(TnTipoErroBanco ATipo, const QString& ATexto) {
   switch (ATipo) {
@@ -45,54 +66,72 @@ TnDMConexao::TnDMConexao(const TnConfiguracaoBanco& AConfiguracao)
     throw EnDatabaseError(falha + QStringLiteral("driver %1 não instalado.").arg(FDialeto->NomeDriver()),
                           TnTipoErroBanco::Conexao);
   }
-  if (FConfiguracao.Tipo == TnTipoBanco::SQLite) {
-    const QString arquivo = FConfiguracao.ArquivoSQLite();
-    QDir().mkpath(QFileInfo(arquivo).absolutePath());
-    FBanco.setDatabaseName(arquivo);
-    FBanco.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
-  } else {
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!FConfiguracao.Esquema.isEmpty() && !ident.match(FConfiguracao.Esquema).hasMatch()) {
-      FBanco = QSqlDatabase();
-      QSqlDatabase::removeDatabase(FNome);
-      throw EnDatabaseError(falha + QStringLiteral("nome de esquema inválido."), TnTipoErroBanco::Conexao);
-    }
-    FBanco.setHostName(FConfiguracao.Host);
-    FBanco.setPort(FConfiguracao.Porta);
-    FBanco.setDatabaseName(FConfiguracao.Nome);
-    FBanco.setUserName(FConfiguracao.Usuario);
-    const QString senha = FConfiguracao.Senha();
-    if (!senha.isEmpty()) FBanco.setPassword(senha);
-    FBanco.setConnectOptions(QStringLiteral("connect_timeout=10"));
-  }
-  if (!FBanco.open()) {
-    const QString texto = FBanco.lastError().text();
-    FBanco = QSqlDatabase();
-    QSqlDatabase::removeDatabase(FNome);
-    throw EnDatabaseError(falha + texto, TnTipoErroBanco::Conexao, texto);
-  }
   try {
-    FDialeto->Configurar(FBanco);
-    if (FConfiguracao.Tipo == TnTipoBanco::PostgreSQL && !FConfiguracao.Esquema.isEmpty())
-      ExecuteDirect(QStringLiteral("SET search_path TO ") + FConfiguracao.Esquema);
+    FDialeto->PrepararConexao(FBanco, FConfiguracao);
   } catch (const Exception& e) {
-    FBanco.close();
     FBanco = QSqlDatabase();
     QSqlDatabase::removeDatabase(FNome);
     throw EnDatabaseError(falha + e.Message(), TnTipoErroBanco::Conexao);
   }
-  QMutexLocker trava(&gMutexAbertas);
-  gAbertas.insert(FNome, this);
+  try {
+    Conectar();
+  } catch (...) {
+    FBanco = QSqlDatabase();
+    QSqlDatabase::removeDatabase(FNome);
+    throw;
+  }
+  // Registered once the driver is loaded and a database opened: exit handlers run in the reverse order of their
+  // registration, so this one runs before Qt's SQL layer is torn down.
+  static const bool fecharNaSaida = (std::atexit(FecharNaSaida), true);
+  Q_UNUSED(fecharNaSaida);
+  QMutexLocker trava(&Registro().Mutex);
+  Registro().Abertas.insert(FNome, this);
+}
+
+void TnDMConexao::Conectar() {
+  const QString falha = QStringLiteral("Não foi possível abrir o banco de dados (%1): ").arg(FConfiguracao.Descricao());
+  if (!FBanco.open()) {
+    const QString texto = FBanco.lastError().text().trimmed();
+    throw EnDatabaseError(falha + texto, TnTipoErroBanco::Conexao, texto);
+  }
+  try {
+    FDialeto->Configurar(FBanco);
+  } catch (const Exception& e) {
+    FBanco.close();
+    throw EnDatabaseError(falha + e.Message(), TnTipoErroBanco::Conexao);
+  }
+  try {
+    // what the settings name must be there (a schema), then the session's own statements
+    FDialeto->ConferirSessao(FBanco, FConfiguracao);
+    // (straight on the driver: Executar would take a connection being remade for a lost one)
+    for (const QString& comando : FDialeto->ComandosSessao(FConfiguracao)) {
+      QSqlQuery q(FBanco);
+      if (!q.exec(comando)) {
+        const QString texto = q.lastError().text().trimmed();
+        throw EnDatabaseError(falha + texto, TnTipoErroBanco::Conexao, texto);
+      }
+    }
+  } catch (const EnDatabaseError&) {
+    FBanco.close();
+    throw;
+  } catch (const Exception& e) {
+    FBanco.close();
+    throw EnDatabaseError(falha + e.Message(), TnTipoErroBanco::Conexao);
+  }
 }
 
 TnDMConexao::~TnDMConexao() {
   {
-    QMutexLocker trava(&gMutexAbertas);
-    gAbertas.remove(FNome);
+    QMutexLocker trava(&Registro().Mutex);
+    Registro().Abertas.remove(FNome);
   }
   if (FProfundidade > 0) {
-    QSqlQuery q(FBanco);
-    q.exec(QStringLiteral("ROLLBACK"));
+    if (!FPerdida) {
+      QSqlQuery q(FBanco);
+      q.exec(QStringLiteral("ROLLBACK"));
+    }
+    FProfundidade = 0;
+    TerminarTransacao();
   }
   FBanco.close();
   FBanco = QSqlDatabase();
@@ -101,16 +140,75 @@ TnDMConexao::~TnDMConexao() {
 
 int TnDMConexao::PegarTipoCon() const { return FDialeto->TipoCon(); }
 
-void TnDMConexao::LevantarErro(const QSqlError& AErro, const QString& ASql) const {
+void TnDMConexao::LevantarErro(const QSqlError& AErro, const QString& ASql) {
   const TnTipoErroBanco tipo = FDialeto->ClassificarErro(AErro);
   QString texto = AErro.databaseText().trimmed();
   if (texto.isEmpty()) texto = AErro.text().trimmed();
-  Nutil::WriteLog(QStringLiteral("nDMConexao"), texto + QStringLiteral(" | SQL: ") + ASql.left(2000));
+  if (texto.isEmpty()) texto = QStringLiteral("o servidor não deu o motivo");
+  Nutil::WriteLog(QStringLiteral("nDMConexao"), texto + QStringLiteral(" | SQL: ") + Nutildb::SQLParaLog(ASql));
+  if (VerificarPerda(texto)) {
+    const QString msg = QStringLiteral("A conexão com o banco de dados foi perdida; o que estava em andamento foi "
+                                       "desfeito e a conexão será refeita na próxima ação. (%1)")
+                            .arg(texto);
+    RegistrarFalha(msg);
+    throw EnDatabaseError(msg, TnTipoErroBanco::Conexao, texto);
+  }
   if (FDialeto->ErroAbortaTransacao()) RegistrarFalha(MensagemErro(tipo, texto));
   throw EnDatabaseError(MensagemErro(tipo, texto), tipo, texto);
 }
 
-void TnDMConexao::RegistrarFalha(const QString& AMensagem) const {
+bool TnDMConexao::VerificarPerda(const QString& AMotivo) {
+  if (FPerdida) return true;
+  QSqlDatabase banco = FBanco;  // a handle on the same connection
+  if (FDialeto->ConexaoViva(banco)) return false;
+  FPerdida = true;
+  FMotivoPerda = AMotivo;
+  Nutil::WriteLog(QStringLiteral("nDMConexao"), QStringLiteral("Conexão com o banco de dados perdida: ") + AMotivo);
+  return true;
+}
+
+void TnDMConexao::Reconectar() {
+  // The server's side of every open level went with the connection.
+  const bool emTransacao = FProfundidade > 0;
+  FProfundidade = 0;
+  if (emTransacao) TerminarTransacao();
+  FNivelFalha = 0;
+  FMensagemFalha.clear();
+  FBanco.close();
+  try {
+    Conectar();
+  } catch (const Exception& e) {
+    // still lost: the next action tries again
+    throw EnDatabaseError(
+        QStringLiteral("A conexão com o banco de dados foi perdida e não pôde ser refeita. (%1)").arg(e.Message()),
+        TnTipoErroBanco::Conexao);
+  }
+  FPerdida = false;
+  const QString aviso =
+      QStringLiteral("A conexão com o banco de dados tinha sido perdida e foi refeita. (%1)").arg(FMotivoPerda);
+  FMotivoPerda.clear();
+  Nutil::WriteLog(QStringLiteral("nDMConexao"), aviso);
+  if (const auto& avisar = AvisoReconexao()) avisar(aviso);
+}
+
+QSqlQuery TnDMConexao::Executar(const QString& ASql, const std::function<bool(QSqlQuery&)>& AExecutar) {
+  if (FPerdida && FProfundidade == 0) Reconectar();
+  QSqlQuery q(FBanco);
+  q.setForwardOnly(true);
+  if (AExecutar(q)) return q;
+  // Dropped between two actions (a server restart): a statement that changes nothing, the first of an action,
+  // runs again once on a new connection. Anything else reports the loss; the next action reconnects.
+  if (FProfundidade == 0 && SomenteLeitura(ASql) && VerificarPerda(q.lastError().text().trimmed())) {
+    Reconectar();
+    QSqlQuery r(FBanco);
+    r.setForwardOnly(true);
+    if (AExecutar(r)) return r;
+    LevantarErro(r.lastError(), ASql);
+  }
+  LevantarErro(q.lastError(), ASql);
+}
+
+void TnDMConexao::RegistrarFalha(const QString& AMensagem) {
   if (FProfundidade == 0) return;
   if (FNivelFalha == 0 || FProfundidade < FNivelFalha) {
     FNivelFalha = FProfundidade;
@@ -119,10 +217,30 @@ void TnDMConexao::RegistrarFalha(const QString& AMensagem) const {
 }
 
 int TnDMConexao::ExecuteDirect(const QString& ASql) {
-  QSqlQuery q(FBanco);
-  q.setForwardOnly(true);
-  if (!q.exec(ASql)) LevantarErro(q.lastError(), ASql);
-  return q.numRowsAffected();
+  return Executar(ASql, [&ASql](QSqlQuery& AQuery) { return AQuery.exec(ASql); }).numRowsAffected();
+}
+
+void TnDMConexao::AoTerminarTransacao(std::function<void()> AAcao) {
+  if (!AAcao) return;
+  if (FProfundidade == 0) {
+    AAcao();
+    return;
+  }
+  FAoTerminar.push_back(std::move(AAcao));
+}
+
+void TnDMConexao::TerminarTransacao() {
+  // Taken out first: an action may begin the next transaction and register for that one.
+  std::vector<std::function<void()>> acoes;
+  acoes.swap(FAoTerminar);
+  for (const auto& acao : acoes) {
+    try {
+      acao();
+    } catch (const std::exception& e) {
+      // The transaction is over either way: its outcome must not turn into this action's failure.
+      Nutil::WriteLog(QStringLiteral("nDMConexao"), QStringLiteral("Fim de transação: ") + QString::fromUtf8(e.what()));
+    }
+  }
 }
 
 void TnDMConexao::StartTransaction(int, bool, bool) {
@@ -137,6 +255,13 @@ void TnDMConexao::StartTransaction(int, bool, bool) {
 
 void TnDMConexao::Commit(int) {
   if (FProfundidade == 0) throw Exception(QStringLiteral("Nenhuma transação ativa para confirmar."));
+  if (FProfundidade > 1 && FNivelFalha > 0 && FDialeto->ErroAbortaTransacao()) {
+    // PostgreSQL aborted the whole transaction at the failed statement: no savepoint can be released any more and
+    // the server would only answer "current transaction is aborted". Nothing of it can be kept: the outermost
+    // commit's answer, now.
+    FProfundidade = 1;
+    Commit(1);
+  }
   if (FProfundidade > 1) {
     ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT nsp%1").arg(FProfundidade - 1));
     if (FNivelFalha == FProfundidade) --FNivelFalha;  // the failure now belongs to the enclosing level
@@ -151,6 +276,7 @@ void TnDMConexao::Commit(int) {
     FProfundidade = 0;
     QSqlQuery q(FBanco);
     q.exec(QStringLiteral("ROLLBACK"));
+    TerminarTransacao();
     throw EnDatabaseError(QStringLiteral("A transação foi desfeita: um comando falhou dentro dela e a falha não foi "
                                          "desfeita com RollBack. (%1)")
                               .arg(motivo),
@@ -164,13 +290,24 @@ void TnDMConexao::Commit(int) {
     q.exec(QStringLiteral("ROLLBACK"));
     FProfundidade = 0;
     FNivelFalha = 0;
+    TerminarTransacao();
     throw;
   }
   FProfundidade = 0;
+  TerminarTransacao();
 }
 
 void TnDMConexao::RollBack(int) {
   if (FProfundidade == 0) return;  // nothing open: a job's handler may roll back after a failed commit
+  if (FPerdida) {
+    // nothing to tell a server that is gone; the levels close one by one as the jobs unwind
+    if (--FProfundidade == 0) {
+      FNivelFalha = 0;
+      FMensagemFalha.clear();
+      TerminarTransacao();
+    }
+    return;
+  }
   if (FNivelFalha >= FProfundidade) {
     FNivelFalha = 0;
     FMensagemFalha.clear();
@@ -183,27 +320,34 @@ void TnDMConexao::RollBack(int) {
     return;
   }
   FProfundidade = 0;
-  ExecuteDirect(QStringLiteral("ROLLBACK"));
+  try {
+    ExecuteDirect(QStringLiteral("ROLLBACK"));
+  } catch (...) {
+    TerminarTransacao();
+    throw;
+  }
+  TerminarTransacao();
 }
 
 namespace Ndmconexao_u {
 TnDMConexao& Abrir(const TnConfiguracaoBanco& AConfiguracao) {
-  gConexao.reset();
-  gConexao = std::make_unique<TnDMConexao>(AConfiguracao);
-  return *gConexao;
+  Registro().Processo.reset();
+  Registro().Processo = std::make_unique<TnDMConexao>(AConfiguracao);
+  return *Registro().Processo;
 }
-void Definir(std::unique_ptr<TnDMConexao> AConexao) { gConexao = std::move(AConexao); }
-std::unique_ptr<TnDMConexao> Retirar() { return std::move(gConexao); }
-void Fechar() { gConexao.reset(); }
-bool Aberta() { return gConexao != nullptr; }
+void Definir(std::unique_ptr<TnDMConexao> AConexao) { Registro().Processo = std::move(AConexao); }
+std::unique_ptr<TnDMConexao> Retirar() { return std::move(Registro().Processo); }
+void Fechar() { Registro().Processo.reset(); }
+void DefinirAvisoReconexao(std::function<void(const QString& AAviso)> AAviso) { AvisoReconexao() = std::move(AAviso); }
+bool Aberta() { return Registro().Processo != nullptr; }
 TnDMConexao* PorNome(const QString& ANome) {
-  QMutexLocker trava(&gMutexAbertas);
-  return gAbertas.value(ANome, nullptr);
+  QMutexLocker trava(&Registro().Mutex);
+  return Registro().Abertas.value(ANome, nullptr);
 }
 int PegarTipoCon() { return nDMConexao().PegarTipoCon(); }
 }  // namespace Ndmconexao_u
 
 TnDMConexao& nDMConexao() {
-  if (!gConexao) throw Exception(QStringLiteral("Banco de dados não conectado."));
-  return *gConexao;
+  if (!Registro().Processo) throw Exception(QStringLiteral("Banco de dados não conectado."));
+  return *Registro().Processo;
 }

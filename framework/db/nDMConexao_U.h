@@ -4,8 +4,11 @@
 #include "core/nException_U.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class TnDialeto;
 
@@ -30,41 +33,68 @@ public:
   void RollBack(int ANivel = 1);
   int Profundidade() const { return FProfundidade; }
   bool InTransaction() const { return FProfundidade > 0; }
+  // Runs AAcao once when the open transaction ends (the outermost Commit or RollBack, or the connection closing
+  // with it open), then forgets it: for state that belongs to one transaction. Without a transaction it runs now.
+  void AoTerminarTransacao(std::function<void()> AAcao);
 
-  // Runs AJob in a transaction level of its own: commits on return, rolls back its level and re-raises on failure.
+  // Runs AJob in a transaction level of its own: commits on return, rolls back its level and re-raises on failure
+  // (also when the commit of an inner level fails and leaves the level open).
   template <class F>
   void EmTransacao(F&& AJob) {
     StartTransaction(1, true, false);
+    const int nivel = FProfundidade;
     try {
       AJob();
+      Commit(1);
     } catch (...) {
-      RollBack(1);
+      if (FProfundidade >= nivel) RollBack(1);
       throw;
     }
-    Commit(1);
   }
 
   // One statement, already translated or not; runs in the caller's transaction.
   int ExecuteDirect(const QString& ASql);
+  // Runs one statement through AExecutar, which executes it (prepared and bound as it needs) on the fresh query it
+  // is given over Banco() and says whether it ran; raises the classified error when it did not. Every statement
+  // of the framework goes through here, so that a connection the server dropped is noticed and remade: at the start
+  // of the next action (outside a transaction), once, or at once when the failed statement was the first of an
+  // action and changed nothing (a SELECT, a BEGIN), which then runs again. The remaking is logged and told through
+  // Ndmconexao_u::DefinirAvisoReconexao; a loss in the middle of a job fails the job with the server's reason.
+  QSqlQuery Executar(const QString& ASql, const std::function<bool(QSqlQuery&)>& AExecutar);
+  bool ConexaoPerdida() const { return FPerdida; }
 
-  // The logged suite user (0 = administrator).
-  int CodigoUsuarioLogado = 0;
+  // The logged suite user (0 = administrator), set when the user logs in on this connection.
+  int GetCodigoUsuarioLogado() const { return FCodigoUsuarioLogado; }
+  void SetCodigoUsuarioLogado(int ACodigo) { FCodigoUsuarioLogado = ACodigo; }
 
-  // Raises the classified EnDatabaseError for a failed statement.
-  [[noreturn]] void LevantarErro(const QSqlError& AErro, const QString& ASql) const;
+  // Raises the classified EnDatabaseError for a failed statement (recording it as the transaction's failure where
+  // the database aborts the transaction for it).
+  [[noreturn]] void LevantarErro(const QSqlError& AErro, const QString& ASql);
   // A failure inside the open transaction that nobody rolled back (a statement PostgreSQL aborted the transaction
   // for, a batch that failed where it could not raise): the outermost Commit then rolls back and raises instead of
   // confirming a transaction that lost part of its work. A RollBack of the failed level clears it.
-  void RegistrarFalha(const QString& AMensagem) const;
+  void RegistrarFalha(const QString& AMensagem);
 
 private:
+  void TerminarTransacao();
+  // Opens Banco() and prepares the session (dialect, schema); on failure it is left closed and EnDatabaseError
+  // raised.
+  void Conectar();
+  void Reconectar();
+  // After a failed statement: whether the connection is gone (marks it lost, with the server's reason).
+  bool VerificarPerda(const QString& AMotivo);
+
   TnConfiguracaoBanco FConfiguracao;
   std::unique_ptr<TnDialeto> FDialeto;
   QSqlDatabase FBanco;
   QString FNome;
   int FProfundidade = 0;
-  mutable int FNivelFalha = 0;  // the shallowest transaction level holding an unhandled failure; 0 none
-  mutable QString FMensagemFalha;
+  int FNivelFalha = 0;  // the shallowest transaction level holding an unhandled failure; 0 none
+  QString FMensagemFalha;
+  std::vector<std::function<void()>> FAoTerminar;  // for the open transaction only
+  bool FPerdida = false;
+  QString FMotivoPerda;
+  int FCodigoUsuarioLogado = 0;
 };
 
 namespace Ndmconexao_u {
@@ -74,6 +104,8 @@ void Definir(std::unique_ptr<TnDMConexao> AConexao);
 std::unique_ptr<TnDMConexao> Retirar();
 void Fechar();
 bool Aberta();
+// Told when a lost connection was remade (the text to show the user); empty: only the log.
+void DefinirAvisoReconexao(std::function<void(const QString& AAviso)> AAviso);
 int PegarTipoCon();
 // A live connection by its name (NomeConexao); null when it was closed.
 TnDMConexao* PorNome(const QString& ANome);

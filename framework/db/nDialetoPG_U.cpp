@@ -1,6 +1,9 @@
 // The office server: PostgreSQL through Qt's driver.
 #include "db/nDialeto_U.h"
 
+#include "core/nConfiguracoes_U.h"
+#include "core/nException_U.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -82,6 +85,16 @@ public:
 
   bool ErroAbortaTransacao() const override { return true; }
 
+  bool ConexaoViva(QSqlDatabase& ABanco) const override {
+    QSqlQuery q(ABanco);
+    if (q.exec(QStringLiteral("SELECT 1"))) return true;
+    // a transaction that a failure aborted refuses every statement, over a connection that is there
+    return q.lastError().nativeErrorCode() == QLatin1String("25P02");
+  }
+
+  // One key for every program of the suite that converts this database.
+  QString ComandoTravaConversao() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(4934998)"); }
+
   bool TabelaExiste(QSqlDatabase& ABanco, const QString& ATabela) const override {
     QSqlQuery q(ABanco);
     q.prepare(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
@@ -89,6 +102,61 @@ public:
     q.addBindValue(ATabela.toUpper());
     return q.exec() && q.next();
   }
+
+  void PrepararConexao(QSqlDatabase& ABanco, const TnConfiguracaoBanco& AConfiguracao) const override {
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!AConfiguracao.Esquema.isEmpty() && !ident.match(AConfiguracao.Esquema).hasMatch())
+      throw Exception(QStringLiteral("nome de esquema inválido."));
+    ABanco.setHostName(AConfiguracao.Host);
+    ABanco.setPort(AConfiguracao.Porta);
+    ABanco.setDatabaseName(AConfiguracao.Nome);
+    ABanco.setUserName(AConfiguracao.Usuario);
+    const QString senha = AConfiguracao.Senha();
+    if (!senha.isEmpty()) ABanco.setPassword(senha);
+    ABanco.setConnectOptions(QStringLiteral("connect_timeout=10"));
+  }
+
+  void ConferirSessao(QSqlDatabase& ABanco, const TnConfiguracaoBanco& AConfiguracao) const override {
+    if (AConfiguracao.Esquema.isEmpty()) return;
+    // The server accepts a search path through a schema that is not there and would then have nowhere to create
+    // the tables: a schema named in the settings must exist. Unquoted, the name is taken in lower case, as SET
+    // takes it.
+    QSqlQuery q(ABanco);
+    q.prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = lower(?)"));
+    q.addBindValue(AConfiguracao.Esquema);
+    if (!q.exec()) {
+      const QString texto = q.lastError().text().trimmed();
+      throw EnDatabaseError(
+          QStringLiteral("Não foi possível abrir o banco de dados (%1): ").arg(AConfiguracao.Descricao()) + texto,
+          TnTipoErroBanco::Conexao, texto);
+    }
+    if (!q.next())
+      throw EnDatabaseError(
+          QStringLiteral("O esquema '%1' não existe no banco '%2'.").arg(AConfiguracao.Esquema, AConfiguracao.Nome),
+          TnTipoErroBanco::Conexao);
+  }
+
+  QStringList ComandosSessao(const TnConfiguracaoBanco& AConfiguracao) const override {
+    if (AConfiguracao.Esquema.isEmpty()) return {};
+    return {QStringLiteral("SET search_path TO ") + AConfiguracao.Esquema};  // a checked identifier
+  }
+
+  QSqlError ExecutarLote(QSqlDatabase& ABanco, const QString& ATexto) const override {
+    // The whole batch in one call (not forward-only: that mode reads a single result).
+    QSqlQuery q(ABanco);
+    if (!q.exec(ATexto)) return q.lastError();
+    // The driver reports only the first statement's result: walk the others, or a failure further on would pass
+    // unnoticed while the server aborts the transaction (and the next COMMIT silently rolls everything back).
+    while (q.nextResult()) {
+    }
+    return q.lastError();
+  }
+
+  QString ComandoCriarSequence(const QString& ASequence) const override {
+    return QStringLiteral("CREATE SEQUENCE IF NOT EXISTS ") + ASequence.toUpper();
+  }
+
+  QString ComandoLoginAtual() const override { return QStringLiteral("SELECT CURRENT_USER AS LOGIN"); }
 };
 
 }  // namespace

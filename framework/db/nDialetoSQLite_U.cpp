@@ -3,7 +3,10 @@
 #include "db/nDialeto_U.h"
 
 #include "core/Nutil_U.h"
+#include "core/nConfiguracoes_U.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -176,6 +179,8 @@ public:
     return (t == TnFieldType::ftInteger || t == TnFieldType::ftSmallint) ? TnFieldType::ftLargeint : t;
   }
 
+  // BEGIN IMMEDIATE takes the database's write lock for the whole transaction: there is nothing left to lock.
+  QString ClausulaTravarRegistros() const override { return {}; }
   QString ComandoBegin() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
 
   bool TabelaExiste(QSqlDatabase& ABanco, const QString& ATabela) const override {
@@ -183,6 +188,27 @@ public:
     q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND upper(name) = ?"));
     q.addBindValue(ATabela.toUpper());
     return q.exec() && q.next();
+  }
+
+  void PrepararConexao(QSqlDatabase& ABanco, const TnConfiguracaoBanco& AConfiguracao) const override {
+    const QString arquivo = AConfiguracao.ArquivoSQLite();
+    // ":memory:" names no file (and QFileInfo would read it as a resource path, making a folder ":").
+    if (arquivo != QLatin1String(":memory:")) QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    ABanco.setDatabaseName(arquivo);
+    ABanco.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+  }
+
+  QSqlError ExecutarLote(QSqlDatabase& ABanco, const QString& ATexto) const override {
+    // Qt's SQLite driver runs only the first statement of a text: hand the whole batch to SQLite itself.
+    sqlite3* h = Handle(ABanco);
+    if (!h) return QSqlError(QString(), QStringLiteral("Driver SQLite sem acesso à conexão nativa."));
+    const QByteArray utf8 = ATexto.toUtf8();
+    char* erro = nullptr;
+    if (sqlite3_exec(h, utf8.constData(), nullptr, nullptr, &erro) == SQLITE_OK) return {};
+    const QString msg = QString::fromUtf8(erro ? erro : sqlite3_errmsg(h));
+    const int codigo = sqlite3_extended_errcode(h);
+    sqlite3_free(erro);
+    return QSqlError(QString(), msg, QSqlError::StatementError, QString::number(codigo));
   }
 };
 

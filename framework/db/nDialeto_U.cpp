@@ -21,6 +21,11 @@ QString TnDialeto::LiteralData(const QDate& AValor) const { return LiteralDataHo
 QString FormatarDataHoraSQL(const QDate& AData, const QTime& AHora) {
   int a = 0, m = 0, d = 0;
   AData.getDate(&a, &m, &d);
+  // Both databases agree only on the years 1 to 9999: SQLite would keep a text no later read understands, and
+  // PostgreSQL hands such a date back empty. Every date on its way in passes here.
+  if (a < 1 || a > 9999)
+    throw Exception(QStringLiteral("Data fora do intervalo aceito (anos 1 a 9999): %1.")
+                        .arg(AData.isValid() ? AData.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("inválida")));
   const int h = AHora.isValid() ? AHora.hour() : 0, mi = AHora.isValid() ? AHora.minute() : 0,
             se = AHora.isValid() ? AHora.second() : 0;
   char buf[32];
@@ -59,6 +64,15 @@ QString TnDialeto::ComandoProximoValor(const QString& ASequence) const {
   static const QRegularExpression valido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
   if (!valido.match(ASequence).hasMatch()) throw Exception(QStringLiteral("Nome de sequência inválido: %1").arg(ASequence));
   return QStringLiteral("nextval('") + ASequence.toUpper() + QStringLiteral("')");
+}
+
+QStringList TnDialeto::ComandosSessao(const TnConfiguracaoBanco& AConfiguracao) const {
+  (void)AConfiguracao;
+  return {};
+}
+
+QString TnDialeto::ComandoCriarSequence(const QString& ASequence) const {
+  return QStringLiteral("CREATE SEQUENCE ") + ASequence.toUpper();
 }
 
 QString TnDialeto::Upsert(const QString& ATabela, const QStringList& AChaves, const QStringList& AColunas,

@@ -10,6 +10,7 @@
 
 class QSqlError;
 class QSqlQuery;
+struct TnConfiguracaoBanco;
 
 class TnDialeto {
 public:
@@ -51,14 +52,49 @@ public:
   // Field type of a result column (SQLite needs the declared type, Qt only reports the storage class).
   virtual TnFieldType TipoCampo(const QSqlQuery& AQuery, int AColuna) const;
 
+  // What ends a SELECT so that the rows it reads stay locked until the transaction ends: a second writer of the
+  // same rows waits there and then reads what the first wrote. Empty where a writing transaction already holds the
+  // whole database from its begin (SQLite).
+  virtual QString ClausulaTravarRegistros() const { return QStringLiteral(" FOR UPDATE"); }
+
   // Savepoint / begin statements
   virtual QString ComandoBegin() const { return QStringLiteral("BEGIN"); }
   // Whether a failed statement aborts the whole open transaction (PostgreSQL) or only itself (SQLite).
   virtual bool ErroAbortaTransacao() const { return false; }
   virtual bool TabelaExiste(QSqlDatabase& ABanco, const QString& ATabela) const = 0;
+
+  // Opening: where the database is and how to reach it, set on the driver before it opens (raises with the reason
+  // when the settings cannot name this database), and the session's statements right after it opened.
+  virtual void PrepararConexao(QSqlDatabase& ABanco, const TnConfiguracaoBanco& AConfiguracao) const = 0;
+  virtual QStringList ComandosSessao(const TnConfiguracaoBanco& AConfiguracao) const;
+  // Before them: what the settings name inside the database is there (raises EnDatabaseError with a message that
+  // names it when not).
+  virtual void ConferirSessao(QSqlDatabase& ABanco, const TnConfiguracaoBanco& AConfiguracao) const {
+    (void)ABanco;
+    (void)AConfiguracao;
+  }
+  // Runs a batch text of ";"-terminated statements, all of them; the error of the one that failed, invalid when none.
+  virtual QSqlError ExecutarLote(QSqlDatabase& ABanco, const QString& ATexto) const = 0;
+  // The neutral statement that creates a sequence (TraduzirDDL turns it into the database's).
+  virtual QString ComandoCriarSequence(const QString& ASequence) const;
+  // The statement that reads the session's database login (column LOGIN), where the database authenticates its
+  // users itself; empty where it does not (the embedded database).
+  virtual QString ComandoLoginAtual() const { return {}; }
+
+  // Connection
+  // Whether the connection is still there after a statement failed: a server may drop it (restart, administrator);
+  // an embedded file never does.
+  virtual bool ConexaoViva(QSqlDatabase& ABanco) const {
+    (void)ABanco;
+    return true;
+  }
+  // A statement that makes concurrent schema conversions wait for each other until the transaction ends; empty
+  // where the transaction itself does (SQLite's BEGIN IMMEDIATE).
+  virtual QString ComandoTravaConversao() const { return {}; }
 };
 
 std::unique_ptr<TnDialeto> CriarDialeto(int ATipoCon);
 
-// "yyyy-MM-dd HH:mm:ss" without going through QDateTime's locale-aware formatter (hot in batch inserts).
+// "yyyy-MM-dd HH:mm:ss" without going through QDateTime's locale-aware formatter (hot in batch inserts). Raises for
+// a date outside the years 1 to 9999, which the databases do not keep alike.
 QString FormatarDataHoraSQL(const QDate& AData, const QTime& AHora);

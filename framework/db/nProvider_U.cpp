@@ -126,8 +126,7 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
           std::optional<EnDatabaseError> erro;
           try {
             bool aplicada = false;
-            for (const auto& h : BeforeUpdateRecord)
-              if (h) h(ADataSet, kind, aplicada);
+            BeforeUpdateRecord(ADataSet, kind, aplicada);
             if (!aplicada) {
               const QString sql = comando(kind);
               if (!sql.isEmpty()) {
@@ -137,8 +136,7 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
                                         TnTipoErroBanco::Outro);
               }
             }
-            for (const auto& h : AfterUpdateRecord)
-              if (h) h(ADataSet, kind);
+            AfterUpdateRecord(ADataSet, kind);
             con.Commit();
             aceitas << bm;
             break;

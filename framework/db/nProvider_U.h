@@ -1,5 +1,6 @@
 #pragma once
 // TnDataSetProvider: reads a dataset from a SELECT and applies its change log to one table.
+#include "core/nEvento_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
 
@@ -22,8 +23,8 @@ public:
 
   // Before a row is written: set AApplied to true to skip the generated statement (the handler wrote it).
   // The dataset is positioned on the changed row, with OldValue available.
-  std::vector<std::function<void(TnClientDataSet&, TnUpdateKind, bool& AApplied)>> BeforeUpdateRecord;
-  std::vector<std::function<void(TnClientDataSet&, TnUpdateKind)>> AfterUpdateRecord;
+  TnEvento<TnClientDataSet&, TnUpdateKind, bool&> BeforeUpdateRecord;
+  TnEvento<TnClientDataSet&, TnUpdateKind> AfterUpdateRecord;
   // A row the database refused: the answer decides (raSkip keeps the change pending, raAbort stops and rolls back,
   // raCancel drops the change, raCorrect retries once after the handler mended the row, raRefresh drops and reloads).
   std::function<TnReconcileAction(TnClientDataSet&, const EnDatabaseError&, TnUpdateKind)> OnReconcileError;

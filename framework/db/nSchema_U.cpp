@@ -1,12 +1,16 @@
 #include "db/nSchema_U.h"
 
 #include "core/Nutil_U.h"
+#include "core/nConfiguracoes_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 namespace {
 const QString kTabelaVersao = QStringLiteral("NSCHEMAVERSAO");
@@ -70,7 +74,55 @@ QList<TnSecaoSchema> LerSchemaModulo(const QString& AModulo) {
   return LerSchema(QString::fromUtf8(f.readAll()));
 }
 
+void TravarConversao(TnDMConexao& AConexao) {
+  const QString comando = AConexao.Dialeto().ComandoTravaConversao();
+  if (!comando.isEmpty()) Nutildb::ExecutarSQL(comando, {}, &AConexao);
+}
+
 bool BancoNovo(TnDMConexao& AConexao) { return !AConexao.Dialeto().TabelaExiste(AConexao.Banco(), kTabelaVersao); }
+
+void ConferirArquivoEmbutido(const TnConfiguracaoBanco& AConfiguracao) {
+  if (AConfiguracao.Tipo != TnTipoBanco::SQLite) return;
+  const QString arquivo = AConfiguracao.ArquivoSQLite();
+  const QFileInfo info(arquivo);
+  if (!info.exists() || (info.isFile() && info.size() == 0)) return;  // new or empty: this program's to fill
+  const QString nome = QDir::toNativeSeparators(info.absoluteFilePath());
+  const QString indicar = QStringLiteral(" Indique outro arquivo em banco/caminho no kiv.ini.");
+
+  // Read only: a connection for work would switch the file's journal and add this program's tables to it.
+  sqlite3* banco = nullptr;
+  const int aberto = sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &banco, SQLITE_OPEN_READONLY, nullptr);
+  QStringList tabelas;
+  QString erro;
+  if (aberto != SQLITE_OK) {
+    erro = QString::fromUtf8(banco ? sqlite3_errmsg(banco) : sqlite3_errstr(aberto));
+  } else {
+    sqlite3_stmt* consulta = nullptr;
+    if (sqlite3_prepare_v2(banco, "SELECT upper(name) FROM sqlite_master WHERE type IN ('table', 'view') "
+                                  "AND name NOT LIKE 'sqlite%'", -1, &consulta, nullptr) != SQLITE_OK) {
+      erro = QString::fromUtf8(sqlite3_errmsg(banco));
+    } else {
+      int passo;
+      while ((passo = sqlite3_step(consulta)) == SQLITE_ROW)
+        tabelas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(consulta, 0)));
+      if (passo != SQLITE_DONE) erro = QString::fromUtf8(sqlite3_errmsg(banco));
+    }
+    sqlite3_finalize(consulta);
+  }
+  sqlite3_close(banco);
+
+  if (!erro.isEmpty())
+    throw EnDatabaseError(QStringLiteral("O arquivo '%1' não é um banco de dados SQLite e não foi alterado.%2 (%3)")
+                              .arg(nome, indicar, erro),
+                          TnTipoErroBanco::Conexao, erro);
+  // What a connection of this program creates before the schema: a start that stopped there left a file of ours.
+  tabelas.removeAll(QStringLiteral("NSEQUENCES"));
+  if (tabelas.isEmpty() || tabelas.contains(kTabelaVersao)) return;
+  throw EnDatabaseError(QStringLiteral("O arquivo '%1' é um banco de dados de outro programa (tem tabelas, mas não a "
+                                       "tabela de versão do KIV) e não foi alterado.%2")
+                            .arg(nome, indicar),
+                        TnTipoErroBanco::Conexao);
+}
 
 int VersaoAtual(TnDMConexao& AConexao, const QString& AModulo) {
   if (BancoNovo(AConexao)) return 0;
@@ -97,6 +149,7 @@ bool Aplicar(TnDMConexao& AConexao, const QList<QPair<QString, QList<TnSecaoSche
   QStringList modulos;
   try {
     AConexao.EmTransacao([&] {
+      TravarConversao(AConexao);
       if (BancoNovo(AConexao))
         AConexao.ExecuteDirect(QStringLiteral("CREATE TABLE ") + kTabelaVersao +
                                QStringLiteral(" (MODULO VARCHAR(40) NOT NULL PRIMARY KEY, VERSAO INTEGER NOT NULL)"));

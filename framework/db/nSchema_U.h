@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class TnDMConexao;
+struct TnConfiguracaoBanco;
 
 namespace Nschema {
 struct TnSecaoSchema {
@@ -23,11 +24,19 @@ QStringList ModulosDisponiveis();
 QList<TnSecaoSchema> LerSchema(const QString& ATexto);
 QList<TnSecaoSchema> LerSchemaModulo(const QString& AModulo);
 int VersaoAtual(TnDMConexao& AConexao, const QString& AModulo);
-// Creates or upgrades; returns true when anything was applied. On any failure everything is rolled back and one
-// EnDatabaseError "Não foi possível atualizar o banco de dados: ..." is raised.
+// Creates or upgrades (under TravarConversao); returns true when anything was applied. On any failure everything is
+// rolled back and one EnDatabaseError "Não foi possível atualizar o banco de dados: ..." is raised.
 bool Atualizar(TnDMConexao& AConexao, const QStringList& AModulos = ModulosDisponiveis());
 // The same over schemas already read: module name and its sections, in order.
 bool Aplicar(TnDMConexao& AConexao, const QList<QPair<QString, QList<TnSecaoSchema>>>& ASchemas);
+// Inside the caller's transaction, until it ends: another program converting the same database waits here, and
+// then finds what this one did (two first starts against one office server).
+void TravarConversao(TnDMConexao& AConexao);
 // True when the database holds no version table yet (a new database).
 bool BancoNovo(TnDMConexao& AConexao);
+// Before the embedded database's file is opened for work (which would change it): a new or empty file, or one of
+// this program (its version table, or nothing but what a connection of this program sets up), is fine; a file of
+// another program (tables, but not this program's version table) or no SQLite database at all raises
+// EnDatabaseError naming the file, which is left untouched (read only, never written). Nothing on the office server.
+void ConferirArquivoEmbutido(const TnConfiguracaoBanco& AConfiguracao);
 }  // namespace Nschema

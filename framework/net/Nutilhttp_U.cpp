@@ -270,7 +270,15 @@ TnRespostaHTTP TnHTTP::Executar(const TnEnvio& AEnvio) {
   bool cancelado = false;
   std::exception_ptr erroProgresso;
   QStringList errosTls;
-  QByteArray corpoErro;  // reply of a failed download, kept apart from the file
+  QByteArray corpo;      // the reply, read as it comes (of a download: only a failed one, kept apart from the file)
+  bool excedeu = false;  // the reply passed the size limit
+  const qint64 limite = FTamanhoMaximoResposta;
+  const auto sucesso = [r] {
+    const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status <= 299;
+  };
+  // A download's good reply goes to its file and may be of any size; everything else is held in memory.
+  const auto limitado = [&] { return limite > 0 && !(destino && sucesso()); };
 
   QObject::connect(r, &QNetworkReply::finished, &laco, &QEventLoop::quit);
   QObject::connect(&relogio, &QTimer::timeout, &laco, &QEventLoop::quit);
@@ -292,15 +300,27 @@ TnRespostaHTTP TnHTTP::Executar(const TnEnvio& AEnvio) {
   };
   QObject::connect(r, &QNetworkReply::uploadProgress, &laco, progresso);
   QObject::connect(r, &QNetworkReply::downloadProgress, &laco, progresso);
-  if (destino) {
-    QObject::connect(r, &QNetworkReply::readyRead, &laco, [&] {
-      const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-      if (status >= 200 && status <= 299)
-        destino->write(r->readAll());
-      else
-        corpoErro += r->readAll();
-    });
-  }
+  QObject::connect(r, &QNetworkReply::metaDataChanged, &laco, [&] {
+    // A declared length over the limit is refused before its first byte.
+    const QVariant tamanho = r->header(QNetworkRequest::ContentLengthHeader);
+    if (limitado() && tamanho.isValid() && tamanho.toLongLong() > limite) {
+      excedeu = true;
+      laco.quit();
+    }
+  });
+  QObject::connect(r, &QNetworkReply::readyRead, &laco, [&] {
+    if (excedeu) return;
+    if (destino && FTimeout > 0) relogio.start(FTimeout);  // a download times out on silence, not on its length
+    if (destino && sucesso()) {
+      destino->write(r->readAll());
+      return;
+    }
+    corpo += r->readAll();
+    if (limitado() && corpo.size() > limite) {
+      excedeu = true;
+      laco.quit();
+    }
+  });
 
   QElapsedTimer cronometro;
   cronometro.start();
@@ -308,13 +328,26 @@ TnRespostaHTTP TnHTTP::Executar(const TnEnvio& AEnvio) {
   if (!r->isFinished()) laco.exec(QEventLoop::ExcludeUserInputEvents);
   relogio.stop();
 
+  const auto recusarExcesso = [&] {
+    QObject::disconnect(r, nullptr, &laco, nullptr);
+    FUltimoStatus = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    r->abort();
+    if (destino) destino->cancelWriting();
+    Rastrear(AEnvio.Metodo, urlOculta, QStringLiteral("resposta acima do limite"));
+    throw Exception(QStringLiteral("A resposta de %1 passou do limite de %2 bytes e foi interrompida.")
+                        .arg(urlOculta, QString::number(limite)));
+  };
   if (!r->isFinished()) {
     QObject::disconnect(r, nullptr, &laco, nullptr);
+    if (excedeu && !erroProgresso && !cancelado) recusarExcesso();
     r->abort();
     if (destino) destino->cancelWriting();
     if (erroProgresso) std::rethrow_exception(erroProgresso);
     if (cancelado) throw EAbort();
     Rastrear(AEnvio.Metodo, urlOculta, QStringLiteral("tempo esgotado"));
+    if (destino)
+      throw Exception(QStringLiteral("Tempo esgotado (%1 s sem receber dados) ao aguardar a resposta de %2")
+                          .arg(Segundos(FTimeout), urlOculta));
     throw Exception(
         QStringLiteral("Tempo esgotado (%1 s) ao aguardar a resposta de %2").arg(Segundos(FTimeout), urlOculta));
   }
@@ -326,10 +359,13 @@ TnRespostaHTTP TnHTTP::Executar(const TnEnvio& AEnvio) {
   resultado.ContentType = r->header(QNetworkRequest::ContentTypeHeader).toByteArray();
   resultado.Cabecalhos = r->rawHeaderPairs();
   const QByteArray resto = r->readAll();
-  if (destino && resultado.Sucesso())
+  if (destino && resultado.Sucesso()) {
     destino->write(resto);
-  else
-    resultado.Corpo = corpoErro + resto;
+  } else {
+    corpo += resto;
+    if (excedeu || (limitado() && corpo.size() > limite)) recusarExcesso();
+    resultado.Corpo = std::move(corpo);
+  }
 
   FUltimoStatus = resultado.Status;
   FUltimaResposta = Mascarar(resultado.Texto(), AEnvio.Url);

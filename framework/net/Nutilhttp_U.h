@@ -76,6 +76,8 @@ using TnProgressoHTTP = std::function<bool(qint64 AFeito, qint64 ATotal)>;
 class TnHTTP {
 public:
   static constexpr int TimeoutPadrao = 30000;
+  // The largest reply kept in memory (every call but Download, whose reply goes to a file in pieces).
+  static constexpr qint64 TamanhoMaximoRespostaPadrao = 8 * 1024 * 1024;
 
   // AContentType: the body type of posts that name none.
   explicit TnHTTP(QString AContentType = QStringLiteral("application/json; charset=utf-8"));
@@ -83,9 +85,13 @@ public:
   TnHTTP(const TnHTTP&) = delete;
   TnHTTP& operator=(const TnHTTP&) = delete;
 
-  // Whole-request time limit in milliseconds (sending, waiting and receiving).
+  // Time limit in milliseconds: for the whole request (sending, waiting and receiving), and for a download for each
+  // silence (a large file on a slow link takes as long as it takes while data keeps coming).
   int Timeout() const { return FTimeout; }
   void SetTimeout(int AMilissegundos) { FTimeout = AMilissegundos; }
+  // A reply longer than this (in bytes; 0 = no limit) is cut off and raises; downloads are not limited.
+  qint64 TamanhoMaximoResposta() const { return FTamanhoMaximoResposta; }
+  void SetTamanhoMaximoResposta(qint64 ABytes) { FTamanhoMaximoResposta = ABytes; }
   // Extra request header, sent with every following call; an empty value removes it.
   void SetCabecalho(const QString& ANome, const QString& AValor);
   // With AAtivo the calls that return TnRespostaHTTP hand back replies of any status instead of raising EnHTTP.
@@ -134,6 +140,7 @@ private:
 
   QString FContentType;
   int FTimeout = TimeoutPadrao;
+  qint64 FTamanhoMaximoResposta = TamanhoMaximoRespostaPadrao;
   bool FRespostaCrua = false;
   TnProgressoHTTP FProgresso;
   QList<QPair<QByteArray, QByteArray>> FCabecalhos;

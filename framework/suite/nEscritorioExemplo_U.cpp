@@ -1,5 +1,6 @@
 #include "suite/nEscritorioExemplo_U.h"
 
+#include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
@@ -47,7 +48,11 @@ const TnUsuarioExemplo kUsuarios[] = {
     {Nsuite::CodigoAdministrador, "ADMIN", "Administrador", true, 0xFFFF, 0x7, 0x3F},
     {1, "MARIA", "Maria Aparecida Fernandes", true, 0xFFFF, 0x7, 0x3F},
     // notes, checklist, responsible users, finishing, reopening
-    {2, "JOAO", "João Carlos Pereira", false, (1 << 2) | (1 << 7) | (1 << 8) | (1 << 9) | (1 << 11), 0x1, 0x0},
+    {2, "JOAO", "João Carlos Pereira", false,
+     (1 << TnDireitoMovimentacao::Notas) | (1 << TnDireitoMovimentacao::Checklist) |
+         (1 << TnDireitoMovimentacao::Responsaveis) | (1 << TnDireitoMovimentacao::Concluir) |
+         (1 << TnDireitoMovimentacao::Reabrir),
+     0x1, 0x0},
 };
 
 struct TnEstabExemplo {
@@ -93,6 +98,14 @@ const TnImpostoExemplo kImpostos[] = {
     {5, 1, "IRPJ"},   {6, 1, "CSLL"},     {7, 1, "INSS"}, {8, 1, "FGTS"},
     {9, 1, "Simples Nacional"},
 };
+
+void InserirFeriados(TnGravador& AGravador, int AAno) {
+  for (const Nsuite::TnFeriadoNacional& f : Nsuite::FeriadosNacionais(AAno))
+    AGravador.Inserir(
+        QStringLiteral("FERIADO"),
+        {QStringLiteral("CODIGOTABFERIADO"), QStringLiteral("DATAFERIADO"), QStringLiteral("DESCRFERIADO")},
+        {Nsuite::CodigoTabelaFeriadosExemplo, f.Data, f.Descricao}, {Ft::ftInteger, Ft::ftDate, Ft::ftString});
+}
 
 }  // namespace
 
@@ -166,11 +179,7 @@ bool CriarEscritorioExemplo(TnDMConexao& AConexao) {
     g.Inserir(QStringLiteral("TABELAFERIADO"), {QStringLiteral("CODIGOTABFERIADO"), QStringLiteral("DESCRTABELAFERIADO")},
               {CodigoTabelaFeriadosExemplo, QStringLiteral("Feriados Nacionais")}, {Ft::ftInteger, Ft::ftString});
     const int ano = Nutil::DataAtual().year();
-    for (int a : {ano, ano + 1})
-      for (const TnFeriadoNacional& f : FeriadosNacionais(a))
-        g.Inserir(QStringLiteral("FERIADO"),
-                  {QStringLiteral("CODIGOTABFERIADO"), QStringLiteral("DATAFERIADO"), QStringLiteral("DESCRFERIADO")},
-                  {CodigoTabelaFeriadosExemplo, f.Data, f.Descricao}, {Ft::ftInteger, Ft::ftDate, Ft::ftString});
+    for (int a = ano; a < ano + AnosFeriadosExemplo; ++a) InserirFeriados(g, a);
 
     for (const auto& e : kEmpresas)
       g.Inserir(QStringLiteral("EMPRESA"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("NOMEEMPRESA")},
@@ -193,6 +202,31 @@ bool CriarEscritorioExemplo(TnDMConexao& AConexao) {
   });
   Nutil::WriteLog(QStringLiteral("Nsuite"), QStringLiteral("Escritório de exemplo criado."));
   return true;
+}
+
+int CompletarFeriadosExemplo(TnDMConexao& AConexao) {
+  const TnDialeto& dialeto = AConexao.Dialeto();
+  const QString tabela = Nutil::ValorParaSQL(CodigoTabelaFeriadosExemplo, Ft::ftInteger, dialeto);
+  if (Nutildb::PegarValorCampo(QStringLiteral("TABELAFERIADO"), QStringLiteral("CODIGOTABFERIADO"),
+                               QStringLiteral("CODIGOTABFERIADO = ") + tabela, &AConexao)
+          .isNull())
+    return 0;
+  QList<int> faltantes;
+  const int ano = Nutil::DataAtual().year();
+  for (int a = ano; a < ano + AnosFeriadosExemplo; ++a) {
+    const QString condicao = QStringLiteral("CODIGOTABFERIADO = %1 AND DATAFERIADO >= %2 AND DATAFERIADO < %3")
+                                 .arg(tabela, Nutil::ValorParaSQL(QDate(a, 1, 1), Ft::ftDate, dialeto),
+                                      Nutil::ValorParaSQL(QDate(a + 1, 1, 1), Ft::ftDate, dialeto));
+    const QVariant algum =
+        Nutildb::PegarValorCampo(QStringLiteral("FERIADO"), QStringLiteral("DATAFERIADO"), condicao, &AConexao);
+    if (algum.isNull()) faltantes << a;
+  }
+  if (faltantes.isEmpty()) return 0;
+  AConexao.EmTransacao([&] {
+    TnGravador g(AConexao);
+    for (int a : faltantes) InserirFeriados(g, a);
+  });
+  return static_cast<int>(faltantes.size());
 }
 
 }  // namespace Nsuite

@@ -23,11 +23,19 @@ QList<TnFeriadoNacional> FeriadosNacionais(int AAno);
 
 // Codes of what the sample office writes, for the program and for tests.
 inline constexpr int CodigoTabelaFeriadosExemplo = 1;
+// The sample's holiday table holds the current year and the years after it, this many in all.
+inline constexpr int AnosFeriadosExemplo = 3;
 
 // Writes the sample office into an empty suite (inside the caller's transaction, in a level of its own): the
 // administrator (code 0) and two staff users with their rights, three companies (one with two establishments)
-// linked to the national holiday table, that table with the holidays of the current year and the next, and a few
-// taxes. Returns false, writing nothing, when the database already has users.
+// linked to the national holiday table, that table with the holidays of the current year and the two after it, and
+// a few taxes. Returns false, writing nothing, when the database already has users.
 bool CriarEscritorioExemplo(TnDMConexao& AConexao);
+
+// Keeps the sample office working in the years ahead: each year from the current one to two years on in which the
+// sample's own holiday table (found by its code) holds no holiday gets that year's national holidays. Nothing
+// else is touched: no other table, no year that already has holidays, nothing when the table is not there. For
+// the embedded database the sample was made on; the caller's transaction. Returns the number of years added.
+int CompletarFeriadosExemplo(TnDMConexao& AConexao);
 
 }  // namespace Nsuite

@@ -6,10 +6,9 @@
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 
 namespace {
-
-constexpr int kTipoConPostgreSQL = 1;
 
 const QString kColunasUsuario =
     QStringLiteral("SELECT CODIGOUSUARIO, NOMEUSUARIO, NOMEUSUARIOCOMPL, DATABAIXAUSUARIO, LOGINBANCO FROM USUARIO ");
@@ -94,21 +93,22 @@ TnSuiteUsuario CarregarUsuarioPorLogin(TnDMConexao& AConexao, const QString& ALo
 }
 
 TnSuiteUsuario CarregarUsuarioPorLoginBanco(TnDMConexao& AConexao, const QString& ALoginBanco, int AModulo) {
-  const QString login = ALoginBanco.trimmed();
-  if (login.isEmpty()) throw Exception(QStringLiteral("Usuário do banco de dados não informado."));
-  return Carregar(AConexao, QStringLiteral("{UCASE(LOGINBANCO)} = :LOGIN"), {{QStringLiteral("LOGIN"), login.toUpper()}},
-                  QStringLiteral("do banco de dados \"%1\"").arg(login), AModulo);
+  if (ALoginBanco.trimmed().isEmpty()) throw Exception(QStringLiteral("Usuário do banco de dados não informado."));
+  // PostgreSQL roles are case-sensitive ("Ana" and "ana" are two roles): the mapping must name the role exactly.
+  return Carregar(AConexao, QStringLiteral("LOGINBANCO = :LOGIN"), {{QStringLiteral("LOGIN"), ALoginBanco}},
+                  QStringLiteral("do banco de dados \"%1\"").arg(ALoginBanco), AModulo);
 }
 
 QString LoginBancoAtual(TnDMConexao& AConexao) {
-  if (AConexao.PegarTipoCon() != kTipoConPostgreSQL) return {};
-  auto dados = Nutildb::ExecutarSQL(QStringLiteral("SELECT CURRENT_USER AS LOGIN"), {}, &AConexao);
+  const QString comando = AConexao.Dialeto().ComandoLoginAtual();
+  if (comando.isEmpty()) return {};
+  auto dados = Nutildb::ExecutarSQL(comando, {}, &AConexao);
   return dados->IsEmpty() ? QString() : dados->FieldByName(QStringLiteral("LOGIN")).AsString();
 }
 
 TnSuiteUsuario CarregarUsuarioLogado(TnDMConexao& AConexao, const TnConfiguracoes& AConfiguracoes, int AModulo) {
   // On the server the database already authenticated the person: the settings cannot pick another user there.
-  if (AConexao.PegarTipoCon() == kTipoConPostgreSQL)
+  if (!AConexao.Dialeto().ComandoLoginAtual().isEmpty())
     return CarregarUsuarioPorLoginBanco(AConexao, LoginBancoAtual(AConexao), AModulo);
   return CarregarUsuarioPorLogin(AConexao, AConfiguracoes.UsuarioEmbutido, AModulo);
 }
@@ -128,7 +128,7 @@ TnConfiguracaoUsuario ParaConfiguracaoUsuario(const TnSuiteUsuario& AUsuario) {
 
 TnSuiteUsuario LogarUsuario(TnDMConexao& AConexao, const TnConfiguracoes& AConfiguracoes, int AModulo) {
   TnSuiteUsuario u = CarregarUsuarioLogado(AConexao, AConfiguracoes, AModulo);
-  AConexao.CodigoUsuarioLogado = u.CodigoUsuario;
+  AConexao.SetCodigoUsuarioLogado(u.CodigoUsuario);
   ConfiguracaoUsuarioDAO().DefinirUsuarioLogado(ParaConfiguracaoUsuario(u));
   Nutil::WriteLog(QStringLiteral("Nsuite"),
                   QStringLiteral("Usuário logado: %1 - %2").arg(u.CodigoUsuario).arg(u.NomeUsuario));

@@ -41,7 +41,7 @@ TnSuiteUsuario CarregarUsuarioPorCodigo(TnDMConexao& AConexao, int ACodigoUsuari
 // By login name (USUARIO.NOMEUSUARIO, without regard to case or surrounding blanks); empty = the administrator.
 TnSuiteUsuario CarregarUsuarioPorLogin(TnDMConexao& AConexao, const QString& ALogin,
                                        int AModulo = ::ModuloKiv);
-// By database role (USUARIO.LOGINBANCO, without regard to case).
+// By database role (USUARIO.LOGINBANCO, exactly as the role is spelled).
 TnSuiteUsuario CarregarUsuarioPorLoginBanco(TnDMConexao& AConexao, const QString& ALoginBanco,
                                             int AModulo = ::ModuloKiv);
 // The role the connection is authenticated as (PostgreSQL); empty on the embedded database.

@@ -25,7 +25,7 @@ QString Titulo(TnMsgDlgType ATipo) {
     case TnMsgDlgType::mtConfirmation: return QStringLiteral("Confirmação");
     case TnMsgDlgType::mtCustom: break;
   }
-  return QApplication::applicationDisplayName();
+  return Nutilui::TituloAplicacao();
 }
 
 QMessageBox::Icon Icone(TnMsgDlgType ATipo) {
@@ -98,6 +98,17 @@ QString TnDialogosReais::nSelecionarPasta(const QString& ACaption, const QString
 
 namespace Nutilui {
 
+namespace {
+QString& Titulo() {
+  static QString t;
+  return t;
+}
+}  // namespace
+
+void DefinirTituloAplicacao(const QString& ATitulo) { Titulo() = ATitulo; }
+
+QString TituloAplicacao() { return Titulo().isEmpty() ? QCoreApplication::applicationName() : Titulo(); }
+
 void InstalarDialogosReais() { Ndialogs::DefinirServico(std::make_shared<TnDialogosReais>()); }
 
 TnFabricaProgresso FabricaProgresso() {
@@ -108,16 +119,6 @@ TnFabricaProgresso FabricaProgresso() {
   };
 }
 
-bool ExecutarProtegido(const std::function<void()>& AAcao) {
-  try {
-    AAcao();
-    return true;
-  } catch (const Exception& e) {
-    Ndialogs::nMessageDlg(e.Message(), TnMsgDlgType::mtError, {});
-  } catch (const std::exception& e) {
-    Ndialogs::nMessageDlg(QString::fromUtf8(e.what()), TnMsgDlgType::mtError, {});
-  }
-  return false;
-}
+bool ExecutarProtegido(const std::function<void()>& AAcao) { return Ndialogs::ExecutarProtegido(AAcao); }
 
 }  // namespace Nutilui

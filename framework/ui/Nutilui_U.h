@@ -26,6 +26,11 @@ public:
 
 namespace Nutilui {
 
+// The application's title ("KIV - Korvane"): the splash and the titles of plain messages show it. It is not Qt's
+// display name, which the platform would append to every window's title bar.
+void DefinirTituloAplicacao(const QString& ATitulo);
+QString TituloAplicacao();  // until set: the application's name
+
 // Installs TnDialogosReais as the dialog service.
 void InstalarDialogosReais();
 
@@ -34,8 +39,8 @@ void InstalarDialogosReais();
 using TnFabricaProgresso = std::function<std::unique_ptr<InProgresso>(QWidget* AParent)>;
 TnFabricaProgresso FabricaProgresso();
 
-// Runs AAcao from a Qt signal or event: a failure becomes an error message, never an exception through the
-// event loop. Returns false when it failed.
+// The same as Ndialogs::ExecutarProtegido: runs AAcao from a Qt signal or event, a failure becomes an error message,
+// never an exception through the event loop. Returns false when it failed.
 bool ExecutarProtegido(const std::function<void()>& AAcao);
 
 }  // namespace Nutilui

@@ -1,8 +1,10 @@
 #include "ui/nFrmMenu_U.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLibrary>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +20,7 @@
 #include "ui/Nutilui_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nAction_U.h"
+#include "app/nDataModule_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 
@@ -195,16 +198,38 @@ struct TnNoMenu {
   }
 };
 
+// Watches a window opened from the menu and, once it was hidden or closed, runs AAoFechar from the event loop.
+class TnFiltroFechamento : public QObject {
+ public:
+  TnFiltroFechamento(QObject* AParent, std::function<void()> AAoFechar)
+      : QObject(AParent), FAoFechar(std::move(AAoFechar)) {}
+
+ protected:
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
+    if (AEvento->type() == QEvent::Close || (AEvento->type() == QEvent::Hide && !AEvento->spontaneous()))
+      QMetaObject::invokeMethod(qApp, FAoFechar, Qt::QueuedConnection);  // may destroy this filter
+    return QObject::eventFilter(AObjeto, AEvento);
+  }
+
+ private:
+  std::function<void()> FAoFechar;
+};
+
 }  // namespace
 
 TnFrmMenu::TnFrmMenu(QWidget* AParent) : QMainWindow(AParent), FModulos{ModuloKiv} {
-  setWindowTitle(QApplication::applicationDisplayName());
+  setWindowTitle(Nutilui::TituloAplicacao());
   FBarra = addToolBar(QStringLiteral("Principal"));
   FBarra->setObjectName(QStringLiteral("nToolBarPrinc"));
   FBarra->setMovable(false);
-  statusBar();
+  // A label of its own: a menu item's hint shown in the bar must not wipe the status away.
+  FStatus = new QLabel(this);
+  FStatus->setObjectName(QStringLiteral("lblStatus"));
+  statusBar()->addPermanentWidget(FStatus, 1);
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState AEstado) {
-    if (AEstado == Qt::ApplicationActive && FExibida) ExecutarProtegido([this] { Ativar(); });
+    if (AEstado != Qt::ApplicationActive || !FExibida) return;
+    ExecutarProtegido([this] { Ativar(); });
+    Q_EMIT Ativado();
   });
 }
 
@@ -219,7 +244,10 @@ void TnFrmMenu::showEvent(QShowEvent* AEvento) {
   if (FExibida) return;
   FExibida = true;
   // after the window is on screen: loading may show messages
-  QTimer::singleShot(0, this, [this] { ExecutarProtegido([this] { Ativar(); }); });
+  QTimer::singleShot(0, this, [this] {
+    ExecutarProtegido([this] { Ativar(); });
+    Q_EMIT Ativado();
+  });
 }
 
 void TnFrmMenu::AbrirPacote(const QString& ANome) { Nutilpacote::AbrirPacote(ANome); }
@@ -320,13 +348,37 @@ void TnFrmMenu::LimparBotoes() {
   FBotoes.clear();
 }
 
-void TnFrmMenu::SetTextoStatus(const QString& ATexto) { statusBar()->showMessage(ATexto); }
+void TnFrmMenu::SetTextoStatus(const QString& ATexto) { FStatus->setText(ATexto); }
+
+QString TnFrmMenu::TextoStatus() const { return FStatus->text(); }
 
 void TnFrmMenu::ExecutarAction(TnAction& AAction) {
   const QString classe = AAction.NomeClasse();
   if (classe.isEmpty())
     throw Exception(QStringLiteral("A ação '%1' não indica a classe que abre.").arg(AAction.Name()));
-  Nutilform::CriarDM(classe, {}, &AAction);
+  AbrirDM(*Nutilform::CriarDM(classe, {}, &AAction));
+}
+
+void TnFrmMenu::AbrirDM(TnDataModule& ADM) {
+  QWidget* form = ADM.FormMenu(this);
+  if (!form) {
+    ADM.ExecutarJob();
+    return;
+  }
+  if (!form->property("nAbertoPeloMenu").toBool()) {
+    form->setProperty("nAbertoPeloMenu", true);
+    form->setWindowFlag(Qt::Window);  // a window of its own over the main window, even when the module made a panel
+    if (ADM.PegarEhShowModal()) form->setWindowModality(Qt::ApplicationModal);
+    // Closed by the user: the instance goes, so that the next opening starts afresh. Later, from the event loop:
+    // the instance owns the window that is closing.
+    form->installEventFilter(new TnFiltroFechamento(form, [janela = QPointer<QWidget>(form), dm = &ADM] {
+      // the window lives only as long as its module: while it exists, so does the module
+      if (janela && !janela->isVisible()) Nutilform::DestruirDMDefinitivo(dm);
+    }));
+  }
+  form->show();
+  form->raise();
+  form->activateWindow();
 }
 
 bool TnFrmMenu::ActionHabilitada(const TnAction& AAction) const { return AAction.Enabled && AAction.GetDireito() != 0; }

@@ -19,10 +19,12 @@
 #include "app/nPerModulos_U.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QToolBar;
 class TnAction;
 class TnActionList;
+class TnDataModule;
 
 namespace Nutilpacote {
 
@@ -75,12 +77,22 @@ class TnFrmMenu : public QMainWindow {
   QAction* AdicionarBotao(const QString& ACaption, const QIcon& AIcone, std::function<void()> ACallback,
                           const QString& AHint = {});
   void LimparBotoes();
+  // The status bar's permanent text (the user and the libraries loaded).
   void SetTextoStatus(const QString& ATexto);
+  QString TextoStatus() const;
+
+  // Opens a live instance as a menu does: its window is shown (modally when the module says so, without holding the
+  // caller) and the instance is destroyed once the user closes it; a module without a window runs its job.
+  void AbrirDM(TnDataModule& ADM);
+
+ Q_SIGNALS:
+  // An activation (first show, or the program coming back from another one) has run, successfully or not.
+  void Ativado();
 
  protected:
   // The toolbar's buttons; runs after each menu build, on an empty toolbar.
   virtual void CriarBtnToolBar() {}
-  // What a main action does: by default the live instance of its class is made (its DataModuleCreate opens it).
+  // What a main action does: by default the live instance of its class is made and opened (AbrirDM).
   virtual void ExecutarAction(TnAction& AAction);
   // Menu items of actions the user has no right to are disabled.
   virtual bool ActionHabilitada(const TnAction& AAction) const;
@@ -91,6 +103,7 @@ class TnFrmMenu : public QMainWindow {
  private:
   TnPerModulos FModulos;
   QToolBar* FBarra;
+  QLabel* FStatus;
   QList<QPointer<QMenu>> FMenusGerados;
   QHash<QString, QPointer<QAction>> FActionsMenu;  // upper-case action name
   QList<QPointer<QAction>> FBotoes;

@@ -1,14 +1,14 @@
 #include "ui/nFrmPowerParam_U.h"
 
 #include "app/Ndialogs_U.h"
+#include "app/nDMPowerParam_U.h"
+#include "app/nProgresso_U.h"
 #include "core/nException_U.h"
-#include "ui/nDMPowerParam_U.h"
-#include "ui/nGerenteGrid_U.h"
+#include "ui/Nutilui_U.h"
+#include "ui/nEditores_U.h"
+#include "ui/nVisaoGrid_U.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFile>
@@ -18,32 +18,25 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollArea>
-#include <QSignalBlocker>
-#include <QSpinBox>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <limits>
-
 namespace {
-
-// The empty state of the date and integer editors: their minimum, shown blank.
-const QDate kDataVazia(1900, 1, 1);
 
 QIcon IconeMensagem(const QWidget* AWidget, TnTipoMensagem ATipo) {
   QStyle* s = AWidget->style();
@@ -68,11 +61,62 @@ QIcon IconeImagem(const QString& AImagem) {
   return QIcon::fromTheme(AImagem);
 }
 
-int LimitarInt(qint64 AValor) {
-  constexpr qint64 minimo = qint64(std::numeric_limits<int>::min()) + 1;
-  constexpr qint64 maximo = std::numeric_limits<int>::max();
-  return static_cast<int>(qBound(minimo, AValor, maximo));
-}
+// The parameter forms the data modules ask for (InFormsPowerParam), installed when the framework loads.
+class TnFormsPowerParam : public InFormsPowerParam {
+public:
+  TnFrmPowerParam* Criar(TnDMPowerParam& ADM, QWidget* AParent) override { return new TnFrmPowerParam(ADM, AParent); }
+  QObject* Objeto(TnFrmPowerParam& AForm) override { return &AForm; }
+  QWidget* Janela(TnFrmPowerParam& AForm) override { return &AForm; }
+  QWidget* PaginaTab(TnFrmPowerParam& AForm, int AIndice) override { return AForm.PaginaTab(AIndice); }
+  std::unique_ptr<InProgresso> CriarProgresso(TnFrmPowerParam& AForm) override {
+    return Nutilui::FabricaProgresso()(&AForm);
+  }
+};
+
+const bool gFormsInstalados = [] {
+  InFormsPowerParam::Definir(std::make_shared<TnFormsPowerParam>());
+  return true;
+}();
+
+// The parameters' scrolled panel sized by what it holds, not by the scroll area's fixed cap: the window opens with
+// every field readable, the fields never scroll sideways, and a few rows stay in view when a grid or the message
+// tree below takes the room.
+class TnRolagemParametros : public QScrollArea {
+ public:
+  QSize sizeHint() const override {
+    if (!widget()) return QScrollArea::sizeHint();
+    const QSize conteudo = widget()->sizeHint() + Margens();
+    const QRect tela = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    return conteudo.boundedTo(QSize(tela.width() * 2 / 3, tela.height() / 2));
+  }
+  QSize minimumSizeHint() const override {
+    if (!widget()) return QScrollArea::minimumSizeHint();
+    const int linhas = fontMetrics().height() * 12;
+    return QSize(widget()->minimumSizeHint().width(), qMin(widget()->sizeHint().height(), linhas)) + Margens();
+  }
+
+ private:
+  QSize Margens() const {
+    const int f = 2 * frameWidth();
+    return {f + verticalScrollBar()->sizeHint().width(), f};
+  }
+};
+
+// The message tree asks for the width of its longest line (up to two thirds of the screen): a run's summary reads
+// whole, and a longer line scrolls sideways instead of losing its end.
+class TnArvoreMensagens : public QTreeWidget {
+ public:
+  explicit TnArvoreMensagens(QWidget* AParent) : QTreeWidget(AParent) {
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  }
+  QSize sizeHint() const override {
+    const QSize base = QTreeWidget::sizeHint();
+    const int conteudo = sizeHintForColumn(0) + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    const int limite = screen() ? screen()->availableGeometry().width() * 2 / 3 : 800;
+    return {qBound(base.width(), conteudo, qMax(base.width(), limite)), base.height()};
+  }
+};
 
 }  // namespace
 
@@ -80,12 +124,13 @@ struct TnFrmPowerParam::TnPrivado {
   struct TnLinha {
     TnParam* Param = nullptr;
     QLabel* Rotulo = nullptr;
+    TnEditor* Ed = nullptr;  // the factory's editor; its control and editor widgets below
     QWidget* Controle = nullptr;
     QWidget* Editor = nullptr;
     QPushButton* BotaoLookUp = nullptr;
   };
 
-  int Observador = 0;
+  TnConexao Observador;  // ends with the form
   bool Atualizando = false;  // the data module's values are being put into the controls
   std::vector<TnLinha> Linhas;
   QHash<QObject*, int> LinhaDoEditor;
@@ -100,7 +145,7 @@ struct TnFrmPowerParam::TnPrivado {
   QTreeWidget* Arvore = nullptr;
   QTabWidget* Abas = nullptr;
   QList<QWidget*> Paginas;  // the tab pages, the parameters' page first
-  QPointer<TnGerentecxGrid> Grade;  // the data module's, borrowed
+  TnVisaoGrid* Grade = nullptr;  // shows the data module's grid manager
 
   TnLinha* Linha(const QString& ANome) {
     for (TnLinha& l : Linhas)
@@ -115,11 +160,7 @@ struct TnFrmPowerParam::TnPrivado {
 
   void AtualizarRotulo(TnLinha& l) {
     l.Rotulo->setText(l.Param->Caption().isEmpty() ? l.Param->Nome() : l.Param->Caption());
-    QFont f = l.Rotulo->font();
-    f.setBold(l.Param->Obrigatorio());
-    l.Rotulo->setFont(f);
-    l.Rotulo->setProperty("obrigatorio", l.Param->Obrigatorio());
-    l.Rotulo->setToolTip(l.Param->Obrigatorio() ? QStringLiteral("Obrigatório") : QString());
+    Neditores::MarcarObrigatorio(*l.Rotulo, l.Param->Obrigatorio());
   }
 
   void AtualizarEstado(TnLinha& l) {
@@ -128,98 +169,18 @@ struct TnFrmPowerParam::TnPrivado {
   }
 
   void RecarregarOpcoes(TnLinha& l) {
-    if (auto* cb = qobject_cast<QComboBox*>(l.Editor)) {
-      const QSignalBlocker b(cb);
-      cb->clear();
-      for (const TnOpcaoParametro& o : l.Param->Opcoes()) cb->addItem(o.Caption, o.Valor);
-    } else if (auto* lw = qobject_cast<QListWidget*>(l.Editor)) {
-      const QSignalBlocker b(lw);
-      lw->clear();
-      for (const TnOpcaoParametro& o : l.Param->Opcoes()) {
-        auto* item = new QListWidgetItem(o.Caption, lw);  // owned by the list
-        item->setData(Qt::UserRole, o.Valor);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-      }
-    }
+    l.Ed->SetOpcoes(l.Param->Opcoes());
     AtualizarControle(l);
   }
 
-  // Puts the parameter's value into its control, touching the control only when it shows something else (a
-  // control being typed in keeps its cursor).
+  // Puts the parameter's value into its control (the editor touches the widget only when it shows something else,
+  // so a control being typed in keeps its cursor).
   void AtualizarControle(TnLinha& l) {
-    const TnParam& p = *l.Param;
     const QScopedValueRollback<bool> guarda(Atualizando, true);
-    switch (p.Tipo()) {
-      case TnTipoParametro::Texto:
-      case TnTipoParametro::Link:
-      case TnTipoParametro::LinkMulti: {
-        auto* e = static_cast<QLineEdit*>(l.Editor);
-        if (e->text() != p.GetAsString()) {
-          const QSignalBlocker b(e);
-          e->setText(p.GetAsString());
-        }
-        break;
-      }
-      case TnTipoParametro::Memo: {
-        auto* e = static_cast<QPlainTextEdit*>(l.Editor);
-        if (e->toPlainText() != p.GetAsString()) {
-          const QSignalBlocker b(e);
-          e->setPlainText(p.GetAsString());
-        }
-        break;
-      }
-      case TnTipoParametro::Inteiro: {
-        auto* e = static_cast<QSpinBox*>(l.Editor);
-        const int alvo = p.IsNull() ? e->minimum() : LimitarInt(p.GetAsLargeInt());
-        if (e->value() != alvo) {
-          const QSignalBlocker b(e);
-          e->setValue(alvo);
-        }
-        break;
-      }
-      case TnTipoParametro::Data:
-      case TnTipoParametro::MesAno: {
-        auto* e = static_cast<QDateEdit*>(l.Editor);
-        const QDate alvo = p.IsNull() ? e->minimumDate() : p.GetAsDate();
-        if (e->date() != alvo) {
-          const QSignalBlocker b(e);
-          e->setDate(alvo);
-        }
-        break;
-      }
-      case TnTipoParametro::SimNao: {
-        auto* e = static_cast<QCheckBox*>(l.Editor);
-        const QSignalBlocker b(e);
-        e->setChecked(p.GetAsBoolean());
-        break;
-      }
-      case TnTipoParametro::Combo: {
-        auto* e = static_cast<QComboBox*>(l.Editor);
-        const int alvo = p.IsNull() ? -1 : p.IndiceOpcao(p.GetAsString());
-        if (e->currentIndex() != alvo) {
-          const QSignalBlocker b(e);
-          e->setCurrentIndex(alvo);
-        }
-        break;
-      }
-      case TnTipoParametro::CheckList: {
-        auto* e = static_cast<QListWidget*>(l.Editor);
-        const QStringList marcados = p.GetValoresMarcados();
-        const QSignalBlocker b(e);
-        for (int i = 0; i < e->count(); ++i) {
-          QListWidgetItem* item = e->item(i);
-          const Qt::CheckState alvo = marcados.contains(item->data(Qt::UserRole).toString()) ? Qt::Checked : Qt::Unchecked;
-          if (item->checkState() != alvo) item->setCheckState(alvo);
-        }
-        break;
-      }
-      case TnTipoParametro::Grid: {
-        auto* e = static_cast<QTableView*>(l.Editor);
-        if (e->model() != p.Modelo()) e->setModel(p.Modelo());
-        break;
-      }
-    }
+    if (l.Param->Tipo() == TnTipoParametro::Grid)
+      l.Ed->SetModelo(l.Param->Modelo());
+    else
+      l.Ed->SetValor(Neditores::ValorParaEditor(*l.Param));
   }
 };
 
@@ -237,7 +198,7 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
   auto* painel = new QWidget;
   F->Formulario = new QFormLayout(painel);
   F->Formulario->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  auto* rolagem = new QScrollArea;
+  auto* rolagem = new TnRolagemParametros;
   rolagem->setWidgetResizable(true);
   rolagem->setFrameShape(QFrame::NoFrame);
   rolagem->setWidget(painel);
@@ -246,9 +207,8 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
   if (auto* grid = dynamic_cast<TnDMPowerParamcxGrid*>(&FDM)) {
     auto* divisor = new QSplitter(Qt::Vertical);
     divisor->addWidget(rolagem);
-    F->Grade = grid->GetGerenteGrid();
+    F->Grade = new TnVisaoGrid(*grid->GetGerenteGrid());
     divisor->addWidget(F->Grade);
-    F->Grade->show();
     divisor->setStretchFactor(1, 1);
     conteudo = divisor;
   }
@@ -256,17 +216,20 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
     F->Abas = new QTabWidget;
     principal->addWidget(F->Abas, 1);
   } else {
-    principal->addWidget(conteudo, 1);
+    // the parameters take their own height; the room left goes to the grid or to the message tree
+    principal->addWidget(conteudo, F->Grade ? 1 : 0);
   }
 
   F->Lista = new QListWidget(this);
   F->Lista->setObjectName(QStringLiteral("ListaMensagens"));
   F->Lista->setWordWrap(true);
   principal->addWidget(F->Lista);
-  F->Arvore = new QTreeWidget(this);
+  F->Arvore = new TnArvoreMensagens(this);
   F->Arvore->setObjectName(QStringLiteral("ArvoreMensagens"));
   F->Arvore->setHeaderHidden(true);
   F->Arvore->setWordWrap(true);
+  // Room for a run's summary: the window grows to it when the tree shows, and the tree keeps it.
+  F->Arvore->setMinimumHeight(F->Arvore->fontMetrics().height() * 10);
   principal->addWidget(F->Arvore, 1);
 
   auto* botoes = new QDialogButtonBox(this);
@@ -299,16 +262,11 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
 }
 
 TnFrmPowerParam::~TnFrmPowerParam() {
-  FDM.RemoverObservador(F->Observador);
+  F->Observador.Desconectar();
   // The children go after this body; what they signal while going (a tab widget losing its pages, editors losing
   // the focus) must not reach this form any more.
   for (QObject* o : findChildren<QObject*>()) o->disconnect(this);
   for (auto& l : F->Linhas) l.Editor->removeEventFilter(this);
-  // The grid manager belongs to the data module: it leaves before the children are destroyed.
-  if (F->Grade) {
-    F->Grade->hide();
-    F->Grade->setParent(nullptr);
-  }
 }
 
 void TnFrmPowerParam::MontarParametros() {
@@ -338,120 +296,23 @@ void TnFrmPowerParam::MontarParametros() {
       if (!Proteger([&] { AProc(*linha->Param); })) F->AtualizarControle(*linha);
     };
 
-    switch (p->Tipo()) {
-      case TnTipoParametro::Texto: {
-        auto* e = new QLineEdit;
-        connect(e, &QLineEdit::textEdited, this, [pelaTela](const QString& t) { pelaTela([&](TnParam& x) { x.SetAsString(t); }); });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::Link:
-      case TnTipoParametro::LinkMulti: {
-        auto* caixa = new QWidget;
-        auto* h = new QHBoxLayout(caixa);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto* e = new QLineEdit;
-        if (p->Tipo() == TnTipoParametro::LinkMulti) e->setPlaceholderText(QStringLiteral("ex.: 1;3;5..9"));
-        auto* b = new QPushButton(QStringLiteral("..."));
-        b->setObjectName(QStringLiteral("btnLookUp_") + nome);
-        b->setToolTip(QStringLiteral("Pesquisar"));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        h->addWidget(e, 1);
-        h->addWidget(b);
-        connect(e, &QLineEdit::textEdited, this, [pelaTela](const QString& t) { pelaTela([&](TnParam& x) { x.SetAsString(t); }); });
-        connect(b, &QPushButton::clicked, this, [this, pelaTela] {
-          pelaTela([this](TnParam& x) {
-            if (!x.Dono().OnLookUp && !TnDMPowerParam::TemServicoLookUp())
-              Ndialogs::nShowMessage(QStringLiteral("Não há pesquisa disponível para '%1'.").arg(x.CaptionOuNome()));
-            else
-              FDM.PesquisarLookUp(x);
-          });
-        });
-        l.Editor = e;
-        l.Controle = caixa;
-        l.BotaoLookUp = b;
-        break;
-      }
-      case TnTipoParametro::Memo: {
-        auto* e = new QPlainTextEdit;
-        e->setTabChangesFocus(true);
-        e->setMinimumHeight(60);
-        connect(e, &QPlainTextEdit::textChanged, this,
-                [pelaTela, e] { pelaTela([e](TnParam& x) { x.SetAsString(e->toPlainText()); }); });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::Inteiro: {
-        auto* e = new QSpinBox;
-        const int minimo = LimitarInt(p->Minimo());
-        e->setRange(minimo - 1, LimitarInt(p->Maximo()));
-        e->setSpecialValueText(QStringLiteral(" "));  // the minimum stands for "empty"
-        connect(e, &QSpinBox::valueChanged, this, [pelaTela, e](int v) {
-          pelaTela([e, v](TnParam& x) {
-            if (v == e->minimum()) x.Clear();
-            else x.SetAsInteger(v);
-          });
-        });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::Data:
-      case TnTipoParametro::MesAno: {
-        auto* e = new QDateEdit;
-        const bool mesAno = p->Tipo() == TnTipoParametro::MesAno;
-        e->setDisplayFormat(mesAno ? QStringLiteral("MM/yyyy") : QStringLiteral("dd/MM/yyyy"));
-        e->setCalendarPopup(!mesAno);
-        e->setMinimumDate(kDataVazia);
-        e->setSpecialValueText(QStringLiteral(" "));
-        connect(e, &QDateEdit::dateChanged, this, [pelaTela, e, mesAno](const QDate& d) {
-          pelaTela([e, d, mesAno](TnParam& x) {
-            if (d == e->minimumDate()) x.Clear();
-            else x.SetAsDate(mesAno ? QDate(d.year(), d.month(), 1) : d);
-          });
-        });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::SimNao: {
-        auto* e = new QCheckBox;
-        connect(e, &QCheckBox::toggled, this, [pelaTela](bool v) { pelaTela([v](TnParam& x) { x.SetAsBoolean(v); }); });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::Combo: {
-        auto* e = new QComboBox;
-        connect(e, &QComboBox::currentIndexChanged, this, [pelaTela, e](int i) {
-          pelaTela([e, i](TnParam& x) {
-            if (i < 0) x.Clear();
-            else x.SetAsString(e->itemData(i).toString());
-          });
-        });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::CheckList: {
-        auto* e = new QListWidget;
-        e->setMinimumHeight(60);
-        connect(e, &QListWidget::itemChanged, this, [pelaTela, e](QListWidgetItem*) {
-          pelaTela([e](TnParam& x) {
-            QStringList marcados;
-            for (int i = 0; i < e->count(); ++i)
-              if (e->item(i)->checkState() == Qt::Checked) marcados << e->item(i)->data(Qt::UserRole).toString();
-            x.SetValoresMarcados(marcados);
-          });
-        });
-        l.Editor = l.Controle = e;
-        break;
-      }
-      case TnTipoParametro::Grid: {
-        auto* e = new QTableView;
-        e->setMinimumHeight(120);
-        l.Editor = l.Controle = e;
-        break;
-      }
-    }
-    l.Editor->setObjectName(nome);
+    l.Ed = Neditores::CriarEditor(Neditores::DefEditor(*p));
+    l.Controle = l.Ed->Controle();
+    l.Editor = l.Ed->Editor();
+    l.BotaoLookUp = l.Ed->BotaoLookUp();
+    connect(l.Ed, &TnEditor::ValorEditado, this, [pelaTela](const QVariant& AValor) {
+      pelaTela([&AValor](TnParam& x) { Neditores::GravarValor(x, AValor); });
+    });
+    connect(l.Ed, &TnEditor::LookUpPedido, this, [this, pelaTela] {
+      pelaTela([this](TnParam& x) {
+        if (!x.Dono().OnLookUp && !TnDMPowerParam::TemServicoLookUp())
+          Ndialogs::nShowMessage(QStringLiteral("Não há pesquisa disponível para '%1'.").arg(x.CaptionOuNome()));
+        else
+          FDM.PesquisarLookUp(x);
+      });
+    });
+    connect(l.Ed, &TnEditor::ValorInvalido, this,
+            [this, nome](const QString& AMensagem) { Proteger([&] { throw EnParam(nome, AMensagem); }); });
     l.Rotulo = new QLabel;
     l.Rotulo->setBuddy(l.Editor);
     F->Formulario->addRow(l.Rotulo, l.Controle);
@@ -542,7 +403,11 @@ void TnFrmPowerParam::Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) 
           };
       for (const auto& raiz : FDM.ArvoreMensagens()) adicionar(*raiz, nullptr);
       F->Arvore->expandAll();
-      F->Arvore->setVisible(FDM.GetMsgTreeExibir() && !FDM.ArvoreMensagens().empty());
+      const bool exibir = FDM.GetMsgTreeExibir() && !FDM.ArvoreMensagens().empty();
+      F->Arvore->setVisible(exibir);
+      F->Arvore->updateGeometry();  // its width follows its lines
+      // the window grows to show the tree whole, with the parameters above it as they were
+      if (exibir && isVisible()) resize(size().expandedTo(sizeHint()));
       break;
     }
     case TnAlteracaoPowerParam::ToolButtons:
@@ -618,7 +483,14 @@ bool TnFrmPowerParam::Proteger(const std::function<void()>& AProc) {
   return false;
 }
 
-bool TnFrmPowerParam::Executar() { return Proteger([this] { FDM.Executar(); }); }
+bool TnFrmPowerParam::Executar() { return ConfirmarEditores() && Proteger([this] { FDM.Executar(); }); }
+
+bool TnFrmPowerParam::ConfirmarEditores() {
+  // OK pressed without leaving the field still takes what was typed, or refuses it with its message
+  for (const auto& l : F->Linhas)
+    if (l.Ed && !l.Ed->Confirmar()) return false;
+  return true;
+}
 
 bool TnFrmPowerParam::Gravar() {
   bool gravou = false;
@@ -670,4 +542,4 @@ QTabWidget* TnFrmPowerParam::Abas() const { return F->Abas; }
 
 QWidget* TnFrmPowerParam::PaginaTab(int AIndice) const { return F->Paginas.value(AIndice); }
 
-TnGerentecxGrid* TnFrmPowerParam::Grade() const { return F->Grade; }
+TnVisaoGrid* TnFrmPowerParam::Grade() const { return F->Grade; }

@@ -16,12 +16,12 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
-class TnGerentecxGrid;
 class QToolBar;
 class QTreeWidget;
 class TnDMPowerParam;
 class TnParam;
 class TnToolButton;
+class TnVisaoGrid;
 enum class TnAlteracaoPowerParam : quint8;
 
 class TnFrmPowerParam : public QDialog {
@@ -49,11 +49,11 @@ public:
   QPushButton* BotaoFechar() const;
   QListWidget* ListaMensagens() const;
   QTreeWidget* ArvoreMensagens() const;
-  // Variants: the tab widget (tab dialogs) and a page of it; the grid manager shown under the parameters (grid
-  // dialogs, borrowed from the data module while the form lives). nullptr otherwise.
+  // Variants: the tab widget (tab dialogs) and a page of it; the grid widget under the parameters (grid dialogs),
+  // a view of the data module's grid manager. nullptr otherwise.
   QTabWidget* Abas() const;
   QWidget* PaginaTab(int AIndice) const;
-  TnGerentecxGrid* Grade() const;
+  TnVisaoGrid* Grade() const;
 
   // What OK does: Executar of the data module; its error is shown (the parameter of an EnParam gets the focus).
   // True when Executar ran through.
@@ -70,6 +70,7 @@ private:
   void MontarParametros();
   void MontarBarra();
   void Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao);
+  bool ConfirmarEditores();
   void MostrarErro(const std::exception& AErro);
   bool Proteger(const std::function<void()>& AProc);
 

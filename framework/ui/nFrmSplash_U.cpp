@@ -1,5 +1,7 @@
 #include "ui/nFrmSplash_U.h"
 
+#include "ui/Nutilui_U.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -11,7 +13,7 @@ TnFrmSplash::TnFrmSplash(const QString& ATitulo, QWidget* AParent)
   setAttribute(Qt::WA_StyledBackground);
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(24, 24, 24, 16);
-  FTitulo = new QLabel(ATitulo.isEmpty() ? QApplication::applicationDisplayName() : ATitulo, this);
+  FTitulo = new QLabel(ATitulo.isEmpty() ? Nutilui::TituloAplicacao() : ATitulo, this);
   QFont f = FTitulo->font();
   f.setPointSizeF(f.pointSizeF() * 1.8);
   f.setBold(true);

@@ -4,8 +4,8 @@
 #include "agenda/nKivAgendaParametros_U.h"
 #include "agenda/nKivGridView_U.h"
 #include "db/nClientDataSet_U.h"
-#include "ui/nDMPowerParam_U.h"
-#include "ui/nGerenteGrid_U.h"
+#include "app/nDMPowerParam_U.h"
+#include "app/nGerenteGrid_U.h"
 
 #include <memory>
 

@@ -335,6 +335,9 @@ TEST_P(KivConsultaAgenda, AcessoPorGruposDePermissaoEResponsaveis) {
       {"Bruno sem grupo", kBruno, {24, 28}},
       {"Carla, grupo sem empresas nem fluxos", kCarla, {25}},
       {"usuário 12", Usuario(12), {25}},
+      // code 0 without the flag is a user like any other: no group, responsible for nothing
+      {"código 0 sem todos os direitos", Usuario(0, false), {}},
+      {"código 0 sem todos os direitos, com direito sobre terceiros", Usuario(0, false, 0x1), {}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);

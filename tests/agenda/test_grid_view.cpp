@@ -1,13 +1,12 @@
 // The agenda's grid view: the column operations that saved configurations read and restore (visibility and order,
-// grouping, sorting), served over a parameter dialog's grid, and the column kept last while the user drags others.
+// grouping, sorting), served over a parameter dialog's grid manager without any widget, and the column kept last
+// while the user drags others.
 #include "agenda/nKivGridView_U.h"
+#include "app/nDMPowerParam_U.h"
+#include "app/nGerenteGrid_U.h"
 #include "db/nClientDataSet_U.h"
 #include "nTesteBanco.h"
-#include "ui/nDMPowerParam_U.h"
-#include "ui/nGerenteGrid_U.h"
 
-#include <QHeaderView>
-#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,11 +33,8 @@ struct TnDialogoGrid {
   TnDialogoGrid() { DP.SetDataSetGrid(Ds.get()); }
   TnGerentecxGrid& Grid() { return *DP.GetGerenteGrid(); }
   int Index(const QString& AColuna) { return Grid().GetColuna(AColuna)->GetIndex(); }
-  // What a drag in the header does.
-  void Arrastar(const QString& AColuna, int APosicaoVisual) {
-    QHeaderView* h = Grid().ActiveView()->header();
-    h->moveSection(h->visualIndex(Grid().GetColuna(AColuna)->ColunaModelo()), APosicaoVisual);
-  }
+  // What the user's drag of a column header does.
+  void Arrastar(const QString& AColuna, int APosicao) { Grid().MoverColuna(*Grid().GetColuna(AColuna), APosicao); }
 };
 
 }  // namespace
@@ -157,10 +153,11 @@ TEST(GridView, ColunaMantidaNoFinal) {
     QString Coluna;
     int Destino;
   };
-  const std::vector<Caso> casos = {{"EMPRESA", 0}, {"MOVIMENTAR", 0}, {"ID", 3}, {"MOVIMENTAR", 2}};
+  const std::vector<Caso> casos = {{"EMPRESA", 0}, {"MOVIMENTAR", 0}, {"ID", 2}, {"MOVIMENTAR", 1}};
   TnDialogoGrid d;
   QList<int> vistoAntes;  // MOVIMENTAR's place as the earlier handler saw it
-  d.Grid().OnColunaMovida.push_back([&](TnGerenteColuna&) { vistoAntes << d.Index("MOVIMENTAR"); });
+  const TnConexao conexao =
+      d.Grid().OnColunaMovida.Conectar([&](TnGerenteColuna&) { vistoAntes << d.Index("MOVIMENTAR"); });
   TnKivCXGridHelpers::GarantirColunaSempreNoFinal(d.Grid(), "MOVIMENTAR");
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Coluna.toStdString() + " -> " + std::to_string(c.Destino));
@@ -188,4 +185,22 @@ TEST(GridView, UmaViewParaParametrosEColunas) {
   EXPECT_FALSE(paraConfiguracoes->ColumnIsVisible("STATUS"));
   paraConfiguracoes->SetVisible("pSituacoes", false);
   EXPECT_FALSE(d.DP.Param("pSituacoes").Visivel());
+}
+
+// What a saved configuration keeps of the grid: the layout read from one dialog's grid and applied to another's,
+// all without a window.
+TEST(GridView, LayoutLidoEReaplicadoSemJanela) {
+  TnDialogoGrid d;
+  d.View.SetVisibleColumn("ID", false);
+  d.View.SetGroupColumn("STATUS", true);
+  d.View.SetSortDirectionColumn("EMPRESA", "desc");
+  d.View.SetColumnPosition("MOVIMENTAR", 0);
+  const QString json = d.Grid().LayoutJson();
+  TnDialogoGrid outro;
+  outro.Grid().AplicarLayoutJson(json);
+  EXPECT_EQ(outro.View.GetVisibleColumns(), (QStringList{"MOVIMENTAR", "EMPRESA", "ATIVIDADE", "STATUS"}));
+  EXPECT_EQ(outro.View.GetGroupColumns(), QStringList{"STATUS"});
+  EXPECT_EQ(outro.View.GetSortDirectionColumn("EMPRESA"), "desc");
+  EXPECT_FALSE(outro.View.ColumnIsVisible("ID"));
+  EXPECT_EQ(outro.Grid().LayoutJson(), json);
 }

@@ -8,7 +8,7 @@
 #include "core/nException_U.h"
 #include "nFixturesModulo.h"
 #include "nTesteBanco.h"
-#include "ui/nDMPowerParam_U.h"
+#include "app/nDMPowerParam_U.h"
 
 #include <gtest/gtest.h>
 

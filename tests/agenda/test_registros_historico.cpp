@@ -205,7 +205,7 @@ TEST_P(KivRegistrosHistorico, ArquivoNovoEGravado) {
   usuario.Codigo = 12;
   usuario.NomeUsuario = "joao";
   TnUsuarioLogadoEscopo escopo(usuario);
-  nDMConexao().CodigoUsuarioLogado = 12;
+  nDMConexao().SetCodigoUsuarioLogado(12);
   Nutil::FixarRelogio(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 10)));
 
   const auto arq = UA::CriarArquivoNovo(path);

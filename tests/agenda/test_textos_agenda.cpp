@@ -7,9 +7,6 @@
 #include "nTesteBanco.h"
 
 #include <QColor>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 using U = TnKivUtilitariosAgenda;
@@ -176,15 +173,6 @@ TEST(KivTextosAgenda, FiltroDoRelatorioPadraoLeSoOsParametrosPresentes) {
 
   params = {{"pDataFinal", "amanhã"}};
   EXPECT_THROW(U::CriarAgendaFiltroRelatorioPadrao(leitor), EnParam);
-}
-
-TEST(KivTextosAgenda, CentralizarForm) {
-  QWidget w;
-  w.resize(301, 101);
-  U::CentralizarForm(&w);
-  const QRect tela = w.screen()->geometry();
-  EXPECT_EQ(w.frameGeometry().left(), tela.x() + (tela.width() - w.frameGeometry().width()) / 2);
-  EXPECT_EQ(w.frameGeometry().top(), tela.y() + (tela.height() - w.frameGeometry().height()) / 2);
 }
 
 // ---- cells of an agenda row -----------------------------------------------------------------------------------

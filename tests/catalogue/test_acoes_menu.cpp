@@ -1,17 +1,14 @@
-// The menu actions of the library's classes: which hosts get which action, with the category, caption, order and
-// options of the class's block; the internal-entry guards; and the library's load registering its classes so that
-// the framework's menu builder finds their actions.
+// The menu actions of the library's classes, from the library's rows of the framework's table: which hosts get which
+// action, with the category, caption, order and options of the class's block; the internal-entry guards; and the
+// library's load handing its rows and then its classes to the framework, so that its menu builder finds every
+// class's actions (its progress frame: test_ui_acoes_menu.cpp).
 #include "app/Nutilform_U.h"
 #include "catalogue/nKivAcoesMenu_U.h"
 #include "core/Nutil_U.h"
 #include "model/nKivPkPb_U.h"
-#include "model/nKivUtilitarios_U.h"
 #include "nTesteBanco.h"
-#include "ui/nFraProgresso_U.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace Nkivacoesmenu;
@@ -34,6 +31,12 @@ private:
   QTemporaryDir FDir;
 };
 
+// The library's rows in the framework's table, for the tests that do not load the library.
+class TnLinhasDoModulo : public Nutilform::TnAcoesClassesEscopo {
+public:
+  TnLinhasDoModulo() : TnAcoesClassesEscopo(TabelaAcoes()) {}
+};
+
 // The actions one class adds for a host.
 struct TnGerado {
   std::unique_ptr<TnActionList> Lista = std::make_unique<TnActionList>();
@@ -43,7 +46,7 @@ struct TnGerado {
 
 TnGerado Gerar(const QString& AClasse, const TnPerModulos& AModulos, const TnGerarHerdadas& AHerdadas = {}) {
   TnGerado g;
-  GerarPrincAction(AClasse, *g.Lista, [](TnAction&) {}, AModulos, {}, AHerdadas);
+  Nutilform::GerarPrincActionTabela(AClasse, *g.Lista, [](TnAction&) {}, AModulos, {}, AHerdadas);
   return g;
 }
 
@@ -85,6 +88,7 @@ TEST(AcoesMenu, AcoesDoModulo15) {
       {"TnKivDPUtilAjustarClassifs", "01 Utilitários", "Ajustar Classificações de Atividades", 2000, true, false,
        1730, "a"},
       {"TnKivDPLimparOcorrencias", "01 Utilitários", "Limpar Ocorrências da Agenda", 1100, true, true, -1, "a"},
+      {"TnKivDPGerarAgenda", "01 Movimentos", "Gerar Agenda", 20, true, true, -1, "a"},
       // without a menu item
       {"TnKivDCAtividade", "01 Cadastros\\00 Consultas", "Atividade", 3, false, false, -1, "ac"},
       {"TnKivDCKivoAtividadesOwner", "01 Cadastros\\00 Consultas", "Atividades", padrao, false, false, -1, "a"},
@@ -109,6 +113,7 @@ TEST(AcoesMenu, AcoesDoModulo15) {
       {"TnKivDMPesquisaIdentificador", "01 Cadastros", "Cadastra Pesquisa Identificador", 0, false, false, -1, ""},
   };
   TnPastaPrograma pasta(true);
+  TnLinhasDoModulo linhas;
   for (const auto& c : casos) {
     SCOPED_TRACE(c.Classe);
     const TnGerado g = Gerar(c.Classe, {ModuloKiv});
@@ -157,6 +162,7 @@ TEST(AcoesMenu, AcoesPorHost) {
       {"TnKivDMKIVOFLUXOS", {3}, nullptr, {}, false, ""},
   };
   TnPastaPrograma pasta(true);
+  TnLinhasDoModulo linhas;
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.Classe) + " " + c.Host.ParaTexto().toStdString());
     const TnGerado g = Gerar(c.Classe, c.Host);
@@ -170,7 +176,8 @@ TEST(AcoesMenu, AcoesPorHost) {
 
   for (const int m : {5, 11}) {
     SCOPED_TRACE(m);
-    for (const QString& classe : ClassesComAcoes()) EXPECT_EQ(Gerar(classe, {m}).Count(), 0) << classe.toStdString();
+    for (const QString& classe : Nutilform::ClassesComAcoes())
+      EXPECT_EQ(Gerar(classe, {m}).Count(), 0) << classe.toStdString();
   }
 }
 
@@ -178,6 +185,7 @@ TEST(AcoesMenu, AcoesPorHost) {
 // this module gets one from every class but the query runner handed to the framework.
 TEST(AcoesMenu, NoMaximoUmaActionPorClasseEmCadaHost) {
   TnPastaPrograma pasta(true);
+  TnLinhasDoModulo linhas;
   for (const auto& e : TabelaAcoes())
     for (int m = 0; m < QuantidadeModulos; ++m) {
       int blocos = 0;
@@ -186,10 +194,11 @@ TEST(AcoesMenu, NoMaximoUmaActionPorClasseEmCadaHost) {
     }
 
   TnActionList todas;
-  for (const QString& classe : ClassesComAcoes()) GerarPrincAction(classe, todas, {}, {ModuloKiv});
+  for (const QString& classe : Nutilform::ClassesComAcoes())
+    Nutilform::GerarPrincActionTabela(classe, todas, {}, {ModuloKiv});
   EXPECT_EQ(todas.Count(), int(TabelaAcoes().size()) - 1);
   EXPECT_EQ(todas.FindAction("actTnKivDPConsultaPersonalizada"), nullptr);
-  EXPECT_EQ(ClassesComAcoes().removeDuplicates(), 0);
+  EXPECT_EQ(Nutilform::ClassesComAcoes().removeDuplicates(), 0);
 }
 
 // Internal entries: the file "prev" beside the program (which also marks an internal-use installation here).
@@ -207,6 +216,7 @@ TEST(AcoesMenu, EntradasInternasDependemDoArquivoPrev) {
       {"TnKivDPGerarArqsComp", 1, 0, true, false},
       {"TnKivDPLimparOcorrencias", 1, 1, true, true},
   };
+  TnLinhasDoModulo linhas;
   for (const bool prev : {true, false}) {
     TnPastaPrograma pasta(prev);
     for (const auto& c : casos) {
@@ -243,6 +253,7 @@ TEST(AcoesMenu, AcoesHerdadasENomeDaClasseEmExecucao) {
   const TnGerarHerdadas herdadas = [](TnActionList& AActionList, const TnOnExecute&, const TnPerModulos&) {
     AActionList.Criar("actHerdada");
   };
+  TnLinhasDoModulo linhas;
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.Classe) + " " + c.Host.ParaTexto().toStdString());
     const TnGerado g = Gerar(c.Classe, c.Host, herdadas);
@@ -252,31 +263,30 @@ TEST(AcoesMenu, AcoesHerdadasENomeDaClasseEmExecucao) {
   }
 
   TnActionList lista;
-  GerarPrincAction("tnkivdmkivofluxos", lista, {}, {ModuloKiv}, "TnKivDMKIVOFLUXOSCopia");
+  Nutilform::GerarPrincActionTabela("tnkivdmkivofluxos", lista, {}, {ModuloKiv}, "TnKivDMKIVOFLUXOSCopia");
   ASSERT_EQ(lista.Count(), 1);
   EXPECT_EQ(lista[0].Name(), "actTnKivDMKIVOFLUXOSCopia");
-  EXPECT_THROW(GerarPrincAction("TnKivClasseSemDescricao", lista, {}, {ModuloKiv}), Exception);
+  EXPECT_THROW(Nutilform::GerarPrincActionTabela("TnKivClasseSemDescricao", lista, {}, {ModuloKiv}), Exception);
 }
 
-// Loading the library registers its classes (each described in the table gets its action from the framework's
-// menu builder) and lets long jobs show the progress frame; unloading takes both back.
-TEST(AcoesMenu, CargaDaBibliotecaRegistraClassesEProgresso) {
+// Loading the library hands its rows to the framework and registers its classes: every class has its row, and gets
+// its action from the framework's menu builder; unloading takes both back.
+TEST(AcoesMenu, CargaDaBibliotecaRegistraLinhasEClasses) {
   TnPastaPrograma pasta(true);
-  const auto framesDeProgresso = [] {
-    int n = 0;
-    for (QWidget* w : QApplication::allWidgets()) n += qobject_cast<TnFraProgresso*>(w) ? 1 : 0;
-    return n;
-  };
-  QWidget janela;
-  int durante = -1;
+  EXPECT_EQ(Nutilform::AcoesClasse("TnKivDPGerarAgenda"), nullptr);
 
   nKivInicializarPacote();
   const QStringList nomes = NkivPkPb::ClassesDaBiblioteca().Nomes();
-  for (const QString& n : nomes) EXPECT_TRUE(Nutilform::ClasseRegistrada(n)) << n.toStdString();
+  ASSERT_FALSE(nomes.isEmpty());
+  for (const QString& n : nomes) {
+    EXPECT_TRUE(Nutilform::ClasseRegistrada(n)) << n.toStdString();
+    EXPECT_NE(Nutilform::AcoesClasse(n), nullptr) << n.toStdString() << " sem ações de menu descritas";
+  }
+  EXPECT_EQ(Nutilform::ClassesComAcoes().size(), qsizetype(TabelaAcoes().size()));
   TnActionList acoes;
   Nutilform::GerarActions(acoes, {}, {ModuloKiv});
   for (const QString& n : nomes) {
-    const TnAcoesClasse* e = AcoesClasse(n);
+    const TnAcoesClasse* e = Nutilform::AcoesClasse(n);
     if (!e) continue;
     for (const TnBlocoAction& b : e->Blocos) {
       if (!b.Modulos.Contem(ModuloKiv)) continue;
@@ -286,11 +296,8 @@ TEST(AcoesMenu, CargaDaBibliotecaRegistraClassesEProgresso) {
       EXPECT_EQ(a->Category, b.Categoria);
     }
   }
-  TnKivUtilitarios::ExecutarComMensagem(&janela, "Gerando...", [&] { durante = framesDeProgresso(); });
-  EXPECT_EQ(durante, 1);
 
   nKivFinalizarPacote();
   for (const QString& n : nomes) EXPECT_FALSE(Nutilform::ClasseRegistrada(n)) << n.toStdString();
-  TnKivUtilitarios::ExecutarComMensagem(&janela, "Gerando...", [&] { durante = framesDeProgresso(); });
-  EXPECT_EQ(durante, 0);
+  EXPECT_TRUE(Nutilform::ClassesComAcoes().isEmpty());
 }

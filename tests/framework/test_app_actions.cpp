@@ -1,6 +1,11 @@
-// Module sets, menu actions offered per host module set, finding actions by name, and rights on actions.
+// Module sets, menu actions offered per host module set (written by a class, or answered from its row of the table
+// of menu actions that its library hands over before its classes register), finding actions by name, a live module
+// following its action when the main menu is rebuilt, and rights on actions.
 #include "app/Nutilform_U.h"
+#include "core/Nutil_U.h"
+#include "nTesteBanco.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -219,6 +224,147 @@ TEST(DireitosAction, ListaRecusaNomeRepetidoSemDistinguirMaiusculas) {
   lista.Criar(QStringLiteral("empresas_Editar"));
   EXPECT_THROW(lista.Criar(QStringLiteral("EMPRESAS_EDITAR")), Exception);
   EXPECT_EQ(lista.Count(), 1);
+}
+
+// ---- the main menu rebuilt ----------------------------------------------------------------------------------------
+
+// A class offered only to hosts of this module.
+class TnTesteAppAgendaViva : public TnDataModule {
+public:
+  static void GerarPrincAction(TnActionList& AActionList, const TnOnExecute& AOnExecute, const TnPerModulos& AModulos,
+                               const QString& ANomeClasse) {
+    TnBlocoAction bloco;
+    bloco.Modulos = {ModuloKiv};
+    bloco.Caption = QStringLiteral("Agenda");
+    Nutilform::AdicionarActionBloco(AActionList, AOnExecute, AModulos, ANomeClasse, bloco);
+  }
+};
+
+class MenuPrincipalRemontado : public ::testing::Test {
+protected:
+  void TearDown() override {
+    Nutilform::DestruirDM(QStringLiteral("TnTesteAppAgendaViva"));
+    Nutilform::MainActionList().Clear();
+  }
+  Nutilform::TnRegistroClassesEscopo FClasses{
+      {Nutilform::DefinirClasse<TnTesteAppAgendaViva>(QStringLiteral("TnTesteAppAgendaViva"))}};
+};
+
+// The menu is rebuilt when a library loads late; a window opened before must not keep a freed action.
+TEST_F(MenuPrincipalRemontado, ModuloVivoSegueAActionQuandoOMenuEhRemontado) {
+  const QString nomeAction = QStringLiteral("actTnTesteAppAgendaViva");
+  Nutilform::MontarMainActions({ModuloKiv}, {});
+  TnAction* original = Nutilform::MainAction(nomeAction);
+  ASSERT_NE(original, nullptr);
+  TnDataModule* dm = Nutilform::CriarDM(QStringLiteral("TnTesteAppAgendaViva"), {}, original);
+  ASSERT_EQ(dm->Action(), original);
+
+  // same host: the module now points at the new action of its name
+  Nutilform::MontarMainActions({ModuloKiv}, {});
+  EXPECT_EQ(dm->Action(), Nutilform::MainAction(nomeAction));
+
+  // a host without the action: the module is left without one rather than with a freed one
+  Nutilform::MontarMainActions({4}, {});
+  ASSERT_EQ(Nutilform::MainAction(nomeAction), nullptr);
+  EXPECT_EQ(dm->Action(), nullptr);
+
+  // an action of another list is not the registry's to touch
+  TnActionList propria;
+  TnAction& outra = propria.Criar(nomeAction);
+  TnDataModule* lote = Nutilform::CriarDM(QStringLiteral("TnTesteAppAgendaViva"), QStringLiteral("lote"), &outra);
+  Nutilform::MontarMainActions({ModuloKiv}, {});
+  EXPECT_EQ(lote->Action(), &outra);
+  Nutilform::DestruirDM(QStringLiteral("TnTesteAppAgendaViva"), QStringLiteral("lote"));
+}
+
+// ---- the table of menu actions ------------------------------------------------------------------------------------
+
+TnBlocoAction Bloco(const TnPerModulos& AModulos, const char* ACaption, int AOrdem) {
+  TnBlocoAction b;
+  b.Modulos = AModulos;
+  b.Categoria = QStringLiteral("01 Cadastros");
+  b.Caption = QString::fromUtf8(ACaption);
+  b.Ordem = AOrdem;
+  return b;
+}
+
+// A base of the framework with an action of its own, and classes that write none: their rows answer.
+class TnTesteAppBase : public TnDataModule {
+public:
+  static void GerarPrincAction(TnActionList& AActionList, const TnOnExecute&, const TnPerModulos&,
+                               const QString& ANomeClasse) {
+    AActionList.Criar(QStringLiteral("actBaseDe") + ANomeClasse);
+  }
+};
+class TnTesteAppDescrita : public TnTesteAppBase {};
+class TnTesteAppInterna : public TnDataModule {};
+class TnTesteAppSemLinha : public TnDataModule {};
+
+std::vector<TnAcoesClasse> Linhas() {
+  return {
+      {QStringLiteral("TnTesteAppDescrita"), {Bloco({ModuloKiv}, "Descrita", 30), Bloco({6, 7}, "Descrita", 80)},
+       TnGuardaAcoes::Nenhuma, TnAcoesHerdadas::QuandoIntersecta},
+      {QStringLiteral("TnTesteAppInterna"), {Bloco({ModuloKiv}, "Interna", 5)}, TnGuardaAcoes::UsoInterno},
+  };
+}
+
+QStringList Nomes(const TnActionList& ALista) {
+  QStringList r;
+  for (const auto& a : ALista) r << a->Name();
+  return r;
+}
+
+// The registry asks every class; those with a row answer from it, under the name they were registered by, with their
+// base's actions first where the row asks; the internal-use guard holds; a class without a row keeps its own answer.
+TEST(AcoesDaTabela, ClasseSemAcoesPropriasRespondeDaSuaLinha) {
+  TnAmbienteTeste ambiente;
+  Nutilform::TnAcoesClassesEscopo linhas(Linhas());
+  Nutilform::TnRegistroClassesEscopo classes({Nutilform::DefinirClasse<TnTesteAppDescrita>("TnTesteAppDescrita"),
+                                              Nutilform::DefinirClasse<TnTesteAppInterna>("TnTesteAppInterna"),
+                                              Nutilform::DefinirClasse<TnTesteAppSemLinha>("TnTesteAppSemLinha")});
+  struct Caso {
+    TnPerModulos Host;
+    bool Prev;  // internal-use installation
+    QStringList Nomes;
+  };
+  const std::vector<Caso> casos = {
+      {{ModuloKiv}, false, {"actBaseDeTnTesteAppDescrita", "actTnTesteAppDescrita"}},
+      {{ModuloKiv}, true, {"actBaseDeTnTesteAppDescrita", "actTnTesteAppDescrita", "actTnTesteAppInterna"}},
+      {{7}, false, {"actBaseDeTnTesteAppDescrita", "actTnTesteAppDescrita"}},
+      {{3}, true, {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Host.ParaTexto().toStdString() + (c.Prev ? " com prev" : ""));
+    const QString prev = ambiente.Pasta() + QStringLiteral("/prev");
+    if (c.Prev) QFile(prev).open(QIODevice::WriteOnly);
+    else QFile::remove(prev);
+    TnActionList lista;
+    Nutilform::GerarActions(lista, {}, c.Host);
+    EXPECT_EQ(Nomes(lista), c.Nomes);
+    if (const TnAction* a = lista.FindAction(QStringLiteral("actTnTesteAppDescrita"))) {
+      EXPECT_EQ(a->Ordem, c.Host.Contem(ModuloKiv) ? 30 : 80);
+    }
+  }
+  EXPECT_THROW(Nutilform::RegistrarAcoesClasses({{QStringLiteral("tntesteappdescrita"), {}}}), Exception);
+}
+
+// A library hands its rows over before its classes and takes them back after; a class that fails to register takes
+// the rows back with it.
+TEST(AcoesDaTabela, BibliotecaRegistraLinhasAntesDasClasses) {
+  Nutilform::TnListaClasses lista;
+  lista.AdicionarAcoes(Linhas);
+  lista.Adicionar(Nutilform::DefinirClasse<TnTesteAppDescrita>("TnTesteAppDescrita"));
+  EXPECT_EQ(Nutilform::AcoesClasse("TnTesteAppDescrita"), nullptr);  // made when the library registers
+  lista.RegistrarTodas();
+  EXPECT_EQ(Nutilform::ClassesComAcoes().size(), 2);
+  EXPECT_NE(Nutilform::AcoesClasse("tntesteappinterna"), nullptr);
+  lista.DesregistrarTodas();
+  EXPECT_TRUE(Nutilform::ClassesComAcoes().isEmpty());
+  EXPECT_FALSE(Nutilform::ClasseRegistrada("TnTesteAppDescrita"));
+
+  Nutilform::TnRegistroClassesEscopo ocupada({Nutilform::DefinirClasse<TnTesteAppSemLinha>("TnTesteAppDescrita")});
+  EXPECT_THROW(lista.RegistrarTodas(), Exception);  // the name is taken
+  EXPECT_TRUE(Nutilform::ClassesComAcoes().isEmpty());
 }
 
 }  // namespace

@@ -39,6 +39,21 @@ TEST(DialogosRoteirizados, RespondeDaFilaEmOrdemEDepoisOPadrao) {
                          QStringLiteral("Padrão"), QStringLiteral("Fixa"), QStringLiteral("Pronto"), QStringLiteral("Sem botões")}));
 }
 
+// A walk over every screen declines every confirmation without knowing where the "Não" button sits.
+TEST(DialogosRoteirizados, RespostaPadraoPeloCaption) {
+  Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
+  roteiro->DefinirRespostaPadrao(QStringLiteral("não"));
+  roteiro->ResponderBotao(QStringLiteral("Sim"));  // the queue still comes first
+  EXPECT_EQ(Ndialogs::nMessageDlg(QStringLiteral("Primeira"), TnMsgDlgType::mtConfirmation, SimNao, 1), 0);
+  EXPECT_EQ(Ndialogs::nMessageDlg(QStringLiteral("Sim ou não"), TnMsgDlgType::mtConfirmation, SimNao, 0), 1);
+  const QStringList naoPrimeiro{QStringLiteral("Não"), QStringLiteral("Sim")};
+  EXPECT_EQ(Ndialogs::nMessageDlg(QStringLiteral("Não ou sim"), TnMsgDlgType::mtConfirmation, naoPrimeiro, 1), 0);
+  // without that button: the dialog's own default
+  EXPECT_EQ(Ndialogs::nMessageDlg(QStringLiteral("Três"), TnMsgDlgType::mtConfirmation, TresBotoes, 2), 2);
+  roteiro->DefinirRespostaPadrao(QString());
+  EXPECT_EQ(Ndialogs::nMessageDlg(QStringLiteral("Desligada"), TnMsgDlgType::mtConfirmation, SimNao, 0), 0);
+}
+
 TEST(DialogosRoteirizados, RoteiroQueNaoCombinaComODialogoFalha) {
   struct Caso {
     const char* Nome;

@@ -1,4 +1,5 @@
-// Rights of the logged user: the all-rights flag stands in only for bits 7 to 11 of the movement word.
+// Rights of the logged user: the all-rights flag stands in only for bits 7 to 11 of the movement word; the named
+// rights keep the values stored in the suite's rights words.
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/nException_U.h"
 
@@ -24,6 +25,10 @@ TEST(DireitosUsuario, TodosDireitosCobreSoOsBits7a11) {
       {false, 0x4, D::Notas, true}, {false, 0x4, D::Checklist, false}, {false, 0x200, D::Concluir, true},
       {false, 0x200, D::Reabrir, false}, {false, 0x8000, D::VencimentoInterno, true},
       {true, 0x4000, D::VencimentoLegal, true}, {true, 0x4000, D::Notas, false},
+      // the stored values of the two rights the queries read: 0x1 other users' occurrences, 0x2 every history
+      {true, 0, D::VerOcorrenciasDeTerceiros, false}, {false, 0x1, D::VerOcorrenciasDeTerceiros, true},
+      {false, 0x2, D::VerOcorrenciasDeTerceiros, false}, {false, 0x2, D::TodosHistoricos, true},
+      {false, 0x1, D::TodosHistoricos, false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(testing::Message() << "todos=" << c.Todos << " palavra=0x" << std::hex << c.Palavra << std::dec

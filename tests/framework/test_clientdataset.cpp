@@ -291,23 +291,24 @@ TEST(ClientDataSetEdicao, CampoObrigatorioRecusadoNoPost) {
 TEST(ClientDataSetEdicao, EventosEncadeadosNaOrdem) {
   auto ds = CriarClientes();
   QStringList ordem;
-  ds->BeforePost.push_back([&](TnClientDataSet&) { ordem << "bp1"; });
-  ds->BeforePost.push_back([&](TnClientDataSet& d) {
+  TnConexoes c;
+  c.push_back(ds->BeforePost.Conectar([&](TnClientDataSet&) { ordem << "bp1"; }));
+  c.push_back(ds->BeforePost.Conectar([&](TnClientDataSet& d) {
     ordem << "bp2";
     if (d.FieldByName("GRUPO").IsNull()) d.FieldByName("GRUPO").SetAsInteger(9);  // fills before Required
-  });
-  ds->AfterPost.push_back([&](TnClientDataSet&) { ordem << "ap"; });
-  ds->OnNewRecord.push_back([&](TnClientDataSet& d) {
+  }));
+  c.push_back(ds->AfterPost.Conectar([&](TnClientDataSet&) { ordem << "ap"; }));
+  c.push_back(ds->OnNewRecord.Conectar([&](TnClientDataSet& d) {
     ordem << "nr";
     d.FieldByName("ATIVO").SetAsBoolean(true);
-  });
+  }));
   ds->FieldByName("GRUPO").Required = true;
   auto& nome = ds->FieldByName("NOME");
-  nome.OnValidate.push_back([](TnField&, const QVariant& v) {
+  c.push_back(nome.OnValidate.Conectar([](TnField&, const QVariant& v) {
     if (v.toString().contains('#')) throw Exception("Nome inválido.");
-  });
-  nome.OnChange.push_back([&](TnField& f) { ordem << "ch:" + f.AsString(); });
-  nome.OnChange.push_back([&](TnField&) { ordem << "ch2"; });
+  }));
+  c.push_back(nome.OnChange.Conectar([&](TnField& f) { ordem << "ch:" + f.AsString(); }));
+  c.push_back(nome.OnChange.Conectar([&](TnField&) { ordem << "ch2"; }));
 
   ds->Append();
   ds->FieldByName("ID").SetAsInteger(30);
@@ -508,7 +509,7 @@ TEST(ClientDataSetMestreDetalhe, DetalheSegueOMestre) {
   for (const auto& [item, m] : itens) det.CarregarLinha({item, m, 1});
   det.FinalizarCarga();
   int scrollsDetalhe = 0;
-  det.AfterScroll.push_back([&](TnClientDataSet&) { ++scrollsDetalhe; });
+  const TnConexao conexao = det.AfterScroll.Conectar([&](TnClientDataSet&) { ++scrollsDetalhe; });
 
   const auto itensDet = [&det]() {
     std::vector<int> r;
@@ -606,7 +607,7 @@ TEST(ClientDataSetBookmark, ValidoAtravesDeIndiceEFiltro) {
 TEST(ClientDataSetControles, DisableControlsSuprimeScrollENotificacoes) {
   auto ds = CriarClientes();
   int scrolls = 0;
-  ds->AfterScroll.push_back([&](TnClientDataSet&) { ++scrolls; });
+  const TnConexao conexao = ds->AfterScroll.Conectar([&](TnClientDataSet&) { ++scrolls; });
   QSignalSpy dados(ds.get(), &TnClientDataSet::DadosAlterados);
   ds->DisableControls();
   ds->DisableControls();

@@ -3,9 +3,16 @@
 #include "core/nConfiguracoes_U.h"
 #include "nTesteBanco.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <atomic>
+#include <dirent.h>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -56,7 +63,25 @@ TEST(LogTest, SegredosNaoChegamAoLog) {
       {"Senha: 'minha senha'", "minha senha"},
   };
   for (const auto& c : casos) EXPECT_FALSE(Nutil::OcultarSegredos(c.Texto).contains(c.Segredo)) << c.Texto;
-  EXPECT_EQ(Nutil::OcultarSegredos("nada secreto aqui"), QString("nada secreto aqui"));
+
+  // Only the secret itself goes: the key, its quotes and the text around stay; words that merely contain a key's
+  // name are no keys.
+  struct {
+    const char* Texto;
+    const char* Mascarado;
+  } exatos[] = {
+      {"nada secreto aqui", "nada secreto aqui"},
+      {"fe_sendauth: no password supplied", "fe_sendauth: no password supplied"},
+      {"FATAL:  password authentication failed for user \"kiv\"",
+       "FATAL:  password authentication failed for user \"kiv\""},
+      {"monkey=banana; tokens restantes: 3", "monkey=banana; tokens restantes: 3"},
+      {"conectando password=s3nh4 host=x", "conectando password=*** host=x"},
+      {"https://portal/x?chaveAcesso=K-123&id=1", "https://portal/x?chaveAcesso=***&id=1"},
+      {"{\"token\": \"abcdef\", \"id\": 7}", "{\"token\": \"***\", \"id\": 7}"},
+      {"Senha: 'minha senha' (trocar)", "Senha: '***' (trocar)"},
+      {"Authorization: Bearer abc.def-123", "Authorization: Bearer ***"},
+  };
+  for (const auto& c : exatos) EXPECT_EQ(Nutil::OcultarSegredos(c.Texto).toStdString(), c.Mascarado) << c.Texto;
 
   TnAmbienteTeste amb;
   Nutil::WriteLog("teste", "acesso com key=XYZ987");
@@ -64,6 +89,12 @@ TEST(LogTest, SegredosNaoChegamAoLog) {
   ASSERT_EQ(l.size(), 1);
   EXPECT_TRUE(l[0].contains("[teste]"));
   EXPECT_FALSE(l[0].contains("XYZ987"));
+  // date and time, then the process id: several programs may write one log
+  static const QRegularExpression linha(
+      R"(^\d{2}/\d{2}/\d{4} \d{2}:\d{2}:\d{2}\.\d{3} (\d+) \[teste\] acesso com key=\*\*\*$)");
+  const auto m = linha.match(l[0]);
+  ASSERT_TRUE(m.hasMatch()) << l[0].toStdString();
+  EXPECT_EQ(m.captured(1).toLongLong(), QCoreApplication::applicationPid());
 }
 
 TEST(ConfiguracoesTest, GravaELeSemGuardarSenha) {
@@ -91,6 +122,52 @@ TEST(ConfiguracoesTest, GravaELeSemGuardarSenha) {
   QFile ini(TnConfiguracoes::ArquivoIni());
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   EXPECT_FALSE(ini.readAll().toLower().contains("senha"));
+}
+
+// kiv.ini holds the portal's key: at no moment may it, or the temporary file it is written through, be readable by
+// others. A watcher lists the folder without pause while the settings are written again and again; a file that an
+// older version left readable is closed too.
+TEST(ConfiguracoesTest, KivIniNuncaFicaLegivelPorOutros) {
+  TnAmbienteTeste amb;
+  const mode_t mascaraAnterior = umask(022);  // the usual one: new files readable by everybody
+  TnConfiguracoes c;
+  c.PortalChaveAcesso = QStringLiteral("CHAVE-SECRETA");
+  const QByteArray pasta = QFile::encodeName(amb.Pasta());
+  std::atomic<bool> parar{false};
+  std::set<std::string> legiveis;
+  std::thread vigia([&] {
+    while (!parar) {
+      DIR* d = opendir(pasta.constData());
+      if (!d) continue;
+      while (const dirent* e = readdir(d)) {
+        const std::string nome = e->d_name;
+        struct stat st {};
+        // kiv.ini.lock, QSettings' lock file, holds a process id and no setting
+        if (nome.rfind("kiv.ini", 0) == 0 && nome != "kiv.ini.lock" &&
+            stat((pasta.toStdString() + '/' + nome).c_str(), &st) == 0 &&
+            (st.st_mode & (S_IRGRP | S_IROTH)))
+          legiveis.insert(nome);
+      }
+      closedir(d);
+    }
+  });
+  for (int i = 0; i < 30; ++i) {
+    QFile::remove(TnConfiguracoes::ArquivoIni());  // a first write each time
+    c.Salvar();
+  }
+  parar = true;
+  vigia.join();
+  EXPECT_TRUE(legiveis.empty()) << "legível por outros em algum momento: " << *legiveis.begin();
+
+  // An older, readable file is closed when the settings are written.
+  QFile::setPermissions(TnConfiguracoes::ArquivoIni(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                           QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  c.Salvar();
+  EXPECT_EQ(QFile::permissions(TnConfiguracoes::ArquivoIni()) &
+                (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFileDevice::Permissions());
+  EXPECT_EQ(TnConfiguracoes::Carregar().PortalChaveAcesso, QStringLiteral("CHAVE-SECRETA"));
+  umask(mascaraAnterior);
 }
 
 TEST(RelogioTest, FixarEVoltarAoRelogioDoSistema) {

@@ -4,6 +4,7 @@
 #include "db/nDialeto_U.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 struct CasoLiteral {
@@ -13,6 +14,7 @@ struct CasoLiteral {
   const char* SQLite;
   const char* PG;
 };
+void PrintTo(const CasoLiteral& ACaso, std::ostream* AOut) { *AOut << ACaso.Nome; }
 
 class LiteralTest : public ::testing::TestWithParam<CasoLiteral> {};
 
@@ -43,13 +45,67 @@ INSTANTIATE_TEST_SUITE_P(
                     "'2026-03-05 17:45:12'", "CAST('2026-03-05 17:45:12' AS TIMESTAMP)"},
         CasoLiteral{"Real", QVariant(2.5), TnFieldType::ftUnknown, "2.5", "2.5"},
         CasoLiteral{"Blob", QVariant(QByteArray("\x01\xff", 2)), TnFieldType::ftUnknown, "X'01ff'",
-                    "decode('01ff', 'hex')"}),
+                    "decode('01ff', 'hex')"},
+        // the edges that still fit: the largest signed 64-bit value, unsigned or not, and the years 1 and 9999
+        CasoLiteral{"SemSinalNoLimite", QVariant(quint64(9223372036854775807ULL)), TnFieldType::ftUnknown,
+                    "9223372036854775807", "9223372036854775807"},
+        CasoLiteral{"SemSinalEmCampoInteiro", QVariant(quint64(42)), TnFieldType::ftLargeint, "42", "42"},
+        CasoLiteral{"MenorInteiro64", QVariant(std::numeric_limits<qint64>::min()), TnFieldType::ftLargeint,
+                    "-9223372036854775808", "-9223372036854775808"},
+        CasoLiteral{"Ano1", QDate(1, 1, 1), TnFieldType::ftUnknown, "'0001-01-01 00:00:00'",
+                    "CAST('0001-01-01 00:00:00' AS TIMESTAMP)"},
+        CasoLiteral{"Ano9999", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), TnFieldType::ftUnknown,
+                    "'9999-12-31 23:59:59'", "CAST('9999-12-31 23:59:59' AS TIMESTAMP)"}),
     [](const auto& info) { return std::string(info.param.Nome); });
 
 TEST(LiteralErroTest, TextoNaoNumericoEmCampoInteiroERecusado) {
   auto d = CriarDialeto(3);
   EXPECT_THROW(Nutil::ValorParaSQL(QString("1 or 1=1"), TnFieldType::ftInteger, *d), Exception);
   EXPECT_THROW(Nutil::ValorParaSQL(QString("31/02/2026"), TnFieldType::ftDate, *d), Exception);
+}
+
+// What no column holds is refused with a message, never written as something else: an unsigned value beyond the
+// signed 64-bit range (it came out as -1), a real number beyond it in an integer column, a year outside 1..9999.
+TEST(LiteralErroTest, ValoresForaDoQueOBancoGuardaSaoRecusados) {
+  struct Caso {
+    const char* Nome;
+    QVariant Valor;
+    TnFieldType Tipo;
+    const char* Mensagem;
+  };
+  const QString fora64 = QStringLiteral("Valor fora do limite de um número inteiro de 64 bits");
+  const QString foraAnos = QStringLiteral("Data fora do intervalo aceito (anos 1 a 9999)");
+  const Caso casos[] = {
+      {"maior sem sinal", QVariant(std::numeric_limits<quint64>::max()), TnFieldType::ftUnknown,
+       "Valor fora do limite de um número inteiro de 64 bits: '18446744073709551615'."},
+      {"2^63 sem sinal", QVariant(quint64(9223372036854775808ULL)), TnFieldType::ftLargeint, nullptr},
+      {"real grande em inteiro", QVariant(1e30), TnFieldType::ftLargeint, nullptr},
+      {"real infinito em inteiro", QVariant(std::numeric_limits<double>::infinity()), TnFieldType::ftInteger, nullptr},
+      {"ano 10000", QDate(10000, 1, 1), TnFieldType::ftUnknown, "Data fora do intervalo aceito (anos 1 a 9999): 01/01/10000."},
+      {"ano 10000 com hora", QDateTime(QDate(10000, 6, 1), QTime(8, 0)), TnFieldType::ftDateTime, nullptr},
+      {"antes de Cristo", QDate(-44, 3, 15), TnFieldType::ftDate, nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    for (int tipoCon : {1, 3}) {
+      try {
+        const QString r = Nutil::ValorParaSQL(c.Valor, c.Tipo, *CriarDialeto(tipoCon));
+        ADD_FAILURE() << "aceito como " << r.toStdString();
+      } catch (const Exception& e) {
+        if (c.Mensagem) EXPECT_EQ(e.Message(), QString::fromUtf8(c.Mensagem));
+        EXPECT_TRUE(e.Message().startsWith(c.Valor.typeId() == QMetaType::QDate || c.Valor.typeId() == QMetaType::QDateTime
+                                               ? foraAnos
+                                               : fora64))
+            << e.what();
+      }
+    }
+  }
+}
+
+TEST(LiteralInteiroTest, InteirosDeUmByteSaoNumeros) {
+  const auto dialeto = CriarDialeto(3);
+  EXPECT_EQ(Nutil::ValorParaSQL(QVariant::fromValue(quint8(3)), TnFieldType::ftUnknown, *dialeto), QString("3"));
+  EXPECT_EQ(Nutil::ValorParaSQL(QVariant::fromValue(qint8(-2)), TnFieldType::ftUnknown, *dialeto), QString("-2"));
 }
 
 TEST(EscaparLikeTest, EscapaCuringas) {

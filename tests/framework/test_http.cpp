@@ -6,6 +6,7 @@
 #include "net/Nutilhttp_U.h"
 
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -252,6 +253,7 @@ struct TnCasoUrl {
   Nutilhttp::TnParametros Parametros;
   const char* Esperado;
 };
+void PrintTo(const TnCasoUrl& ACaso, std::ostream* AOut) { *AOut << ACaso.Base << " + " << ACaso.Caminho; }
 
 class HttpMontarURL : public ::testing::TestWithParam<TnCasoUrl> {};
 
@@ -351,6 +353,24 @@ TEST(HttpSegredos, ChaveNaoApareceEmNenhumaMensagem) {
     EXPECT_FALSE(http.UltimaResposta().contains(chave)) << http.UltimaResposta().toStdString();
     EXPECT_TRUE(mensagem.contains(QStringLiteral("***"))) << mensagem.toStdString();
   }
+}
+
+// A device that cannot be read is refused before the call; the address in that message hides a registered secret
+// too, not only the secret-looking query values.
+TEST(HttpSegredos, ConteudoFechadoNaoMostraOSegredoRegistrado) {
+  const QString chave = QStringLiteral("CHAVE-NO-CAMINHO-0123456789");
+  Nutilhttp::TnHTTP http;
+  http.AdicionarSegredo(chave);
+  QBuffer fechado;
+  QString mensagem;
+  try {
+    http.PostArquivo(QStringLiteral("http://127.0.0.1:1/api/%1/upload?chaveAcesso=%1").arg(chave), fechado);
+  } catch (const Exception& e) {
+    mensagem = e.Message();
+  }
+  ASSERT_FALSE(mensagem.isEmpty()) << "sem exceção";
+  EXPECT_FALSE(mensagem.contains(chave)) << mensagem.toStdString();
+  EXPECT_TRUE(mensagem.contains(QStringLiteral("/api/***/upload"))) << mensagem.toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -455,6 +475,91 @@ TEST(HttpProgresso, CancelarPeloRetornoLevantaEAbort) {
   http.SetProgresso([](qint64, qint64) { return false; });
   EXPECT_THROW(http.Download(servidor.Url("/grande"), dir.filePath(QStringLiteral("cancelado.bin"))), EAbort);
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("cancelado.bin"))));
+}
+
+// A reply is held in memory whole: past the limit it is cut off and reported, whether it said its length up front
+// or not, whatever its status. A download goes to its file piece by piece and has no limit.
+TEST(HttpLimite, RespostaGrandeDemaisEhInterrompidaMenosNoDownload) {
+  TnServidorHttpTeste servidor;
+  const QByteArray grande = BytesBinarios(300000);
+  const auto resposta = [&](int AStatus, bool ASemTamanho) {
+    TnRespostaHttpTeste r{AStatus, grande, "application/octet-stream"};
+    r.Pedacos = 30;
+    r.IntervaloMs = 5;
+    r.SemTamanho = ASemTamanho;
+    return r;
+  };
+  servidor.Definir("/com-tamanho", resposta(200, false));
+  servidor.Definir("/sem-tamanho", resposta(200, true));
+  servidor.Definir("/erro", resposta(500, true));
+  servidor.Definir("/cabe", {200, BytesBinarios(100000), "application/octet-stream"});
+  TnHTTP http;
+  http.SetTamanhoMaximoResposta(128 * 1024);
+  for (const char* caminho : {"/com-tamanho", "/sem-tamanho", "/erro"}) {
+    SCOPED_TRACE(caminho);
+    try {
+      http.Get(servidor.Url(caminho));
+      ADD_FAILURE() << "sem exceção";
+    } catch (const EnHTTP& e) {
+      ADD_FAILURE() << "o excesso não é uma resposta HTTP: " << e.what();
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("A resposta de %1 passou do limite de 131072 bytes e foi interrompida.")
+                                 .arg(servidor.Url(caminho)));
+    }
+  }
+  EXPECT_EQ(http.Get(servidor.Url("/cabe")).Corpo.size(), 100000);
+
+  QTemporaryDir dir;
+  for (const char* caminho : {"/com-tamanho", "/sem-tamanho"}) {
+    const QString destino = dir.filePath(QString::fromLatin1(caminho).mid(1));
+    http.Download(servidor.Url(caminho), destino);
+    EXPECT_TRUE(LerArquivo(destino) == grande) << caminho;
+  }
+  // A failed download's text is a reply held in memory like any other.
+  EXPECT_THROW(http.Download(servidor.Url("/erro"), dir.filePath(QStringLiteral("erro"))), Exception);
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("erro"))));
+
+  // Out of the box the limit is a few MiB.
+  TnHTTP padrao;
+  EXPECT_EQ(padrao.TamanhoMaximoResposta(), TnHTTP::TamanhoMaximoRespostaPadrao);
+  servidor.Definir("/acima", {200, QByteArray(TnHTTP::TamanhoMaximoRespostaPadrao + 1, 'x'), "text/plain", true, 1, 0,
+                              false, true});
+  EXPECT_THROW(padrao.Get(servidor.Url("/acima")), Exception);
+}
+
+// A download on a slow link takes as long as it takes while data keeps coming; a silence as long as the time limit
+// ends it. Every other request keeps its limit on the whole.
+TEST(HttpTempo, DownloadEsgotaSoNoSilencio) {
+  TnServidorHttpTeste servidor;
+  const QByteArray conteudo = BytesBinarios(80000);
+  TnRespostaHttpTeste lento{200, conteudo, "application/octet-stream"};
+  lento.Pedacos = 8;
+  lento.IntervaloMs = 150;  // 1,05 s in all, never more than 0,15 s without data
+  servidor.Definir("/lento", lento);
+  TnRespostaHttpTeste parado = lento;
+  parado.SoOPrimeiro = true;
+  servidor.Definir("/parado", parado);
+  QTemporaryDir dir;
+  TnHTTP http;
+  http.SetTimeout(500);
+
+  http.Download(servidor.Url("/lento"), dir.filePath(QStringLiteral("lento.bin")));
+  EXPECT_TRUE(LerArquivo(dir.filePath(QStringLiteral("lento.bin"))) == conteudo);
+
+  try {
+    http.Download(servidor.Url("/parado"), dir.filePath(QStringLiteral("parado.bin")));
+    ADD_FAILURE() << "sem exceção";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Tempo esgotado (0,5 s sem receber dados)"))) << e.what();
+  }
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("parado.bin"))));
+
+  try {
+    http.Get(servidor.Url("/lento"));
+    ADD_FAILURE() << "sem exceção";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Tempo esgotado (0,5 s) ao aguardar"))) << e.what();
+  }
 }
 
 TEST(HttpExtensoes, SoAsQueOPortalAceita) {

@@ -40,6 +40,7 @@ struct TnCasoCaminho {
   const char* Caminho;
   const char* Esperado;
 };
+void PrintTo(const TnCasoCaminho& ACaso, std::ostream* AOut) { *AOut << ACaso.Caminho; }
 
 class JsonLerCaminho : public ::testing::TestWithParam<TnCasoCaminho> {};
 

@@ -65,7 +65,8 @@ TEST_P(ProviderTest, AplicaInclusaoAlteracaoEExclusaoPelaChaveAntiga) {
   EXPECT_EQ(FDs.ChangeCount(), 4);
 
   std::vector<TnUpdateKind> depois;
-  FProv.AfterUpdateRecord.push_back([&](TnClientDataSet&, TnUpdateKind k) { depois.push_back(k); });
+  const TnConexao conexao =
+      FProv.AfterUpdateRecord.Conectar([&](TnClientDataSet&, TnUpdateKind k) { depois.push_back(k); });
   EXPECT_EQ(FDs.ApplyUpdates(0), 0);
   EXPECT_EQ(FDs.ChangeCount(), 0);
   EXPECT_EQ(depois, (std::vector<TnUpdateKind>{TnUpdateKind::ukModify, TnUpdateKind::ukDelete,
@@ -205,12 +206,13 @@ TEST_P(ProviderTest, RegistroAlteradoPorOutroUsuarioEhErro) {
 
 // A handler that writes the row itself (soft delete) and one that refuses to go on.
 TEST_P(ProviderTest, BeforeUpdateRecordGravaPorContaPropria) {
-  FProv.BeforeUpdateRecord.push_back([](TnClientDataSet& ds, TnUpdateKind k, bool& aplicada) {
+  TnConexoes c;
+  c.push_back(FProv.BeforeUpdateRecord.Conectar([](TnClientDataSet& ds, TnUpdateKind k, bool& aplicada) {
     if (k != TnUpdateKind::ukDelete) return;
     Nutildb::ExecutarSQLDireto("UPDATE PV SET ATIVO = '0' WHERE ID = " +
                                Nutil::ValorParaSQL(ds.FieldByName("ID").OldValue(), TnFieldType::ftLargeint));
     aplicada = true;
-  });
+  }));
   ASSERT_TRUE(FDs.Locate("ID", {2}));
   FDs.Delete();
   Inserir(4, "Quatro");
@@ -218,9 +220,9 @@ TEST_P(ProviderTest, BeforeUpdateRecordGravaPorContaPropria) {
   EXPECT_EQ(Banco(), QStringList({"1:Um", "2:Dois(inativo)", "3:Tres", "4:Quatro"}));
 
   // a failure that is not the database's stops everything and rolls back
-  FProv.BeforeUpdateRecord.push_back([](TnClientDataSet&, TnUpdateKind k, bool&) {
+  c.push_back(FProv.BeforeUpdateRecord.Conectar([](TnClientDataSet&, TnUpdateKind k, bool&) {
     if (k == TnUpdateKind::ukModify) throw Exception("Alteração proibida.");
-  });
+  }));
   Inserir(7, "Sete");
   ASSERT_TRUE(FDs.Locate("ID", {1}));
   FDs.Edit();

@@ -295,9 +295,9 @@ TEST_P(SuiteEscritorioExemplo, CriaUsuariosEmpresasEEstabelecimentos) {
   EXPECT_EQ(inscricoes.size(), 4);
 }
 
-TEST_P(SuiteEscritorioExemplo, FeriadosDoAnoCorrenteEDoSeguinte) {
+TEST_P(SuiteEscritorioExemplo, FeriadosDoAnoCorrenteEDosDoisSeguintes) {
   ASSERT_TRUE(Nsuite::CriarEscritorioExemplo(nDMConexao()));
-  for (int ano : {2026, 2027}) {
+  for (int ano : {2026, 2027, 2028}) {
     SCOPED_TRACE(ano);
     const QString de = Lit(QDate(ano, 1, 1), TnFieldType::ftDate);
     const QString ate = Lit(QDate(ano, 12, 31), TnFieldType::ftDate);
@@ -305,7 +305,7 @@ TEST_P(SuiteEscritorioExemplo, FeriadosDoAnoCorrenteEDoSeguinte) {
                          .arg(de, ate)),
               13);
   }
-  EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM FERIADO")), 26);
+  EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM FERIADO")), 39);
 
   // Whole-day comparisons find the movable holidays of 2026.
   struct Caso {
@@ -330,18 +330,18 @@ TEST_P(SuiteEscritorioExemplo, FeriadosDoAnoCorrenteEDoSeguinte) {
   auto t = Nutildb::ExecutarSQL(QStringLiteral(
       "select T.CODIGOTABFERIADO , T.DESCRTABELAFERIADO , F.DATAFERIADO  from TABELAFERIADO T left join FERIADO F "
       "ON F.CODIGOTABFERIADO=T.CODIGOTABFERIADO  where T.CODIGOTABFERIADO=1 order by DATAFERIADO"));
-  ASSERT_EQ(t->RecordCount(), 26);
+  ASSERT_EQ(t->RecordCount(), 39);
   EXPECT_EQ(t->FieldByName(QStringLiteral("DATAFERIADO")).AsDateTime(), QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
   t->Last();
-  EXPECT_EQ(t->FieldByName(QStringLiteral("DATAFERIADO")).AsDateTime(), QDateTime(QDate(2027, 12, 25), QTime(0, 0)));
+  EXPECT_EQ(t->FieldByName(QStringLiteral("DATAFERIADO")).AsDateTime(), QDateTime(QDate(2028, 12, 25), QTime(0, 0)));
 }
 
-TEST_P(SuiteEscritorioExemplo, OsDoisAnosSeguemODiaDeHoje) {
+TEST_P(SuiteEscritorioExemplo, OsTresAnosSeguemODiaDeHoje) {
   Nutil::FixarRelogio(QDateTime(QDate(2030, 12, 31), QTime(23, 59)));
   ASSERT_TRUE(Nsuite::CriarEscritorioExemplo(nDMConexao()));
   auto ds = Nutildb::ExecutarSQL(QStringLiteral("SELECT MIN(DATAFERIADO) PRIMEIRO, MAX(DATAFERIADO) ULTIMO FROM FERIADO"));
   EXPECT_EQ(ds->FieldByName(QStringLiteral("PRIMEIRO")).AsDateTime().date(), QDate(2030, 1, 1));
-  EXPECT_EQ(ds->FieldByName(QStringLiteral("ULTIMO")).AsDateTime().date(), QDate(2031, 12, 25));
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("ULTIMO")).AsDateTime().date(), QDate(2032, 12, 25));
 }
 
 TEST_P(SuiteEscritorioExemplo, NaoMexeEmBancoQueJaTemUsuarios) {

@@ -153,7 +153,7 @@ TEST_P(SuiteUsuario, UsuarioLogadoPeloBancoOuPelasConfiguracoes) {
   if (EhPG()) {
     ASSERT_FALSE(papel.isEmpty());
     Executar(QStringLiteral("UPDATE USUARIO SET LOGINBANCO = ") +
-             Nutil::ValorParaSQL(papel.toUpper(), TnFieldType::ftString) + QStringLiteral(" WHERE CODIGOUSUARIO = 2"));
+             Nutil::ValorParaSQL(papel, TnFieldType::ftString) + QStringLiteral(" WHERE CODIGOUSUARIO = 2"));
   } else {
     EXPECT_TRUE(papel.isEmpty());
   }
@@ -161,8 +161,35 @@ TEST_P(SuiteUsuario, UsuarioLogadoPeloBancoOuPelasConfiguracoes) {
       Nsuite::LogarUsuario(nDMConexao(), ComUsuarioEmbutido(QStringLiteral("maria")));
   const int esperado = EhPG() ? 2 : 1;
   EXPECT_EQ(u.CodigoUsuario, esperado);
-  EXPECT_EQ(nDMConexao().CodigoUsuarioLogado, esperado);
+  EXPECT_EQ(nDMConexao().GetCodigoUsuarioLogado(), esperado);
   EXPECT_EQ(ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo, esperado);
+}
+
+// Database roles are case-sensitive: "Ana" and "ana" are two people to the server, so a role maps to the suite user
+// whose LOGINBANCO spells it exactly, never to one that differs only in case.
+TEST_P(SuiteUsuario, PapelDoBancoCasaSoComAMesmaGrafia) {
+  Executar(QStringLiteral("UPDATE USUARIO SET LOGINBANCO = 'Ana' WHERE CODIGOUSUARIO = 1"));
+  Executar(QStringLiteral("UPDATE USUARIO SET LOGINBANCO = 'joao' WHERE CODIGOUSUARIO = 2"));
+  struct Caso {
+    const char* Papel;
+    int Codigo;  // -1: nobody
+  };
+  const Caso casos[] = {{"Ana", 1}, {"ana", -1}, {"ANA", -1}, {"joao", 2}, {"Joao", -1}, {"JOAO", -1}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Papel);
+    try {
+      EXPECT_EQ(Nsuite::CarregarUsuarioPorLoginBanco(nDMConexao(), QString::fromUtf8(c.Papel)).CodigoUsuario, c.Codigo);
+    } catch (const Exception& e) {
+      EXPECT_EQ(c.Codigo, -1) << e.what();
+      EXPECT_EQ(e.Message(), QStringLiteral("Usuário do banco de dados \"%1\" não cadastrado no sistema.").arg(c.Papel));
+    }
+  }
+  if (!EhPG()) return;
+  // The role the server authenticated, spelled in another case in the mapping, logs nobody in.
+  const QString papel = Nsuite::LoginBancoAtual(nDMConexao());
+  Executar(QStringLiteral("UPDATE USUARIO SET LOGINBANCO = ") + Nutil::ValorParaSQL(papel.toUpper(), TnFieldType::ftString) +
+           QStringLiteral(" WHERE CODIGOUSUARIO = 0"));
+  EXPECT_THROW(Nsuite::LogarUsuario(nDMConexao(), ComUsuarioEmbutido({})), Exception);
 }
 
 TEST_P(SuiteUsuario, FalhaAoLogarNaoTrocaOUsuario) {
@@ -176,7 +203,7 @@ TEST_P(SuiteUsuario, FalhaAoLogarNaoTrocaOUsuario) {
   if (EhPG()) Executar(QStringLiteral("UPDATE USUARIO SET LOGINBANCO = NULL"));
   EXPECT_THROW(Nsuite::LogarUsuario(nDMConexao(), ComUsuarioEmbutido(QStringLiteral("ninguem"))), Exception);
   EXPECT_EQ(ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo, antes);
-  EXPECT_EQ(nDMConexao().CodigoUsuarioLogado, antes);
+  EXPECT_EQ(nDMConexao().GetCodigoUsuarioLogado(), antes);
 }
 
 KIV_TESTE_BANCO(SuiteUsuario);

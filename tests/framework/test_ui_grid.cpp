@@ -1,237 +1,126 @@
-// The grid manager: sorting on several keys the way people read names, grouping with totals, the check-box
-// selection column, column operations, the per-user layout, and the cursor shared with the dataset.
+// The grid widget, a view bound to a grid manager: the header shows the manager's columns, order, widths and the
+// select-all check; the user's drags, clicks, header menu and collapsed groups reach the manager; button cells and
+// the current row work through it; and a parameter dialog's form shows the grid its data module set up.
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
 #include <QMap>
 #include <QMenu>
-#include <QSettings>
 #include <QTest>
 #include <QTreeView>
 
 #include "app/Ndialogs_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
-#include "db/nClientDataSet_U.h"
+#include "app/nDMPowerParam_U.h"
+#include "nGradeTeste.h"
 #include "nTesteBanco.h"
-#include "ui/nGerenteGrid_U.h"
-#include "ui/nGridModelos_U.h"
+#include "ui/nFrmPowerParam_U.h"
+#include "ui/nVisaoGrid_U.h"
+
+using namespace Ngradeteste;
 
 namespace {
 
-// Row order deliberately unlike any sort below; three spellings of one name, and a duplicate "Álvaro".
-std::unique_ptr<TnClientDataSet> CriarPessoas() {
-  struct Linha {
-    qint64 Id;
-    QString Nome;
-    QString Depto;
-    int Idade;
-    bool Ativo;
-  };
-  const std::vector<Linha> linhas = {
-      {1, "Bruno", "Fiscal", 40, true},   {2, "Álvaro", "Contábil", 30, false}, {3, "alvaro", "Fiscal", 25, false},
-      {4, "Alvaro", "Fiscal", 35, true},  {5, "Carla", "Contábil", 28, false},  {6, "Zeca", "Pessoal", 50, true},
-      {7, "Álvaro", "Pessoal", 45, true},
-  };
-  auto ds = std::make_unique<TnClientDataSet>();
-  ds->AddField("ID", TnFieldType::ftLargeint, 0, true);
-  ds->AddField("NOME", TnFieldType::ftString, 60).DisplayLabel = "Nome";
-  ds->AddField("DEPTO", TnFieldType::ftString, 30).DisplayLabel = "Departamento";
-  ds->AddField("IDADE", TnFieldType::ftInteger);
-  ds->AddField("ATIVO", TnFieldType::ftBoolean).DisplayLabel = "Ativo";
-  for (const auto& l : linhas) ds->CarregarLinha({l.Id, l.Nome, l.Depto, l.Idade, l.Ativo});
-  ds->FinalizarCarga();
-  return ds;
-}
-
-// The view's tree as text: a group row is "its text{children}", data rows are their IDs; siblings that are groups
-// are separated by " | ", data rows by ",".
-QString ArvoreQ(const TnGerentecxGrid& AGrid, const QModelIndex& APai = {}) {
-  const QAbstractItemModel* m = AGrid.Modelo();
-  const int colId = AGrid.GetColuna("id")->ColunaModelo();
-  QStringList partes;
-  bool grupos = false;
-  for (int r = 0; r < m->rowCount(APai); ++r) {
-    const QModelIndex i = m->index(r, 0, APai);
-    if (i.data(TnPapelGrid::EhGrupo).toBool()) {
-      grupos = true;
-      partes << i.data().toString() + u'{' + ArvoreQ(AGrid, i) + u'}';
-    } else {
-      partes << m->index(r, colId, APai).data(Qt::EditRole).toString();
-    }
-  }
-  return partes.join(grupos ? QStringLiteral(" | ") : QStringLiteral(","));
-}
-std::string Arvore(const TnGerentecxGrid& AGrid) { return ArvoreQ(AGrid).toStdString(); }
-
-std::string Texto(const QStringList& ALista) { return ALista.join(';').toStdString(); }
-
 // The visible columns as the header shows them, left to right.
-QStringList ColunasNaTela(const TnGerentecxGrid& AGrid) {
-  const QHeaderView* h = AGrid.ActiveView()->header();
+QStringList ColunasNaTela(const TnVisaoGrid& AVisao) {
+  const QHeaderView* h = AVisao.View()->header();
   QStringList r;
   for (int v = 0; v < h->count(); ++v) {
     const int l = h->logicalIndex(v);
     if (h->isSectionHidden(l)) continue;
-    for (TnGerenteColuna* c : AGrid.Colunas())
+    for (TnGerenteColuna* c : AVisao.Gerente()->Colunas())
       if (c->ColunaModelo() == l) r << c->FieldName();
   }
   return r;
 }
 
-TnBookmark BookmarkDoId(TnClientDataSet& ADs, qint64 AId) {
-  EXPECT_TRUE(ADs.Locate("ID", {AId}));
-  return ADs.GetBookmark();
+// What a drag in the header does.
+void Arrastar(TnVisaoGrid& AVisao, const QString& AColuna, int APosicaoVisual) {
+  QHeaderView* h = AVisao.View()->header();
+  h->moveSection(h->visualIndex(AVisao.Gerente()->GetColuna(AColuna)->ColunaModelo()), APosicaoVisual);
 }
-
-using TnChaves = TnGerentecxGrid::TnChaves;
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------------------------
-TEST(GerenteGridOrdenacao, TextosComparadosSemAcentoNemCaixaEOutrosTiposPorValor) {
-  struct Caso {
-    QVariant A, B;
-    int Esperado;
-  };
-  const std::vector<Caso> casos = {
-      {QString("Álvaro"), QString("Bruno"), -1},  // by code "Á" comes after "B"
-      {QString("alvaro"), QString("ÁLVARO"), 0},
-      {QString("Conceição"), QString("Concha"), -1},
-      {QString("Érica"), QString("Eduardo"), 1},
-      {QVariant(), QString("a"), -1},  // null first
-      {QVariant(), QVariant(), 0},
-      {10, 9, 1},  // numbers by value, not by text
-      {qlonglong(3), 3.5, -1},
-      {QDate(2024, 1, 31), QDate(2024, 2, 1), -1},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(QString(c.A.toString() + " x " + c.B.toString()).toStdString());
-    EXPECT_EQ(Nutilgrid::CompararValores(c.A, c.B), c.Esperado);
-    EXPECT_EQ(Nutilgrid::CompararValores(c.B, c.A), -c.Esperado);
-  }
-}
-
-TEST(GerenteGridOrdenacao, VariasChavesComAcentosLadoALado) {
+TEST(VisaoGrid, ColunasDoGerenteNoCabecalho) {
   auto ds = CriarPessoas();
   TnGerentecxGrid grid(ds.get());
+  TnVisaoGrid visao(grid);
   struct Caso {
-    TnChaves Chaves;
-    std::string Esperado;
+    QString Lista;
+    QStringList Esperado;
   };
   const std::vector<Caso> casos = {
-      // the three spellings of Álvaro are one name: the second key decides among them
-      {{{"NOME", Qt::AscendingOrder}, {"IDADE", Qt::AscendingOrder}}, "3,2,4,7,1,5,6"},
-      {{{"nome", Qt::AscendingOrder}, {"idade", Qt::DescendingOrder}}, "7,4,2,3,1,5,6"},
-      {{{"NOME", Qt::DescendingOrder}, {"IDADE", Qt::AscendingOrder}}, "6,5,1,3,2,4,7"},
-      // equal keys keep the dataset's order
-      {{{"DEPTO", Qt::AscendingOrder}, {"NOME", Qt::AscendingOrder}}, "2,5,3,4,1,7,6"},
-      {{{"XPTO", Qt::AscendingOrder}, {"ATIVO", Qt::AscendingOrder}}, "2,3,5,1,4,6,7"},
-      {{}, "1,2,3,4,5,6,7"},
+      {"NOME;ID", {"NOME", "ID"}},
+      {"ATIVO;IDADE;DEPTO;NOME;ID", {"ATIVO", "IDADE", "DEPTO", "NOME", "ID"}},
+      {"depto;XPTO;nome", {"DEPTO", "NOME"}},
+      {"", {}},
   };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.Esperado);
-    grid.SetOrdenacao(c.Chaves);
-    EXPECT_EQ(Arvore(grid), c.Esperado);
+    SCOPED_TRACE(c.Lista.toStdString());
+    TnKivCXGridHelpers::SetVisibleColumns(grid, c.Lista);
+    EXPECT_EQ(Texto(ColunasNaTela(visao)), Texto(c.Esperado));
   }
-  grid.SetOrdenacao({{"NOME", Qt::AscendingOrder}, {"IDADE", Qt::DescendingOrder}});
+  // a second view of the same manager shows the same
+  TnVisaoGrid outra(grid);
+  EXPECT_EQ(ColunasNaTela(outra), ColunasNaTela(visao));
+}
+
+TEST(VisaoGrid, ColunaGarantidaVoltaAoFinalQuandoOUsuarioArrasta) {
+  auto ds = CriarPessoas();
+  TnGerentecxGrid grid(ds.get());
+  TnVisaoGrid visao(grid);
+  TnKivCXGridHelpers::SetVisibleColumns(grid, "ID;ATIVO;NOME;DEPTO");
+  TnKivCXGridHelpers::GarantirColunaSempreNoFinal(grid, "ATIVO");
+  QStringList movidas;
+  const TnConexao conexao = grid.OnColunaMovida.Conectar([&](TnGerenteColuna& c) { movidas << c.FieldName(); });
+  Arrastar(visao, "DEPTO", 0);  // the user puts DEPTO first
+  EXPECT_EQ(grid.GetVisibleColumns(), (QStringList{"DEPTO", "ID", "NOME", "ATIVO"}));
+  Arrastar(visao, "ATIVO", 0);  // and then drags the kept column to the front
+  EXPECT_EQ(grid.GetVisibleColumns(), (QStringList{"DEPTO", "ID", "NOME", "ATIVO"}));
+  EXPECT_EQ(ColunasNaTela(visao), (QStringList{"DEPTO", "ID", "NOME", "ATIVO"}));
+  EXPECT_EQ(movidas, (QStringList{"DEPTO", "ATIVO"}));
+  // positions set by code are not user moves
+  grid.SetColumnPosition("NOME", 0);
+  EXPECT_EQ(ColunasNaTela(visao).first(), "NOME");
+  EXPECT_EQ(movidas.size(), 2);
+}
+
+TEST(VisaoGrid, CliqueNoCabecalhoMarcaTodasEOrdena) {
+  auto ds = CriarPessoas();
+  TnGerentecxGrid grid(ds.get());
+  grid.SetColunaSelecao(true);
+  TnVisaoGrid visao(grid);
+  visao.resize(700, 300);
+  visao.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&visao));
+  QHeaderView* h = visao.View()->header();
+  ASSERT_EQ(h->visualIndex(0), 0);  // the virtual column comes first
+  const auto clicar = [&](int ASecao, Qt::KeyboardModifiers AModificadores = {}) {
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, AModificadores,
+                      QPoint(h->sectionViewportPosition(ASecao) + 8, h->height() / 2));
+  };
+  clicar(0);
+  EXPECT_EQ(grid.EstadoSelecaoTodos(), Qt::Checked);
+  EXPECT_EQ(grid.BookmarksSelecionados().size(), 7);
+  clicar(0);
+  EXPECT_EQ(grid.EstadoSelecaoTodos(), Qt::Unchecked);
+  // a field's header sorts by it, a second click inverts
+  const int nome = grid.GetColuna("NOME")->ColunaModelo();
+  clicar(nome);
   EXPECT_EQ(grid.GetSortDirectionColumn("NOME"), "asc");
-  EXPECT_EQ(grid.GetSortDirectionColumn("IDADE"), "desc");
-  EXPECT_EQ(grid.GetSortDirectionColumn("DEPTO"), "");
-
-  // a value edited in place moves its row when a later key changes
-  ds->Locate("ID", {7});
-  ds->Edit();
-  ds->FieldByName("IDADE").SetAsInteger(20);
-  ds->Post();
-  EXPECT_EQ(Arvore(grid), "4,2,3,7,1,5,6");
+  clicar(nome);
+  EXPECT_EQ(grid.GetSortDirectionColumn("NOME"), "desc");
+  clicar(grid.GetColuna("IDADE")->ColunaModelo(), Qt::ShiftModifier);
+  EXPECT_EQ(grid.Ordenacao(), (TnChaves{{"NOME", Qt::DescendingOrder}, {"IDADE", Qt::AscendingOrder}}));
 }
 
-// ---------------------------------------------------------------------------------------------------------------
-TEST(GerenteGridAgrupamento, LinhasDeGrupoComValorETotal) {
+TEST(VisaoGrid, MenuDoCabecalhoAgrupaPelaColuna) {
   auto ds = CriarPessoas();
   TnGerentecxGrid grid(ds.get());
-  struct Caso {
-    QStringList Grupos;
-    TnChaves Chaves;
-    std::string Esperado;
-  };
-  const std::vector<Caso> casos = {
-      {{"DEPTO"},
-       {{"NOME", Qt::AscendingOrder}},
-       "Departamento: Contábil (TOTAL: 2){2,5} | Departamento: Fiscal (TOTAL: 3){3,4,1} | "
-       "Departamento: Pessoal (TOTAL: 2){7,6}"},
-      // a grouped column's own direction orders the groups
-      {{"DEPTO"},
-       {{"DEPTO", Qt::DescendingOrder}, {"IDADE", Qt::AscendingOrder}},
-       "Departamento: Pessoal (TOTAL: 2){7,6} | Departamento: Fiscal (TOTAL: 3){3,4,1} | "
-       "Departamento: Contábil (TOTAL: 2){5,2}"},
-      {{"DEPTO", "ATIVO"},
-       {},
-       "Departamento: Contábil (TOTAL: 2){Ativo: Não (TOTAL: 2){2,5}} | "
-       "Departamento: Fiscal (TOTAL: 3){Ativo: Não (TOTAL: 1){3} | Ativo: Sim (TOTAL: 2){1,4}} | "
-       "Departamento: Pessoal (TOTAL: 2){Ativo: Sim (TOTAL: 2){6,7}}"},
-      // grouping is by the exact value: the spellings sort together but never share or split a group
-      {{"NOME"},
-       {{"IDADE", Qt::DescendingOrder}},
-       "Nome: Alvaro (TOTAL: 1){4} | Nome: alvaro (TOTAL: 1){3} | Nome: Álvaro (TOTAL: 2){7,2} | "
-       "Nome: Bruno (TOTAL: 1){1} | Nome: Carla (TOTAL: 1){5} | Nome: Zeca (TOTAL: 1){6}"},
-      {{}, {}, "1,2,3,4,5,6,7"},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.Grupos.join(';').toStdString());
-    grid.SetAgrupamento(c.Grupos);
-    grid.SetOrdenacao(c.Chaves);
-    EXPECT_EQ(Arvore(grid), c.Esperado);
-    EXPECT_EQ(grid.Agrupamento(), c.Grupos);
-  }
-
-  // group rows are not rows of the dataset
-  grid.SetAgrupamento({"DEPTO"});
-  const QModelIndex grupo = grid.Modelo()->index(0, 0);
-  EXPECT_EQ(grupo.data(TnPapelGrid::TotalGrupo).toInt(), 2);
-  EXPECT_EQ(grid.BookmarkDoIndice(grupo), -1);
-  EXPECT_EQ(grid.GetGroupColumns(), QStringList{"DEPTO"});
-  grid.SetGroupColumn("IDADE", true);
-  EXPECT_EQ(grid.Agrupamento(), (QStringList{"DEPTO", "IDADE"}));
-  grid.RemoveAllGroups();
-  EXPECT_TRUE(grid.GetGroupColumns().isEmpty());
-}
-
-TEST(GerenteGridAgrupamento, TotaisAcompanhamAlteracoesDoDataSet) {
-  auto ds = CriarPessoas();
-  TnGerentecxGrid grid(ds.get());
-  grid.SetAgrupamento({"DEPTO"});
-  grid.SetFormatoTotalGrupo("Total: %1");
-  const auto expandido = [&](int AGrupo) { return grid.ActiveView()->isExpanded(grid.Modelo()->index(AGrupo, 0)); };
-  grid.ActiveView()->collapse(grid.Modelo()->index(1, 0));  // the user closes "Fiscal"
-  // the grouped value changes where the row stands: the counts must follow
-  ds->Locate("ID", {6});
-  ds->Edit();
-  ds->FieldByName("DEPTO").SetAsString("Fiscal");
-  ds->Post();
-  EXPECT_EQ(Arvore(grid),
-            "Departamento: Contábil (Total: 2){2,5} | Departamento: Fiscal (Total: 4){1,3,4,6} | "
-            "Departamento: Pessoal (Total: 1){7}");
-  EXPECT_TRUE(expandido(0));
-  EXPECT_FALSE(expandido(1));  // rebuilt groups remember which were closed
-  ds->SetFilter("IDADE >= 35");
-  ds->SetFiltered(true);
-  EXPECT_EQ(Arvore(grid), "Departamento: Fiscal (Total: 3){1,4,6} | Departamento: Pessoal (Total: 1){7}");
-  ds->Locate("ID", {1});
-  ds->Delete();
-  EXPECT_EQ(Arvore(grid), "Departamento: Fiscal (Total: 2){4,6} | Departamento: Pessoal (Total: 1){7}");
-  // a dataset that goes first leaves an empty grid, not a dangling one
-  ds.reset();
-  EXPECT_EQ(grid.Modelo()->rowCount(), 0);
-  EXPECT_EQ(grid.DataSet(), nullptr);
-  EXPECT_TRUE(grid.Colunas().empty());
-}
-
-TEST(GerenteGridAgrupamento, MenuDoCabecalhoAgrupaPelaColuna) {
-  auto ds = CriarPessoas();
-  TnGerentecxGrid grid(ds.get());
+  TnVisaoGrid visao(grid);
   const int coluna = grid.GetColuna("DEPTO")->ColunaModelo();
-  std::unique_ptr<QMenu> menu(grid.CriarMenuCabecalho(coluna, nullptr));
+  std::unique_ptr<QMenu> menu(visao.CriarMenuCabecalho(coluna, nullptr));
   QAction* agrupar = nullptr;
   for (QAction* a : menu->actions())
     if (a->text() == "Agrupar por esta coluna") agrupar = a;
@@ -241,274 +130,116 @@ TEST(GerenteGridAgrupamento, MenuDoCabecalhoAgrupaPelaColuna) {
   EXPECT_EQ(grid.Modelo()->rowCount(), 3);
 }
 
-// ---------------------------------------------------------------------------------------------------------------
-TEST(GerenteGridColunas, SetVisibleColumnsMostraSoAsListadasNaOrdemDaLista) {
+TEST(VisaoGrid, GrupoFechadoNaTelaContinuaFechado) {
   auto ds = CriarPessoas();
   TnGerentecxGrid grid(ds.get());
-  struct Caso {
-    QString Lista;
-    QStringList Esperado;
-  };
-  const std::vector<Caso> casos = {
-      {"NOME;ID", {"NOME", "ID"}},
-      {"ATIVO;IDADE;DEPTO;NOME;ID", {"ATIVO", "IDADE", "DEPTO", "NOME", "ID"}},
-      {"depto;XPTO;nome", {"DEPTO", "NOME"}},  // unknown names skipped, case ignored
-      {"", {}},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.Lista.toStdString());
-    TnKivCXGridHelpers::SetVisibleColumns(grid, c.Lista);
-    EXPECT_EQ(Texto(grid.GetVisibleColumns()), Texto(c.Esperado));
-    EXPECT_EQ(Texto(ColunasNaTela(grid)), Texto(c.Esperado));
-  }
-  EXPECT_EQ(grid.GetNomesColunas(), (QStringList{"ID", "NOME", "DEPTO", "IDADE", "ATIVO"}));
-  EXPECT_FALSE(grid.ColumnIsVisible("ID"));
-  EXPECT_FALSE(grid.ColumnExists("XPTO"));
-  EXPECT_EQ(grid.GetColuna("xpto"), nullptr);
+  grid.SetAgrupamento({"DEPTO"});
+  TnVisaoGrid visao(grid);
+  const auto expandido = [&](int AGrupo) { return visao.View()->isExpanded(grid.Modelo()->index(AGrupo, 0)); };
+  visao.View()->collapse(grid.Modelo()->index(1, 0));  // the user closes "Fiscal"
+  EXPECT_TRUE(grid.GrupoRecolhido(grid.Modelo()->index(1, 0)));
+  // the grouped value changes where the row stands: the groups are rebuilt
+  ds->Locate("ID", {6});
+  ds->Edit();
+  ds->FieldByName("DEPTO").SetAsString("Fiscal");
+  ds->Post();
+  EXPECT_TRUE(expandido(0));
+  EXPECT_FALSE(expandido(1));
+  grid.ExpandirGrupos(true);
+  EXPECT_TRUE(expandido(1));
+  grid.ExpandirGrupos(false);
+  EXPECT_FALSE(expandido(0));
+  EXPECT_FALSE(expandido(2));
 }
 
-TEST(GerenteGridColunas, ColunaGarantidaVoltaAoFinalQuandoOUsuarioMoveColunas) {
+TEST(VisaoGrid, BotoesECursorPelaTela) {
   auto ds = CriarPessoas();
   TnGerentecxGrid grid(ds.get());
-  TnKivCXGridHelpers::SetVisibleColumns(grid, "ID;ATIVO;NOME;DEPTO");
-  TnKivCXGridHelpers::GarantirColunaSempreNoFinal(grid, "ATIVO");
-  QStringList movidas;
-  grid.OnColunaMovida.push_back([&](TnGerenteColuna& c) { movidas << c.FieldName(); });
-  QHeaderView* h = grid.ActiveView()->header();
-  // what a drag in the header does: the user puts DEPTO first
-  h->moveSection(h->visualIndex(grid.GetColuna("DEPTO")->ColunaModelo()), 0);
-  EXPECT_EQ(grid.GetVisibleColumns(), (QStringList{"DEPTO", "ID", "NOME", "ATIVO"}));
-  // and then drags the kept column to the front
-  h->moveSection(h->visualIndex(grid.GetColuna("ATIVO")->ColunaModelo()), 0);
-  EXPECT_EQ(grid.GetVisibleColumns(), (QStringList{"DEPTO", "ID", "NOME", "ATIVO"}));
-  EXPECT_EQ(ColunasNaTela(grid), (QStringList{"DEPTO", "ID", "NOME", "ATIVO"}));
-  EXPECT_EQ(movidas, (QStringList{"DEPTO", "ATIVO"}));
-  // positions set by code are not user moves
-  grid.SetColumnPosition("NOME", 0);
-  EXPECT_EQ(grid.GetVisibleColumns().first(), "NOME");
-  EXPECT_EQ(movidas.size(), 2);
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-TEST(GerenteGridSelecao, CabecalhoMarcaEDesmarcaTodasAsLinhas) {
-  auto ds = CriarPessoas();
-  TnGerentecxGrid grid(ds.get());
-  grid.SetColunaSelecao(true);
-  grid.resize(700, 300);
-  grid.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-  QHeaderView* h = grid.ActiveView()->header();
-  const int sel = 0;                  // the fixed column carries the check
-  ASSERT_EQ(h->visualIndex(sel), 0);  // the virtual column comes first
-  const auto clicarCabecalho = [&] {
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(sel) + 8, h->height() / 2));
-  };
-  const auto marcarLinha = [&](qint64 AId, bool AValor) {
-    const QModelIndex i = grid.IndiceDoBookmark(BookmarkDoId(*ds, AId));
-    ASSERT_TRUE(
-        grid.Modelo()->setData(i.siblingAtColumn(sel), AValor ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
-  };
-  const auto ids = [&] {
-    QStringList r;
-    for (TnBookmark bm : grid.BookmarksSelecionados()) {
-      ds->GotoBookmark(bm);
-      r << ds->FieldByName("ID").AsString();
-    }
-    return r.join(',');
-  };
-
-  struct Passo {
-    std::function<void()> Acao;
-    Qt::CheckState Estado;
-    QString Ids;
-  };
-  const std::vector<Passo> passos = {
-      {[] {}, Qt::Unchecked, ""},
-      {clicarCabecalho, Qt::Checked, "1,2,3,4,5,6,7"},
-      {[&] { marcarLinha(4, false); }, Qt::PartiallyChecked, "1,2,3,5,6,7"},
-      {clicarCabecalho, Qt::Checked, "1,2,3,4,5,6,7"},  // not all marked: the header marks all
-      {clicarCabecalho, Qt::Unchecked, ""},
-      {[&] { marcarLinha(2, true); }, Qt::PartiallyChecked, "2"},
-      // the check belongs to the row, not to the place: sorting and grouping keep it on ID 2
-      {[&] {
-         grid.SetAgrupamento({"DEPTO"});
-         grid.SetOrdenacao({{"NOME", Qt::DescendingOrder}});
-       },
-       Qt::PartiallyChecked, "2"},
-      // only the rows shown count, and the header marks only those; ID 2 stays marked while filtered out
-      {[&] {
-         ds->SetFilter("DEPTO = 'Fiscal'");
-         ds->SetFiltered(true);
-       },
-       Qt::Unchecked, ""},
-      {clicarCabecalho, Qt::Checked, "1,3,4"},
-      {[&] { ds->SetFiltered(false); }, Qt::PartiallyChecked, "1,2,3,4"},  // in the dataset's order
-  };
-  for (size_t p = 0; p < passos.size(); ++p) {
-    SCOPED_TRACE(p);
-    passos[p].Acao();
-    EXPECT_EQ(grid.EstadoSelecaoTodos(), passos[p].Estado);
-    EXPECT_EQ(grid.Modelo()->headerData(sel, Qt::Horizontal, TnPapelGrid::MarcadoTodos).toInt(), passos[p].Estado);
-    EXPECT_EQ(ids().toStdString(), passos[p].Ids.toStdString());
-  }
-  const QModelIndex i2 = grid.IndiceDoBookmark(BookmarkDoId(*ds, 1));
-  EXPECT_EQ(i2.siblingAtColumn(sel).data(Qt::CheckStateRole).toInt(), Qt::Checked);
-}
-
-TEST(GerenteGridLinhas, CoresBotoesECursorPorLinha) {
-  auto ds = CriarPessoas();
-  TnGerentecxGrid grid(ds.get());
-  grid.SetOrdenacao({{"NOME", Qt::AscendingOrder}});
+  TnVisaoGrid visao(grid);
   const TnBookmark bm5 = BookmarkDoId(*ds, 5);
-  grid.SetCoresLinha([&](TnBookmark b) { return b == bm5 ? QColor(Qt::yellow) : QColor(); },
-                     [&](TnBookmark) { return QColor(Qt::red); });
-  const QModelIndex i5 = grid.IndiceDoBookmark(bm5, "NOME");
-  EXPECT_EQ(i5.data().toString(), "Carla");
-  EXPECT_EQ(i5.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::yellow));
-  EXPECT_EQ(i5.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
-  EXPECT_FALSE(grid.IndiceDoBookmark(BookmarkDoId(*ds, 1)).data(Qt::BackgroundRole).isValid());
-
   QList<TnBookmark> clicados;
   grid.GetColuna("IDADE")->SetBotao("Mover", [&](TnBookmark b) { clicados << b; });
-  grid.GetColuna("IDADE")->ClicarBotao(bm5);
+  TnDelegateBotaoGrid* botao = visao.DelegateBotao(*grid.GetColuna("IDADE"));
+  ASSERT_NE(botao, nullptr);
+  EXPECT_EQ(visao.View()->itemDelegateForIndex(grid.IndiceDoBookmark(bm5, "IDADE")), botao);
+  botao->Clicar(grid.IndiceDoBookmark(bm5, "IDADE"));
   EXPECT_EQ(clicados, QList<TnBookmark>{bm5});
-  EXPECT_NE(grid.ActiveView()->itemDelegateForIndex(grid.IndiceDoBookmark(bm5, "IDADE")), nullptr);
+  grid.GetColuna("IDADE")->SetBotao({}, {});
+  EXPECT_EQ(visao.DelegateBotao(*grid.GetColuna("IDADE")), nullptr);
 
   // the dataset's cursor and the view's current row follow each other
   ds->Locate("ID", {6});
-  EXPECT_EQ(grid.BookmarkAtual(), ds->GetBookmark());
-  grid.ActiveView()->setCurrentIndex(grid.IndiceDoBookmark(BookmarkDoId(*ds, 3)).siblingAtColumn(0));
+  EXPECT_EQ(grid.BookmarkDoIndice(visao.View()->currentIndex()), ds->GetBookmark());
+  visao.View()->setCurrentIndex(grid.IndiceDoBookmark(BookmarkDoId(*ds, 3)).siblingAtColumn(0));
   ds->Locate("ID", {1});
-  grid.ActiveView()->setCurrentIndex(grid.IndiceDoBookmark(BookmarkDoId(*ds, 3)));
+  visao.View()->setCurrentIndex(grid.IndiceDoBookmark(BookmarkDoId(*ds, 3)));
   EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 3);
-
-  // read-only columns refuse edits through the view's model; the rest write to the dataset
-  grid.GetColuna("NOME")->SetReadOnly(true);
-  EXPECT_FALSE(grid.Modelo()->setData(grid.IndiceDoBookmark(bm5, "NOME"), "Outra"));
-  EXPECT_TRUE(grid.Modelo()->setData(grid.IndiceDoBookmark(bm5, "DEPTO"), "Pessoal"));
-  ds->GotoBookmark(bm5);
-  EXPECT_EQ(ds->FieldByName("NOME").AsString(), "Carla");
-  EXPECT_EQ(ds->FieldByName("DEPTO").AsString(), "Pessoal");
-  grid.SetGridReadOnly(true);
-  EXPECT_FALSE(grid.Modelo()->flags(grid.IndiceDoBookmark(bm5, "DEPTO")) & Qt::ItemIsEditable);
+  // a sort resets the model: the view keeps the dataset's row current
+  grid.SetOrdenacao({{"NOME", Qt::DescendingOrder}});
+  EXPECT_EQ(grid.BookmarkDoIndice(visao.View()->currentIndex()), ds->GetBookmark());
 }
 
-// ---------------------------------------------------------------------------------------------------------------
-namespace {
-
-enum class TnArmazenamentoTeste { Callback, Ini };
-
-class GerenteGridLayout : public ::testing::TestWithParam<TnArmazenamentoTeste> {
- protected:
-  void SetUp() override {
-    if (GetParam() == TnArmazenamentoTeste::Callback)
-      TnGerentecxGrid::DefinirArmazenamentoLayoutPadrao(
-          {[this](const QString& k) { return FGuardados.value(k); },
-           [this](const QString& k, const QString& j) { FGuardados[k] = j; }});
-  }
-  void TearDown() override { TnGerentecxGrid::DefinirArmazenamentoLayoutPadrao({}); }
-
-  TnAmbienteTeste FAmbiente;  // the INI file goes to a temporary configuration folder
-  QMap<QString, QString> FGuardados;
-};
-
-TnConfiguracaoUsuario Usuario(int ACodigo) {
-  TnConfiguracaoUsuario u;
-  u.Codigo = ACodigo;
-  u.NomeUsuario = QStringLiteral("usuario%1").arg(ACodigo);
-  return u;
+TEST(VisaoGrid, ViewSemGerenteFicaVazia) {
+  auto ds = CriarPessoas();
+  auto grid = std::make_unique<TnGerentecxGrid>(ds.get());
+  TnVisaoGrid visao(*grid);
+  EXPECT_EQ(visao.View()->model(), grid->Modelo());
+  grid.reset();
+  EXPECT_EQ(visao.Gerente(), nullptr);
+  EXPECT_EQ(visao.View()->model(), nullptr);
 }
 
-}  // namespace
-
-TEST_P(GerenteGridLayout, LayoutGravadoVoltaParaOMesmoUsuario) {
+// The layout restored into the manager shows in the header, and the model's resets do not undo it.
+TEST(VisaoGrid, LayoutRestauradoAparecenaTela) {
+  TnAmbienteTeste ambiente;
+  QMap<QString, QString> guardados;
+  TnGerentecxGrid::DefinirArmazenamentoLayoutPadrao({[&](const QString& k) { return guardados.value(k); },
+                                                     [&](const QString& k, const QString& j) { guardados[k] = j; }});
   auto ds = CriarPessoas();
   {
-    TnUsuarioLogadoEscopo usuario(Usuario(7));
     TnGerentecxGrid grid(ds.get(), nullptr, "gradePessoas");
-    EXPECT_FALSE(grid.RestaurarLayout());
+    grid.RestaurarLayout();
     grid.SetVisibleColumn("IDADE", false);
     grid.SetColumnPosition("NOME", 0);
     grid.GetColuna("DEPTO")->SetLargura(150);
-    grid.SetOrdenacao({{"NOME", Qt::DescendingOrder}, {"ID", Qt::AscendingOrder}});
-    grid.SetAgrupamento({"ATIVO"});
-  }  // a restored grid saves itself when it goes
-
-  struct Caso {
-    int Usuario;
-    bool Restaurado;
-    QStringList Visiveis;
-  };
-  const std::vector<Caso> casos = {
-      {7, true, {"NOME", "ID", "DEPTO", "ATIVO"}},
-      {8, false, {"ID", "NOME", "DEPTO", "IDADE", "ATIVO"}},  // one layout per user
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.Usuario);
-    TnUsuarioLogadoEscopo usuario(Usuario(c.Usuario));
-    TnGerentecxGrid grid(ds.get(), nullptr, "gradePessoas");
-    EXPECT_EQ(grid.RestaurarLayout(), c.Restaurado);
-    EXPECT_EQ(Texto(grid.GetVisibleColumns()), Texto(c.Visiveis));
-    EXPECT_EQ(Texto(ColunasNaTela(grid)), Texto(c.Visiveis));
-    if (!c.Restaurado) continue;
-    EXPECT_EQ(grid.GetColuna("DEPTO")->GetLargura(), 150);
-    EXPECT_EQ(grid.ActiveView()->header()->sectionSize(grid.GetColuna("DEPTO")->ColunaModelo()), 150);
-    EXPECT_EQ(grid.Ordenacao(), (TnChaves{{"NOME", Qt::DescendingOrder}, {"ID", Qt::AscendingOrder}}));
-    EXPECT_EQ(grid.Agrupamento(), QStringList{"ATIVO"});
-    EXPECT_EQ(Arvore(grid), "Ativo: Não (TOTAL: 3){5,2,3} | Ativo: Sim (TOTAL: 4){6,1,4,7}");
-    // the dataset's resets (a filter here) must not bring the hidden column back
-    ds->SetFilter("IDADE > 26");
-    ds->SetFiltered(true);
-    EXPECT_EQ(Texto(ColunasNaTela(grid)), Texto(c.Visiveis));
-    EXPECT_EQ(Arvore(grid), "Ativo: Não (TOTAL: 2){5,2} | Ativo: Sim (TOTAL: 4){6,1,4,7}");
-    ds->SetFiltered(false);
-    grid.SetGravarCfgGrid(false);
   }
-}
-
-TEST_P(GerenteGridLayout, TextoDanificadoNaoImpedeAGrade) {
-  auto ds = CriarPessoas();
-  TnUsuarioLogadoEscopo usuario(Usuario(3));
-  TnGerentecxGrid grid(ds.get(), nullptr, "gradeDanificada");
+  TnGerentecxGrid grid(ds.get(), nullptr, "gradePessoas");
   grid.SetGravarCfgGrid(false);
-  struct Caso {
-    QString Json;
-    bool Aceito;
-  };
-  const std::vector<Caso> casos = {
-      {"{\"colunas\": [", false},
-      {"[1, 2]", false},
-      {"{\"colunas\": [{\"campo\": 5}]}", false},
-      {"{\"ordenacao\": [{\"campo\": \"NOME\", \"ordem\": \"para cima\"}]}", false},
-      // fields the grid no longer has are skipped; new fields keep their place after the saved ones
-      {"{\"colunas\": [{\"campo\": \"SUMIU\"}, {\"campo\": \"DEPTO\", \"visivel\": false}, {\"campo\": \"ID\"}]}",
-       true},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.Json.toStdString());
-    if (c.Aceito)
-      EXPECT_NO_THROW(grid.AplicarLayoutJson(c.Json));
-    else
-      EXPECT_THROW(grid.AplicarLayoutJson(c.Json), Exception);
-  }
-  EXPECT_EQ(grid.GetVisibleColumns(), (QStringList{"ID", "NOME", "IDADE", "ATIVO"}));
-  EXPECT_EQ(grid.GetColuna("DEPTO")->GetIndex(), 0);
-
-  // a damaged saved layout is skipped (and logged) when the grid opens
-  grid.SalvarLayout();
-  const QString chave = grid.ChaveLayout();
-  if (GetParam() == TnArmazenamentoTeste::Callback)
-    FGuardados[chave] = "{nada";
-  else
-    QSettings(FAmbiente.Pasta() + "/grids.ini", QSettings::IniFormat).setValue("Layouts/" + chave, "{nada");
-  TnGerentecxGrid outra(ds.get(), nullptr, "gradeDanificada");
-  outra.SetGravarCfgGrid(false);
-  EXPECT_FALSE(outra.RestaurarLayout());
-  EXPECT_EQ(outra.GetVisibleColumns(), (QStringList{"ID", "NOME", "DEPTO", "IDADE", "ATIVO"}));
+  ASSERT_TRUE(grid.RestaurarLayout());
+  TnVisaoGrid visao(grid);
+  const QStringList visiveis{"NOME", "ID", "DEPTO", "ATIVO"};
+  EXPECT_EQ(ColunasNaTela(visao), visiveis);
+  EXPECT_EQ(visao.View()->header()->sectionSize(grid.GetColuna("DEPTO")->ColunaModelo()), 150);
+  ds->SetFilter("IDADE > 26");
+  ds->SetFiltered(true);
+  EXPECT_EQ(ColunasNaTela(visao), visiveis);
+  // a width the user drags is the manager's
+  visao.View()->header()->resizeSection(grid.GetColuna("NOME")->ColunaModelo(), 210);
+  EXPECT_EQ(grid.GetColuna("NOME")->GetLargura(), 210);
+  TnGerentecxGrid::DefinirArmazenamentoLayoutPadrao({});
 }
 
-INSTANTIATE_TEST_SUITE_P(Armazenamento, GerenteGridLayout,
-                         ::testing::Values(TnArmazenamentoTeste::Callback, TnArmazenamentoTeste::Ini),
-                         [](const auto& AInfo) {
-                           return std::string(AInfo.param == TnArmazenamentoTeste::Callback ? "Callback" : "Ini");
-                         });
+// The form of a grid dialog shows the grid its data module set up without any window, and a second form after the
+// first went shows it the same.
+TEST(VisaoGrid, FormDoDialogoMostraAGradeDoDataModule) {
+  auto ds = CriarPessoas();
+  TnDMPowerParamcxGrid dm;
+  dm.SetDataSetGrid(ds.get());
+  TnGerentecxGrid& grid = *dm.GetGerenteGrid();
+  grid.AplicarLayoutJson(R"({"colunas": [{"campo": "NOME"}, {"campo": "IDADE", "visivel": false},
+                                         {"campo": "DEPTO", "largura": 170}],
+                             "agrupamento": ["ATIVO"]})");
+  for (int vez = 0; vez < 2; ++vez) {
+    SCOPED_TRACE(vez);
+    TnFrmPowerParam* form = dm.CriarForm();
+    TnVisaoGrid* visao = form->Grade();
+    ASSERT_NE(visao, nullptr);
+    EXPECT_EQ(visao->Gerente(), &grid);
+    EXPECT_TRUE(form->isAncestorOf(visao));
+    EXPECT_EQ(ColunasNaTela(*visao), (QStringList{"NOME", "DEPTO", "ID", "ATIVO"}));
+    EXPECT_EQ(visao->View()->header()->sectionSize(grid.GetColuna("DEPTO")->ColunaModelo()), 170);
+    EXPECT_EQ(visao->View()->model()->rowCount(), 2);  // the two groups of ATIVO
+    dm.DestruirForm();
+  }
+  EXPECT_EQ(grid.GetVisibleColumns(), (QStringList{"NOME", "DEPTO", "ID", "ATIVO"}));
+}

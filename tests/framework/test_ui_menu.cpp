@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QStatusBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -12,6 +16,8 @@
 #include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "nTesteBanco.h"
+#include "app/nDMPowerParam_U.h"
+#include "ui/nFrmPowerParam_U.h"
 #include "ui/nFrmMenu_U.h"
 #include "ui/nFrmSplash_U.h"
 
@@ -228,6 +234,94 @@ TEST(FrmMenuPacotes, MenusAcompanhamOsPacotesCarregados) {
   EXPECT_NE(Nutilform::LocalizarDM("TnTesteMenuDois"), nullptr);
   Nutilpacote::FecharPacotes();
   EXPECT_TRUE(Nutilpacote::PacotesCarregados().isEmpty());
+}
+
+namespace {
+
+// What a menu entry opens: a parameter dialog (as a window of its own, modal when it says so) or a job.
+class TnTesteMenuDialogo : public TnDMPowerParam {
+ public:
+  TnTesteMenuDialogo() {
+    SetCaption(QStringLiteral("Diálogo do menu"));
+    AddParam({.Nome = QStringLiteral("pTexto"), .Tipo = TnTipoParametro::Texto});
+  }
+  static void GerarPrincAction(TnActionList& AActionList, const TnOnExecute& AOnExecute, const TnPerModulos& AModulos,
+                               const QString& ANomeClasse) {
+    TnTesteMenuCadastro::GerarPrincAction(AActionList, AOnExecute, AModulos, ANomeClasse);
+  }
+};
+
+class TnTesteMenuModal : public TnTesteMenuDialogo {
+ public:
+  bool PegarEhShowModal() const override { return true; }
+};
+
+int gJobsMenu = 0;
+
+class TnTesteMenuJob : public TnTesteMenuCadastro {
+ public:
+  void ExecutarJob() override { ++gJobsMenu; }
+};
+
+}  // namespace
+
+TEST(FrmMenu, AcaoAbreAJanelaDaClasseOuRodaSeuTrabalho) {
+  Nutilform::TnRegistroClassesEscopo classes({Nutilform::DefinirClasse<TnTesteMenuDialogo>("TnTesteMenuDialogo"),
+                                              Nutilform::DefinirClasse<TnTesteMenuModal>("TnTesteMenuModal"),
+                                              Nutilform::DefinirClasse<TnTesteMenuJob>("TnTesteMenuJob")});
+  TnUsuarioLogadoEscopo adm(Administrador());
+  Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
+  TnFrmMenu frm;
+  frm.MontarActions();
+  struct Caso {
+    const char* Classe;
+    Qt::WindowModality Modalidade;
+  };
+  for (const Caso& c : {Caso{"TnTesteMenuDialogo", Qt::NonModal}, Caso{"TnTesteMenuModal", Qt::ApplicationModal}}) {
+    SCOPED_TRACE(c.Classe);
+    QAction* item = frm.MenuAction(QStringLiteral("act") + c.Classe);
+    ASSERT_NE(item, nullptr);
+    item->trigger();  // returns at once, modal or not
+    auto* dm = dynamic_cast<TnDMPowerParam*>(Nutilform::LocalizarDM(c.Classe));
+    ASSERT_NE(dm, nullptr);
+    QPointer<QWidget> form = dm->Form();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->isWindow());
+    EXPECT_EQ(form->windowTitle(), "Diálogo do menu");
+    EXPECT_EQ(form->windowModality(), c.Modalidade);
+    // chosen again while open: the same window comes forward
+    item->trigger();
+    EXPECT_EQ(Nutilform::LocalizarDM(c.Classe), dm);
+    EXPECT_EQ(dm->Form(), form.data());
+    // closed by the user: the instance goes with it, and the next opening starts afresh
+    form->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Nutilform::LocalizarDM(c.Classe), nullptr);
+    EXPECT_TRUE(form.isNull());
+    item->trigger();
+    ASSERT_NE(Nutilform::LocalizarDM(c.Classe), nullptr);
+    Nutilform::DestruirDM(c.Classe);
+  }
+  // a class without a window runs its job
+  gJobsMenu = 0;
+  frm.MenuAction("actTnTesteMenuJob")->trigger();
+  EXPECT_EQ(gJobsMenu, 1);
+  EXPECT_TRUE(roteiro->Mensagens().isEmpty()) << roteiro->Mensagens().join(u'\n').toStdString();
+}
+
+TEST(FrmMenu, StatusPermanenteEmUmRotuloProprio) {
+  TnFrmMenu frm;
+  frm.show();
+  frm.SetTextoStatus(QStringLiteral("Usuário: ADMIN    Módulos carregados: 14 de 14"));
+  auto* rotulo = frm.statusBar()->findChild<QLabel*>(QStringLiteral("lblStatus"));
+  ASSERT_NE(rotulo, nullptr);
+  // a menu item's hint passing through the bar neither hides nor wipes it
+  frm.statusBar()->showMessage(QStringLiteral("Gera a agenda"));
+  EXPECT_TRUE(rotulo->isVisible());
+  frm.statusBar()->clearMessage();
+  EXPECT_EQ(frm.TextoStatus(), QStringLiteral("Usuário: ADMIN    Módulos carregados: 14 de 14"));
+  EXPECT_EQ(rotulo->text(), frm.TextoStatus());
 }
 
 TEST(FrmSplash, MostraTituloItensEProgresso) {

@@ -1,16 +1,18 @@
-// Parameter dialogs: the data module alone (values, conversions, required checks, events) and its generated form
-// following it both ways.
+// The generated form of a parameter dialog, following its data module both ways (the data module alone:
+// test_app_powerparam.cpp).
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
+#include "app/nDMPowerParam_U.h"
+#include "app/nGerenteGrid_U.h"
 #include "core/nException_U.h"
-#include "ui/nDMPowerParam_U.h"
+#include "nDialogoTeste.h"
 #include "ui/nFrmPowerParam_U.h"
-#include "ui/nGerenteGrid_U.h"
+#include "ui/nVisaoGrid_U.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,64 +24,20 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using TP = TnTipoParametro;
-
-// A generation dialog in the module's shape, with one parameter of every kind besides.
-class TnDPTeste : public TnDMPowerParam {
-public:
-  TnDPTeste() {
-    SetCaption(QStringLiteral("Gerar Agenda"));
-    AddParam({.Nome = QStringLiteral("pCodigoEmpresa"), .Dicionario = QStringLiteral("CODIGOEMPRESA")});
-    AddParam({.Nome = QStringLiteral("pConfiguracao"), .Caption = QStringLiteral("Configurações de empresas"),
-              .Tipo = TP::LinkMulti, .Dicionario = QStringLiteral("CODKCONFIGURACAO")});
-    AddParam({.Nome = QStringLiteral("pConforme"), .Caption = QStringLiteral("Gerar a partir da data final"),
-              .Dicionario = QStringLiteral("DICSIMNAO"), .Padrao = QStringLiteral("1"), .Obrigatorio = true});
-    AddParam({.Nome = QStringLiteral("pData"), .Caption = QStringLiteral("Data Limite"),
-              .Dicionario = QStringLiteral("DICDATA"), .Obrigatorio = true});
-    AddParam({.Nome = QStringLiteral("pOcorrencia"), .Caption = QStringLiteral("Código de Ocorrência"), .Tipo = TP::Texto});
-    AddParam({.Nome = QStringLiteral("pDias"), .Caption = QStringLiteral("Dias"), .Dicionario = QStringLiteral("DICINTEIRO4")});
-    AddParam({.Nome = QStringLiteral("pCompetencia"), .Caption = QStringLiteral("Competência"),
-              .Dicionario = QStringLiteral("DICDATAMESANO")});
-    AddParam({.Nome = QStringLiteral("pReabertas"), .Caption = QStringLiteral("Somente Reabertas"), .Tipo = TP::SimNao});
-    AddParam({.Nome = QStringLiteral("pSituacao"), .Caption = QStringLiteral("Status"), .Tipo = TP::CheckList,
-              .Opcoes = QStringLiteral("Pendente=0;Em Atraso=1;Concluída no Prazo=2"), .Padrao = QStringLiteral("0;1")});
-    AddParam({.Nome = QStringLiteral("pNotas"), .Caption = QStringLiteral("Notas"), .Tipo = TP::Memo});
-    AddParam({.Nome = QStringLiteral("pItens"), .Caption = QStringLiteral("Itens"), .Tipo = TP::Grid});
-    AddParam({.Nome = QStringLiteral("pNaoLidos"), .Caption = QStringLiteral("Somente Não Lidos"), .Tipo = TP::SimNao,
-              .Visivel = false});
-  }
-
-  QStringList Mudancas, Entradas, Saidas;
-  int Execucoes = 0;
-  int Gravacoes = 0;
-  std::function<void(TnDPTeste&)> Trabalho;  // the dialog's work in Executar
-
-  void Executar() override {
-    TnDMPowerParam::Executar();
-    ++Execucoes;
-    if (Trabalho) Trabalho(*this);
-  }
-
-protected:
-  void npqPowerParamParamChange(TnParam& AParam) override { Mudancas << AParam.Nome(); }
-  void npqPowerParamParamEnter(TnParam& AParam) override { Entradas << AParam.Nome(); }
-  void npqPowerParamParamExit(TnParam& AParam) override { Saidas << AParam.Nome(); }
-  void actGravarExecute() override { ++Gravacoes; }
-};
+using namespace Ndialogoteste;
 
 // What a control shows, in the parameter's own text form, so that control and parameter compare directly.
 QString Mostrado(QWidget* AEditor) {
   if (auto* e = qobject_cast<QLineEdit*>(AEditor)) return e->text();
   if (auto* e = qobject_cast<QPlainTextEdit*>(AEditor)) return e->toPlainText();
   if (auto* e = qobject_cast<QSpinBox*>(AEditor)) return e->value() == e->minimum() ? QString() : QString::number(e->value());
-  if (auto* e = qobject_cast<QDateEdit*>(AEditor))
-    return e->date() == e->minimumDate() ? QString() : e->date().toString(e->displayFormat());
   if (auto* e = qobject_cast<QCheckBox*>(AEditor)) return e->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
   if (auto* e = qobject_cast<QComboBox*>(AEditor)) return e->currentData().toString();
   if (auto* e = qobject_cast<QListWidget*>(AEditor)) {
@@ -91,178 +49,17 @@ QString Mostrado(QWidget* AEditor) {
   return QStringLiteral("<sem leitura>");
 }
 
+// Replaces what a line shows by typing, confirmed with Enter.
+void Redigitar(QWidget* AEditor, const QString& ATexto) {
+  static_cast<QLineEdit*>(AEditor)->selectAll();
+  QTest::keyClicks(AEditor, ATexto);
+  QTest::keyClick(AEditor, Qt::Key_Return);
+}
+
 QStringList Textos(const QTreeWidgetItem* AItem) {
   QStringList r;
   for (int i = 0; i < AItem->childCount(); ++i) r << AItem->child(i)->text(0);
   return r;
-}
-
-TEST(DMPowerParam, ConverteOValorConformeOTipo) {
-  struct Caso {
-    const char* Param;
-    QVariant Entrada;
-    const char* Esperado;  // nullptr: refused with EnParam on that parameter
-  };
-  const std::vector<Caso> casos{
-      {"pData", QStringLiteral("2024-03-05"), "05/03/2024"},
-      {"pData", QDateTime(QDate(2024, 3, 5), QTime(13, 0)), "05/03/2024"},
-      {"pData", QStringLiteral("31/02/2024"), nullptr},
-      {"pData", QStringLiteral(""), ""},
-      {"pCompetencia", QStringLiteral("3/2024"), "03/2024"},
-      {"pCompetencia", QDate(2024, 3, 17), "03/2024"},
-      {"pDias", QStringLiteral(" 12 "), "12"},
-      {"pDias", QStringLiteral("doze"), nullptr},
-      {"pDias", 10000, nullptr},  // DICINTEIRO4 stops at 9999
-      {"pReabertas", QStringLiteral("Sim"), "1"},
-      {"pReabertas", false, "0"},
-      {"pReabertas", QStringLiteral("talvez"), nullptr},
-      {"pConforme", QStringLiteral("não"), "0"},  // a caption chooses its option
-      {"pConforme", QStringLiteral("7"), nullptr},
-      {"pSituacao", QStringLiteral("2;0;9; 0"), "0;2"},  // option order; unknown and repeated values go
-      {"pSituacao", QStringList{QStringLiteral("1")}, "1"},
-      {"pCodigoEmpresa", 12, "12"},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(QStringLiteral("%1 <- %2").arg(QString::fromLatin1(c.Param), c.Entrada.toString()).toStdString());
-    TnDPTeste dm;
-    TnParam& p = dm.Param(QString::fromLatin1(c.Param));
-    const QString antes = p.GetAsString();
-    if (!c.Esperado) {
-      try {
-        p.SetValue(c.Entrada);
-        ADD_FAILURE() << "aceitou";
-      } catch (const EnParam& e) {
-        EXPECT_EQ(e.ParamName(), p.Nome());
-      }
-      EXPECT_EQ(p.GetAsString(), antes);  // a refused value changes nothing
-      EXPECT_TRUE(dm.Mudancas.isEmpty());
-    } else {
-      p.SetValue(c.Entrada);
-      EXPECT_EQ(p.GetAsString(), QString::fromUtf8(c.Esperado));
-      EXPECT_EQ(p.IsNull(), QString::fromUtf8(c.Esperado).isEmpty());
-    }
-  }
-}
-
-TEST(DMPowerParam, LeituraTipadaEEventosDeMudanca) {
-  TnDPTeste dm;
-  EXPECT_EQ(dm.Param(QStringLiteral("PCONFORME")).GetAsInteger(), 1);  // names without regard to case
-  EXPECT_EQ(dm.Param(QStringLiteral("pConforme")).TextoExibicao(), QStringLiteral("Sim"));
-  EXPECT_EQ(dm.Param(QStringLiteral("pSituacao")).GetOpcoesMarcadas(),
-            (QStringList{QStringLiteral("Pendente"), QStringLiteral("Em Atraso")}));
-  EXPECT_FALSE(dm.Param(QStringLiteral("pNaoLidos")).IsNull());  // yes/no is never empty
-  EXPECT_EQ(dm.EdFindFieldControl(QStringLiteral("pNada")), nullptr);
-  EXPECT_THROW(dm.Param(QStringLiteral("pNada")), EnParam);
-  EXPECT_THROW(dm.AddParam({.Nome = QStringLiteral("PDATA")}), Exception);
-
-  TnParam& texto = dm.Param(QStringLiteral("pOcorrencia"));
-  texto.SetAsString(QStringLiteral("  "));
-  EXPECT_TRUE(texto.IsNull());  // blank is empty
-  texto.SetAsString(QStringLiteral("0"));
-  EXPECT_FALSE(texto.IsNull());
-  dm.Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QStringLiteral("1;2"));
-  EXPECT_THROW(dm.Param(QStringLiteral("pCodigoEmpresa")).GetAsInteger(), EnParam);  // a list is not one code
-
-  dm.Mudancas.clear();
-  TnParam& data = dm.Param(QStringLiteral("pData"));
-  data.SetAsDate(QDate(2024, 12, 31));
-  data.SetAsDate(QDate(2024, 12, 31));                          // same value: quiet
-  data.SetAsDate(QDate(2024, 12, 31), TnNotificacao::Sempre);   // as the view adapter does
-  data.SetAsDate(QDate(2025, 1, 1), TnNotificacao::Nunca);
-  EXPECT_EQ(dm.Mudancas, (QStringList{QStringLiteral("pData"), QStringLiteral("pData")}));
-  EXPECT_EQ(data.GetAsDate(), QDate(2025, 1, 1));
-
-  // Clearing every visible parameter is quiet and leaves the hidden ones alone.
-  dm.Param(QStringLiteral("pNaoLidos")).SetAsBoolean(true);
-  dm.Mudancas.clear();
-  dm.LimparParams();
-  EXPECT_TRUE(dm.Mudancas.isEmpty());
-  EXPECT_TRUE(data.IsNull());
-  EXPECT_TRUE(dm.Param(QStringLiteral("pSituacao")).IsNull());
-  EXPECT_EQ(dm.Param(QStringLiteral("pNaoLidos")).GetAsInteger(), 1);
-}
-
-TEST(DMPowerParam, OpcoesRecarregadasMantemOsValoresQueAindaExistem) {
-  TnDPTeste dm;
-  TnParam& sit = dm.Param(QStringLiteral("pSituacao"));
-  sit.SetOpcoes(QStringLiteral("Em Atraso=1\r\nNova=9;Pendente=0"));
-  EXPECT_EQ(sit.GetAsString(), QStringLiteral("1;0"));  // the new option order
-  sit.SetOpcoes(QStringLiteral("Nova=9"));
-  EXPECT_TRUE(sit.IsNull());
-  TnParam& conf = dm.Param(QStringLiteral("pConforme"));
-  conf.SetOpcoes(QStringLiteral("Nenhuma=2;Concluir=0"));
-  EXPECT_TRUE(conf.IsNull());  // "1" is offered no more
-  EXPECT_TRUE(dm.Mudancas.isEmpty());
-}
-
-TEST(DMPowerParam, ExecutarRecusaObrigatorioVazioComOParametro) {
-  struct Caso {
-    const char* Nome;
-    std::function<void(TnDPTeste&)> Preparar;
-    const char* ParamRecusado;  // nullptr: runs through
-    const char* Mensagem;
-  };
-  auto comData = [](TnDPTeste& d) { d.Param(QStringLiteral("pData")).SetAsDate(QDate(2024, 12, 31)); };
-  const std::vector<Caso> casos{
-      {"data vazia", [](TnDPTeste&) {}, "pData", "O parâmetro 'Data Limite' é obrigatório."},
-      {"combo sem escolha",
-       [&](TnDPTeste& d) {
-         comData(d);
-         d.Param(QStringLiteral("pConforme")).Clear();
-       },
-       "pConforme", "O parâmetro 'Gerar a partir da data final' é obrigatório."},
-      {"obrigatório sem caption",
-       [&](TnDPTeste& d) {
-         comData(d);
-         d.EdRequiredField(QStringLiteral("pOcorrencia"), true);
-         d.Param(QStringLiteral("pOcorrencia")).SetCaption({});
-       },
-       "pOcorrencia", "O parâmetro 'pOcorrencia' é obrigatório."},
-      {"lista de códigos malformada",
-       [&](TnDPTeste& d) {
-         comData(d);
-         d.Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QStringLiteral("1;x"));
-       },
-       "pCodigoEmpresa", nullptr},
-      {"data oculta", [](TnDPTeste& d) { d.EdVisibleField(QStringLiteral("pData"), false); }, nullptr, nullptr},
-      {"data desabilitada", [](TnDPTeste& d) { d.EdEnabledField(QStringLiteral("pData"), false); }, nullptr, nullptr},
-      {"tudo preenchido",
-       [&](TnDPTeste& d) {
-         comData(d);
-         d.Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QStringLiteral("1; 3..5"));
-       },
-       nullptr, nullptr},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.Nome);
-    TnDPTeste dm;
-    dm.Msg(QStringLiteral("da execução anterior"));
-    c.Preparar(dm);
-    if (c.ParamRecusado) {
-      try {
-        dm.Executar();
-        ADD_FAILURE() << "executou";
-      } catch (const EnParam& e) {
-        EXPECT_EQ(e.ParamName(), QString::fromLatin1(c.ParamRecusado));
-        if (c.Mensagem) {
-          EXPECT_EQ(e.Message(), QString::fromUtf8(c.Mensagem));
-        }
-      }
-      EXPECT_EQ(dm.Execucoes, 0);  // the dialog's work never started
-    } else {
-      EXPECT_NO_THROW(dm.Executar());
-      EXPECT_EQ(dm.Execucoes, 1);
-      EXPECT_TRUE(dm.Mensagens().empty());  // each run starts with an empty list
-    }
-  }
-}
-
-TEST(DMPowerParam, CriadoPeloNomeNoRegistro) {
-  Nutilform::TnRegistroClassesEscopo registro({Nutilform::DefinirClasse<TnDPTeste>(QStringLiteral("TnDPTeste"))});
-  auto dm = Nutilform::CriarDMNovoComo<TnDMPowerParam>(QStringLiteral("tndpteste"));
-  ASSERT_NE(dm, nullptr);
-  EXPECT_EQ(dm->ParamCount(), 12);
-  EXPECT_EQ(dm->Nome(), QStringLiteral("nDPTeste"));
 }
 
 TEST(FrmPowerParam, UmControlePorParametroConformeOTipo) {
@@ -275,10 +72,10 @@ TEST(FrmPowerParam, UmControlePorParametroConformeOTipo) {
       {"pCodigoEmpresa", "QLineEdit", "Empresas"},  // caption from the dictionary
       {"pConfiguracao", "QLineEdit", "Configurações de empresas"},
       {"pConforme", "QComboBox", "Gerar a partir da data final"},
-      {"pData", "QDateEdit", "Data Limite"},
+      {"pData", "TnEditorData", "Data Limite"},
       {"pOcorrencia", "QLineEdit", "Código de Ocorrência"},
       {"pDias", "QSpinBox", "Dias"},
-      {"pCompetencia", "QDateEdit", "Competência"},
+      {"pCompetencia", "TnEditorData", "Competência"},
       {"pReabertas", "QCheckBox", "Somente Reabertas"},
       {"pSituacao", "QListWidget", "Status"},
       {"pNotas", "QPlainTextEdit", "Notas"},
@@ -332,9 +129,9 @@ TEST(FrmPowerParam, MudancaPorCodigoEPeloControleDisparamOEventoUmaVez) {
       },
       {"pDias", 15, "15", [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(30); }, "30"},
       {"pData", QDate(2024, 3, 31), "31/03/2024",
-       [](QWidget* w) { static_cast<QDateEdit*>(w)->setDate(QDate(2024, 4, 30)); }, "30/04/2024"},
+       [](QWidget* w) { Redigitar(w, "30042024"); }, "30/04/2024"},
       {"pCompetencia", QStringLiteral("03/2024"), "03/2024",
-       [](QWidget* w) { static_cast<QDateEdit*>(w)->setDate(QDate(2024, 5, 17)); }, "05/2024"},
+       [](QWidget* w) { Redigitar(w, "5/2024"); }, "05/2024"},
       {"pReabertas", true, "1", [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); }, "0"},
       {"pConforme", QStringLiteral("0"), "0", [](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(0); }, "1"},
       {"pSituacao", QStringLiteral("2"), "2",
@@ -613,8 +410,9 @@ TEST(FrmPowerParam, GradeDoDialogoViveComODialogo) {
   EXPECT_EQ(dm.Ordem, (QStringList{QStringLiteral("DepoisConfigurar"), QStringLiteral("ConfigurarCxGrid")}));
   TnGerentecxGrid* gerente = dm.GetGerenteGrid();
   ASSERT_NE(gerente, nullptr);
-  EXPECT_EQ(form->Grade(), gerente);
-  EXPECT_TRUE(form->isAncestorOf(gerente));
+  ASSERT_NE(form->Grade(), nullptr);
+  EXPECT_EQ(form->Grade()->Gerente(), gerente);
+  EXPECT_TRUE(form->isAncestorOf(form->Grade()));
   EXPECT_EQ(gerente->Modelo()->rowCount(), 3);
 
   // The form goes, the grid and its column state stay with the dialog and show in the next form.
@@ -624,8 +422,9 @@ TEST(FrmPowerParam, GradeDoDialogoViveComODialogo) {
   EXPECT_EQ(dm.GetGerenteGrid(), gerente);
   EXPECT_EQ(gerente->parent(), nullptr);
   TnFrmPowerParam* outro = dm.CriarForm();
-  EXPECT_EQ(outro->Grade(), gerente);
+  EXPECT_EQ(outro->Grade()->Gerente(), gerente);
   EXPECT_FALSE(gerente->ColumnIsVisible(QStringLiteral("NOME")));
+  EXPECT_TRUE(outro->Grade()->View()->header()->isSectionHidden(gerente->GetColuna(QStringLiteral("NOME"))->ColunaModelo()));
   EXPECT_EQ(dm.Ordem.size(), 2);  // configured once
 }
 

@@ -2,6 +2,7 @@
 // filter, gives every establishment its calendar with the due dates of the office's holidays and weekends; the
 // configurations are genuine copies; a second call, or any catalogue row already present, writes nothing; a failure
 // half-way leaves nothing behind inside the caller's transaction.
+#include "app/Nutilform_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
@@ -9,6 +10,7 @@
 #include "db/Nutilsequence_U.h"
 #include "db/nDMConexao_U.h"
 #include "generation/nKivCatalogoExemplo_U.h"
+#include "generation/nKivDPGerarAgenda_U.h"
 #include "generation/nKivGeradorAgenda_U.h"
 #include "nTesteBanco.h"
 #include "suite/nEscritorioExemplo_U.h"
@@ -156,6 +158,27 @@ TEST_P(KivCatalogoExemplo, GerarAgendaDaOsVencimentosDeCadaEstabelecimento) {
 
 // Each establishment has its own copy of the template procedure, flows and activities (ids from the sequences),
 // pointing back at the template; the templates carry what the registration would give them.
+// "Gerar Agenda" on the sample office as the menu opens it (by class name, the limit date its only entry), on each
+// backend: the office's server runs the same dialog the end-to-end tests drive on the embedded database.
+TEST_P(KivCatalogoExemplo, DialogoGerarAgendaNoEscritorioDeExemplo) {
+  ASSERT_TRUE(NkivExemplo::CriarCatalogoExemplo(nDMConexao()));
+  Nutilform::TnRegistroClassesEscopo registro(
+      {Nutilform::DefinirClasse<TnKivDPGerarAgenda>(QStringLiteral("TnKivDPGerarAgenda"))});
+  auto dialogo = Nutilform::CriarDMNovoComo<TnKivDPGerarAgenda>(QStringLiteral("TnKivDPGerarAgenda"));
+  dialogo->Param(QString::fromLatin1(TnKivDPGerarAgenda::pData)).SetAsDate(D(2026, 3, 31));
+  dialogo->Executar();
+
+  ASSERT_EQ(dialogo->ArvoreMensagens().size(), 1u);
+  const TnNoMensagem& sucesso = *dialogo->ArvoreMensagens().front();
+  EXPECT_EQ(sucesso.Tipo, TnTipoMensagem::tmSucesso);
+  EXPECT_EQ(sucesso.Texto, QStringLiteral("Agenda gerada com sucesso para 4 configurações de empresas"));
+  ASSERT_EQ(sucesso.Filhos.size(), 4u);
+  for (const auto& filho : sucesso.Filhos)
+    EXPECT_TRUE(filho->Texto.endsWith(QStringLiteral("  -  Quantidade Ocorrências Geradas: 35")))
+        << filho->Texto.toStdString();
+  EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS")), 4 * 35);
+}
+
 TEST_P(KivCatalogoExemplo, ConfiguracoesSaoCopiasDoProcedimentoModelo) {
   ASSERT_TRUE(NkivExemplo::CriarCatalogoExemplo(nDMConexao()));
 

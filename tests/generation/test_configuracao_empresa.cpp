@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -92,6 +93,30 @@ protected:
   qint64 Qtde(const QString& ATabela, const QString& ACondicao = QStringLiteral("1=1")) {
     return Numero(QStringLiteral("select count(*) from %1 where %2").arg(ATabela, ACondicao));
   }
+  // A stored file (content bound, as the DAO stores it) linked through ATabela to AOwner.
+  void Arquivo(qint64 AId, const QString& ATabela = {}, const QString& AColuna = {}, qint64 AOwner = 0) {
+    Nutildb::ExecutarSQLDireto(QStringLiteral("insert into KIVOARQUIVOS (ID, NOME, CONTEUDO, TAMANHO, DATA, USUARIOID) "
+                                              "values (:ID, 'a.pdf', :C, '1 bytes', :D, 1)"),
+                               {{"ID", AId}, {"C", QByteArray("x")}, {"D", QDate(2024, 1, 1)}});
+    if (!ATabela.isEmpty())
+      Exec(QStringLiteral("insert into %1 (%2, ARQUIVOID) values (%3, %4)").arg(ATabela, AColuna, N(AOwner), N(AId)));
+  }
+  // Rows of each child table whose parent row is gone, "TABLE.COLUMN: n" per table; empty when there are none.
+  struct TnFilha {
+    const char* Tabela;
+    const char* Coluna;
+    const char* Pai;
+  };
+  std::string Orfas(std::initializer_list<TnFilha> AFilhas) {
+    QStringList r;
+    for (const TnFilha& f : AFilhas) {
+      const qint64 n = Numero(QStringLiteral("select count(*) from %1 where %2 not in (select ID from %3)")
+                                  .arg(QLatin1String(f.Tabela), QLatin1String(f.Coluna), QLatin1String(f.Pai)));
+      if (n) r << QStringLiteral("%1.%2: %3").arg(QLatin1String(f.Tabela), QLatin1String(f.Coluna)).arg(n);
+    }
+    return r.join(QStringLiteral("; ")).toStdString();
+  }
+
   QList<qint64> Copias() {
     return {Qtde("KIVOCONFIGURACAO"), Qtde("KIVOPROCEDIMENTOS", "OWNERID is not null"),
             Qtde("KIVOFLUXOS", "OWNERID is not null"), Qtde("KIVOATIVIDADES", "OWNERID is not null"),
@@ -276,6 +301,38 @@ TEST_P(KivConfiguracaoEmpresa, DesativacaoApagaSoOcorrenciasAbertasIntocadasDepo
                   ->FieldByName("DATADESATIVACAO").IsNull());
 }
 
+// The occurrences the deactivation deletes take their own rows with them, and the files only they linked.
+TEST_P(KivConfiguracaoEmpresa, DesativacaoNaoDeixaLinhasOrfas) {
+  const QList<qint64> ids = Criar({{1, 1, QDate(2024, 3, 1)}, {1, 2, QDate(2024, 3, 1)}});
+  const qint64 a1 = CopiaAtividade(ids[0], A1), outra = CopiaAtividade(ids[1], A1);
+  InserirOcorrencia(1, a1, D(2024, 6, 1));              // goes
+  InserirOcorrencia(2, a1, D(2024, 6, 10), true);       // finished: stays
+  InserirOcorrencia(3, outra, D(2024, 6, 1));           // another configuration: stays
+  Exec(QStringLiteral("insert into PESQUISA (CODIGOPESQUISA, NOME) values (10, 'Guia')"));
+  for (qint64 oc : {1, 2, 3}) {
+    Exec(QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM) values (%1, 1, 'Item', 1)").arg(oc));
+    Exec(QStringLiteral("insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) values (%1, 7)").arg(oc));
+    Exec(QStringLiteral("insert into KIVOOCORRENCIAPESQUISA (CODIGOPESQUISA, CODKATIVIDADEOCORRENCIA) values (10, %1)").arg(oc));
+    Exec(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, DATAATUALIZACAO, "
+                        "USUARIOID) values (%1, %1, 2, %2, 7)").arg(N(oc), D(2024, 5, 1)));
+    Arquivo(100 + oc, QStringLiteral("KIVOOCORRENCIAARQ"), QStringLiteral("OCORRENCIAID"), oc);
+  }
+
+  ConfiguracaoEmpresaDAO().DesativarConfiguracao(ids[0], QDate(2024, 5, 31));
+  EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS order by ID")), (QList<qint64>{2, 3}));
+  EXPECT_EQ(Orfas({{"KIVOOCORRENCIACHECKLIST", "OCORRENCIAID", "KIVOATIVIDADEOCORRENCIAS"},
+                   {"KIVOOCORRENCIARESP", "OCORRENCIAID", "KIVOATIVIDADEOCORRENCIAS"},
+                   {"KIVOOCORRENCIAPESQUISA", "CODKATIVIDADEOCORRENCIA", "KIVOATIVIDADEOCORRENCIAS"},
+                   {"KIVOOCORRENCIAHISTORICOS", "ATIVIDADEOCORRENCIAID", "KIVOATIVIDADEOCORRENCIAS"},
+                   {"KIVOOCORRENCIAARQ", "OCORRENCIAID", "KIVOATIVIDADEOCORRENCIAS"}}),
+            "");
+  for (const char* tabela : {"KIVOOCORRENCIACHECKLIST", "KIVOOCORRENCIARESP", "KIVOOCORRENCIAARQ"})
+    EXPECT_EQ(Coluna(QStringLiteral("select OCORRENCIAID from %1 order by 1").arg(QLatin1String(tabela))),
+              (QList<qint64>{2, 3}))
+        << tabela;
+  EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOARQUIVOS order by ID")), (QList<qint64>{102, 103}));
+}
+
 TEST_P(KivConfiguracaoEmpresa, DesativacaoAntesDaAtivacaoERecusada) {
   const qint64 id = Criar({{1, 1, QDate(2024, 4, 10)}}).first();
   try {
@@ -354,6 +411,54 @@ TEST_P(KivConfiguracaoEmpresa, ExclusaoLevaACopiaEDeixaOsOutros) {
   EXPECT_EQ(Qtde("KIVOATIVIDADES", "OWNERID is null"), 2);
   EXPECT_GT(CopiaAtividade(outra[0], A1), 0);
   EXPECT_EQ(antes[0] - 1, Qtde("KIVOCONFIGURACAO"));
+}
+
+// The copies' own rows go with the copies, and so do the files that only they linked; the templates, the other
+// configuration's copies and the occurrences keep theirs.
+TEST_P(KivConfiguracaoEmpresa, ExclusaoNaoDeixaLinhasOrfas) {
+  Exec(QStringLiteral("insert into KIVOGRUPOS (ID, NOME) values (5, 'Fiscal')"));
+  for (qint64 a : {A1, A2}) {
+    Exec(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, 1, 'Item', 1)").arg(a));
+    Exec(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, 7)").arg(a));
+    Exec(QStringLiteral("insert into KIVOATIVIDADEGRUPO (CODATIVIDADE, SEQ, GRUPOID) values (%1, 1, 5)").arg(a));
+    Exec(QStringLiteral("insert into KIVOATIVIDADEIMPOSTOS (ATIVIDADEID, CODIGOIMPOSTO, VARIACAOIMPOSTO) values (%1, 3, 0)").arg(a));
+  }
+  Exec(QStringLiteral("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (%1, 7)").arg(F1));
+  Arquivo(900, QStringLiteral("KIVOATIVIDADEARQ"), QStringLiteral("ATIVIDADEID"), A1);  // the template's: copied along
+  const QList<qint64> ids = Criar({{1, 1, QDate(2024, 1, 1)}, {1, 2, QDate(2024, 1, 1)}});
+  const qint64 copia = CopiaAtividade(ids[0], A1);
+  Arquivo(901, QStringLiteral("KIVOATIVIDADEARQ"), QStringLiteral("ATIVIDADEID"), copia);  // attached to the copy only
+  InserirOcorrencia(1, copia, D(2024, 2, 1));
+  const qint64 fluxoCopia = Numero(QStringLiteral("select ID from KIVOFLUXOS where OWNERID = %1 and ID in (select FLUXOID "
+                                                  "from KIVOFLUXOATIVIDADES where ATIVIDADEID = %2)").arg(N(F1), N(copia)));
+  if (Qtde("KIVOFLUXORESP", QStringLiteral("FLUXOID = %1").arg(fluxoCopia)) == 0)  // the copies' reviewers, if not copied
+    Exec(QStringLiteral("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (%1, 7)").arg(fluxoCopia));
+  const auto contar = [&](const char* ATabela, const char* AColuna) {
+    return Numero(QStringLiteral("select count(*) from %1 where %2 in (select ID from KIVOATIVIDADES where OWNERID is not null)")
+                      .arg(QLatin1String(ATabela), QLatin1String(AColuna)));
+  };
+  const qint64 checklistAntes = contar("KIVOATIVIDADECHECKLIST", "ATIVIDADEID");
+  ASSERT_EQ(checklistAntes, 4);  // two copies in each configuration
+
+  ConfiguracaoEmpresaDAO().ExcluirConfiguracao(ids[0]);
+  EXPECT_EQ(Orfas({{"KIVOATIVIDADEPERIOD", "ATIVIDADEID", "KIVOATIVIDADES"},
+                   {"KIVOATIVIDADECHECKLIST", "ATIVIDADEID", "KIVOATIVIDADES"},
+                   {"KIVOATIVIDADEGRUPO", "CODATIVIDADE", "KIVOATIVIDADES"},
+                   {"KIVOATIVIDADERESP", "ATIVIDADEID", "KIVOATIVIDADES"},
+                   {"KIVOATIVIDADEIMPOSTOS", "ATIVIDADEID", "KIVOATIVIDADES"},
+                   {"KIVOATIVIDADEARQ", "ATIVIDADEID", "KIVOATIVIDADES"},
+                   {"KIVOFLUXORESP", "FLUXOID", "KIVOFLUXOS"},
+                   {"KIVOFLUXOATIVIDADES", "FLUXOID", "KIVOFLUXOS"},
+                   {"KIVOPROCEDIMENTOFLUXOS", "PROCEDIMENTOID", "KIVOPROCEDIMENTOS"}}),
+            "");
+  // The other configuration's copies and the templates keep every row.
+  EXPECT_EQ(contar("KIVOATIVIDADECHECKLIST", "ATIVIDADEID"), 2);
+  EXPECT_EQ(contar("KIVOATIVIDADERESP", "ATIVIDADEID"), 2);
+  EXPECT_EQ(contar("KIVOATIVIDADEPERIOD", "ATIVIDADEID"), 2);
+  EXPECT_EQ(Qtde("KIVOATIVIDADECHECKLIST", QStringLiteral("ATIVIDADEID in (%1, %2)").arg(N(A1), N(A2))), 2);
+  EXPECT_EQ(Qtde("KIVOFLUXORESP", QStringLiteral("FLUXOID = %1").arg(F1)), 1);
+  EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOARQUIVOS order by ID")), QList<qint64>{900});
+  EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS")), QList<qint64>{1});
 }
 
 }  // namespace

@@ -2,42 +2,12 @@
 // configurations; then runs on the sample office with a template procedure copied to its establishments (one
 // establishment without holidays of the year, one configuration with an empty procedure): the summary tree with its
 // three groups, the continuation from the last generation, the office settings read afresh, the run that cannot
-// start, a cancelled run; and the same dialog as a window, bound to a view model, with a screenshot on request.
-#include "app/Ndialogs_U.h"
-#include "app/Nutilform_U.h"
-#include "app/nProgresso_U.h"
-#include "app/nUtilitarios_U.h"
-#include "core/Nutil_U.h"
-#include "core/nException_U.h"
-#include "db/Nutildb_U.h"
-#include "db/nDMConexao_U.h"
-#include "generation/nKivCriadorConfiguracao_U.h"
-#include "generation/nKivDPGerarAgenda_U.h"
-#include "generation/nKivGeradorAgenda_U.h"
-#include "model/nKivModels_U.h"
-#include "model/nKivPkPb_U.h"
-#include "nTesteBanco.h"
-#include "suite/nEscritorioExemplo_U.h"
-#include "ui/nFrmPowerParam_U.h"
+// start, a cancelled run. The dialog as a window: test_ui_dp_gerar_agenda.cpp.
+#include "nFixturesGerarAgenda.h"
 
-#include <QDir>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
-#include <map>
 
 namespace {
-
-using TnDP = TnKivDPGerarAgenda;
-const QString kClasse = QStringLiteral("TnKivDPGerarAgenda");
-
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
-
-// The dialog as the menu makes it: by class name, DataModuleCreate run.
-std::unique_ptr<TnDP> CriarDialogo() { return Nutilform::CriarDMNovoComo<TnDP>(kClasse); }
 
 struct TnNo {
   TnTipoMensagem Tipo;
@@ -57,14 +27,6 @@ std::vector<TnNo> Arvore(const std::vector<std::unique_ptr<TnNoMensagem>>& ANos)
   for (const auto& n : ANos) r.push_back({n->Tipo, n->Texto, Arvore(n->Filhos)});
   return r;
 }
-
-class TnRegistroDialogo {
-public:
-  TnRegistroDialogo() : FEscopo({Nutilform::DefinirClasse<TnDP>(kClasse)}) {}
-
-private:
-  Nutilform::TnRegistroClassesEscopo FEscopo;
-};
 
 // ---- without a database ------------------------------------------------------------------------------------------
 
@@ -173,111 +135,6 @@ TEST(KivDPGerarAgendaDialogo, ResumoEmTresGruposNaOrdemDosResumos) {
   EXPECT_TRUE(dp->ArvoreMensagens().empty());
 }
 
-// ---- on the sample office ----------------------------------------------------------------------------------------
-
-void Sql(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
-QString L(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
-qint64 Numero(const QString& ASql) {
-  auto ds = Nutildb::ExecutarSQL(ASql);
-  return ds->IsEmpty() || ds->Fields(0).IsNull() ? 0 : ds->Fields(0).AsLargeInt();
-}
-
-constexpr qint64 kProcedimento = 5000000001;
-constexpr qint64 kFluxo = 5000000101;
-constexpr qint64 kIcms = 5000000201;  // day 20 of every month
-constexpr qint64 kDctf = 5000000202;  // fifth working day of every month
-const QString kTodosOsMeses = QStringLiteral("1;2;3;4;5;6;7;8;9;10;11;12");
-const QDate kLimite(2025, 3, 31);
-
-class KivDPGerarAgenda : public TnTesteBanco {
-protected:
-  void SetUp() override {
-    TnTesteBanco::SetUp();
-    Nutil::DestruirUtilitarios();
-    Nutil::FixarRelogio(QDateTime(QDate(2025, 1, 10), QTime(9, 0)));
-    nDMConexao().CodigoUsuarioLogado = 1;
-    ASSERT_TRUE(Nsuite::CriarEscritorioExemplo(nDMConexao()));
-    Sql(QStringLiteral("insert into KIVOESCRITORIOSETTING (ID, ISSATURDAYWORKINGDAY, TABELAFERIADOID, DIASAVENCER) "
-                       "values (1, '0', %1, 5)").arg(Nsuite::CodigoTabelaFeriadosExemplo));
-    // A holiday table of the year before only.
-    Sql(QStringLiteral("insert into TABELAFERIADO (CODIGOTABFERIADO, DESCRTABELAFERIADO) values (9, 'Antiga')"));
-    Sql(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (9, %1)").arg(L(QDate(2024, 12, 25))));
-
-    // The template: procedure "Fiscal" with one flow of two monthly activities.
-    Sql(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME) values (%1, 'Fiscal')").arg(kProcedimento));
-    Sql(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID) values (%1, 'Apuração', 1)").arg(kFluxo));
-    AtividadeModelo(kIcms, QStringLiteral("ICMS"),
-                    QStringLiteral("4, 20, %1, null, null").arg(L(kTodosOsMeses)));
-    AtividadeModelo(kDctf, QStringLiteral("DCTF"),
-                    QStringLiteral("5, null, null, 5, %1").arg(L(kTodosOsMeses)));
-
-    // Copies for three establishments, and one with an empty procedure.
-    TnKivCriadorConfiguracoesEmpresas comFluxo;
-    comFluxo.SetProcedimento(kProcedimento);
-    comFluxo.AdicionarFluxo(kFluxo, {kIcms, kDctf});
-    for (const auto& [emp, estab] : {std::pair{1, 1}, {2, 1}, {3, 1}}) comFluxo.AdicionarEmpresa(emp, estab, QDate(2025, 1, 1));
-    comFluxo.Executar();
-    TnKivCriadorConfiguracoesEmpresas vazio;
-    vazio.SetProcedimento(kProcedimento);
-    vazio.AdicionarEmpresa(2, 2, QDate(2025, 1, 1));
-    vazio.Executar();
-    for (const auto& [emp, estab] : {std::pair{1, 1}, {2, 1}, {2, 2}, {3, 1}})
-      FConf[QStringLiteral("%1/%2").arg(emp).arg(estab)] = Numero(
-          QStringLiteral("select ID from KIVOCONFIGURACAO where CODIGOEMPRESA = %1 and CODIGOESTAB = %2").arg(emp).arg(estab));
-    // The clinic's establishment points at the old table.
-    Sql(QStringLiteral("update ESTAB set CODIGOTABFERIADO = 9 where CODIGOEMPRESA = 3 and CODIGOESTAB = 1"));
-  }
-  void TearDown() override {
-    Nutil::DestruirUtilitarios();
-    TnTesteBanco::TearDown();
-  }
-
-  static void AtividadeModelo(qint64 AId, const QString& ANome, const QString& APeriodo) {
-    Sql(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, APARTIRDE, ISSATURDAYWORKINGDAY, "
-                       "XMESESANTESVENCPERIOD, STATUSVENCIMENTO, PRAZOINTERNO) values (%1, %2, 1, '0', %3, '0', 0, 1, 1)")
-            .arg(AId)
-            .arg(L(ANome), L(QDate(2025, 1, 1))));
-    Sql(QStringLiteral("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE, CADAXDIASMESESXDIAS, "
-                       "CADAXDIASMESESXMESES, NODIAXUTILMESESDIAX, NODIAXUTILMESESMESES) values (%1, %2)")
-            .arg(AId)
-            .arg(APeriodo));
-  }
-
-  qint64 Conf(const char* AChave) const { return FConf.at(QString::fromLatin1(AChave)); }
-  QString Confs(std::initializer_list<const char*> AChaves) const {
-    QStringList r;
-    for (const char* c : AChaves) r << QString::number(Conf(c));
-    return r.join(';');
-  }
-  static qint64 Ocorrencias(qint64 AConf) {
-    return Numero(QStringLiteral(
-                      "select count(*) from KIVOATIVIDADEOCORRENCIAS o join KIVOFLUXOATIVIDADES fa on fa.ATIVIDADEID = "
-                      "o.ATIVIDADEID join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = fa.FLUXOID join KIVOCONFIGURACAO c on "
-                      "c.PROCEDIMENTOID = pf.PROCEDIMENTOID where c.ID = %1")
-                      .arg(AConf));
-  }
-  // The configuration ids under each root, in order: errors, without occurrences, successes (empty when absent).
-  static std::vector<std::pair<TnTipoMensagem, QList<qint64>>> Grupos(const TnDMPowerParam& ADP) {
-    std::vector<std::pair<TnTipoMensagem, QList<qint64>>> r;
-    for (const auto& raiz : ADP.ArvoreMensagens()) {
-      QList<qint64> ids;
-      for (const auto& f : raiz->Filhos) ids << f->Texto.section(QStringLiteral(" - "), 0, 0).toLongLong();
-      r.emplace_back(raiz->Tipo, ids);
-    }
-    return r;
-  }
-  void Preencher(TnDP& ADP, const QString& AEmpresas, const QString& AEstabs, const QString& AConfs,
-                 const QString& AConforme = QStringLiteral("1"), const QDate& ALimite = kLimite) {
-    ADP.Param(N(TnDP::pCodigoEmpresa)).SetAsString(AEmpresas);
-    ADP.Param(N(TnDP::pCodigoEstab)).SetAsString(AEstabs);
-    ADP.Param(N(TnDP::pConfiguracaoEmpresaMulti)).SetAsString(AConfs);
-    ADP.Param(N(TnDP::pConformeDataFinalUltimaExec)).SetAsString(AConforme);
-    ADP.Param(N(TnDP::pData)).SetAsDate(ALimite);
-  }
-
-  TnRegistroDialogo FRegistro;
-  std::map<QString, qint64> FConf;
-};
 KIV_TESTE_BANCO(KivDPGerarAgenda);
 
 TEST_P(KivDPGerarAgenda, GeraOEscritorioInteiroEMostraOsTresGrupos) {
@@ -411,80 +268,6 @@ TEST_P(KivDPGerarAgenda, RunCanceladoMostraOQueFoiFeitoAntes) {
   using G = std::vector<std::pair<TnTipoMensagem, QList<qint64>>>;
   EXPECT_EQ(Grupos(dp), (G{{TnTipoMensagem::tmSucesso, {std::min(Conf("1/1"), Conf("2/1"))}}}));
   EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS")), 6);
-}
-
-// ---- as a window -------------------------------------------------------------------------------------------------
-
-class TnViewModelRegistrado : public TnKivViewModelPadrao {
-public:
-  explicit TnViewModelRegistrado(QStringList& AEventos) : FEventos(AEventos) {}
-  void Iniciar() override { FEventos << QStringLiteral("Iniciar"); }
-  void NotifChange(const QString& ANomeCampo) override {
-    FEventos << QStringLiteral("%1=%2").arg(ANomeCampo, FViewPadrao->GetValorParametroAsString(ANomeCampo));
-  }
-  void NotifExecutar() override { FEventos << QStringLiteral("NotifExecutar"); }
-
-private:
-  QStringList& FEventos;
-};
-
-TEST_P(KivDPGerarAgenda, JanelaComControlesViewModelEResumo) {
-  Ndialogs::TnDialogosRoteirizadosEscopo dialogos;
-  const auto dp = CriarDialogo();
-  TnFrmPowerParam* form = dp->CriarForm();
-  ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->windowTitle(), QStringLiteral("Gerar Agenda"));
-  for (const auto& p : dp->Params()) EXPECT_NE(form->Controle(p->Nome()), nullptr) << p->Nome().toStdString();
-  EXPECT_EQ(form->Rotulo(N(TnDP::pData))->text(), QStringLiteral("Data Limite"));
-  EXPECT_EQ(form->Rotulo(N(TnDP::pConfiguracaoEmpresaMulti))->text(), QStringLiteral("Configurações de empresas"));
-
-  QStringList eventos;
-  TnKivViewModelPadrao& vm = dp->VincularViewModel(std::make_unique<TnViewModelRegistrado>(eventos));
-  // A write through the view reaches the control and comes back to the view model as a change.
-  vm.ViewPadrao()->SetValorParametroAsString(N(TnDP::pCodigoEmpresa), QStringLiteral("1..2"));
-  auto* empresas = qobject_cast<QLineEdit*>(form->Editor(N(TnDP::pCodigoEmpresa)));
-  ASSERT_NE(empresas, nullptr);
-  EXPECT_EQ(empresas->text(), QStringLiteral("1..2"));
-  // The user's typing too.
-  auto* estabs = qobject_cast<QLineEdit*>(form->Editor(N(TnDP::pCodigoEstab)));
-  ASSERT_NE(estabs, nullptr);
-  QTest::keyClicks(estabs, QStringLiteral("1"));
-  EXPECT_EQ(eventos, (QStringList{"Iniciar", "pCodigoEmpresa=1..2", "pCodigoEstab=1"}));
-
-  // The look-up of configurations is filtered by what was typed above.
-  QString filtroVisto;
-  dp->OnLookUp = [&](TnParam&, const QString& AFiltro, QString&) {
-    filtroVisto = AFiltro;
-    return false;
-  };
-  form->BotaoLookUp(N(TnDP::pConfiguracaoEmpresaMulti))->click();
-  EXPECT_EQ(filtroVisto, QStringLiteral("(CODIGOEMPRESA BETWEEN 1 AND 2) and (CODIGOESTAB = 1)"));
-
-  // The whole office up to the limit date: the tree shows its three groups.
-  eventos.clear();
-  vm.ViewPadrao()->SetValorNull(N(TnDP::pCodigoEmpresa));
-  vm.ViewPadrao()->SetValorNull(N(TnDP::pCodigoEstab));
-  vm.ViewPadrao()->SetValorParametroAsDateTime(N(TnDP::pData), QDateTime(kLimite, QTime(0, 0)));
-  ASSERT_TRUE(form->Executar()) << dialogos->Mensagens().join('\n').toStdString();
-  EXPECT_EQ(eventos, (QStringList{"pCodigoEmpresa=", "pCodigoEstab=", "pData=31/03/2025", "NotifExecutar"}));
-  QTreeWidget* arvore = form->ArvoreMensagens();
-  ASSERT_NE(arvore, nullptr);
-  EXPECT_TRUE(arvore->isVisibleTo(form));
-  ASSERT_EQ(arvore->topLevelItemCount(), 3);
-  EXPECT_EQ(arvore->topLevelItem(0)->text(0), QStringLiteral("Não foi possível gerar a agenda para 1 configurações de empresas"));
-  EXPECT_EQ(arvore->topLevelItem(1)->childCount(), 1);
-  EXPECT_EQ(arvore->topLevelItem(2)->text(0), QStringLiteral("Agenda gerada com sucesso para 2 configurações de empresas"));
-  EXPECT_EQ(arvore->topLevelItem(2)->childCount(), 2);
-
-  // The picture of the README, on request.
-  const QString pasta = qEnvironmentVariable("KIV_SCREENSHOT_DIR");
-  if (!pasta.isEmpty() && GetParam().Tipo == TnTipoBanco::SQLite) {
-    form->resize(1180, 520);
-    form->show();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(QDir().mkpath(pasta));
-    EXPECT_TRUE(form->grab().save(QDir(pasta).filePath(QStringLiteral("gerar-agenda.png"))));
-  }
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ void Logar(int ACodigo, bool ATodosDireitos = false) {
   u.NomeUsuario = ACodigo == kAna ? QStringLiteral("ana") : QStringLiteral("usuario%1").arg(ACodigo);
   u.TodosDireitos = ATodosDireitos;
   ConfiguracaoUsuarioDAO().DefinirUsuarioLogado(u);
-  nDMConexao().CodigoUsuarioLogado = ACodigo;
+  nDMConexao().SetCodigoUsuarioLogado(ACodigo);
 }
 
 void EscritorioSabadoUtil(bool ASim) {

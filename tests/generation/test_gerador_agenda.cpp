@@ -149,7 +149,7 @@ protected:
     TnTesteBanco::SetUp();
     Nutil::DestruirUtilitarios();
     Nutil::FixarRelogio(QDateTime(D(2025, 1, 10), QTime(9, 0)));
-    nDMConexao().CodigoUsuarioLogado = kUsuarioLogado;
+    nDMConexao().SetCodigoUsuarioLogado(kUsuarioLogado);
 
     Escritorio(kFeriadosEscritorio);
     TabelaFeriados(2, kFeriadosEmpresa10);
@@ -568,7 +568,7 @@ TEST_P(GeradorAgendaTeste, PesquisasDasNovasOcorrencias) {
             0);
   // Nothing to add for no occurrence, nor while the integration is off.
   TnDMConexao& con = nDMConexao();
-  TAutoExecBlockCommand bloco(&con, con.PegarTipoCon());
+  TAutoExecBlockCommand bloco(&con);
   TnKivGeradorOcorrenciasValidacao::AddSqlInsertOcorrenciaPesquisa({}, bloco);
   EXPECT_EQ(bloco.Count(), 0);
   TnPlomUtils::DefinirVerificador({});

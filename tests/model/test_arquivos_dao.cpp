@@ -1,13 +1,14 @@
 // Stored files: contents round-trip byte for byte on both databases (binary, empty, large), what each kind of
 // insert writes, reading back, and the purge: it keeps every file a link names (also when a link table holds a
-// null row), deletes the others, leaves alone a file stored in the open transaction that no link names yet, and
-// rolls back its own level on failure.
+// null row), deletes the others, leaves alone a file stored in the open transaction that no link names yet (and only
+// while that transaction lasts), and rolls back its own level on failure.
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "model/nKivArquivosDAO_U.h"
+#include "model/nKivAtividadesDAO_U.h"
 #include "model/nKivModels_U.h"
 #include "nTesteBanco.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,7 +30,7 @@ protected:
     TnTesteBanco::SetUp();
     Nutil::DestruirUtilitario<TnKivArquivosDAO>();
     Nutil::FixarRelogio(kAgora);
-    nDMConexao().CodigoUsuarioLogado = 7;
+    nDMConexao().SetCodigoUsuarioLogado(7);
   }
   void TearDown() override {
     Nutil::DestruirUtilitario<TnKivArquivosDAO>();
@@ -286,6 +288,47 @@ TEST_P(ArquivosDAOTeste, ReservaAcabaComATransacao) {
     EXPECT_TRUE(ArquivosDAO().ArquivosReservados().isEmpty());
     ArquivosDAO().ExcluirArquivosNaoUsados(false);
     EXPECT_TRUE(Ids().isEmpty());
+  }
+}
+
+// A reservation belongs to the transaction that stored the file: once that one committed, a later transaction on
+// the same connection (deleting the activity the file hangs on) purges it like any unlinked file.
+TEST_P(ArquivosDAOTeste, ArquivoDeTransacaoAnteriorSaiComAAtividade) {
+  TnDMConexao& con = nDMConexao();
+  TnKivArquivoInsertClass insert;
+  const auto anexar = [&](qint64 AAtividade) {
+    Nutildb::ExecutarSQLDireto(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, "
+                                              "ISSATURDAYWORKINGDAY) values (%1, 'A', 1, '0')")
+                                   .arg(AAtividade));
+    const qint64 id = insert.Insert(CriarArquivo(QStringLiteral("anexo.pdf"), "pdf"));
+    VincularAtividade(id, AAtividade);
+    return id;
+  };
+  struct TnCaso {
+    const char* Nome;
+    std::function<void(qint64)> Anexar;
+  } casos[] = {
+      {"transação própria", [&](qint64 a) { con.EmTransacao([&] { anexar(a); }); }},
+      {"nível interno de outra transação",
+       [&](qint64 a) { con.EmTransacao([&] { con.EmTransacao([&] { anexar(a); }); }); }},
+      {"depois de uma purga na mesma transação", [&](qint64 a) {
+         con.EmTransacao([&] {
+           anexar(a);
+           ArquivosDAO().ExcluirArquivosNaoUsados(false);
+         });
+       }},
+  };
+  qint64 atividade = 10;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    ++atividade;
+    c.Anexar(atividade);
+    ASSERT_EQ(Ids().size(), 1);
+    // A new transaction on the same connection before the deletion: only its own files may be spared.
+    con.EmTransacao([] {});
+    AtividadesDAO().ExcluirAtividade(atividade);
+    EXPECT_TRUE(Ids().isEmpty()) << "o arquivo da atividade excluída ficou no banco";
+    EXPECT_EQ(Nutildb::PegarValorCampo(QStringLiteral("KIVOATIVIDADEARQ"), QStringLiteral("count(*)"), {}).toInt(), 0);
   }
 }
 

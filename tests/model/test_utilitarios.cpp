@@ -1,6 +1,7 @@
 // The module's utility singleton: key=value and code lists, id lists, joins and IN lists (64-bit, never "in ()",
 // values only as literals), dataset walks, the duplicate-description check, dialect texts, dialogs through the
-// dialog service, progress messages, the opt-in traces, files, test-automation mode and the collection helpers.
+// dialog service, the opt-in traces, files and the collection helpers. The helpers that need widgets (progress
+// frames, test-automation form names, keyboard shortcuts) are tested in test_ui_utilitarios.cpp.
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nProgresso_U.h"
@@ -14,10 +15,8 @@
 #include "model/nKivUtilitarios_U.h"
 #include "nTesteBanco.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -291,47 +290,6 @@ TEST(KivUtilitarios, MensagensComUmBotaoOK) {
   EXPECT_EQ(roteiro->Mensagens(), (QStringList{"erro", "alerta", "sucesso", "info"}));
 }
 
-// ---- progress message --------------------------------------------------------------------------------------------
-
-class TnProgressoVigiado : public TnProgressoNulo {
-public:
-  TnProgressoVigiado(QStringList& AEventos, QWidget* AParent) : FEventos(AEventos) {
-    FEventos << (AParent ? AParent->objectName() : QStringLiteral("sem pai"));
-  }
-  ~TnProgressoVigiado() override { FEventos << QStringLiteral("liberado"); }
-  void Texto(const QString& ATexto) override { FEventos << ATexto; }
-
-private:
-  QStringList& FEventos;
-};
-
-TEST(KivUtilitarios, ExecutarComMensagemSempreLiberaOQuadro) {
-  QStringList eventos;
-  U::DefinirFabricaProgresso([&](QWidget* p) { return std::make_unique<TnProgressoVigiado>(eventos, p); });
-  struct Restaurar {
-    ~Restaurar() { U::DefinirFabricaProgresso({}); }
-  } restaurar;
-  QWidget pai;
-  pai.setObjectName(QStringLiteral("pai"));
-
-  U::ExecutarComMensagem(&pai, QStringLiteral("Carregando empresas..."), [&] { eventos << QStringLiteral("job"); });
-  EXPECT_EQ(eventos, (QStringList{"pai", "Carregando empresas...", "job", "liberado"}));
-
-  eventos.clear();
-  EXPECT_THROW(U::ExecutarComMensagem(nullptr, QStringLiteral("m"), [] { throw Exception(QStringLiteral("falhou")); }),
-               Exception);
-  EXPECT_EQ(eventos, (QStringList{"sem pai", "m", "liberado"}));
-
-  eventos.clear();
-  U::ExecutarComMensagem(&pai, QStringLiteral("oculta"), [&] { eventos << QStringLiteral("job"); }, true);
-  EXPECT_EQ(eventos, QStringList{"job"});  // hidden: no frame at all
-
-  U::DefinirFabricaProgresso({});
-  bool rodou = false;
-  U::ExecutarComMensagem(&pai, QStringLiteral("sem quadro"), [&] { rodou = true; });
-  EXPECT_TRUE(rodou);
-}
-
 // ---- opt-in traces -----------------------------------------------------------------------------------------------
 
 TEST(KivUtilitarios, RastroSemMarcadorNaoCriaNada) {
@@ -404,6 +362,22 @@ TEST(KivUtilitarios, SalvarNovoArquivoPrompt) {
   EXPECT_EQ(QDir(ambiente.Pasta()).entryList(QDir::Files), QStringList{"copia.pdf"});
 }
 
+// A stored attachment name is outside input: the save dialog is offered its last part, never a folder.
+TEST(KivUtilitarios, SalvarNovoArquivoPromptOfereceSoONomeBase) {
+  Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
+  const std::pair<const char*, const char*> casos[] = {
+      {"../x.pdf", "x.pdf"},          {"/etc/passwd", "passwd"},  {"..\\..\\boot.ini", "boot.ini"},
+      {"C:\\Temp\\guia.pdf", "guia.pdf"}, {"a/b/c/nota fiscal.xml", "nota fiscal.xml"}, {"..", ""},
+      {"pasta/", ""},                 {"guia.pdf", "guia.pdf"}};
+  for (const auto& [nome, oferecido] : casos) {
+    SCOPED_TRACE(nome);
+    roteiro->CancelarEntrada();
+    U::SalvarNovoArquivoPrompt(QString::fromUtf8(nome), "x");
+    ASSERT_FALSE(roteiro->Registros().empty());
+    EXPECT_EQ(roteiro->Registros().back().Texto.toStdString(), oferecido);
+  }
+}
+
 TEST(KivUtilitarios, ProcurarArquivos) {
   Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
   roteiro->ResponderArquivos({"/tmp/b.txt", "/tmp/a.pdf"});
@@ -411,50 +385,6 @@ TEST(KivUtilitarios, ProcurarArquivos) {
   EXPECT_EQ(roteiro->Registros()[0].Caption, QStringLiteral("Selecionar Arquivos"));
   roteiro->CancelarEntrada();
   EXPECT_TRUE(U::ProcurarArquivos().isEmpty());
-}
-
-// ---- test automation, forms --------------------------------------------------------------------------------------
-
-class TnKivDMTesteUtilitarios : public TnDataModule {};
-
-TEST(KivUtilitarios, ModoTestCompleteENomesDeFormularios) {
-  TnAmbienteTeste ambiente;
-  EXPECT_FALSE(U::ModoTestComplete());
-  Gravar(ambiente.Pasta() + QStringLiteral("/nkiv.TestComplete"), {});
-  EXPECT_TRUE(U::ModoTestComplete());
-
-  EXPECT_EQ(U::NomeFormTestComplete("TnKivDMKIVOATIVIDADES", "config"), QStringLiteral("frmnKivDMKIVOATIVIDADES_modalconfig"));
-  EXPECT_EQ(U::NomeFormTestComplete("TnKivDCKIVOATIVIDADES", ""), QStringLiteral("frmnKivDCKIVOATIVIDADES_modal"));
-
-  Nutilform::nRegisterClass<TnKivDMTesteUtilitarios>(QStringLiteral("TnKivDMTesteUtilitarios"));
-  struct Desregistrar {
-    ~Desregistrar() { Nutilform::nUnRegisterClass(QStringLiteral("TnKivDMTesteUtilitarios")); }
-  } desregistrar;
-  auto dm = Nutilform::CriarDMNovo(QStringLiteral("tnkivdmtesteutilitarios"));
-  QWidget form;
-  U::PrepararParaTestComplete(*dm, &form, QStringLiteral("lote"));
-  EXPECT_EQ(form.objectName(), QStringLiteral("frmnKivDMTesteUtilitarios_modallote"));  // the registered spelling
-}
-
-TEST(KivUtilitarios, AtalhoInvisivelEEventoDoDono) {
-  auto form = std::make_unique<QWidget>();
-  form->setObjectName(QStringLiteral("frmConfig"));
-  int chamadas = 0;
-  QAction* a = U::ConfigurarAtalho(form.get(), QStringLiteral("InverterSelecaoEmpresa"), QStringLiteral("Ctrl+Shift+E"),
-                                   [&] { ++chamadas; });
-  EXPECT_EQ(a->objectName(), QStringLiteral("frmConfig_InverterSelecaoEmpresa"));
-  EXPECT_EQ(a->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
-  EXPECT_TRUE(form->actions().contains(a));
-  EXPECT_TRUE(form->findChildren<QWidget*>().isEmpty());  // nothing drawn
-  a->trigger();
-  EXPECT_EQ(chamadas, 1);
-
-  TnNotifyEvent ev = U::ProcToNotifyEvent(form.get(), [&] { chamadas += 10; });
-  ev(nullptr);
-  EXPECT_EQ(chamadas, 11);
-  form.reset();  // the owner takes the procedure with it
-  ev(nullptr);
-  EXPECT_EQ(chamadas, 11);
 }
 
 // ---- datasets in memory ------------------------------------------------------------------------------------------

@@ -1,10 +1,10 @@
 // The view over a parameter dialog and the binding of a view model: writes through the view run the dialog's change
 // handling (also for an unchanged value) and reach the view model; the readers by kind; clearing, options, states,
 // name translation; and the order in which a dialog hands itself to its view model.
+#include "app/nDMPowerParam_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
 #include "model/nKivViewPadrao_U.h"
-#include "ui/nDMPowerParam_U.h"
 
 #include <gtest/gtest.h>
 

@@ -52,7 +52,7 @@ protected:
     Nutil::DestruirUtilitario<TnKivConfiguracaoEscritorioDAO>();
     Nutil::FixarRelogio(kAgora);
     Logar(Usuario(true, 0xFFFF));
-    nDMConexao().CodigoUsuarioLogado = 1;
+    nDMConexao().SetCodigoUsuarioLogado(1);
     Usuarios({"1, 'ana', 'Ana Lima'", "5, 'eva', 'Eva Souza'", "9, 'ivo', 'Ivo Dias'", "12, 'lia', 'Lia Reis'"});
     AtividadesDasOcorrencias(QStringLiteral("Chamado"));
     Exec("insert into KIVOESCRITORIOSETTING (ID, DIASAVENCER, INTEGRARVEXTA) values (1, 5, '1')");

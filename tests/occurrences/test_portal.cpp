@@ -293,7 +293,7 @@ TEST_P(PortalCategorias, RespostaVaziaOuInvalidaNaoMudaNada) {
 
 TEST_P(PortalCategorias, SoOAdministradorIniciaOHelpDesk) {
   EXPECT_NO_THROW(TnKivSincUtils::ValidarUsuarioAdmin());
-  nDMConexao().CodigoUsuarioLogado = 5;
+  nDMConexao().SetCodigoUsuarioLogado(5);
   try {
     TnKivSincUtils::ValidarUsuarioAdmin();
     ADD_FAILURE() << "sem exceção";

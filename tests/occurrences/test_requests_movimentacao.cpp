@@ -121,7 +121,7 @@ protected:
   void SetUp() override {
     TnTesteBanco::SetUp();
     Nutil::FixarRelogio(kAgora);
-    nDMConexao().CodigoUsuarioLogado = 7;
+    nDMConexao().SetCodigoUsuarioLogado(7);
     Usuarios({"5, 'eva', 'Eva Souza'", "7, 'gil', 'Gil Lopes'", "9, 'ivo', 'Ivo Dias'", "12, 'lia', 'Lia Reis'"});
     AtividadesDasOcorrencias(QStringLiteral("Esporádica"));
   }

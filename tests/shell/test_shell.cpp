@@ -5,6 +5,7 @@
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
+#include "app/nDMPowerParam_U.h"
 #include "core/Nutil_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nSchema_U.h"
@@ -12,7 +13,6 @@
 #include "shell/nKivInicio_U.h"
 #include "shell/nKivSMenu_U.h"
 #include "shell/nKivSSplash_U.h"
-#include "ui/nDMPowerParam_U.h"
 
 #include <QAction>
 #include <QFile>
@@ -243,6 +243,9 @@ TEST(ShellBotoes, ConfiguracaoSoComAActionEAgendaSempre) {
     frm.SetModulos(c.Modulos);
     frm.MontarActions();
     EXPECT_EQ(TextosBarra(frm), c.Botoes);
+    // the agenda's hint says why it is greyed while its screen is not in the loaded libraries
+    const QAction* botaoAgenda = frm.BarraFerramentas()->actions().constLast();
+    EXPECT_EQ(botaoAgenda->toolTip(), c.Agenda ? agenda : agenda + " (tela ainda não disponível)");
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <memory>
 #include <stdexcept>
 
 QByteArray TnPedidoHttpRecebido::Cabecalho(const QByteArray& ANome) const {
@@ -89,11 +91,27 @@ void TnServidorHttpTeste::Ler(QTcpSocket* ASocket) {
   if (!resposta.Responder) return;
   QByteArray texto = "HTTP/1.1 " + QByteArray::number(resposta.Status) + " Status\r\n";
   texto += "Content-Type: " + resposta.ContentType + "\r\n";
-  texto += "Content-Length: " + QByteArray::number(resposta.Corpo.size()) + "\r\n";
+  if (!resposta.SemTamanho) texto += "Content-Length: " + QByteArray::number(resposta.Corpo.size()) + "\r\n";
   texto += "Connection: close\r\n\r\n";
-  texto += resposta.Corpo;
-  ASocket->write(texto);
-  ASocket->disconnectFromHost();
+  if (resposta.Pedacos <= 1) {
+    texto += resposta.Corpo;
+    ASocket->write(texto);
+    ASocket->disconnectFromHost();
+    return;
+  }
+  const qsizetype tamanhoPedaco = (resposta.Corpo.size() + resposta.Pedacos - 1) / resposta.Pedacos;
+  auto resto = std::make_shared<QByteArray>(resposta.Corpo.mid(tamanhoPedaco));
+  ASocket->write(texto + resposta.Corpo.left(tamanhoPedaco));
+  if (resposta.SoOPrimeiro) return;
+  auto* relogio = new QTimer(ASocket);  // goes with the socket
+  QObject::connect(relogio, &QTimer::timeout, ASocket, [ASocket, relogio, resto, tamanhoPedaco] {
+    ASocket->write(resto->left(tamanhoPedaco));
+    resto->remove(0, tamanhoPedaco);
+    if (!resto->isEmpty()) return;
+    relogio->stop();
+    ASocket->disconnectFromHost();
+  });
+  relogio->start(resposta.IntervaloMs);
 }
 
 void TnServidorHttpTeste::Fechar(QTcpSocket* ASocket) {

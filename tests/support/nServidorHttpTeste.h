@@ -27,6 +27,12 @@ struct TnRespostaHttpTeste {
   QByteArray Corpo;
   QByteArray ContentType = "text/plain; charset=utf-8";
   bool Responder = true;  // false: keep the connection open and never answer (time-outs)
+  // The body in this many pieces, one every IntervaloMs (a slow link); SoOPrimeiro sends the first one only and then
+  // keeps the connection open without a word (a stalled link).
+  int Pedacos = 1;
+  int IntervaloMs = 0;
+  bool SoOPrimeiro = false;
+  bool SemTamanho = false;  // no Content-Length: the body ends when the connection closes
 };
 
 // Canned replies by path, query left out. An unknown path answers 404 echoing the request line, as many servers do

@@ -73,6 +73,28 @@ void DescartarBancoTeste(const TnConfiguracaoBanco& ACfg) {
   }
 }
 
+QProcessEnvironment AmbienteBancoTeste(const TnConfiguracaoBanco& ACfg) {
+  QProcessEnvironment r;
+  if (ACfg.Tipo == TnTipoBanco::SQLite) {
+    r.insert(QStringLiteral("KIV_TESTE_SQLITE"), ACfg.Caminho);
+  } else {
+    r.insert(QStringLiteral("KIV_TESTE_ESQUEMA"), ACfg.Esquema);  // on the server of KIV_TEST_PG
+  }
+  return r;
+}
+
+TnConfiguracaoBanco BancoTesteDoAmbiente() {
+  if (const QString caminho = qEnvironmentVariable("KIV_TESTE_SQLITE"); !caminho.isEmpty()) {
+    TnConfiguracaoBanco c;
+    c.Tipo = TnTipoBanco::SQLite;
+    c.Caminho = caminho;
+    return c;
+  }
+  TnConfiguracaoBanco c = ConfigPG();
+  c.Esquema = qEnvironmentVariable("KIV_TESTE_ESQUEMA");
+  return c;
+}
+
 void TnTesteBanco::SetUp() {
   FDir = std::make_unique<QTemporaryDir>();
   ASSERT_TRUE(FDir->isValid());

@@ -5,10 +5,12 @@
 #include "core/nConfiguracoes_U.h"
 #include "db/nDMConexao_U.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ struct TnBackendTeste {
   std::string Nome;  // "SQLite" or "PostgreSQL"
   TnTipoBanco Tipo = TnTipoBanco::SQLite;
 };
+// The backend's name in test names and failures.
+inline void PrintTo(const TnBackendTeste& ABackend, std::ostream* AOut) { *AOut << ABackend.Nome; }
 
 std::vector<TnBackendTeste> BackendsTeste();
 std::string NomeBackendTeste(const ::testing::TestParamInfo<TnBackendTeste>& AInfo);
@@ -23,6 +27,9 @@ std::string NomeBackendTeste(const ::testing::TestParamInfo<TnBackendTeste>& AIn
 // Configuration of a fresh, empty database of the backend (the caller owns ADir for SQLite).
 TnConfiguracaoBanco CriarBancoTeste(TnTipoBanco ATipo, const QString& APastaTemp);
 void DescartarBancoTeste(const TnConfiguracaoBanco& ACfg);
+// The same database handed to a helper process (nProcessoTeste.h) through its environment, and read back there.
+QProcessEnvironment AmbienteBancoTeste(const TnConfiguracaoBanco& ACfg);
+TnConfiguracaoBanco BancoTesteDoAmbiente();
 
 class TnTesteBanco : public ::testing::TestWithParam<TnBackendTeste> {
 protected:

@@ -1,10 +1,14 @@
-// Test programs share this main: a QApplication on the offscreen platform (widgets, event loops) and GoogleTest.
-#include <QApplication>
+// The main of the tests of data modules, data-access objects and engines: a bare QCoreApplication, so that a data
+// module that makes a widget aborts its test instead of passing. When a test started this program again as a helper
+// process, that helper alone runs.
+#include "nProcessoTeste.h"
+
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  QCoreApplication app(argc, argv);
+  if (const int codigo = ExecutarProcessoTesteSolicitado(); codigo >= 0) return codigo;
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -3,8 +3,15 @@
 //
 // KIV_PACOTES_RECUSADOS (names separated by ";", without regard to case or extension) makes the named stand-ins
 // refuse to initialise, so that the handling of a library that fails to load can be tried on real files.
+//
+// The stand-in of the messaging package (nPlomPkPb) reports its integration through TnPlomUtils while it is loaded,
+// from the setting "suite/mensageria" of kiv.ini: "1" on, "0" off; unset, on for the embedded database (which starts
+// as the sample office) and off for an office server.
+#include "app/nPlomUtils_U.h"
+#include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
 
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -21,6 +28,16 @@ QString NomeBase(QString ANome) {
   return ANome;
 }
 
+bool EhMensageria() { return QStringLiteral(NPACOTE_NOME).compare(QLatin1String("nPlomPkPb"), Qt::CaseInsensitive) == 0; }
+
+// Read at every question, so that a changed setting counts at once.
+bool MensageriaAtiva() {
+  const QString valor =
+      QSettings(TnConfiguracoes::ArquivoIni(), QSettings::IniFormat).value(QStringLiteral("suite/mensageria")).toString();
+  if (!valor.trimmed().isEmpty()) return valor.trimmed() == QLatin1String("1");
+  return TnConfiguracoes::Carregar().Banco.Tipo == TnTipoBanco::SQLite;
+}
+
 }  // namespace
 
 extern "C" Q_DECL_EXPORT void nKivInicializarPacote() {
@@ -29,6 +46,9 @@ extern "C" Q_DECL_EXPORT void nKivInicializarPacote() {
   for (const QString& r : recusados)
     if (NomeBase(r).compare(proprio, Qt::CaseInsensitive) == 0)
       throw Exception(QStringLiteral("O pacote %1 recusou a inicialização (KIV_PACOTES_RECUSADOS).").arg(proprio));
+  if (EhMensageria()) TnPlomUtils::DefinirVerificador(MensageriaAtiva);
 }
 
-extern "C" Q_DECL_EXPORT void nKivFinalizarPacote() {}
+extern "C" Q_DECL_EXPORT void nKivFinalizarPacote() {
+  if (EhMensageria()) TnPlomUtils::DefinirVerificador({});
+}

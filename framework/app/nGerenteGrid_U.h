@@ -1,26 +1,28 @@
 #pragma once
-// TnGerentecxGrid: the grid of a client dataset. It shows the dataset's item model through a sorting proxy and a
-// grouping proxy (the grid never holds data of its own) and keeps the column state by field name, so that the
-// layout survives the model's resets and can be saved per user. The widget is a tree view with an optional
-// group-by box above and a navigator below.
+// TnGerentecxGrid: the state of the grid of a client dataset, without any widget. It shows the dataset's item model
+// through a sorting proxy and a grouping proxy (the grid never holds data of its own) and keeps the column state by
+// field name, so that the layout survives the model's resets and can be saved per user: columns, visibility, order,
+// widths, sort keys, grouping levels and collapsed groups, the check-box selection column, the current row (a
+// selection model every bound view shares) and the grid's options. Data modules own it and drive it under a bare
+// QCoreApplication; the grid widget (ui/nVisaoGrid_U.h) is a view bound to it, made only by a form.
+#include "core/nEvento_U.h"
+
 #include <QColor>
+#include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class QAbstractItemModel;
-class QMenu;
+class QItemSelectionModel;
 class QModelIndex;
-class QTreeView;
-class TnCabecalhoGrid;
 class TnClientDataSet;
 class TnClientDataSetModel;
-class TnDelegateBotaoGrid;
 class TnGerentecxGrid;
 class TnProxyGrupoGrid;
 class TnProxyOrdenacaoGrid;
@@ -48,8 +50,9 @@ public:
   // Place among the grid's columns, hidden ones included (0 = first); a place past the end puts it last.
   int GetIndex() const;
   void SetIndex(int AIndex);
-  int GetLargura() const;  // pixels
+  int GetLargura() const;  // pixels; the views' default until set or resized
   void SetLargura(int ALargura);
+  int LarguraDefinida() const { return FLargura; }  // 0 while nobody set or resized it
   bool GetReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool AValor);
   bool GetEnabled() const { return !FReadOnly; }
@@ -65,7 +68,8 @@ public:
   // A button in every cell; the caption is fixed or, when empty, the cell's text (a cell without text has none).
   void SetBotao(const QString& ACaption, std::function<void(TnBookmark)> AOnClique);
   bool TemBotao() const { return static_cast<bool>(FOnBotao); }
-  // Runs the button of that row as a click would.
+  const QString& BotaoCaption() const { return FBotaoCaption; }
+  // Runs the button of that row as a click would (nothing on a row whose cell shows no button).
   void ClicarBotao(TnBookmark ABookmark) const;
 
   // Replaces sorting on a click of this column's header.
@@ -78,12 +82,11 @@ private:
   int FLogica = -1;  // column of the shown model (the view's model puts its fixed column before)
   QString FCaption;
   bool FVisivel = true;
-  int FLargura = 0;  // 0: the header's default
+  int FLargura = 0;  // 0: the views' default
   bool FReadOnly = false;
   bool FCheckBox = false;
   QString FBotaoCaption;
   std::function<void(TnBookmark)> FOnBotao;
-  TnDelegateBotaoGrid* FDelegate = nullptr;  // child of the manager
 };
 
 // Where grid layouts are kept: read gives an empty text when nothing was saved under the key.
@@ -93,28 +96,33 @@ struct TnArmazenamentoLayoutGrid {
   bool Definido() const { return Ler && Gravar; }
 };
 
-class TnGerentecxGrid : public QWidget {
+class TnGerentecxGrid : public QObject {
   Q_OBJECT
 public:
-  explicit TnGerentecxGrid(QWidget* AParent = nullptr);
-  TnGerentecxGrid(TnClientDataSet* ADataSet, QWidget* AParent = nullptr, const QString& ANomeGrid = {});
+  explicit TnGerentecxGrid(QObject* AParent = nullptr);
+  TnGerentecxGrid(TnClientDataSet* ADataSet, QObject* AParent = nullptr, const QString& ANomeGrid = {});
   ~TnGerentecxGrid() override;
 
   void SetDataSet(TnClientDataSet* ADataSet);
   TnClientDataSet* DataSet() const { return FDataSet; }
   // Any other table model (not owned): columns named by its FieldNameRole header, else by its header text; rows
-  // known by BookmarkRole, else by row number. No dataset cursor follows the view then.
+  // known by BookmarkRole, else by row number. No dataset cursor follows the grid then.
   void SetModelo(QAbstractItemModel* AModelo);
-  QTreeView* ActiveView() const { return FView; }
-  QAbstractItemModel* Modelo() const;  // what the view shows (group rows and the selection column included)
+  // The grid's table view as its views show it: the grouping proxy, with the group rows and the fixed first column
+  // (tree, group text, selection check) before the fields.
+  TnProxyGrupoGrid* ActiveView() const { return FProxyGrupo; }
+  QAbstractItemModel* Modelo() const;  // the same model, for views
+  // The current row and the selected rows, shared by every view bound to the grid.
+  QItemSelectionModel* SelectionModel() const { return FSelecao; }
 
   // Columns, looked up by field name without regard to case.
   TnGerenteColuna* GetColuna(const QString& ANome) const;
   std::vector<TnGerenteColuna*> Colunas() const;  // the fields shown by the model, in the dataset's field order
+  std::vector<TnGerenteColuna*> ColunasNaOrdem() const;  // the same, in the grid's order (left to right)
   void BeginUpdate();  // batches column changes; EndUpdate applies them once
   void EndUpdate();
 
-  // Options
+  // Options (the views follow them)
   bool PodeSelecionarCelula() const { return FPodeSelecionarCelula; }
   void SetPodeSelecionarCelula(bool AValor);  // false: whole rows are selected
   bool PodeOrdenarCampos() const { return FPodeOrdenarCampos; }
@@ -135,14 +143,18 @@ public:
   void SetOrdenacao(const TnChaves& AChaves);
   TnChaves Ordenacao() const;
   void LimparOrdenacao();
+  // What a click on the header of a model column does: the column's own handler, else sorting by it (alone; shift
+  // adds or inverts a key, ctrl removes it). On the fixed column it checks or clears every row.
+  void ClicarCabecalho(int AColunaModelo, Qt::KeyboardModifiers AModificadores = Qt::NoModifier);
 
   // Grouping: field names, outermost level first. Group rows read "Caption: value (TOTAL: n)".
   void SetAgrupamento(const QStringList& ACampos);
   QStringList Agrupamento() const;
   void SetFormatoTotalGrupo(const QString& AFormato);  // "TOTAL: %1"
+  // Collapsed groups, kept by the path of their values so that they stay collapsed across the model's rebuilds.
   void ExpandirGrupos(bool AExpandir);
-  // The header's context menu for a model column ("Agrupar por esta coluna", sorting, hiding, the column list).
-  QMenu* CriarMenuCabecalho(int AColunaModelo, QWidget* AParent);
+  bool GrupoRecolhido(const QModelIndex& AGrupo) const;
+  void SetGrupoRecolhido(const QModelIndex& AGrupo, bool ARecolhido);
 
   // The check-box selection column: a virtual first column, with a select-all check in its header.
   void SetColunaSelecao(bool AAtiva);
@@ -153,17 +165,30 @@ public:
   QVector<TnBookmark> BookmarksSelecionados() const;  // in the dataset's order
   Qt::CheckState EstadoSelecaoTodos() const;
 
-  // Rows of the view
+  // Rows of the view's model
   TnBookmark BookmarkDoIndice(const QModelIndex& AIndice) const;  // -1 for group rows
   QModelIndex IndiceDoBookmark(TnBookmark ABookmark, const QString& ACampo = {}) const;
   TnBookmark BookmarkAtual() const;
+  // Makes the row current, as a click on it does (the dataset's cursor follows).
+  void SetBookmarkAtual(TnBookmark ABookmark);
+  // Puts the current row on the dataset's cursor (after a view reset its own state).
+  void SeguirCursor();
+  // Deletes the dataset's current row after the user confirms, when the grid allows deleting.
+  void ExcluirAtual();
 
   // Per-row colours; an invalid colour keeps the default.
   void SetCoresLinha(std::function<QColor(TnBookmark)> AFundo, std::function<QColor(TnBookmark)> AFonte = {});
   void AtualizarCores();
 
-  // Runs after the user moved a column (chained, in the order added), with the moved column.
-  std::vector<std::function<void(TnGerenteColuna&)>> OnColunaMovida;
+  // What a user's drag of a column header does: the column goes to that place (hidden columns counted), then
+  // the OnColunaMovida handlers run, in the order connected, each failure shown as a message.
+  void MoverColuna(TnGerenteColuna& AColuna, int AIndex);
+  TnEvento<TnGerenteColuna&> OnColunaMovida;
+  // Widths the user gave in a view (no re-apply: the view shows them already).
+  void RegistrarLargura(TnGerenteColuna& AColuna, int ALargura);
+  // The width of a column nobody sized; the views set their own.
+  int LarguraPadrao() const { return FLarguraPadrao; }
+  void SetLarguraPadrao(int ALargura) { FLarguraPadrao = ALargura > 0 ? ALargura : FLarguraPadrao; }
 
   // Layout per user: visible columns, order, widths, sort and grouping, as a JSON text.
   void SetNomeGrid(const QString& ANome) { FNomeGrid = ANome; }
@@ -200,6 +225,17 @@ public:
   // Keeps that column last whenever the user moves a column, for the life of the manager.
   void GarantirColunaSempreNoFinal(const QString& ANome);
 
+Q_SIGNALS:
+  // For the views: the columns' state (order, visibility, widths, captions, buttons) to show again; sorting and
+  // grouping (indicators, tree, group-by box); the options; the collapsed groups; the row colours.
+  void ColunasAlteradas();
+  void OrdenacaoAlterada();
+  void OpcoesAlteradas();
+  void ExpansaoAlterada();
+  void CoresAlteradas();
+  // The rows and the dataset's state changed (the navigator follows).
+  void EstadoDadosAlterado();
+
 private:
   friend class TnGerenteColuna;
   void Montar();
@@ -210,15 +246,7 @@ private:
   void AplicarOrdenacao();
   void Aplicar(bool AOrdenacao);
   void AoResetarModelo();
-  void AoMoverCursor();
   void AoMudarAtual(const QModelIndex& AAtual);
-  void AoMoverSecao(int ALogica);
-  void AoRedimensionarSecao(int ALogica, int ANovo);
-  void AoClicarCabecalho(int ALogica);
-  void AtualizarCaixaGrupo();
-  void AtualizarNavegador();
-  void RestaurarExpansao();
-  void ExcluirAtual();
   TnGerenteColuna* ColunaDaLogica(int ALogica) const;
   void ExecutarProtegido(const std::function<void()>& AAcao);
 
@@ -227,10 +255,7 @@ private:
   TnClientDataSetModel* FModeloDados = nullptr;  // FModelo when it is a dataset's
   TnProxyOrdenacaoGrid* FProxyOrdenacao;
   TnProxyGrupoGrid* FProxyGrupo;
-  QTreeView* FView;
-  TnCabecalhoGrid* FCabecalho;
-  QWidget* FCaixaGrupo;
-  QWidget* FNavegador;
+  QItemSelectionModel* FSelecao;
   std::vector<QMetaObject::Connection> FConexoesDataSet;
 
   std::vector<std::unique_ptr<TnGerenteColuna>> FColunas;  // every column ever known, stable addresses
@@ -238,6 +263,7 @@ private:
   QVector<QPair<TnGerenteColuna*, Qt::SortOrder>> FChavesOrdem;
   QVector<TnGerenteColuna*> FGrupos;
   QStringList FGruposRecolhidos;
+  TnConexoes FConexoesProprias;  // the manager's own handlers on its events
 
   bool FPodeSelecionarCelula = false;
   bool FPodeOrdenarCampos = true;
@@ -248,10 +274,10 @@ private:
   bool FMostrarAgrupamento = true;
   bool FGravarCfgGrid = true;
   bool FLayoutRestaurado = false;
-  int FAplicando = 0;
   int FAtualizando = 0;
   bool FPendente = false;
   bool FSincronizando = false;
+  int FLarguraPadrao = 100;
   QString FNomeGrid;
   TnArmazenamentoLayoutGrid FArmazenamento;
 };

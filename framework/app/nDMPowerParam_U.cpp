@@ -1,9 +1,9 @@
-#include "ui/nDMPowerParam_U.h"
+#include "app/nDMPowerParam_U.h"
 
+#include "app/nGerenteGrid_U.h"
+#include "app/nProgresso_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
-#include "ui/nFrmPowerParam_U.h"
-#include "ui/nGerenteGrid_U.h"
 
 #include <QHash>
 #include <QPointer>
@@ -39,6 +39,11 @@ QHash<QString, TnEntradaDicionario>& Dicionario() {
     return r;
   }();
   return d;
+}
+
+std::shared_ptr<InFormsPowerParam>& FormsInstalados() {
+  static std::shared_ptr<InFormsPowerParam> f;
+  return f;
 }
 
 TnDMPowerParam::TnLookUp& ServicoLookUp() {
@@ -418,8 +423,13 @@ bool TnToolButton::Executar() {
 // ---- TnDMPowerParam --------------------------------------------------------------------------------------------
 
 struct TnDMPowerParam::TnFormRef {
-  QPointer<TnFrmPowerParam> Form;
+  QPointer<QObject> Objeto;  // goes null when the form is destroyed, by us or by its parent
+  TnFrmPowerParam* Form = nullptr;
 };
+
+void InFormsPowerParam::Definir(std::shared_ptr<InFormsPowerParam> AForms) { FormsInstalados() = std::move(AForms); }
+
+InFormsPowerParam* InFormsPowerParam::Instalado() { return FormsInstalados().get(); }
 
 TnDMPowerParam::TnDMPowerParam() : FForm(std::make_unique<TnFormRef>()) {}
 
@@ -485,18 +495,31 @@ void TnDMPowerParam::Configurar() {
 }
 
 TnFrmPowerParam* TnDMPowerParam::CriarForm(QWidget* AParent) {
+  InFormsPowerParam* forms = InFormsPowerParam::Instalado();
+  if (!forms) throw Exception(QStringLiteral("Não há formulários disponíveis para o diálogo '%1'.").arg(Caption()));
   Configurar();
-  if (FForm->Form) return FForm->Form;
+  if (TnFrmPowerParam* f = Form()) return f;
   FFechado = false;
-  FForm->Form = new TnFrmPowerParam(*this, AParent);  // owned by FForm (and by AParent, when given)
+  FForm->Form = forms->Criar(*this, AParent);  // owned by FForm (and by AParent, when given)
+  FForm->Objeto = forms->Objeto(*FForm->Form);
   ConfigurarForm(*FForm->Form);
   return FForm->Form;
 }
 
-TnFrmPowerParam* TnDMPowerParam::Form() const { return FForm ? FForm->Form.data() : nullptr; }
+QWidget* TnDMPowerParam::FormMenu(QWidget* AParent) {
+  TnFrmPowerParam* f = CriarForm(AParent);
+  return InFormsPowerParam::Instalado()->Janela(*f);
+}
+
+TnFrmPowerParam* TnDMPowerParam::Form() const { return FForm && FForm->Objeto ? FForm->Form : nullptr; }
 
 void TnDMPowerParam::DestruirForm() {
-  if (FForm && FForm->Form) delete FForm->Form.data();
+  if (FForm && FForm->Objeto) delete FForm->Objeto.data();
+}
+
+std::unique_ptr<InProgresso> TnDMPowerParam::CriarProgressoForm() const {
+  TnFrmPowerParam* f = Form();
+  return f ? InFormsPowerParam::Instalado()->CriarProgresso(*f) : nullptr;
 }
 
 void TnDMPowerParam::SetCaption(const QString& ACaption) {
@@ -625,24 +648,6 @@ void TnDMPowerParam::DefinirServicoLookUp(TnLookUp AServico) { ServicoLookUp() =
 
 bool TnDMPowerParam::TemServicoLookUp() { return static_cast<bool>(ServicoLookUp()); }
 
-int TnDMPowerParam::Observar(TnObservador AObservador) {
-  const int id = FProximoObservador++;
-  FObservadores.emplace_back(id, std::move(AObservador));
-  return id;
-}
-
-void TnDMPowerParam::RemoverObservador(int AId) {
-  std::erase_if(FObservadores, [AId](const auto& o) { return o.first == AId; });
-}
-
-void TnDMPowerParam::Avisar(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) {
-  // By index and on a copy: an observer may come or go while the others are told.
-  for (size_t i = 0; i < FObservadores.size(); ++i) {
-    const TnObservador o = FObservadores[i].second;
-    if (o) o(AParam, AAlteracao);
-  }
-}
-
 // ---- TnDMPowerParamTab -----------------------------------------------------------------------------------------
 
 int TnDMPowerParamTab::CriarTab(const QString& ACaption) {
@@ -665,26 +670,20 @@ void TnDMPowerParamTab::SetTabAtual(int AIndice) {
 
 QWidget* TnDMPowerParamTab::PaginaTab(int AIndice) const {
   TnFrmPowerParam* f = Form();
-  return f ? f->PaginaTab(AIndice) : nullptr;
+  return f ? InFormsPowerParam::Instalado()->PaginaTab(*f, AIndice) : nullptr;
 }
 
 // ---- TnDMPowerParamcxGrid --------------------------------------------------------------------------------------
 
-struct TnDMPowerParamcxGrid::TnGradeRef {
-  QPointer<TnGerentecxGrid> Gerente;
-};
-
-TnDMPowerParamcxGrid::TnDMPowerParamcxGrid() : FGrade(std::make_unique<TnGradeRef>()) {}
+TnDMPowerParamcxGrid::TnDMPowerParamcxGrid() = default;
 
 TnDMPowerParamcxGrid::~TnDMPowerParamcxGrid() {
-  DestruirForm();  // the form hands the grid back first
-  if (FGrade->Gerente) delete FGrade->Gerente.data();
+  DestruirForm();  // its grid widget shows the manager: it goes first
 }
 
 TnGerentecxGrid* TnDMPowerParamcxGrid::GetGerenteGrid() {
-  // Owned by the dialog (deleted above); the form only borrows it as a child while it lives.
-  if (!FGrade->Gerente) FGrade->Gerente = new TnGerentecxGrid();
-  return FGrade->Gerente;
+  if (!FGerente) FGerente = std::make_unique<TnGerentecxGrid>();
+  return FGerente.get();
 }
 
 void TnDMPowerParamcxGrid::SetDataSetGrid(TnClientDataSet* ADataSet) { GetGerenteGrid()->SetDataSet(ADataSet); }

@@ -3,13 +3,15 @@
 // enabled/visible/required), the dialog's tool buttons, its message list and message tree, and the dialog's logic
 // (Executar and the change handlers). It runs without any window: tests and view models drive it directly, and
 // the parameter item itself plays the part of the parameter's control (EdFindFieldControl). The form
-// TnFrmPowerParam is generated from it, only when a window is wanted (CriarForm), and follows it live.
+// TnFrmPowerParam is generated from it, only when a window is wanted (CriarForm), and follows it live; the data
+// module never includes it: the framework's widget part installs how forms are made (InFormsPowerParam).
 //
 // Life of a dialog: made by the class registry (or directly), parameters added in its constructor or in
 // DataModuleCreate; Configurar runs AntesConfigurar and DepoisConfigurar once (CriarForm configures first when
 // that has not happened yet); ConfigurarForm runs for each form made, for what needs widgets; Executar checks the
 // required parameters (EnParam) and then does the dialog's work in the subclass's override.
 #include "app/nDataModule_U.h"
+#include "core/nEvento_U.h"
 
 #include <QDate>
 #include <QList>
@@ -21,7 +23,9 @@
 #include <optional>
 #include <vector>
 
+class InProgresso;
 class QAbstractItemModel;
+class QObject;
 class QWidget;
 class TnClientDataSet;
 class TnDMPowerParam;
@@ -288,10 +292,14 @@ public:
   void Configurar();
   bool Configurado() const { return FConfigurado; }
   // Configures (once), then makes the form, or gives the one that exists. The data module keeps a pointer and
-  // destroys the form with itself; a Qt parent may own it as well.
+  // destroys the form with itself; a Qt parent may own it as well. Raises when no widget part installed the forms.
   TnFrmPowerParam* CriarForm(QWidget* AParent = nullptr);
   TnFrmPowerParam* Form() const;
   void DestruirForm();
+  // Opened from a menu: the dialog's form (CriarForm).
+  QWidget* FormMenu(QWidget* AParent) override;
+  // A progress frame over the form, for a long job the dialog runs; nullptr without a form.
+  std::unique_ptr<InProgresso> CriarProgressoForm() const;
 
   const QString& Caption() const { return FCaption; }
   void SetCaption(const QString& ACaption);
@@ -354,9 +362,8 @@ public:
   static bool TemServicoLookUp();
 
   // ---- the form follows through observers ------------------------------------------------------------------------
-  int Observar(TnObservador AObservador);
-  void RemoverObservador(int AId);
-  void Avisar(TnParam* AParam, TnAlteracaoPowerParam AAlteracao);
+  [[nodiscard]] TnConexao Observar(TnObservador AObservador) { return FObservadores.Conectar(std::move(AObservador)); }
+  void Avisar(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) { FObservadores(AParam, AAlteracao); }
 
 protected:
   // Before and after the set-up; DepoisConfigurar is the place for view models and handlers.
@@ -380,8 +387,7 @@ private:
   std::vector<std::unique_ptr<TnToolButton>> FToolButtons;
   std::vector<TnMensagem> FMensagens;
   std::vector<std::unique_ptr<TnNoMensagem>> FArvore;
-  std::vector<std::pair<int, TnObservador>> FObservadores;
-  int FProximoObservador = 1;
+  TnEvento<TnParam*, TnAlteracaoPowerParam> FObservadores;
   struct TnFormRef;
   std::unique_ptr<TnFormRef> FForm;
   QString FCaption;
@@ -393,6 +399,26 @@ private:
   bool FTemAlteracao = true;
   bool FMsgExibir = false;
   bool FMsgTreeExibir = false;
+};
+
+// How parameter forms are made. The framework's widget part installs it when it loads (ui/nFrmPowerParam_U.cpp), so
+// that a data module asks for its form by this alone and runs where no widget may exist.
+class InFormsPowerParam {
+public:
+  virtual ~InFormsPowerParam() = default;
+  // A new form following ADM, a child of AParent when given.
+  virtual TnFrmPowerParam* Criar(TnDMPowerParam& ADM, QWidget* AParent) = 0;
+  // The form as the object whose destruction ends it (the data module watches it).
+  virtual QObject* Objeto(TnFrmPowerParam& AForm) = 0;
+  // A page of a tab dialog's form.
+  virtual QWidget* PaginaTab(TnFrmPowerParam& AForm, int AIndice) = 0;
+  // The framework's progress frame over the form.
+  virtual std::unique_ptr<InProgresso> CriarProgresso(TnFrmPowerParam& AForm) = 0;
+  // The form as the window a main window shows.
+  virtual QWidget* Janela(TnFrmPowerParam& AForm) = 0;
+
+  static void Definir(std::shared_ptr<InFormsPowerParam> AForms);
+  static InFormsPowerParam* Instalado();
 };
 
 // With tab pages: the parameters on the first tab ("Parâmetros"), the dialog's own pages after it.
@@ -418,9 +444,9 @@ private:
   int FTabAtual = 0;
 };
 
-// With a grid under the parameters (the dialog's results). The grid manager is made on first request, without a
-// window; the form shows it while it exists and hands it back when it goes, so its columns and layout live as
-// long as the dialog.
+// With a grid under the parameters (the dialog's results). The grid manager holds the grid's whole state without a
+// window and is made on first request; each form shows it through a grid widget of its own, so its columns and
+// layout live as long as the dialog.
 class TnDMPowerParamcxGrid : public TnDMPowerParam {
 public:
   TnDMPowerParamcxGrid();
@@ -438,6 +464,5 @@ protected:
   void ConfiguracaoConcluida() override { ConfigurarCxGrid(); }
 
 private:
-  struct TnGradeRef;
-  std::unique_ptr<TnGradeRef> FGrade;
+  std::unique_ptr<TnGerentecxGrid> FGerente;
 };

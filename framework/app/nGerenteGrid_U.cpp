@@ -1,29 +1,16 @@
-#include "ui/nGerenteGrid_U.h"
-#include "ui/Nutilui_U.h"
+#include "app/nGerenteGrid_U.h"
 
-#include <QAction>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFrame>
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMenu>
-#include <QMimeData>
+#include <QItemSelectionModel>
 #include <QSettings>
-#include <QStyle>
-#include <QToolButton>
-#include <QTreeView>
-#include <QVBoxLayout>
 #include <nlohmann/json.hpp>
 
 #include "app/Ndialogs_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
+#include "app/nGridModelos_U.h"
 #include "core/Nutil_U.h"
 #include "core/nJson_U.h"
 #include "db/nClientDataSetModel_U.h"
 #include "db/nClientDataSet_U.h"
-#include "ui/nGridModelos_U.h"
 
 namespace {
 
@@ -49,95 +36,6 @@ TnArmazenamentoLayoutGrid ArmazenamentoIni() {
   };
   return a;
 }
-
-// The group-by box: the grouped columns as buttons (a click ungroups), and a drop target for header sections.
-class TnCaixaAgrupamento : public QFrame {
- public:
-  TnCaixaAgrupamento(QWidget* AParent, std::function<void(const QString&)> AAgrupar,
-                     std::function<void(const QString&)> ADesagrupar)
-      : QFrame(AParent), FAgrupar(std::move(AAgrupar)), FDesagrupar(std::move(ADesagrupar)) {
-    setAcceptDrops(true);
-    setFrameShape(QFrame::StyledPanel);
-    FLayout = new QHBoxLayout(this);
-    FLayout->setContentsMargins(4, 2, 4, 2);
-    FDica = new QLabel(QStringLiteral("Arraste o cabeçalho de uma coluna para cá para agrupar por ela"), this);
-    FDica->setEnabled(false);
-    FLayout->addWidget(FDica);
-    FLayout->addStretch();
-  }
-
-  void Atualizar(const QVector<QPair<QString, QString>>& AGrupos) {
-    for (QToolButton* b : FBotoes) {
-      FLayout->removeWidget(b);
-      b->hide();
-      b->deleteLater();  // it may be the button whose click got us here
-    }
-    FBotoes.clear();
-    FDica->setVisible(AGrupos.isEmpty());
-    int pos = 0;
-    for (const auto& [campo, caption] : AGrupos) {
-      auto* b = new QToolButton(this);
-      b->setText(caption + QStringLiteral("  ×"));
-      b->setToolTip(QStringLiteral("Clique para desagrupar"));
-      const QString nome = campo;
-      QObject::connect(b, &QToolButton::clicked, this, [this, nome] { FDesagrupar(nome); });
-      FLayout->insertWidget(pos++, b);
-      FBotoes.push_back(b);
-    }
-  }
-
- protected:
-  void dragEnterEvent(QDragEnterEvent* AEvento) override {
-    if (AEvento->mimeData()->hasFormat(QLatin1String(TnCabecalhoGrid::MimeColuna))) AEvento->acceptProposedAction();
-  }
-  void dropEvent(QDropEvent* AEvento) override {
-    const QByteArray campo = AEvento->mimeData()->data(QLatin1String(TnCabecalhoGrid::MimeColuna));
-    if (campo.isEmpty()) return;
-    AEvento->acceptProposedAction();
-    FAgrupar(QString::fromUtf8(campo));
-  }
-
- private:
-  std::function<void(const QString&)> FAgrupar, FDesagrupar;
-  QHBoxLayout* FLayout;
-  QLabel* FDica;
-  std::vector<QToolButton*> FBotoes;
-};
-
-// First, prior, next, last, insert, delete, post, cancel, and the row position.
-class TnNavegadorGrid : public QWidget {
- public:
-  explicit TnNavegadorGrid(QWidget* AParent) : QWidget(AParent) {
-    auto* l = new QHBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(1);
-    const auto botao = [this, l](QStyle::StandardPixmap AIcone, const QString& ATexto, const QString& ADica) {
-      auto* b = new QToolButton(this);
-      if (AIcone != QStyle::SP_CustomBase)
-        b->setIcon(style()->standardIcon(AIcone));
-      else
-        b->setText(ATexto);
-      b->setToolTip(ADica);
-      b->setAutoRaise(true);
-      l->addWidget(b);
-      return b;
-    };
-    Primeiro = botao(QStyle::SP_MediaSkipBackward, {}, QStringLiteral("Primeiro"));
-    Anterior = botao(QStyle::SP_MediaSeekBackward, {}, QStringLiteral("Anterior"));
-    Proximo = botao(QStyle::SP_MediaSeekForward, {}, QStringLiteral("Próximo"));
-    Ultimo = botao(QStyle::SP_MediaSkipForward, {}, QStringLiteral("Último"));
-    Inserir = botao(QStyle::SP_CustomBase, QStringLiteral("+"), QStringLiteral("Inserir"));
-    Excluir = botao(QStyle::SP_CustomBase, QStringLiteral("−"), QStringLiteral("Excluir"));
-    Gravar = botao(QStyle::SP_CustomBase, QStringLiteral("✓"), QStringLiteral("Gravar"));
-    Cancelar = botao(QStyle::SP_CustomBase, QStringLiteral("✗"), QStringLiteral("Cancelar"));
-    Posicao = new QLabel(this);
-    l->addSpacing(8);
-    l->addWidget(Posicao);
-    l->addStretch();
-  }
-  QToolButton *Primeiro, *Anterior, *Proximo, *Ultimo, *Inserir, *Excluir, *Gravar, *Cancelar;
-  QLabel* Posicao;
-};
 
 }  // namespace
 
@@ -178,8 +76,7 @@ void TnGerenteColuna::SetIndex(int AIndex) {
 
 int TnGerenteColuna::GetLargura() const {
   if (FLargura > 0 || !Existe()) return FLargura;
-  const int w = FGerente->FCabecalho->sectionSize(FLogica + 1);
-  return w > 0 ? w : FGerente->FCabecalho->defaultSectionSize();
+  return FGerente->FLarguraPadrao;
 }
 
 void TnGerenteColuna::SetLargura(int ALargura) {
@@ -232,33 +129,23 @@ void TnGerenteColuna::SetOrdem(TnOrdemColuna AOrdem) {
 void TnGerenteColuna::SetBotao(const QString& ACaption, std::function<void(TnBookmark)> AOnClique) {
   FBotaoCaption = ACaption;
   FOnBotao = std::move(AOnClique);
-  if (FDelegate) {
-    if (Existe()) FGerente->FView->setItemDelegateForColumn(FLogica + 1, nullptr);
-    FDelegate->deleteLater();
-    FDelegate = nullptr;
-  }
-  if (FOnBotao) {
-    FDelegate = new TnDelegateBotaoGrid(
-        FBotaoCaption,
-        [this](const QModelIndex& AIndice) {
-          const TnBookmark bm = FGerente->BookmarkDoIndice(AIndice);
-          if (bm >= 0 && FOnBotao) FGerente->ExecutarProtegido([&] { FOnBotao(bm); });
-        },
-        FGerente);
-  }
   FGerente->Aplicar(false);
 }
 
 void TnGerenteColuna::ClicarBotao(TnBookmark ABookmark) const {
-  if (!FDelegate) return;
-  FDelegate->Clicar(FGerente->IndiceDoBookmark(ABookmark, FFieldName));
+  if (!FOnBotao || ABookmark < 0) return;
+  const QModelIndex i = FGerente->IndiceDoBookmark(ABookmark, FFieldName);
+  if (!i.isValid() || i.data(TnPapelGrid::EhGrupo).toBool()) return;
+  // a cell without text shows no button, unless the button has a caption of its own
+  if (FBotaoCaption.isEmpty() && i.data(Qt::DisplayRole).toString().isEmpty()) return;
+  FGerente->ExecutarProtegido([&] { FOnBotao(ABookmark); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-TnGerentecxGrid::TnGerentecxGrid(QWidget* AParent) : QWidget(AParent) { Montar(); }
+TnGerentecxGrid::TnGerentecxGrid(QObject* AParent) : QObject(AParent) { Montar(); }
 
-TnGerentecxGrid::TnGerentecxGrid(TnClientDataSet* ADataSet, QWidget* AParent, const QString& ANomeGrid)
-    : QWidget(AParent), FNomeGrid(ANomeGrid) {
+TnGerentecxGrid::TnGerentecxGrid(TnClientDataSet* ADataSet, QObject* AParent, const QString& ANomeGrid)
+    : QObject(AParent), FNomeGrid(ANomeGrid) {
   Montar();
   SetDataSet(ADataSet);
 }
@@ -273,91 +160,22 @@ TnGerentecxGrid::~TnGerentecxGrid() {
   }
   for (auto& c : FConexoesDataSet) disconnect(c);
   // the children go after this body: nothing of theirs may call back into a half-destroyed manager
-  for (QObject* o :
-       std::initializer_list<QObject*>{FProxyGrupo, FProxyOrdenacao, FCabecalho, FView, FView->selectionModel()})
+  for (QObject* o : std::initializer_list<QObject*>{FProxyGrupo, FProxyOrdenacao, FSelecao})
     if (o) o->disconnect(this);
 }
 
 void TnGerentecxGrid::Montar() {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(2);
-  FCaixaGrupo = new TnCaixaAgrupamento(
-      this, [this](const QString& ACampo) { SetGroupColumn(ACampo, true); },
-      [this](const QString& ACampo) { SetGroupColumn(ACampo, false); });
-  FView = new QTreeView(this);
-  FCabecalho = new TnCabecalhoGrid(FView);
-  FView->setHeader(FCabecalho);
-  FCabecalho->setFirstSectionMovable(false);  // the fixed column: tree, group text, selection check
-  FView->setUniformRowHeights(true);
-  FView->setRootIsDecorated(false);
-  FView->setAlternatingRowColors(true);
-  FView->setSortingEnabled(false);         // sorting is ours: several keys
-  FCabecalho->setSectionsClickable(true);  // the view's sorting switch turned the clicks off
-  FView->setAllColumnsShowFocus(true);
-  FView->setSelectionMode(QAbstractItemView::SingleSelection);
-  FView->setSelectionBehavior(QAbstractItemView::SelectRows);
-  FView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                         QAbstractItemView::SelectedClicked);
   FProxyOrdenacao = new TnProxyOrdenacaoGrid(this);
   FProxyGrupo = new TnProxyGrupoGrid(this);
   FProxyGrupo->SetSourceModel(FProxyOrdenacao);
-  FView->setModel(FProxyGrupo);
-  auto* nav = new TnNavegadorGrid(this);
-  FNavegador = nav;
-  FNavegador->setVisible(false);
-  FCabecalho->SetPermitirArrastarParaFora(FMostrarAgrupamento);
-  layout->addWidget(FCaixaGrupo);
-  layout->addWidget(FView, 1);
-  layout->addWidget(FNavegador);
-
+  // made before the reset handler below: it forgets its current row on a reset first, then we set it again
+  FSelecao = new QItemSelectionModel(FProxyGrupo, this);
   connect(FProxyGrupo, &QAbstractItemModel::modelReset, this, &TnGerentecxGrid::AoResetarModelo);
-  connect(FProxyGrupo, &TnProxyGrupoGrid::SelecaoAlterada, FCabecalho->viewport(), qOverload<>(&QWidget::update));
-  connect(FView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+  connect(FSelecao, &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& AAtual, const QModelIndex&) { AoMudarAtual(AAtual); });
-  connect(FCabecalho, &QHeaderView::sectionMoved, this, [this](int ALogica, int, int) { AoMoverSecao(ALogica); });
-  connect(FCabecalho, &QHeaderView::sectionResized, this,
-          [this](int ALogica, int, int ANovo) { AoRedimensionarSecao(ALogica, ANovo); });
-  connect(FCabecalho, &QHeaderView::sectionClicked, this, &TnGerentecxGrid::AoClicarCabecalho);
-  connect(FCabecalho, &QWidget::customContextMenuRequested, this, [this](const QPoint& APonto) {
-    const int l = FCabecalho->logicalIndexAt(APonto);
-    if (l <= 0) return;  // the fixed column has no menu
-    QMenu* m = CriarMenuCabecalho(l, this);
-    m->setAttribute(Qt::WA_DeleteOnClose);
-    m->popup(FCabecalho->mapToGlobal(APonto));
-  });
-  connect(FView, &QTreeView::collapsed, this, [this](const QModelIndex& AIndice) {
-    const QString c = FProxyGrupo->CaminhoGrupo(AIndice);
-    if (!FAplicando && !c.isEmpty() && !FGruposRecolhidos.contains(c)) FGruposRecolhidos << c;
-  });
-  connect(FView, &QTreeView::expanded, this, [this](const QModelIndex& AIndice) {
-    if (!FAplicando) FGruposRecolhidos.removeAll(FProxyGrupo->CaminhoGrupo(AIndice));
-  });
-
-  const auto mover = [this](void (TnClientDataSet::*AMetodo)()) {
-    return [this, AMetodo] {
-      if (FDataSet) ExecutarProtegido([&] { (FDataSet->*AMetodo)(); });
-    };
-  };
-  connect(nav->Primeiro, &QToolButton::clicked, this, mover(&TnClientDataSet::First));
-  connect(nav->Anterior, &QToolButton::clicked, this, mover(&TnClientDataSet::Prior));
-  connect(nav->Proximo, &QToolButton::clicked, this, mover(&TnClientDataSet::Next));
-  connect(nav->Ultimo, &QToolButton::clicked, this, mover(&TnClientDataSet::Last));
-  connect(nav->Inserir, &QToolButton::clicked, this, mover(&TnClientDataSet::Append));
-  connect(nav->Gravar, &QToolButton::clicked, this, mover(&TnClientDataSet::Post));
-  connect(nav->Cancelar, &QToolButton::clicked, this, mover(&TnClientDataSet::Cancel));
-  connect(nav->Excluir, &QToolButton::clicked, this, &TnGerentecxGrid::ExcluirAtual);
-
-  auto* excluir = new QAction(QStringLiteral("Excluir registro"), FView);
-  excluir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-  excluir->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  connect(excluir, &QAction::triggered, this, &TnGerentecxGrid::ExcluirAtual);
-  FView->addAction(excluir);
-  AtualizarCaixaGrupo();
-  AtualizarNavegador();
 }
 
-void TnGerentecxGrid::ExecutarProtegido(const std::function<void()>& AAcao) { Nutilui::ExecutarProtegido(AAcao); }
+void TnGerentecxGrid::ExecutarProtegido(const std::function<void()>& AAcao) { Ndialogs::ExecutarProtegido(AAcao); }
 
 QAbstractItemModel* TnGerentecxGrid::Modelo() const { return FProxyGrupo; }
 
@@ -375,8 +193,8 @@ void TnGerentecxGrid::LigarModelo(QAbstractItemModel* AModelo) {
   FProxyOrdenacao->setSourceModel(AModelo);
   SincronizarColunas();
   Aplicar(true);
-  AoMoverCursor();
-  AtualizarNavegador();
+  SeguirCursor();
+  Q_EMIT EstadoDadosAlterado();
 }
 
 QString TnGerentecxGrid::NomeColunaModelo(int AColuna) const {
@@ -391,8 +209,8 @@ void TnGerentecxGrid::SetDataSet(TnClientDataSet* ADataSet) {
   FDataSet = ADataSet;
   if (FDataSet) {
     FConexoesDataSet = {
-        connect(FDataSet, &TnClientDataSet::CursorMovido, this, &TnGerentecxGrid::AoMoverCursor),
-        connect(FDataSet, &TnClientDataSet::DadosAlterados, this, &TnGerentecxGrid::AtualizarNavegador),
+        connect(FDataSet, &TnClientDataSet::CursorMovido, this, &TnGerentecxGrid::SeguirCursor),
+        connect(FDataSet, &TnClientDataSet::DadosAlterados, this, &TnGerentecxGrid::EstadoDadosAlterado),
         connect(FDataSet, &QObject::destroyed, this, [this] { SetDataSet(nullptr); }),
     };
   }
@@ -410,6 +228,13 @@ std::vector<TnGerenteColuna*> TnGerentecxGrid::Colunas() const {
   for (const auto& c : FColunas)
     if (c->Existe()) r.push_back(c.get());
   std::sort(r.begin(), r.end(), [](auto* a, auto* b) { return a->FLogica < b->FLogica; });
+  return r;
+}
+
+std::vector<TnGerenteColuna*> TnGerentecxGrid::ColunasNaOrdem() const {
+  std::vector<TnGerenteColuna*> r;
+  for (TnGerenteColuna* c : FOrdem)
+    if (c->Existe()) r.push_back(c);
   return r;
 }
 
@@ -471,58 +296,29 @@ void TnGerentecxGrid::AplicarOrdenacao() {
     chaves.push_back({g->FLogica, o == TnOrdemColuna::Descendente ? Qt::DescendingOrder : Qt::AscendingOrder, true});
     grupos.push_back(g->FLogica);
   }
-  QHash<int, Qt::SortOrder> indicadores;
   for (const auto& [c, o] : FChavesOrdem) {
     if (!c->Existe()) continue;
-    indicadores.insert(c->FLogica + 1, o);  // header sections follow the fixed column
     if (!FGrupos.contains(c)) chaves.push_back({c->FLogica, o, false});
   }
   FProxyOrdenacao->SetChaves(chaves);
   FProxyGrupo->SetColunasGrupo(grupos);
-  FCabecalho->SetOrdens(indicadores);
-  FView->setRootIsDecorated(!grupos.isEmpty());
-  AtualizarCaixaGrupo();
+  Q_EMIT OrdenacaoAlterada();
 }
 
 void TnGerentecxGrid::AplicarColunas() {
-  ++FAplicando;
-  const bool selecao = FProxyGrupo->ColunaSelecaoAtiva();
-  const int niveis = int(FProxyGrupo->ColunasGrupo().size());
-  FCabecalho->SetSecaoSelecao(selecao ? 0 : -1);
   const int total = FModelo ? FModelo->columnCount() : 0;
-  // the fixed column first, then the fields in the grid's order
-  QVector<int> ordem{0};
-  for (TnGerenteColuna* c : FOrdem)
-    if (c->Existe() && c->FLogica < total) ordem << c->FLogica + 1;
-  for (int i = 0; i < ordem.size() && i < FCabecalho->count(); ++i) {
-    const int v = FCabecalho->visualIndex(ordem[i]);
-    if (v != i && v >= 0) FCabecalho->moveSection(v, i);
-  }
   QSet<int> somenteLeitura, checkBox;
   QHash<int, QString> captions;
-  for (int i = 0; i <= total; ++i) FView->setItemDelegateForColumn(i, nullptr);
   for (TnGerenteColuna* c : FOrdem) {
     if (!c->Existe() || c->FLogica >= total) continue;
-    const int secao = c->FLogica + 1;
-    FCabecalho->setSectionHidden(secao, !c->FVisivel);
-    if (c->FLargura > 0) FCabecalho->resizeSection(secao, c->FLargura);
     if (c->FReadOnly) somenteLeitura.insert(c->FLogica);
     if (c->FCheckBox) checkBox.insert(c->FLogica);
     if (!c->FCaption.isEmpty()) captions.insert(c->FLogica, c->FCaption);
-    if (c->FDelegate) FView->setItemDelegateForColumn(secao, c->FDelegate);
-  }
-  if (FCabecalho->count() > 0) {
-    // room for the tree's indentation and the selection check; hidden when it carries neither
-    const int largura = (niveis > 0 ? (niveis + 1) * FView->indentation() : 0) + (selecao ? 26 : 0);
-    FCabecalho->setSectionResizeMode(0, QHeaderView::Fixed);
-    FCabecalho->setSectionHidden(0, largura == 0);
-    if (largura > 0) FCabecalho->resizeSection(0, largura);
   }
   FProxyGrupo->SetColunasSomenteLeitura(somenteLeitura);
   FProxyGrupo->SetColunasCheckBox(checkBox);
   FProxyGrupo->SetCaptions(captions);
-  FCabecalho->viewport()->update();
-  --FAplicando;
+  Q_EMIT ColunasAlteradas();
 }
 
 void TnGerentecxGrid::AoResetarModelo() {
@@ -537,37 +333,126 @@ void TnGerentecxGrid::AoResetarModelo() {
       return;  // the re-sort resets the model again and comes back here
     }
   }
-  AplicarColunas();
-  RestaurarExpansao();
-  AoMoverCursor();
-  AtualizarNavegador();
+  SeguirCursor();
+  Q_EMIT EstadoDadosAlterado();
 }
 
-void TnGerentecxGrid::RestaurarExpansao() {
-  if (FProxyGrupo->ColunasGrupo().isEmpty()) return;
-  ++FAplicando;
-  FView->expandAll();
-  // a reset forgets the spans and the collapsed groups; the text of a group row spans the whole row
-  std::function<void(const QModelIndex&)> visitar = [&](const QModelIndex& APai) {
-    for (int r = 0; r < FProxyGrupo->rowCount(APai); ++r) {
-      const QModelIndex i = FProxyGrupo->index(r, 0, APai);
-      if (!i.data(TnPapelGrid::EhGrupo).toBool()) return;
-      FView->setFirstColumnSpanned(r, APai, true);
-      if (FGruposRecolhidos.contains(FProxyGrupo->CaminhoGrupo(i))) FView->collapse(i);
-      visitar(i);
-    }
-  };
-  visitar({});
-  --FAplicando;
+// ---- options
+void TnGerentecxGrid::SetPodeSelecionarCelula(bool AValor) {
+  FPodeSelecionarCelula = AValor;
+  Q_EMIT OpcoesAlteradas();
 }
+
+void TnGerentecxGrid::SetPodeOrdenarCampos(bool AValor) {
+  FPodeOrdenarCampos = AValor;
+  Q_EMIT OpcoesAlteradas();
+}
+
+void TnGerentecxGrid::SetGridReadOnly(bool AValor) {
+  FGridReadOnly = AValor;
+  FProxyGrupo->SetSomenteLeituraGeral(AValor);
+  Q_EMIT OpcoesAlteradas();
+}
+
+void TnGerentecxGrid::SetExibirNavigator(bool AValor) {
+  FExibirNavigator = AValor;
+  Q_EMIT OpcoesAlteradas();
+}
+
+void TnGerentecxGrid::SetGridAutoInsert(bool AValor) {
+  FGridAutoInsert = AValor;
+  Q_EMIT OpcoesAlteradas();
+}
+
+void TnGerentecxGrid::SetGridDeletar(bool AValor) {
+  FGridDeletar = AValor;
+  Q_EMIT OpcoesAlteradas();
+}
+
+void TnGerentecxGrid::SetMostrarOcultarAgrupamento(bool AValor) {
+  FMostrarAgrupamento = AValor;
+  Q_EMIT OpcoesAlteradas();
+}
+
+void TnGerentecxGrid::ExcluirAtual() {
+  if (!FDataSet || FGridReadOnly || !FGridDeletar || !FDataSet->Active() || FDataSet->IsEmpty()) return;
+  ExecutarProtegido([this] {
+    if (Ndialogs::nMessageDlg(QStringLiteral("Confirma a exclusão do registro?"), TnMsgDlgType::mtConfirmation,
+                              {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) == 0)
+      FDataSet->Delete();
+  });
+}
+
+// ---- sorting and grouping
+void TnGerentecxGrid::SetOrdenacao(const TnChaves& AChaves) {
+  FChavesOrdem.clear();
+  for (const auto& [nome, ordem] : AChaves) {
+    TnGerenteColuna* c = GetColuna(nome);
+    if (!c) continue;
+    const bool repetida =
+        std::any_of(FChavesOrdem.begin(), FChavesOrdem.end(), [c](const auto& p) { return p.first == c; });
+    if (!repetida) FChavesOrdem.push_back({c, ordem});
+  }
+  Aplicar(true);
+}
+
+TnGerentecxGrid::TnChaves TnGerentecxGrid::Ordenacao() const {
+  TnChaves r;
+  for (const auto& [c, o] : FChavesOrdem)
+    if (c->Existe()) r.push_back({c->FFieldName, o});
+  return r;
+}
+
+void TnGerentecxGrid::LimparOrdenacao() { SetOrdenacao({}); }
+
+void TnGerentecxGrid::ClicarCabecalho(int AColunaModelo, Qt::KeyboardModifiers AModificadores) {
+  if (AColunaModelo == 0) {
+    if (FProxyGrupo->ColunaSelecaoAtiva()) SelecionarTodos(EstadoSelecaoTodos() != Qt::Checked);
+    return;
+  }
+  TnGerenteColuna* c = ColunaDaLogica(AColunaModelo);
+  if (!c) return;
+  if (c->OnCliqueCabecalho) {
+    ExecutarProtegido(c->OnCliqueCabecalho);
+    return;
+  }
+  if (!FPodeOrdenarCampos) return;
+  const TnOrdemColuna atual = c->GetOrdem();
+  const TnOrdemColuna invertida =
+      atual == TnOrdemColuna::Ascendente ? TnOrdemColuna::Descendente : TnOrdemColuna::Ascendente;
+  if (AModificadores & Qt::ControlModifier) {
+    c->SetOrdem(TnOrdemColuna::Nenhuma);
+  } else if (AModificadores & Qt::ShiftModifier) {
+    c->SetOrdem(invertida);
+  } else {
+    const bool unica = FChavesOrdem.size() == 1 && FChavesOrdem.front().first == c;
+    FChavesOrdem.clear();
+    FChavesOrdem.push_back({c, (unica ? invertida : TnOrdemColuna::Ascendente) == TnOrdemColuna::Ascendente
+                                   ? Qt::AscendingOrder
+                                   : Qt::DescendingOrder});
+    Aplicar(true);
+  }
+}
+
+void TnGerentecxGrid::SetAgrupamento(const QStringList& ACampos) {
+  FGrupos.clear();
+  for (const QString& nome : ACampos)
+    if (TnGerenteColuna* c = GetColuna(nome); c && !FGrupos.contains(c)) FGrupos.push_back(c);
+  Aplicar(true);
+}
+
+QStringList TnGerentecxGrid::Agrupamento() const {
+  QStringList r;
+  for (TnGerenteColuna* g : FGrupos)
+    if (g->Existe()) r << g->FFieldName;
+  return r;
+}
+
+void TnGerentecxGrid::SetFormatoTotalGrupo(const QString& AFormato) { FProxyGrupo->SetFormatoTotal(AFormato); }
 
 void TnGerentecxGrid::ExpandirGrupos(bool AExpandir) {
-  ++FAplicando;
   FGruposRecolhidos.clear();
-  if (AExpandir) {
-    FView->expandAll();
-  } else {
-    FView->collapseAll();
+  if (!AExpandir) {
     std::function<void(const QModelIndex&)> visitar = [&](const QModelIndex& APai) {
       for (int r = 0; r < FProxyGrupo->rowCount(APai); ++r) {
         const QModelIndex i = FProxyGrupo->index(r, 0, APai);
@@ -578,20 +463,54 @@ void TnGerentecxGrid::ExpandirGrupos(bool AExpandir) {
     };
     visitar({});
   }
-  --FAplicando;
+  Q_EMIT ExpansaoAlterada();
 }
 
-// ---- cursor: the view's current row and the dataset's follow each other
-void TnGerentecxGrid::AoMoverCursor() {
+bool TnGerentecxGrid::GrupoRecolhido(const QModelIndex& AGrupo) const {
+  const QString c = FProxyGrupo->CaminhoGrupo(AGrupo);
+  return !c.isEmpty() && FGruposRecolhidos.contains(c);
+}
+
+void TnGerentecxGrid::SetGrupoRecolhido(const QModelIndex& AGrupo, bool ARecolhido) {
+  const QString c = FProxyGrupo->CaminhoGrupo(AGrupo);
+  if (c.isEmpty() || FGruposRecolhidos.contains(c) == ARecolhido) return;
+  if (ARecolhido)
+    FGruposRecolhidos << c;
+  else
+    FGruposRecolhidos.removeAll(c);
+  Q_EMIT ExpansaoAlterada();
+}
+
+// ---- selection column
+void TnGerentecxGrid::SetColunaSelecao(bool AAtiva) { FProxyGrupo->SetColunaSelecao(AAtiva); }
+bool TnGerentecxGrid::ColunaSelecao() const { return FProxyGrupo->ColunaSelecaoAtiva(); }
+void TnGerentecxGrid::SelecionarTodos(bool AValor) { FProxyGrupo->SelecionarTodos(AValor); }
+bool TnGerentecxGrid::Selecionado(TnBookmark ABookmark) const { return FProxyGrupo->Selecionado(ABookmark); }
+void TnGerentecxGrid::SetSelecionado(TnBookmark ABookmark, bool AValor) {
+  FProxyGrupo->SetSelecionado(ABookmark, AValor);
+}
+QVector<TnBookmark> TnGerentecxGrid::BookmarksSelecionados() const { return FProxyGrupo->BookmarksSelecionados(); }
+Qt::CheckState TnGerentecxGrid::EstadoSelecaoTodos() const { return FProxyGrupo->EstadoSelecaoTodos(); }
+
+void TnGerentecxGrid::SetCoresLinha(std::function<QColor(TnBookmark)> AFundo,
+                                    std::function<QColor(TnBookmark)> AFonte) {
+  FProxyGrupo->CorFundo = std::move(AFundo);
+  FProxyGrupo->CorFonte = std::move(AFonte);
+  AtualizarCores();
+}
+
+void TnGerentecxGrid::AtualizarCores() { Q_EMIT CoresAlteradas(); }
+
+// ---- cursor: the current row and the dataset's follow each other
+void TnGerentecxGrid::SeguirCursor() {
   if (!FDataSet || FSincronizando || !FDataSet->Active() || FDataSet->IsEmpty()) return;
   const QModelIndex i = IndiceDoBookmark(FDataSet->GetBookmark());
   if (!i.isValid()) return;
   FSincronizando = true;
-  FView->selectionModel()->setCurrentIndex(
-      i, QItemSelectionModel::ClearAndSelect |
-             (FPodeSelecionarCelula ? QItemSelectionModel::NoUpdate : QItemSelectionModel::Rows));
+  FSelecao->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
+                                   (FPodeSelecionarCelula ? QItemSelectionModel::NoUpdate : QItemSelectionModel::Rows));
   FSincronizando = false;
-  AtualizarNavegador();
+  Q_EMIT EstadoDadosAlterado();
 }
 
 void TnGerentecxGrid::AoMudarAtual(const QModelIndex& AAtual) {
@@ -601,7 +520,7 @@ void TnGerentecxGrid::AoMudarAtual(const QModelIndex& AAtual) {
   FSincronizando = true;
   ExecutarProtegido([&] { FDataSet->GotoBookmark(bm); });
   FSincronizando = false;
-  AtualizarNavegador();
+  Q_EMIT EstadoDadosAlterado();
 }
 
 TnBookmark TnGerentecxGrid::BookmarkDoIndice(const QModelIndex& AIndice) const {
@@ -637,229 +556,27 @@ QModelIndex TnGerentecxGrid::IndiceDoBookmark(TnBookmark ABookmark, const QStrin
   return FProxyGrupo->IndiceDaLinhaFonte(s.row(), coluna);
 }
 
-TnBookmark TnGerentecxGrid::BookmarkAtual() const { return BookmarkDoIndice(FView->currentIndex()); }
+TnBookmark TnGerentecxGrid::BookmarkAtual() const { return BookmarkDoIndice(FSelecao->currentIndex()); }
 
-// ---- header
-void TnGerentecxGrid::AoMoverSecao(int ALogica) {
-  if (FAplicando) return;
-  std::vector<TnGerenteColuna*> ordem;
-  for (int v = 0; v < FCabecalho->count(); ++v)
-    if (TnGerenteColuna* c = ColunaDaLogica(FCabecalho->logicalIndex(v)); c && c->Existe()) ordem.push_back(c);
-  FOrdem = std::move(ordem);
-  if (TnGerenteColuna* movida = ColunaDaLogica(ALogica)) {
-    const auto ganchos = OnColunaMovida;  // a hook may add hooks
-    for (const auto& g : ganchos) ExecutarProtegido([&] { g(*movida); });
-  }
-  AplicarColunas();  // the selection column stays first
+void TnGerentecxGrid::SetBookmarkAtual(TnBookmark ABookmark) {
+  const QModelIndex i = IndiceDoBookmark(ABookmark);
+  if (i.isValid()) FSelecao->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void TnGerentecxGrid::AoRedimensionarSecao(int ALogica, int ANovo) {
-  if (FAplicando || ANovo <= 0) return;  // hiding a section reports width 0
-  if (TnGerenteColuna* c = ColunaDaLogica(ALogica)) c->FLargura = ANovo;
+// ---- columns the user moves or sizes in a view
+void TnGerentecxGrid::MoverColuna(TnGerenteColuna& AColuna, int AIndex) {
+  auto& o = FOrdem;
+  const auto it = std::find(o.begin(), o.end(), &AColuna);
+  if (it == o.end()) return;
+  o.erase(it);
+  o.insert(o.begin() + std::clamp(AIndex, 0, int(o.size())), &AColuna);
+  OnColunaMovida.Percorrer([&](const auto& AManipulador) { ExecutarProtegido([&] { AManipulador(AColuna); }); });
+  Aplicar(false);
 }
 
-void TnGerentecxGrid::AoClicarCabecalho(int ALogica) {
-  if (ALogica == 0) {
-    if (FProxyGrupo->ColunaSelecaoAtiva()) SelecionarTodos(EstadoSelecaoTodos() != Qt::Checked);
-    return;
-  }
-  TnGerenteColuna* c = ColunaDaLogica(ALogica);
-  if (!c) return;
-  if (c->OnCliqueCabecalho) {
-    ExecutarProtegido(c->OnCliqueCabecalho);
-    return;
-  }
-  if (!FPodeOrdenarCampos) return;
-  const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
-  const TnOrdemColuna atual = c->GetOrdem();
-  const TnOrdemColuna invertida =
-      atual == TnOrdemColuna::Ascendente ? TnOrdemColuna::Descendente : TnOrdemColuna::Ascendente;
-  if (m & Qt::ControlModifier) {
-    c->SetOrdem(TnOrdemColuna::Nenhuma);
-  } else if (m & Qt::ShiftModifier) {
-    c->SetOrdem(invertida);
-  } else {
-    const bool unica = FChavesOrdem.size() == 1 && FChavesOrdem.front().first == c;
-    FChavesOrdem.clear();
-    FChavesOrdem.push_back({c, (unica ? invertida : TnOrdemColuna::Ascendente) == TnOrdemColuna::Ascendente
-                                   ? Qt::AscendingOrder
-                                   : Qt::DescendingOrder});
-    Aplicar(true);
-  }
+void TnGerentecxGrid::RegistrarLargura(TnGerenteColuna& AColuna, int ALargura) {
+  if (ALargura > 0) AColuna.FLargura = ALargura;
 }
-
-QMenu* TnGerentecxGrid::CriarMenuCabecalho(int AColunaModelo, QWidget* AParent) {
-  auto* menu = new QMenu(AParent);
-  if (TnGerenteColuna* col = ColunaDaLogica(AColunaModelo)) {
-    const QString nome = col->FFieldName;
-    if (FPodeOrdenarCampos) {
-      menu->addAction(QStringLiteral("Ordenar crescente"), this, [this, nome] {
-        SetOrdenacao({{nome, Qt::AscendingOrder}});
-      });
-      menu->addAction(QStringLiteral("Ordenar decrescente"), this, [this, nome] {
-        SetOrdenacao({{nome, Qt::DescendingOrder}});
-      });
-      menu->addAction(QStringLiteral("Remover ordenação"), this, [this, nome] { SetSortDirectionColumn(nome, {}); })
-          ->setEnabled(col->GetOrdem() != TnOrdemColuna::Nenhuma);
-      menu->addSeparator();
-    }
-    if (col->GetGroupIndex() < 0)
-      menu->addAction(QStringLiteral("Agrupar por esta coluna"), this, [this, nome] { SetGroupColumn(nome, true); });
-    else
-      menu->addAction(QStringLiteral("Desagrupar esta coluna"), this, [this, nome] { SetGroupColumn(nome, false); });
-    QAction* caixa = menu->addAction(QStringLiteral("Caixa de agrupamento"), this,
-                                     [this](bool AMarcado) { SetMostrarOcultarAgrupamento(AMarcado); });
-    caixa->setCheckable(true);
-    caixa->setChecked(FMostrarAgrupamento);
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("Ocultar esta coluna"), this, [this, nome] { SetVisibleColumn(nome, false); })
-        ->setEnabled(GetVisibleColumns().size() > 1);
-  }
-  QMenu* colunas = menu->addMenu(QStringLiteral("Colunas"));
-  for (TnGerenteColuna* c : Colunas()) {
-    QAction* a = colunas->addAction(c->GetCaption());
-    a->setCheckable(true);
-    a->setChecked(c->FVisivel);
-    connect(a, &QAction::toggled, this, [c](bool AMarcado) { c->SetVisivel(AMarcado); });
-  }
-  return menu;
-}
-
-// ---- options
-void TnGerentecxGrid::SetPodeSelecionarCelula(bool AValor) {
-  FPodeSelecionarCelula = AValor;
-  FView->setSelectionBehavior(AValor ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
-}
-
-void TnGerentecxGrid::SetPodeOrdenarCampos(bool AValor) { FPodeOrdenarCampos = AValor; }
-
-void TnGerentecxGrid::SetGridReadOnly(bool AValor) {
-  FGridReadOnly = AValor;
-  FProxyGrupo->SetSomenteLeituraGeral(AValor);
-  FView->setEditTriggers(AValor ? QAbstractItemView::NoEditTriggers
-                                : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                      QAbstractItemView::SelectedClicked);
-  AtualizarNavegador();
-}
-
-void TnGerentecxGrid::SetExibirNavigator(bool AValor) {
-  FExibirNavigator = AValor;
-  FNavegador->setVisible(AValor);
-  AtualizarNavegador();
-}
-
-void TnGerentecxGrid::SetGridAutoInsert(bool AValor) {
-  FGridAutoInsert = AValor;
-  AtualizarNavegador();
-}
-
-void TnGerentecxGrid::SetGridDeletar(bool AValor) {
-  FGridDeletar = AValor;
-  AtualizarNavegador();
-}
-
-void TnGerentecxGrid::SetMostrarOcultarAgrupamento(bool AValor) {
-  FMostrarAgrupamento = AValor;
-  FCaixaGrupo->setVisible(AValor);
-  FCabecalho->SetPermitirArrastarParaFora(AValor);
-}
-
-void TnGerentecxGrid::AtualizarCaixaGrupo() {
-  QVector<QPair<QString, QString>> grupos;
-  for (TnGerenteColuna* g : FGrupos)
-    if (g->Existe()) grupos.push_back({g->FFieldName, g->GetCaption()});
-  static_cast<TnCaixaAgrupamento*>(FCaixaGrupo)->Atualizar(grupos);
-}
-
-void TnGerentecxGrid::AtualizarNavegador() {
-  auto* nav = static_cast<TnNavegadorGrid*>(FNavegador);
-  if (!nav->isVisibleTo(this) && !FExibirNavigator) return;
-  const bool ativo = FDataSet && FDataSet->Active();
-  const int n = ativo ? FDataSet->RecordCount() : 0;
-  const int pos = ativo ? FDataSet->RecNo() : 0;
-  const bool editando =
-      ativo && (FDataSet->State() == TnDataSetState::dsEdit || FDataSet->State() == TnDataSetState::dsInsert);
-  nav->Primeiro->setEnabled(n > 0 && pos > 1);
-  nav->Anterior->setEnabled(n > 0 && pos > 1);
-  nav->Proximo->setEnabled(n > 0 && pos < n);
-  nav->Ultimo->setEnabled(n > 0 && pos < n);
-  nav->Inserir->setVisible(!FGridReadOnly && FGridAutoInsert);
-  nav->Inserir->setEnabled(ativo);
-  nav->Excluir->setVisible(!FGridReadOnly && FGridDeletar);
-  nav->Excluir->setEnabled(n > 0);
-  nav->Gravar->setVisible(!FGridReadOnly);
-  nav->Cancelar->setVisible(!FGridReadOnly);
-  nav->Gravar->setEnabled(editando);
-  nav->Cancelar->setEnabled(editando);
-  nav->Posicao->setText(n > 0 ? QStringLiteral("Registro %1 de %2").arg(pos).arg(n) : QString());
-}
-
-void TnGerentecxGrid::ExcluirAtual() {
-  if (!FDataSet || FGridReadOnly || !FGridDeletar || !FDataSet->Active() || FDataSet->IsEmpty()) return;
-  ExecutarProtegido([this] {
-    if (Ndialogs::nMessageDlg(QStringLiteral("Confirma a exclusão do registro?"), TnMsgDlgType::mtConfirmation,
-                              {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) == 0)
-      FDataSet->Delete();
-  });
-}
-
-// ---- sorting and grouping
-void TnGerentecxGrid::SetOrdenacao(const TnChaves& AChaves) {
-  FChavesOrdem.clear();
-  for (const auto& [nome, ordem] : AChaves) {
-    TnGerenteColuna* c = GetColuna(nome);
-    if (!c) continue;
-    const bool repetida =
-        std::any_of(FChavesOrdem.begin(), FChavesOrdem.end(), [c](const auto& p) { return p.first == c; });
-    if (!repetida) FChavesOrdem.push_back({c, ordem});
-  }
-  Aplicar(true);
-}
-
-TnGerentecxGrid::TnChaves TnGerentecxGrid::Ordenacao() const {
-  TnChaves r;
-  for (const auto& [c, o] : FChavesOrdem)
-    if (c->Existe()) r.push_back({c->FFieldName, o});
-  return r;
-}
-
-void TnGerentecxGrid::LimparOrdenacao() { SetOrdenacao({}); }
-
-void TnGerentecxGrid::SetAgrupamento(const QStringList& ACampos) {
-  FGrupos.clear();
-  for (const QString& nome : ACampos)
-    if (TnGerenteColuna* c = GetColuna(nome); c && !FGrupos.contains(c)) FGrupos.push_back(c);
-  Aplicar(true);
-}
-
-QStringList TnGerentecxGrid::Agrupamento() const {
-  QStringList r;
-  for (TnGerenteColuna* g : FGrupos)
-    if (g->Existe()) r << g->FFieldName;
-  return r;
-}
-
-void TnGerentecxGrid::SetFormatoTotalGrupo(const QString& AFormato) { FProxyGrupo->SetFormatoTotal(AFormato); }
-
-// ---- selection column
-void TnGerentecxGrid::SetColunaSelecao(bool AAtiva) { FProxyGrupo->SetColunaSelecao(AAtiva); }
-bool TnGerentecxGrid::ColunaSelecao() const { return FProxyGrupo->ColunaSelecaoAtiva(); }
-void TnGerentecxGrid::SelecionarTodos(bool AValor) { FProxyGrupo->SelecionarTodos(AValor); }
-bool TnGerentecxGrid::Selecionado(TnBookmark ABookmark) const { return FProxyGrupo->Selecionado(ABookmark); }
-void TnGerentecxGrid::SetSelecionado(TnBookmark ABookmark, bool AValor) {
-  FProxyGrupo->SetSelecionado(ABookmark, AValor);
-}
-QVector<TnBookmark> TnGerentecxGrid::BookmarksSelecionados() const { return FProxyGrupo->BookmarksSelecionados(); }
-Qt::CheckState TnGerentecxGrid::EstadoSelecaoTodos() const { return FProxyGrupo->EstadoSelecaoTodos(); }
-
-void TnGerentecxGrid::SetCoresLinha(std::function<QColor(TnBookmark)> AFundo,
-                                    std::function<QColor(TnBookmark)> AFonte) {
-  FProxyGrupo->CorFundo = std::move(AFundo);
-  FProxyGrupo->CorFonte = std::move(AFonte);
-  AtualizarCores();
-}
-
-void TnGerentecxGrid::AtualizarCores() { FView->viewport()->update(); }
 
 // ---- layout
 QString TnGerentecxGrid::ChaveLayout() const {
@@ -1063,7 +780,7 @@ void TnGerentecxGrid::SetVisibleColumns(const QString& ALista) {
 }
 
 void TnGerentecxGrid::GarantirColunaSempreNoFinal(const QString& ANome) {
-  OnColunaMovida.push_back([this, ANome](TnGerenteColuna&) {
+  FConexoesProprias.push_back(OnColunaMovida.Conectar([this, ANome](TnGerenteColuna&) {
     if (TnGerenteColuna* c = GetColuna(ANome)) c->SetIndex(9999);
-  });
+  }));
 }

@@ -1,15 +1,12 @@
 #pragma once
-// The model/view pieces behind the grid manager: a proxy that sorts on several columns, a proxy that groups the
-// sorted rows into a tree and adds the check-box selection column, the header that draws one sort indicator per
-// column and the select-all check, and the delegate of button cells. The grid manager (nGerenteGrid_U.h) wires
-// them; nothing here knows the dataset, only the item model's roles.
+// The models behind the grid manager: a proxy that sorts on several columns and a proxy that groups the sorted rows
+// into a tree and adds the check-box selection column. The grid manager (nGerenteGrid_U.h) wires them and its views
+// show them; nothing here knows the dataset, only the item model's roles, and nothing here is a widget.
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QHash>
-#include <QHeaderView>
 #include <QSet>
 #include <QSortFilterProxyModel>
-#include <QStyledItemDelegate>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -145,51 +142,4 @@ private:
   QHash<int, QString> FCaptions;
   bool FSomenteLeituraGeral = false;
   int FResetando = 0;
-};
-
-// The grid's header: a sort indicator on every sorted column (the plain header shows one), the select-all check on
-// the selection column, and a drag of a section out of the header (to the group-by box).
-class TnCabecalhoGrid : public QHeaderView {
-  Q_OBJECT
-public:
-  static constexpr const char* MimeColuna = "application/x-kiv-coluna-grid";
-
-  explicit TnCabecalhoGrid(QWidget* AParent = nullptr);
-  void SetOrdens(const QHash<int, Qt::SortOrder>& AOrdens);
-  void SetSecaoSelecao(int ASecao) { FSecaoSelecao = ASecao; }
-  void SetPermitirArrastarParaFora(bool AValor) { FArrastarParaFora = AValor; }
-
-protected:
-  void initStyleOptionForIndex(QStyleOptionHeader* AOpcao, int ALogica) const override;
-  void paintSection(QPainter* APintor, const QRect& ARet, int ALogica) const override;
-  void mousePressEvent(QMouseEvent* AEvento) override;
-  void mouseMoveEvent(QMouseEvent* AEvento) override;
-
-private:
-  QHash<int, Qt::SortOrder> FOrdens;
-  int FSecaoSelecao = -1;
-  bool FArrastarParaFora = false;
-  int FSecaoPressionada = -1;
-  QPoint FPontoPressao;
-};
-
-// A push button drawn in every data cell of a column; a click calls back with the cell. The caption is fixed, or the
-// cell's own text when empty; a cell without text has no button.
-class TnDelegateBotaoGrid : public QStyledItemDelegate {
-  Q_OBJECT
-public:
-  TnDelegateBotaoGrid(QString ACaption, std::function<void(const QModelIndex&)> AOnClique, QObject* AParent);
-  void paint(QPainter* APintor, const QStyleOptionViewItem& AOpcao, const QModelIndex& AIndice) const override;
-  QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
-  // Runs the click as if the user pressed the button of that cell (keyboard, tests).
-  void Clicar(const QModelIndex& AIndice) const;
-
-protected:
-  bool editorEvent(QEvent* AEvento, QAbstractItemModel* AModelo, const QStyleOptionViewItem& AOpcao,
-                   const QModelIndex& AIndice) override;
-
-private:
-  QString Texto(const QModelIndex& AIndice) const;
-  QString FCaption;
-  std::function<void(const QModelIndex&)> FOnClique;
 };

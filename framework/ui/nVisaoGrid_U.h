@@ -1,0 +1,106 @@
+#pragma once
+// TnVisaoGrid: the grid widget, a view bound to a grid manager (app/nGerenteGrid_U.h) that holds all the grid's
+// state. It shows the manager's model in a tree view (sharing its current row and selection), with an optional
+// group-by box above and a navigator below, and hands every user gesture (moving, sizing or clicking a column
+// header, collapsing a group, the header menu, a button cell) back to the manager. Only forms make it; the manager
+// must outlive it or the view goes blank when the manager goes.
+#include <QHash>
+#include <QHeaderView>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QWidget>
+#include <functional>
+
+class QMenu;
+class QTreeView;
+class TnDelegateBotaoGrid;
+class TnGerenteColuna;
+class TnGerentecxGrid;
+
+// The grid's header: a sort indicator on every sorted column (the plain header shows one), the select-all check on
+// the selection column, and a drag of a section out of the header (to the group-by box).
+class TnCabecalhoGrid : public QHeaderView {
+  Q_OBJECT
+public:
+  static constexpr const char* MimeColuna = "application/x-kiv-coluna-grid";
+
+  explicit TnCabecalhoGrid(QWidget* AParent = nullptr);
+  void SetOrdens(const QHash<int, Qt::SortOrder>& AOrdens);
+  void SetSecaoSelecao(int ASecao) { FSecaoSelecao = ASecao; }
+  void SetPermitirArrastarParaFora(bool AValor) { FArrastarParaFora = AValor; }
+
+protected:
+  void initStyleOptionForIndex(QStyleOptionHeader* AOpcao, int ALogica) const override;
+  void paintSection(QPainter* APintor, const QRect& ARet, int ALogica) const override;
+  void mousePressEvent(QMouseEvent* AEvento) override;
+  void mouseMoveEvent(QMouseEvent* AEvento) override;
+
+private:
+  QHash<int, Qt::SortOrder> FOrdens;
+  int FSecaoSelecao = -1;
+  bool FArrastarParaFora = false;
+  int FSecaoPressionada = -1;
+  QPoint FPontoPressao;
+};
+
+// A push button drawn in every data cell of a column; a click calls back with the cell. The caption is fixed, or the
+// cell's own text when empty; a cell without text has no button.
+class TnDelegateBotaoGrid : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  TnDelegateBotaoGrid(QString ACaption, std::function<void(const QModelIndex&)> AOnClique, QObject* AParent);
+  void paint(QPainter* APintor, const QStyleOptionViewItem& AOpcao, const QModelIndex& AIndice) const override;
+  QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
+  // Runs the click as if the user pressed the button of that cell (keyboard, tests).
+  void Clicar(const QModelIndex& AIndice) const;
+  const QString& Caption() const { return FCaption; }
+
+protected:
+  bool editorEvent(QEvent* AEvento, QAbstractItemModel* AModelo, const QStyleOptionViewItem& AOpcao,
+                   const QModelIndex& AIndice) override;
+
+private:
+  QString Texto(const QModelIndex& AIndice) const;
+  QString FCaption;
+  std::function<void(const QModelIndex&)> FOnClique;
+};
+
+class TnVisaoGrid : public QWidget {
+  Q_OBJECT
+public:
+  TnVisaoGrid(TnGerentecxGrid& AGerente, QWidget* AParent = nullptr);
+  ~TnVisaoGrid() override;
+
+  TnGerentecxGrid* Gerente() const;
+  QTreeView* View() const { return FView; }
+  TnCabecalhoGrid* Cabecalho() const { return FCabecalho; }
+  QWidget* CaixaAgrupamento() const { return FCaixaGrupo; }
+  QWidget* Navegador() const { return FNavegador; }
+  // The delegate of a column's buttons, nullptr when it has none.
+  TnDelegateBotaoGrid* DelegateBotao(const TnGerenteColuna& AColuna) const;
+
+  // The header's context menu for a model column ("Agrupar por esta coluna", sorting, hiding, the column list).
+  QMenu* CriarMenuCabecalho(int AColunaModelo, QWidget* AParent);
+
+private:
+  void Montar();
+  void AplicarColunas();
+  void AplicarOrdenacao();
+  void AplicarOpcoes();
+  void AoResetarModelo();
+  void AoMoverSecao(int ALogica);
+  void AoRedimensionarSecao(int ALogica, int ANovo);
+  void AtualizarCaixaGrupo();
+  void AtualizarNavegador();
+  void RestaurarExpansao();
+  void AoDestruirGerente();
+  TnGerenteColuna* ColunaDaSecao(int ALogica) const;
+
+  QPointer<TnGerentecxGrid> FGerente;
+  QTreeView* FView;
+  TnCabecalhoGrid* FCabecalho;
+  QWidget* FCaixaGrupo;
+  QWidget* FNavegador;
+  QHash<const TnGerenteColuna*, TnDelegateBotaoGrid*> FDelegates;  // children of this widget
+  int FAplicando = 0;
+};

@@ -1,0 +1,134 @@
+#pragma once
+// "Movimentar Ocorrência": the modal process dialog in which a user finishes, reopens or edits one occurrence
+// (status, help-desk situation, responsible users, due dates, checklist, a note and attachments), with the
+// occurrence's header above the parameters, its movement history on the tab "Histórico" and, for an occurrence that
+// concludes automatically, the tab "Baixas Automáticas" with its document searches.
+//
+// This data module holds everything the window shows, without a window: the twelve parameters, the attachment list
+// (cdsArquivos, one row per attachment, keyed by the record's order number), the header (Cabecalho), the history
+// (Historicos), the document searches (cdsPesquisas) and the four attachment buttons with their states. Every
+// decision is its view model's (TnKivMovimentarOcorrenciaViewModel); the window draws and forwards.
+//
+// The tax-calendar window opens it by the registered name "TnKivDPMovimentarOcorrencia", hands it the movement data
+// with SetDados before the set-up, shows it modally and reads FOk afterwards. Opened from its menu it has no
+// occurrence: it shows nothing and moves nothing.
+#include "model/nKivViewPadrao_U.h"
+#include "occurrences/nKivMovimentarOcorrenciaViewModel_U.h"
+#include "app/nDMPowerParam_U.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TnClientDataSet;
+class TnKivMovimentacaoHistoricos;
+class TnKivMovimentacaoOcorrenciaDados;
+class TnKivMovimentarOcorrenciaHeader;
+
+namespace NkivMovimentarOcorrencia {
+// The options of a responsible-users check list: full name (NOMEUSUARIOCOMPL) = code (CODIGOUSUARIO) in name order,
+// built whole so that a name holding "=" or ";" keeps its own code. The dataset's order is left as it was.
+QList<TnOpcaoParametro> OpcoesResponsaveis(TnClientDataSet& ACds);
+}  // namespace NkivMovimentarOcorrencia
+
+class TnKivDPMovimentarOcorrencia : public TnDMPowerParamTab, public InKivMovimentarOcorrenciaView {
+public:
+  // Captions of the attachment buttons (also their hints), with their images and shortcuts.
+  static constexpr const char* BotaoAnexar = "Anexar Arquivos...";
+  static constexpr const char* BotaoRemover = "Remover Arquivo Selecionado";
+  static constexpr const char* BotaoDesfazer = "Desfazer Exclusão de Arquivo";
+  static constexpr const char* BotaoSalvar = "Salvar Arquivo Selecionado";
+  // The two reports that list an occurrence's movements, by the names they are registered under.
+  static constexpr const char* RelatorioMovimentacoes = "nKivRRMovimentacoesOcorrencias";
+  static constexpr const char* RelatorioAtendimentos = "nKivRRAtendimentosVexta";
+  // Tabs.
+  static constexpr const char* TabMovimentar = "Movimentar";
+  static constexpr const char* TabHistorico = "Histórico";
+  static constexpr const char* TabBaixasAutomaticas = "Baixas Automáticas";
+
+  TnKivDPMovimentarOcorrencia();
+  ~TnKivDPMovimentarOcorrencia() override;
+
+  // The movement data of the occurrence (not owned; the opener frees it after the dialog). Before the set-up.
+  void SetDados(TnKivMovimentacaoOcorrenciaDados* ADados) { FDados = ADados; }
+  // The framework's checks, then the view model's execution.
+  void Executar() override;
+  bool PegarEhShowModal() const { return true; }
+
+  TnKivMovimentarOcorrenciaViewModel* ViewModel() const;
+  // True once the occurrence was moved.
+  bool FOk() const;
+
+  // ---- what the window shows -------------------------------------------------------------------------------------
+  TnClientDataSet& CdsArquivos() const { return *FCdsArquivos; }
+  TnClientDataSet& CdsPesquisas() const { return *FCdsPesquisas; }
+  // Made by the first header call of the view model; nullptr before.
+  TnKivMovimentarOcorrenciaHeader* Cabecalho() const { return FCabecalho.get(); }
+  TnKivMovimentacaoHistoricos& Historicos() const { return *FHistoricos; }
+  // Moves the attachment list to the row of that order number (the grid's selection); false when none has it.
+  bool SelecionarArquivo(int AOrdem);
+  // Add always; save with any row; remove and undo by the current row (removal allowed, marked for removal).
+  void AtualizarBotoesArquivos();
+
+  // ---- reports -----------------------------------------------------------------------------------------------------
+  QStringList PegarRelatorios() const;
+  // "name=value" entries for either report; empty for another name.
+  QStringList PegarParamRelatorios(const QString& ARelatorio) const;
+  // The report of that name with its parameters, when a class of that name is registered; nullptr (and nothing done)
+  // before the reports exist.
+  std::unique_ptr<TnDataModule> AbrirRelatorio(const QString& ARelatorio) const;
+
+  // ---- InKivArquivosView -------------------------------------------------------------------------------------------
+  void AddArquivoNaLista(const TnKivArquivo& AArq, bool AEhNovo) override;
+  void RemoverArquivoPorOrdem(int AOrdem) override;
+  void AtualizarArquivo(const TnKivArquivo& AArquivo) override;
+  int GetObjectArquivoSelecionado() override;
+
+  // ---- InKivMovimentarOcorrenciaView -------------------------------------------------------------------------------
+  TnAcaoProgresso GetAcaoProgresso() override;
+  void AtivarBaixaAutomatica(bool AExibirAviso) override;
+  void CarregarChecklist(const std::vector<TnKivCheckListItem>& AItens) override;
+  void CarregarHistoricos(TnKivMovimentacaoOcorrenciaDados& ADados) override;
+  void CarregarResponsaveis(TnClientDataSet& ACds) override;
+  void ConfigStatusAtendimento(const QStringList& ANomesValores) override;
+  void MarcarResponsaveis(TnClientDataSet& ACds) override;
+  void InitHeader() override;
+  void SetHeaderAssunto(const QString& AValor) override;
+  void SetHeaderAtividade(const QString& AValor) override;
+  void SetHeaderColaboradores(const QString& AValor) override;
+  void SetHeaderCompetencia(const QDateTime& AValor) override;
+  void SetHeaderConcluidoPor(const QString& AValor) override;
+  void SetHeaderDataAbertura(const QString& AValor) override;
+  void SetHeaderFluxo(const QString& AValor) override;
+  void SetHeaderHoraConclusao(const QString& AValor) override;
+  void SetHeaderInformacoes(const QString& AValor) override;
+  void SetHeaderNumeroChamado(const QString& AValor) override;
+  void SetHeaderRazaoSocial(const QString& AValor) override;
+  void SetHeaderStatus(const QString& AValor) override;
+  void SetHeaderStatusAtend(const QString& AValor) override;
+  void SetHeaderTempoEstimado(const QString& AValor) override;
+  void SetHeaderUsuarioAbertura(const QString& AValor) override;
+  void SetHeaderVencimentoInterno(const QDateTime& AValor) override;
+  void SetHeaderVencimentoLegal(const QDateTime& AValor) override;
+
+protected:
+  void DepoisConfigurar() override;
+  void npqPowerParamParamChange(TnParam& AParam) override;
+
+private:
+  TnKivMovimentarOcorrenciaHeader& Header();
+  void CriarBotoesArquivos();
+  void CarregarPesquisas();
+
+  TnKivMovimentacaoOcorrenciaDados* FDados = nullptr;
+  std::unique_ptr<TnClientDataSet> FCdsArquivos;
+  std::unique_ptr<TnClientDataSet> FCdsPesquisas;
+  std::unique_ptr<TnKivMovimentarOcorrenciaHeader> FCabecalho;
+  std::unique_ptr<TnKivMovimentacaoHistoricos> FHistoricos;
+  TnToolButton* FToolButtonAddArquivo = nullptr;
+  TnToolButton* FToolButtonRemoverArquivo = nullptr;
+  TnToolButton* FToolButtonReverterRemocaoArquivo = nullptr;
+  TnToolButton* FToolButtonSalvarArquivo = nullptr;
+  // Last: the view model goes first, before what it shows.
+  TnKivVinculoViewModel FVinculo;
+};

@@ -1,0 +1,196 @@
+#include "occurrences/nKivOcorrenciasExemplo_U.h"
+
+#include "app/nConfiguracaoUsuario_U.h"
+#include "core/Nutil_U.h"
+#include "core/nException_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nDMConexao_U.h"
+#include "generation/nKivCatalogoExemplo_U.h"
+#include "generation/nKivGeradorOcorrenciasEsporadicas_U.h"
+#include "model/nKivModels_U.h"
+#include "occurrences/nKivMovimentadorOcorrencias_U.h"
+#include "suite/nSuiteUsuario_U.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// Maria may do everything; João works the calendar (the suite's sample office).
+constexpr int kMaria = 1;
+constexpr int kJoao = 2;
+// Days ahead of today from which the two due dates are sought (the first working day), so that both show as pending
+// on a first run.
+constexpr int kDiasMovimentada = 3;
+constexpr int kDiasBaixaAutomatica = 7;
+constexpr int kDiasProcura = 30;
+
+// The sample catalogue runs this part after it, in its transaction (generation may not call occurrences itself).
+void RegistrarNoCatalogo() {
+  NkivExemplo::RegistrarEtapaExemplo([](TnDMConexao& AConexao) { NkivExemplo::CriarOcorrenciasExemplo(AConexao); });
+}
+const bool gRegistrado = (RegistrarNoCatalogo(), true);
+
+QString L(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
+  return Nutil::ValorParaSQL(AValor, ATipo);
+}
+
+// What a sample occurrence hangs on: a configuration, the flow copy and the activity copy in it.
+struct TnAlvo {
+  qint64 Configuracao = 0;
+  qint64 Fluxo = 0;
+  qint64 Atividade = 0;
+};
+
+// The copy of the admission activity in the configuration of that establishment; empty when the catalogue lacks it.
+TnAlvo Alvo(int AEmpresa, int AEstab) {
+  TnAlvo r;
+  auto ds = Nutildb::ExecutarSQL(
+      QStringLiteral("select c.ID CONFIGURACAO, fa.FLUXOID FLUXO, a.ID ATIVIDADE from KIVOCONFIGURACAO c "
+                     "join KIVOPROCEDIMENTOFLUXOS pf on pf.PROCEDIMENTOID = c.PROCEDIMENTOID "
+                     "join KIVOFLUXOATIVIDADES fa on fa.FLUXOID = pf.FLUXOID "
+                     "join KIVOATIVIDADES a on a.ID = fa.ATIVIDADEID "
+                     "where c.CODIGOEMPRESA = %1 and c.CODIGOESTAB = %2 and a.NOME = %3 order by c.ID")
+          .arg(L(AEmpresa, TnFieldType::ftInteger), L(AEstab, TnFieldType::ftInteger),
+               L(QString::fromUtf8(NkivExemplo::NomeAtividadeAdmissao))));
+  if (ds->IsEmpty()) return r;
+  ds->First();
+  r.Configuracao = ds->Fields(0).AsLargeInt();
+  r.Fluxo = ds->Fields(1).AsLargeInt();
+  r.Atividade = ds->Fields(2).AsLargeInt();
+  return r;
+}
+
+// A sporadic occurrence on the first day from today + ADias that the generator accepts (a working day).
+qint64 CriarOcorrencia(const TnAlvo& AAlvo, int ADias, int AResponsavel, const QString& AInformacoes) {
+  TnKivGeradorOcorrenciasEsporadicasRequest req;
+  req.EmpresaConfiguracaoId = AAlvo.Configuracao;
+  req.FluxoId = AAlvo.Fluxo;
+  req.AtividadeIdList = {AAlvo.Atividade};
+  req.Responsaveis = {AResponsavel};
+  req.Informacoes = AInformacoes;
+  req.AgendaItemOrigemOcorrencia = TnAgendaItemOrigemOcorrencia::isKIVO;
+  TnKivGeradorOcorrenciasEsporadicas gerador;
+  QString erro;
+  for (int d = ADias; d < ADias + kDiasProcura; ++d) {
+    req.Data = Nutil::DataAtual().addDays(d);
+    req.Competencia = QDate(req.Data.year(), req.Data.month(), 1);
+    erro = gerador.Validar(req).Erro;
+    if (erro.isEmpty()) {
+      const QList<qint64> ids = gerador.GerarOcorrenciasEsporadicas(req, false);
+      if (ids.size() != 1) break;
+      return ids.first();
+    }
+  }
+  throw Exception(QStringLiteral("Ocorrência de exemplo não criada: ") + erro);
+}
+
+void Movimentar(TnKivMovOcorrenciasRequest& ARequest) {
+  TnKivMovimentadorOcorrencias movimentador;
+  movimentador.Movimentar(ARequest, false, true);
+}
+
+// Maria's admission job, half done.
+void MovimentarAdmissao(qint64 AId) {
+  TnKivMovOcorrenciasRequest primeira;
+  primeira.OcorrenciaIdList = {AId};
+  primeira.MovimentacaoTipo = TnKivMovimentacaoTipo::mtNone;
+  primeira.Notas = QStringLiteral("Documentos da Ana Beatriz recebidos do cliente; conferência iniciada.");
+  primeira.AlterarChecklist = true;
+  primeira.CheckListItensMarcados = {1};
+  primeira.AlterarResponsaveis = true;
+  primeira.Responsaveis = {kMaria, kJoao};
+  Movimentar(primeira);
+
+  QTemporaryDir pasta;
+  if (!pasta.isValid()) throw Exception(QStringLiteral("Pasta temporária indisponível para o arquivo de exemplo."));
+  const QString caminho = pasta.filePath(QString::fromUtf8(NkivExemplo::NomeArquivoFichaRegistro));
+  QFile arquivo(caminho);
+  if (!arquivo.open(QIODevice::WriteOnly))
+    throw Exception(QStringLiteral("Não foi possível gravar o arquivo de exemplo ") + caminho);
+  arquivo.write(QStringLiteral("Ficha de registro de empregado\n"
+                               "Nome: Ana Beatriz Souza\n"
+                               "Cargo: Auxiliar administrativa\n"
+                               "Admissão: a combinar com o cliente\n")
+                    .toUtf8());
+  arquivo.close();
+
+  TnKivMovOcorrenciasRequest segunda;
+  segunda.OcorrenciaIdList = {AId};
+  segunda.MovimentacaoTipo = TnKivMovimentacaoTipo::mtNone;
+  segunda.Notas = QStringLiteral("Evento S-2200 enviado ao eSocial; falta registrar o contrato de trabalho.");
+  segunda.AlterarChecklist = true;
+  segunda.CheckListItensMarcados = {1, 2};
+  segunda.ArquivosIncluidos = {caminho};
+  Movimentar(segunda);
+}
+
+// The search the messaging integration files for this admission, not concluded yet.
+void AdicionarPesquisa(qint64 AId) {
+  const int codigo =
+      Nutil::VarToIntDef(Nutildb::PegarValorCampo(QStringLiteral("PESQUISA"), QStringLiteral("MAX(CODIGOPESQUISA)"), {}), 0) +
+      1;
+  Nutildb::ExecutarSQLDireto(QStringLiteral("insert into PESQUISA (CODIGOPESQUISA, NOME, EHGUIAKIVO) values (%1, %2, %3)")
+                                 .arg(L(codigo, TnFieldType::ftInteger),
+                                      L(QString::fromUtf8(NkivExemplo::NomePesquisaAdmissao)),
+                                      L(true, TnFieldType::ftBoolean)));
+  Nutildb::ExecutarSQLDireto(
+      QStringLiteral("insert into PESQUISAKIVO (CODIGOPESQUISA, CRITERIOBUSCAOCORRENCIA, PESQUISAATIVA) values "
+                     "(%1, '0', %2)")
+          .arg(L(codigo, TnFieldType::ftInteger), L(true, TnFieldType::ftBoolean)));
+  Nutildb::ExecutarSQLDireto(
+      QStringLiteral("insert into KIVOOCORRENCIAPESQUISA (CODIGOPESQUISA, CONCLUIDO, CODKATIVIDADEOCORRENCIA) values "
+                     "(%1, %2, %3)")
+          .arg(L(codigo, TnFieldType::ftInteger), L(false, TnFieldType::ftBoolean), L(AId, TnFieldType::ftLargeint)));
+}
+
+// Logs Maria in for the job, on the connection and in the application layer, and puts things back afterwards.
+class TnComoMaria {
+public:
+  explicit TnComoMaria(TnDMConexao& AConexao)
+      : FConexao(AConexao),
+        FCodigoAnterior(AConexao.GetCodigoUsuarioLogado()),
+        FUsuario(Nsuite::ParaConfiguracaoUsuario(Nsuite::CarregarUsuarioPorCodigo(AConexao, kMaria))) {
+    FConexao.SetCodigoUsuarioLogado(kMaria);
+  }
+  ~TnComoMaria() { FConexao.SetCodigoUsuarioLogado(FCodigoAnterior); }
+  TnComoMaria(const TnComoMaria&) = delete;
+  TnComoMaria& operator=(const TnComoMaria&) = delete;
+
+private:
+  TnDMConexao& FConexao;
+  int FCodigoAnterior;
+  TnUsuarioLogadoEscopo FUsuario;
+};
+
+}  // namespace
+
+namespace NkivExemplo {
+
+TnOcorrenciasExemplo CriarOcorrenciasExemplo(TnDMConexao& AConexao) {
+  (void)gRegistrado;
+  // The generator and the engine work on the process connection: another one would split the job in two.
+  if (!Ndmconexao_u::Aberta() || &AConexao != &nDMConexao())
+    throw Exception(QStringLiteral("As ocorrências de exemplo só podem ser criadas na conexão principal do programa."));
+  TnOcorrenciasExemplo r;
+  if (Nutil::VarToIntDef(Nutildb::PegarValorCampo(QStringLiteral("KIVOATIVIDADEOCORRENCIAS"), QStringLiteral("COUNT(*)"), {}),
+                         0) > 0)
+    return r;
+  const TnAlvo movimentada = Alvo(1, 1);
+  const TnAlvo automatica = Alvo(2, 1);
+  if (movimentada.Atividade == 0 || automatica.Atividade == 0) return r;
+
+  AConexao.EmTransacao([&] {
+    TnComoMaria maria(AConexao);
+    r.Movimentada = CriarOcorrencia(movimentada, kDiasMovimentada, kMaria,
+                                    QStringLiteral("Admissão de Ana Beatriz Souza, auxiliar administrativa."));
+    MovimentarAdmissao(r.Movimentada);
+    r.BaixaAutomatica = CriarOcorrencia(automatica, kDiasBaixaAutomatica, kJoao,
+                                        QStringLiteral("Admissão de Carlos Eduardo Lima, vendedor externo."));
+    AdicionarPesquisa(r.BaixaAutomatica);
+  });
+  Nutil::WriteLog(QStringLiteral("NkivExemplo"), QStringLiteral("Ocorrências de exemplo criadas."));
+  return r;
+}
+
+}  // namespace NkivExemplo

@@ -1,0 +1,32 @@
+#pragma once
+// The occurrences the sample office starts with, so that the movement dialogs have something to show on a first
+// run: two occurrences of the sporadic activity "Admissão de Funcionário", made by the sporadic generator and moved
+// by the movement engine as a user would.
+//  - In the first establishment of company 1: Maria's admission job, moved twice since (a note with the first
+//    checklist item ticked and João added as responsible; then the employee's registration form attached and the
+//    second item ticked): a movement history, a checklist ticked in part and an attached file.
+//  - In the first establishment of company 2: an admission that concludes automatically once the suite's messaging
+//    integration files the eSocial receipt: one document-search row (a search the sample adds to the suite), not
+//    concluded yet; João, its responsible user, may not move it by hand (he lacks write-off option 2).
+// They are written over the sample catalogue by nKivCriarDadosExemplo, in its transaction.
+#include <QtGlobal>
+
+class TnDMConexao;
+
+namespace NkivExemplo {
+
+inline constexpr const char* NomeAtividadeAdmissao = "Admissão de Funcionário";
+inline constexpr const char* NomePesquisaAdmissao = "Recibo do evento de admissão (eSocial S-2200)";
+inline constexpr const char* NomeArquivoFichaRegistro = "Ficha de registro - Ana Beatriz Souza.txt";
+
+struct TnOcorrenciasExemplo {
+  qint64 Movimentada = 0;          // with history, checklist and file
+  qint64 BaixaAutomatica = 0;      // with the document search
+};
+
+// Writes the two occurrences over the sample catalogue, as Maria (code 1), inside the caller's transaction (in a
+// level of its own: all or nothing). Returns their ids; nothing is written (both 0) when the module already has
+// occurrences or the sample catalogue is not there. AConexao must be the process connection.
+TnOcorrenciasExemplo CriarOcorrenciasExemplo(TnDMConexao& AConexao);
+
+}  // namespace NkivExemplo

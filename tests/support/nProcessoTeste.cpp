@@ -1,0 +1,59 @@
+#include "nProcessoTeste.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <cstdio>
+#include <exception>
+
+namespace {
+const char* const kVariavel = "KIV_TESTE_PROCESSO";
+
+QHash<QString, std::function<int()>>& Registro() {
+  static QHash<QString, std::function<int()>> r;
+  return r;
+}
+}  // namespace
+
+TnRegistroProcessoTeste::TnRegistroProcessoTeste(const char* ANome, std::function<int()> AFuncao) {
+  Registro().insert(QString::fromUtf8(ANome), std::move(AFuncao));
+}
+
+int ExecutarProcessoTesteSolicitado() {
+  const QString nome = qEnvironmentVariable(kVariavel);
+  if (nome.isEmpty()) return -1;
+  const auto it = Registro().constFind(nome);
+  if (it == Registro().cend()) {
+    std::fprintf(stderr, "processo de teste desconhecido: %s\n", qPrintable(nome));
+    return 100;
+  }
+  try {
+    return it.value()();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 101;
+  }
+}
+
+std::unique_ptr<QProcess> IniciarProcessoTeste(const QString& ANome, const QProcessEnvironment& AAmbiente) {
+  auto p = std::make_unique<QProcess>();
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert(AAmbiente);
+  ambiente.insert(QString::fromLatin1(kVariavel), ANome);
+  p->setProcessEnvironment(ambiente);
+  p->setProcessChannelMode(QProcess::MergedChannels);
+  p->start(QCoreApplication::applicationFilePath(), {});
+  return p;
+}
+
+TnFimProcessoTeste AguardarProcessoTeste(QProcess& AProcesso, int AMilissegundos) {
+  TnFimProcessoTeste r;
+  r.Terminou = AProcesso.waitForFinished(AMilissegundos);
+  if (!r.Terminou) {
+    AProcesso.kill();
+    AProcesso.waitForFinished(5000);
+  }
+  r.Caiu = AProcesso.exitStatus() == QProcess::CrashExit;
+  r.Codigo = AProcesso.exitCode();
+  r.Saida = AProcesso.readAll();
+  return r;
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The end-to-end harness: the program as a user starts it. Every screen is tested through it, reached by its menu
+// path, its fields filled and its buttons pressed with QTest, the database read afterwards.
+//
+// TnShellTeste starts the real shell through the same project nKiv's main runs (NkivPrograma::CriarProjeto): the
+// settings file, the connection, the schema, the sample office, the suite's fourteen libraries in their order
+// (nKivPkPb among them, loaded by file name as the program loads it) and the main window, whose first activation
+// the harness waits for. Each harness has folders of its own: the program's folder (the built libraries linked in,
+// plus the switch file "nkiv.TestComplete", so the program keeps the scripted dialog service: nothing blocks on a
+// message box), the configuration folder (kiv.ini) and the data folder (kiv.db and nKiv.log): a fresh embedded
+// database unless the options name another one. Widgets need QT_QPA_PLATFORM=offscreen (the test main sets it) or
+// a display (xvfb-run, for the README's pictures).
+//
+// A test program that uses it links nKivTesteShell and the shell's units (nKivShell), never nKivPkPb: the module
+// comes in as the program gets it. Read the database with the helpers of nFixturesModulo.h (Nfixtures::Numero,
+// Valor, Coluna): they run on the program's own connection.
+//
+// Example:
+//   TnShellTeste shell({.Agora = QDateTime(QDate(2026, 2, 10), QTime(9, 0))});
+//   ASSERT_TRUE(shell.Iniciar());
+//   QWidget* janela = shell.AcionarMenu("Movimentos/Gerar Agenda");
+//   ASSERT_NE(janela, nullptr);
+//   TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pData"), "31032026");
+//   ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
+//   EXPECT_EQ(TnShellTeste::Arvore(janela).value(0), "Agenda gerada com sucesso para 4 configurações de empresas");
+//   EXPECT_GT(Nfixtures::Numero("select count(*) from KIVOATIVIDADEOCORRENCIAS"), 0);
+#include "app/Ndialogs_U.h"
+#include "core/nConfiguracoes_U.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QObject;
+class QWidget;
+class TnFrmMenu;
+class TnUsuarioLogadoEscopo;
+
+namespace NkivInicio {
+class TnProjeto;
+}
+
+// What a harness starts with.
+struct TnOpcoesShellTeste {
+  // The database kiv.ini names (a PostgreSQL one from CriarBancoTeste, say); none: a fresh embedded database in
+  // the harness's data folder.
+  std::optional<TnConfiguracaoBanco> Banco{};
+  // More switch files beside the program ("prev" shows the internal menu entries, "logar_lote"...).
+  QStringList ArquivosPrograma{};
+  // A fixed clock for the whole run (the sample office's years follow it); invalid: the system's.
+  QDateTime Agora{};
+};
+
+class TnShellTeste {
+public:
+  using TnOpcoes = TnOpcoesShellTeste;
+
+  explicit TnShellTeste(TnOpcoes AOpcoes = {});
+  // Closes the program as it closes itself (main window, libraries, instances, database) and puts back the folders,
+  // the clock, the dialog service, the titles and the logged user.
+  ~TnShellTeste();
+  TnShellTeste(const TnShellTeste&) = delete;
+  TnShellTeste& operator=(const TnShellTeste&) = delete;
+
+  // Starts the program and waits for the main window's first activation (the libraries loaded, menus and toolbar
+  // built). False when the start-up refused (the program would have ended with code 1): its message is in
+  // Dialogos().Mensagens().
+  bool Iniciar();
+  TnFrmMenu& Janela() const;
+  // The scripted dialog service the program talks to: queue answers before the dialog asks, read what it showed.
+  TnDialogosRoteirizados& Dialogos() const { return *FDialogos; }
+  QString PastaDados() const;
+  QString PastaPrograma() const;
+
+  // ---- menus and toolbar ---------------------------------------------------------------------------------------
+  // Every menu entry that opens something, as the path of its captions ("Movimentos/Gerar Agenda"), in menu order.
+  QStringList CaminhosMenu() const;
+  // The menu entry of a path of captions (without the "&" marks, without regard to case); nullptr when none.
+  QAction* ItemMenu(const QString& ACaminho) const;
+  // The toolbar button of that caption; nullptr when none.
+  QAction* BotaoBarra(const QString& ACaption) const;
+  // Chooses the menu entry, or clicks the toolbar button, as the user does (nothing when it is disabled), and gives
+  // the window it opened: the first visible top-level window that was not there before, waited for a while;
+  // nullptr when none appeared.
+  QWidget* AcionarMenu(const QString& ACaminho);
+  QWidget* ClicarBotaoBarra(const QString& ACaption);
+
+  // ---- windows ---------------------------------------------------------------------------------------------------
+  // The visible top-level windows besides the main window, oldest first.
+  QList<QWidget*> JanelasAbertas() const;
+  // The visible top-level window of that title, or of that class; nullptr when none.
+  QWidget* JanelaPorTitulo(const QString& ATitulo) const;
+  template <class T>
+  T* JanelaDoTipo() const {
+    for (QWidget* w : JanelasAbertas())
+      if (auto* t = dynamic_cast<T*>(w)) return t;
+    return nullptr;
+  }
+  // Runs AAcao on the window of that title as soon as it shows, once, also when the screen that opens it waits
+  // for it in a modal loop of its own (answer a dialog that a screen opens and reads back).
+  void AoAbrir(const QString& ATitulo, std::function<void(QWidget*)> AAcao);
+
+  // ---- fields and buttons ----------------------------------------------------------------------------------------
+  // The editor of a parameter or field by its name (the widget the user types in); nullptr when none.
+  static QWidget* Campo(QWidget* AJanela, const QString& ANome);
+  // Types into the field as the user does: focus, everything selected, the text typed key by key, Tab to leave it.
+  static void Digitar(QWidget* ACampo, const QString& ATexto);
+  // Clicks the enabled button, or toolbar action, of that caption in the window; false when there is none.
+  static bool Clicar(QWidget* AJanela, const QString& ACaption);
+  // Closes the window as Esc or the title bar's close button do.
+  static void Fechar(QWidget* AJanela);
+  // The lines of a tree widget of the window (the message tree by default), children indented by two blanks.
+  static QStringList Arvore(QWidget* AJanela, const QString& ANome = QStringLiteral("ArvoreMensagens"));
+  // Lets the event loop run until ACondicao holds; false when it did not within AMilissegundos.
+  static bool Aguardar(const std::function<bool()>& ACondicao, int AMilissegundos = 5000);
+
+private:
+  QWidget* Esperar(const QList<QWidget*>& AAntes);
+
+  TnOpcoes FOpcoes;
+  QTemporaryDir FDir;
+  Ndialogs::TnDialogosRoteirizadosEscopo FDialogos;
+  std::unique_ptr<TnUsuarioLogadoEscopo> FUsuario;
+  std::unique_ptr<NkivInicio::TnProjeto> FProjeto;
+  std::unique_ptr<QObject> FObservador;
+  QString FOrganizacao, FAplicacao;
+};
