@@ -325,6 +325,25 @@ TEST(KivMovimentacaoNoPrograma, ArquivoMarcadoParaRemocaoEDesfeito) {
   EXPECT_EQ(Foto(), antes);
 }
 
+// The history tab: the updates with the newest focused and its items beside; choosing another update shows its own.
+TEST(KivMovimentacaoNoPrograma, HistoricoComItensDaAtualizacaoEscolhida) {
+  auto shell = Iniciar();
+  AbrirMovimentar(*shell, Movimentada(), [&](QWidget* j) {
+    auto* historico = j->findChild<TnVisaoGrid*>(QStringLiteral("GridHistorico"));
+    auto* itens = j->findChild<TnVisaoGrid*>(QStringLiteral("GridHistoricoItem"));
+    ASSERT_TRUE(historico && itens);
+    ASSERT_EQ(historico->View()->model()->rowCount(), 2);
+    EXPECT_EQ(historico->View()->currentIndex().row(), 0);
+    const QString ultima = Textos(Linhas(itens->View()));
+    EXPECT_TRUE(ultima.contains(QString::fromUtf8(NkivExemplo::NomeArquivoFichaRegistro))) << ultima.toStdString();
+    historico->View()->setCurrentIndex(historico->View()->model()->index(1, 1));
+    const QString primeira = Textos(Linhas(itens->View()));
+    EXPECT_TRUE(primeira.contains(QStringLiteral("Documentos da Ana Beatriz recebidos do cliente")))
+        << primeira.toStdString();
+    EXPECT_FALSE(primeira.contains(QString::fromUtf8(NkivExemplo::NomeArquivoFichaRegistro)));
+  });
+}
+
 // A ticket whose responsible users are all unticked is refused with its message; nothing is written.
 TEST(KivMovimentacaoNoPrograma, ChamadoSemResponsavelRecusado) {
   auto shell = Iniciar();
