@@ -19,6 +19,7 @@
 #include "ui/nVisaoGrid_U.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
@@ -300,7 +301,8 @@ TEST(KivMovimentacaoNoPrograma, ConcluirComChecklistArquivoENotaEDepoisReabrir) 
   EXPECT_EQ(Historicos(id), historicosAntes + 2);
 }
 
-// Removing a stored file marks its row red and offers undo; undo brings it back; nothing is written on Fechar.
+// Removing a stored file marks its row red and offers undo; undo brings it back. A picked file (by its shortcut) is
+// added once, and removed again leaves the list. Nothing is written on Fechar.
 TEST(KivMovimentacaoNoPrograma, ArquivoMarcadoParaRemocaoEDesfeito) {
   auto shell = Iniciar();
   const qint64 id = Movimentada();
@@ -321,6 +323,22 @@ TEST(KivMovimentacaoNoPrograma, ArquivoMarcadoParaRemocaoEDesfeito) {
     EXPECT_FALSE(CorFonte(arquivos, 0).isValid());
     EXPECT_TRUE(Botao(j, "Remover Arquivo Selecionado")->isEnabled());
     EXPECT_FALSE(Botao(j, "Desfazer Exclusão de Arquivo")->isEnabled());
+
+    // Ctrl+Alt+A picks a file; the same path again adds nothing; the new row removed goes from the list
+    QTemporaryDir pasta;
+    const QString arquivo = ArquivoLocal(pasta, QStringLiteral("recibo.txt"), "recibo\n");
+    j->activateWindow();
+    QApplication::setActiveWindow(j);
+    shell->Dialogos().ResponderArquivos({arquivo});
+    QTest::keyClick(j, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(arquivos->model()->rowCount(), 2);
+    EXPECT_EQ(CorFonte(arquivos, 1), QColor(Qt::blue));
+    shell->Dialogos().ResponderArquivos({arquivo});
+    Botao(j, "Anexar Arquivos...")->trigger();
+    EXPECT_EQ(arquivos->model()->rowCount(), 2);
+    EXPECT_EQ(arquivos->currentIndex().row(), 1);
+    Botao(j, "Remover Arquivo Selecionado")->trigger();
+    EXPECT_EQ(arquivos->model()->rowCount(), 1);
   });
   EXPECT_EQ(Foto(), antes);
 }
