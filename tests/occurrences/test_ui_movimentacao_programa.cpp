@@ -371,7 +371,22 @@ TEST(KivMovimentacaoNoPrograma, ChamadoSemResponsavelRecusado) {
            .arg(id));
   const QString antes = Foto();
   const bool moveu = AbrirMovimentar(*shell, id, [&](QWidget* j) {
-    EXPECT_TRUE(Controle<QComboBox>(j, "pStatusAtendimento")->isVisibleTo(j));
+    // a ticket's header shows its situation in place of "Status:"
+    auto* situacao = j->findChild<QLabel*>(QStringLiteral("lblStatusAtendimento"));
+    auto* status = j->findChild<QLabel*>(QStringLiteral("lblStatus"));
+    ASSERT_TRUE(situacao && status);
+    EXPECT_TRUE(situacao->isVisibleTo(j));
+    EXPECT_FALSE(status->isVisibleTo(j));
+    // ticking "Concluir Atividade" offers the closing situations and proposes "Concluir Atendimento"
+    auto* atendimento = Controle<QComboBox>(j, "pStatusAtendimento");
+    ASSERT_NE(atendimento, nullptr);
+    EXPECT_TRUE(atendimento->isVisibleTo(j));
+    EXPECT_EQ(atendimento->currentData().toString(), QStringLiteral("1"));
+    Controle<QCheckBox>(j, "pConcluirAtividade")->click();
+    QStringList opcoes;
+    for (int i = 0; i < atendimento->count(); ++i) opcoes << atendimento->itemText(i);
+    EXPECT_EQ(opcoes, (QStringList{"Concluir Atendimento", "Cancelar Atendimento"}));
+    EXPECT_EQ(atendimento->currentText(), QStringLiteral("Concluir Atendimento"));
     auto* responsaveis = Controle<QListWidget>(j, "pResponsaveis");
     ASSERT_NE(responsaveis, nullptr);
     for (int i = 0; i < responsaveis->count(); ++i) responsaveis->item(i)->setCheckState(Qt::Unchecked);
@@ -432,6 +447,13 @@ TEST(KivMovimentacaoNoPrograma, LoteComChamadoNaoESim) {
     acao->setCurrentIndex(concluir);
     auto* status = Controle<QComboBox>(j, "pManutencaoStatus");
     ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isEnabled());
+    // a forced status belongs to finishing only: another action disables it and puts it back to "Padrão"
+    status->setCurrentIndex(status->findText(QStringLiteral("Concluído Fora do Prazo")));
+    acao->setCurrentIndex(acao->findText(QStringLiteral("Reabrir Atividade(s)")));
+    EXPECT_FALSE(status->isEnabled());
+    EXPECT_EQ(status->currentText(), QStringLiteral("Padrão"));
+    acao->setCurrentIndex(concluir);
     EXPECT_TRUE(status->isEnabled());
 
     shell->Dialogos().ResponderBotao(QStringLiteral("Não"));
