@@ -1,15 +1,26 @@
 #include "occurrences/nKivDPMovimentarOcorrencia_U.h"
 
+#include "agenda/nKivUtilitariosAgenda_U.h"
 #include "agenda/nKivUtilitariosMovimentacaoAtividades_U.h"
 #include "app/Nutilform_U.h"
+#include "app/nGerenteGrid_U.h"
 #include "app/nProgresso_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
 #include "model/nKivMappers_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
+#include "occurrences/nKivFrmMovimentacaoHistoricos_U.h"
+#include "occurrences/nKivFrmMovimentarOcorrenciaHeader_U.h"
 #include "occurrences/nKivMovimentacaoHistoricos_U.h"
 #include "occurrences/nKivMovimentarOcorrenciaHeader_U.h"
+#include "ui/nFrmPowerParam_U.h"
+#include "ui/nVisaoGrid_U.h"
+
+#include <QBoxLayout>
+#include <QColor>
+#include <QSplitter>
+#include <QTabWidget>
 
 using namespace NkivMovimentarOcorrencia;
 
@@ -119,13 +130,40 @@ TnKivDPMovimentarOcorrencia::TnKivDPMovimentarOcorrencia()
   p.AddField(QStringLiteral("Nome"), TnFieldType::ftString, 100).DisplayLabel = QStringLiteral("Pesquisa");
   p.AddField(QStringLiteral("Concluido"), TnFieldType::ftString, 15).DisplayLabel = QStringLiteral("Concluído?");
   p.CreateDataSet();
+
+  FGradeArquivos = std::make_unique<TnGerentecxGrid>(FCdsArquivos.get());
+  TnGerentecxGrid& g = *FGradeArquivos;
+  g.SetGridReadOnly(true);
+  g.SetPodeOrdenarCampos(false);
+  g.SetMostrarOcultarAgrupamento(false);
+  const int novo = a.FieldByName(cNovo).Index();
+  const int removido = a.FieldByName(cRemovido).Index();
+  g.SetCoresLinha({}, [this, novo, removido](TnBookmark ALinha) {
+    if (FCdsArquivos->ValorLinha(ALinha, removido).toBool()) return QColor(Qt::red);
+    if (FCdsArquivos->ValorLinha(ALinha, novo).toBool()) return QColor(Qt::blue);
+    return QColor();
+  });
+  for (const auto& [campo, largura] : {std::pair{cNome, 250}, std::pair{cTamanho, 100}, std::pair{cDescricao, 330}})
+    if (TnGerenteColuna* c = g.GetColuna(campo)) c->SetLargura(largura);
+  Param(pArquivos).SetGerenteGrid(FGradeArquivos.get());
+  // a row chosen in the grid (or reached by code) sets what the attachment buttons offer
+  QObject::connect(FCdsArquivos.get(), &TnClientDataSet::CursorMovido, FCdsArquivos.get(),
+                   [this] { AtualizarBotoesArquivos(); });
+
+  FGradePesquisas = std::make_unique<TnGerentecxGrid>(FCdsPesquisas.get());
+  FGradePesquisas->SetGridReadOnly(true);
+  FGradePesquisas->SetMostrarOcultarAgrupamento(false);
+  if (TnGerenteColuna* c = FGradePesquisas->GetColuna(QStringLiteral("Nome"))) c->SetLargura(450);
 }
 
 TnKivDPMovimentarOcorrencia::~TnKivDPMovimentarOcorrencia() {
   // The window and the grid parameter show the attachment list: they go before it.
   FVinculo.Desvincular();
   DestruirForm();
-  if (TnParam* grade = EdFindFieldControl(pArquivos)) grade->SetModelo(nullptr);
+  if (TnParam* grade = EdFindFieldControl(pArquivos)) {
+    grade->SetModelo(nullptr);
+    grade->SetGerenteGrid(nullptr);
+  }
 }
 
 TnKivMovimentarOcorrenciaViewModel* TnKivDPMovimentarOcorrencia::ViewModel() const {
@@ -144,6 +182,37 @@ void TnKivDPMovimentarOcorrencia::DepoisConfigurar() {
                     });
   if (!FCdsArquivos->IsEmpty()) FCdsArquivos->First();
   AtualizarBotoesArquivos();
+}
+
+void TnKivDPMovimentarOcorrencia::ConfigurarForm(TnFrmPowerParam& AForm) {
+  TnDMPowerParamTab::ConfigurarForm(AForm);
+  TnKivUtilitarios::PrepararParaTestComplete(*this, &AForm, {});
+  AForm.resize(800, 800);
+  TnKivUtilitariosAgenda::CentralizarForm(&AForm);
+
+  // The header above the tabs, a grey splitter between them.
+  if (FCabecalho) {
+    if (auto* principal = qobject_cast<QBoxLayout*>(AForm.layout()); principal && AForm.Abas()) {
+      const int posicao = principal->indexOf(AForm.Abas());
+      auto* divisor = new QSplitter(Qt::Vertical);
+      divisor->setObjectName(QStringLiteral("SplitterHeader"));
+      divisor->setChildrenCollapsible(false);
+      divisor->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: #a0a0a0; }"));
+      divisor->setHandleWidth(4);
+      auto* cabecalho = new TnKivFrmMovimentarOcorrenciaHeader(*FCabecalho);
+      divisor->addWidget(cabecalho->GetPanelPrincipal());
+      divisor->addWidget(AForm.Abas());  // taken out of the form's layout
+      divisor->setStretchFactor(1, 1);
+      principal->insertWidget(posicao, divisor, 1);
+    }
+  }
+  if (QWidget* historico = AForm.PaginaTab(Tabs().indexOf(N(TabHistorico))); historico && historico->layout())
+    historico->layout()->addWidget(new TnKivFrmMovimentacaoHistoricos(*FHistoricos));
+  if (QWidget* baixas = AForm.PaginaTab(Tabs().indexOf(N(TabBaixasAutomaticas))); baixas && baixas->layout()) {
+    auto* grade = new TnVisaoGrid(*FGradePesquisas);
+    grade->setObjectName(QStringLiteral("GridPesquisas"));
+    baixas->layout()->addWidget(grade);
+  }
 }
 
 void TnKivDPMovimentarOcorrencia::npqPowerParamParamChange(TnParam& AParam) {

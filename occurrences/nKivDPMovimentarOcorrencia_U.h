@@ -12,6 +12,7 @@
 // The tax-calendar window opens it by the registered name "TnKivDPMovimentarOcorrencia", hands it the movement data
 // with SetDados before the set-up, shows it modally and reads FOk afterwards. Opened from its menu it has no
 // occurrence: it shows nothing and moves nothing.
+#include "model/nKivDialogosMovimentacao_U.h"
 #include "model/nKivViewPadrao_U.h"
 #include "occurrences/nKivMovimentarOcorrenciaViewModel_U.h"
 #include "app/nDMPowerParam_U.h"
@@ -21,6 +22,7 @@
 #include <memory>
 
 class TnClientDataSet;
+class TnGerentecxGrid;
 class TnKivMovimentacaoHistoricos;
 class TnKivMovimentacaoOcorrenciaDados;
 class TnKivMovimentarOcorrenciaHeader;
@@ -31,7 +33,9 @@ namespace NkivMovimentarOcorrencia {
 QList<TnOpcaoParametro> OpcoesResponsaveis(TnClientDataSet& ACds);
 }  // namespace NkivMovimentarOcorrencia
 
-class TnKivDPMovimentarOcorrencia : public TnDMPowerParamTab, public InKivMovimentarOcorrenciaView {
+class TnKivDPMovimentarOcorrencia : public TnDMPowerParamTab,
+                                    public InKivMovimentarOcorrenciaView,
+                                    public InKivDPMovimentarOcorrencia {
 public:
   // Captions of the attachment buttons (also their hints), with their images and shortcuts.
   static constexpr const char* BotaoAnexar = "Anexar Arquivos...";
@@ -50,18 +54,22 @@ public:
   ~TnKivDPMovimentarOcorrencia() override;
 
   // The movement data of the occurrence (not owned; the opener frees it after the dialog). Before the set-up.
-  void SetDados(TnKivMovimentacaoOcorrenciaDados* ADados) { FDados = ADados; }
+  void SetDados(TnKivMovimentacaoOcorrenciaDados* ADados) override { FDados = ADados; }
   // The framework's checks, then the view model's execution.
   void Executar() override;
   bool PegarEhShowModal() const { return true; }
 
   TnKivMovimentarOcorrenciaViewModel* ViewModel() const;
   // True once the occurrence was moved.
-  bool FOk() const;
+  bool FOk() const override;
 
   // ---- what the window shows -------------------------------------------------------------------------------------
   TnClientDataSet& CdsArquivos() const { return *FCdsArquivos; }
   TnClientDataSet& CdsPesquisas() const { return *FCdsPesquisas; }
+  // The grids' state: the attachment list (the parameter "pArquivos": whole rows, new rows in a blue font, rows
+  // marked for removal in a red one, its current row the list's) and the document searches of "Baixas Automáticas".
+  TnGerentecxGrid& GradeArquivos() const { return *FGradeArquivos; }
+  TnGerentecxGrid& GradePesquisas() const { return *FGradePesquisas; }
   // Made by the first header call of the view model; nullptr before.
   TnKivMovimentarOcorrenciaHeader* Cabecalho() const { return FCabecalho.get(); }
   TnKivMovimentacaoHistoricos& Historicos() const { return *FHistoricos; }
@@ -114,6 +122,8 @@ public:
 protected:
   void DepoisConfigurar() override;
   void npqPowerParamParamChange(TnParam& AParam) override;
+  // The window: 800 x 800 and centred, the header above the tabs, the history and the document-search grids.
+  void ConfigurarForm(TnFrmPowerParam& AForm) override;
 
 private:
   TnKivMovimentarOcorrenciaHeader& Header();
@@ -125,6 +135,9 @@ private:
   std::unique_ptr<TnClientDataSet> FCdsPesquisas;
   std::unique_ptr<TnKivMovimentarOcorrenciaHeader> FCabecalho;
   std::unique_ptr<TnKivMovimentacaoHistoricos> FHistoricos;
+  // after the datasets they show: they go first
+  std::unique_ptr<TnGerentecxGrid> FGradeArquivos;
+  std::unique_ptr<TnGerentecxGrid> FGradePesquisas;
   TnToolButton* FToolButtonAddArquivo = nullptr;
   TnToolButton* FToolButtonRemoverArquivo = nullptr;
   TnToolButton* FToolButtonReverterRemocaoArquivo = nullptr;

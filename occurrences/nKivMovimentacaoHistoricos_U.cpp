@@ -1,6 +1,9 @@
 #include "occurrences/nKivMovimentacaoHistoricos_U.h"
 
+#include "app/nGerenteGrid_U.h"
 #include "db/nClientDataSet_U.h"
+
+#include <QAbstractItemModel>
 
 TnKivMovimentacaoHistoricos::TnKivMovimentacaoHistoricos()
     : FCdsHistorico(std::make_unique<TnClientDataSet>()), FCdsHistoricoItem(std::make_unique<TnClientDataSet>()) {
@@ -23,10 +26,29 @@ TnKivMovimentacaoHistoricos::TnKivMovimentacaoHistoricos()
   FCdsHistoricoItem->SetMasterSource(FCdsHistorico.get(), QStringLiteral("ID"), QStringLiteral("ID"));
   FCdsHistorico->FindField(QStringLiteral("ID"))->Visible = false;
   FCdsHistoricoItem->FindField(QStringLiteral("ID"))->Visible = false;
+
+  FGradeHistorico = std::make_unique<TnGerentecxGrid>(FCdsHistorico.get());
+  TnGerentecxGrid& g = *FGradeHistorico;
+  g.SetGridReadOnly(true);
+  g.SetMostrarOcultarAgrupamento(false);
+  g.SetOrdenacao({{QStringLiteral("DATA"), Qt::DescendingOrder}});
+  g.SetPodeOrdenarCampos(false);
+  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("DATA"))) c->SetLargura(140);
+  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("DESCRICAO"))) c->SetLargura(170);
+
+  FGradeItens = std::make_unique<TnGerentecxGrid>(FCdsHistoricoItem.get());
+  TnGerentecxGrid& i = *FGradeItens;
+  i.SetGridReadOnly(true);
+  i.SetMostrarOcultarAgrupamento(false);
+  i.SetPodeOrdenarCampos(false);
+  if (TnGerenteColuna* c = i.GetColuna(QStringLiteral("ITEM"))) c->SetLargura(150);
+  if (TnGerenteColuna* c = i.GetColuna(QStringLiteral("ACAO"))) c->SetLargura(500);
 }
 
 TnKivMovimentacaoHistoricos::~TnKivMovimentacaoHistoricos() {
-  // the detail goes first: it points at its master
+  // the grids first, then the detail: it points at its master
+  FGradeItens.reset();
+  FGradeHistorico.reset();
   FCdsHistoricoItem.reset();
   FCdsHistorico.reset();
 }
@@ -60,5 +82,10 @@ void TnKivMovimentacaoHistoricos::AddHistoricos(const std::vector<TnHistorico>& 
   }
   detalhe.EnableControls();
   master.EnableControls();
-  if (!master.IsEmpty()) master.First();
+  if (master.IsEmpty()) return;
+  master.First();
+  // the grid shows the newest update first: that one is focused
+  TnGerentecxGrid& g = *FGradeHistorico;
+  const TnBookmark primeira = g.BookmarkDoIndice(g.Modelo()->index(0, 0));
+  if (primeira >= 0) g.SetBookmarkAtual(primeira);
 }

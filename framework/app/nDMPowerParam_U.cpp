@@ -381,6 +381,12 @@ void TnParam::SetModelo(QAbstractItemModel* AModelo) {
   Avisar(TnAlteracaoPowerParam::Modelo);
 }
 
+void TnParam::SetGerenteGrid(TnGerentecxGrid* AGerente) {
+  if (FGerenteGrid == AGerente) return;
+  FGerenteGrid = AGerente;
+  Avisar(TnAlteracaoPowerParam::Modelo);
+}
+
 // ---- TnToolButton ----------------------------------------------------------------------------------------------
 
 TnToolButton::TnToolButton(TnDMPowerParam& ADono, QString ACaption, QString AHint, QString AImagem, QString AAtalho,

@@ -179,6 +179,10 @@ public:
   // ---- grid ------------------------------------------------------------------------------------------------------
   QAbstractItemModel* Modelo() const { return FModelo; }
   void SetModelo(QAbstractItemModel* AModelo);  // not owned
+  // A grid whose state (columns, row colours, current row) the dialog keeps in a grid manager (not owned): a form
+  // made afterwards shows it through the grid widget bound to that manager instead of a plain table.
+  TnGerentecxGrid* GerenteGrid() const { return FGerenteGrid; }
+  void SetGerenteGrid(TnGerentecxGrid* AGerente);
 
 private:
   void Avisar(TnAlteracaoPowerParam AAlteracao);
@@ -200,6 +204,7 @@ private:
   QString FLookUp;
   QString FFiltro;
   QAbstractItemModel* FModelo = nullptr;
+  TnGerentecxGrid* FGerenteGrid = nullptr;
 };
 
 // A button of the dialog's toolbar.

@@ -2,6 +2,7 @@
 
 #include "db/nClientDataSet_U.h"
 #include "ui/nEditorData_U.h"
+#include "ui/nVisaoGrid_U.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTreeView>
 
 #include <limits>
 
@@ -339,6 +341,13 @@ TnEditor* CriarEditor(const TnDefEditor& ADef, QWidget* AParent) {
       break;
     }
     case TnTipoEditor::Grid: {
+      if (ADef.GerenteGrid) {
+        auto* g = new TnVisaoGrid(*ADef.GerenteGrid, AParent);
+        g->setMinimumHeight(120);
+        controle = g;
+        editor = g->View();
+        break;
+      }
       auto* e = new QTableView(AParent);
       e->setMinimumHeight(120);
       controle = editor = e;
@@ -378,7 +387,10 @@ TnDefEditor DefEditor(const TnParam& AParam) {
       d.Tipo = TnTipoEditor::LinkMulti;
       d.Dica = QStringLiteral("ex.: 1;3;5..9");
       break;
-    case TnTipoParametro::Grid: d.Tipo = TnTipoEditor::Grid; break;
+    case TnTipoParametro::Grid:
+      d.Tipo = TnTipoEditor::Grid;
+      d.GerenteGrid = AParam.GerenteGrid();
+      break;
   }
   return d;
 }

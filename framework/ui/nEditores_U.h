@@ -21,6 +21,7 @@ class QPushButton;
 class QWidget;
 class TnEditor;
 class TnField;
+class TnGerentecxGrid;
 struct TnDefEditor;
 
 namespace Neditores {
@@ -52,6 +53,8 @@ struct TnDefEditor {
   int TamanhoMaximo = 0;      // texts, in characters; 0 unlimited
   QString Dica{};             // placeholder of the text kinds
   bool SomenteLeitura = false;
+  // Grids: shown by the grid widget bound to this manager (not owned) instead of a plain table over a model.
+  TnGerentecxGrid* GerenteGrid = nullptr;
 };
 
 // One editor. Owned by its control (a child of it), so it goes with the form.

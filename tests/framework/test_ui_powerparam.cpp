@@ -5,6 +5,7 @@
 #include "app/nDMPowerParam_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "core/nException_U.h"
+#include "db/nClientDataSet_U.h"
 #include "nDialogoTeste.h"
 #include "ui/nFrmPowerParam_U.h"
 #include "ui/nVisaoGrid_U.h"
@@ -445,6 +446,44 @@ TEST(FrmPowerParam, FormDestruidoAntesOuDepoisDoDialogo) {
   EXPECT_EQ(dm.Form(), nullptr);
   dm.Param(QStringLiteral("pDias")).SetAsInteger(3);  // nobody left to follow
   EXPECT_NE(dm.CriarForm(), nullptr);
+}
+
+// A grid parameter whose dialog keeps a grid manager is shown by the grid widget bound to it: the manager's columns,
+// row colours and current row, the dataset's cursor following the view.
+TEST(FrmPowerParam, GradeDeParametroPeloGerenteDaDialogo) {
+  TnClientDataSet cds;
+  cds.AddField(QStringLiteral("NOME"), TnFieldType::ftString, 20);
+  cds.AddField(QStringLiteral("NOVO"), TnFieldType::ftBoolean).Visible = false;
+  cds.CreateDataSet();
+  for (const auto& [nome, novo] : {std::pair{"a.txt", false}, std::pair{"b.txt", true}}) {
+    cds.Append();
+    cds.FieldByName(QStringLiteral("NOME")).SetAsString(QString::fromLatin1(nome));
+    cds.FieldByName(QStringLiteral("NOVO")).SetAsBoolean(novo);
+    cds.Post();
+  }
+  cds.Last();
+  const TnBookmark bmNovo = cds.GetBookmark();
+  cds.First();
+  TnGerentecxGrid gerente(&cds);
+  gerente.SetCoresLinha({}, [&cds](TnBookmark ALinha) {
+    return cds.ValorLinha(ALinha, cds.FieldByName(QStringLiteral("NOVO")).Index()).toBool() ? QColor(Qt::blue)
+                                                                                            : QColor();
+  });
+  TnDPTeste dm;
+  dm.Param(QStringLiteral("pItens")).SetGerenteGrid(&gerente);
+  TnFrmPowerParam* form = dm.CriarForm();
+  auto* grade = qobject_cast<TnVisaoGrid*>(form->Controle(QStringLiteral("pItens")));
+  ASSERT_NE(grade, nullptr);
+  EXPECT_EQ(grade->Gerente(), &gerente);
+  EXPECT_EQ(form->Editor(QStringLiteral("pItens")), grade->View());
+  EXPECT_EQ(grade->View()->objectName(), QStringLiteral("pItens"));
+  const QModelIndex segunda = gerente.IndiceDoBookmark(bmNovo, QStringLiteral("NOME"));
+  ASSERT_TRUE(segunda.isValid());
+  EXPECT_EQ(segunda.data().toString(), QStringLiteral("b.txt"));
+  EXPECT_EQ(segunda.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::blue));
+  grade->View()->setCurrentIndex(segunda);
+  EXPECT_EQ(cds.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("b.txt"));
+  dm.DestruirForm();
 }
 
 }  // namespace
