@@ -12,6 +12,7 @@
 // The tax-calendar window opens it by the registered name "TnKivDPMovimentarOcorrencia", hands it the movement data
 // with SetDados before the set-up, shows it modally and reads FOk afterwards. Opened from its menu it has no
 // occurrence: it shows nothing and moves nothing.
+#include "model/nKivDialogosMovimentacao_U.h"
 #include "model/nKivViewPadrao_U.h"
 #include "occurrences/nKivMovimentarOcorrenciaViewModel_U.h"
 #include "app/nDMPowerParam_U.h"
@@ -31,7 +32,9 @@ namespace NkivMovimentarOcorrencia {
 QList<TnOpcaoParametro> OpcoesResponsaveis(TnClientDataSet& ACds);
 }  // namespace NkivMovimentarOcorrencia
 
-class TnKivDPMovimentarOcorrencia : public TnDMPowerParamTab, public InKivMovimentarOcorrenciaView {
+class TnKivDPMovimentarOcorrencia : public TnDMPowerParamTab,
+                                    public InKivMovimentarOcorrenciaView,
+                                    public InKivDialogoMovimentarOcorrencia {
 public:
   // Captions of the attachment buttons (also their hints), with their images and shortcuts.
   static constexpr const char* BotaoAnexar = "Anexar Arquivos...";
@@ -50,14 +53,14 @@ public:
   ~TnKivDPMovimentarOcorrencia() override;
 
   // The movement data of the occurrence (not owned; the opener frees it after the dialog). Before the set-up.
-  void SetDados(TnKivMovimentacaoOcorrenciaDados* ADados) { FDados = ADados; }
+  void SetDados(TnKivMovimentacaoOcorrenciaDados* ADados) override { FDados = ADados; }
   // The framework's checks, then the view model's execution.
   void Executar() override;
   bool PegarEhShowModal() const { return true; }
 
   TnKivMovimentarOcorrenciaViewModel* ViewModel() const;
   // True once the occurrence was moved.
-  bool FOk() const;
+  bool FOk() const override;
 
   // ---- what the window shows -------------------------------------------------------------------------------------
   TnClientDataSet& CdsArquivos() const { return *FCdsArquivos; }

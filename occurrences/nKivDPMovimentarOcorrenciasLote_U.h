@@ -6,6 +6,7 @@
 // The tax-calendar window creates it by the registered name "TnKivDPMovimentarOcorrenciasLote", hands it the
 // selected ids with SetDados, shows it modally and reads FOK afterwards. Opened from its menu it has no occurrence:
 // executing it moves nothing and says so.
+#include "model/nKivDialogosMovimentacao_U.h"
 #include "model/nKivTelaComCampoResponsaveis_U.h"
 #include "model/nKivViewPadrao_U.h"
 #include "occurrences/nKivMovimentarOcorrenciasLoteViewModel_U.h"
@@ -13,19 +14,21 @@
 
 #include <QList>
 
-class TnKivDPMovimentarOcorrenciasLote : public TnDMPowerParam, public InKivTelaComCampoResponsaveis {
+class TnKivDPMovimentarOcorrenciasLote : public TnDMPowerParam,
+                                         public InKivTelaComCampoResponsaveis,
+                                         public InKivDialogoMovimentarOcorrenciasLote {
 public:
   TnKivDPMovimentarOcorrenciasLote();
   ~TnKivDPMovimentarOcorrenciasLote() override;
 
   // The selected occurrences; before the set-up.
-  void SetDados(const QList<qint64>& AOcorrenciaIdList) { FOcorrenciaIdList = AOcorrenciaIdList; }
+  void SetDados(const QList<qint64>& AOcorrenciaIdList) override { FOcorrenciaIdList = AOcorrenciaIdList; }
   // The framework's checks, then the view model's execution.
   void Executar() override;
 
   TnKivMovimentarOcorrenciasLoteViewModel* ViewModel() const;
   // True once the occurrences were moved.
-  bool FOK() const;
+  bool FOK() const override;
 
   void CarregarResponsaveis(TnClientDataSet& ACds) override;
 
