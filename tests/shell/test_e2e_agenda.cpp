@@ -17,6 +17,7 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,6 +46,13 @@ void GerarAgenda(TnShellTeste& AShell) {
   ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
   ASSERT_TRUE(TnShellTeste::Aguardar([janela] { return !TnShellTeste::Arvore(janela).isEmpty(); }));
   TnShellTeste::Fechar(janela);
+}
+
+// Unticks every option of a check list, as the user clicks them.
+void Desmarcar(QWidget* AJanela, const char* ACampo) {
+  auto* lista = qobject_cast<QListWidget*>(TnShellTeste::Campo(AJanela, ACampo));
+  ASSERT_NE(lista, nullptr);
+  for (int i = 0; i < lista->count(); ++i) lista->item(i)->setCheckState(Qt::Unchecked);
 }
 
 QString Texto(QWidget* AJanela, const char* ACampo) {
@@ -115,6 +123,7 @@ TEST(ShellAgenda, TrabalhoNaAgendaDoEscritorioDeExemplo) {
   // filter by situation and period, then execute
   TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataInicial"), "01022026");
   TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataFinal"), "28022026");
+  Desmarcar(janela, "pCodigoUsuario");  // everybody's occurrences
   ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
   EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
   const QStringList ids = Coluna(janela, "Id");
@@ -174,6 +183,9 @@ TEST(ShellAgenda, TrabalhoNaAgendaDoEscritorioDeExemplo) {
   QTreeView* view = grade->View();
   const QModelIndex celula = g.IndiceDoBookmark(g.BookmarkDoIndice(m->index(0, 0)), "ATIVIDADE");
   const QPoint ponto = view->visualRect(celula).center();
+  // the press the double click starts with, then the double click itself
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, ponto);
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, ponto);
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, ponto);
   TnShellTeste::Aguardar([&individual] { return !individual.isEmpty(); }, 3000);
   EXPECT_EQ(individual, "Movimentar Ocorrência");
@@ -184,6 +196,21 @@ TEST(ShellAgenda, FiltroSalvoFarolECalendario) {
   TnShellTeste shell({.Agora = kAgora});
   ASSERT_TRUE(shell.Iniciar());
   GerarAgenda(shell);
+  // two occurrences without responsible users, so the administrator's light and calendar show them: one overdue,
+  // one due later this month
+  const qint64 atrasada = Numero("select min(ID) from KIVOATIVIDADEOCORRENCIAS where DATAVENCIMENTOLEGAL < '2026-02-10'");
+  const qint64 futura = Numero("select min(ID) from KIVOATIVIDADEOCORRENCIAS where DATAVENCIMENTOLEGAL >= '2026-02-11' "
+                               "and DATAVENCIMENTOLEGAL < '2026-03-01'");
+  for (qint64 id : {atrasada, futura}) {
+    Nfixtures::Exec(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set RESPONSAVEIS = NULL where ID = %1").arg(id));
+    Nfixtures::Exec(QStringLiteral("delete from KIVOOCORRENCIARESP where OCORRENCIAID = %1").arg(id));
+  }
+  const auto semResponsavel = [](const char* ACondicao) {
+    return Numero(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS o where o.DATAFINALIZACAO is null and "
+                                 "coalesce(o.RESPONSAVEIS, '') = '' and not exists (select 1 from KIVOOCORRENCIARESP r "
+                                 "where r.OCORRENCIAID = o.ID) and ") +
+                  QString::fromLatin1(ACondicao));
+  };
   QWidget* janela = shell.ClicarBotaoBarra(kTitulo);
   ASSERT_NE(janela, nullptr);
   TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataInicial"), "01022026");
@@ -246,9 +273,8 @@ TEST(ShellAgenda, FiltroSalvoFarolECalendario) {
   ASSERT_NE(emAtraso, nullptr);
   EXPECT_EQ(emAtraso->text(), "-");
   QTest::mouseClick(janela->findChild<QRadioButton*>("rbLegal"), Qt::LeftButton);
-  const qint64 atrasadas = Numero(
-      "select count(*) from KIVOATIVIDADEOCORRENCIAS where DATAFINALIZACAO is null and DATAVENCIMENTOLEGAL < "
-      "'2026-02-10'");
+  const qint64 atrasadas = semResponsavel("o.DATAVENCIMENTOLEGAL < '2026-02-10'");
+  EXPECT_GE(atrasadas, 1);
   EXPECT_EQ(emAtraso->text(), QString::number(atrasadas));
   QTest::mouseClick(emAtraso, Qt::LeftButton);
   EXPECT_EQ(Texto(janela, "pDataInicial"), "");
@@ -265,16 +291,20 @@ TEST(ShellAgenda, FiltroSalvoFarolECalendario) {
   QCalendarWidget* cal = data->Calendario();
   ASSERT_NE(cal, nullptr);
   EXPECT_EQ(cal->objectName(), "CalendarioAgenda");
-  const QDate vencimento = QDate::fromString(Nfixtures::Valor("select min(DATAVENCIMENTOLEGAL) from "
-                                                              "KIVOATIVIDADEOCORRENCIAS where DATAVENCIMENTOLEGAL >= "
-                                                              "'2026-02-01'")
-                                                 .toString()
-                                                 .left(10),
-                                             Qt::ISODate);
+  const QDate vencimento = QDate::fromString(
+      Nfixtures::Valor(QStringLiteral("select DATAVENCIMENTOLEGAL from KIVOATIVIDADEOCORRENCIAS where ID = %1").arg(futura))
+          .toString()
+          .left(10),
+      Qt::ISODate);
   ASSERT_TRUE(vencimento.isValid());
   const QColor comVencimento = cal->dateTextFormat(vencimento).background().color();
   const QColor domingo = cal->dateTextFormat(QDate(2026, 2, 8)).background().color();
+  QDate util(2026, 2, 2);  // a weekday of the page without a due date of the user
+  while (util == vencimento || util.dayOfWeek() > 5) util = util.addDays(1);
+  const QColor diaUtil = cal->dateTextFormat(util).background().color();
   EXPECT_NE(comVencimento, domingo);
+  EXPECT_NE(comVencimento, diaUtil);
+  EXPECT_NE(diaUtil, domingo);
   EXPECT_EQ(cal->dateTextFormat(vencimento).fontWeight(), QFont::Bold);
   QStringList legendas;
   for (int i = 0; i < 3; ++i)
