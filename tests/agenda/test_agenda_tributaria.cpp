@@ -4,6 +4,7 @@
 #include "agenda/nKivAgendaConfiguracaoDAO_U.h"
 #include "agenda/nKivAgendaParametros_U.h"
 #include "agenda/nKivAgendaTributariaViewModel_U.h"
+#include "agenda/nKivCriarEditarAgendaConfiguracaoViewModel_U.h"
 #include "agenda/nKivDPCriarEditarAgendaConfiguracao_U.h"
 #include "agenda/nKivDPKivoAgenda_U.h"
 #include "agenda/nKivGerenciadorConfiguracaoAgenda_U.h"
@@ -406,4 +407,21 @@ TEST_P(KivAgendaTributariaBanco, FiltrosSalvosPeloMenu) {
   EXPECT_EQ(Nfixtures::Numero("select count(*) from KIVOAGENDACONFIGURACAO"), 0);
   EXPECT_EQ(item({"Fiscal"}).Caption, QString());
   EXPECT_FALSE(t.VM().GetPermitirAlterarFiltros());
+}
+
+// The create / edit dialog made by its name alone, as its menu action does: nothing to save into, it says so and
+// writes nothing.
+TEST_P(KivAgendaTributariaBanco, DialogoDeFiltroSemConfiguracaoNaoGrava) {
+  TnUsuarioLogadoEscopo usuario(Usuario(2));
+  Nutilform::TnRegistroClassesEscopo registro({Nutilform::DefinirClasse<TnKivDPCriarEditarAgendaConfiguracao>(
+      QStringLiteral("TnKivDPCriarEditarAgendaConfiguracao"))});
+  auto dm = Nutilform::CriarDMNovoComo<TnKivDPCriarEditarAgendaConfiguracao>(
+      QStringLiteral("TnKivDPCriarEditarAgendaConfiguracao"));
+  dm->Configurar();
+  dm->Param(QStringLiteral("pDescricao")).SetAsString("Sem dono");
+  dm->Param(QStringLiteral("pPasta")).SetAsString("Fiscal");
+  EXPECT_EQ(Nfixtures::Erro([&dm] { dm->Executar(); }),
+            QString::fromUtf8(NkivCriarEditarAgendaConfiguracao::kMsgSemConfiguracao));
+  EXPECT_FALSE(dm->FOK());
+  EXPECT_EQ(Nfixtures::Numero("select count(*) from KIVOAGENDACONFIGURACAO"), 0);
 }

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -216,7 +218,7 @@ TEST(ShellAgenda, FiltroSalvoFarolECalendario) {
   TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataInicial"), "01022026");
   TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataFinal"), "28022026");
   TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pOcorrencia"), "1..500");
-  Grid(janela).SetAgrupamento({"FLUXO", "STATUS"});
+  Grid(janela).SetAgrupamento({"STATUS", "FLUXO"});  // levels not in column order
 
   // save the current filter through the popup
   const auto popup = [janela]() -> QMenu* {
@@ -266,7 +268,7 @@ TEST(ShellAgenda, FiltroSalvoFarolECalendario) {
   menu->close();
   EXPECT_EQ(Texto(janela, "pOcorrencia"), "1..500");
   EXPECT_EQ(Texto(janela, "pDataInicial"), "01/02/2026");
-  EXPECT_EQ(Grid(janela).Agrupamento().join(u';').toUpper(), "FLUXO;STATUS");
+  EXPECT_EQ(Grid(janela).Agrupamento().join(u';').toUpper(), "STATUS;FLUXO");
 
   // the traffic light: "-" until "Legal" is picked; the overdue counter rewrites the filter as dates
   auto* emAtraso = janela->findChild<QPushButton*>("pnlEmAtraso");
@@ -311,4 +313,64 @@ TEST(ShellAgenda, FiltroSalvoFarolECalendario) {
     if (auto* l = cal->findChild<QWidget*>(QStringLiteral("Legenda%1").arg(i))) legendas << l->property("text").toString();
   EXPECT_EQ(legendas, (QStringList{"Dia útil", "Dia com vencimento", "Dia inválido"}));
   EXPECT_TRUE(shell.Dialogos().Mensagens().contains("Configuracao salva com sucesso"));
+}
+
+// The README's pictures of the agenda (KIV_SCREENSHOT_DIR; scripts/capturas.sh runs it under xvfb-run): the window
+// over the sample office's February, with its charts, and the saved-filter menu holding one filter.
+TEST(ShellAgenda, CapturasDoReadme) {
+  const QString pasta = qEnvironmentVariable("KIV_SCREENSHOT_DIR");
+  if (pasta.isEmpty()) GTEST_SKIP() << "KIV_SCREENSHOT_DIR not set";
+  ASSERT_TRUE(QDir().mkpath(pasta));
+  TnShellTeste shell({.Agora = kAgora});
+  ASSERT_TRUE(shell.Iniciar());
+  GerarAgenda(shell);
+  QWidget* janela = shell.ClicarBotaoBarra(kTitulo);
+  ASSERT_NE(janela, nullptr);
+  janela->resize(1500, 900);
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataInicial"), "01022026");
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataFinal"), "31032026");
+  Desmarcar(janela, "pCodigoUsuario");
+  auto* situacao = qobject_cast<QListWidget*>(TnShellTeste::Campo(janela, "pSituacao"));
+  ASSERT_NE(situacao, nullptr);
+  for (int i = 0; i < situacao->count(); ++i) situacao->item(i)->setCheckState(Qt::Checked);
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
+  QTest::mouseClick(janela->findChild<QRadioButton*>("rbLegal"), Qt::LeftButton);
+  shell.AoAbrir("Criar Editar Agenda Configuração", [](QWidget* AJanela) {
+    TnShellTeste::Digitar(TnShellTeste::Campo(AJanela, "pDescricao"), "Fevereiro e março");
+    TnShellTeste::Digitar(TnShellTeste::Campo(AJanela, "pPasta"), "Fiscal");
+    TnShellTeste::Clicar(AJanela, "OK");
+  });
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, "Filtros"));
+  QMenu* menu = nullptr;
+  TnShellTeste::Aguardar([&menu, janela] { return (menu = janela->findChild<QMenu*>("PopupConfiguracoesAgenda")); });
+  ASSERT_NE(menu, nullptr);
+  for (QAction* a : menu->actions())
+    if (a->text() == "Criar Filtro Novo...") a->trigger();
+  menu->close();
+  TnShellTeste::Aguardar([] { return false; }, 500);
+  EXPECT_TRUE(janela->grab().save(QDir(pasta).filePath("agenda.png")));
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, "Filtros"));
+  TnShellTeste::Aguardar([] { return false; }, 300);
+  QMenu* popup = nullptr;
+  for (QMenu* m : janela->findChildren<QMenu*>("PopupConfiguracoesAgenda"))
+    if (m->isVisible()) popup = m;
+  ASSERT_NE(popup, nullptr);
+  for (QAction* a : popup->actions())
+    if (a->text() == "Fiscal") popup->setActiveAction(a);
+  TnShellTeste::Aguardar([] { return false; }, 300);
+  QPixmap imagem = popup->grab();
+  for (QAction* a : popup->actions())
+    if (a->menu() && a->menu()->isVisible()) {
+      // the open folder beside the menu, in one picture
+      QMenu* sub = a->menu();
+      QPixmap junto(imagem.width() + sub->width(), std::max(imagem.height(), sub->height()));
+      junto.fill(Qt::white);
+      QPainter p(&junto);
+      p.drawPixmap(0, 0, imagem);
+      p.drawPixmap(imagem.width(), popup->actionGeometry(a).top(), sub->grab());
+      p.end();
+      imagem = junto;
+    }
+  EXPECT_TRUE(imagem.save(QDir(pasta).filePath("filtros-agenda.png")));
+  popup->close();
 }
