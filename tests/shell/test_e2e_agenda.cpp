@@ -336,7 +336,7 @@ TEST(ShellAgenda, CapturasDoReadme) {
   ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
   QTest::mouseClick(janela->findChild<QRadioButton*>("rbLegal"), Qt::LeftButton);
   shell.AoAbrir("Criar Editar Agenda Configuração", [](QWidget* AJanela) {
-    TnShellTeste::Digitar(TnShellTeste::Campo(AJanela, "pDescricao"), "Fevereiro e março");
+    TnShellTeste::Digitar(TnShellTeste::Campo(AJanela, "pDescricao"), "Vencimentos do trimestre");
     TnShellTeste::Digitar(TnShellTeste::Campo(AJanela, "pPasta"), "Fiscal");
     TnShellTeste::Clicar(AJanela, "OK");
   });
@@ -363,11 +363,12 @@ TEST(ShellAgenda, CapturasDoReadme) {
     if (a->menu() && a->menu()->isVisible()) {
       // the open folder beside the menu, in one picture
       QMenu* sub = a->menu();
-      QPixmap junto(imagem.width() + sub->width(), std::max(imagem.height(), sub->height()));
+      const int topo = popup->actionGeometry(a).top();
+      QPixmap junto(imagem.width() + sub->width(), std::max(imagem.height(), topo + sub->height()));
       junto.fill(Qt::white);
       QPainter p(&junto);
       p.drawPixmap(0, 0, imagem);
-      p.drawPixmap(imagem.width(), popup->actionGeometry(a).top(), sub->grab());
+      p.drawPixmap(imagem.width(), topo, sub->grab());
       p.end();
       imagem = junto;
     }
