@@ -11,7 +11,9 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "core/nEvento_U.h"
+#include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
+#include "net/Nutilhttp_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
 #include "model/nKivMappers_U.h"
@@ -31,6 +33,19 @@ const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
 std::function<QString(const QString&)>& UrlDocumento() {
   static std::function<QString(const QString&)> u;
   return u;
+}
+
+// The portal's page of a published document, with the logged user's access key as the portal asks for it. The key
+// goes only into the address handed to the desktop: no message or log line carries it.
+QString UrlDocumentoPortal(const QString& AIdOzi) {
+  const TnConfiguracoes cfg = TnConfiguracoes::Carregar();
+  QString host = cfg.PortalHost.trimmed();
+  if (host.isEmpty()) throw Exception(QStringLiteral("Url do Korvane Ozi não informada na tela de Opções Gerais"));
+  if (!host.contains(QStringLiteral("://"))) host.prepend(QStringLiteral("https://"));
+  if (cfg.PortalChaveAcesso.trimmed().isEmpty())
+    throw Exception(QStringLiteral("Chave de acesso não informada no cadastro do usuário logado"));
+  return Nutilhttp::MontarURL(host, QStringLiteral("documento"),
+                              {{QStringLiteral("id"), AIdOzi}, {QStringLiteral("chaveAcesso"), cfg.PortalChaveAcesso}});
 }
 
 QString MontarHintDocumento(const QString& ANome, const QString& AStatus) {
@@ -477,7 +492,6 @@ void TnKivDPKivoAgenda::AbrirDocumentoBaixaAutomatica(qint64 AOcorrenciaId, int 
   const TnKivDocumentoAgenda& d = docs[AIndice];
   if (d.IdOzi.trimmed().isEmpty())
     throw EnField(QStringLiteral("IdOzi"), d.Hint.section(QStringLiteral("\r\nClique"), 0, 0));
-  if (!UrlDocumento()) throw Exception(QStringLiteral("O portal de documentos não está disponível."));
-  const QString url = UrlDocumento()(d.IdOzi);
+  const QString url = UrlDocumento() ? UrlDocumento()(d.IdOzi) : UrlDocumentoPortal(d.IdOzi);
   if (OnAbrirUrl) OnAbrirUrl(url);
 }

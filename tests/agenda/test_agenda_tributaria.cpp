@@ -19,6 +19,7 @@
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivDialogosMovimentacao_U.h"
 #include "model/nKivMappers_U.h"
+#include "model/nKivOcorrenciasDAO_U.h"
 #include "nEscritorioAgendaTeste.h"
 #include "nTesteBanco.h"
 
@@ -424,4 +425,65 @@ TEST_P(KivAgendaTributariaBanco, DialogoDeFiltroSemConfiguracaoNaoGrava) {
             QString::fromUtf8(NkivCriarEditarAgendaConfiguracao::kMsgSemConfiguracao));
   EXPECT_FALSE(dm->FOK());
   EXPECT_EQ(Nfixtures::Numero("select count(*) from KIVOAGENDACONFIGURACAO"), 0);
+}
+
+// The write-off documents of a row: at most ten buttons, each with its hint; a document opens at the portal with the
+// access key in its address only; one without its portal id names the search and its state, never the key.
+TEST_P(KivAgendaTributariaBanco, DocumentosDaBaixaAutomatica) {
+  TnUsuarioLogadoEscopo usuario(Usuario(2));
+  TnAmbienteTeste ambiente;
+  Nfixtures::DefinirPortal(QStringLiteral("portal.exemplo"), QStringLiteral("chave-secreta-123"));
+  TnAgendaTeste t;
+  auto baixas = std::make_unique<TnClientDataSet>();
+  baixas->AddField(QStringLiteral("CodKAtividadeOcorrencia"), TnFieldType::ftLargeint);
+  baixas->AddField(QStringLiteral("NomePesquisa"), TnFieldType::ftString, 200);
+  baixas->AddField(QStringLiteral("IdOzi"), TnFieldType::ftString, 200);
+  baixas->AddField(QStringLiteral("StatusArquivo"), TnFieldType::ftString, 200);
+  baixas->AddField(QStringLiteral("Botoes"), TnFieldType::ftLargeint);
+  baixas->CreateDataSet();
+  const auto doc = [&baixas](qint64 AOcorrencia, const QString& ANome, const QVariant& AIdOzi) {
+    baixas->Append();
+    baixas->Fields(0).SetAsLargeInt(AOcorrencia);
+    baixas->Fields(1).SetAsString(ANome);
+    baixas->Fields(2).SetValue(AIdOzi);
+    baixas->Fields(3).SetAsString(QStringLiteral("Publicado"));
+    baixas->Fields(4).SetAsLargeInt(2);
+    baixas->Post();
+  };
+  doc(1, "DCTF recibo", "ozi-1");
+  doc(1, "DCTF declaração", "ozi-2");
+  doc(1, "DCTF sem id", QVariant());
+  for (int i = 0; i < 11; ++i) doc(4, QStringLiteral("Guia %1").arg(i), QStringLiteral("g%1").arg(i));
+  TnKivAgendaFiltroServiceModel filtro = t.VM().CriarAgendaFiltro();
+  t.DP.CarregarOcorrencias(OcorrenciasDAO().GetOcorrencias(filtro), std::move(baixas));
+
+  TnClientDataSet& ds = t.DP.DataSetGrid();
+  ASSERT_TRUE(ds.FindKey({qint64(1)}));
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("StatusDocumentos")).AsLargeInt(), 1);
+  ASSERT_TRUE(ds.FindKey({qint64(2)}));
+  EXPECT_TRUE(ds.FieldByName(QStringLiteral("StatusDocumentos")).IsNull());
+  const QList<TnKivDocumentoAgenda> docs = t.DP.DocumentosOcorrencia(1);
+  ASSERT_EQ(docs.size(), 3);
+  EXPECT_EQ(docs[1].Hint, "DCTF declaração\r\nPublicado\r\n\r\nClique para ver o documento.");
+  EXPECT_EQ(t.DP.DocumentosOcorrencia(4).size(), TnKivDPKivoAgenda::kMaxDocumentos);
+  EXPECT_TRUE(t.DP.DocumentosOcorrencia(2).isEmpty());
+
+  QStringList abertas;
+  t.DP.OnAbrirUrl = [&abertas](const QString& AUrl) { abertas << AUrl; };
+  t.DP.AbrirDocumentoBaixaAutomatica(1, 1);
+  ASSERT_EQ(abertas.size(), 1);
+  EXPECT_TRUE(abertas[0].startsWith("https://portal.exemplo/documento?")) << abertas[0].toStdString();
+  EXPECT_TRUE(abertas[0].contains("id=ozi-2"));
+  EXPECT_TRUE(abertas[0].contains("chaveAcesso=chave-secreta-123"));
+  try {
+    t.DP.AbrirDocumentoBaixaAutomatica(1, 2);
+    ADD_FAILURE() << "abriu um documento sem id";
+  } catch (const EnField& e) {
+    EXPECT_EQ(e.FieldName(), "IdOzi");
+    EXPECT_EQ(e.Message(), "DCTF sem id\r\nPublicado\r\n");
+  }
+  EXPECT_EQ(abertas.size(), 1);
+  Nfixtures::DefinirPortal(QStringLiteral("portal.exemplo"), QString());
+  const QString erro = Nfixtures::Erro([&t] { t.DP.AbrirDocumentoBaixaAutomatica(1, 0); });
+  EXPECT_EQ(erro, "Chave de acesso não informada no cadastro do usuário logado");
 }
