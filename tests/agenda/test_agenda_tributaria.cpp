@@ -487,3 +487,20 @@ TEST_P(KivAgendaTributariaBanco, DocumentosDaBaixaAutomatica) {
   const QString erro = Nfixtures::Erro([&t] { t.DP.AbrirDocumentoBaixaAutomatica(1, 0); });
   EXPECT_EQ(erro, "Chave de acesso não informada no cadastro do usuário logado");
 }
+
+// The calendars' days follow the due-date kind: changing "Vencimento" drops the classified days, and the next page
+// marks the internal due days.
+TEST_P(KivAgendaTributariaBanco, VencimentoTrocadoReclassificaOsDias) {
+  TnUsuarioLogadoEscopo usuario(Usuario(2));
+  TnAgendaTeste t;
+  using Tipo = TnKivAgendaTipoDiaCalendario;
+  TnKivDiasCalendario dias = t.VM().GetDicDatas(D(3, 1), D(3, 31));
+  EXPECT_EQ(dias.value(D(3, 9)), Tipo::tdcDiaComVencimento);  // occurrence 1, legally due
+  EXPECT_EQ(dias.value(D(3, 8)), Tipo::tdcDiaInvalido);       // a Sunday
+  EXPECT_FALSE(t.VM().Calendario().GetDicDatasCarregadas().isEmpty());
+  t.P(pVencimento).SetAsString("1");
+  EXPECT_TRUE(t.VM().Calendario().GetDicDatasCarregadas().isEmpty());
+  dias = t.VM().GetDicDatas(D(3, 1), D(3, 31));
+  EXPECT_EQ(dias.value(D(3, 8)), Tipo::tdcDiaComVencimento);  // occurrence 10, internally due on that Sunday
+  EXPECT_EQ(dias.value(D(3, 9)), Tipo::tdcDiaUtil);
+}
