@@ -4,6 +4,7 @@
 // calendar's days. Each step is checked on the screen and in the database.
 #include "app/Igerenciadoraviso_U.h"
 #include "app/Nutilform_U.h"
+#include "app/nConfiguracaoUsuario_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "nFixturesModulo.h"
 #include "nShellTeste.h"
@@ -374,4 +375,50 @@ TEST(ShellAgenda, CapturasDoReadme) {
     }
   EXPECT_TRUE(imagem.save(QDir(pasta).filePath("filtros-agenda.png")));
   popup->close();
+}
+
+// A staff user who sees others' occurrences but may not move them: the double click on one of them is refused with
+// the message, and no movement dialog opens.
+TEST(ShellAgenda, FuncionarioSemDireitoNaoMovimentaOcorrenciaDeOutro) {
+  TnShellTeste shell({.Agora = kAgora});
+  ASSERT_TRUE(shell.Iniciar());
+  GerarAgenda(shell);
+  QWidget* janela = shell.ClicarBotaoBarra(kTitulo);
+  ASSERT_NE(janela, nullptr);
+  // Maria (code 1) from here on: she sees every occurrence, moves only her own
+  TnConfiguracaoUsuario maria = ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado();
+  maria.Codigo = 1;
+  maria.NomeUsuario = QStringLiteral("MARIA");
+  maria.TodosDireitos = false;
+  maria.DireitosMovimentacao = 1u << TnDireitoMovimentacao::VerOcorrenciasDeTerceiros;
+  TnUsuarioLogadoEscopo escopo(maria);
+  const qint64 deOutro = Numero(
+      "select min(o.ID) from KIVOATIVIDADEOCORRENCIAS o where o.DATAFINALIZACAO is null and o.DATAVENCIMENTOLEGAL >= "
+      "'2026-02-01' and o.DATAVENCIMENTOLEGAL < '2026-03-01' and exists (select 1 from KIVOOCORRENCIARESP r where "
+      "r.OCORRENCIAID = o.ID) and not exists (select 1 from KIVOOCORRENCIARESP r where r.OCORRENCIAID = o.ID and "
+      "r.CODIGOUSUARIO = 1)");
+  ASSERT_GT(deOutro, 0);
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataInicial"), "01022026");
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataFinal"), "28022026");
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pOcorrencia"), QString::number(deOutro));
+  Desmarcar(janela, "pCodigoUsuario");
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
+  ASSERT_EQ(Coluna(janela, "Id"), QStringList{QString::number(deOutro)})
+      << Textos(shell.Dialogos().Mensagens()).toStdString();
+  bool abriu = false;
+  shell.AoAbrir("Movimentar Ocorrência", [&abriu](QWidget* AJanela) {
+    abriu = true;
+    TnShellTeste::Fechar(AJanela);
+  });
+  TnGerentecxGrid& g = Grid(janela);
+  QTreeView* view = Form(janela)->Grade()->View();
+  const QModelIndex celula = g.IndiceDoBookmark(g.BookmarkDoIndice(view->model()->index(0, 0)), "ATIVIDADE");
+  const QPoint ponto = view->visualRect(celula).center();
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, ponto);
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, ponto);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, ponto);
+  EXPECT_TRUE(TnShellTeste::Aguardar([&shell] {
+    return shell.Dialogos().Mensagens().contains("Você não tem permissão para editar atividades de terceiros.");
+  }, 2000)) << Textos(shell.Dialogos().Mensagens()).toStdString();
+  EXPECT_FALSE(abriu);
 }
