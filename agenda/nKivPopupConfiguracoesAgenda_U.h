@@ -9,6 +9,7 @@
 // per configuration of that folder in list order, captioned with its description, holding "Carregar Filtro" and,
 // for its owner or a user with the right to delete other users' filters, "Excluir".
 #include "agenda/nKivAgendaConfiguracaoDAO_U.h"
+#include "app/nConfiguracaoUsuario_U.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -18,8 +19,10 @@ class TnKivAgendaConfiguracao;
 
 // Rights of the logged user's movement-rights word on saved filters.
 namespace NkivDireitosFiltrosAgenda {
-inline constexpr quint16 kAlterarFiltrosTerceiros = 0x1000;  // save over other users' saved filters
-inline constexpr quint16 kExcluirFiltrosTerceiros = 0x2000;  // delete other users' saved filters
+// save over other users' saved filters (0x1000)
+inline constexpr quint16 kAlterarFiltrosTerceiros = 1u << TnDireitoMovimentacao::AlterarFiltrosDeTerceiros;
+// delete other users' saved filters (0x2000)
+inline constexpr quint16 kExcluirFiltrosTerceiros = 1u << TnDireitoMovimentacao::ExcluirFiltrosDeTerceiros;
 
 // The current configuration may be saved over: it exists, and it is the logged user's or he has the right.
 bool PermitirAlterarFiltros(const TnKivAgendaConfiguracao* AAtual);

@@ -115,7 +115,7 @@ void TnEditorData::AbrirCalendario() {
     FPopup->setFrameShape(QFrame::StyledPanel);
     auto* v = new QVBoxLayout(FPopup);
     v->setContentsMargins(1, 1, 1, 1);
-    FCalendario = new QCalendarWidget(FPopup);
+    FCalendario = FFabricaCalendario ? FFabricaCalendario(FPopup) : new QCalendarWidget(FPopup);
     FCalendario->setGridVisible(true);
     v->addWidget(FCalendario);
     connect(FCalendario, &QCalendarWidget::clicked, this, [this](const QDate& AData) {

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QString>
+#include <functional>
 
 class QCalendarWidget;
 class QFrame;
@@ -32,6 +33,10 @@ public:
   // The calendar pop-up (days only): on the value's month, or on the current month when empty.
   void AbrirCalendario();
   QCalendarWidget* Calendario() const { return FCalendario; }
+  // The calendar the pop-up shows, when a screen wants its own (one that colours days, say): made by this factory,
+  // as a child of the pop-up, on the first opening. Empty: the plain calendar.
+  using TnFabricaCalendario = std::function<QCalendarWidget*(QWidget* APai)>;
+  void SetFabricaCalendario(TnFabricaCalendario AFabrica) { FFabricaCalendario = std::move(AFabrica); }
 
   // The text of a value in a format: "" for an invalid date.
   static QString Formatar(const QDate& AData, TnFormato AFormato);
@@ -55,4 +60,5 @@ private:
   QDate FData;
   QFrame* FPopup = nullptr;
   QCalendarWidget* FCalendario = nullptr;
+  TnFabricaCalendario FFabricaCalendario;
 };

@@ -44,11 +44,11 @@ TEST(ShellPrograma, JanelaPrincipalComTituloStatusEBarra) {
   EXPECT_EQ(Nutilui::TituloAplicacao(), "KIV - Korvane");
   EXPECT_EQ(QApplication::applicationDisplayName(), QApplication::applicationName());
   EXPECT_EQ(janela.TextoStatus(), "Usuário: ADMIN    Módulos carregados: 14 de 14");
-  // the agenda's screen is not built yet: its button is greyed and says so; no configuration action, no button
+  // the agenda's button opens it; no configuration action, no button
   QAction* agenda = shell.BotaoBarra("Agenda Tributária");
   ASSERT_NE(agenda, nullptr);
-  EXPECT_FALSE(agenda->isEnabled());
-  EXPECT_EQ(agenda->toolTip(), "Agenda Tributária" + TnKivSMenu::TextoTelaIndisponivel);
+  EXPECT_TRUE(agenda->isEnabled());
+  EXPECT_EQ(agenda->toolTip(), "Agenda Tributária");
   EXPECT_EQ(shell.BotaoBarra("Configurações Empresas"), nullptr);
   EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
 }
@@ -92,7 +92,9 @@ TEST(ShellPrograma, CadaEntradaDeMenuEBotaoAbreUmaJanelaOuEstaDesabilitada) {
     EXPECT_TRUE(TnShellTeste::Aguardar([&] { return shell.JanelasAbertas().isEmpty(); }));
   }
   EXPECT_TRUE(abriram.contains("Movimentos/Gerar Agenda -> Gerar Agenda")) << Textos(abriram).toStdString();
-  EXPECT_EQ(desabilitadas, QStringList{"[barra] Agenda Tributária"});
+  EXPECT_TRUE(abriram.contains("[barra] Agenda Tributária -> Agenda Tributária")) << Textos(abriram).toStdString();
+  EXPECT_TRUE(abriram.contains("Movimentos/Agenda Tributária -> Agenda Tributária")) << Textos(abriram).toStdString();
+  EXPECT_TRUE(desabilitadas.isEmpty()) << Textos(desabilitadas).toStdString();
   // what the dialog service saw can only be confirmations, all declined
   for (const TnDialogoRegistrado& d : shell.Dialogos().Registros()) {
     EXPECT_EQ(d.TipoMensagem, TnMsgDlgType::mtConfirmation) << d.Texto.toStdString();

@@ -1,0 +1,358 @@
+#include "agenda/nKivAgendaTributariaViewModel_U.h"
+
+#include "agenda/nKivAgendaParametros_U.h"
+#include "agenda/nKivAgendaTributariaView_U.h"
+#include "agenda/nKivDPCriarEditarAgendaConfiguracao_U.h"
+#include "agenda/nKivGridView_U.h"
+#include "agenda/nKivPopupConfiguracoesAgenda_U.h"
+#include "agenda/nKivUtilitariosAgenda_U.h"
+#include "app/Ndialogs_U.h"
+#include "app/Nutilform_U.h"
+#include "app/nConfiguracaoUsuario_U.h"
+#include "app/nDMPowerParam_U.h"
+#include "core/nException_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nClientDataSet_U.h"
+#include "model/nKivDialogosMovimentacao_U.h"
+#include "model/nKivMappers_U.h"
+#include "model/nKivOcorrenciasDAO_U.h"
+#include "model/nKivUsuariosDAO_U.h"
+#include "model/nKivUtilitarios_U.h"
+#include "ui/nFrmPowerParam_U.h"
+
+#include <QMap>
+
+using namespace NkivAgendaParametros;
+
+namespace NkivAgendaTributaria {
+
+namespace {
+TnExibirDialogo& Exibicao() {
+  static TnExibirDialogo e;
+  return e;
+}
+}  // namespace
+
+void DefinirExibicaoDialogos(TnExibirDialogo AExibir) { Exibicao() = std::move(AExibir); }
+
+void ExibirDialogo(TnDMPowerParam& ADialogo, int ALargura, int AAltura) {
+  if (Exibicao()) {
+    Exibicao()(ADialogo, ALargura, AAltura);
+    return;
+  }
+  TnFrmPowerParam* form = ADialogo.CriarForm();
+  if (ALargura > 0 && AAltura > 0) form->resize(ALargura, AAltura);
+  else if (AAltura > 0) form->resize(form->width(), AAltura);
+  form->exec();
+}
+
+}  // namespace NkivAgendaTributaria
+
+using namespace NkivAgendaTributaria;
+
+namespace {
+
+const TnConfiguracaoUsuario& Usuario() { return ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado(); }
+
+bool PodeEditarTerceiros() {
+  return Usuario().TodosDireitos || Usuario().TemDireito(TnDireitoMovimentacao::EditarOcorrenciasDeTerceiros);
+}
+
+QString T(const char* ATexto) { return QString::fromUtf8(ATexto); }
+
+// An inclusion text of a parameter checked before any query: its error names the parameter.
+QString ValidarSelecao(InKivViewPadrao& AView, const char* ANome, const QString& ACaption) {
+  const QString texto = AView.GetValorParametroAsString(N(ANome)).trimmed();
+  try {
+    if (!texto.isEmpty()) (void)Nutilinclusao::FilterInterval(QStringLiteral("campo"), texto);
+  } catch (const EnParam&) {
+    throw;
+  } catch (const Exception& e) {
+    throw EnParam(N(ANome), ACaption + QStringLiteral(": ") + e.Message());
+  }
+  return texto;
+}
+
+}  // namespace
+
+TnKivAgendaTributariaViewModel::TnKivAgendaTributariaViewModel(InKivAgendaTributariaView& AView)
+    : FView(AView),
+      FFarol(std::make_unique<TnKivFarolAgenda>()),
+      FCalendario(std::make_unique<TnKivDiasCalendarioAgenda>()) {}
+
+TnKivAgendaTributariaViewModel::~TnKivAgendaTributariaViewModel() = default;
+
+void TnKivAgendaTributariaViewModel::SetViewPadrao(std::shared_ptr<InKivViewPadrao> AViewPadrao) {
+  TnKivViewModelPadrao::SetViewPadrao(AViewPadrao);
+  FViewGrid = std::dynamic_pointer_cast<InKivViewGridPadrao>(AViewPadrao);
+  if (!FViewGrid) throw Exception(QStringLiteral("A agenda precisa de uma visão com grade."));
+}
+
+void TnKivAgendaTributariaViewModel::Iniciar() {
+  FView.MarcarResponsaveis({Usuario().Codigo});
+  DefinirColunasDefault();
+}
+
+void TnKivAgendaTributariaViewModel::DefinirColunasDefault() {
+  if (FViewGrid) NkivAgendaParametros::DefinirColunasDefault(*FViewGrid);
+}
+
+TnKivAgendaFiltroServiceModel TnKivAgendaTributariaViewModel::CriarAgendaFiltro() {
+  InKivViewPadrao& v = *FViewPadrao;
+  TnKivAgendaFiltroServiceModel f;
+  TnKivUtilitariosAgenda::CriarFiltroVazio(f);
+  const auto definido = [&v](const char* ANome) { return !v.GetValorParametroIsNull(N(ANome)); };
+
+  try {
+    f.OcorrenciaIds = TnKivUtilitariosAgenda::ValidarCodigoOcorrencia(v.GetValorParametroAsString(N(pOcorrencia)));
+  } catch (const EnParam&) {
+    throw;
+  } catch (const Exception& e) {
+    throw EnParam(N(pOcorrencia), QStringLiteral("Código de Ocorrência: ") + e.Message());
+  }
+  const int opcao = v.GetValorParametroAsInteger(N(pOpcaoFiltroDatas));
+  f.TipoFiltroData = opcao == 1   ? TnKivAgendaFiltroDataTipo::agendaFiltroVencimentoProximosXDias
+                     : opcao == 2 ? TnKivAgendaFiltroDataTipo::agendaFiltroCompetencia
+                                  : TnKivAgendaFiltroDataTipo::agendaFiltroDataVencimento;
+  f.FiltrarVencimentoInterno = v.GetValorParametroAsInteger(N(pVencimento)) == 1;
+  if (definido(pQuantidadeDias)) f.QuantidadeDias = v.GetValorParametroAsInteger(N(pQuantidadeDias));
+  if (definido(pDataInicial)) f.DataInicial = v.GetValorParametroAsDateTime(N(pDataInicial)).date();
+  if (definido(pDataFinal)) f.DataFinal = v.GetValorParametroAsDateTime(N(pDataFinal)).date();
+  if (definido(pCompetenciaInicial))
+    f.CompetenciaInicial = v.GetValorParametroAsDateTime(N(pCompetenciaInicial)).date();
+  if (definido(pCompetenciaFinal)) f.CompetenciaFinal = v.GetValorParametroAsDateTime(N(pCompetenciaFinal)).date();
+  if (definido(pCodigoEmpresa)) f.AddCodigoEmpresa(v.GetValorParametroAsInteger(N(pCodigoEmpresa)));
+  if (definido(pCodigoEstab)) f.AddCodigoEstab(v.GetValorParametroAsInteger(N(pCodigoEstab)));
+  if (definido(pProcedimento)) f.ProcedimentoId = v.GetValorParametroAsInteger(N(pProcedimento));
+  if (definido(pDepartamento)) f.DepartamentoId = v.GetValorParametroAsInteger(N(pDepartamento));
+  if (definido(pFluxos)) f.Fluxos = ValidarSelecao(v, pFluxos, QStringLiteral("Fluxos"));
+  if (definido(pAtividades)) f.Atividades = ValidarSelecao(v, pAtividades, QStringLiteral("Atividades"));
+  if (definido(pCodigoUsuario)) f.Funcionarios = v.GetValorParametroAsIntegerArray(N(pCodigoUsuario));
+  const QString situacao = v.GetValorParametroAsString(N(pSituacao));
+  f.SituacaoPendente = TnKivUtilitarios::InStr(QStringLiteral("0"), situacao);
+  f.SituacaoEmAtraso = TnKivUtilitarios::InStr(QStringLiteral("1"), situacao);
+  f.SituacaoConcluidaNoPrazo = TnKivUtilitarios::InStr(QStringLiteral("2"), situacao);
+  f.SituacaoConcluidaEmAtraso = TnKivUtilitarios::InStr(QStringLiteral("3"), situacao);
+  f.SomenteReabertas = v.GetValorParametroAsInteger(N(pSomenteAtividadesReabertas)) == 1;
+  f.StatusAtendimento = v.GetValorParametroAsString(N(pStatusAtendimento));
+  f.SomenteChamadosNaoLidos = v.GetValorParametroAsInteger(N(pSomenteChamadosNaoLidos)) == 1;
+  return f;
+}
+
+void TnKivAgendaTributariaViewModel::NotifExecutar() {
+  const TnKivAgendaFiltroServiceModel filtro = CriarAgendaFiltro();
+  auto ocorrencias = OcorrenciasDAO().GetOcorrencias(filtro);
+  auto baixas = OcorrenciasDAO().GetOcorrenciasBaixaAutomatica(filtro);
+  FView.CarregarOcorrencias(std::move(ocorrencias), std::move(baixas));
+}
+
+// ---- movement -------------------------------------------------------------------------------------------------------
+
+void TnKivAgendaTributariaViewModel::NotifDblClickGrid() {
+  if (FView.TemOcorrencias()) MovimentarOcorrenciaIndividual(FView.GetOcorrenciaAtual());
+}
+
+void TnKivAgendaTributariaViewModel::MovimentarOcorrencias() {
+  QList<qint64> ids = FView.GetOcorrenciasSelecionadas();
+  if (ids.isEmpty()) {
+    Ndialogs::nShowMessage(T(kMsgSelecione));
+    return;
+  }
+  if (ids.size() == 1) {
+    MovimentarOcorrenciaIndividual(ids.first());
+    return;
+  }
+  ids = FiltrarOcorrenciasPermitidas(ids);
+  if (ids.isEmpty()) {
+    TnKivUtilitarios::ShowMessageAlert(T(kMsgSemPermissaoSelecionadas));
+    return;
+  }
+  MovimentarOcorrenciaLote(ids);
+}
+
+void TnKivAgendaTributariaViewModel::ValidarMovimentacao(const TnKivMovimentacaoOcorrenciaDados& ADados) {
+  if (PodeEditarTerceiros()) return;
+  TnClientDataSet* resp = ADados.CdsResponsaveis.get();
+  if (!resp || resp->IsEmpty()) return;
+  const int eu = Usuario().Codigo;
+  for (resp->First(); !resp->Eof(); resp->Next())
+    if (resp->FieldByName(QStringLiteral("CODIGOUSUARIO")).AsInteger() == eu) return;
+  throw Exception(T(kMsgSemPermissaoTerceiros));
+}
+
+QList<qint64> TnKivAgendaTributariaViewModel::FiltrarOcorrenciasPermitidas(const QList<qint64>& AIds,
+                                                                           const TnExecutorSql& ASql) const {
+  if (PodeEditarTerceiros()) return AIds;
+  const TnExecutorSql executar =
+      ASql ? ASql : TnExecutorSql([](const QString& ASqlTexto) { return Nutildb::ExecutarSQL(ASqlTexto); });
+  QMap<qint64, QString> responsaveis;
+  for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(AIds, kLotePermissao)) {
+    auto ds = executar(QStringLiteral("select id, responsaveis from kivoatividadeocorrencias where ") +
+                       TnKivUtilitarios::SqlIn(QStringLiteral("id"), lote));
+    for (ds->First(); !ds->Eof(); ds->Next())
+      responsaveis.insert(ds->Fields(0).AsLargeInt(), ds->Fields(1).AsString());
+  }
+  const QString eu = QString::number(Usuario().Codigo);
+  QList<qint64> r;
+  for (auto it = responsaveis.cbegin(); it != responsaveis.cend(); ++it) {
+    const QString texto = it.value().trimmed();
+    if (texto.isEmpty() || TnKivUtilitarios::InStr(eu, QString(texto).replace(u',', u';'))) r << it.key();
+  }
+  return r;
+}
+
+void TnKivAgendaTributariaViewModel::MovimentarOcorrenciaIndividual(qint64 AOcorrenciaId) {
+  std::unique_ptr<TnKivMovimentacaoOcorrenciaDados> dados = OcorrenciasDAO().GetMovimentacaoOcorrenciaDados(AOcorrenciaId);
+  if (!dados->CdsOcorrencia || dados->CdsOcorrencia->IsEmpty()) {
+    TnKivUtilitarios::ShowMessageError(T(kMsgRemovida));
+    return;
+  }
+  ValidarMovimentacao(*dados);
+  auto dm = Nutilform::CriarDMNovo(T(kClasseMovimentarOcorrencia));
+  auto* dialogo = dynamic_cast<InKivDPMovimentarOcorrencia*>(dm.get());
+  auto* pp = dynamic_cast<TnDMPowerParam*>(dm.get());
+  if (!dialogo || !pp) throw Exception(QStringLiteral("A classe %1 não é o diálogo de movimentação.").arg(T(kClasseMovimentarOcorrencia)));
+  dialogo->SetDados(dados.get());
+  ExibirDialogo(*pp, 0, 0);
+  const bool movida = dialogo->FOk();
+  dm.reset();  // the dialog before the data it reads
+  if (movida) {
+    NotifExecutar();
+    FView.PosicionarOcorrencia(AOcorrenciaId);
+  }
+}
+
+void TnKivAgendaTributariaViewModel::MovimentarOcorrenciaLote(const QList<qint64>& AOcorrenciaIdList) {
+  auto dm = Nutilform::CriarDMNovo(T(kClasseMovimentarOcorrenciasLote));
+  auto* dialogo = dynamic_cast<InKivDPMovimentarOcorrenciasLote*>(dm.get());
+  auto* pp = dynamic_cast<TnDMPowerParam*>(dm.get());
+  if (!dialogo || !pp)
+    throw Exception(QStringLiteral("A classe %1 não é o diálogo de movimentação em lote.").arg(T(kClasseMovimentarOcorrenciasLote)));
+  dialogo->SetDados(AOcorrenciaIdList);
+  ExibirDialogo(*pp, 640, 380);
+  const bool movidas = dialogo->FOK();
+  dm.reset();
+  if (movidas) {
+    NotifExecutar();
+    if (!AOcorrenciaIdList.isEmpty()) FView.PosicionarOcorrencia(AOcorrenciaIdList.first());
+  }
+}
+
+void TnKivAgendaTributariaViewModel::AddAtivEsporadica() { AbrirDialogoAtividade(T(kClasseAtividadeEsporadica), 550); }
+void TnKivAgendaTributariaViewModel::AddAtivVexta() { AbrirDialogoAtividade(T(kClasseAtividadeVexta), 550); }
+
+void TnKivAgendaTributariaViewModel::AbrirDialogoAtividade(const QString& ANome, int AAltura) {
+  // A dialog another library brings: while it is not there the button only says so.
+  if (!Nutilform::ClasseRegistrada(ANome)) {
+    Ndialogs::nShowMessage(T(kMsgTelaIndisponivel).arg(ANome));
+    return;
+  }
+  auto dm = Nutilform::CriarDMNovo(ANome);
+  auto* pp = dynamic_cast<TnDMPowerParam*>(dm.get());
+  if (!pp) throw Exception(QStringLiteral("A classe %1 não é um diálogo.").arg(ANome));
+  ExibirDialogo(*pp, 0, AAltura);
+}
+
+// ---- saved configurations -------------------------------------------------------------------------------------------
+
+TnKivAgendaConfiguracaoList& TnKivAgendaTributariaViewModel::GetAgendaConfiguracaoDic() {
+  if (!FAgendaConfiguracaoDic)
+    FAgendaConfiguracaoDic = std::make_unique<TnKivAgendaConfiguracaoList>(
+        AgendaConfiguracaoDAO().GetConfiguracoesResumo(Usuario().Codigo));
+  return *FAgendaConfiguracaoDic;
+}
+
+TnKivAgendaConfiguracao* TnKivAgendaTributariaViewModel::GetAgendaConfiguracaoAtualCompleta(
+    const TnKivAgendaConfiguracao& AResumo) {
+  FAgendaConfiguracaoAtual.reset();
+  FAgendaConfiguracaoAtual = AgendaConfiguracaoDAO().GetConfiguracaoCompleta(AResumo.ID);
+  return FAgendaConfiguracaoAtual.get();
+}
+
+bool TnKivAgendaTributariaViewModel::AbrirCriarEditarAgendaConfiguracao(TnKivAgendaConfiguracao& AConf) {
+  auto dm = Nutilform::CriarDMNovo(T(kClasseCriarEditarConfiguracao));
+  auto* pp = dynamic_cast<TnDMPowerParam*>(dm.get());
+  auto* dialogo = dynamic_cast<TnKivDPCriarEditarAgendaConfiguracao*>(dm.get());
+  if (!pp || !dialogo) throw Exception(QStringLiteral("A classe %1 não é o diálogo de filtros.").arg(T(kClasseCriarEditarConfiguracao)));
+  dialogo->SetDados(&AConf);
+  ExibirDialogo(*pp, 672, 206);
+  return dialogo->FOK();
+}
+
+void TnKivAgendaTributariaViewModel::CriarAgendaConfiguracao(std::unique_ptr<TnKivAgendaConfiguracao> AConf) {
+  if (!AbrirCriarEditarAgendaConfiguracao(*AConf)) return;
+  const qint64 id = AConf->ID;
+  AddOuAtualizarAgendaConfNaLista(std::move(AConf));
+  FAgendaConfiguracaoAtual = AgendaConfiguracaoDAO().GetConfiguracaoCompleta(id);
+  FView.RecarregarPopupConfiguracoes();
+}
+
+void TnKivAgendaTributariaViewModel::SalvarAgendaConfiguracao(std::unique_ptr<TnKivAgendaConfiguracao> AConf) {
+  // Nothing to save over without a loaded configuration (the menu keeps its entry disabled then).
+  if (!FAgendaConfiguracaoAtual) return;
+  AConf->ID = FAgendaConfiguracaoAtual->ID;
+  AConf->PASTA = FAgendaConfiguracaoAtual->PASTA;
+  AConf->DESCRICAO = FAgendaConfiguracaoAtual->DESCRICAO;
+  AConf->FuncionariosAcesso = FAgendaConfiguracaoAtual->FuncionariosAcesso;
+  if (!AbrirCriarEditarAgendaConfiguracao(*AConf)) return;
+  AddOuAtualizarAgendaConfNaLista(std::move(AConf));
+  FView.RecarregarPopupConfiguracoes();
+}
+
+void TnKivAgendaTributariaViewModel::ExcluirAgendaConfiguracao(qint64 AId) {
+  AgendaConfiguracaoDAO().DeletarLigacaoComUserLogado(AId);
+  RemoverAgendaConfNaLista(AId);
+  if (FAgendaConfiguracaoAtual && FAgendaConfiguracaoAtual->ID == AId) FAgendaConfiguracaoAtual.reset();
+  FView.RecarregarPopupConfiguracoes();
+}
+
+void TnKivAgendaTributariaViewModel::EditarPasta(const QString& ANomeAntigo, const QString& ANomeNovo) {
+  AgendaConfiguracaoDAO().EditarPasta(ANomeAntigo, ANomeNovo);
+  for (auto& c : GetAgendaConfiguracaoDic())
+    if (c->PASTA == ANomeAntigo) c->PASTA = ANomeNovo;
+  FView.RecarregarPopupConfiguracoes();
+}
+
+void TnKivAgendaTributariaViewModel::AddOuAtualizarAgendaConfNaLista(std::unique_ptr<TnKivAgendaConfiguracao> AConf) {
+  RemoverAgendaConfNaLista(AConf->ID);
+  GetAgendaConfiguracaoDic().push_back(std::move(AConf));
+}
+
+void TnKivAgendaTributariaViewModel::RemoverAgendaConfNaLista(qint64 AId) {
+  auto& lista = GetAgendaConfiguracaoDic();
+  for (auto it = lista.begin(); it != lista.end(); ++it)
+    if ((*it)->ID == AId) {
+      lista.erase(it);
+      return;
+    }
+}
+
+bool TnKivAgendaTributariaViewModel::GetPermitirAlterarFiltros() const {
+  return NkivDireitosFiltrosAgenda::PermitirAlterarFiltros(FAgendaConfiguracaoAtual.get());
+}
+
+bool TnKivAgendaTributariaViewModel::GetPermitirExcluirFiltrosTerceiros() const {
+  return NkivDireitosFiltrosAgenda::PermitirExcluirFiltrosTerceiros();
+}
+
+TnClientDataSet& TnKivAgendaTributariaViewModel::GetCdsUsuarios() {
+  if (!FCdsUsuarios) {
+    FCdsUsuarios = FuncionarioDAO().GetFuncionarios(false);
+    FCdsUsuarios->SetIndexFieldNames(QStringLiteral("CODIGOUSUARIO"));
+  }
+  return *FCdsUsuarios;
+}
+
+// ---- traffic light and calendar -------------------------------------------------------------------------------------
+
+void TnKivAgendaTributariaViewModel::NotifClickFarol(TnKivContadorFarol AContador) {
+  FFarol->AplicarClique(AContador, *FViewPadrao);
+  NotifExecutar();
+}
+
+TnKivDiasCalendario TnKivAgendaTributariaViewModel::GetDicDatas(const QDate& ADataIni, const QDate& ADataFim) {
+  const bool interno = FViewPadrao && FViewPadrao->GetValorParametroAsInteger(N(pVencimento)) == 1;
+  return FCalendario->GetDicDatas(ADataIni, ADataFim, interno);
+}
+
+void TnKivAgendaTributariaViewModel::RefreshDadosCalendario() { FCalendario->RefreshDadosCalendario(); }

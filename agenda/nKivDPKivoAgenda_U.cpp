@@ -1,0 +1,497 @@
+#include "agenda/nKivDPKivoAgenda_U.h"
+
+#include "agenda/nKivAgendaParametros_U.h"
+#include "agenda/nKivAgendaTributariaViewModel_U.h"
+#include "agenda/nKivFrmAgenda_U.h"
+#include "agenda/nKivGerenciadorConfiguracaoAgenda_U.h"
+#include "agenda/nKivGridView_U.h"
+#include "agenda/nKivUtilitariosAgenda_U.h"
+#include "app/Ndialogs_U.h"
+#include "app/Nutilform_U.h"
+#include "app/nConfiguracaoUsuario_U.h"
+#include "app/nGerenteGrid_U.h"
+#include "core/nEvento_U.h"
+#include "core/nConfiguracoes_U.h"
+#include "core/nException_U.h"
+#include "net/Nutilhttp_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nClientDataSet_U.h"
+#include "model/nKivMappers_U.h"
+#include "model/nKivPkPb_U.h"
+#include "model/nKivUtilitarios_U.h"
+
+#include <QColor>
+
+using namespace NkivAgendaParametros;
+
+namespace {
+
+const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
+                                           {Nutilform::DefinirClasse<TnKivDPKivoAgenda>(
+                                               QStringLiteral("TnKivDPKivoAgenda"))});
+
+std::function<QString(const QString&)>& UrlDocumento() {
+  static std::function<QString(const QString&)> u;
+  return u;
+}
+
+// The portal's page of a published document, with the logged user's access key as the portal asks for it. The key
+// goes only into the address handed to the desktop: no message or log line carries it.
+QString UrlDocumentoPortal(const QString& AIdOzi) {
+  const TnConfiguracoes cfg = TnConfiguracoes::Carregar();
+  QString host = cfg.PortalHost.trimmed();
+  if (host.isEmpty()) throw Exception(QStringLiteral("Url do Korvane Ozi não informada na tela de Opções Gerais"));
+  if (!host.contains(QStringLiteral("://"))) host.prepend(QStringLiteral("https://"));
+  if (cfg.PortalChaveAcesso.trimmed().isEmpty())
+    throw Exception(QStringLiteral("Chave de acesso não informada no cadastro do usuário logado"));
+  return Nutilhttp::MontarURL(host, QStringLiteral("documento"),
+                              {{QStringLiteral("id"), AIdOzi}, {QStringLiteral("chaveAcesso"), cfg.PortalChaveAcesso}});
+}
+
+QString MontarHintDocumento(const QString& ANome, const QString& AStatus) {
+  return ANome + QStringLiteral("\r\n") + AStatus + QStringLiteral("\r\n");
+}
+
+// Header glyphs of the tick column: checked while every row was ticked through it.
+const QString kPinMarcado = QStringLiteral("☑");
+const QString kPinDesmarcado = QStringLiteral("☐");
+
+std::unique_ptr<TnClientDataSet> CriarDataSetBaixas() {
+  auto ds = std::make_unique<TnClientDataSet>();
+  ds->AddField(QStringLiteral("CodKAtividadeOcorrencia"), TnFieldType::ftLargeint).Visible = false;
+  ds->AddField(QStringLiteral("NomePesquisa"), TnFieldType::ftString, 200).DisplayLabel = QStringLiteral("Pesquisa");
+  ds->AddField(QStringLiteral("IdOzi"), TnFieldType::ftString, 200);
+  ds->AddField(QStringLiteral("StatusArquivo"), TnFieldType::ftString, 200).DisplayLabel = QStringLiteral("Status Arquivo");
+  ds->AddField(QStringLiteral("Botoes"), TnFieldType::ftLargeint).DisplayLabel = QStringLiteral(" ");
+  ds->CreateDataSet();
+  return ds;
+}
+
+// The two chart templates: situation and department, each counting the rows ("Quantidade") by its category.
+QString ModeloGrafico(const QString& ATitulo, const QString& ACategoria, const QString& AGrupos) {
+  const QString resto = QStringLiteral(
+      ";Id;CodigoEmpresa;CodigoEstab;VencInterno;VencLegal;Competencia;VenceEm;Informacoes;ClassifOcorrencia;"
+      "Movimentar;Quantidade;Procedimento;MinutosEstimados;Ambito;PeriodoConclusaoNoPrazo");
+  return QStringLiteral(
+             "{\"Titulo\":\"%1\",\"FieldCategoria\":\"%2\",\"Colunas\":\"Quantidade\",\"Grupos\":\"%3\","
+             "\"ExibirValorColunas\":true,\"ListaGruposOrdem\":\"%4\",\"ViewOptions\":\"barras\"}")
+      .arg(ATitulo, ACategoria, AGrupos, AGrupos + resto);
+}
+
+}  // namespace
+
+struct TnKivDPKivoAgenda::TnConexoesAgenda {
+  TnConexoes Lista;
+};
+
+void TnKivDPKivoAgenda::DefinirUrlDocumento(std::function<QString(const QString&)> AUrl) {
+  UrlDocumento() = std::move(AUrl);
+}
+
+QString TnKivDPKivoAgenda::ModelosGraficos() {
+  const QString grupos1 = QStringLiteral("Status;Departamento;RazaoSocial;Fluxo;Atividade;Colaboradores");
+  const QString grupos2 = QStringLiteral("Departamento;Status;RazaoSocial;Fluxo;Atividade;Colaboradores");
+  return QStringLiteral("{\"Graficos\":[") +
+         ModeloGrafico(QStringLiteral("Situação das Atividades"), QStringLiteral("Status"), grupos1) + u',' +
+         ModeloGrafico(QStringLiteral("Atividades por Departamento"), QStringLiteral("Departamento"), grupos2) +
+         QStringLiteral("]}");
+}
+
+TnKivDPKivoAgenda::TnKivDPKivoAgenda()
+    : FDataSet(CriarDataSetGrid()), FBaixas(CriarDataSetBaixas()), FConexoes(std::make_unique<TnConexoesAgenda>()) {
+  SetCaption(QStringLiteral("Agenda Tributária"));
+  DeclararParametros(*this);
+  SetDataSetGrid(FDataSet.get());
+  FConexoes->Lista.push_back(FDataSet->AfterPost.Conectar([this](TnClientDataSet&) { AoPostarLinha(); }));
+}
+
+// The view model and the views go before the grid's datasets.
+TnKivDPKivoAgenda::~TnKivDPKivoAgenda() {
+  FConexoes.reset();
+  FViewModel.reset();
+  FGerenciadorConfigAgenda.reset();
+  FViewGridPadraoCx.reset();
+}
+
+void TnKivDPKivoAgenda::AntesConfigurar() {
+  TnDMPowerParamcxGrid::AntesConfigurar();
+  FFiltrosVisiveis = true;
+}
+
+void TnKivDPKivoAgenda::DepoisConfigurar() {
+  TnDMPowerParamcxGrid::DepoisConfigurar();
+  FViewGridPadraoCx = std::make_shared<TnKivViewGridPadraoCx>(*this);
+  FViewModel = std::make_unique<TnKivAgendaTributariaViewModel>(*this);
+  FViewModel->SetViewPadrao(FViewGridPadraoCx);
+  FCarregouPopupMenuConfigs = false;
+  // only template procedures are offered
+  Param(N(pProcedimento)).OnDepoisCriarFiltro = [](TnParam&, QString& AFiltro) {
+    AFiltro = QStringLiteral("OWNERID is null");
+  };
+  FViewModel->Iniciar();
+  FEhPreenchimentoAutomatico = false;
+  const QVariantList periodo = TnKivUtilitarios::GetPeriodoInicialFinalSelecao();
+  if (periodo.value(0).isValid()) Param(N(pDataInicial)).SetAsDate(periodo.value(0).toDate(), TnNotificacao::Nunca);
+  if (periodo.value(1).isValid()) Param(N(pDataFinal)).SetAsDate(periodo.value(1).toDate(), TnNotificacao::Nunca);
+  GerenciarEnabledParametrosDatas();
+  GetGerenteGrid()->SetNomeGrid(QStringLiteral("TnKivDPKivoAgenda"));
+  GetGerenteGrid()->RestoreCFGFromIni();
+  // the stored layout may have moved it
+  GetGerenteGrid()->SetColumnPosition(QStringLiteral("MOVIMENTAR"), GetGerenteGrid()->GetNomesColunas().size());
+  Param(N(pSomenteChamadosNaoLidos)).SetAsInteger(0, TnNotificacao::Nunca);
+
+  CriarToolButton(QStringLiteral("Movimentar Ocorrência"), QStringLiteral("Movimentar Ocorrência"),
+                  QStringLiteral("195"), QStringLiteral("Ctrl+Alt+P"), [this] { FViewModel->MovimentarOcorrencias(); });
+  CriarToolButton(QStringLiteral("Adicionar atividade esporádica"), QStringLiteral("Adicionar atividade esporádica"),
+                  QStringLiteral("327"), QStringLiteral("Ctrl+Alt+V"), [this] { FViewModel->AddAtivEsporadica(); });
+  CriarToolButton(QStringLiteral("Adicionar Atendimento Vexta"), QStringLiteral("Adicionar Atendimento Vexta"),
+                  QStringLiteral("229"), QStringLiteral("Ctrl+Alt+C"), [this] { FViewModel->AddAtivVexta(); });
+  CriarToolButton(QStringLiteral("Mostrar/Ocultar"), QStringLiteral("Mostrar/Ocultar Filtros"), QStringLiteral("128"),
+                  QStringLiteral("Ctrl+Alt+A"), [this] { MostrarOcultarFiltros(); });
+  // the form pops the saved-filter menu up under this button
+  CriarToolButton(QStringLiteral("Filtros"), QStringLiteral("Filtros"), QStringLiteral("234"),
+                  QStringLiteral("Ctrl+Alt+R"), [] {});
+}
+
+void TnKivDPKivoAgenda::ConfigurarCxGrid() {
+  TnDMPowerParamcxGrid::ConfigurarCxGrid();
+  TnGerentecxGrid& g = *GetGerenteGrid();
+  g.BeginUpdate();
+  g.SetPodeSelecionarCelula(false);
+  g.SetPodeOrdenarCampos(true);
+  g.SetExibirNavigator(true);
+  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("SELECIONADO"))) {
+    c->SetCheckBox(true);
+    c->SetLargura(20);
+    c->OnCliqueCabecalho = [this] { AlternarSelecaoTodos(); };
+  }
+  FPinSelecionado = true;
+  SetPinSelecionado(false);
+  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("MOVIMENTAR")))
+    c->SetBotao(QStringLiteral("Movimentar"), [this](TnBookmark ABookmark) {
+      FViewModel->MovimentarOcorrenciaIndividual(IdDoBookmark(ABookmark));
+    });
+  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("COMPETENCIA"))) c->SetLargura(100);
+  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("ORIGEM"))) c->SetLargura(50);
+  g.SetFormatoTotalGrupo(QStringLiteral("TOTAL: %1"));
+  for (TnGerenteColuna* c : g.Colunas()) {
+    const QString n = c->FieldName().toUpper();
+    if (n != QLatin1String("SELECIONADO") && n != QLatin1String("MOVIMENTAR") && n != QLatin1String("STATUSDOCUMENTOS"))
+      c->SetReadOnly(true);
+  }
+  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("StatusDocumentos"))) {
+    c->SetCaption(QStringLiteral("Documentos"));
+    c->SetReadOnly(true);
+  }
+  g.GarantirColunaSempreNoFinal(QStringLiteral("MOVIMENTAR"));
+  g.SetMostrarOcultarAgrupamento(true);
+  // every cell of a row in the colour of its situation
+  const int status = FDataSet->FieldByName(QStringLiteral("Status")).Index();
+  g.SetCoresLinha({}, [this, status](TnBookmark ABookmark) {
+    return TnKivUtilitariosAgenda::GetCorStatus(FDataSet->ValorLinha(ABookmark, status).toString());
+  });
+  g.EndUpdate();
+}
+
+void TnKivDPKivoAgenda::ConfigurarForm(TnFrmPowerParam& AForm) {
+  TnDMPowerParamcxGrid::ConfigurarForm(AForm);
+  NkivFrmAgenda::ConfigurarForm(*this, AForm);
+}
+
+qint64 TnKivDPKivoAgenda::IdDoBookmark(qint64 ABookmark) const {
+  return FDataSet->ValorLinha(ABookmark, FDataSet->FieldByName(QStringLiteral("Id")).Index()).toLongLong();
+}
+
+void TnKivDPKivoAgenda::Executar() {
+  const auto aoFim = qScopeGuard([this] {
+    if (Param(N(pSomenteChamadosNaoLidos)).GetAsInteger() == 1) OcultarFiltros();
+  });
+  Configurar();
+  TnDMPowerParamcxGrid::Executar();
+  FViewModel->NotifExecutar();
+  SetPinSelecionado(false);
+}
+
+void TnKivDPKivoAgenda::npqPowerParamParamChange(TnParam& AParam) {
+  TnDMPowerParamcxGrid::npqPowerParamParamChange(AParam);
+  if (AParam.Nome() == N(pOpcaoFiltroDatas)) GerenciarEnabledParametrosDatas();
+  else if (AParam.Nome() == N(pVencimento) && FViewModel) FViewModel->RefreshDadosCalendario();
+}
+
+void TnKivDPKivoAgenda::GerenciarEnabledParametrosDatas() {
+  const int k = Param(N(pOpcaoFiltroDatas)).GetAsInteger();
+  const auto definir = [this](const char* ANome, bool AValor) {
+    EdEnabledField(N(ANome), AValor);
+    EdRequiredField(N(ANome), AValor);
+  };
+  definir(pDataInicial, k == 0);
+  definir(pDataFinal, k == 0);
+  definir(pQuantidadeDias, k == 1);
+  definir(pCompetenciaInicial, k == 2);
+  definir(pCompetenciaFinal, k == 2);
+}
+
+void TnKivDPKivoAgenda::OcultarFiltros() {
+  FFiltrosVisiveis = false;
+  if (OnFiltrosVisiveis) OnFiltrosVisiveis(false);
+}
+
+void TnKivDPKivoAgenda::ExibirFiltros() {
+  FFiltrosVisiveis = true;
+  Param(N(pSomenteChamadosNaoLidos)).SetAsInteger(0, TnNotificacao::Nunca);
+  if (OnFiltrosVisiveis) OnFiltrosVisiveis(true);
+}
+
+void TnKivDPKivoAgenda::MostrarOcultarFiltros() {
+  if (FFiltrosVisiveis) OcultarFiltros();
+  else ExibirFiltros();
+}
+
+// ---- the view -------------------------------------------------------------------------------------------------------
+
+void TnKivDPKivoAgenda::MarcarResponsaveis(const QList<int>& ACodigos) {
+  TnParam& p = Param(N(pCodigoUsuario));
+  if (p.Opcoes().isEmpty()) p.SetOpcoes(TnKivUtilitariosAgenda::GetOpcoesChecklistFuncionarios());
+  QStringList valores;
+  for (int c : ACodigos) valores << QString::number(c);
+  p.SetValoresMarcados(valores, TnNotificacao::Nunca);
+}
+
+void TnKivDPKivoAgenda::CarregarOcorrencias(std::unique_ptr<TnClientDataSet> AOcorrencias,
+                                            std::unique_ptr<TnClientDataSet> ABaixasAutomaticas) {
+  FEhPreenchimentoAutomatico = true;
+  FDataSet->DisableControls();
+  FBaixas->DisableControls();
+  const auto fim = qScopeGuard([this] {
+    FEhPreenchimentoAutomatico = false;
+    if (!FDataSet->IsEmpty()) FDataSet->First();
+    FBaixas->EnableControls();
+    FDataSet->EnableControls();
+  });
+  // the write-off rows by position: the query's columns follow the dataset's fields
+  FBaixas->Close();
+  FBaixas->CreateDataSet();
+  if (ABaixasAutomaticas) {
+    const int n = std::min(ABaixasAutomaticas->FieldCount(), FBaixas->FieldCount());
+    for (ABaixasAutomaticas->First(); !ABaixasAutomaticas->Eof(); ABaixasAutomaticas->Next()) {
+      FBaixas->Append();
+      for (int i = 0; i < n; ++i) FBaixas->Fields(i).SetValue(ABaixasAutomaticas->Fields(i).Value());
+      FBaixas->Post();
+    }
+  }
+  FDataSet->Close();
+  FDataSet->CreateDataSet();
+  FDataSet->SetIndexFieldNames(QStringLiteral("ID"));
+  if (!AOcorrencias) return;
+  auto& row = AOcorrencias->GetMapper<TnMapperOcorrencias>();
+  auto& grid = FDataSet->GetMapper<TnMapperAgendaGrid>();
+  for (AOcorrencias->First(); !AOcorrencias->Eof(); AOcorrencias->Next()) {
+    FDataSet->Append();
+    CarregarLinhaGrid(row, grid);
+    FDataSet->Post();
+  }
+}
+
+void TnKivDPKivoAgenda::CarregarLinhaGrid(TnMapperOcorrencias& ARow, TnMapperAgendaGrid& AGrid) {
+  const auto copiar = [](TnField* ADestino, const TnField* AOrigem) {
+    if (ADestino && AOrigem && !AOrigem->IsNull()) ADestino->SetValue(AOrigem->Value());
+  };
+  AGrid.Quantidade->SetAsInteger(1);
+  AGrid.Selecionado->SetAsBoolean(false);
+  copiar(AGrid.Id, ARow.Id);
+  copiar(AGrid.Fluxo, ARow.FLUXONOME);
+  copiar(AGrid.Assunto, ARow.Assunto);
+  copiar(AGrid.Movimentar, ARow.Id);
+  copiar(AGrid.Atividade, ARow.ATIVNOME);
+  copiar(AGrid.Procedimento, ARow.PROCNOME);
+  copiar(AGrid.NroChamado, ARow.NroChamado);
+  copiar(AGrid.Informacoes, ARow.Informacoes);
+  copiar(AGrid.ConcluidoPor, ARow.ConcluidoPor);
+  if (ARow.StatusAtend && !ARow.StatusAtend->IsNull()) AGrid.StatusAtend->SetAsInteger(ARow.StatusAtend->AsInteger());
+  copiar(AGrid.UsuarioVexta, ARow.USUARIOVEXTA);
+  copiar(AGrid.AutorAbertura, ARow.AUTORABERTURA);
+  copiar(AGrid.CodigoEstab, ARow.EMPCODIGOESTAB);
+  if (ARow.DATAABERTURA && !ARow.DATAABERTURA->IsNull()) AGrid.DataAbertura->SetAsDateTime(ARow.DATAABERTURA->AsDateTime());
+  copiar(AGrid.CodigoEmpresa, ARow.EMPCODIGOEMPRESA);
+  if (ARow.DATAVENCIMENTOLEGAL && !ARow.DATAVENCIMENTOLEGAL->IsNull())
+    AGrid.VencLegal->SetAsDate(ARow.DATAVENCIMENTOLEGAL->AsDate());
+  copiar(AGrid.Departamento, ARow.DEPARTDESCRDPTOESCRIT);
+  if (ARow.DATAVENCIMENTOINTERNO && !ARow.DATAVENCIMENTOINTERNO->IsNull())
+    AGrid.VencInterno->SetAsDate(ARow.DATAVENCIMENTOINTERNO->AsDate());
+  AGrid.Origem->SetAsString(TnKivUtilitariosAgenda::MontarValorOrigem(ARow));
+  AGrid.Status->SetAsString(TnKivUtilitariosAgenda::MontarValorStatus(ARow));
+  AGrid.VenceEm->SetAsString(TnKivUtilitariosAgenda::MontarValorVenceEm(ARow));
+  AGrid.BaixaAutomatica->SetAsString(ARow.BaixaAutomatica && ARow.BaixaAutomatica->AsInteger() == 1
+                                         ? QStringLiteral("Automática")
+                                         : QStringLiteral("Manual"));
+  AGrid.RazaoSocial->SetAsString(TnKivUtilitariosAgenda::MontarValorRazaoSocial(ARow));
+  AGrid.TempoEstimado->SetAsString(TnKivUtilitariosAgenda::MontarValorTempoEstimado(ARow));
+  AGrid.ClassifOcorrencia->SetAsString(TnKivUtilitariosAgenda::MontarValorClassificacao(ARow));
+  AGrid.Colaboradores->SetAsString(TnKivUtilitariosAgenda::MontarValorColaboradores(ARow, FViewModel->GetCdsUsuarios()));
+  const int horas = ARow.ATIVTEMPOESTIMADOHORAS ? ARow.ATIVTEMPOESTIMADOHORAS->AsInteger() : 0;
+  const int minutos = ARow.ATIVTEMPOESTIMADOMINUTOS ? ARow.ATIVTEMPOESTIMADOMINUTOS->AsInteger() : 0;
+  AGrid.MinutosEstimados->SetAsInteger(horas * 60 + minutos);
+  const QString ambito = ARow.AMBNOME ? ARow.AMBNOME->AsString().trimmed() : QString();
+  AGrid.Ambito->SetAsString(ambito.isEmpty() ? QStringLiteral("Sem Âmbito") : ARow.AMBNOME->AsString());
+  if (ARow.statusbanco && ARow.statusbanco->AsInteger() == 2 && ARow.DATAFINALIZACAO && !ARow.DATAFINALIZACAO->IsNull())
+    AGrid.PeriodoConclusaoNoPrazo->SetAsString(ARow.DATAFINALIZACAO->AsDateTime().toString(QStringLiteral("MM/yyyy")));
+  if (ARow.Id && FBaixas->Locate(QStringLiteral("CodKAtividadeOcorrencia"), {ARow.Id->AsLargeInt()}))
+    AGrid.StatusDocumentos->SetAsLargeInt(ARow.Id->AsLargeInt());
+  if (ARow.Competencia && !ARow.Competencia->IsNull()) AGrid.Competencia->SetAsDate(ARow.Competencia->AsDate());
+}
+
+QList<qint64> TnKivDPKivoAgenda::GetOcorrenciasSelecionadas() {
+  QList<qint64> r;
+  const int sel = FDataSet->FieldByName(QStringLiteral("Selecionado")).Index();
+  const int id = FDataSet->FieldByName(QStringLiteral("Id")).Index();
+  for (TnBookmark b : FDataSet->LinhasVisiveis())
+    if (FDataSet->ValorLinha(b, sel).toBool()) r << FDataSet->ValorLinha(b, id).toLongLong();
+  return r;
+}
+
+qint64 TnKivDPKivoAgenda::GetOcorrenciaAtual() {
+  if (FDataSet->IsEmpty()) return 0;
+  return FDataSet->FieldByName(QStringLiteral("Id")).AsLargeInt();
+}
+
+bool TnKivDPKivoAgenda::TemOcorrencias() { return !FDataSet->IsEmpty(); }
+
+void TnKivDPKivoAgenda::RecarregarPopupConfiguracoes() {
+  FCarregouPopupMenuConfigs = false;
+  FMenuConfigs.clear();
+}
+
+void TnKivDPKivoAgenda::PosicionarOcorrencia(qint64 AId) {
+  if (FDataSet->IsEmpty()) return;
+  if (!FDataSet->FindKey({AId})) FDataSet->First();
+  if (GetGerenteGrid()) GetGerenteGrid()->SetBookmarkAtual(FDataSet->GetBookmark());
+}
+
+// ---- selection ------------------------------------------------------------------------------------------------------
+
+void TnKivDPKivoAgenda::AlternarSelecaoTodos() {
+  FEhPreenchimentoAutomatico = true;
+  const auto fim = qScopeGuard([this] { FEhPreenchimentoAutomatico = false; });
+  const bool marcar = !FPinSelecionado;
+  SetPinSelecionado(marcar);
+  MarcarTodos(marcar);
+}
+
+void TnKivDPKivoAgenda::MarcarTodos(bool AValor) {
+  if (FDataSet->IsEmpty()) return;
+  const TnBookmark atual = FDataSet->GetBookmark();
+  FDataSet->DisableControls();
+  const auto fim = qScopeGuard([this, atual] {
+    if (FDataSet->BookmarkValid(atual)) FDataSet->GotoBookmark(atual);
+    FDataSet->EnableControls();
+  });
+  for (FDataSet->First(); !FDataSet->Eof(); FDataSet->Next()) {
+    FDataSet->Edit();
+    FDataSet->FieldByName(QStringLiteral("Selecionado")).SetAsBoolean(AValor);
+    FDataSet->Post();
+  }
+}
+
+void TnKivDPKivoAgenda::SetPinSelecionado(bool AValor) {
+  if (FPinSelecionado == AValor) return;
+  FPinSelecionado = AValor;
+  if (TnGerentecxGrid* g = GetGerenteGrid())
+    if (TnGerenteColuna* c = g->GetColuna(QStringLiteral("SELECIONADO")))
+      c->SetCaption(AValor ? kPinMarcado : kPinDesmarcado);
+}
+
+// Unticking one row clears the header's check; ticking rows never sets it.
+void TnKivDPKivoAgenda::AoPostarLinha() {
+  if (FEhPreenchimentoAutomatico) return;
+  if (!FDataSet->FieldByName(QStringLiteral("Selecionado")).AsBoolean()) SetPinSelecionado(false);
+}
+
+// ---- saved filters --------------------------------------------------------------------------------------------------
+
+TnKivGerenciadorConfiguracaoAgenda& TnKivDPKivoAgenda::GetGerenciadorConfigAgenda() {
+  Configurar();
+  if (!FGerenciadorConfigAgenda)
+    FGerenciadorConfigAgenda = std::make_unique<TnKivGerenciadorConfiguracaoAgenda>(*this, FViewGridPadraoCx);
+  return *FGerenciadorConfigAgenda;
+}
+
+const std::vector<TnKivItemMenuConfiguracao>& TnKivDPKivoAgenda::MenuConfiguracoes() {
+  Configurar();
+  if (!FCarregouPopupMenuConfigs) {
+    FMenuConfigs = MontarMenuConfiguracoes(FViewModel->GetAgendaConfiguracaoDic(),
+                                           ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo,
+                                           FViewModel->GetPermitirExcluirFiltrosTerceiros());
+    FCarregouPopupMenuConfigs = true;
+  }
+  for (auto& item : FMenuConfigs)
+    if (item.Acao == TnKivAcaoMenuConfiguracao::SalvarConf) item.Habilitado = FViewModel->GetPermitirAlterarFiltros();
+  return FMenuConfigs;
+}
+
+void TnKivDPKivoAgenda::ExecutarItemMenu(const TnKivItemMenuConfiguracao& AItem) {
+  using A = TnKivAcaoMenuConfiguracao;
+  // the item may go with the menu it belongs to: keep what is needed
+  const TnKivAgendaConfiguracao* conf = AItem.Configuracao;
+  const qint64 id = conf ? conf->ID : 0;
+  const QString pasta = conf ? conf->PASTA : QString();
+  switch (AItem.Acao) {
+    case A::CriarConf:
+      FViewModel->CriarAgendaConfiguracao(GetGerenciadorConfigAgenda().BuildConfiguracao());
+      break;
+    case A::SalvarConf:
+      if (FViewModel->GetPermitirAlterarFiltros())
+        FViewModel->SalvarAgendaConfiguracao(GetGerenciadorConfigAgenda().BuildConfiguracao());
+      break;
+    case A::AplicarConf:
+      if (conf) {
+        if (TnKivAgendaConfiguracao* completa = FViewModel->GetAgendaConfiguracaoAtualCompleta(*conf))
+          GetGerenciadorConfigAgenda().AplicarConfiguracao(*completa);
+      }
+      break;
+    case A::EditarPasta:
+      if (conf) {
+        QString nome = pasta;
+        if (Ndialogs::nInputQuery(QStringLiteral("Editar nome da pasta"), QStringLiteral("Informe novo nome da pasta"),
+                                  nome)) {
+          FViewModel->EditarPasta(pasta, nome);
+          Ndialogs::nShowMessage(QStringLiteral("Pasta atualizada com sucesso"));
+        }
+      }
+      break;
+    case A::ExcluirConf:
+      if (conf && TnKivUtilitarios::PromptConfirmar(QStringLiteral("Tem Certeza?"))) FViewModel->ExcluirAgendaConfiguracao(id);
+      break;
+    case A::Nenhuma:
+      break;
+  }
+}
+
+// ---- documents ------------------------------------------------------------------------------------------------------
+
+QList<TnKivDocumentoAgenda> TnKivDPKivoAgenda::DocumentosOcorrencia(qint64 AOcorrenciaId) const {
+  QList<TnKivDocumentoAgenda> r;
+  const int cod = FBaixas->FieldByName(QStringLiteral("CodKAtividadeOcorrencia")).Index();
+  for (TnBookmark b : FBaixas->LinhasVisiveis()) {
+    if (FBaixas->ValorLinha(b, cod).toLongLong() != AOcorrenciaId) continue;
+    TnKivDocumentoAgenda d;
+    d.NomePesquisa = FBaixas->ValorLinha(b, FBaixas->FieldByName(QStringLiteral("NomePesquisa")).Index()).toString();
+    const QVariant ozi = FBaixas->ValorLinha(b, FBaixas->FieldByName(QStringLiteral("IdOzi")).Index());
+    d.IdOzi = ozi.isNull() ? QString() : ozi.toString();
+    d.Botoes = FBaixas->ValorLinha(b, FBaixas->FieldByName(QStringLiteral("Botoes")).Index()).toInt();
+    const QString status = FBaixas->ValorLinha(b, FBaixas->FieldByName(QStringLiteral("StatusArquivo")).Index()).toString();
+    d.Hint = MontarHintDocumento(d.NomePesquisa, status) + QStringLiteral("\r\nClique para ver o documento.");
+    r << d;
+    if (r.size() == kMaxDocumentos) break;
+  }
+  return r;
+}
+
+void TnKivDPKivoAgenda::AbrirDocumentoBaixaAutomatica(qint64 AOcorrenciaId, int AIndice) {
+  const QList<TnKivDocumentoAgenda> docs = DocumentosOcorrencia(AOcorrenciaId);
+  if (AIndice < 0 || AIndice >= docs.size()) return;
+  const TnKivDocumentoAgenda& d = docs[AIndice];
+  if (d.IdOzi.trimmed().isEmpty())
+    throw EnField(QStringLiteral("IdOzi"), d.Hint.section(QStringLiteral("\r\nClique"), 0, 0));
+  const QString url = UrlDocumento() ? UrlDocumento()(d.IdOzi) : UrlDocumentoPortal(d.IdOzi);
+  if (OnAbrirUrl) OnAbrirUrl(url);
+}

@@ -1,0 +1,268 @@
+#include "agenda/nKivFrmAgenda_U.h"
+
+#include "agenda/nKivAgendaParametros_U.h"
+#include "agenda/nKivAgendaTributariaViewModel_U.h"
+#include "agenda/nKivCalendarioDias_U.h"
+#include "agenda/nKivDPKivoAgenda_U.h"
+#include "agenda/nKivFrmFarol_U.h"
+#include "app/nGerenteGrid_U.h"
+#include "core/nException_U.h"
+#include "db/nClientDataSet_U.h"
+#include "ui/nEditorData_U.h"
+#include "ui/nFrmPowerParam_U.h"
+#include "ui/nVisaoGrid_U.h"
+#include "app/Ndialogs_U.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QMap>
+#include <QMenu>
+#include <QPointer>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QValueAxis>
+#include <nlohmann/json.hpp>
+
+using namespace NkivAgendaParametros;
+
+namespace {
+
+// Runs a user's action as the framework's form does: its error is shown, nothing escapes into the event loop.
+void Proteger(const std::function<void()>& AAcao) {
+  try {
+    AAcao();
+  } catch (const Exception& e) {
+    Ndialogs::nShowMessage(e.Message());
+  } catch (const std::exception& e) {
+    Ndialogs::nShowMessage(QString::fromUtf8(e.what()));
+  }
+}
+
+void AdicionarItens(TnKivDPKivoAgenda& ADM, QMenu& AMenu, const std::vector<TnKivItemMenuConfiguracao>& AItens) {
+  for (const TnKivItemMenuConfiguracao& item : AItens) {
+    if (item.Separador()) {
+      AMenu.addSeparator();
+      continue;
+    }
+    if (!item.Itens.empty()) {
+      QMenu* sub = AMenu.addMenu(item.Caption);
+      sub->setObjectName(QStringLiteral("menu_") + item.Caption);
+      AdicionarItens(ADM, *sub, item.Itens);
+      continue;
+    }
+    QAction* a = AMenu.addAction(item.Caption);
+    a->setEnabled(item.Habilitado);
+    const TnKivItemMenuConfiguracao copia{item.Caption, item.Acao, item.Habilitado, item.Configuracao, {}};
+    QObject::connect(a, &QAction::triggered, &AMenu, [&ADM, copia] { Proteger([&ADM, copia] { ADM.ExecutarItemMenu(copia); }); });
+  }
+}
+
+}  // namespace
+
+namespace NkivFrmAgenda {
+
+QMenu* CriarPopupConfiguracoes(TnKivDPKivoAgenda& ADM, QWidget* AParent) {
+  auto* menu = new QMenu(AParent);
+  menu->setObjectName(QStringLiteral("PopupConfiguracoesAgenda"));
+  AdicionarItens(ADM, *menu, ADM.MenuConfiguracoes());
+  return menu;
+}
+
+void ConfigurarForm(TnKivDPKivoAgenda& ADM, TnFrmPowerParam& AForm) {
+  AForm.resize(1280, 820);
+  QPointer<TnFrmPowerParam> form(&AForm);
+  TnKivAgendaTributariaViewModel* vm = ADM.ViewModel();
+
+  // The traffic light beside the parameters, the charts beside the grid.
+  TnVisaoGrid* grade = AForm.Grade();
+  auto* divisor = grade ? qobject_cast<QSplitter*>(grade->parentWidget()) : nullptr;
+  if (divisor && vm) {
+    QWidget* parametros = divisor->widget(0);
+    auto* topo = new QWidget;
+    topo->setObjectName(QStringLiteral("PainelFiltros"));
+    auto* h = new QHBoxLayout(topo);
+    h->setContentsMargins(0, 0, 0, 0);
+    divisor->replaceWidget(0, topo);
+    h->addWidget(parametros, 1);
+    auto* farol = new TFrmFarol(vm->Farol(), topo);
+    h->addWidget(farol, 0, Qt::AlignTop);
+    farol->OnEscolherVencimento = [&ADM](int AIndice) {
+      Proteger([&ADM, AIndice] { ADM.ViewModel()->Farol().EscolherVencimento(AIndice, ADM.ViewModel()->ViewPadrao()); });
+    };
+    farol->OnClicarContador = [&ADM](TnKivContadorFarol AContador) {
+      Proteger([&ADM, AContador] { ADM.ViewModel()->NotifClickFarol(AContador); });
+    };
+
+    auto* baixo = new QSplitter(Qt::Horizontal);
+    baixo->setObjectName(QStringLiteral("DivisorGradeGraficos"));
+    divisor->replaceWidget(1, baixo);
+    baixo->addWidget(grade);
+    auto* graficos = new TnKivGraficosAgenda(ADM.DataSetGrid(), TnKivDPKivoAgenda::ModelosGraficos(), baixo);
+    baixo->addWidget(graficos);
+    baixo->setStretchFactor(0, 3);
+    baixo->setStretchFactor(1, 1);
+    divisor->setStretchFactor(1, 1);
+
+    ADM.OnFiltrosVisiveis = [topo = QPointer<QWidget>(topo)](bool AVisiveis) {
+      if (topo) topo->setVisible(AVisiveis);
+    };
+    topo->setVisible(ADM.FiltrosVisiveis());
+  }
+
+  // Double click on a row moves its occurrence.
+  if (grade && vm)
+    QObject::connect(grade->View(), &QTreeView::doubleClicked, &AForm, [&ADM](const QModelIndex& AIndice) {
+      TnGerentecxGrid* g = ADM.GetGerenteGrid();
+      const TnBookmark b = g->BookmarkDoIndice(AIndice);
+      if (b < 0) return;
+      g->SetBookmarkAtual(b);
+      Proteger([&ADM] { ADM.ViewModel()->NotifDblClickGrid(); });
+    });
+
+  // The calendars of the two date editors.
+  for (const char* nome : {pDataInicial, pDataFinal})
+    if (auto* ed = qobject_cast<TnEditorData*>(AForm.Editor(N(nome))))
+      ed->SetFabricaCalendario([&ADM](QWidget* APai) {
+        return new TnKivCalendarioDias(
+            [&ADM](const QDate& AInicio, const QDate& AFim) { return ADM.ViewModel()->GetDicDatas(AInicio, AFim); }, APai);
+      });
+
+  // "Filtros" pops the saved-filter menu up under its button.
+  if (TnToolButton* filtros = ADM.ToolButton(QStringLiteral("Filtros"))) {
+    filtros->Acao = [&ADM, form] {
+      if (!form) return;
+      QMenu* menu = CriarPopupConfiguracoes(ADM, form);
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      QPoint ponto = QCursor::pos();
+      if (QAction* a = form->AcaoToolButton(*ADM.ToolButton(QStringLiteral("Filtros"))))
+        if (QWidget* b = form->BarraFerramentas()->widgetForAction(a)) ponto = b->mapToGlobal(QPoint(0, b->height()));
+      menu->popup(ponto);
+    };
+  }
+
+  // The documents of a row: a menu of them on its cell's button.
+  ADM.OnAbrirUrl = [](const QString& AUrl) { QDesktopServices::openUrl(QUrl(AUrl)); };
+  if (TnGerenteColuna* c = ADM.GetGerenteGrid()->GetColuna(QStringLiteral("StatusDocumentos")))
+    c->SetBotao({}, [&ADM, form](TnBookmark ABookmark) {
+      TnClientDataSet& ds = ADM.DataSetGrid();
+      const qint64 id = ds.ValorLinha(ABookmark, ds.FieldByName(QStringLiteral("Id")).Index()).toLongLong();
+      const QList<TnKivDocumentoAgenda> docs = ADM.DocumentosOcorrencia(id);
+      if (docs.isEmpty() || !form) return;
+      auto* menu = new QMenu(form);
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->setToolTipsVisible(true);
+      for (int i = 0; i < docs.size(); ++i) {
+        QAction* a = menu->addAction(docs[i].NomePesquisa);
+        a->setToolTip(docs[i].Hint);
+        QObject::connect(a, &QAction::triggered, menu, [&ADM, id, i] {
+          Proteger([&ADM, id, i] { ADM.AbrirDocumentoBaixaAutomatica(id, i); });
+        });
+      }
+      menu->popup(QCursor::pos());
+    });
+}
+
+}  // namespace NkivFrmAgenda
+
+// ---- charts -----------------------------------------------------------------------------------------------------------
+
+struct TnKivGraficosAgenda::TnGrafico {
+  QString Titulo;
+  QString Categoria;
+  QString Coluna;
+  QChartView* View = nullptr;
+  QList<QPair<QString, double>> Valores;
+};
+
+TnKivGraficosAgenda::TnKivGraficosAgenda(TnClientDataSet& ADados, const QString& AModelos, QWidget* AParent)
+    : QWidget(AParent), FDados(ADados) {
+  setObjectName(QStringLiteral("GraficosAgenda"));
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  const auto json = nlohmann::json::parse(AModelos.toStdString(), nullptr, false);
+  if (json.is_object() && json.contains("Graficos") && json["Graficos"].is_array())
+    for (const auto& m : json["Graficos"]) {
+      auto g = std::make_shared<TnGrafico>();
+      g->Titulo = QString::fromStdString(m.value("Titulo", std::string()));
+      g->Categoria = QString::fromStdString(m.value("FieldCategoria", std::string()));
+      g->Coluna = QString::fromStdString(m.value("Colunas", std::string()));
+      if (!FDados.FindField(g->Categoria) || !FDados.FindField(g->Coluna)) continue;
+      auto* chart = new QChart;
+      chart->setTitle(g->Titulo);
+      chart->legend()->hide();
+      g->View = new QChartView(chart, this);
+      g->View->setObjectName(QStringLiteral("Grafico_") + g->Categoria);
+      g->View->setRenderHint(QPainter::Antialiasing);
+      g->View->setMinimumSize(320, 220);
+      v->addWidget(g->View);
+      FGraficos << g;
+    }
+  connect(&FDados, &TnClientDataSet::DadosAlterados, this, &TnKivGraficosAgenda::Atualizar);
+  Atualizar();
+}
+
+QStringList TnKivGraficosAgenda::Titulos() const {
+  QStringList r;
+  for (const auto& g : FGraficos) r << g->Titulo;
+  return r;
+}
+
+QList<QPair<QString, double>> TnKivGraficosAgenda::Valores(const QString& ATitulo) const {
+  for (const auto& g : FGraficos)
+    if (g->Titulo == ATitulo) return g->Valores;
+  return {};
+}
+
+void TnKivGraficosAgenda::Atualizar() {
+  if (FDados.ControlsDisabled()) return;
+  for (const auto& g : FGraficos) {
+    const int cat = FDados.FieldByName(g->Categoria).Index();
+    const int col = FDados.FieldByName(g->Coluna).Index();
+    QMap<QString, double> totais;
+    for (TnBookmark b : FDados.LinhasVisiveis()) {
+      QString c = FDados.ValorLinha(b, cat).toString();
+      if (c.isEmpty()) c = QStringLiteral("(vazio)");
+      totais[c] += FDados.ValorLinha(b, col).toDouble();
+    }
+    g->Valores.clear();
+    auto* conjunto = new QBarSet(g->Coluna);
+    QStringList categorias;
+    double maximo = 0;
+    for (auto it = totais.cbegin(); it != totais.cend(); ++it) {
+      g->Valores << qMakePair(it.key(), it.value());
+      categorias << it.key();
+      *conjunto << it.value();
+      maximo = std::max(maximo, it.value());
+    }
+    QChart* chart = g->View->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* e : chart->axes()) {
+      chart->removeAxis(e);
+      delete e;
+    }
+    auto* serie = new QBarSeries;
+    serie->append(conjunto);
+    serie->setLabelsVisible(true);
+    chart->addSeries(serie);
+    auto* eixoX = new QBarCategoryAxis;
+    eixoX->append(categorias);
+    chart->addAxis(eixoX, Qt::AlignBottom);
+    serie->attachAxis(eixoX);
+    auto* eixoY = new QValueAxis;
+    eixoY->setRange(0, std::max(1.0, maximo));
+    eixoY->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(eixoY, Qt::AlignLeft);
+    serie->attachAxis(eixoY);
+  }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The widgets of the agenda window, made only when its form is: the traffic-light frame beside the parameters, the
+// calendars of the two date editors, the two charts beside the grid, the "Filtros" pop-up menu, the document buttons
+// and the hiding of the filter panel. The data module decides everything; these only show it and pass clicks on.
+#include <QString>
+#include <QWidget>
+
+class QMenu;
+class TnClientDataSet;
+class TnFrmPowerParam;
+class TnKivDPKivoAgenda;
+
+namespace NkivFrmAgenda {
+void ConfigurarForm(TnKivDPKivoAgenda& ADM, TnFrmPowerParam& AForm);
+// The "Filtros" menu of the data module as a pop-up menu (object name "PopupConfiguracoesAgenda"), its entries
+// calling the data module back; owned by AParent.
+QMenu* CriarPopupConfiguracoes(TnKivDPKivoAgenda& ADM, QWidget* AParent);
+}  // namespace NkivFrmAgenda
+
+// The charts of the grid's rows, one per template of {"Graficos":[...]}: the rows counted ("Colunas") by the
+// template's category field, redrawn whenever the rows change.
+class TnKivGraficosAgenda : public QWidget {
+  Q_OBJECT
+public:
+  TnKivGraficosAgenda(TnClientDataSet& ADados, const QString& AModelos, QWidget* AParent = nullptr);
+  QStringList Titulos() const;
+  // The bars of a chart: category and total, in category order.
+  QList<QPair<QString, double>> Valores(const QString& ATitulo) const;
+  void Atualizar();
+
+private:
+  struct TnGrafico;
+  TnClientDataSet& FDados;
+  QList<std::shared_ptr<TnGrafico>> FGraficos;
+};

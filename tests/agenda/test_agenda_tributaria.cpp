@@ -1,0 +1,506 @@
+// The agenda window without widgets: the filter its parameters make (and the malformed texts refused before any
+// query), the rows it loads, who may move which occurrence (the permission queries in batches of 100), the movement
+// dialogs it opens by name and what they receive, and the saved filters through its menu.
+#include "agenda/nKivAgendaConfiguracaoDAO_U.h"
+#include "agenda/nKivAgendaParametros_U.h"
+#include "agenda/nKivAgendaTributariaViewModel_U.h"
+#include "agenda/nKivCriarEditarAgendaConfiguracaoViewModel_U.h"
+#include "agenda/nKivDPCriarEditarAgendaConfiguracao_U.h"
+#include "agenda/nKivDPKivoAgenda_U.h"
+#include "agenda/nKivGerenciadorConfiguracaoAgenda_U.h"
+#include "app/Ndialogs_U.h"
+#include "app/Nutilform_U.h"
+#include "app/nConfiguracaoUsuario_U.h"
+#include "app/nGerenteGrid_U.h"
+#include "app/nUtilitarios_U.h"
+#include "core/nException_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nClientDataSet_U.h"
+#include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "model/nKivDialogosMovimentacao_U.h"
+#include "model/nKivMappers_U.h"
+#include "model/nKivOcorrenciasDAO_U.h"
+#include "nEscritorioAgendaTeste.h"
+#include "nTesteBanco.h"
+
+#include <gtest/gtest.h>
+
+using namespace NescritorioAgenda;
+using namespace NkivAgendaParametros;
+
+namespace {
+
+// Stand-ins of the movement dialogs of the other subsystem, registered under their names: they record what the
+// agenda hands them and answer as the user would.
+struct TnRegistroDialogos {
+  QList<qint64> IdsLote;
+  qint64 IdIndividual = 0;
+  QStringList Abertos;
+  bool Mover = false;
+};
+TnRegistroDialogos gDialogos;
+
+class TnDialogoIndividualTeste : public TnDMPowerParam, public InKivDPMovimentarOcorrencia {
+public:
+  void SetDados(TnKivMovimentacaoOcorrenciaDados* ADados) override { FDados = ADados; }
+  bool FOk() const override { return gDialogos.Mover; }
+  TnKivMovimentacaoOcorrenciaDados* FDados = nullptr;
+};
+class TnDialogoLoteTeste : public TnDMPowerParam, public InKivDPMovimentarOcorrenciasLote {
+public:
+  void SetDados(const QList<qint64>& AIds) override { gDialogos.IdsLote = AIds; }
+  bool FOK() const override { return gDialogos.Mover; }
+};
+
+// The agenda window as the registry makes it, configured, over the office of nEscritorioAgendaTeste.h.
+struct TnAgendaTeste {
+  Nutilform::TnRegistroClassesEscopo Registro{{
+      Nutilform::DefinirClasse<TnDialogoIndividualTeste>(QStringLiteral("TnKivDPMovimentarOcorrencia")),
+      Nutilform::DefinirClasse<TnDialogoLoteTeste>(QStringLiteral("TnKivDPMovimentarOcorrenciasLote")),
+  }};
+  Ndialogs::TnDialogosRoteirizadosEscopo Dialogos;
+  TnKivDPKivoAgenda DP;
+
+  TnAgendaTeste() {
+    gDialogos = {};
+    NkivAgendaTributaria::DefinirExibicaoDialogos([](TnDMPowerParam& ADialogo, int, int) {
+      gDialogos.Abertos << ADialogo.Caption();
+      if (auto* d = dynamic_cast<TnDialogoIndividualTeste*>(&ADialogo))
+        gDialogos.IdIndividual = d->FDados->CdsOcorrencia->FieldByName(QStringLiteral("Id")).AsLargeInt();
+    });
+    DP.Configurar();
+    P(pDataInicial).SetAsDate(D(3, 1));
+    P(pDataFinal).SetAsDate(D(3, 31));
+  }
+  ~TnAgendaTeste() { NkivAgendaTributaria::DefinirExibicaoDialogos({}); }
+  TnParam& P(const char* ANome) { return DP.Param(N(ANome)); }
+  TnKivAgendaTributariaViewModel& VM() { return *DP.ViewModel(); }
+  QList<qint64> Ids() {
+    QList<qint64> r;
+    TnClientDataSet& ds = DP.DataSetGrid();
+    for (ds.First(); !ds.Eof(); ds.Next()) r << ds.FieldByName(QStringLiteral("Id")).AsLargeInt();
+    return r;
+  }
+  void Marcar(const QList<qint64>& AIds) {
+    TnClientDataSet& ds = DP.DataSetGrid();
+    for (qint64 id : AIds) {
+      ASSERT_TRUE(ds.FindKey({id})) << id;
+      ds.Edit();
+      ds.FieldByName(QStringLiteral("Selecionado")).SetAsBoolean(true);
+      ds.Post();
+    }
+  }
+};
+
+}  // namespace
+
+// ---- on the database ------------------------------------------------------------------------------------------------
+
+class KivAgendaTributariaBanco : public TnTesteBanco {
+protected:
+  void SetUp() override {
+    TnTesteBanco::SetUp();
+    Nutil::DestruirUtilitario<TnKivConfiguracaoEscritorioDAO>();
+    Nutil::FixarRelogio(kAgora);
+    CriarEscritorioAgenda();
+  }
+  void TearDown() override {
+    Nutil::FixarRelogio(QDateTime());
+    Nutil::DestruirUtilitario<TnKivConfiguracaoEscritorioDAO>();
+    TnTesteBanco::TearDown();
+  }
+};
+KIV_TESTE_BANCO(KivAgendaTributariaBanco);
+
+// ---- the filter of the parameters ------------------------------------------------------------------------------------
+
+TEST_P(KivAgendaTributariaBanco, FiltroDosParametros) {
+  using Tipo = TnKivAgendaFiltroDataTipo;
+  struct Caso {
+    const char* Nome;
+    std::function<void(TnAgendaTeste&)> Preencher;
+    std::function<void(const TnKivAgendaFiltroServiceModel&)> Conferir;
+  };
+  const Caso casos[] = {
+      {"padrao", [](TnAgendaTeste&) {},
+       [](const TnKivAgendaFiltroServiceModel& f) {
+         EXPECT_TRUE(f.SituacaoPendente);
+         EXPECT_TRUE(f.SituacaoEmAtraso);
+         EXPECT_FALSE(f.SituacaoConcluidaNoPrazo);
+         EXPECT_FALSE(f.SituacaoConcluidaEmAtraso);
+         EXPECT_EQ(f.TipoFiltroData, Tipo::agendaFiltroDataVencimento);
+         EXPECT_EQ(f.DataInicial, D(3, 1));
+         EXPECT_EQ(f.DataFinal, D(3, 31));
+         EXPECT_EQ(f.Funcionarios, QList<int>{2});  // the logged user starts checked
+         EXPECT_FALSE(f.FiltrarVencimentoInterno);
+       }},
+      {"sem situacao", [](TnAgendaTeste& t) { t.P(pSituacao).SetAsString(""); },
+       [](const TnKivAgendaFiltroServiceModel& f) {
+         EXPECT_FALSE(f.SituacaoPendente || f.SituacaoEmAtraso || f.SituacaoConcluidaNoPrazo ||
+                      f.SituacaoConcluidaEmAtraso);
+       }},
+      {"empresa", [](TnAgendaTeste& t) { t.P(pCodigoEmpresa).SetAsString("5"); },
+       [](const TnKivAgendaFiltroServiceModel& f) {
+         EXPECT_EQ(f.CodigoEmpresaList, QList<int>{5});
+         EXPECT_TRUE(f.CodigoEmpresaIncl.isEmpty());
+       }},
+      {"competencia com datas",
+       [](TnAgendaTeste& t) {
+         t.P(pOpcaoFiltroDatas).SetAsString("2");
+         t.P(pCompetenciaInicial).SetAsDate(D(1, 1));
+         t.P(pCompetenciaFinal).SetAsDate(D(2, 1));
+       },
+       [](const TnKivAgendaFiltroServiceModel& f) {
+         EXPECT_EQ(f.TipoFiltroData, Tipo::agendaFiltroCompetencia);
+         EXPECT_EQ(f.DataInicial, D(3, 1));  // still carried; only the competence filters
+         EXPECT_EQ(f.CompetenciaInicial, D(1, 1));
+         EXPECT_EQ(f.CompetenciaFinal, D(2, 1));
+       }},
+      {"interno, ocorrencias, fluxos, reabertas e chamados",
+       [](TnAgendaTeste& t) {
+         t.P(pVencimento).SetAsString("1");
+         t.P(pOcorrencia).SetAsString(" 1;3..5 ");
+         t.P(pFluxos).SetAsString("101");
+         t.P(pSituacao).SetAsString("2;3");
+         t.P(pSomenteAtividadesReabertas).SetAsString("1");
+         t.P(pSomenteChamadosNaoLidos).SetAsString("1");
+         t.P(pCodigoUsuario).SetAsString("1;3");
+       },
+       [](const TnKivAgendaFiltroServiceModel& f) {
+         EXPECT_TRUE(f.FiltrarVencimentoInterno);
+         EXPECT_EQ(f.OcorrenciaIds, "1;3..5");
+         EXPECT_EQ(f.Fluxos, "101");
+         EXPECT_FALSE(f.SituacaoPendente);
+         EXPECT_TRUE(f.SituacaoConcluidaNoPrazo && f.SituacaoConcluidaEmAtraso);
+         EXPECT_TRUE(f.SomenteReabertas);
+         EXPECT_TRUE(f.SomenteChamadosNaoLidos);
+         EXPECT_EQ(f.Funcionarios, (QList<int>{1, 3}));
+       }},
+  };
+  TnUsuarioLogadoEscopo usuario(Usuario(2));
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    TnAgendaTeste t;
+    c.Preencher(t);
+    c.Conferir(t.VM().CriarAgendaFiltro());
+  }
+}
+
+// A malformed selection is refused with a message naming its parameter, before any query: the grid keeps its rows.
+TEST_P(KivAgendaTributariaBanco, SelecaoMalFormadaRecusadaAntesDaConsulta) {
+  struct Caso {
+    const char* Parametro;
+    const char* Texto;
+    const char* Inicio;
+  };
+  const Caso casos[] = {
+      {pOcorrencia, "12;abc", "Código de Ocorrência: "},
+      {pOcorrencia, "5..", "Código de Ocorrência: "},
+      {pFluxos, "1;;x", "Parâmetro 'Fluxos': "},
+      {pAtividades, "7-9", "Parâmetro 'Atividades': "},
+  };
+  TnUsuarioLogadoEscopo usuario(Usuario(2));
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.Parametro) + " " + c.Texto);
+    TnAgendaTeste t;
+    TnClientDataSet& ds = t.DP.DataSetGrid();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("Id")).SetAsLargeInt(77);
+    ds.Post();
+    t.P(c.Parametro).SetAsString(QString::fromLatin1(c.Texto));
+    try {
+      t.DP.Executar();
+      ADD_FAILURE() << "aceitou";
+    } catch (const EnParam& e) {
+      EXPECT_EQ(e.ParamName(), QLatin1String(c.Parametro));
+      EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.Inicio))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(t.Ids(), QList<qint64>{77});
+  }
+}
+
+
+TEST_P(KivAgendaTributariaBanco, CarregaAsLinhasDoFiltro) {
+  TnUsuarioLogadoEscopo usuario(Usuario(2));
+  TnAgendaTeste t;
+  t.DP.Executar();
+  // Bruno's pending and overdue occurrences of March that he may see (company 20 only where he is responsible)
+  EXPECT_EQ(t.Ids(), (QList<qint64>{1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 21}));
+  TnClientDataSet& ds = t.DP.DataSetGrid();
+  ASSERT_TRUE(ds.FindKey({qint64(1)}));
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("Status")).AsString(), "Em Atraso");
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("Colaboradores")).AsString(), "Bruno Reis");
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("Movimentar")).AsLargeInt(), 1);
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("Quantidade")).AsInteger(), 1);
+  EXPECT_FALSE(ds.FieldByName(QStringLiteral("Selecionado")).AsBoolean());
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("Ambito")).AsString(), "Sem Âmbito");
+
+  t.P(pSituacao).SetAsString("1");
+  t.P(pCodigoEmpresa).SetAsString("10");
+  t.DP.Executar();
+  EXPECT_EQ(t.Ids(), (QList<qint64>{1, 2, 15}));
+  EXPECT_FALSE(t.DP.PinSelecionado());
+}
+
+// Without the right to move others' occurrences the batch keeps the user's own and those of nobody, asking 100 ids at
+// a time; with it the selection passes untouched and nothing is asked.
+TEST_P(KivAgendaTributariaBanco, OcorrenciasPermitidasEmLotesDe100) {
+  for (int id = 1000; id < 1250; ++id)
+    InserirOcorrencia({id, 5001, D(3, 20), {}, id % 3 == 0 ? "" : (id % 3 == 1 ? "2" : "3"), false});
+  QList<qint64> ids;
+  for (int id = 1249; id >= 1000; --id) ids << id;
+  ids << 999999;  // deleted meanwhile
+  struct Caso {
+    TnConfiguracaoUsuario Usuario;
+    QList<int> Lotes;
+    int Permitidas;
+  };
+  TnConfiguracaoUsuario comDireito = Usuario(3);
+  comDireito.DireitosMovimentacao = 0x40;
+  const Caso casos[] = {
+      {Usuario(2), {100, 100, 51}, 167},  // own (id % 3 == 1) and nobody's (id % 3 == 0)
+      {Usuario(3), {100, 100, 51}, 166},
+      {comDireito, {}, 251},
+      {Usuario(1, true), {}, 251},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Usuario.Codigo);
+    TnUsuarioLogadoEscopo usuario(c.Usuario);
+    TnAgendaTeste t;
+    QList<int> lotes;
+    const QList<qint64> r = t.VM().FiltrarOcorrenciasPermitidas(ids, [&lotes](const QString& ASql) {
+      lotes << ASql.count(u',') + 1 - 1;  // "id, responsaveis" holds one comma
+      return Nutildb::ExecutarSQL(ASql);
+    });
+    EXPECT_EQ(lotes, c.Lotes);
+    EXPECT_EQ(r.size(), c.Permitidas);
+    if (c.Lotes.isEmpty()) continue;
+    EXPECT_TRUE(std::is_sorted(r.begin(), r.end()));
+    for (qint64 id : r) EXPECT_NE(id % 3, c.Usuario.Codigo == 2 ? 2 : 1) << id;
+    EXPECT_FALSE(r.contains(999999));
+  }
+}
+
+TEST_P(KivAgendaTributariaBanco, MovimentacaoPelosDialogosRegistrados) {
+  // Bruno sees others' occurrences, but has no right to move them
+  TnConfiguracaoUsuario bruno = Usuario(2);
+  bruno.DireitosMovimentacao = 1u << TnDireitoMovimentacao::VerOcorrenciasDeTerceiros;
+  TnUsuarioLogadoEscopo usuario(bruno);
+  TnAgendaTeste t;
+  t.P(pCodigoUsuario).Clear();
+  t.DP.Executar();
+  ASSERT_TRUE(t.Ids().contains(3) && t.Ids().contains(14) && t.Ids().contains(12)) << t.Ids().size();
+
+  // nothing ticked
+  t.VM().MovimentarOcorrencias();
+  EXPECT_EQ(t.Dialogos->Mensagens().value(0), "Selecione pelo menos uma ocorrência");
+  EXPECT_TRUE(gDialogos.Abertos.isEmpty());
+
+  // three ticked, one of another user: the batch dialog gets the two he may move
+  t.Marcar({3, 2, 1});
+  t.VM().MovimentarOcorrencias();
+  EXPECT_EQ(gDialogos.IdsLote, (QList<qint64>{1, 2}));
+
+  // only others' occurrences ticked: the alert, no dialog
+  gDialogos = {};
+  t.DP.MarcarTodos(false);
+  t.Marcar({3, 14});
+  t.VM().MovimentarOcorrencias();
+  EXPECT_TRUE(gDialogos.Abertos.isEmpty());
+  EXPECT_TRUE(t.Dialogos->Mensagens().contains("Você não tem permissão para editar as ocorrências selecionadas"));
+
+  // a double click on another's occurrence is refused; on his own the single dialog opens with its data
+  for (const char* r : {"3, 3", "12, 2", "12, 3"})
+    Nfixtures::Exec(QStringLiteral("insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) values (%1)").arg(r));
+  ASSERT_TRUE(t.DP.DataSetGrid().FindKey({qint64(3)}));
+  EXPECT_EQ(Nfixtures::Erro([&t] { t.VM().NotifDblClickGrid(); }),
+            "Você não tem permissão para editar atividades de terceiros.");
+  EXPECT_TRUE(gDialogos.Abertos.isEmpty());
+  ASSERT_TRUE(t.DP.DataSetGrid().FindKey({qint64(12)}));
+  gDialogos.Mover = true;
+  t.VM().NotifDblClickGrid();
+  EXPECT_EQ(gDialogos.IdIndividual, 12);
+  EXPECT_EQ(t.DP.GetOcorrenciaAtual(), 12);  // refreshed and back on the row
+
+  // a deleted occurrence: the message, no dialog
+  gDialogos = {};
+  Nfixtures::Exec("delete from KIVOATIVIDADEOCORRENCIAS where ID = 2");
+  t.VM().MovimentarOcorrenciaIndividual(2);
+  EXPECT_TRUE(gDialogos.Abertos.isEmpty());
+  EXPECT_TRUE(t.Dialogos->Mensagens().contains("Não é possível alterar esta ocorrência pois ela já foi removida."));
+}
+
+// Ticking all through the header checks it; unticking one row clears it; ticking them back one by one does not.
+TEST_P(KivAgendaTributariaBanco, PinDeSelecaoDeTodos) {
+  TnUsuarioLogadoEscopo usuario(Usuario(2));
+  TnAgendaTeste t;
+  t.DP.Executar();
+  TnGerenteColuna* col = t.DP.GetGerenteGrid()->GetColuna(QStringLiteral("SELECIONADO"));
+  col->OnCliqueCabecalho();
+  EXPECT_TRUE(t.DP.PinSelecionado());
+  EXPECT_EQ(t.DP.GetOcorrenciasSelecionadas().size(), t.Ids().size());
+  TnClientDataSet& ds = t.DP.DataSetGrid();
+  ASSERT_TRUE(ds.FindKey({qint64(4)}));
+  ds.Edit();
+  ds.FieldByName(QStringLiteral("Selecionado")).SetAsBoolean(false);
+  ds.Post();
+  EXPECT_FALSE(t.DP.PinSelecionado());
+  t.Marcar({4});
+  EXPECT_FALSE(t.DP.PinSelecionado());
+  col->OnCliqueCabecalho();
+  EXPECT_TRUE(t.DP.PinSelecionado());
+  col->OnCliqueCabecalho();
+  EXPECT_TRUE(t.DP.GetOcorrenciasSelecionadas().isEmpty());
+  // the "Movimentar" column stays last whatever the user moves
+  TnGerentecxGrid& g = *t.DP.GetGerenteGrid();
+  g.MoverColuna(*g.GetColuna(QStringLiteral("MOVIMENTAR")), 0);
+  EXPECT_EQ(g.GetVisibleColumns().last(), "MOVIMENTAR");
+}
+
+// The saved filters through the window's menu: create (the dialog answers as the user), load back with the grouping
+// levels in their order, delete after confirming.
+TEST_P(KivAgendaTributariaBanco, FiltrosSalvosPeloMenu) {
+  TnUsuarioLogadoEscopo usuario(Usuario(2));
+  TnAgendaTeste t;
+  Nutilform::TnRegistroClassesEscopo registro({Nutilform::DefinirClasse<TnKivDPCriarEditarAgendaConfiguracao>(
+      QStringLiteral("TnKivDPCriarEditarAgendaConfiguracao"))});
+  NkivAgendaTributaria::DefinirExibicaoDialogos([](TnDMPowerParam& ADialogo, int, int) {
+    ADialogo.Configurar();
+    ADialogo.Param(QStringLiteral("pDescricao")).SetAsString("Atrasadas");
+    ADialogo.Param(QStringLiteral("pPasta")).SetAsString("Fiscal");
+    ADialogo.Executar();
+  });
+  const auto item = [&t](const QStringList& ACaminho) -> TnKivItemMenuConfiguracao {
+    const std::vector<TnKivItemMenuConfiguracao>* itens = &t.DP.MenuConfiguracoes();
+    for (int i = 0; i < ACaminho.size(); ++i)
+      for (const auto& it : *itens)
+        if (it.Caption == ACaminho[i]) {
+          if (i == ACaminho.size() - 1) return {it.Caption, it.Acao, it.Habilitado, it.Configuracao, {}};
+          itens = &it.Itens;
+          break;
+        }
+    return {};
+  };
+  TnGerentecxGrid& g = *t.DP.GetGerenteGrid();
+  t.P(pSituacao).SetAsString("1");
+  t.P(pCodigoEmpresa).SetAsString("10");
+  g.SetAgrupamento({QStringLiteral("STATUS"), QStringLiteral("FLUXO")});
+  EXPECT_FALSE(item({"Salvar Filtro Selecionado..."}).Habilitado);
+  t.DP.ExecutarItemMenu(item({"Criar Filtro Novo..."}));
+  EXPECT_EQ(Nfixtures::Numero("select count(*) from KIVOAGENDACONFIGURACAO where DESCRICAO = 'Atrasadas' and "
+                              "PASTA = 'Fiscal' and FUNCIONARIOID = 2"),
+            1);
+  EXPECT_TRUE(t.Dialogos->Mensagens().contains("Configuracao salva com sucesso"));
+  EXPECT_TRUE(item({"Salvar Filtro Selecionado..."}).Habilitado);
+
+  t.P(pSituacao).SetAsString("0;1;2");
+  t.P(pCodigoEmpresa).Clear();
+  g.SetAgrupamento({});
+  const TnKivItemMenuConfiguracao carregar = item({"Fiscal", "Atrasadas", "Carregar Filtro"});
+  ASSERT_EQ(carregar.Acao, TnKivAcaoMenuConfiguracao::AplicarConf);
+  t.DP.ExecutarItemMenu(carregar);
+  EXPECT_EQ(t.P(pSituacao).GetAsString(), "1");
+  EXPECT_EQ(t.P(pCodigoEmpresa).GetAsString(), "10");
+  EXPECT_EQ(g.Agrupamento().join(u';').toUpper(), "STATUS;FLUXO");
+
+  t.Dialogos->ResponderBotao(QStringLiteral("Sim"));
+  t.DP.ExecutarItemMenu(item({"Fiscal", "Atrasadas", "Excluir"}));
+  EXPECT_EQ(Nfixtures::Numero("select count(*) from KIVOAGENDACONFIGURACAO"), 0);
+  EXPECT_EQ(item({"Fiscal"}).Caption, QString());
+  EXPECT_FALSE(t.VM().GetPermitirAlterarFiltros());
+}
+
+// The create / edit dialog made by its name alone, as its menu action does: nothing to save into, it says so and
+// writes nothing.
+TEST_P(KivAgendaTributariaBanco, DialogoDeFiltroSemConfiguracaoNaoGrava) {
+  TnUsuarioLogadoEscopo usuario(Usuario(2));
+  Nutilform::TnRegistroClassesEscopo registro({Nutilform::DefinirClasse<TnKivDPCriarEditarAgendaConfiguracao>(
+      QStringLiteral("TnKivDPCriarEditarAgendaConfiguracao"))});
+  auto dm = Nutilform::CriarDMNovoComo<TnKivDPCriarEditarAgendaConfiguracao>(
+      QStringLiteral("TnKivDPCriarEditarAgendaConfiguracao"));
+  dm->Configurar();
+  dm->Param(QStringLiteral("pDescricao")).SetAsString("Sem dono");
+  dm->Param(QStringLiteral("pPasta")).SetAsString("Fiscal");
+  EXPECT_EQ(Nfixtures::Erro([&dm] { dm->Executar(); }),
+            QString::fromUtf8(NkivCriarEditarAgendaConfiguracao::kMsgSemConfiguracao));
+  EXPECT_FALSE(dm->FOK());
+  EXPECT_EQ(Nfixtures::Numero("select count(*) from KIVOAGENDACONFIGURACAO"), 0);
+}
+
+// The write-off documents of a row: at most ten buttons, each with its hint; a document opens at the portal with the
+// access key in its address only; one without its portal id names the search and its state, never the key.
+TEST_P(KivAgendaTributariaBanco, DocumentosDaBaixaAutomatica) {
+  TnUsuarioLogadoEscopo usuario(Usuario(2));
+  TnAmbienteTeste ambiente;
+  Nfixtures::DefinirPortal(QStringLiteral("portal.exemplo"), QStringLiteral("chave-secreta-123"));
+  TnAgendaTeste t;
+  auto baixas = std::make_unique<TnClientDataSet>();
+  baixas->AddField(QStringLiteral("CodKAtividadeOcorrencia"), TnFieldType::ftLargeint);
+  baixas->AddField(QStringLiteral("NomePesquisa"), TnFieldType::ftString, 200);
+  baixas->AddField(QStringLiteral("IdOzi"), TnFieldType::ftString, 200);
+  baixas->AddField(QStringLiteral("StatusArquivo"), TnFieldType::ftString, 200);
+  baixas->AddField(QStringLiteral("Botoes"), TnFieldType::ftLargeint);
+  baixas->CreateDataSet();
+  const auto doc = [&baixas](qint64 AOcorrencia, const QString& ANome, const QVariant& AIdOzi) {
+    baixas->Append();
+    baixas->Fields(0).SetAsLargeInt(AOcorrencia);
+    baixas->Fields(1).SetAsString(ANome);
+    baixas->Fields(2).SetValue(AIdOzi);
+    baixas->Fields(3).SetAsString(QStringLiteral("Publicado"));
+    baixas->Fields(4).SetAsLargeInt(2);
+    baixas->Post();
+  };
+  doc(1, "DCTF recibo", "ozi-1");
+  doc(1, "DCTF declaração", "ozi-2");
+  doc(1, "DCTF sem id", QVariant());
+  for (int i = 0; i < 11; ++i) doc(4, QStringLiteral("Guia %1").arg(i), QStringLiteral("g%1").arg(i));
+  TnKivAgendaFiltroServiceModel filtro = t.VM().CriarAgendaFiltro();
+  t.DP.CarregarOcorrencias(OcorrenciasDAO().GetOcorrencias(filtro), std::move(baixas));
+
+  TnClientDataSet& ds = t.DP.DataSetGrid();
+  ASSERT_TRUE(ds.FindKey({qint64(1)}));
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("StatusDocumentos")).AsLargeInt(), 1);
+  ASSERT_TRUE(ds.FindKey({qint64(2)}));
+  EXPECT_TRUE(ds.FieldByName(QStringLiteral("StatusDocumentos")).IsNull());
+  const QList<TnKivDocumentoAgenda> docs = t.DP.DocumentosOcorrencia(1);
+  ASSERT_EQ(docs.size(), 3);
+  EXPECT_EQ(docs[1].Hint, "DCTF declaração\r\nPublicado\r\n\r\nClique para ver o documento.");
+  EXPECT_EQ(t.DP.DocumentosOcorrencia(4).size(), TnKivDPKivoAgenda::kMaxDocumentos);
+  EXPECT_TRUE(t.DP.DocumentosOcorrencia(2).isEmpty());
+
+  QStringList abertas;
+  t.DP.OnAbrirUrl = [&abertas](const QString& AUrl) { abertas << AUrl; };
+  t.DP.AbrirDocumentoBaixaAutomatica(1, 1);
+  ASSERT_EQ(abertas.size(), 1);
+  EXPECT_TRUE(abertas[0].startsWith("https://portal.exemplo/documento?")) << abertas[0].toStdString();
+  EXPECT_TRUE(abertas[0].contains("id=ozi-2"));
+  EXPECT_TRUE(abertas[0].contains("chaveAcesso=chave-secreta-123"));
+  try {
+    t.DP.AbrirDocumentoBaixaAutomatica(1, 2);
+    ADD_FAILURE() << "abriu um documento sem id";
+  } catch (const EnField& e) {
+    EXPECT_EQ(e.FieldName(), "IdOzi");
+    EXPECT_EQ(e.Message(), "DCTF sem id\r\nPublicado\r\n");
+  }
+  EXPECT_EQ(abertas.size(), 1);
+  Nfixtures::DefinirPortal(QStringLiteral("portal.exemplo"), QString());
+  const QString erro = Nfixtures::Erro([&t] { t.DP.AbrirDocumentoBaixaAutomatica(1, 0); });
+  EXPECT_EQ(erro, "Chave de acesso não informada no cadastro do usuário logado");
+}
+
+// The calendars' days follow the due-date kind: changing "Vencimento" drops the classified days, and the next page
+// marks the internal due days.
+TEST_P(KivAgendaTributariaBanco, VencimentoTrocadoReclassificaOsDias) {
+  TnUsuarioLogadoEscopo usuario(Usuario(2));
+  TnAgendaTeste t;
+  using Tipo = TnKivAgendaTipoDiaCalendario;
+  TnKivDiasCalendario dias = t.VM().GetDicDatas(D(3, 1), D(3, 31));
+  EXPECT_EQ(dias.value(D(3, 9)), Tipo::tdcDiaComVencimento);  // occurrence 1, legally due
+  EXPECT_EQ(dias.value(D(3, 8)), Tipo::tdcDiaInvalido);       // a Sunday
+  EXPECT_FALSE(t.VM().Calendario().GetDicDatasCarregadas().isEmpty());
+  t.P(pVencimento).SetAsString("1");
+  EXPECT_TRUE(t.VM().Calendario().GetDicDatasCarregadas().isEmpty());
+  dias = t.VM().GetDicDatas(D(3, 1), D(3, 31));
+  EXPECT_EQ(dias.value(D(3, 8)), Tipo::tdcDiaComVencimento);  // occurrence 10, internally due on that Sunday
+  EXPECT_EQ(dias.value(D(3, 9)), Tipo::tdcDiaUtil);
+}
