@@ -265,7 +265,9 @@ void TnDMClientDataSet::EsvaziarDados() {
 TnDireitos TnDMClientDataSet::Direitos() const {
   TnAction* a = Action();
   if (!a && !ClassName().isEmpty()) a = Nutilform::MainAction(Nutilform::NomeAction(ClassName()));
-  return a ? a->GetDireito() : DireitosTodos;
+  if (a) return a->GetDireito();
+  // A detail is worked under its master's action.
+  return FMaster ? FMaster->Direitos() : DireitosTodos;
 }
 
 bool TnDMClientDataSet::PodeInserir() const { return (Direitos() >> 8) & 1u; }

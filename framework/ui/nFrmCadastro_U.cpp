@@ -65,7 +65,11 @@ TnFrmCadastro::TnFrmCadastro(TnDMClientDataSet& ADM, QWidget* AParent, bool AEmb
   F->Observador = FDM.Observar([this](const QString& c, TnAlteracaoCadastro a) { Seguir(c, a); });
   TnClientDataSet& cds = FDM.nClientDataSet();
   connect(&cds, &TnClientDataSet::CursorMovido, this, [this] { MostrarValores(); });
-  connect(&cds, &TnClientDataSet::DadosAlterados, this, [this] { MostrarValores(); });
+  connect(&cds, &TnClientDataSet::DadosAlterados, this, [this] {
+    // the grid's current row follows the dataset's cursor after the rows changed
+    FDM.GerenteGrid().SeguirCursor();
+    MostrarValores();
+  });
   connect(&cds, &TnClientDataSet::LinhaAlterada, this, [this] { MostrarValores(); });
   MostrarValores();
 }

@@ -2,7 +2,9 @@
 // Fixture registration modules over small tables of their own: a page master (CADM) with a grid detail (CADD) and a
 // sub-detail (CADS), and a grid with an order column (CADO). Shared by the data-module tests and the screen tests.
 #include "app/Nutilform_U.h"
+#include "app/nAction_U.h"
 #include "app/nDMClientDataSet_U.h"
+#include "app/nPerModulos_U.h"
 #include "db/Nutildb_U.h"
 #include "db/Nutilsequence_U.h"
 
@@ -14,7 +16,7 @@ namespace Ncadastroteste {
 inline void CriarTabelas() {
   Nutildb::ExecutarSQLDireto(QStringLiteral(
       "CREATE TABLE CADM (ID BIGINT NOT NULL PRIMARY KEY, NOME VARCHAR(60) NOT NULL, CODIGO INTEGER, "
-      "ATIVO CHAR(1) DEFAULT '1' NOT NULL, OBS VARCHAR(200))"));
+      "ATIVO CHAR(1) DEFAULT '1' NOT NULL, OBS VARCHAR(200), PAIID BIGINT)"));
   Nutildb::ExecutarSQLDireto(QStringLiteral("CREATE UNIQUE INDEX CADM_CODIGO ON CADM (CODIGO)"));
   Nutildb::ExecutarSQLDireto(QStringLiteral(
       "CREATE TABLE CADD (ID BIGINT NOT NULL PRIMARY KEY, MESTREID BIGINT NOT NULL, DESCR VARCHAR(60) NOT NULL)"));
@@ -69,7 +71,7 @@ public:
 class TnCadMestreTeste : public TnDMClientDataSet {
 public:
   TnCadMestreTeste() {
-    DefinirModulo({.CommandText = "select ID, NOME, CODIGO, ATIVO, OBS from CADM order by ID",
+    DefinirModulo({.CommandText = "select ID, NOME, CODIGO, ATIVO, OBS, PAIID from CADM order by ID",
                    .Caption = "Cadastro de Teste",
                    .TipoForm = TnTipoForm::ntfCadPage,
                    .CadCons = "TnConCadTeste"});
@@ -86,6 +88,9 @@ public:
     AddCampo({.FieldName = "OBS", .Size = 200, .DisplayLabel = "Observação",
               .Definicao = {.TipoControle = TnTipoControle::ntcMemo, .CaptionSeparador = "Outros",
                             .NomePage = "Complemento"}});
+    AddCampo({.FieldName = "PAIID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Principal",
+              .Definicao = {.LinkLookupCadastro = "TnConCadTeste", .LinkLookupKeyFields = "ID",
+                            .TipoControle = TnTipoControle::ntcLinkEdit, .NomePage = "Complemento"}});
   }
   void DepoisConfigurar() override { CriarDetalhe(QStringLiteral("TnCadDetalheTeste")); }
   void ValidarDado() override {
@@ -136,6 +141,29 @@ inline std::vector<Nutilform::TnDefinicaoClasse> Classes() {
           Nutilform::DefinirClasse<TnCadSubTeste>(QStringLiteral("TnCadSubTeste")),
           Nutilform::DefinirClasse<TnConCadTeste>(QStringLiteral("TnConCadTeste")),
           Nutilform::DefinirClasse<TnCadOrdemTeste>(QStringLiteral("TnCadOrdemTeste"))};
+}
+
+// The same classes with menu actions of their own ("01 Cadastros" of this module), as a screen test registers them
+// before the program builds its menu.
+inline std::vector<Nutilform::TnDefinicaoClasse> ClassesComMenu() {
+  std::vector<Nutilform::TnDefinicaoClasse> r = Classes();
+  const auto menu = [](const char* ACaption, int AOrdem) {
+    return [caption = QString::fromUtf8(ACaption), AOrdem](TnActionList& l, const TnOnExecute& e,
+                                                           const TnPerModulos& m, const QString& n) {
+      TnBlocoAction b;
+      b.Modulos = TnPerModulos{15};
+      b.Categoria = QStringLiteral("01 Cadastros\\90 Testes");
+      b.Caption = caption;
+      b.Ordem = AOrdem;
+      Nutilform::AdicionarActionBloco(l, e, m, n, b);
+    };
+  };
+  for (auto& d : r) {
+    if (d.Nome == QStringLiteral("TnCadMestreTeste")) d.GerarPrincAction = menu("Cadastro de Teste", 1);
+    if (d.Nome == QStringLiteral("TnConCadTeste")) d.GerarPrincAction = menu("Consulta de Teste", 2);
+    if (d.Nome == QStringLiteral("TnCadOrdemTeste")) d.GerarPrincAction = menu("Ordem de Teste", 3);
+  }
+  return r;
 }
 
 }  // namespace Ncadastroteste
