@@ -79,10 +79,12 @@ QString TnKivUtilConsultas::GetValoresSelecionados(TnDMClientDataSet& ADC, const
   TnClientDataSet& cds = ADC.nClientDataSet();
   if (!cds.Active() || cds.IsEmpty()) return {};
   TnGerentecxGrid& grid = ADC.GerenteGrid();
-  QVector<TnBookmark> marcadas = grid.ColunaSelecao() ? grid.BookmarksSelecionados() : QVector<TnBookmark>();
+  const TnBookmark atual = cds.GetBookmark();
+  // Marked rows hidden by a filter count too.
   const bool filtrado = cds.Filtered();
   cds.SetFiltered(false);
-  if (marcadas.isEmpty()) marcadas << cds.GetBookmark();
+  QVector<TnBookmark> marcadas = grid.ColunaSelecao() ? grid.BookmarksSelecionados() : QVector<TnBookmark>();
+  if (marcadas.isEmpty()) marcadas << atual;
   const QStringList campos = AFieldName.split(u';', Qt::SkipEmptyParts);
   QStringList elementos;
   try {
