@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The README's pictures (docs/main-window.png, docs/gerar-agenda.png), taken from the program as a user sees it:
+# The README's pictures (docs/main-window.png, docs/gerar-agenda.png, docs/consulta-fluxos.png), taken from the program as a user sees it:
 # the end-to-end harness starts the real shell on a fresh sample office and opens "Gerar Agenda" from its menu, on a
 # virtual display so that the real platform draws the windows.
 source "$(dirname "$0")/common.sh"
 kiv_install_packages
 kiv_build
 KIV_SCREENSHOT_DIR="$KIV_ROOT/docs" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" \
-  "$KIV_BUILD/bin/tests_shell" --gtest_filter='ShellPrograma.CapturasDoReadme'
+  "$KIV_BUILD/bin/tests_shell" --gtest_filter='ShellPrograma.CapturasDoReadme:CadastroCatalogo.CapturaDaConsultaDeFluxos'

@@ -34,6 +34,16 @@ bool EhLink(const TnDefCampo& ADef) {
 
 bool EhRegistro(TnTipoForm ATipo) { return ATipo == TnTipoForm::ntfCadastro || ATipo == TnTipoForm::ntfCadPage; }
 
+// Text columns nobody sized get room for their names.
+void LargurasIniciais(TnDMClientDataSet& ADM) {
+  TnGerentecxGrid& g = ADM.GerenteGrid();
+  for (TnGerenteColuna* c : g.Colunas()) {
+    if (c->LarguraDefinida() > 0) continue;
+    const TnField* f = ADM.nClientDataSet().FindField(c->FieldName());
+    if (f && f->DataType() == TnFieldType::ftString && f->Size() > 20) c->SetLargura(qMin(320, f->Size() * 6));
+  }
+}
+
 // The forms the registration data modules ask for, installed when the framework loads.
 class TnFormsCadastro : public InFormsCadastro {
 public:
@@ -87,6 +97,7 @@ void TnFrmCadastro::Montar() {
   const TnTipoForm tipo = FDM.TipoForm();
   TnGerentecxGrid& g = FDM.GerenteGrid();
   g.SetGridReadOnly(tipo == TnTipoForm::ntfConGrid || EhRegistro(tipo) || FDM.PegarTipoObjeto() == 2);
+  LargurasIniciais(FDM);
   auto* divisor = new QSplitter(Qt::Vertical, this);
   FGrade = new TnVisaoGrid(g, divisor);
   FGrade->setObjectName(QStringLiteral("Grade"));
@@ -421,6 +432,8 @@ TnFrmConGrid::TnFrmConGrid(TnDMClientDataSet& ADM, bool AMultiplo, QWidget* APar
   TnGerentecxGrid& g = FDM.GerenteGrid();
   g.SetGridReadOnly(true);
   g.SetColunaSelecao(AMultiplo);
+  g.SetMostrarOcultarAgrupamento(false);
+  LargurasIniciais(FDM);
   FGrade = new TnVisaoGrid(g, this);
   FGrade->setObjectName(QStringLiteral("Grade"));
   layout->addWidget(FGrade, 1);

@@ -12,6 +12,7 @@
 #include "ui/nVisaoGrid_U.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
 #include <QAction>
 #include <QPushButton>
 #include <QTest>
@@ -232,6 +233,29 @@ TEST(CadastroCatalogo, ConsultasDoCatalogoTemSuaAcaoEAbremSobreOEscritorioExempl
   }
   // the detailed activities' class answers to its name in capitals
   EXPECT_TRUE(Nutilform::ClasseRegistrada("TnKivDCATIVIDADEDETALHADO"));
+}
+
+// The README's picture of the look-up form over the sample office's flows (scripts/capturas.sh).
+TEST(CadastroCatalogo, CapturaDaConsultaDeFluxos) {
+  const QString pasta = qEnvironmentVariable("KIV_SCREENSHOT_DIR");
+  if (pasta.isEmpty()) GTEST_SKIP() << "KIV_SCREENSHOT_DIR not set";
+  ASSERT_TRUE(QDir().mkpath(pasta));
+  TnShellTeste shell;
+  ASSERT_TRUE(shell.Iniciar());
+  auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>("TnKivDCKIVOFLUXOS");
+  bool salvou = false;
+  shell.AoAbrir("Fluxos", [&](QWidget* w) {
+    auto* f = dynamic_cast<TnFrmConGrid*>(w);
+    ASSERT_NE(f, nullptr);
+    f->resize(560, 300);
+    ASSERT_TRUE(ClicarLinha(f->Grade(), QString::fromUtf8("Apuração de Impostos")));
+    f->DM().GerenteGrid().SetSelecionado(f->DM().GerenteGrid().BookmarkAtual(), true);
+    TnShellTeste::Aguardar([] { return false; }, 300);
+    salvou = f->grab().save(QDir(pasta).filePath("consulta-fluxos.png"));
+    f->reject();
+  });
+  EXPECT_FALSE(dm->MostrarConsulta(true));
+  EXPECT_TRUE(salvou);
 }
 
 }  // namespace
