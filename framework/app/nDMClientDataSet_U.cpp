@@ -179,7 +179,26 @@ QString TnDMClientDataSet::Tabela() const {
 
 void TnDMClientDataSet::DataModuleCreate() {}
 
-void TnDMClientDataSet::PrepararSQL() { FSQLAtual = FModulo.CommandText; }
+void TnDMClientDataSet::PrepararSQL() {
+  FSQLAtual = FModulo.CommandText;
+  if (FIdConfig) {
+    static const QRegularExpression modelos(QStringLiteral("\\bownerid\\s+is\\s+null\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    FSQLAtual.replace(modelos, QStringLiteral("id=") + QString::number(*FIdConfig));
+  }
+}
+
+void TnDMClientDataSet::EditarRegistroConfiguracao(qint64 AId) {
+  FIdConfig = AId;
+  TnAction* acao = Action();
+  if (!acao && !ClassName().isEmpty()) acao = Nutilform::MainAction(Nutilform::NomeAction(ClassName()));
+  TnControleDireitoEscopo direitos(acao, false);
+  Configurar();
+  Abrir();
+  InFormsCadastro* forms = InFormsCadastro::Instalado();
+  if (!forms) throw Exception(QStringLiteral("Não há formulários disponíveis para o cadastro '%1'.").arg(Caption()));
+  forms->MostrarModal(*this);
+}
 
 void TnDMClientDataSet::Refresh() {
   nClientDataSetBeforeRefresh(*FCds);
@@ -274,7 +293,7 @@ bool TnDMClientDataSet::PodeInserir() const { return (Direitos() >> 8) & 1u; }
 
 bool TnDMClientDataSet::EhLote() const { return Sufixo().compare(QStringLiteral("lote"), Qt::CaseInsensitive) == 0; }
 bool TnDMClientDataSet::EhConfig() const {
-  return Sufixo().compare(QStringLiteral("config"), Qt::CaseInsensitive) == 0;
+  return FIdConfig.has_value() || Sufixo().compare(QStringLiteral("config"), Qt::CaseInsensitive) == 0;
 }
 
 void TnDMClientDataSet::Novo() {

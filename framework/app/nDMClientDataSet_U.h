@@ -125,6 +125,8 @@ public:
   virtual QObject* Objeto(QWidget* AForm) = 0;
   // The module's grid as a modal look-up (TnFrmConGrid); true on OK. AMultiplo: rows can be marked.
   virtual bool ExecutarConsulta(TnDMClientDataSet& ADM, bool AMultiplo) = 0;
+  // The module's registration form, modally, until the user closes it.
+  virtual void MostrarModal(TnDMClientDataSet& ADM) { (void)ADM; }
   static void Definir(std::shared_ptr<InFormsCadastro> AForms);
   static InFormsCadastro* Instalado();
 };
@@ -229,6 +231,10 @@ public:
   int AplicarAlteracoes();
   bool EhLote() const;
   bool EhConfig() const;
+  // Company-copy editing ("config"): loads the single row AId (the templates' condition "ownerid is null" of the
+  // command text becomes "id=" and the id) and shows the form modally, with the rights control of the module's action
+  // off meanwhile and back as it was on every path.
+  void EditarRegistroConfiguracao(qint64 AId);
 
   // ---- field and form states -------------------------------------------------------------------------------------
   void EdEnabledField(const QString& ANome, bool AValor);
@@ -333,4 +339,5 @@ private:
   bool FConfirmarExclusao = true;
   bool FEhLookUp = false;
   bool FShowModal = false;
+  std::optional<qint64> FIdConfig;
 };

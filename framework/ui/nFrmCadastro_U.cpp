@@ -53,6 +53,10 @@ public:
     TnFrmConGrid f(ADM, AMultiplo);
     return f.exec() == QDialog::Accepted;
   }
+  void MostrarModal(TnDMClientDataSet& ADM) override {
+    TnFrmCadastro f(ADM);
+    f.exec();
+  }
 };
 
 const bool gFormsInstalados = [] {

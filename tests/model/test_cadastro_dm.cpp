@@ -281,4 +281,55 @@ TEST_P(CadastroDM, CanInsertDetailsPedeUmMestre) {
   EXPECT_EQ(det->FieldByName("MESTREID").AsLargeInt(), dm->FieldByName("ID").AsLargeInt());
 }
 
+// Templates only; a company copy is opened by its id.
+class TnCadModelosTeste : public TnDMClientDataSet {
+public:
+  TnCadModelosTeste() {
+    DefinirModulo({.CommandText = "select ID, NOME from CADM where OWNERID IS NULL order by ID", .Caption = "Modelos"});
+    AddCampo({.FieldName = "ID", .Tipo = TnTipoCampoCad::LargeInt, .Required = true});
+    AddCampo({.FieldName = "NOME", .Size = 60, .Required = true});
+  }
+};
+
+// The modal form as a test sees it: records what the module held and the action's rights control meanwhile.
+class TnFormsModalTeste : public InFormsCadastro {
+public:
+  QWidget* Criar(TnDMClientDataSet&, QWidget*) override { return nullptr; }
+  QObject* Objeto(QWidget*) override { return nullptr; }
+  bool ExecutarConsulta(TnDMClientDataSet&, bool) override { return false; }
+  void MostrarModal(TnDMClientDataSet& ADM) override {
+    Ids.clear();
+    TnClientDataSet& c = ADM.nClientDataSet();
+    for (c.First(); !c.Eof(); c.Next()) Ids << c.FieldByName("ID").AsLargeInt();
+    ControlaDireito = Acao && Acao->GetControlaDireito();
+    if (Falhar) throw Exception("falhou");
+  }
+  QList<qint64> Ids;
+  TnAction* Acao = nullptr;
+  bool ControlaDireito = true;
+  bool Falhar = false;
+};
+
+TEST_P(CadastroDM, EdicaoDaCopiaDaEmpresaComODireitoDesligadoSoDuranteELigadoDepois) {
+  Nutildb::ExecutarSQLDireto("INSERT INTO CADM (ID, NOME, ATIVO, OWNERID) VALUES (30, 'Cópia', '1', 1)");
+  auto forms = std::make_shared<TnFormsModalTeste>();
+  InFormsCadastro::Definir(forms);
+  TnActionList lista;
+  TnAction& acao = lista.Criar("actTnCadModelosTeste");
+  forms->Acao = &acao;
+  Nutilform::TnRegistroClassesEscopo cls({Nutilform::DefinirClasse<TnCadModelosTeste>("TnCadModelosTeste")});
+  for (bool falhar : {false, true}) {
+    SCOPED_TRACE(falhar);
+    forms->Falhar = falhar;
+    auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>("TnCadModelosTeste", &acao);
+    if (falhar) EXPECT_THROW(dm->EditarRegistroConfiguracao(30), Exception);
+    else dm->EditarRegistroConfiguracao(30);
+    EXPECT_EQ(forms->Ids, QList<qint64>{30});
+    EXPECT_FALSE(forms->ControlaDireito);
+    EXPECT_TRUE(acao.GetControlaDireito());  // back on every path
+    EXPECT_TRUE(dm->EhConfig());
+  }
+  InFormsCadastro::Definir(nullptr);
+}
+
 }  // namespace
