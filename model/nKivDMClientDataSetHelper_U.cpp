@@ -6,6 +6,8 @@
 #include "model/nKivInterfaces_U.h"
 #include "model/nKivUtilitarios_U.h"
 
+#include <QStringList>
+
 namespace {
 
 InKivControleHabilitacaoCampos* Controle(TnDMClientDataSet& ADM) {
@@ -165,6 +167,39 @@ bool TnDMClientDataSetHelper::CanInsertDetails(TnDMClientDataSet& ADM) {
     return true;
   }
   return cds.Active() && !cds.IsEmpty();
+}
+
+// ---- TnKivDescritorDado ------------------------------------------------------------------------------------------
+
+QString TnKivDescritorDado::Texto() const {
+  QStringList pares;
+  const auto par = [&pares](const char* AChave, const QString& AValor) {
+    if (!AValor.isEmpty()) pares << QString::fromLatin1(AChave) + u'=' + AValor;
+  };
+  par("dado", Dado);
+  par("label", Label);
+  par("fieldcds", FieldCds);
+  par("detalhe", Detalhe);
+  par("grupo", Grupo);
+  par("dadohabilitar", DadoHabilitar);
+  return pares.join(u';');
+}
+
+TnKivDescritorDado TnKivDescritorDado::Ler(const QString& ATexto) {
+  TnKivDescritorDado d;
+  for (const QString& par : ATexto.split(u';', Qt::SkipEmptyParts)) {
+    const int igual = static_cast<int>(par.indexOf(u'='));
+    if (igual < 0) throw Exception(QStringLiteral("Descritor de dado inválido: '%1'.").arg(par));
+    const QString chave = par.left(igual).trimmed().toLower();
+    const QString valor = par.mid(igual + 1);
+    if (chave == QStringLiteral("dado")) d.Dado = valor;
+    else if (chave == QStringLiteral("label")) d.Label = valor;
+    else if (chave == QStringLiteral("fieldcds")) d.FieldCds = valor;
+    else if (chave == QStringLiteral("detalhe")) d.Detalhe = valor;
+    else if (chave == QStringLiteral("grupo")) d.Grupo = valor;
+    else if (chave == QStringLiteral("dadohabilitar")) d.DadoHabilitar = valor;
+  }
+  return d;
 }
 
 // ---- TnKivErrorHandler -------------------------------------------------------------------------------------------

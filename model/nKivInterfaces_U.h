@@ -23,6 +23,18 @@ public:
   virtual void RestoreEnabledFields() = 0;
 };
 
+// One alterable datum of a batch alteration, as its descriptor text carries it: "dado=..;label=..;fieldcds=..;
+// detalhe=..;grupo=..;dadohabilitar=..". dado names the datum; label is its caption; fieldcds a column enabled when it
+// is chosen; detalhe a detail module enabled as a whole; data of one grupo exclude each other; dadohabilitar is
+// switched on with it. Empty keys are left out of the text.
+struct TnKivDescritorDado {
+  QString Dado, Label, FieldCds, Detalhe, Grupo, DadoHabilitar;
+  QString Texto() const;
+  // Unknown keys are ignored; a pair without "=" raises Exception.
+  static TnKivDescritorDado Ler(const QString& ATexto);
+  bool operator==(const TnKivDescritorDado&) const = default;
+};
+
 // A data module embedded in a batch alteration.
 class InKivCadastroAlteracaoLote {
 public:

@@ -3,6 +3,7 @@
 #include "app/Ndialogs_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "model/nKivDMClientDataSetHelper_U.h"
+#include "model/nKivInterfaces_U.h"
 #include "model/nKivUtilConsultas_U.h"
 #include "nCadastroTeste.h"
 #include "nFixturesModulo.h"
@@ -132,6 +133,15 @@ TEST_P(UtilConsultas, CondicoesDoCatalogo) {
             "ID  not  in (select pf.fluxoid from kivoprocedimentofluxos pf where pf.procedimentoid=3)");
   EXPECT_TRUE(TnKivUtilConsultas::ExisteRegistro("CADM", "ID = 7"));
   EXPECT_FALSE(TnKivUtilConsultas::ExisteRegistro("CADM", "ID = 8"));
+}
+
+TEST(DescritorDado, TextoDeIdaEVolta) {
+  const TnKivDescritorDado d{"pPeriodicidade", "Periodicidade", "", "TnKivDMKivoAtividadePeriod", "g1", "pPrazo"};
+  EXPECT_EQ(d.Texto(), "dado=pPeriodicidade;label=Periodicidade;detalhe=TnKivDMKivoAtividadePeriod;grupo=g1;"
+                       "dadohabilitar=pPrazo");
+  EXPECT_EQ(TnKivDescritorDado::Ler(d.Texto()), d);
+  EXPECT_EQ(TnKivDescritorDado::Ler("DADO=x;outra=1;fieldcds=NOME").FieldCds, "NOME");
+  EXPECT_THROW(TnKivDescritorDado::Ler("dado"), Exception);
 }
 
 TEST(Selecionador, CabecalhoMarcaTudoDesmarcaTudoEUmaLinhaDesmarcadaVoltaOCabecalho) {
