@@ -1,0 +1,105 @@
+#include "catalogue/nKivDCConsultas_U.h"
+
+#include "app/Nutilform_U.h"
+#include "model/nKivPkPb_U.h"
+
+namespace {
+
+const Nutilform::TnUnidadeClasses gClasses(
+    NkivPkPb::ClassesDaBiblioteca(),
+    {Nutilform::DefinirClasse<TnKivDCKIVOFLUXOS>(QStringLiteral("TnKivDCKIVOFLUXOS")),
+     Nutilform::DefinirClasse<TnKivDCKIVOATIVIDADES>(QStringLiteral("TnKivDCKIVOATIVIDADES")),
+     Nutilform::DefinirClasse<TnKivDCAtividadeDetalhado>(QStringLiteral("TnKivDCAtividadeDetalhado")),
+     Nutilform::DefinirClasse<TnKivDCKIVOCONFIGURACAO>(QStringLiteral("TnKivDCKIVOCONFIGURACAO")),
+     Nutilform::DefinirClasse<TnKivDCKivoAtividadesOwner>(QStringLiteral("TnKivDCKivoAtividadesOwner")),
+     Nutilform::DefinirClasse<TnKivDMKIVOKORVANEMENU>(QStringLiteral("TnKivDMKIVOKORVANEMENU"))});
+
+TnDefModulo Consulta(const QString& ASql, const QString& ACaption, const QString& ACadCons = {}) {
+  return {.CommandText = ASql,
+          .Caption = ACaption,
+          .TipoForm = TnTipoForm::ntfConGrid,
+          .CadCons = ACadCons,
+          .Indexs = QStringLiteral("ID"),
+          .LogChanges = false};
+}
+
+TnDefCampo Id(const QString& ANome = QStringLiteral("ID")) {
+  return {.FieldName = ANome, .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = QStringLiteral("Código"),
+          .Required = true, .Definicao = {.DadoEscala = 14}};
+}
+
+TnDefCampo Texto(const QString& ANome, const QString& ALabel, int ATamanho) {
+  return {.FieldName = ANome, .Tipo = TnTipoCampoCad::String, .Size = ATamanho, .DisplayLabel = ALabel};
+}
+
+}  // namespace
+
+TnKivDCKIVOFLUXOS::TnKivDCKIVOFLUXOS() {
+  DefinirModulo(Consulta(QStringLiteral("select t_t.ID, t_t.NOME from KIVOFLUXOS t_t where t_t.OWNERID is null "
+                                        "ORDER BY t_t.ID"),
+                         QStringLiteral("Fluxos"), QStringLiteral("TnKivDMKIVOFLUXOS")));
+  AddCampo(Id());
+  AddCampo(Texto(QStringLiteral("NOME"), QStringLiteral("Fluxo"), 255));
+}
+
+TnKivDCKIVOATIVIDADES::TnKivDCKIVOATIVIDADES() {
+  DefinirModulo(Consulta(QStringLiteral("select t_t.ID, t_t.NOME from KIVOATIVIDADES t_t where t_t.OWNERID is null "
+                                        "ORDER BY t_t.ID"),
+                         QStringLiteral("Atividades"), QStringLiteral("TnKivDMKIVOATIVIDADES")));
+  AddCampo(Id());
+  AddCampo(Texto(QStringLiteral("NOME"), QStringLiteral("Atividade"), 255));
+}
+
+TnKivDCAtividadeDetalhado::TnKivDCAtividadeDetalhado() {
+  DefinirModulo(Consulta(QStringLiteral("select t_t.ID, t_t.NOME from KIVOATIVIDADES t_t where t_t.OWNERID is null "
+                                        "ORDER BY t_t.ID"),
+                         QStringLiteral("Atividades"), QStringLiteral("TnKivDMKIVOATIVIDADES")));
+  AddCampo(Id());
+  AddCampo(Texto(QStringLiteral("NOME"), QStringLiteral("Atividade"), 255));
+}
+
+TnKivDCKIVOCONFIGURACAO::TnKivDCKIVOCONFIGURACAO() {
+  DefinirModulo(Consulta(
+      QStringLiteral("select c.ID, c.CODIGOEMPRESA, e.NOMEEMPRESA, c.CODIGOESTAB, es.NOMEESTAB, p.NOME PROCEDIMENTO, "
+                     "c.DATAATIVACAO, c.DATADESATIVACAO from KIVOCONFIGURACAO c "
+                     "join EMPRESA e on e.CODIGOEMPRESA = c.CODIGOEMPRESA "
+                     "join ESTAB es on es.CODIGOEMPRESA = c.CODIGOEMPRESA and es.CODIGOESTAB = c.CODIGOESTAB "
+                     "left join KIVOPROCEDIMENTOS p on p.ID = c.PROCEDIMENTOID ORDER BY c.ID"),
+      QStringLiteral("Configurações de Empresas")));
+  AddCampo(Id());
+  AddCampo({.FieldName = "CODIGOEMPRESA", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Empresa"});
+  AddCampo(Texto(QStringLiteral("NOMEEMPRESA"), QStringLiteral("Nome Empresa"), 100));
+  AddCampo({.FieldName = "CODIGOESTAB", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Filial"});
+  AddCampo(Texto(QStringLiteral("NOMEESTAB"), QStringLiteral("Nome Filial"), 100));
+  AddCampo(Texto(QStringLiteral("PROCEDIMENTO"), QStringLiteral("Procedimento"), 255));
+  AddCampo({.FieldName = "DATAATIVACAO", .Tipo = TnTipoCampoCad::Date, .DisplayLabel = "Data Ativação"});
+  AddCampo({.FieldName = "DATADESATIVACAO", .Tipo = TnTipoCampoCad::Date, .DisplayLabel = "Data Desativação"});
+}
+
+TnKivDCKivoAtividadesOwner::TnKivDCKivoAtividadesOwner() {
+  DefinirModulo(Consulta(
+      QStringLiteral("SELECT t_t.ID,t_t.ID ATIVIDADEID,t_t.NOME,AM.NOME AMBITO,ATT.NOME TIPO FROM KIVOATIVIDADES t_t "
+                     "LEFT join KIVOAMBITOTIPOS AM ON AM.ID=T_T.AMBITOTIPOID JOIN KIVOATIVIDADETIPOS ATT ON "
+                     "ATT.ID=T_T.ATIVIDADETIPOID WHERE T_T.OWNERID is null ORDER BY t_t.ID"),
+      QStringLiteral("Atividades")));
+  AddCampo(Id());
+  AddCampo({.FieldName = "ATIVIDADEID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Atividade"});
+  AddCampo(Texto(QStringLiteral("NOME"), QStringLiteral("Nome"), 255));
+  AddCampo(Texto(QStringLiteral("AMBITO"), QStringLiteral("Âmbito"), 255));
+  AddCampo(Texto(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 255));
+}
+
+TnKivDMKIVOKORVANEMENU::TnKivDMKIVOKORVANEMENU() {
+  DefinirModulo({.CommandText = QStringLiteral("Select t_t.ID,t_t.MODULO,t_t.NOMEINTERNO,t_t.PERMITIRPESQUISAAVANCADA "
+                                               "from KIVOKORVANEMENU t_t ORDER BY t_t.ID"),
+                 .Caption = QStringLiteral("Menus Korvane"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .Indexs = QStringLiteral("ID")});
+  AddCampo({.FieldName = "ID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Código", .Required = true,
+            .ReadOnly = true, .Definicao = {.DadoEscala = 14}});
+  AddCampo({.FieldName = "MODULO", .Tipo = TnTipoCampoCad::SmallInt, .DisplayLabel = "Módulo", .ReadOnly = true});
+  AddCampo({.FieldName = "NOMEINTERNO", .Size = 100, .DisplayLabel = "Nome Interno", .ReadOnly = true});
+  AddCampo({.FieldName = "PERMITIRPESQUISAAVANCADA", .Tipo = TnTipoCampoCad::FixedChar, .Size = 1,
+            .DisplayLabel = "Permitir Pesquisa Avançada", .Required = true, .ReadOnly = true,
+            .Definicao = {.Dicionario = "DICSIMNAO"}});
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The registration forms, generated from a registration data module's declaration (app/nDMClientDataSet_U.h):
+//  - TnFrmCadastro: the module's grid (editable for the grid kinds, read-only for a consultation) and, for the record
+//    kinds, one editor per visible field from the one editor factory, on tab pages (NomePage) and in group boxes
+//    (CaptionSeparador); the details on pages below; New, Save, Cancel and Delete plus the module's own tool buttons.
+//    A link field's button opens its look-up; a consultation opens its paired module for the chosen row.
+//  - TnFrmConGrid: the modal look-up over the module's grid, one row or several marked, OK or Cancelar.
+// Both follow the module live and hand every gesture to it; a refused row shows its message on its field.
+#include <QDialog>
+#include <QHash>
+#include <QString>
+#include <exception>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+class TnDMClientDataSet;
+class TnEditor;
+struct TnToolButtonCadastro;
+class TnVisaoGrid;
+enum class TnAlteracaoCadastro : quint8;
+
+class TnFrmCadastro : public QDialog {
+  Q_OBJECT
+public:
+  // AEmbutido: a detail's page inside its master's form (no window of its own).
+  TnFrmCadastro(TnDMClientDataSet& ADM, QWidget* AParent = nullptr, bool AEmbutido = false);
+  ~TnFrmCadastro() override;
+
+  TnDMClientDataSet& DM() const { return FDM; }
+  TnEditor* Editor(const QString& ACampo) const;
+  QLabel* Rotulo(const QString& ACampo) const;
+  TnVisaoGrid* Grade() const { return FGrade; }
+  QToolBar* BarraFerramentas() const { return FBarra; }
+  QAction* AcaoNovo() const { return FNovo; }
+  QAction* AcaoGravar() const { return FGravar; }
+  QAction* AcaoCancelar() const { return FCancelar; }
+  QAction* AcaoExcluir() const { return FExcluir; }
+  QAction* AcaoToolButton(const QString& ACaption) const;
+  QTabWidget* PaginasDetalhes() const { return FDetalhes; }
+  // The error shown on a field by the last refused save; empty when none.
+  const QString& ErroCampo(const QString& ACampo) const;
+
+  // What the buttons do, with their errors shown; true when it ran through.
+  bool Novo();
+  bool Gravar();
+  bool Cancelar();
+  bool Excluir();
+  // Opens a link field's look-up and takes the chosen row's key.
+  bool PesquisarLink(const QString& ACampo);
+  // A consultation's paired module on the current row (a double click does the same).
+  bool AbrirCadCons();
+
+private:
+  void Montar();
+  void MontarBarra();
+  void LigarBotao(QAction* AAcao, TnToolButtonCadastro* ABotao);
+  void MontarCampos(QWidget* APainel);
+  void MostrarValores();
+  void AplicarEstados();
+  void Seguir(const QString& ACampo, TnAlteracaoCadastro AAlteracao);
+  void AoEditar(const QString& ACampo, const QVariant& AValor);
+  bool Proteger(const std::function<void()>& AProc);
+  void MostrarErro(const std::exception& AErro);
+  void LimparErros();
+
+  TnDMClientDataSet& FDM;
+  bool FEmbutido;
+  TnVisaoGrid* FGrade = nullptr;
+  QToolBar* FBarra = nullptr;
+  QAction *FNovo = nullptr, *FGravar = nullptr, *FCancelar = nullptr, *FExcluir = nullptr;
+  QTabWidget* FDetalhes = nullptr;
+  QHash<QString, TnEditor*> FEditores;
+  QHash<QString, QLabel*> FRotulos;
+  QHash<QString, QString> FErros;
+  QHash<QString, QAction*> FAcoesBotoes;
+  int FMostrando = 0;
+  struct TnPrivado;
+  TnPrivado* F;
+};
+
+class TnFrmConGrid : public QDialog {
+  Q_OBJECT
+public:
+  TnFrmConGrid(TnDMClientDataSet& ADM, bool AMultiplo, QWidget* AParent = nullptr);
+  ~TnFrmConGrid() override;
+  TnDMClientDataSet& DM() const { return FDM; }
+  TnVisaoGrid* Grade() const { return FGrade; }
+  QPushButton* BotaoOk() const { return FOk; }
+  QPushButton* BotaoCancelar() const { return FCancelarBotao; }
+  bool Multiplo() const { return FMultiplo; }
+
+private:
+  TnDMClientDataSet& FDM;
+  bool FMultiplo;
+  TnVisaoGrid* FGrade = nullptr;
+  QPushButton* FOk = nullptr;
+  QPushButton* FCancelarBotao = nullptr;
+};

@@ -1,0 +1,335 @@
+// The registration data module on a real database, over fixture modules: creation by name, modes by suffix, details
+// linked and destroyed with their master, field locking, the provider's hooks, refusals bound to their field and a
+// duplicate key answered with the module's own message.
+#include "app/Ndialogs_U.h"
+#include "app/nConfiguracaoUsuario_U.h"
+#include "model/nKivDMClientDataSetHelper_U.h"
+#include "model/nKivInterfaces_U.h"
+#include "nCadastroTeste.h"
+#include "nFixturesModulo.h"
+#include "nTesteBanco.h"
+
+using namespace Ncadastroteste;
+
+namespace {
+
+// A master that locks its fields as a whole and keeps NUMERO (CODIGO) closed for its own reasons.
+class TnCadTravavelTeste : public TnCadMestreTeste, public InKivControleHabilitacaoCampos {
+public:
+  void SetDisabled(bool AValor) override { FDisabled = AValor; }
+  bool GetDisabled() const override { return FDisabled; }
+  void RestoreEnabledFields() override { EdEnabledField(QStringLiteral("CODIGO"), false); }
+
+private:
+  bool FDisabled = false;
+};
+
+class CadastroDM : public TnTesteBanco {
+protected:
+  QStringList ModulosSchema() const override { return {}; }
+  void SetUp() override {
+    TnTesteBanco::SetUp();
+    CriarTabelas();
+    Nutildb::ExecutarSQLDireto("INSERT INTO CADM (ID, NOME, CODIGO, ATIVO) VALUES (1, 'Alfa', 10, '1'), (2, 'Beta', 20, '1')");
+    Nutildb::ExecutarSQLDireto("INSERT INTO CADD (ID, MESTREID, DESCR) VALUES (11, 1, 'a1'), (12, 1, 'a2'), (21, 2, 'b1')");
+    Nutildb::ExecutarSQLDireto("INSERT INTO CADS (ID, DETALHEID, TEXTO) VALUES (111, 11, 's')");
+    Nutilsequence::PegarProximaSequence("GLCADM");
+    Nutilsequence::PegarProximaSequence("GLCADM");
+    auto cls = Classes();
+    cls.push_back(Nutilform::DefinirClasse<TnCadTravavelTeste>(QStringLiteral("TnCadTravavelTeste")));
+    FClasses = std::make_unique<Nutilform::TnRegistroClassesEscopo>(cls);
+    Hooks().Eventos.clear();
+  }
+  void TearDown() override {
+    Nutilform::DestruirTodosDM();
+    FClasses.reset();
+    TnTesteBanco::TearDown();
+  }
+  static QStringList Nomes() {
+    QStringList r;
+    auto ds = Nutildb::ExecutarSQL("SELECT NOME FROM CADM ORDER BY ID");
+    for (ds->First(); !ds->Eof(); ds->Next()) r << ds->FieldByName("NOME").AsString();
+    return r;
+  }
+
+  Ndialogs::TnDialogosRoteirizadosEscopo FDialogos;
+  TnUsuarioLogadoEscopo FAdm{[] {
+    TnConfiguracaoUsuario u;
+    u.Codigo = 0;
+    u.TodosDireitos = true;
+    return u;
+  }()};
+  std::unique_ptr<Nutilform::TnRegistroClassesEscopo> FClasses;
+};
+KIV_TESTE_BANCO(CadastroDM);
+
+TEST_P(CadastroDM, CriadoPeloNomeEmQualquerCaixaComDetalhesLigados) {
+  for (const QString& nome : {QStringLiteral("TnCadMestreTeste"), QStringLiteral("tncadmestreTESTE")}) {
+    SCOPED_TRACE(nome.toStdString());
+    auto* dm = Nutilform::CriarDMComo<TnDMClientDataSet>(nome);
+    EXPECT_EQ(dm->ClassName(), "TnCadMestreTeste");
+    dm->Configurar();
+    ASSERT_EQ(dm->nClientDataSet().RecordCount(), 2);
+    TnDMClientDataSet* det = TnDMClientDataSetHelper::FindDMDetail(*dm, " tncaddetalheteste ");
+    ASSERT_NE(det, nullptr);
+    EXPECT_EQ(det->DmMaster(), dm);
+    EXPECT_EQ(det->nClientDataSet().RecordCount(), 2);  // Alfa's items
+    dm->nClientDataSet().Next();
+    EXPECT_EQ(det->nClientDataSet().RecordCount(), 1);  // Beta's
+    EXPECT_EQ(TnDMClientDataSetHelper::FindDMDetail(*dm, "TnCadSubTeste"), nullptr);  // found by its own master
+    ASSERT_NE(TnDMClientDataSetHelper::FindDMDetail(*det, "TnCadSubTeste"), nullptr);
+    Nutilform::DestruirDM(nome);
+    // the master took its details and theirs with it
+    EXPECT_EQ(Nutilform::LocalizarDM("TnCadDetalheTeste"), nullptr);
+    EXPECT_EQ(Nutilform::LocalizarDM("TnCadSubTeste"), nullptr);
+  }
+}
+
+TEST_P(CadastroDM, LoteENormalVivosJuntosSemSeIncomodar) {
+  auto* normal = Nutilform::CriarDMComo<TnDMClientDataSet>("TnCadMestreTeste");
+  auto* lote = Nutilform::CriarDMComo<TnDMClientDataSet>("TnCadMestreTeste", "lote");
+  normal->Configurar();
+  lote->Configurar();
+  ASSERT_NE(normal, lote);
+  auto* detNormal = Nutilform::LocalizarDM("TnCadDetalheTeste");
+  auto* detLote = Nutilform::LocalizarDM("TnCadDetalheTeste", "lote");
+  ASSERT_NE(detNormal, nullptr);
+  ASSERT_NE(detLote, nullptr);
+  EXPECT_NE(detNormal, detLote);
+  EXPECT_NE(Nutilform::LocalizarDM("TnCadSubTeste", "lote"), nullptr);
+  // a batch alteration gathers the choice and never writes
+  lote->Novo();
+  lote->FieldByName("NOME").SetAsString("Lote");
+  EXPECT_TRUE(lote->Gravar());
+  EXPECT_EQ(Nomes(), (QStringList{"Alfa", "Beta"}));
+  // destroying the batch master leaves the normal instances alone
+  Nutilform::DestruirDM("TnCadMestreTeste", "lote");
+  EXPECT_EQ(Nutilform::LocalizarDM("TnCadDetalheTeste", "lote"), nullptr);
+  EXPECT_EQ(Nutilform::LocalizarDM("TnCadSubTeste", "lote"), nullptr);
+  EXPECT_EQ(Nutilform::LocalizarDM("TnCadDetalheTeste"), detNormal);
+  normal->Novo();
+  normal->FieldByName("NOME").SetAsString("Gama");
+  EXPECT_TRUE(normal->Gravar());
+  EXPECT_EQ(Nomes(), (QStringList{"Alfa", "Beta", "Gama"}));
+}
+
+TEST_P(CadastroDM, SetEnabledGeralDevolveAsRegrasDoModuloPorUltimo) {
+  auto* dm = Nutilform::CriarDMComo<TnCadTravavelTeste>("TnCadTravavelTeste");
+  dm->Configurar();
+  auto* det = TnDMClientDataSetHelper::FindDMDetail(*dm, "TnCadDetalheTeste");
+  ASSERT_NE(det, nullptr);
+
+  TnDMClientDataSetHelper::SetEnabledGeral(*dm, false);
+  EXPECT_TRUE(dm->GetDisabled());
+  EXPECT_FALSE(dm->EdEnabledField("NOME"));
+  EXPECT_FALSE(det->EdEnabledField("DESCR"));
+  EXPECT_FALSE(det->ControlesHabilitados());
+  // a locked module ignores field and button switches
+  TnDMClientDataSetHelper::SetEnabledFields(*dm, true, "nome;codigo", true);
+  TnDMClientDataSetHelper::SetEnableButtonNew(*dm, false);
+  EXPECT_FALSE(dm->EdEnabledField("NOME"));
+  EXPECT_TRUE(dm->BotaoHabilitado(TnBotaoCadastro::Novo) || !dm->ControlesHabilitados());
+
+  TnDMClientDataSetHelper::SetEnabledGeral(*dm, true);
+  EXPECT_FALSE(dm->GetDisabled());
+  EXPECT_TRUE(dm->EdEnabledField("NOME"));
+  EXPECT_FALSE(dm->EdEnabledField("CODIGO"));  // the module's own rule, applied last
+  EXPECT_TRUE(det->EdEnabledField("DESCR"));
+  EXPECT_TRUE(det->ControlesHabilitados());
+
+  // value true on NOME;CODIGO with inversion: those two on, every other field off
+  TnDMClientDataSetHelper::SetEnabledFields(*dm, true, "NOME;codigo", true);
+  EXPECT_TRUE(dm->EdEnabledField("NOME"));
+  EXPECT_TRUE(dm->EdEnabledField("CODIGO"));
+  EXPECT_FALSE(dm->EdEnabledField("ATIVO"));
+  EXPECT_FALSE(dm->EdEnabledField("OBS"));
+  TnDMClientDataSetHelper::SetEnableAllFields(*dm, true);
+  for (const char* c : {"ID", "NOME", "CODIGO", "ATIVO", "OBS"}) EXPECT_TRUE(dm->EdEnabledField(c)) << c;
+}
+
+TEST_P(CadastroDM, HooksDoProvedorRecebemInclusaoAlteracaoEExclusao) {
+  auto* dm = Nutilform::CriarDMComo<TnDMClientDataSet>("TnCadMestreTeste");
+  dm->Configurar();
+  dm->Novo();
+  EXPECT_EQ(dm->FieldByName("ID").AsLargeInt(), 3);  // from its sequence
+  EXPECT_EQ(dm->FieldByName("ATIVO").AsString(), "1");  // its default
+  dm->FieldByName("NOME").SetAsString("Gama");
+  ASSERT_TRUE(dm->Gravar());
+  ASSERT_TRUE(dm->nClientDataSet().Locate("ID", {1}));
+  dm->nClientDataSet().Edit();
+  dm->FieldByName("NOME").SetAsString("Alfa2");
+  ASSERT_TRUE(dm->Gravar());
+  ASSERT_TRUE(dm->nClientDataSet().Locate("ID", {2}));
+  FDialogos->ResponderBotao("Sim");
+  ASSERT_TRUE(dm->Excluir());
+  EXPECT_EQ(FDialogos->Mensagens().value(0), "Confirma a exclusão do registro?");
+  EXPECT_EQ(Hooks().Eventos, (QStringList{"antes 1 Gama", "depois 1 Gama", "antes 0 Alfa2", "depois 0 Alfa2",
+                                          "antes 2 Beta", "depois 2 Beta"}));
+  EXPECT_EQ(Nomes(), (QStringList{"Alfa2", "Gama"}));
+  // declining the question keeps the row
+  FDialogos->ResponderBotao("Não");
+  EXPECT_FALSE(dm->Excluir());
+  EXPECT_EQ(Nomes().size(), 2);
+}
+
+TEST_P(CadastroDM, RecusaNoCampoMantemAEdicao) {
+  struct Caso {
+    const char* Nome;
+    QString Texto;
+    QVariant Codigo;
+    const char* Campo;
+    const char* Mensagem;
+  };
+  const std::vector<Caso> casos = {
+      {"obrigatório vazio", "  ", 5, "NOME", "Campo 'Nome' obrigatório."},
+      {"abaixo do mínimo", "Gama", 0, "CODIGO", "O número deve estar entre 1 e 999."},
+      {"acima do máximo", "Gama", 1000, "CODIGO", "O número deve estar entre 1 e 999."},
+      {"recusado pelo módulo", "Proibido", 5, "NOME", "Este nome não pode ser usado."},
+  };
+  auto* dm = Nutilform::CriarDMComo<TnDMClientDataSet>("TnCadMestreTeste");
+  dm->Configurar();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    dm->Novo();
+    dm->FieldByName("NOME").SetAsString(c.Texto);
+    dm->FieldByName("CODIGO").SetValue(c.Codigo);
+    try {
+      dm->Gravar();
+      ADD_FAILURE() << "gravou";
+    } catch (const EnField& e) {
+      EXPECT_EQ(e.FieldName(), c.Campo);
+      EXPECT_EQ(e.Message(), QString::fromUtf8(c.Mensagem));
+    }
+    // the user's edit is still there, unposted
+    EXPECT_EQ(dm->nClientDataSet().State(), TnDataSetState::dsInsert);
+    EXPECT_EQ(dm->FieldByName("NOME").AsString(), c.Texto);
+    dm->Cancelar();
+  }
+  EXPECT_EQ(Nomes(), (QStringList{"Alfa", "Beta"}));
+  // a stored key stays
+  ASSERT_TRUE(dm->nClientDataSet().Locate("ID", {1}));
+  dm->nClientDataSet().Edit();
+  EXPECT_FALSE(dm->CampoEditavel("ID"));
+  dm->Cancelar();
+}
+
+TEST_P(CadastroDM, ChaveDuplicadaMostraAMensagemDoModuloEDesfazALinha) {
+  struct Caso {
+    const char* Nome;
+    bool ComHandler;
+    const char* Mensagem;  // nullptr: the database's
+  };
+  for (const Caso& c : {Caso{"com handler", true, "Este número já foi cadastrado."}, Caso{"sem handler", false, nullptr}}) {
+    SCOPED_TRACE(c.Nome);
+    auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>("TnCadMestreTeste");
+    dm->Configurar();
+    std::optional<TnKivErrorHandler> handler;
+    if (c.ComHandler) handler.emplace(*dm, QString::fromUtf8(c.Mensagem));
+    FDialogos->Limpar();
+    dm->Novo();
+    dm->FieldByName("NOME").SetAsString("Repetido");
+    dm->FieldByName("CODIGO").SetAsInteger(10);  // Alfa's
+    EXPECT_FALSE(dm->Gravar());
+    ASSERT_EQ(FDialogos->Mensagens().size(), 1);
+    if (c.Mensagem) EXPECT_EQ(FDialogos->Mensagens().value(0), QString::fromUtf8(c.Mensagem));
+    else EXPECT_FALSE(FDialogos->Mensagens().value(0).isEmpty());
+    EXPECT_FALSE(dm->MensagemErro.isEmpty());
+    // the rejected row is gone from the dataset as from the table
+    EXPECT_EQ(dm->nClientDataSet().RecordCount(), 2);
+    EXPECT_EQ(dm->nClientDataSet().ChangeCount(), 0);
+    EXPECT_EQ(Nomes(), (QStringList{"Alfa", "Beta"}));
+    // an edit to an existing number reverts to the stored values
+    ASSERT_TRUE(dm->nClientDataSet().Locate("ID", {2}));
+    dm->nClientDataSet().Edit();
+    dm->FieldByName("CODIGO").SetAsInteger(10);
+    EXPECT_FALSE(dm->Gravar());
+    EXPECT_EQ(dm->FieldByName("CODIGO").AsInteger(), 20);
+  }
+}
+
+TEST_P(CadastroDM, InsercaoSoComODireitoOitoDaAcao) {
+  TnActionList lista;
+  TnAction& acao = lista.Criar(Nutilform::NomeAction("TnCadMestreTeste"));
+  TnConfiguracaoUsuario staff;
+  staff.Codigo = 7;
+  auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>("TnCadMestreTeste", &acao);
+  dm->Configurar();
+  {
+    TnUsuarioLogadoEscopo u(staff);
+    EXPECT_FALSE(dm->PodeInserir());
+    EXPECT_EQ(dm->CriarToolButton("Adicionar", "", "", "", [] {}, true), nullptr);
+    EXPECT_THROW(dm->Novo(), Exception);
+    staff.DefinirDireitoAction(acao.Name(), 1u << 8);
+  }
+  TnUsuarioLogadoEscopo u(staff);
+  EXPECT_TRUE(dm->PodeInserir());
+  EXPECT_NE(dm->CriarToolButton("Adicionar", "", "", "", [] {}, true), nullptr);
+}
+
+TEST_P(CadastroDM, CanInsertDetailsPedeUmMestre) {
+  Nutildb::ExecutarSQLDireto("DELETE FROM CADM");
+  auto* dm = Nutilform::CriarDMComo<TnDMClientDataSet>("TnCadMestreTeste");
+  dm->Configurar();
+  EXPECT_FALSE(TnDMClientDataSetHelper::CanInsertDetails(*dm));
+  EXPECT_EQ(dm->nClientDataSet().ChangeCount(), 0);
+  dm->Novo();
+  dm->FieldByName("NOME").SetAsString("Novo");
+  EXPECT_TRUE(TnDMClientDataSetHelper::CanInsertDetails(*dm));  // the master posted first
+  EXPECT_EQ(Nomes(), QStringList{"Novo"});
+  auto* det = TnDMClientDataSetHelper::FindDMDetail(*dm, "TnCadDetalheTeste");
+  det->Novo();
+  EXPECT_EQ(det->FieldByName("MESTREID").AsLargeInt(), dm->FieldByName("ID").AsLargeInt());
+}
+
+// Templates only; a company copy is opened by its id.
+class TnCadModelosTeste : public TnDMClientDataSet {
+public:
+  TnCadModelosTeste() {
+    DefinirModulo({.CommandText = "select ID, NOME from CADM where OWNERID IS NULL order by ID", .Caption = "Modelos"});
+    AddCampo({.FieldName = "ID", .Tipo = TnTipoCampoCad::LargeInt, .Required = true});
+    AddCampo({.FieldName = "NOME", .Size = 60, .Required = true});
+  }
+};
+
+// The modal form as a test sees it: records what the module held and the action's rights control meanwhile.
+class TnFormsModalTeste : public InFormsCadastro {
+public:
+  QWidget* Criar(TnDMClientDataSet&, QWidget*) override { return nullptr; }
+  QObject* Objeto(QWidget*) override { return nullptr; }
+  bool ExecutarConsulta(TnDMClientDataSet&, bool) override { return false; }
+  void MostrarModal(TnDMClientDataSet& ADM) override {
+    Ids.clear();
+    TnClientDataSet& c = ADM.nClientDataSet();
+    for (c.First(); !c.Eof(); c.Next()) Ids << c.FieldByName("ID").AsLargeInt();
+    ControlaDireito = Acao && Acao->GetControlaDireito();
+    if (Falhar) throw Exception("falhou");
+  }
+  QList<qint64> Ids;
+  TnAction* Acao = nullptr;
+  bool ControlaDireito = true;
+  bool Falhar = false;
+};
+
+TEST_P(CadastroDM, EdicaoDaCopiaDaEmpresaComODireitoDesligadoSoDuranteELigadoDepois) {
+  Nutildb::ExecutarSQLDireto("INSERT INTO CADM (ID, NOME, ATIVO, OWNERID) VALUES (30, 'Cópia', '1', 1)");
+  auto forms = std::make_shared<TnFormsModalTeste>();
+  InFormsCadastro::Definir(forms);
+  TnActionList lista;
+  TnAction& acao = lista.Criar("actTnCadModelosTeste");
+  forms->Acao = &acao;
+  Nutilform::TnRegistroClassesEscopo cls({Nutilform::DefinirClasse<TnCadModelosTeste>("TnCadModelosTeste")});
+  for (bool falhar : {false, true}) {
+    SCOPED_TRACE(falhar);
+    forms->Falhar = falhar;
+    auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>("TnCadModelosTeste", &acao);
+    if (falhar) EXPECT_THROW(dm->EditarRegistroConfiguracao(30), Exception);
+    else dm->EditarRegistroConfiguracao(30);
+    EXPECT_EQ(forms->Ids, QList<qint64>{30});
+    EXPECT_FALSE(forms->ControlaDireito);
+    EXPECT_TRUE(acao.GetControlaDireito());  // back on every path
+    EXPECT_TRUE(dm->EhConfig());
+  }
+  InFormsCadastro::Definir(nullptr);
+}
+
+}  // namespace
