@@ -23,6 +23,10 @@ public:
       if (!q.exec(QString::fromLatin1(cmd)))
         throw Exception(QStringLiteral("Não foi possível preparar a sessão PostgreSQL: ") + q.lastError().text());
     }
+    // The program's statements are short and many: compiling them costs more than it saves (over a second on
+    // every load of a large agenda). Servers older than JIT do not know the setting, which is fine.
+    if (!q.exec(QStringLiteral("SET jit = off")) && q.lastError().nativeErrorCode() != QLatin1String("42704"))
+      throw Exception(QStringLiteral("Não foi possível preparar a sessão PostgreSQL: ") + q.lastError().text());
   }
 
   using TnDialeto::LiteralDataHora;
