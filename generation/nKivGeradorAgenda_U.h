@@ -67,9 +67,9 @@ public:
   int QuantidadeRemovidas() const { return FQuantidadeRemovidas; }
   const std::vector<std::unique_ptr<TnKivOcorrenciaInserir>>& Ocorrencias() const { return FOcorrencias; }
 
-  // Rows per statement. Large multi-row statements are what makes the batches cheap: the database parses one text
-  // per few hundred rows.
-  static constexpr int LinhasPorInsertOcorrencias = 400;
+  // Rows per statement. The occurrences go through one prepared statement of this many rows with bound values;
+  // the other tables take large multi-row statements, which the database parses once per few hundred rows.
+  static constexpr int LinhasPorInsertOcorrencias = 41;
   static constexpr int LinhasPorInsertResponsaveis = 1000;
   static constexpr int IdsPorComando = 500;
   static constexpr int ComandosPorLoteBloco1 = 30;
@@ -81,7 +81,7 @@ private:
   void RemoverOcorrenciasNaoMovimentadas();
   void AtribuirIds();
   void CriarSqls();
-  void CriarSqlInsertOcorrencias();
+  void InserirOcorrencias();
   void CriarSqlInsertChecklist();
   void CriarSqlInsertResponsaveis();
   void CriarSqlAtualizarDataFinalUltimaGeracao();
