@@ -6,6 +6,7 @@
 #include "db/nBlockCommand_U.h"
 #include "db/nComandoPreparado_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 #include "generation/nKivConsultaConfiguracaoEmpresa_U.h"
 #include "generation/nKivGeradorOcorrenciasValidacao_U.h"
 #include "generation/nKivIncrementadores_U.h"
@@ -480,6 +481,7 @@ TnKivResumoGeracaoAgenda TnKivGeradorAgenda::GerarConfiguracao(qint64 AId) {
     TnKivGeradorAgendaConf geradorConf;
     geradorConf.Gerar(req, &progresso);
     resumo.Quantidade = geradorConf.Quantidade();
+    AtualizarEstatisticas(resumo.Quantidade);
   } catch (const std::exception& e) {
     // The configuration's transaction is already rolled back; the run goes on with the next one.
     resumo.Quantidade = 0;
@@ -490,6 +492,23 @@ TnKivResumoGeracaoAgenda TnKivGeradorAgenda::GerarConfiguracao(qint64 AId) {
   progresso.AvancarTotal(1);
   progresso.IniciarParcial(0);
   return resumo;
+}
+
+void TnKivGeradorAgenda::AtualizarEstatisticas(int AInseridas) {
+  FInseridasSemEstatisticas += AInseridas;
+  if (FInseridasSemEstatisticas < OcorrenciasParaAtualizarEstatisticas) return;
+  FInseridasSemEstatisticas = 0;
+  TnDMConexao& con = nDMConexao();
+  const QString comando = con.Dialeto().ComandoAtualizarEstatisticas(
+      {QStringLiteral("KIVOATIVIDADEOCORRENCIAS"), QStringLiteral("KIVOOCORRENCIACHECKLIST"),
+       QStringLiteral("KIVOOCORRENCIARESP"), QStringLiteral("KIVOOCORRENCIAPESQUISA")});
+  if (comando.isEmpty()) return;
+  try {
+    con.ExecuteDirect(comando);
+  } catch (const Exception& e) {
+    // Only the speed of the next configurations depends on it: the configuration just generated stands.
+    TnKivUtilitarios::GravarLog2(kTraceTempo, QStringLiteral("estatísticas não atualizadas: %1").arg(e.Message()));
+  }
 }
 
 std::vector<TnKivResumoGeracaoAgenda> TnKivGeradorAgenda::Gerar() {

@@ -137,12 +137,19 @@ public:
   // Raises TnKivGeracaoAgendaException with the text when it is not empty.
   static void VerificarErro(const QString& AErro);
 
+  // Occurrences a run inserts before the database's planner figures of the occurrence tables are refreshed (where
+  // the database keeps such figures): a table that grew from nearly empty would otherwise be scanned whole by the
+  // checklist copy of every later configuration.
+  static constexpr int OcorrenciasParaAtualizarEstatisticas = 2000;
+
 private:
   std::unique_ptr<TnConfEmpresa> ObterConfiguracao(qint64 AId);
+  void AtualizarEstatisticas(int AInseridas);
   bool CancelamentoPedido() const;
   InProgresso& Progresso();
 
   TnKivGeradorAgendaRequest FRequest;
   std::shared_ptr<InProgresso> FProgresso;
   std::unique_ptr<TnKivConsultaConfiguracaoEmpresa> FConsulta;
+  int FInseridasSemEstatisticas = 0;
 };

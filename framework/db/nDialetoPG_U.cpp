@@ -161,6 +161,13 @@ public:
   }
 
   QString ComandoLoginAtual() const override { return QStringLiteral("SELECT CURRENT_USER AS LOGIN"); }
+
+  QString ComandoAtualizarEstatisticas(const QStringList& ATabelas) const override {
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    for (const QString& t : ATabelas)
+      if (!ident.match(t).hasMatch()) throw Exception(QStringLiteral("Nome de tabela inválido: %1").arg(t));
+    return ATabelas.isEmpty() ? QString() : QStringLiteral("ANALYZE ") + ATabelas.join(QStringLiteral(", "));
+  }
 };
 
 }  // namespace
