@@ -215,7 +215,8 @@ struct TnKivMovimentadorOcorrencias::TnComandos {
     if (TabelasProntas) return;
     TnDMConexao& con = nDMConexao();
     con.ExecuteDirect(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + kTmpOcorrencias +
-                      QStringLiteral(" (ID BIGINT NOT NULL, STATUS INTEGER, GRUPO INTEGER, GRUPOCK INTEGER)"));
+                      QStringLiteral(" (ID BIGINT NOT NULL, STATUS INTEGER, GRUPO INTEGER, GRUPOCK INTEGER, HISTID BIGINT, "
+                                     "HISTOCORRENCIA BIGINT, GRUPOHIST INTEGER)"));
     con.ExecuteDirect(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + kTmpOcorrencias + QStringLiteral("_ID ON ") +
                       kTmpOcorrencias + QStringLiteral(" (ID)"));
     con.ExecuteDirect(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + kTmpPares +
@@ -339,7 +340,7 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
   QHash<QString, int> indiceChecklist;
   struct TnLinhaTmp {
     qint64 Id;
-    QVariant Status, Grupo, GrupoChecklist;
+    QVariant Status, Grupo, GrupoChecklist, GrupoHistorico, OcorrenciaHistorico;
   };
   std::vector<TnLinhaTmp> linhas;
   linhas.reserve(size_t(n));
@@ -348,9 +349,12 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
     int Tipo;
   };
   std::vector<TnPar> pares;
-  std::vector<const TnKivOcorrenciaHistorico*> comHistorico;
+  // History rows that differ only in their ids share one group, its values bound once.
+  std::vector<QVariantList> gruposHistorico;
+  QHash<QString, int> indiceHistorico;
+  int comHistorico = 0;
   for (const auto& ind : lista) {
-    TnLinhaTmp l{ind->Id, {}, {}, {}};
+    TnLinhaTmp l{ind->Id, {}, {}, {}, {}, {}};
     std::vector<TnItemSet> itens = ItensSet(*ind);
     if (!itens.empty() || ind->AlterarStatus) {
       const QString chave = ChaveSet(itens, ind->AlterarStatus);
@@ -371,16 +375,31 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
       }
       l.GrupoChecklist = *it;
     }
+    if (ind->Historico && !ind->Historico->EhVazio()) {
+      QVariantList valores = ValoresHistoricoVinculados(*ind->Historico, 0);
+      l.OcorrenciaHistorico = valores[1];
+      valores.remove(0, 2);  // the ids go per row
+      QString chave;
+      for (const QVariant& v : valores) {
+        chave += v.isNull() ? QString(u'\x1d') : v.typeId() == QMetaType::QDateTime
+                                                    ? FormatarDataHoraSQL(v.toDateTime().date(), v.toDateTime().time())
+                                                    : v.toString();
+        chave += u'\x1f';
+      }
+      auto it = indiceHistorico.constFind(chave);
+      if (it == indiceHistorico.constEnd()) {
+        it = indiceHistorico.insert(chave, int(gruposHistorico.size()));
+        gruposHistorico.push_back(std::move(valores));
+      }
+      l.GrupoHistorico = *it;
+      ++comHistorico;
+    }
     linhas.push_back(std::move(l));
     for (const auto& arq : ind->ArquivosExcluidos) pares.push_back({ind->Id, arq->Id, ptArquivoExcluido});
     for (const auto& arq : ind->ArquivosIncluidos) pares.push_back({ind->Id, arq->Id, ptArquivoIncluido});
     for (int codigo : ind->ResponsaveisExcluidos) pares.push_back({ind->Id, codigo, ptResponsavelExcluido});
     for (int codigo : ind->ResponsaveisIncluidos) pares.push_back({ind->Id, codigo, ptResponsavelIncluido});
-    if (ind->Historico && !ind->Historico->EhVazio()) comHistorico.push_back(ind->Historico.get());
   }
-  std::vector<QVariantList> historicos;
-  historicos.reserve(comHistorico.size());
-  for (const TnKivOcorrenciaHistorico* h : comHistorico) historicos.push_back(ValoresHistoricoVinculados(*h, 0));
 
   if (FIntegrarOzi) AtualizarOzi();
   if (n == 0) return;
@@ -390,13 +409,21 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
   c.PrepararTabelas();
   c.Comando(QStringLiteral("delete from ") + kTmpOcorrencias).Executar();
   {
-    TnComandoPreparado& ins = c.Comando(InsertVarias(kTmpOcorrencias, QStringLiteral("ID, STATUS, GRUPO, GRUPOCK"), 4, n));
+    // History ids for the whole chunk at once, from the sequence.
+    const QList<qint64> idsHistorico =
+        Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLOCORRENCIAHISTORICOS"), comHistorico);
+    TnComandoPreparado& ins = c.Comando(InsertVarias(
+        kTmpOcorrencias, QStringLiteral("ID, STATUS, GRUPO, GRUPOCK, HISTID, HISTOCORRENCIA, GRUPOHIST"), 7, n));
+    int h = 0;
     for (int i = 0; i < n; ++i) {
       const TnLinhaTmp& l = linhas[size_t(i)];
-      ins.Definir(4 * i, l.Id);
-      ins.Definir(4 * i + 1, l.Status);
-      ins.Definir(4 * i + 2, l.Grupo);
-      ins.Definir(4 * i + 3, l.GrupoChecklist);
+      ins.Definir(7 * i, l.Id);
+      ins.Definir(7 * i + 1, l.Status);
+      ins.Definir(7 * i + 2, l.Grupo);
+      ins.Definir(7 * i + 3, l.GrupoChecklist);
+      ins.Definir(7 * i + 4, l.GrupoHistorico.isNull() ? QVariant() : QVariant(idsHistorico[h++]));
+      ins.Definir(7 * i + 5, l.OcorrenciaHistorico);
+      ins.Definir(7 * i + 6, l.GrupoHistorico);
     }
     ins.Executar();
   }
@@ -464,16 +491,21 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
   incluirPares(QStringLiteral("KIVOOCORRENCIAARQ"), QStringLiteral("ARQUIVOID"), ptArquivoIncluido);
 
   // 4. the history: one row per occurrence, its ids taken from the sequence for the whole chunk at once
-  if (!historicos.empty()) {
-    const int h = int(historicos.size());
-    const QList<qint64> ids =
-        Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLOCORRENCIAHISTORICOS"), h);
-    TnComandoPreparado& ins = c.Comando(InsertVarias(QStringLiteral("KIVOOCORRENCIAHISTORICOS"), kColunasHistorico, 18, h));
-    for (int i = 0; i < h; ++i) {
-      QVariantList& valores = historicos[size_t(i)];
-      valores[0] = ids[i];
-      for (int k = 0; k < 18; ++k) ins.Definir(18 * i + k, valores[k]);
-    }
+  for (int g = 0; g < int(gruposHistorico.size()); ++g) {
+    const QVariantList& valores = gruposHistorico[size_t(g)];
+    // The columns after the two ids, by type (a SELECT list does not take them from the table).
+    static const char* const kTipos[] = {"INTEGER", "VARCHAR",  "VARCHAR", "TIMESTAMP", "INTEGER", "VARCHAR",
+                                         "VARCHAR", "VARCHAR",  "VARCHAR", "INTEGER",   "CHAR(1)", "SMALLINT",
+                                         "VARCHAR", "VARCHAR",  "VARCHAR", "VARCHAR"};
+    const TnDialeto& dialeto = nDMConexao().Dialeto();
+    QString marcadores;
+    for (const char* tipo : kTipos) marcadores += QStringLiteral(", ") + dialeto.MarcadorTipado(QLatin1String(tipo));
+    TnComandoPreparado& ins = c.Comando(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (") + kColunasHistorico +
+                                        QStringLiteral(") select HISTID, HISTOCORRENCIA") + marcadores +
+                                        QStringLiteral(" from ") + kTmpOcorrencias + QStringLiteral(" where GRUPOHIST=?"));
+    int k = 0;
+    for (const QVariant& v : valores) ins.Definir(k++, v);
+    ins.Definir(k, g);
     ins.Executar();
   }
 

@@ -162,6 +162,10 @@ public:
 
   QString ComandoLoginAtual() const override { return QStringLiteral("SELECT CURRENT_USER AS LOGIN"); }
 
+  QString MarcadorTipado(const QString& ATipoSQL) const override {
+    return QStringLiteral("CAST(? AS ") + ATipoSQL + u')';
+  }
+
   QString ComandoAtualizarEstatisticas(const QStringList& ATabelas) const override {
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     for (const QString& t : ATabelas)
