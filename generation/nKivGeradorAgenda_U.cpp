@@ -495,9 +495,11 @@ TnKivResumoGeracaoAgenda TnKivGeradorAgenda::GerarConfiguracao(qint64 AId) {
 }
 
 void TnKivGeradorAgenda::AtualizarEstatisticas(int AInseridas) {
-  FInseridasSemEstatisticas += AInseridas;
-  if (FInseridasSemEstatisticas < OcorrenciasParaAtualizarEstatisticas) return;
-  FInseridasSemEstatisticas = 0;
+  // Each time the run has doubled what it inserted (from the first threshold on): a handful of refreshes however
+  // large the run, each reading a bounded sample of the tables.
+  FInseridasNaGeracao += AInseridas;
+  if (FInseridasNaGeracao < FProximaAtualizacaoEstatisticas) return;
+  FProximaAtualizacaoEstatisticas = std::max(FInseridasNaGeracao, OcorrenciasParaAtualizarEstatisticas) * 2;
   TnDMConexao& con = nDMConexao();
   const QString comando = con.Dialeto().ComandoAtualizarEstatisticas(
       {QStringLiteral("KIVOATIVIDADEOCORRENCIAS"), QStringLiteral("KIVOOCORRENCIACHECKLIST"),

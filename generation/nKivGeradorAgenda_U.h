@@ -138,9 +138,9 @@ public:
   static void VerificarErro(const QString& AErro);
 
   // Occurrences a run inserts before the database's planner figures of the occurrence tables are refreshed (where
-  // the database keeps such figures): a table that grew from nearly empty would otherwise be scanned whole by the
-  // checklist copy of every later configuration.
-  static constexpr int OcorrenciasParaAtualizarEstatisticas = 2000;
+  // the database keeps such figures), and again each time the run has doubled them: a table that grew from nearly
+  // empty would otherwise be scanned whole by the checklist copy of every later configuration.
+  static constexpr qint64 OcorrenciasParaAtualizarEstatisticas = 2000;
 
 private:
   std::unique_ptr<TnConfEmpresa> ObterConfiguracao(qint64 AId);
@@ -151,5 +151,6 @@ private:
   TnKivGeradorAgendaRequest FRequest;
   std::shared_ptr<InProgresso> FProgresso;
   std::unique_ptr<TnKivConsultaConfiguracaoEmpresa> FConsulta;
-  int FInseridasSemEstatisticas = 0;
+  qint64 FInseridasNaGeracao = 0;
+  qint64 FProximaAtualizacaoEstatisticas = OcorrenciasParaAtualizarEstatisticas;
 };
