@@ -4,7 +4,9 @@
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nBlockCommand_U.h"
+#include "db/nComandoPreparado_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 #include "generation/nKivConsultaConfiguracaoEmpresa_U.h"
 #include "generation/nKivGeradorOcorrenciasValidacao_U.h"
 #include "generation/nKivIncrementadores_U.h"
@@ -16,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -252,67 +255,62 @@ void TnKivGeradorAgendaConf::AtribuirIds() {
 }
 
 void TnKivGeradorAgendaConf::CriarSqls() {
-  CriarSqlInsertOcorrencias();
   CriarSqlInsertChecklist();
   CriarSqlInsertResponsaveis();
   CriarSqlAtualizarDataFinalUltimaGeracao();
 }
 
-void TnKivGeradorAgendaConf::CriarSqlInsertOcorrencias() {
+void TnKivGeradorAgendaConf::InserirOcorrencias() {
   if (FOcorrencias.empty()) return;
   static const QString cabecalho = QStringLiteral(
       "insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, DATAVENCIMENTOLEGAL, DATAVENCIMENTOINTERNO, EDITADA, "
       "REABERTA, INFORMACOES, STATUS, RESPONSAVEIS, COMPETENCIA, USUARIOAUTOR, ORIGEMOCORRENCIA) values ");
-  // Title and finishing date stay null by omission: untyped nulls are what PostgreSQL refuses in multi-row inserts.
-  const QString cauda = QStringLiteral(", ") + Nutil::ValorParaSQL(nDMConexao().GetCodigoUsuarioLogado()) +
-                        QStringLiteral(", ") +
-                        Nutil::ValorParaSQL(static_cast<int>(TnAgendaItemOrigemOcorrencia::isKIVO)) +
-                        QStringLiteral(")");
-
-  // The pieces that depend only on the activity, built once per activity: ", 0, 0, info, 0, resp, ".
-  qint64 ativAtual = -1;
-  QString ativLiteral;
-  QList<int> respAtual;
-  QString meio;
-  auto montarMeio = [&](const TnKivOcorrenciaInserir& o) {
-    ativAtual = o.AtividadeId;
-    respAtual = o.Responsaveis;
-    ativLiteral = Nutil::ValorParaSQL(o.AtividadeId);
-    meio = QStringLiteral(", 0, 0, ") + Nutil::ValorParaSQL(o.Informacoes, TnFieldType::ftString) +
-           QStringLiteral(", 0, ") +
-           Nutil::ValorParaSQL(TnKivUtilitarios::Join(QStringLiteral(","), o.Responsaveis, QStringLiteral("%d")),
-                               TnFieldType::ftString) +
-           QStringLiteral(", ");
+  constexpr int kMarcadores = 9;  // per row: EDITADA, REABERTA and STATUS are written in the text
+  // Title and finishing date stay null by omission. Texts are bound never null: an empty text is what the
+  // catalogue holds.
+  const auto texto = [](const QString& AValor) { return AValor.isNull() ? QStringLiteral("") : AValor; };
+  const auto comando = [](int ALinhas) {
+    QString sql = cabecalho;
+    const QString linha = QStringLiteral("(?, ?, ?, ?, 0, 0, ?, 0, ?, ?, ?, ?)");
+    for (int i = 0; i < ALinhas; ++i) {
+      if (i > 0) sql += QLatin1Char(',');
+      sql += linha;
+    }
+    return sql;
   };
-
-  QString sql;
-  int linhas = 0;
-  for (const auto& o : FOcorrencias) {
-    if (o->AtividadeId != ativAtual || o->Responsaveis != respAtual) montarMeio(*o);
-    if (linhas == 0) {
-      sql.clear();
-      sql.reserve(cabecalho.size() + LinhasPorInsertOcorrencias * (meio.size() + 120));
-      sql += cabecalho;
-    } else {
-      sql += QLatin1Char(',');
+  const int usuario = nDMConexao().GetCodigoUsuarioLogado();
+  const int origem = static_cast<int>(TnAgendaItemOrigemOcorrencia::isKIVO);
+  // One statement prepared for the full groups of rows, one more for the rest: the database parses two texts
+  // per configuration, however many rows it has.
+  std::unique_ptr<TnComandoPreparado> cheio, resto;
+  qint64 ativAtual = -1;
+  QList<int> respAtual;
+  QString respTexto;
+  const int total = static_cast<int>(FOcorrencias.size());
+  for (int ini = 0; ini < total; ini += LinhasPorInsertOcorrencias) {
+    const int linhas = std::min(LinhasPorInsertOcorrencias, total - ini);
+    std::unique_ptr<TnComandoPreparado>& cmd = linhas == LinhasPorInsertOcorrencias ? cheio : resto;
+    if (!cmd) cmd = std::make_unique<TnComandoPreparado>(comando(linhas));
+    for (int k = 0; k < linhas; ++k) {
+      const TnKivOcorrenciaInserir& o = *FOcorrencias[static_cast<size_t>(ini + k)];
+      if (o.AtividadeId != ativAtual || o.Responsaveis != respAtual) {
+        ativAtual = o.AtividadeId;
+        respAtual = o.Responsaveis;
+        respTexto = TnKivUtilitarios::Join(QStringLiteral(","), o.Responsaveis, QStringLiteral("%d"));
+      }
+      const int b = k * kMarcadores;
+      cmd->Definir(b, o.Id);
+      cmd->Definir(b + 1, o.AtividadeId);
+      cmd->Definir(b + 2, o.DataVencimentoLegal);
+      cmd->Definir(b + 3, o.TemDataVencimentoInterno ? QVariant(o.DataVencimentoInterno) : QVariant());
+      cmd->Definir(b + 4, texto(o.Informacoes));
+      cmd->Definir(b + 5, texto(respTexto));
+      cmd->Definir(b + 6, o.Competencia);
+      cmd->Definir(b + 7, usuario);
+      cmd->Definir(b + 8, origem);
     }
-    sql += QLatin1Char('(');
-    sql += QString::number(o->Id);
-    sql += QLatin1String(", ");
-    sql += ativLiteral;
-    sql += QLatin1String(", ");
-    sql += LiteralData(o->DataVencimentoLegal);
-    sql += QLatin1String(", ");
-    sql += o->TemDataVencimentoInterno ? LiteralData(o->DataVencimentoInterno) : QStringLiteral("NULL");
-    sql += meio;
-    sql += LiteralData(o->Competencia);
-    sql += cauda;
-    if (++linhas == LinhasPorInsertOcorrencias) {
-      FGerenciadorBlockCommands->AddSql(0, sql);
-      linhas = 0;
-    }
+    cmd->Executar();
   }
-  if (linhas > 0) FGerenciadorBlockCommands->AddSql(0, sql);
 }
 
 void TnKivGeradorAgendaConf::CriarSqlInsertChecklist() {
@@ -375,6 +373,9 @@ void TnKivGeradorAgendaConf::CriarSqlAtualizarDataFinalUltimaGeracao() {
 }
 
 void TnKivGeradorAgendaConf::ExecutarSqls() {
+  // The new rows go in first, with ids of their own: the queued statements remove the old unmoved rows by id and
+  // then copy the checklists and responsible users of the new ones.
+  InserirOcorrencias();
   FGerenciadorBlockCommands->ExecutarSqls(FProgresso);
   if (FOcorrencias.empty()) return;
   QList<qint64> ids;
@@ -480,6 +481,7 @@ TnKivResumoGeracaoAgenda TnKivGeradorAgenda::GerarConfiguracao(qint64 AId) {
     TnKivGeradorAgendaConf geradorConf;
     geradorConf.Gerar(req, &progresso);
     resumo.Quantidade = geradorConf.Quantidade();
+    AtualizarEstatisticas(resumo.Quantidade);
   } catch (const std::exception& e) {
     // The configuration's transaction is already rolled back; the run goes on with the next one.
     resumo.Quantidade = 0;
@@ -490,6 +492,25 @@ TnKivResumoGeracaoAgenda TnKivGeradorAgenda::GerarConfiguracao(qint64 AId) {
   progresso.AvancarTotal(1);
   progresso.IniciarParcial(0);
   return resumo;
+}
+
+void TnKivGeradorAgenda::AtualizarEstatisticas(int AInseridas) {
+  // Each time the run has doubled what it inserted (from the first threshold on): a handful of refreshes however
+  // large the run, each reading a bounded sample of the tables.
+  FInseridasNaGeracao += AInseridas;
+  if (FInseridasNaGeracao < FProximaAtualizacaoEstatisticas) return;
+  FProximaAtualizacaoEstatisticas = std::max(FInseridasNaGeracao, OcorrenciasParaAtualizarEstatisticas) * 2;
+  TnDMConexao& con = nDMConexao();
+  const QString comando = con.Dialeto().ComandoAtualizarEstatisticas(
+      {QStringLiteral("KIVOATIVIDADEOCORRENCIAS"), QStringLiteral("KIVOOCORRENCIACHECKLIST"),
+       QStringLiteral("KIVOOCORRENCIARESP"), QStringLiteral("KIVOOCORRENCIAPESQUISA")});
+  if (comando.isEmpty()) return;
+  try {
+    con.ExecuteDirect(comando);
+  } catch (const Exception& e) {
+    // Only the speed of the next configurations depends on it: the configuration just generated stands.
+    TnKivUtilitarios::GravarLog2(kTraceTempo, QStringLiteral("estatísticas não atualizadas: %1").arg(e.Message()));
+  }
 }
 
 std::vector<TnKivResumoGeracaoAgenda> TnKivGeradorAgenda::Gerar() {

@@ -67,9 +67,9 @@ public:
   int QuantidadeRemovidas() const { return FQuantidadeRemovidas; }
   const std::vector<std::unique_ptr<TnKivOcorrenciaInserir>>& Ocorrencias() const { return FOcorrencias; }
 
-  // Rows per statement. Large multi-row statements are what makes the batches cheap: the database parses one text
-  // per few hundred rows.
-  static constexpr int LinhasPorInsertOcorrencias = 400;
+  // Rows per statement. The occurrences go through one prepared statement of this many rows with bound values;
+  // the other tables take large multi-row statements, which the database parses once per few hundred rows.
+  static constexpr int LinhasPorInsertOcorrencias = 41;
   static constexpr int LinhasPorInsertResponsaveis = 1000;
   static constexpr int IdsPorComando = 500;
   static constexpr int ComandosPorLoteBloco1 = 30;
@@ -81,7 +81,7 @@ private:
   void RemoverOcorrenciasNaoMovimentadas();
   void AtribuirIds();
   void CriarSqls();
-  void CriarSqlInsertOcorrencias();
+  void InserirOcorrencias();
   void CriarSqlInsertChecklist();
   void CriarSqlInsertResponsaveis();
   void CriarSqlAtualizarDataFinalUltimaGeracao();
@@ -137,12 +137,20 @@ public:
   // Raises TnKivGeracaoAgendaException with the text when it is not empty.
   static void VerificarErro(const QString& AErro);
 
+  // Occurrences a run inserts before the database's planner figures of the occurrence tables are refreshed (where
+  // the database keeps such figures), and again each time the run has doubled them: a table that grew from nearly
+  // empty would otherwise be scanned whole by the checklist copy of every later configuration.
+  static constexpr qint64 OcorrenciasParaAtualizarEstatisticas = 2000;
+
 private:
   std::unique_ptr<TnConfEmpresa> ObterConfiguracao(qint64 AId);
+  void AtualizarEstatisticas(int AInseridas);
   bool CancelamentoPedido() const;
   InProgresso& Progresso();
 
   TnKivGeradorAgendaRequest FRequest;
   std::shared_ptr<InProgresso> FProgresso;
   std::unique_ptr<TnKivConsultaConfiguracaoEmpresa> FConsulta;
+  qint64 FInseridasNaGeracao = 0;
+  qint64 FProximaAtualizacaoEstatisticas = OcorrenciasParaAtualizarEstatisticas;
 };

@@ -3,11 +3,13 @@
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
+#include "db/nDialeto_U.h"
 #include "db/nDMConexao_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
 
@@ -26,10 +28,28 @@ struct TnLinhaOcorrencia {
   bool Esporadico = false;
 };
 
-TnNullableDateTime LerData(const TnField& AField) {
-  if (AField.IsNull()) return {};
-  return TnNullableDateTime(AField.AsDateTime());
+// The chunk's queries are read forward only, straight from the driver: a client dataset per query would cost more
+// than the query.
+template <class F>
+void Ler(const QString& ASql, F&& ALinha) {
+  TnDMConexao& con = nDMConexao();
+  const QString sql = Nutildb::TraduzirSQL(ASql, con.Dialeto());
+  QSqlQuery q = con.Executar(sql, [&sql](QSqlQuery& AQuery) { return AQuery.exec(sql); });
+  while (q.next()) ALinha(q);
 }
+
+bool Nulo(const QVariant& AValor) { return !AValor.isValid() || AValor.isNull(); }
+
+TnNullableDateTime LerData(const QVariant& AValor) {
+  if (Nulo(AValor)) return {};
+  return TnNullableDateTime(nConverterValor(TnFieldType::ftDateTime, AValor).toDateTime());
+}
+
+bool LerLogico(const QVariant& AValor) {
+  return !Nulo(AValor) && nConverterValor(TnFieldType::ftBoolean, AValor).toBool();
+}
+
+QString LerTexto(const QVariant& AValor) { return Nulo(AValor) ? QString() : nConverterValor(TnFieldType::ftString, AValor).toString(); }
 
 QString JuntarIds(const QList<qint64>& AIds) { return TnKivUtilitarios::Join(QStringLiteral(";"), AIds, QStringLiteral("%d")); }
 
@@ -80,37 +100,24 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
 
   // One query for the occurrences and one for their checklists; the checklist of each occurrence is picked out in
   // memory instead of filtering the dataset once per occurrence.
-  {
-    auto ds = Nutildb::ExecutarSQL(
-        QStringLiteral("select LO.ID, LO.ATIVIDADEID, LO.TITULO, LO.DATAVENCIMENTOLEGAL, LO.DATAVENCIMENTOINTERNO, "
-                       "LO.EDITADA, LO.REABERTA, LO.INFORMACOES, LO.DATAFINALIZACAO, LO.STATUS, LO.IDCHAMADO, "
-                       "LO.STATUSATEND, LO.COMPLEMENTOSTATUS, LA.ESPORADICO from KIVOATIVIDADEOCORRENCIAS LO "
-                       "left join KIVOATIVIDADES LA on LO.ATIVIDADEID = LA.ID where ") +
-        Nutilinclusao::FilterInterval(QStringLiteral("LO.ID"), idsTexto));
-    const TnField& fId = ds->FieldByName(QStringLiteral("ID"));
-    const TnField& fLegal = ds->FieldByName(QStringLiteral("DATAVENCIMENTOLEGAL"));
-    const TnField& fInterno = ds->FieldByName(QStringLiteral("DATAVENCIMENTOINTERNO"));
-    const TnField& fFinalizacao = ds->FieldByName(QStringLiteral("DATAFINALIZACAO"));
-    const TnField& fStatus = ds->FieldByName(QStringLiteral("STATUS"));
-    const TnField& fChamado = ds->FieldByName(QStringLiteral("IDCHAMADO"));
-    const TnField& fStatusAtend = ds->FieldByName(QStringLiteral("STATUSATEND"));
-    const TnField& fComplemento = ds->FieldByName(QStringLiteral("COMPLEMENTOSTATUS"));
-    const TnField& fEsporadico = ds->FieldByName(QStringLiteral("ESPORADICO"));
-    e.Ocorrencias.reserve(size_t(ds->RecordCount()));
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-      TnLinhaOcorrencia l;
-      l.Id = fId.AsLargeInt();
-      l.DataVencimentoLegal = LerData(fLegal);
-      l.DataVencimentoInterno = LerData(fInterno);
-      l.Finalizada = !fFinalizacao.IsNull();
-      l.Status = fStatus.IsNull() ? 0 : fStatus.AsInteger();
-      l.IdChamado = fChamado.AsString();
-      l.StatusAtend = fStatusAtend.AsString().trimmed();
-      l.ComplementoStatus = fComplemento.AsString();
-      l.Esporadico = !fEsporadico.IsNull() && fEsporadico.AsBoolean();
-      e.Ocorrencias.push_back(std::move(l));
-    }
-  }
+  Ler(QStringLiteral("select LO.ID, LO.ATIVIDADEID, LO.TITULO, LO.DATAVENCIMENTOLEGAL, LO.DATAVENCIMENTOINTERNO, "
+                     "LO.EDITADA, LO.REABERTA, LO.INFORMACOES, LO.DATAFINALIZACAO, LO.STATUS, LO.IDCHAMADO, "
+                     "LO.STATUSATEND, LO.COMPLEMENTOSTATUS, LA.ESPORADICO from KIVOATIVIDADEOCORRENCIAS LO "
+                     "left join KIVOATIVIDADES LA on LO.ATIVIDADEID = LA.ID where ") +
+          Nutilinclusao::FilterInterval(QStringLiteral("LO.ID"), idsTexto),
+      [&](const QSqlQuery& q) {
+        TnLinhaOcorrencia l;
+        l.Id = q.value(0).toLongLong();
+        l.DataVencimentoLegal = LerData(q.value(3));
+        l.DataVencimentoInterno = LerData(q.value(4));
+        l.Finalizada = !Nulo(q.value(8));
+        l.Status = Nulo(q.value(9)) ? 0 : q.value(9).toInt();
+        l.IdChamado = LerTexto(q.value(10));
+        l.StatusAtend = LerTexto(q.value(11)).trimmed();
+        l.ComplementoStatus = LerTexto(q.value(12));
+        l.Esporadico = LerLogico(q.value(13));
+        e.Ocorrencias.push_back(std::move(l));
+      });
   if (e.Ocorrencias.empty()) return;
   // The chunk's order, whatever order the database chose: the portal receives the tickets as they were asked for.
   QHash<qint64, int> posicao;
@@ -118,38 +125,29 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
   std::stable_sort(e.Ocorrencias.begin(), e.Ocorrencias.end(),
                    [&](const TnLinhaOcorrencia& a, const TnLinhaOcorrencia& b) { return posicao[a.Id] < posicao[b.Id]; });
 
-  {
-    auto ds = Nutildb::ExecutarSQL(
-        QStringLiteral("select OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED FROM KIVOOCORRENCIACHECKLIST WHERE ") +
-        Nutilinclusao::FilterInterval(QStringLiteral("ocorrenciaid"), idsTexto) +
-        QStringLiteral(" order by OCORRENCIAID, SEQ"));
-    const TnField& fOc = ds->FieldByName(QStringLiteral("OCORRENCIAID"));
-    const TnField& fSeq = ds->FieldByName(QStringLiteral("SEQ"));
-    const TnField& fChecked = ds->FieldByName(QStringLiteral("CHECKED"));
-    for (ds->First(); !ds->Eof(); ds->Next())
-      e.Checklists[fOc.AsLargeInt()].append({fSeq.AsInteger(), !fChecked.IsNull() && fChecked.AsBoolean()});
-  }
+  Ler(QStringLiteral("select OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED FROM KIVOOCORRENCIACHECKLIST WHERE ") +
+          Nutilinclusao::FilterInterval(QStringLiteral("ocorrenciaid"), idsTexto) +
+          QStringLiteral(" order by OCORRENCIAID, SEQ"),
+      [&](const QSqlQuery& q) {
+        e.Checklists[q.value(0).toLongLong()].append({q.value(1).toInt(), LerLogico(q.value(4))});
+      });
 
   if (FRequest.AlterarResponsaveis) {
     // The links of the whole chunk at once. Only links to existing users count, as a user that no longer exists
     // can be neither shown nor unlinked by name.
-    auto links = Nutildb::ExecutarSQL(
-        QStringLiteral("select R.OCORRENCIAID, R.CODIGOUSUARIO, U.NOMEUSUARIO from KIVOOCORRENCIARESP R join USUARIO U "
+    Ler(QStringLiteral("select R.OCORRENCIAID, R.CODIGOUSUARIO, U.NOMEUSUARIO from KIVOOCORRENCIARESP R join USUARIO U "
                        "on U.CODIGOUSUARIO = R.CODIGOUSUARIO where ") +
-        Nutilinclusao::FilterInterval(QStringLiteral("R.OCORRENCIAID"), idsTexto) +
-        QStringLiteral(" order by R.OCORRENCIAID, R.CODIGOUSUARIO"));
-    for (links->First(); !links->Eof(); links->Next()) {
-      const int codigo = links->Fields(1).AsInteger();
-      e.Responsaveis[links->Fields(0).AsLargeInt()].append(codigo);
-      e.NomesUsuarios.insert(codigo, links->Fields(2).AsString());
-    }
-    if (!FRequest.Responsaveis.isEmpty()) {
-      auto usuarios = Nutildb::ExecutarSQL(
-          QStringLiteral("select CODIGOUSUARIO, NOMEUSUARIO from USUARIO where ") +
-          TnKivUtilitarios::SqlIn(QStringLiteral("CODIGOUSUARIO"), FRequest.Responsaveis));
-      for (usuarios->First(); !usuarios->Eof(); usuarios->Next())
-        e.NomesUsuarios.insert(usuarios->Fields(0).AsInteger(), usuarios->Fields(1).AsString());
-    }
+            Nutilinclusao::FilterInterval(QStringLiteral("R.OCORRENCIAID"), idsTexto) +
+            QStringLiteral(" order by R.OCORRENCIAID, R.CODIGOUSUARIO"),
+        [&](const QSqlQuery& q) {
+          const int codigo = q.value(1).toInt();
+          e.Responsaveis[q.value(0).toLongLong()].append(codigo);
+          e.NomesUsuarios.insert(codigo, LerTexto(q.value(2)));
+        });
+    if (!FRequest.Responsaveis.isEmpty())
+      Ler(QStringLiteral("select CODIGOUSUARIO, NOMEUSUARIO from USUARIO where ") +
+              TnKivUtilitarios::SqlIn(QStringLiteral("CODIGOUSUARIO"), FRequest.Responsaveis),
+          [&](const QSqlQuery& q) { e.NomesUsuarios.insert(q.value(0).toInt(), LerTexto(q.value(1))); });
   }
 
   if (!FRequest.ArquivosExcluidos.isEmpty()) {

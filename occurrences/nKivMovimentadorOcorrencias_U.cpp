@@ -3,9 +3,10 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
-#include "db/nBlockCommand_U.h"
+#include "db/nComandoPreparado_U.h"
 #include "db/Nutilsequence_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -13,8 +14,9 @@
 #include "occurrences/nKivSincUtils_U.h"
 
 #include <QHash>
+#include <algorithm>
 #include <exception>
-#include <limits>
+#include <map>
 
 namespace {
 
@@ -51,31 +53,10 @@ const QString kColunasHistorico = QStringLiteral(
     "RESPONSAVEISMARCADOS, RESPONSAVEISDESMARCADOS, ARQUIVOSINCLUIDOS, ARQUIVOSEXCLUIDOS, STATUSDIFERENTE, "
     "EHCOMENTARIOVEXTA, STATUSATEND, COMPLEMENTOSTATUS, NOMEUSUARIOCLIENTE, DATAVENCTOLEGAL, DATAVENCTOINTERNO");
 
-// Occurrence ids gathered by the change they take (a SET text, a list of ticked items, a file, a user), groups in
-// the order of their first occurrence.
-struct TnGrupos {
-  std::vector<std::pair<QString, QList<qint64>>> Itens;
-  QHash<QString, size_t> Indices;
-
-  void Adicionar(const QString& AChave, qint64 AId) {
-    const auto it = Indices.constFind(AChave);
-    if (it != Indices.constEnd()) {
-      Itens[*it].second << AId;
-      return;
-    }
-    Indices.insert(AChave, Itens.size());
-    Itens.push_back({AChave, {AId}});
-  }
-};
-
-// "COL=<id>" for one id, "COL in (<ids>)" for more.
-QString CondicaoIds(const QString& AColuna, const QList<qint64>& AIds) {
-  if (AIds.size() == 1) return AColuna + u'=' + Nutil::ValorParaSQL(AIds.first());
-  QStringList ids;
-  ids.reserve(AIds.size());
-  for (qint64 id : AIds) ids << QString::number(id);
-  return AColuna + QStringLiteral(" in (") + ids.join(u',') + u')';
-}
+// The session's work tables of a chunk and the kinds of (occurrence, value) pairs it links and unlinks.
+const QString kTmpOcorrencias = QStringLiteral("KIVTMPMOVOCORRENCIAS");
+const QString kTmpPares = QStringLiteral("KIVTMPMOVPARES");
+enum TnTipoPar { ptArquivoExcluido = 1, ptArquivoIncluido, ptResponsavelExcluido, ptResponsavelIncluido };
 
 QString MensagemOziJaAtualizado(const QString& AErro) {
   return QStringLiteral("O chamado já foi atualizado no Korvane Ozi, mas a movimentação não pôde ser gravada no banco "
@@ -143,13 +124,16 @@ TnKivMovimentadorOcorrenciasResponse TnKivMovimentadorOcorrencias::Movimentar(Tn
     ~TnFimMovimento() {
       M.FIntegrarOzi = false;
       M.FAtualizacaoRequestList = nullptr;
+      M.FEmMovimento = false;
+      M.FComandos.reset();
     }
   } fim{*this};
+  FEmMovimento = true;
 
   const bool verificarDireitos = !AIgnorarTransacao;
   if (verificarDireitos) ValidarDireitos(ARequest);
   if (FIntegrarOzi) ValidarIntegracaoVexta();
-  FBlockCommand.reset();
+  FComandos.reset();
 
   TnDMConexao& con = nDMConexao();
   if (!AIgnorarTransacao) con.StartTransaction(1, true, false);
@@ -193,16 +177,15 @@ void TnKivMovimentadorOcorrencias::MovimentarLista(TnKivMovOcorrenciaIndividualR
                                                    const TnAcaoProgresso& AAcaoProgresso) {
   FAtualizacaoRequestList = &AList;
   FAcaoProgresso = AAcaoProgresso;
-  FBlockCommand.reset();
-  try {
-    InserirArquivosIncluidos();
-    ExecutarBlocoSql();
-  } catch (...) {
-    // The self-executing batch would run what it still holds when it is freed, outside the transaction that is
-    // being rolled back: a failed chunk keeps its batch, but empty.
-    if (FBlockCommand) FBlockCommand->Clear();
-    throw;
-  }
+  // A direct call keeps its prepared statements only for itself; a movement keeps them for all its chunks.
+  struct TnFimLista {
+    TnKivMovimentadorOcorrencias& M;
+    ~TnFimLista() {
+      if (!M.FEmMovimento) M.FComandos.reset();
+    }
+  } fim{*this};
+  InserirArquivosIncluidos();
+  ExecutarBlocoSql();
 }
 
 void TnKivMovimentadorOcorrencias::InserirArquivosIncluidos() {
@@ -212,61 +195,322 @@ void TnKivMovimentadorOcorrencias::InserirArquivosIncluidos() {
     for (const auto& arq : ind->ArquivosIncluidos) arq->Id = insert.Insert(arq->PathInserir);
 }
 
-void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
-  TnDMConexao& con = nDMConexao();
-  // A movement posted to the portal keeps every statement queued until the portal has answered.
-  FBlockCommand = std::make_unique<TAutoExecBlockCommand>(&con, FIntegrarOzi ? std::numeric_limits<int>::max() : 0);
-  TAutoExecBlockCommand& b = *FBlockCommand;
-  const TnKivMovOcorrenciaIndividualRequestList& lista = *FAtualizacaoRequestList;
+// ---- writing a chunk ---------------------------------------------------------------------------------------------
 
-  // A movement asks the same of every occurrence of a chunk, so rows that take the same change share one
-  // statement: the chunk costs a handful of statements instead of several per occurrence.
-  TnGrupos atualizacoes, checklists, arquivosExcluidos, responsaveisExcluidos;
-  QStringList arquivosIncluidos, historicos, responsaveisIncluidos;
-  QList<const TnKivOcorrenciaHistorico*> comHistorico;
-  for (const auto& ind : lista) {
-    const QString id = Nutil::ValorParaSQL(ind->Id);
-    if (const QString set = MontarSetOcorrencia(*ind); !set.isEmpty()) atualizacoes.Adicionar(set, ind->Id);
-    if (ind->AlterarChecklistItensMarcados)
-      checklists.Adicionar(TnKivUtilitarios::Join(QStringLiteral(","), ind->ChecklistMarcados, QStringLiteral("%d")),
-                           ind->Id);
-    for (const auto& arq : ind->ArquivosExcluidos) arquivosExcluidos.Adicionar(Nutil::ValorParaSQL(arq->Id), ind->Id);
-    for (const auto& arq : ind->ArquivosIncluidos)
-      arquivosIncluidos << u'(' + id + QStringLiteral(", ") + Nutil::ValorParaSQL(arq->Id) + u')';
-    if (ind->Historico && !ind->Historico->EhVazio()) comHistorico << ind->Historico.get();
-    for (int codigo : ind->ResponsaveisExcluidos) responsaveisExcluidos.Adicionar(Nutil::ValorParaSQL(codigo), ind->Id);
-    for (int codigo : ind->ResponsaveisIncluidos)
-      responsaveisIncluidos << u'(' + id + QStringLiteral(", ") + Nutil::ValorParaSQL(codigo) + u')';
+// The chunk's statements, prepared once per movement and run again for every chunk with its values bound; and
+// whether the session's work tables are there.
+struct TnKivMovimentadorOcorrencias::TnComandos {
+  std::map<QString, std::unique_ptr<TnComandoPreparado>> Preparados;
+  bool TabelasProntas = false;
+
+  TnComandoPreparado& Comando(const QString& ASql) {
+    auto it = Preparados.find(ASql);
+    if (it == Preparados.end()) it = Preparados.emplace(ASql, std::make_unique<TnComandoPreparado>(ASql)).first;
+    return *it->second;
   }
-  // History ids fetched for the whole chunk at once rather than one sequence call per row.
-  const QList<qint64> idsHistorico =
-      Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLOCORRENCIAHISTORICOS"), int(comHistorico.size()));
-  for (qsizetype i = 0; i < comHistorico.size(); ++i)
-    historicos << u'(' + ValoresHistorico(*comHistorico[i], Nutil::ValorParaSQL(idsHistorico[i])) + u')';
 
-  for (const auto& [set, ids] : atualizacoes.Itens)
-    b.Add(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS SET ") + set + QStringLiteral(" WHERE ") +
-          CondicaoIds(QStringLiteral("ID"), ids));
-  for (const auto& [marcados, ids] : checklists.Itens)
-    for (const QString& sql : SqlsChecklist(marcados, CondicaoIds(QStringLiteral("ocorrenciaid"), ids))) b.Add(sql);
-  for (const auto& [arquivo, ids] : arquivosExcluidos.Itens)
-    b.Add(QStringLiteral("delete from KIVOOCORRENCIAARQ where ARQUIVOID=") + arquivo + QStringLiteral(" and ") +
-          CondicaoIds(QStringLiteral("OCORRENCIAID"), ids));
-  if (!arquivosIncluidos.isEmpty())
-    b.Add(QStringLiteral("insert into KIVOOCORRENCIAARQ(OCORRENCIAID, ARQUIVOID) values ") +
-          arquivosIncluidos.join(QStringLiteral(", ")));
-  if (!historicos.isEmpty())
-    b.Add(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (") + kColunasHistorico + QStringLiteral(") values ") +
-          historicos.join(QStringLiteral(", ")));
-  for (const auto& [codigo, ids] : responsaveisExcluidos.Itens)
-    b.Add(QStringLiteral("delete from kivoocorrenciaresp where codigousuario=") + codigo + QStringLiteral(" and ") +
-          CondicaoIds(QStringLiteral("ocorrenciaid"), ids));
-  if (!responsaveisIncluidos.isEmpty())
-    b.Add(QStringLiteral("insert into kivoocorrenciaresp (ocorrenciaid, codigousuario) values ") +
-          responsaveisIncluidos.join(QStringLiteral(", ")));
+  // The chunk's occurrences (with the status each takes and the groups of its update and its checklist change)
+  // and the (occurrence, file or user) pairs it links and unlinks: the set statements join them.
+  void PrepararTabelas() {
+    if (TabelasProntas) return;
+    TnDMConexao& con = nDMConexao();
+    con.ExecuteDirect(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + kTmpOcorrencias +
+                      QStringLiteral(" (ID BIGINT NOT NULL, STATUS INTEGER, GRUPO INTEGER, GRUPOCK INTEGER, HISTID BIGINT, "
+                                     "HISTOCORRENCIA BIGINT, GRUPOHIST INTEGER)"));
+    con.ExecuteDirect(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + kTmpOcorrencias + QStringLiteral("_ID ON ") +
+                      kTmpOcorrencias + QStringLiteral(" (ID)"));
+    con.ExecuteDirect(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + kTmpPares +
+                      QStringLiteral(" (OCORRENCIAID BIGINT NOT NULL, VALOR BIGINT NOT NULL, TIPO INTEGER NOT NULL)"));
+    TabelasProntas = true;
+  }
+};
+
+namespace {
+
+// A column of the occurrence update and its value, bound as the literal formatter would write it.
+struct TnItemSet {
+  const char* Coluna;
+  QVariant Valor;
+};
+
+// The service status is a code: it must read as an integer, or the movement stops here (before anything is posted
+// or written).
+QVariant Inteiro(const QString& ATexto) {
+  const QString literal = Nutil::ValorParaSQL(ATexto, TnFieldType::ftSmallint);
+  return literal == QLatin1String("NULL") ? QVariant() : QVariant(literal.toLongLong());
+}
+
+// A text bound as a text: an empty one stays an empty text, as its literal was.
+QVariant TextoNaoNulo(const QString& AValor) { return AValor.isNull() ? QVariant(QStringLiteral("")) : QVariant(AValor); }
+
+// A history text column: an empty text is null.
+QVariant TextoHistorico(const QString& AValor, int ALargura = 0) {
+  if (AValor.isEmpty()) return {};
+  return ALargura > 0 ? AValor.left(ALargura) : AValor;
+}
+
+QVariant MudancaData(const TnNullableDateTime& AAntiga, const TnNullableDateTime& ANova) {
+  if (ANova.IsNull()) return {};
+  const QString antiga = AAntiga.IsNull() ? QString() : AAntiga.Value().toString(kFormatoDataCurta);
+  return QString(QStringLiteral("De ") + antiga + QStringLiteral(" para ") + ANova.Value().toString(kFormatoDataCurta));
+}
+
+// The columns the occurrence update of one individual request sets, but its status.
+std::vector<TnItemSet> ItensSet(const TnKivMovOcorrenciaIndividualRequest& AReq) {
+  std::vector<TnItemSet> r;
+  if (AReq.AlterarEditada) r.push_back({"EDITADA", AReq.Editada ? 1 : 0});
+  if (AReq.AlterarReaberta) r.push_back({"REABERTA", AReq.Reaberta ? 1 : 0});
+  if (AReq.AlterarDataFinalizacao)
+    r.push_back({"DATAFINALIZACAO", AReq.DataFinalizacaoNull ? QVariant() : QVariant(AReq.DataFinalizacao)});
+  if (AReq.AlterarResponsaveis) r.push_back({"RESPONSAVEIS", TextoNaoNulo(AReq.ResponsaveisStr)});
+  if (!AReq.StatusAtendimento.isEmpty()) r.push_back({"STATUSATEND", Inteiro(AReq.StatusAtendimento)});
+  if (!AReq.ComplementoStatus.isEmpty()) r.push_back({"COMPLEMENTOSTATUS", AReq.ComplementoStatus});
+  if (AReq.DataVenctoLegal.HasValue()) r.push_back({"DATAVENCIMENTOLEGAL", QVariant(AReq.DataVenctoLegal.Value())});
+  if (AReq.DataVenctoInterno.HasValue())
+    r.push_back({"DATAVENCIMENTOINTERNO", QVariant(AReq.DataVenctoInterno.Value())});
+  return r;
+}
+
+// What tells two updates apart: their columns and values, and whether they set the status.
+QString ChaveSet(const std::vector<TnItemSet>& AItens, bool AStatus) {
+  QString r = AStatus ? QStringLiteral("S") : QStringLiteral("-");
+  for (const TnItemSet& i : AItens) {
+    r += u'\x1e';
+    r += QLatin1String(i.Coluna);
+    r += u'\x1f';
+    if (i.Valor.isNull()) r += u'\x1d';
+    else if (i.Valor.typeId() == QMetaType::QDateTime) r += FormatarDataHoraSQL(i.Valor.toDateTime().date(), i.Valor.toDateTime().time());
+    else r += i.Valor.toString();
+  }
+  return r;
+}
+
+// The eighteen values of a history row, its id given, as the literal formatter would write them.
+QVariantList ValoresHistoricoVinculados(const TnKivOcorrenciaHistorico& h, qint64 AId) {
+  // "[]" is how the write-off notes say "checklist untouched": stored as nothing recorded, like an empty text.
+  const QString checklist = h.AtualizacaoCheckList.trimmed() == QLatin1String("[]") ? QString() : h.AtualizacaoCheckList;
+  return {AId,
+          h.AtividadeOcorrenciaId,
+          int(h.MovimentacaoTipo),
+          TextoHistorico(h.Nota),
+          TextoHistorico(checklist, kLarguraChecklist),
+          h.DataAtualizacao.date().isValid() ? QVariant(h.DataAtualizacao) : QVariant(),
+          h.UsuarioId,
+          TextoHistorico(h.ResponsaveisMarcados, kLarguraListas),
+          TextoHistorico(h.ResponsaveisDesmarcados, kLarguraListas),
+          TextoHistorico(h.ArquivosIncluidos, kLarguraListas),
+          TextoHistorico(h.ArquivosExcluidos, kLarguraListas),
+          h.TemStatusDiferente ? QVariant(int(h.StatusDiferente)) : QVariant(),
+          h.EhComentarioVexta,
+          Inteiro(h.StatusAtendimento),
+          TextoHistorico(h.ComplementoStatus),
+          TextoHistorico(h.NomeUsuarioCliente),
+          MudancaData(h.DataVenctoLegalOld, h.DataVenctoLegal),
+          MudancaData(h.DataVenctoInternoOld, h.DataVenctoInterno)};
+}
+
+// "insert into ATabela (AColunas) values (?, ...), ..." for ALinhas rows of AMarcadores values.
+QString InsertVarias(const QString& ATabela, const QString& AColunas, int AMarcadores, int ALinhas) {
+  QString linha = QStringLiteral("(");
+  for (int i = 0; i < AMarcadores; ++i) linha += i ? QStringLiteral(", ?") : QStringLiteral("?");
+  linha += u')';
+  QString sql = QStringLiteral("insert into ") + ATabela + QStringLiteral(" (") + AColunas + QStringLiteral(") values ");
+  for (int i = 0; i < ALinhas; ++i) {
+    if (i) sql += QStringLiteral(", ");
+    sql += linha;
+  }
+  return sql;
+}
+
+}  // namespace
+
+void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
+  const TnKivMovOcorrenciaIndividualRequestList& lista = *FAtualizacaoRequestList;
+  const int n = int(lista.size());
+
+  // Everything the chunk writes is worked out first: a value the database would refuse (a service status that is
+  // not a code) stops the movement before the portal hears of it.
+  struct TnGrupoSet {
+    std::vector<TnItemSet> Itens;
+    bool Status = false;
+  };
+  std::vector<TnGrupoSet> gruposSet;
+  QHash<QString, int> indiceSet;
+  QStringList gruposChecklist;  // ticked SEQs joined by ","
+  QHash<QString, int> indiceChecklist;
+  struct TnLinhaTmp {
+    qint64 Id;
+    QVariant Status, Grupo, GrupoChecklist, GrupoHistorico, OcorrenciaHistorico;
+  };
+  std::vector<TnLinhaTmp> linhas;
+  linhas.reserve(size_t(n));
+  struct TnPar {
+    qint64 Ocorrencia, Valor;
+    int Tipo;
+  };
+  std::vector<TnPar> pares;
+  // History rows that differ only in their ids share one group, its values bound once.
+  std::vector<QVariantList> gruposHistorico;
+  QHash<QString, int> indiceHistorico;
+  int comHistorico = 0;
+  for (const auto& ind : lista) {
+    TnLinhaTmp l{ind->Id, {}, {}, {}, {}, {}};
+    std::vector<TnItemSet> itens = ItensSet(*ind);
+    if (!itens.empty() || ind->AlterarStatus) {
+      const QString chave = ChaveSet(itens, ind->AlterarStatus);
+      auto it = indiceSet.constFind(chave);
+      if (it == indiceSet.constEnd()) {
+        it = indiceSet.insert(chave, int(gruposSet.size()));
+        gruposSet.push_back({std::move(itens), ind->AlterarStatus});
+      }
+      l.Grupo = *it;
+      if (ind->AlterarStatus) l.Status = int(ind->Status);
+    }
+    if (ind->AlterarChecklistItensMarcados) {
+      const QString marcados = TnKivUtilitarios::Join(QStringLiteral(","), ind->ChecklistMarcados, QStringLiteral("%d"));
+      auto it = indiceChecklist.constFind(marcados);
+      if (it == indiceChecklist.constEnd()) {
+        it = indiceChecklist.insert(marcados, int(gruposChecklist.size()));
+        gruposChecklist << marcados;
+      }
+      l.GrupoChecklist = *it;
+    }
+    if (ind->Historico && !ind->Historico->EhVazio()) {
+      QVariantList valores = ValoresHistoricoVinculados(*ind->Historico, 0);
+      l.OcorrenciaHistorico = valores[1];
+      valores.remove(0, 2);  // the ids go per row
+      QString chave;
+      for (const QVariant& v : valores) {
+        chave += v.isNull() ? QString(u'\x1d') : v.typeId() == QMetaType::QDateTime
+                                                    ? FormatarDataHoraSQL(v.toDateTime().date(), v.toDateTime().time())
+                                                    : v.toString();
+        chave += u'\x1f';
+      }
+      auto it = indiceHistorico.constFind(chave);
+      if (it == indiceHistorico.constEnd()) {
+        it = indiceHistorico.insert(chave, int(gruposHistorico.size()));
+        gruposHistorico.push_back(std::move(valores));
+      }
+      l.GrupoHistorico = *it;
+      ++comHistorico;
+    }
+    linhas.push_back(std::move(l));
+    for (const auto& arq : ind->ArquivosExcluidos) pares.push_back({ind->Id, arq->Id, ptArquivoExcluido});
+    for (const auto& arq : ind->ArquivosIncluidos) pares.push_back({ind->Id, arq->Id, ptArquivoIncluido});
+    for (int codigo : ind->ResponsaveisExcluidos) pares.push_back({ind->Id, codigo, ptResponsavelExcluido});
+    for (int codigo : ind->ResponsaveisIncluidos) pares.push_back({ind->Id, codigo, ptResponsavelIncluido});
+  }
 
   if (FIntegrarOzi) AtualizarOzi();
-  b.Executar();
+  if (n == 0) return;
+
+  if (!FComandos) FComandos = std::make_unique<TnComandos>();
+  TnComandos& c = *FComandos;
+  c.PrepararTabelas();
+  c.Comando(QStringLiteral("delete from ") + kTmpOcorrencias).Executar();
+  {
+    // History ids for the whole chunk at once, from the sequence.
+    const QList<qint64> idsHistorico =
+        Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLOCORRENCIAHISTORICOS"), comHistorico);
+    TnComandoPreparado& ins = c.Comando(InsertVarias(
+        kTmpOcorrencias, QStringLiteral("ID, STATUS, GRUPO, GRUPOCK, HISTID, HISTOCORRENCIA, GRUPOHIST"), 7, n));
+    int h = 0;
+    for (int i = 0; i < n; ++i) {
+      const TnLinhaTmp& l = linhas[size_t(i)];
+      ins.Definir(7 * i, l.Id);
+      ins.Definir(7 * i + 1, l.Status);
+      ins.Definir(7 * i + 2, l.Grupo);
+      ins.Definir(7 * i + 3, l.GrupoChecklist);
+      ins.Definir(7 * i + 4, l.GrupoHistorico.isNull() ? QVariant() : QVariant(idsHistorico[h++]));
+      ins.Definir(7 * i + 5, l.OcorrenciaHistorico);
+      ins.Definir(7 * i + 6, l.GrupoHistorico);
+    }
+    ins.Executar();
+  }
+  if (!pares.empty()) {
+    c.Comando(QStringLiteral("delete from ") + kTmpPares).Executar();
+    TnComandoPreparado& ins = c.Comando(InsertVarias(kTmpPares, QStringLiteral("OCORRENCIAID, VALOR, TIPO"), 3, 1));
+    for (const TnPar& p : pares) {
+      ins.Definir(0, p.Ocorrencia);
+      ins.Definir(1, p.Valor);
+      ins.Definir(2, p.Tipo);
+      ins.Executar();
+    }
+  }
+
+  // 1. the occurrence rows, then their checklists
+  const QString daCarga = QStringLiteral(" in (select ID from ") + kTmpOcorrencias + QStringLiteral(" where ");
+  for (int g = 0; g < int(gruposSet.size()); ++g) {
+    const TnGrupoSet& grupo = gruposSet[size_t(g)];
+    QStringList sets;
+    for (const TnItemSet& i : grupo.Itens) sets << QLatin1String(i.Coluna) + QStringLiteral("=?");
+    if (grupo.Status)
+      sets << QStringLiteral("STATUS=(select t.STATUS from ") + kTmpOcorrencias +
+                  QStringLiteral(" t where t.ID=KIVOATIVIDADEOCORRENCIAS.ID)");
+    TnComandoPreparado& up = c.Comando(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set ") + sets.join(u',') +
+                                       QStringLiteral(" where ID") + daCarga + QStringLiteral("GRUPO=?)"));
+    int k = 0;
+    for (const TnItemSet& i : grupo.Itens) up.Definir(k++, i.Valor);
+    up.Definir(k, g);
+    up.Executar();
+  }
+  for (int g = 0; g < int(gruposChecklist.size()); ++g) {
+    // CHECKED is a one-character yes/no column.
+    const QString& marcados = gruposChecklist[g];
+    const QString sim = Nutil::ValorParaSQL(true), nao = Nutil::ValorParaSQL(false);
+    const QString valor = marcados.isEmpty() ? nao
+                                             : QStringLiteral("case when seq in (") + marcados + QStringLiteral(") then ") +
+                                                   sim + QStringLiteral(" else ") + nao + QStringLiteral(" end");
+    TnComandoPreparado& up = c.Comando(QStringLiteral("update kivoocorrenciachecklist set checked=") + valor +
+                                       QStringLiteral(" where ocorrenciaid") + daCarga + QStringLiteral("GRUPOCK=?)"));
+    up.Definir(0, g);
+    up.Executar();
+  }
+
+  // 2-3 and 5-6: the links each occurrence loses and gains
+  const auto temPar = [&](int ATipo) {
+    return std::any_of(pares.begin(), pares.end(), [ATipo](const TnPar& p) { return p.Tipo == ATipo; });
+  };
+  const auto excluirPares = [&](const QString& ATabela, const QString& AColunaValor, int ATipo) {
+    if (!temPar(ATipo)) return;
+    const QString tipo = QString::number(ATipo);
+    c.Comando(QStringLiteral("delete from ") + ATabela + QStringLiteral(" where OCORRENCIAID in (select OCORRENCIAID from ") +
+              kTmpPares + QStringLiteral(" where TIPO=") + tipo + QStringLiteral(") and exists (select 1 from ") +
+              kTmpPares + QStringLiteral(" p where p.TIPO=") + tipo + QStringLiteral(" and p.OCORRENCIAID=") + ATabela +
+              QStringLiteral(".OCORRENCIAID and p.VALOR=") + ATabela + u'.' + AColunaValor + u')')
+        .Executar();
+  };
+  const auto incluirPares = [&](const QString& ATabela, const QString& AColunaValor, int ATipo) {
+    if (!temPar(ATipo)) return;
+    c.Comando(QStringLiteral("insert into ") + ATabela + QStringLiteral(" (OCORRENCIAID, ") + AColunaValor +
+              QStringLiteral(") select OCORRENCIAID, VALOR from ") + kTmpPares + QStringLiteral(" where TIPO=") +
+              QString::number(ATipo))
+        .Executar();
+  };
+  excluirPares(QStringLiteral("KIVOOCORRENCIAARQ"), QStringLiteral("ARQUIVOID"), ptArquivoExcluido);
+  incluirPares(QStringLiteral("KIVOOCORRENCIAARQ"), QStringLiteral("ARQUIVOID"), ptArquivoIncluido);
+
+  // 4. the history: one row per occurrence, its ids taken from the sequence for the whole chunk at once
+  for (int g = 0; g < int(gruposHistorico.size()); ++g) {
+    const QVariantList& valores = gruposHistorico[size_t(g)];
+    // The columns after the two ids, by type (a SELECT list does not take them from the table).
+    static const char* const kTipos[] = {"INTEGER", "VARCHAR",  "VARCHAR", "TIMESTAMP", "INTEGER", "VARCHAR",
+                                         "VARCHAR", "VARCHAR",  "VARCHAR", "INTEGER",   "CHAR(1)", "SMALLINT",
+                                         "VARCHAR", "VARCHAR",  "VARCHAR", "VARCHAR"};
+    const TnDialeto& dialeto = nDMConexao().Dialeto();
+    QString marcadores;
+    for (const char* tipo : kTipos) marcadores += QStringLiteral(", ") + dialeto.MarcadorTipado(QLatin1String(tipo));
+    TnComandoPreparado& ins = c.Comando(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (") + kColunasHistorico +
+                                        QStringLiteral(") select HISTID, HISTOCORRENCIA") + marcadores +
+                                        QStringLiteral(" from ") + kTmpOcorrencias + QStringLiteral(" where GRUPOHIST=?"));
+    int k = 0;
+    for (const QVariant& v : valores) ins.Definir(k++, v);
+    ins.Definir(k, g);
+    ins.Executar();
+  }
+
+  excluirPares(QStringLiteral("KIVOOCORRENCIARESP"), QStringLiteral("CODIGOUSUARIO"), ptResponsavelExcluido);
+  incluirPares(QStringLiteral("KIVOOCORRENCIARESP"), QStringLiteral("CODIGOUSUARIO"), ptResponsavelIncluido);
 }
 
 void TnKivMovimentadorOcorrencias::AtualizarOzi() {

@@ -3,9 +3,11 @@
 // or left in their state while notes, checklist, responsible users, files, service status and due dates change).
 // A movement request over a list of occurrence ids is split into chunks of 100; for each chunk the individual-request
 // generator compares every occurrence with the request, the new files are stored, and the occurrence updates,
-// checklist marks, file links, history rows (KIVOOCORRENCIAHISTORICOS) and responsible-user links are written in one
-// statement batch, occurrences that take the same change sharing one statement. A movement of a help-desk ticket is posted to the client portal before its batch runs, inside the
-// same transaction: a refusal or a failure of the portal undoes the whole movement.
+// checklist marks, file links, history rows (KIVOOCORRENCIAHISTORICOS) and responsible-user links are written set by
+// set: the chunk's ids (with the status each takes) go into a work table of the session, and a handful of prepared
+// statements with bound values join it, occurrences that take the same change sharing one statement. A movement of a
+// help-desk ticket is posted to the client portal before its chunk is written, inside the same transaction: a
+// refusal or a failure of the portal undoes the whole movement.
 //
 // Rights: a movement the engine runs in a transaction of its own is a user's movement from a dialog, and is checked
 // against the logged user's movement rights before anything is written (see ValidarDireitos). A caller that holds
@@ -19,8 +21,6 @@
 #include <QStringList>
 #include <memory>
 
-class TAutoExecBlockCommand;
-
 // The result of a movement.
 struct TnKivMovimentadorOcorrenciasResponse {
   // For some chunk fewer occurrences were found than ids asked for (deleted meanwhile; they were skipped).
@@ -31,7 +31,7 @@ struct TnKivMovimentadorOcorrenciasResponse {
 
 class TnKivMovimentadorOcorrencias {
 public:
-  // Ids per chunk: each chunk costs a few queries and one statement batch.
+  // Ids per chunk: each chunk costs a few queries and a handful of set statements.
   static constexpr int TamanhoLote = 100;
 
   TnKivMovimentadorOcorrencias();
@@ -46,8 +46,8 @@ public:
   TnKivMovimentadorOcorrenciasResponse Movimentar(TnKivMovOcorrenciasRequest& ARequest, bool AEhVexta,
                                                   bool AIgnorarTransacao);
 
-  // Writes one list of individual requests as one chunk (new files stored and their ids set, then the statement
-  // batch), in the caller's transaction. Posts nothing to the portal. The list stays the caller's.
+  // Writes one list of individual requests as one chunk (new files stored and their ids set, then the chunk's set
+  // statements), in the caller's transaction. Posts nothing to the portal. The list stays the caller's.
   void MovimentarLista(TnKivMovOcorrenciaIndividualRequestList& AList, const TnAcaoProgresso& AAcaoProgresso = {});
 
   // ---- statements of one individual request ---------------------------------------------------------------------
@@ -82,8 +82,11 @@ private:
   void ExecutarBlocoSql();
   void AtualizarOzi();
 
+  struct TnComandos;
+
   TnKivMovOcorrenciaIndividualRequestList* FAtualizacaoRequestList = nullptr;  // the chunk being written; borrowed
-  std::unique_ptr<TAutoExecBlockCommand> FBlockCommand;  // the chunk's batch; kept after a failure until the next call
+  std::unique_ptr<TnComandos> FComandos;  // the statements prepared for the running movement
+  bool FEmMovimento = false;
   bool FIntegrarOzi = false;
   bool FOziAtualizado = false;  // the portal accepted a chunk of the running movement
   TnAcaoProgresso FAcaoProgresso;

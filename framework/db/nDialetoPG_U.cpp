@@ -23,6 +23,10 @@ public:
       if (!q.exec(QString::fromLatin1(cmd)))
         throw Exception(QStringLiteral("Não foi possível preparar a sessão PostgreSQL: ") + q.lastError().text());
     }
+    // The program's statements are short and many: compiling them costs more than it saves (over a second on
+    // every load of a large agenda). Servers older than JIT do not know the setting, which is fine.
+    if (!q.exec(QStringLiteral("SET jit = off")) && q.lastError().nativeErrorCode() != QLatin1String("42704"))
+      throw Exception(QStringLiteral("Não foi possível preparar a sessão PostgreSQL: ") + q.lastError().text());
   }
 
   using TnDialeto::LiteralDataHora;
@@ -157,6 +161,17 @@ public:
   }
 
   QString ComandoLoginAtual() const override { return QStringLiteral("SELECT CURRENT_USER AS LOGIN"); }
+
+  QString MarcadorTipado(const QString& ATipoSQL) const override {
+    return QStringLiteral("CAST(? AS ") + ATipoSQL + u')';
+  }
+
+  QString ComandoAtualizarEstatisticas(const QStringList& ATabelas) const override {
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    for (const QString& t : ATabelas)
+      if (!ident.match(t).hasMatch()) throw Exception(QStringLiteral("Nome de tabela inválido: %1").arg(t));
+    return ATabelas.isEmpty() ? QString() : QStringLiteral("ANALYZE ") + ATabelas.join(QStringLiteral(", "));
+  }
 };
 
 }  // namespace

@@ -80,6 +80,18 @@ public:
   // The statement that reads the session's database login (column LOGIN), where the database authenticates its
   // users itself; empty where it does not (the embedded database).
   virtual QString ComandoLoginAtual() const { return {}; }
+  // A placeholder whose value stands where the database cannot tell its type from the statement (a SELECT list):
+  // typed where the database needs it (ATipoSQL a neutral column type), plain where every value keeps its own.
+  virtual QString MarcadorTipado(const QString& ATipoSQL) const {
+    (void)ATipoSQL;
+    return QStringLiteral("?");
+  }
+  // The statement that refreshes the planner's figures of tables that have just grown a lot, so that the next
+  // statements over them use their indexes; empty where the planner does without (SQLite). ATabelas: checked names.
+  virtual QString ComandoAtualizarEstatisticas(const QStringList& ATabelas) const {
+    (void)ATabelas;
+    return {};
+  }
 
   // Connection
   // Whether the connection is still there after a statement failed: a server may drop it (restart, administrator);

@@ -514,6 +514,15 @@ TEST_P(ConexaoTest, CommitInternoDepoisDeComandoQueFalhou) {
   EXPECT_EQ(Contar("ID = 4"), 1);
 }
 
+// The server compiles no statement of the program's sessions: on a large agenda that compiling cost more than the
+// query itself.
+TEST_P(ConexaoTest, SessaoPostgreSQLSemJit) {
+  if (!EhPG()) GTEST_SKIP() << "only the server compiles statements";
+  EXPECT_EQ(Nutildb::ExecutarSQL("SHOW jit")->Fields(0).AsString(), "off");
+  auto outra = NovaConexao();
+  EXPECT_EQ(Nutildb::ExecutarSQL("SHOW jit", {}, outra.get())->Fields(0).AsString(), "off");
+}
+
 // A tool (or a test) that ends with the process connection still open, a transaction in it: it ends cleanly, and the
 // database keeps only what was committed.
 int TerminarComConexaoAberta() {
