@@ -38,11 +38,13 @@ void DeclararParametros(TnDMPowerParam& ADP) {
   ADP.AddParam({.Nome = N(pProcedimento),
                 .Caption = QStringLiteral("Procedimentos"),
                 .Tipo = T::Link,
-                .Dicionario = QStringLiteral("KIVOCODIGOPROCEDIMENTO")});
+                .Dicionario = QStringLiteral("KIVOCODIGOPROCEDIMENTO"),
+                .LookUp = QStringLiteral("TnKivDCProcedimento")});
   ADP.AddParam({.Nome = N(pDepartamento),
                 .Caption = QStringLiteral("Departamentos"),
                 .Tipo = T::Link,
-                .Dicionario = QStringLiteral("KIVOCODIGODEPARTAMENTO")});
+                .Dicionario = QStringLiteral("KIVOCODIGODEPARTAMENTO"),
+                .LookUp = QStringLiteral("TnKivDCDepartamento")});
   ADP.AddParam({.Nome = N(pCodigoEmpresa), .Dicionario = QStringLiteral("CODIGOEMPRESA")});
   ADP.AddParam({.Nome = N(pCodigoEstab), .Dicionario = QStringLiteral("CODIGOESTAB")});
   ADP.AddParam({.Nome = N(pFluxos),

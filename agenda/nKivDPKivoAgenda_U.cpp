@@ -10,6 +10,7 @@
 #include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nGerenteGrid_U.h"
+#include "catalogue/nKivDCLookups_U.h"
 #include "core/nEvento_U.h"
 #include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
@@ -124,10 +125,8 @@ void TnKivDPKivoAgenda::DepoisConfigurar() {
   FViewModel = std::make_unique<TnKivAgendaTributariaViewModel>(*this);
   FViewModel->SetViewPadrao(FViewGridPadraoCx);
   FCarregouPopupMenuConfigs = false;
-  // only template procedures are offered
-  Param(N(pProcedimento)).OnDepoisCriarFiltro = [](TnParam&, QString& AFiltro) {
-    AFiltro = QStringLiteral("OWNERID is null");
-  };
+  FIsAdmin = ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo == 0;
+  ConfigurarLinksFiltros();
   FViewModel->Iniciar();
   FEhPreenchimentoAutomatico = false;
   const QVariantList periodo = TnKivUtilitarios::GetPeriodoInicialFinalSelecao();
@@ -151,6 +150,28 @@ void TnKivDPKivoAgenda::DepoisConfigurar() {
   // the form pops the saved-filter menu up under this button
   CriarToolButton(QStringLiteral("Filtros"), QStringLiteral("Filtros"), QStringLiteral("234"),
                   QStringLiteral("Ctrl+Alt+R"), [] {});
+}
+
+void TnKivDPKivoAgenda::ConfigurarLinksFiltros() {
+  // only template procedures are offered
+  Param(N(pProcedimento)).OnDepoisCriarFiltro = [](TnParam&, QString& AFiltro) {
+    AFiltro = QStringLiteral("OWNERID is null");
+  };
+  // the flow and activity look-ups open empty: they are filled from the filters chosen so far
+  Param(N(pFluxos)).OnPrepararLookUp = [this](TnParam&, TnDataModule& ALookUp) { FiltrarConsultaFluxos(ALookUp); };
+  Param(N(pAtividades)).OnPrepararLookUp = [this](TnParam&, TnDataModule& ALookUp) {
+    FiltrarConsultaAtividades(ALookUp);
+  };
+}
+
+void TnKivDPKivoAgenda::FiltrarConsultaFluxos(TnDataModule& ALookUp) {
+  if (auto* fluxos = dynamic_cast<TnKivDCFluxo*>(&ALookUp))
+    fluxos->FiltrarProcOwner(Param(N(pProcedimento)).GetAsString(), FIsAdmin);
+}
+
+void TnKivDPKivoAgenda::FiltrarConsultaAtividades(TnDataModule& ALookUp) {
+  if (auto* atividades = dynamic_cast<TnKivDCAtividade*>(&ALookUp))
+    atividades->FiltrarOuOwner(Param(N(pFluxos)).GetAsString(), Param(N(pProcedimento)).GetAsString());
 }
 
 void TnKivDPKivoAgenda::ConfigurarCxGrid() {

@@ -68,6 +68,13 @@ public:
   // The form hides or shows its parameter rows when told.
   std::function<void(bool AVisiveis)> OnFiltrosVisiveis;
 
+  // ---- look-ups of the link filters ----------------------------------------------------------------------------------
+  // Fill the look-up a link filter opens, before it shows: the flows, the template flows (of the chosen procedure
+  // when there is one); the activities, those of the chosen flows or procedure, or the templates when neither is
+  // chosen. A look-up of another class is left as it came.
+  void FiltrarConsultaFluxos(TnDataModule& ALookUp);
+  void FiltrarConsultaAtividades(TnDataModule& ALookUp);
+
   // ---- selection ---------------------------------------------------------------------------------------------------
   // The header of the tick column: every row ticked (and the header checked), or every row unticked.
   void AlternarSelecaoTodos();
@@ -110,6 +117,7 @@ private:
   void CarregarLinhaGrid(class TnMapperOcorrencias& ARow, class TnMapperAgendaGrid& AGrid);
   void AoPostarLinha();
   qint64 IdDoBookmark(qint64 ABookmark) const;
+  void ConfigurarLinksFiltros();
 
   std::unique_ptr<TnClientDataSet> FDataSet;
   std::unique_ptr<TnClientDataSet> FBaixas;
@@ -121,6 +129,7 @@ private:
   bool FEhPreenchimentoAutomatico = false;
   bool FPinSelecionado = false;
   bool FFiltrosVisiveis = true;
+  bool FIsAdmin = false;
   struct TnConexoesAgenda;
   std::unique_ptr<TnConexoesAgenda> FConexoes;
 };

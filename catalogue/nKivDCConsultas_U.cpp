@@ -59,12 +59,14 @@ TnKivDCAtividadeDetalhado::TnKivDCAtividadeDetalhado() {
 }
 
 TnKivDCKIVOCONFIGURACAO::TnKivDCKIVOCONFIGURACAO() {
+  // The joins inside a derived table, so that a caller's condition names the columns as the look-up shows them
+  // ("CODIGOEMPRESA in (1)"), never ambiguously between the configuration, the company and the establishment.
   DefinirModulo(Consulta(
-      QStringLiteral("select c.ID, c.CODIGOEMPRESA, e.NOMEEMPRESA, c.CODIGOESTAB, es.NOMEESTAB, p.NOME PROCEDIMENTO, "
-                     "c.DATAATIVACAO, c.DATADESATIVACAO from KIVOCONFIGURACAO c "
+      QStringLiteral("select t_t.* from (select c.ID, c.CODIGOEMPRESA, e.NOMEEMPRESA, c.CODIGOESTAB, es.NOMEESTAB, "
+                     "p.NOME PROCEDIMENTO, c.DATAATIVACAO, c.DATADESATIVACAO from KIVOCONFIGURACAO c "
                      "join EMPRESA e on e.CODIGOEMPRESA = c.CODIGOEMPRESA "
                      "join ESTAB es on es.CODIGOEMPRESA = c.CODIGOEMPRESA and es.CODIGOESTAB = c.CODIGOESTAB "
-                     "left join KIVOPROCEDIMENTOS p on p.ID = c.PROCEDIMENTOID ORDER BY c.ID"),
+                     "left join KIVOPROCEDIMENTOS p on p.ID = c.PROCEDIMENTOID) t_t ORDER BY t_t.ID"),
       QStringLiteral("Configurações de Empresas")));
   AddCampo(Id());
   AddCampo({.FieldName = "CODIGOEMPRESA", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Empresa"});

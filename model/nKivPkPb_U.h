@@ -17,7 +17,7 @@ Nutilform::TnListaClasses& ClassesDaBiblioteca();
 extern "C" {
 Q_DECL_EXPORT const char* nKivPkPbVersao();
 // Registers the library's classes and installs what the library offers the framework (the progress frame of its
-// long jobs). Raises Exception, leaving nothing registered, when a class cannot be registered.
+// long jobs, the look-ups of the parameter dialogs' link fields). Raises Exception, leaving nothing registered, when a class cannot be registered.
 Q_DECL_EXPORT void nKivInicializarPacote();
 // The reverse, in reverse order. Running it without a previous initialisation does nothing harmful.
 Q_DECL_EXPORT void nKivFinalizarPacote();

@@ -1,6 +1,8 @@
 #include "model/nKivUtilConsultas_U.h"
 
+#include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
+#include "app/nDMPowerParam_U.h"
 #include "app/nDMClientDataSet_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "core/Nutil_U.h"
@@ -13,7 +15,7 @@ TnKivUtilConsultas& UtilConsultas() {
 
 QString TnKivUtilConsultas::ConsultarDCModal(const QString& ANomeDC, const QString& AFieldsRetornar,
                                              const std::function<void(TnDMClientDataSet&)>& ABeforeCreate,
-                                             const QString& AWhere) {
+                                             const QString& AWhere, bool AMultiplo) {
   // Owned here: destroyed on every path, a failed fetch included.
   std::unique_ptr<TnDMClientDataSet> dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(ANomeDC);
   if (ABeforeCreate) ABeforeCreate(*dm);
@@ -25,8 +27,25 @@ QString TnKivUtilConsultas::ConsultarDCModal(const QString& ANomeDC, const QStri
   } else {
     dm->Configurar();
   }
-  if (!dm->MostrarConsulta(true)) return {};
-  return GetValoresSelecionados(*dm, AFieldsRetornar);
+  if (!dm->MostrarConsulta(AMultiplo)) return {};
+  return GetValoresSelecionados(
+      *dm, AFieldsRetornar.isEmpty() ? dm->ChavePrimaria().section(u';', 0, 0).trimmed() : AFieldsRetornar);
+}
+
+bool TnKivUtilConsultas::ConsultarParametro(TnParam& AParam, const QString& AFiltro, QString& AValor) {
+  const QString classe = AParam.LookUp();
+  if (classe.trimmed().isEmpty() || !Nutilform::ClasseRegistrada(classe)) {
+    Ndialogs::nShowMessage(AParam.MensagemSemLookUp());
+    return false;
+  }
+  const auto preparar = [&AParam](TnDMClientDataSet& ADM) {
+    if (AParam.OnPrepararLookUp) AParam.OnPrepararLookUp(AParam, ADM);
+  };
+  const QString escolha =
+      ConsultarDCModal(classe, {}, preparar, AFiltro.trimmed(), AParam.Tipo() == TnTipoParametro::LinkMulti);
+  if (escolha.isEmpty()) return false;
+  AValor = escolha;
+  return true;
 }
 
 QString TnKivUtilConsultas::ConsultarDCModal(const QString& ANomeDC, const QString& AFieldsRetornar,

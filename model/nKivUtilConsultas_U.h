@@ -11,11 +11,14 @@
 #include <functional>
 
 class TnDMClientDataSet;
+class TnParam;
 
 class TnKivUtilConsultas {
 public:
+  // AFieldsRetornar empty: the module's first key column. AMultiplo false: one row is picked, none marked.
   static QString ConsultarDCModal(const QString& ANomeDC, const QString& AFieldsRetornar,
-                                  const std::function<void(TnDMClientDataSet&)>& ABeforeCreate, const QString& AWhere);
+                                  const std::function<void(TnDMClientDataSet&)>& ABeforeCreate, const QString& AWhere,
+                                  bool AMultiplo = true);
   static QString ConsultarDCModal(const QString& ANomeDC, const QString& AFieldsRetornar, const QString& AWhere);
   static QString ConsultarAtividadesAssociacao(qint64 AFluxoId, bool AExistentes);
   static QString ConsultarAtividadesDoFluxo(qint64 AFluxoId) { return ConsultarAtividadesAssociacao(AFluxoId, true); }
@@ -33,6 +36,12 @@ public:
   // The marked rows (the current one when none is marked), with filtering off meanwhile.
   static QString GetValoresSelecionados(TnDMClientDataSet& ADC, const QString& AFieldName);
   static QList<QStringList> ConverterSelecaoParaArray(const QString& ASelecionados);
+
+  // The look-up of a parameter dialog's link field (the service the library installs for the parameter forms): the
+  // parameter's look-up class, restricted by AFiltro and prepared by the parameter's OnPrepararLookUp, several rows
+  // for a code list, one otherwise. On OK AValor gets the picked keys (";"-separated) and the answer is true; Cancel
+  // changes nothing. A class that is not registered is only reported.
+  static bool ConsultarParametro(TnParam& AParam, const QString& AFiltro, QString& AValor);
 
   // The conditions the catalogue look-ups use.
   static QString CondicaoAtividadesAssociacao(qint64 AFluxoId, bool AExistentes);

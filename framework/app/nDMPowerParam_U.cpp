@@ -375,6 +375,10 @@ QString TnParam::FiltroLookUp() {
   return filtro;
 }
 
+QString TnParam::MensagemSemLookUp() const {
+  return QStringLiteral("Não há pesquisa disponível para '%1'.").arg(CaptionOuNome());
+}
+
 void TnParam::SetModelo(QAbstractItemModel* AModelo) {
   if (FModelo == AModelo) return;
   FModelo = AModelo;

@@ -175,6 +175,11 @@ public:
   std::function<void(TnParam& AParam, QString& AFiltro)> OnDepoisCriarFiltro;
   // The condition the look-up is to use: the base filter, after OnDepoisCriarFiltro.
   QString FiltroLookUp();
+  // Runs on the look-up's data module once it is made, before it shows: a look-up that opens empty and is filled
+  // through an operation of its own gets its rows here.
+  std::function<void(TnParam& AParam, TnDataModule& ALookUp)> OnPrepararLookUp;
+  // What the user is told when no look-up can be offered for this parameter.
+  QString MensagemSemLookUp() const;
 
   // ---- grid ------------------------------------------------------------------------------------------------------
   QAbstractItemModel* Modelo() const { return FModelo; }

@@ -306,7 +306,7 @@ void TnFrmPowerParam::MontarParametros() {
     connect(l.Ed, &TnEditor::LookUpPedido, this, [this, pelaTela] {
       pelaTela([this](TnParam& x) {
         if (!x.Dono().OnLookUp && !TnDMPowerParam::TemServicoLookUp())
-          Ndialogs::nShowMessage(QStringLiteral("Não há pesquisa disponível para '%1'.").arg(x.CaptionOuNome()));
+          Ndialogs::nShowMessage(x.MensagemSemLookUp());
         else
           FDM.PesquisarLookUp(x);
       });

@@ -12,6 +12,7 @@
 #include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nGerenteGrid_U.h"
+#include "catalogue/nKivDCLookups_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
@@ -184,6 +185,54 @@ TEST_P(KivAgendaTributariaBanco, FiltroDosParametros) {
     c.Preencher(t);
     c.Conferir(t.VM().CriarAgendaFiltro());
   }
+}
+
+// The look-ups of the link filters follow what is chosen so far: the template flows, of the chosen procedure; the
+// template activities, or those of the chosen flows or procedure. A look-up of another class is left alone.
+TEST_P(KivAgendaTributariaBanco, ConsultasDosLinksSeguemOsFiltros) {
+  using Nfixtures::Exec;
+  for (const char* p : {"50, 'Modelo A'", "51, 'Modelo B'"})
+    Exec(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME) values (%1)").arg(p));
+  for (const char* f : {"100, 50, 5000", "200, 51, 6000"}) {
+    const QStringList v = QString::fromLatin1(f).split(u',');
+    Exec(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID) values (%1, 'Modelo %1', 1)").arg(v[0]));
+    Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, 1)")
+             .arg(v[1], v[0]));
+    Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY) values (%1, "
+                        "'Modelo %1', 1, '0')")
+             .arg(v[2]));
+    Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, 1)")
+             .arg(v[0], v[2]));
+  }
+  const auto ids = [](TnDMClientDataSet& ADM) {
+    QStringList r;
+    TnClientDataSet& c = ADM.nClientDataSet();
+    for (c.First(); c.Active() && !c.Eof(); c.Next()) r << c.FieldByName(QStringLiteral("ID")).AsString();
+    return r.join(u';');
+  };
+  TnUsuarioLogadoEscopo usuario(Usuario(0, true));
+  TnAgendaTeste t;
+  struct Caso {
+    const char* Procedimento;
+    const char* Fluxos;
+    const char* FluxosVistos;
+    const char* AtividadesVistas;
+  };
+  for (const Caso& c : {Caso{"", "", "100;200", "5000;6000"}, Caso{"50", "", "100", "5000"},
+                        Caso{"", "200", "100;200", "6000"}}) {
+    SCOPED_TRACE(std::string(c.Procedimento) + "/" + c.Fluxos);
+    t.P(pProcedimento).SetAsString(QString::fromLatin1(c.Procedimento));
+    t.P(pFluxos).SetAsString(QString::fromLatin1(c.Fluxos));
+    TnKivDCFluxo fluxos;
+    TnKivDCAtividade atividades;
+    t.DP.FiltrarConsultaFluxos(fluxos);
+    t.DP.FiltrarConsultaAtividades(atividades);
+    EXPECT_EQ(ids(fluxos), c.FluxosVistos);
+    EXPECT_EQ(ids(atividades), c.AtividadesVistas);
+  }
+  TnKivDCAtividade outra;
+  t.DP.FiltrarConsultaFluxos(outra);
+  EXPECT_TRUE(outra.SqlAtual().isEmpty());
 }
 
 // A malformed selection is refused with a message naming its parameter, before any query: the grid keeps its rows.

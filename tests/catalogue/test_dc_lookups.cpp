@@ -2,6 +2,7 @@
 // empty, refreshing, ids refused before any SQL is made, and their rows on the sample office for the administrator
 // and for staff outside every permission group.
 #include "app/nConfiguracaoUsuario_U.h"
+#include "catalogue/nKivDCConsultas_U.h"
 #include "catalogue/nKivDCLookups_U.h"
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
@@ -147,6 +148,25 @@ TEST_P(DCLookups, AbremVaziosEORefreshLembraOFiltro) {
   atividade.Refresh();
   EXPECT_EQ(atividade.nClientDataSet().RecordCount(), 0);
   EXPECT_TRUE(atividade.SqlAtual().isEmpty());
+}
+
+// "Gerar Agenda" narrows the configurations' look-up by the chosen companies and establishments, naming the columns
+// as the look-up shows them.
+TEST_P(DCLookups, ConfiguracoesFiltradasPorEmpresaEFilial) {
+  const qint64 empresa = Nfixtures::Numero("select CODIGOEMPRESA from KIVOCONFIGURACAO where ID = " + QString::number(FConfig));
+  const qint64 estab = Nfixtures::Numero("select CODIGOESTAB from KIVOCONFIGURACAO where ID = " + QString::number(FConfig));
+  TnKivDCKIVOCONFIGURACAO conf;
+  conf.Configurar();
+  EXPECT_EQ(conf.nClientDataSet().RecordCount(), Nfixtures::Numero("select count(*) from KIVOCONFIGURACAO"));
+  conf.FetchRegistros(Nutilinclusao::FilterInterval("CODIGOEMPRESA", QString::number(empresa)));
+  EXPECT_GT(conf.nClientDataSet().RecordCount(), 0);
+  EXPECT_EQ(conf.nClientDataSet().RecordCount(),
+            Nfixtures::Numero("select count(*) from KIVOCONFIGURACAO where CODIGOEMPRESA = " + QString::number(empresa)));
+  conf.FetchRegistros(Nutilinclusao::FilterInterval("CODIGOEMPRESA", QString::number(empresa)) + " and " +
+                      Nutilinclusao::FilterInterval("CODIGOESTAB", QString::number(estab)));
+  ASSERT_EQ(conf.nClientDataSet().RecordCount(), 1);
+  EXPECT_EQ(conf.nClientDataSet().FieldByName("ID").AsLargeInt(), FConfig);
+  EXPECT_FALSE(conf.nClientDataSet().FieldByName("NOMEEMPRESA").AsString().isEmpty());
 }
 
 TEST_P(DCLookups, NoEscritorioExemploPorUsuario) {

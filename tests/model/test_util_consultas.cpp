@@ -1,6 +1,7 @@
 // The modal look-ups: the selection text of the marked rows (the current row when none is marked), the conditions of
 // the catalogue look-ups, the data module destroyed on every path; and the select-all header of a check-box column.
 #include "app/Ndialogs_U.h"
+#include "app/nDMPowerParam_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "model/nKivDMClientDataSetHelper_U.h"
 #include "model/nKivInterfaces_U.h"
@@ -22,14 +23,15 @@ public:
   bool Ok = true;
   QString Sql;  // what the module had loaded when shown
   int Vezes = 0;
+  bool Multiplo = false;
   QWidget* Criar(TnDMClientDataSet&, QWidget*) override { return nullptr; }
   QObject* Objeto(QWidget*) override { return nullptr; }
   bool ExecutarConsulta(TnDMClientDataSet& ADM, bool AMultiplo) override {
     ++Vezes;
-    EXPECT_TRUE(AMultiplo);
+    Multiplo = AMultiplo;
     Sql = ADM.nClientDataSet().property("nSQL").toString();
     TnGerentecxGrid& g = ADM.GerenteGrid();
-    g.SetColunaSelecao(true);
+    g.SetColunaSelecao(AMultiplo);
     TnClientDataSet& c = ADM.nClientDataSet();
     for (c.First(); !c.Eof(); c.Next())
       if (Marcar.contains(c.FieldByName("NOME").AsString())) g.SetSelecionado(c.GetBookmark(), true);
@@ -92,6 +94,7 @@ TEST_P(UtilConsultas, TextoDaSelecao) {
     FForms->Ok = c.Ok;
     EXPECT_EQ(TnKivUtilConsultas::ConsultarDCModal("TnConContadaTeste", c.Campos, QString::fromUtf8(c.Condicao)),
               QString::fromUtf8(c.Esperado));
+    EXPECT_TRUE(FForms->Multiplo);
     EXPECT_EQ(gVivos, 0);  // destroyed after the look-up
   }
   // a failing fetch reaches the caller, and the module goes all the same
@@ -99,6 +102,58 @@ TEST_P(UtilConsultas, TextoDaSelecao) {
                std::exception);
   EXPECT_EQ(gVivos, 0);
   EXPECT_THROW(TnKivUtilConsultas::ConsultarDCModal("TnClasseQueNaoExiste", "ID", ""), Exception);
+}
+
+// A parameter dialog's link field through the look-up service: several rows for a code list, one otherwise, the
+// dialog's filter and preparation applied, Cancel and an unregistered class leaving the value as it was.
+TEST_P(UtilConsultas, LinkDeParametroAbreSuaConsulta) {
+  Ndialogs::TnDialogosRoteirizadosEscopo dialogos;
+  TnDMPowerParam dp;
+  dp.OnLookUp = &TnKivUtilConsultas::ConsultarParametro;
+  using T = TnTipoParametro;
+  dp.AddParam({.Nome = "pVarios", .Tipo = T::LinkMulti, .LookUp = "TnConContadaTeste"});
+  dp.AddParam({.Nome = "pUm", .Tipo = T::Link, .LookUp = "TnConContadaTeste", .Filtro = "ID > 6"});
+  dp.AddParam({.Nome = "pPreparado", .Tipo = T::LinkMulti, .LookUp = "TnConContadaTeste"});
+  dp.AddParam({.Nome = "pSemClasse", .Caption = "Sem Classe", .Tipo = T::Link, .LookUp = "TnClasseQueNaoExiste"});
+  // the dialog fills a look-up that would open with every row
+  int preparacoes = 0;
+  dp.Param("pPreparado").OnPrepararLookUp = [&](TnParam&, TnDataModule& ALookUp) {
+    ++preparacoes;
+    dynamic_cast<TnDMClientDataSet&>(ALookUp).FetchRegistros("NOME = 'Bia'");
+  };
+  struct Caso {
+    const char* Nome;
+    const char* Param;
+    QStringList Marcar;
+    bool Ok;
+    bool Escolheu;
+    const char* Valor;     // the parameter's value afterwards
+    int Multiplo;          // -1: the form was not shown
+    const char* Mensagem;  // what the user was told
+  };
+  const std::vector<Caso> casos = {
+      {"dois marcados numa lista", "pVarios", {"Ana", "Rui"}, true, true, "5;7", 1, ""},
+      {"cancelada: nada muda", "pVarios", {"Bia"}, false, false, "5;7", 1, ""},
+      {"um código, com o filtro do diálogo", "pUm", {}, true, true, "7", 0, ""},
+      {"preparada pelo diálogo", "pPreparado", {}, true, true, "9", 1, ""},
+      {"classe não registrada", "pSemClasse", {}, true, false, "", -1,
+       "Não há pesquisa disponível para 'Sem Classe'."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    dialogos->Limpar();
+    FForms->Marcar = c.Marcar;
+    FForms->Ok = c.Ok;
+    FForms->Vezes = 0;
+    TnParam& p = dp.Param(c.Param);
+    EXPECT_EQ(dp.PesquisarLookUp(p), c.Escolheu);
+    EXPECT_EQ(p.GetAsString(), QString::fromUtf8(c.Valor));
+    EXPECT_EQ(FForms->Vezes, c.Multiplo < 0 ? 0 : 1);
+    if (c.Multiplo >= 0) EXPECT_EQ(FForms->Multiplo, c.Multiplo == 1);
+    EXPECT_EQ(dialogos->Mensagens().join(u'|'), QString::fromUtf8(c.Mensagem));
+    EXPECT_EQ(gVivos, 0);
+  }
+  EXPECT_EQ(preparacoes, 1);
 }
 
 TEST_P(UtilConsultas, FiltroDesligadoDuranteALeituraERestaurado) {
