@@ -2,7 +2,10 @@
 // twice (history, a checklist ticked in part, responsible users, an attached file), one that concludes automatically
 // (a document-search row, the agenda's automatic-conclusion flag); nothing written a second time; a failure of this
 // part undoes the whole sample.
+#include "agenda/nKivAgendaConfiguracaoDAO_U.h"
+#include "agenda/nKivFarolAgenda_U.h"
 #include "nFixturesMovimentacao.h"
+#include "tools/nKivFiltrosAgendaExemplo_U.h"
 
 namespace {
 
@@ -26,8 +29,9 @@ protected:
 
 TEST_P(KivOcorrenciasExemplo, DuasOcorrenciasComHistoricoArquivoEPesquisa) {
   ASSERT_TRUE(NkivExemplo::CriarDadosExemplo(nDMConexao()));
+  // the two admissions come first, before the generated calendar
   const QList<qint64> ids = Coluna(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS order by ID"));
-  ASSERT_EQ(ids.size(), 2);
+  ASSERT_GT(ids.size(), 2);
   const qint64 movimentada = ids[0], automatica = ids[1];
 
   auto hist = Nutildb::ExecutarSQL(QStringLiteral("select MOVIMENTACAOTIPO, ATUALIZACAOCHECKLIST, USUARIOID, "
@@ -66,7 +70,7 @@ TEST_P(KivOcorrenciasExemplo, DuasOcorrenciasComHistoricoArquivoEPesquisa) {
                 .toString(),
             QString::fromUtf8(NkivExemplo::NomePesquisaAdmissao));
   TnUsuarioLogadoEscopo maria(UsuarioExemplo(1, true, kTodosBits, 0x7));  // the agenda query is the user's
-  for (const qint64 id : ids) {
+  for (const qint64 id : ids.mid(0, 2)) {
     auto dados = OcorrenciasDAO().GetMovimentacaoOcorrenciaDados(id);
     ASSERT_EQ(dados->CdsOcorrencia->RecordCount(), 1);
     EXPECT_EQ(dados->MapOcorrencias->BaixaAutomatica->AsInteger(), id == automatica ? 1 : 0);
@@ -84,6 +88,88 @@ TEST_P(KivOcorrenciasExemplo, DuasOcorrenciasComHistoricoArquivoEPesquisa) {
   EXPECT_EQ(de_novo.Movimentada, 0);
   EXPECT_FALSE(NkivExemplo::CriarDadosExemplo(nDMConexao()));
   EXPECT_EQ(FotoMovimentacao(), antes);
+}
+
+// The agenda shows content at once: the year generated for every configuration, a job finished on time, one late and
+// one reopened (each with its history), João's job overdue and his job of today, two saved filters in one folder,
+// and João's traffic-light counters above zero.
+TEST_P(KivOcorrenciasExemplo, AgendaDoAnoComMovimentosFiltrosEFarol) {
+  ASSERT_TRUE(NkivExemplo::CriarDadosExemplo(nDMConexao()));
+  const QDate hoje = kAgoraExemplo.date();
+  const QString periodica = QStringLiteral(
+      "select count(*) from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on a.ID = o.ATIVIDADEID "
+      "join KIVOFLUXOATIVIDADES fa on fa.ATIVIDADEID = a.ID join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = fa.FLUXOID "
+      "join KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID where a.ESPORADICO = '0' and c.ID = %1 %2");
+  const QString foraDoAno = QStringLiteral("and (o.DATAVENCIMENTOLEGAL < %1 or o.DATAVENCIMENTOLEGAL >= %2)")
+                                .arg(Nutil::ValorParaSQL(QDate(hoje.year(), 1, 1), TnFieldType::ftDate),
+                                     Nutil::ValorParaSQL(QDate(hoje.year() + 1, 1, 1), TnFieldType::ftDate));
+  const QList<qint64> configuracoes = Coluna(QStringLiteral("select ID from KIVOCONFIGURACAO"));
+  ASSERT_EQ(configuracoes.size(), 4);
+  for (const qint64 c : configuracoes) {
+    EXPECT_GT(Contar(periodica.arg(c).arg(QString())), 12) << c;  // at least the monthly ones of the year
+    EXPECT_EQ(Contar(periodica.arg(c).arg(foraDoAno)), 0) << c;
+  }
+
+  TnUsuarioLogadoEscopo maria(UsuarioExemplo(1, true, kTodosBits, 0x7));  // the agenda query is the user's
+  auto situacao = [](qint64 AId) {
+    auto dados = OcorrenciasDAO().GetMovimentacaoOcorrenciaDados(AId);
+    return dados->CdsOcorrencia->RecordCount() == 1 ? dados->MapOcorrencias->statusbanco->AsInteger() : -1;
+  };
+  auto historico = [](qint64 AId) {
+    return Coluna(QStringLiteral("select MOVIMENTACAOTIPO from KIVOOCORRENCIAHISTORICOS where "
+                                 "ATIVIDADEOCORRENCIAID = %1 order by ID")
+                      .arg(AId));
+  };
+  // finished: one on time, one late, both generated jobs of João's, each with its finishing history row
+  const QList<qint64> concluidas = Coluna(QStringLiteral(
+      "select o.ID from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on a.ID = o.ATIVIDADEID "
+      "where o.DATAFINALIZACAO is not null and a.ESPORADICO = '0' order by o.DATAVENCIMENTOLEGAL"));
+  ASSERT_EQ(concluidas.size(), 2);
+  EXPECT_EQ(situacao(concluidas[0]), 3);  // concluded late
+  EXPECT_EQ(situacao(concluidas[1]), 2);  // concluded on time
+  for (const qint64 id : concluidas) EXPECT_EQ(historico(id), (QList<qint64>{0})) << id;
+  // reopened: open again, finished and reopened in its history
+  const QList<qint64> reabertas = Coluna(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where REABERTA = 1"));
+  ASSERT_EQ(reabertas.size(), 1);
+  EXPECT_TRUE(Valor(QStringLiteral("select DATAFINALIZACAO from KIVOATIVIDADEOCORRENCIAS where ID = %1")
+                        .arg(reabertas[0]))
+                  .isNull());
+  EXPECT_EQ(historico(reabertas[0]), (QList<qint64>{0, 1}));
+
+  // João's admission overdue and his admission of today, open, their due dates moved on record
+  for (const auto& [dia, esperada] : {std::pair{hoje.addDays(-2), 1}, std::pair{hoje, 0}}) {
+    SCOPED_TRACE(dia.toString(Qt::ISODate).toStdString());
+    const QList<qint64> ids = Coluna(
+        QStringLiteral("select o.ID from KIVOATIVIDADEOCORRENCIAS o join KIVOOCORRENCIARESP r on r.OCORRENCIAID = o.ID "
+                       "join KIVOATIVIDADES a on a.ID = o.ATIVIDADEID where a.ESPORADICO = '1' and r.CODIGOUSUARIO = 2 "
+                       "and o.DATAFINALIZACAO is null and o.DATAVENCIMENTOLEGAL >= %1 and o.DATAVENCIMENTOLEGAL < %2 "
+                       "and o.DATAVENCIMENTOINTERNO >= %1 and o.DATAVENCIMENTOINTERNO < %2")
+            .arg(Nutil::ValorParaSQL(dia, TnFieldType::ftDate), Nutil::ValorParaSQL(dia.addDays(1), TnFieldType::ftDate)));
+    ASSERT_EQ(ids.size(), 1);
+    EXPECT_EQ(situacao(ids[0]), esperada);
+    EXPECT_EQ(historico(ids[0]), (QList<qint64>{2}));
+  }
+
+  // two saved filters in one folder, both seen by João
+  const auto arvore = AgendaConfiguracaoDAO().GetArvoreConfiguracoesResumo(2);
+  ASSERT_EQ(arvore.size(), 1u);
+  EXPECT_EQ(arvore.begin()->first, QString::fromUtf8(NkivExemplo::PastaFiltrosExemplo));
+  QStringList nomes;
+  for (const auto& c : arvore.begin()->second) nomes << c->DESCRICAO;
+  nomes.sort();
+  EXPECT_EQ(nomes, (QStringList{QString::fromUtf8(NkivExemplo::FiltroConcluidasNoAno),
+                                QString::fromUtf8(NkivExemplo::FiltroPendenciasDoMes)}));
+
+  // João's traffic light, by either due date
+  TnUsuarioLogadoEscopo joao(UsuarioExemplo(2, false, 0));
+  nDMConexao().SetCodigoUsuarioLogado(2);
+  for (const bool interno : {false, true}) {
+    SCOPED_TRACE(interno);
+    EXPECT_GT(ContarFarol(TnKivContadorFarol::EmAtraso, interno), 0);
+    EXPECT_GT(ContarFarol(TnKivContadorFarol::DoDia, interno), 0);
+    EXPECT_GT(ContarFarol(TnKivContadorFarol::AVencer, interno), 0);
+  }
+  nDMConexao().SetCodigoUsuarioLogado(0);
 }
 
 // The sample goes in whole or not at all: a failing occurrence part takes the catalogue with it.
