@@ -90,12 +90,16 @@ TEST_P(KivOcorrenciasExemplo, DuasOcorrenciasComHistoricoArquivoEPesquisa) {
   EXPECT_EQ(FotoMovimentacao(), antes);
 }
 
-// The agenda shows content at once: the year generated for every configuration, a job finished on time, one late and
-// one reopened (each with its history), João's job overdue and his job of today, two saved filters in one folder,
-// and João's traffic-light counters above zero.
-TEST_P(KivOcorrenciasExemplo, AgendaDoAnoComMovimentosFiltrosEFarol) {
+namespace {
+
+// What the agenda shows at once on a sample office made with the clock on AHoje: the year generated for every
+// configuration, a job finished on time, one late and one reopened (each with its history), João's job overdue and
+// his job of today, two saved filters in one folder, and João's traffic-light counters above zero (the due-soon one
+// too when AAVencer). ASubstitutas: how many of the finished and reopened jobs are admissions standing in.
+void VerificarAgendaExemplo(const QDate& AHoje, bool AAVencer, int ASubstitutas) {
+  Nutil::FixarRelogio(QDateTime(AHoje, QTime(10, 15, 30)));
   ASSERT_TRUE(NkivExemplo::CriarDadosExemplo(nDMConexao()));
-  const QDate hoje = kAgoraExemplo.date();
+  const QDate hoje = AHoje;
   const QString periodica = QStringLiteral(
       "select count(*) from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on a.ID = o.ATIVIDADEID "
       "join KIVOFLUXOATIVIDADES fa on fa.ATIVIDADEID = a.ID join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = fa.FLUXOID "
@@ -120,21 +124,28 @@ TEST_P(KivOcorrenciasExemplo, AgendaDoAnoComMovimentosFiltrosEFarol) {
                                  "ATIVIDADEOCORRENCIAID = %1 order by ID")
                       .arg(AId));
   };
-  // finished: one on time, one late, both generated jobs of João's, each with its finishing history row
-  const QList<qint64> concluidas = Coluna(QStringLiteral(
-      "select o.ID from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on a.ID = o.ATIVIDADEID "
-      "where o.DATAFINALIZACAO is not null and a.ESPORADICO = '0' order by o.DATAVENCIMENTOLEGAL"));
+  // finished: one late, one on time, João's, each with its finishing history row last
+  const QList<qint64> concluidas = Coluna(
+      QStringLiteral("select o.ID from KIVOATIVIDADEOCORRENCIAS o join KIVOOCORRENCIARESP r on r.OCORRENCIAID = o.ID "
+                     "where o.DATAFINALIZACAO is not null and r.CODIGOUSUARIO = 2 order by o.DATAVENCIMENTOLEGAL"));
   ASSERT_EQ(concluidas.size(), 2);
   EXPECT_EQ(situacao(concluidas[0]), 3);  // concluded late
   EXPECT_EQ(situacao(concluidas[1]), 2);  // concluded on time
-  for (const qint64 id : concluidas) EXPECT_EQ(historico(id), (QList<qint64>{0})) << id;
+  for (const qint64 id : concluidas) {
+    ASSERT_FALSE(historico(id).isEmpty()) << id;
+    EXPECT_EQ(historico(id).last(), 0) << id;
+  }
   // reopened: open again, finished and reopened in its history
   const QList<qint64> reabertas = Coluna(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where REABERTA = 1"));
   ASSERT_EQ(reabertas.size(), 1);
   EXPECT_TRUE(Valor(QStringLiteral("select DATAFINALIZACAO from KIVOATIVIDADEOCORRENCIAS where ID = %1")
                         .arg(reabertas[0]))
                   .isNull());
-  EXPECT_EQ(historico(reabertas[0]), (QList<qint64>{0, 1}));
+  EXPECT_EQ(historico(reabertas[0]).mid(historico(reabertas[0]).size() - 2), (QList<qint64>{0, 1}));
+  EXPECT_EQ(Contar(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on "
+                                  "a.ID = o.ATIVIDADEID where a.ESPORADICO = '1' and (o.DATAFINALIZACAO is not null "
+                                  "or o.REABERTA = 1)")),
+            ASubstitutas);
 
   // João's admission overdue and his admission of today, open, their due dates moved on record
   for (const auto& [dia, esperada] : {std::pair{hoje.addDays(-2), 1}, std::pair{hoje, 0}}) {
@@ -167,10 +178,21 @@ TEST_P(KivOcorrenciasExemplo, AgendaDoAnoComMovimentosFiltrosEFarol) {
     SCOPED_TRACE(interno);
     EXPECT_GT(ContarFarol(TnKivContadorFarol::EmAtraso, interno), 0);
     EXPECT_GT(ContarFarol(TnKivContadorFarol::DoDia, interno), 0);
-    EXPECT_GT(ContarFarol(TnKivContadorFarol::AVencer, interno), 0);
+    if (AAVencer) EXPECT_GT(ContarFarol(TnKivContadorFarol::AVencer, interno), 0);
   }
   nDMConexao().SetCodigoUsuarioLogado(0);
 }
+
+}  // namespace
+
+TEST_P(KivOcorrenciasExemplo, AgendaDoAnoComMovimentosFiltrosEFarol) {
+  VerificarAgendaExemplo(kAgoraExemplo.date(), true, 0);
+}
+
+// At the edges of the year the calendar may hold no job already due or none still ahead: admissions with the wanted
+// due dates stand in, so every situation is there on any day (a Sunday 3 January, a Friday 31 December).
+TEST_P(KivOcorrenciasExemplo, AgendaDoAnoNoInicioDoAno) { VerificarAgendaExemplo(QDate(2027, 1, 3), false, 1); }
+TEST_P(KivOcorrenciasExemplo, AgendaDoAnoNoFimDoAno) { VerificarAgendaExemplo(QDate(2027, 12, 31), false, 2); }
 
 // The sample goes in whole or not at all: a failing occurrence part takes the catalogue with it.
 TEST_P(KivOcorrenciasExemplo, FalhaDesfazOCatalogoTambem) {
