@@ -222,7 +222,7 @@ void MovimentarCalendario(NkivExemplo::TnOcorrenciasExemplo& AR, const TnAlvo& A
 
   AR.Reaberta = GeradaDoJoao(QStringLiteral("o.DATAVENCIMENTOLEGAL >= %1 and o.DATAVENCIMENTOINTERNO >= %1").arg(amanha),
                              true);
-  if (AR.Reaberta == 0 || AR.Reaberta == AR.ConcluidaNoPrazo)
+  if (AR.Reaberta == 0)
     AR.Reaberta = AdmissaoDoJoaoComVencimento(AAdmissao, hoje.addDays(5),
                                               QStringLiteral("Admissão de Felipe Moura, estoquista."));
   Finalizar(AR.Reaberta, QStringLiteral("Concluída."));
