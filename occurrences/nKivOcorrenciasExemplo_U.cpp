@@ -6,6 +6,7 @@
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "generation/nKivCatalogoExemplo_U.h"
+#include "generation/nKivGeradorAgenda_U.h"
 #include "generation/nKivGeradorOcorrenciasEsporadicas_U.h"
 #include "model/nKivModels_U.h"
 #include "occurrences/nKivMovimentadorOcorrencias_U.h"
@@ -144,6 +145,95 @@ void AdicionarPesquisa(qint64 AId) {
           .arg(L(codigo, TnFieldType::ftInteger), L(false, TnFieldType::ftBoolean), L(AId, TnFieldType::ftLargeint)));
 }
 
+// The calendar of the whole current year for every configuration, as "Gerar Agenda" with blank codes would make it.
+void GerarCalendarioDoAno() {
+  TnKivGeradorAgendaRequest req;
+  req.DataLimite = QDate(Nutil::DataAtual().year(), 12, 31);
+  TnKivGeradorAgenda gerador(req);
+  for (const TnKivResumoGeracaoAgenda& resumo : gerador.Gerar())
+    if (!resumo.Erro.isEmpty()) throw Exception(QStringLiteral("Agenda de exemplo não gerada: ") + resumo.Erro);
+}
+
+// The first open generated occurrence of João whose legal and internal due dates satisfy ACondicao (on "o"), in
+// due-date order (ADecrescente: the latest first); 0 when there is none.
+qint64 GeradaDoJoao(const QString& ACondicao, bool ADecrescente = false) {
+  auto ds = Nutildb::ExecutarSQL(
+      QStringLiteral("select o.ID from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on a.ID = o.ATIVIDADEID "
+                     "join KIVOOCORRENCIARESP r on r.OCORRENCIAID = o.ID "
+                     "where a.ESPORADICO = %1 and o.DATAFINALIZACAO is null and o.EDITADA = 0 and r.CODIGOUSUARIO = %2 "
+                     "and %3 order by o.DATAVENCIMENTOLEGAL %4, o.ID")
+          .arg(L(false, TnFieldType::ftBoolean), L(kJoao, TnFieldType::ftInteger), ACondicao,
+               ADecrescente ? QStringLiteral("desc") : QStringLiteral("asc")));
+  if (ds->IsEmpty()) return 0;
+  ds->First();
+  return ds->Fields(0).AsLargeInt();
+}
+
+// An admission for João due on ADia (legal and internal due date), whatever day today is: made on the next working
+// day by the sporadic generator, then its due dates moved by the engine as the dialog would.
+qint64 AdmissaoDoJoaoComVencimento(const TnAlvo& AAlvo, const QDate& ADia, const QString& AInformacoes) {
+  const qint64 id = CriarOcorrencia(AAlvo, 0, kJoao, AInformacoes);
+  TnKivMovOcorrenciasRequest prazo;
+  prazo.OcorrenciaIdList = {id};
+  prazo.MovimentacaoTipo = TnKivMovimentacaoTipo::mtNone;
+  prazo.Notas = QStringLiteral("Prazo combinado com o cliente.");
+  prazo.DataVenctoLegal = ADia;
+  prazo.DataVenctoInterno = ADia;
+  Movimentar(prazo);
+  return id;
+}
+
+void Finalizar(qint64 AId, const QString& ANotas) {
+  TnKivMovOcorrenciasRequest req;
+  req.OcorrenciaIdList = {AId};
+  req.MovimentacaoTipo = TnKivMovimentacaoTipo::mtFinalizada;
+  req.Notas = ANotas;
+  Movimentar(req);
+}
+
+void Reabrir(qint64 AId, const QString& ANotas) {
+  TnKivMovOcorrenciasRequest req;
+  req.OcorrenciaIdList = {AId};
+  req.MovimentacaoTipo = TnKivMovimentacaoTipo::mtReaberta;
+  req.Notas = ANotas;
+  Movimentar(req);
+}
+
+// The generated calendar with a little life in it: one job done before its dates, one done after its legal due date,
+// one done and reopened, and João's job overdue and his job of today.
+void MovimentarCalendario(NkivExemplo::TnOcorrenciasExemplo& AR, const TnAlvo& AAdmissao) {
+  const QDate hoje = Nutil::DataAtual();
+  const QString amanha = L(hoje.addDays(1), TnFieldType::ftDate);
+  const QString ontem = L(hoje.addDays(-1), TnFieldType::ftDate);
+  // Finished now: on time only when both due dates are still ahead; late when the legal one has passed. Early in
+  // January or late in December the year may hold none: an admission with the wanted dates stands in.
+  AR.ConcluidaNoPrazo = GeradaDoJoao(
+      QStringLiteral("o.DATAVENCIMENTOLEGAL >= %1 and o.DATAVENCIMENTOINTERNO >= %1").arg(amanha));
+  if (AR.ConcluidaNoPrazo == 0)
+    AR.ConcluidaNoPrazo = AdmissaoDoJoaoComVencimento(AAdmissao, hoje.addDays(2),
+                                                      QStringLiteral("Admissão de Paulo Henrique Dias, motorista."));
+  Finalizar(AR.ConcluidaNoPrazo, QStringLiteral("Concluída com antecedência; guia enviada ao cliente."));
+
+  AR.ConcluidaForaPrazo = GeradaDoJoao(QStringLiteral("o.DATAVENCIMENTOLEGAL <= %1").arg(ontem));
+  if (AR.ConcluidaForaPrazo == 0)
+    AR.ConcluidaForaPrazo = AdmissaoDoJoaoComVencimento(AAdmissao, hoje.addDays(-3),
+                                                        QStringLiteral("Admissão de Renata Alves, recepcionista."));
+  Finalizar(AR.ConcluidaForaPrazo, QStringLiteral("Concluída com atraso: o cliente enviou os documentos depois do prazo."));
+
+  AR.Reaberta = GeradaDoJoao(QStringLiteral("o.DATAVENCIMENTOLEGAL >= %1 and o.DATAVENCIMENTOINTERNO >= %1").arg(amanha),
+                             true);
+  if (AR.Reaberta == 0)
+    AR.Reaberta = AdmissaoDoJoaoComVencimento(AAdmissao, hoje.addDays(5),
+                                              QStringLiteral("Admissão de Felipe Moura, estoquista."));
+  Finalizar(AR.Reaberta, QStringLiteral("Concluída."));
+  Reabrir(AR.Reaberta, QStringLiteral("Reaberta: o cliente mandou uma nota fiscal que faltava."));
+
+  AR.EmAtraso = AdmissaoDoJoaoComVencimento(AAdmissao, hoje.addDays(-2),
+                                            QStringLiteral("Admissão de Juliana Rocha, assistente de vendas."));
+  AR.DoDia = AdmissaoDoJoaoComVencimento(AAdmissao, hoje, QStringLiteral("Admissão de Marcos Vinícius Teixeira, "
+                                                                         "auxiliar de produção."));
+}
+
 // Logs Maria in for the job, on the connection and in the application layer, and puts things back afterwards.
 class TnComoMaria {
 public:
@@ -188,6 +278,8 @@ TnOcorrenciasExemplo CriarOcorrenciasExemplo(TnDMConexao& AConexao) {
     r.BaixaAutomatica = CriarOcorrencia(automatica, kDiasBaixaAutomatica, kJoao,
                                         QStringLiteral("Admissão de Carlos Eduardo Lima, vendedor externo."));
     AdicionarPesquisa(r.BaixaAutomatica);
+    GerarCalendarioDoAno();
+    MovimentarCalendario(r, movimentada);
   });
   Nutil::WriteLog(QStringLiteral("NkivExemplo"), QStringLiteral("Ocorrências de exemplo criadas."));
   return r;

@@ -73,8 +73,11 @@ protected:
     TnPlomUtils::DefinirVerificador({});
     ASSERT_TRUE(Nsuite::CriarEscritorioExemplo(nDMConexao()));
     ASSERT_TRUE(NkivExemplo::CriarDadosExemplo(nDMConexao()));
-    FMovimentada = Numero(QStringLiteral("select min(ID) from KIVOATIVIDADEOCORRENCIAS"));
-    FBaixaAutomatica = Numero(QStringLiteral("select max(ID) from KIVOATIVIDADEOCORRENCIAS"));
+    // The two admissions are the sample's first occurrences; the generated calendar and its moved jobs follow.
+    const QList<qint64> ids = Coluna(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS order by ID"));
+    ASSERT_GE(ids.size(), 2);
+    FMovimentada = ids[0];
+    FBaixaAutomatica = ids[1];
     Logar(UsuarioExemplo(1, true, kTodosBits, 0x7));
   }
 

@@ -2,7 +2,10 @@
 // twice (history, a checklist ticked in part, responsible users, an attached file), one that concludes automatically
 // (a document-search row, the agenda's automatic-conclusion flag); nothing written a second time; a failure of this
 // part undoes the whole sample.
+#include "agenda/nKivAgendaConfiguracaoDAO_U.h"
+#include "agenda/nKivFarolAgenda_U.h"
 #include "nFixturesMovimentacao.h"
+#include "tools/nKivFiltrosAgendaExemplo_U.h"
 
 namespace {
 
@@ -26,8 +29,9 @@ protected:
 
 TEST_P(KivOcorrenciasExemplo, DuasOcorrenciasComHistoricoArquivoEPesquisa) {
   ASSERT_TRUE(NkivExemplo::CriarDadosExemplo(nDMConexao()));
+  // the two admissions come first, before the generated calendar
   const QList<qint64> ids = Coluna(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS order by ID"));
-  ASSERT_EQ(ids.size(), 2);
+  ASSERT_GT(ids.size(), 2);
   const qint64 movimentada = ids[0], automatica = ids[1];
 
   auto hist = Nutildb::ExecutarSQL(QStringLiteral("select MOVIMENTACAOTIPO, ATUALIZACAOCHECKLIST, USUARIOID, "
@@ -66,7 +70,7 @@ TEST_P(KivOcorrenciasExemplo, DuasOcorrenciasComHistoricoArquivoEPesquisa) {
                 .toString(),
             QString::fromUtf8(NkivExemplo::NomePesquisaAdmissao));
   TnUsuarioLogadoEscopo maria(UsuarioExemplo(1, true, kTodosBits, 0x7));  // the agenda query is the user's
-  for (const qint64 id : ids) {
+  for (const qint64 id : ids.mid(0, 2)) {
     auto dados = OcorrenciasDAO().GetMovimentacaoOcorrenciaDados(id);
     ASSERT_EQ(dados->CdsOcorrencia->RecordCount(), 1);
     EXPECT_EQ(dados->MapOcorrencias->BaixaAutomatica->AsInteger(), id == automatica ? 1 : 0);
@@ -85,6 +89,110 @@ TEST_P(KivOcorrenciasExemplo, DuasOcorrenciasComHistoricoArquivoEPesquisa) {
   EXPECT_FALSE(NkivExemplo::CriarDadosExemplo(nDMConexao()));
   EXPECT_EQ(FotoMovimentacao(), antes);
 }
+
+namespace {
+
+// What the agenda shows at once on a sample office made with the clock on AHoje: the year generated for every
+// configuration, a job finished on time, one late and one reopened (each with its history), João's job overdue and
+// his job of today, two saved filters in one folder, and João's traffic-light counters above zero (the due-soon one
+// too when AAVencer). ASubstitutas: how many of the finished and reopened jobs are admissions standing in.
+void VerificarAgendaExemplo(const QDate& AHoje, bool AAVencer, int ASubstitutas) {
+  Nutil::FixarRelogio(QDateTime(AHoje, QTime(10, 15, 30)));
+  ASSERT_TRUE(NkivExemplo::CriarDadosExemplo(nDMConexao()));
+  const QDate hoje = AHoje;
+  const QString periodica = QStringLiteral(
+      "select count(*) from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on a.ID = o.ATIVIDADEID "
+      "join KIVOFLUXOATIVIDADES fa on fa.ATIVIDADEID = a.ID join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = fa.FLUXOID "
+      "join KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID where a.ESPORADICO = '0' and c.ID = %1 %2");
+  const QString foraDoAno = QStringLiteral("and (o.DATAVENCIMENTOLEGAL < %1 or o.DATAVENCIMENTOLEGAL >= %2)")
+                                .arg(Nutil::ValorParaSQL(QDate(hoje.year(), 1, 1), TnFieldType::ftDate),
+                                     Nutil::ValorParaSQL(QDate(hoje.year() + 1, 1, 1), TnFieldType::ftDate));
+  const QList<qint64> configuracoes = Coluna(QStringLiteral("select ID from KIVOCONFIGURACAO"));
+  ASSERT_EQ(configuracoes.size(), 4);
+  for (const qint64 c : configuracoes) {
+    EXPECT_GT(Contar(periodica.arg(c).arg(QString())), 12) << c;  // at least the monthly ones of the year
+    EXPECT_EQ(Contar(periodica.arg(c).arg(foraDoAno)), 0) << c;
+  }
+
+  TnUsuarioLogadoEscopo maria(UsuarioExemplo(1, true, kTodosBits, 0x7));  // the agenda query is the user's
+  auto situacao = [](qint64 AId) {
+    auto dados = OcorrenciasDAO().GetMovimentacaoOcorrenciaDados(AId);
+    return dados->CdsOcorrencia->RecordCount() == 1 ? dados->MapOcorrencias->statusbanco->AsInteger() : -1;
+  };
+  auto historico = [](qint64 AId) {
+    return Coluna(QStringLiteral("select MOVIMENTACAOTIPO from KIVOOCORRENCIAHISTORICOS where "
+                                 "ATIVIDADEOCORRENCIAID = %1 order by ID")
+                      .arg(AId));
+  };
+  // finished: one late, one on time, João's, each with its finishing history row last
+  const QList<qint64> concluidas = Coluna(
+      QStringLiteral("select o.ID from KIVOATIVIDADEOCORRENCIAS o join KIVOOCORRENCIARESP r on r.OCORRENCIAID = o.ID "
+                     "where o.DATAFINALIZACAO is not null and r.CODIGOUSUARIO = 2 order by o.DATAVENCIMENTOLEGAL"));
+  ASSERT_EQ(concluidas.size(), 2);
+  EXPECT_EQ(situacao(concluidas[0]), 3);  // concluded late
+  EXPECT_EQ(situacao(concluidas[1]), 2);  // concluded on time
+  for (const qint64 id : concluidas) {
+    ASSERT_FALSE(historico(id).isEmpty()) << id;
+    EXPECT_EQ(historico(id).last(), 0) << id;
+  }
+  // reopened: open again, finished and reopened in its history
+  const QList<qint64> reabertas = Coluna(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where REABERTA = 1"));
+  ASSERT_EQ(reabertas.size(), 1);
+  EXPECT_TRUE(Valor(QStringLiteral("select DATAFINALIZACAO from KIVOATIVIDADEOCORRENCIAS where ID = %1")
+                        .arg(reabertas[0]))
+                  .isNull());
+  EXPECT_EQ(historico(reabertas[0]).mid(historico(reabertas[0]).size() - 2), (QList<qint64>{0, 1}));
+  EXPECT_EQ(Contar(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on "
+                                  "a.ID = o.ATIVIDADEID where a.ESPORADICO = '1' and (o.DATAFINALIZACAO is not null "
+                                  "or o.REABERTA = 1)")),
+            ASubstitutas);
+
+  // João's admission overdue and his admission of today, open, their due dates moved on record
+  for (const auto& [dia, esperada] : {std::pair{hoje.addDays(-2), 1}, std::pair{hoje, 0}}) {
+    SCOPED_TRACE(dia.toString(Qt::ISODate).toStdString());
+    const QList<qint64> ids = Coluna(
+        QStringLiteral("select o.ID from KIVOATIVIDADEOCORRENCIAS o join KIVOOCORRENCIARESP r on r.OCORRENCIAID = o.ID "
+                       "join KIVOATIVIDADES a on a.ID = o.ATIVIDADEID where a.ESPORADICO = '1' and r.CODIGOUSUARIO = 2 "
+                       "and o.DATAFINALIZACAO is null and o.DATAVENCIMENTOLEGAL >= %1 and o.DATAVENCIMENTOLEGAL < %2 "
+                       "and o.DATAVENCIMENTOINTERNO >= %1 and o.DATAVENCIMENTOINTERNO < %2")
+            .arg(Nutil::ValorParaSQL(dia, TnFieldType::ftDate), Nutil::ValorParaSQL(dia.addDays(1), TnFieldType::ftDate)));
+    ASSERT_EQ(ids.size(), 1);
+    EXPECT_EQ(situacao(ids[0]), esperada);
+    EXPECT_EQ(historico(ids[0]), (QList<qint64>{2}));
+  }
+
+  // two saved filters in one folder, both seen by João
+  const auto arvore = AgendaConfiguracaoDAO().GetArvoreConfiguracoesResumo(2);
+  ASSERT_EQ(arvore.size(), 1u);
+  EXPECT_EQ(arvore.begin()->first, QString::fromUtf8(NkivExemplo::PastaFiltrosExemplo));
+  QStringList nomes;
+  for (const auto& c : arvore.begin()->second) nomes << c->DESCRICAO;
+  nomes.sort();
+  EXPECT_EQ(nomes, (QStringList{QString::fromUtf8(NkivExemplo::FiltroConcluidasNoAno),
+                                QString::fromUtf8(NkivExemplo::FiltroPendenciasDoMes)}));
+
+  // João's traffic light, by either due date
+  TnUsuarioLogadoEscopo joao(UsuarioExemplo(2, false, 0));
+  nDMConexao().SetCodigoUsuarioLogado(2);
+  for (const bool interno : {false, true}) {
+    SCOPED_TRACE(interno);
+    EXPECT_GT(ContarFarol(TnKivContadorFarol::EmAtraso, interno), 0);
+    EXPECT_GT(ContarFarol(TnKivContadorFarol::DoDia, interno), 0);
+    if (AAVencer) EXPECT_GT(ContarFarol(TnKivContadorFarol::AVencer, interno), 0);
+  }
+  nDMConexao().SetCodigoUsuarioLogado(0);
+}
+
+}  // namespace
+
+TEST_P(KivOcorrenciasExemplo, AgendaDoAnoComMovimentosFiltrosEFarol) {
+  VerificarAgendaExemplo(kAgoraExemplo.date(), true, 0);
+}
+
+// At the edges of the year the calendar may hold no job already due or none still ahead: admissions with the wanted
+// due dates stand in, so every situation is there on any day (a Sunday 3 January, a Friday 31 December).
+TEST_P(KivOcorrenciasExemplo, AgendaDoAnoNoInicioDoAno) { VerificarAgendaExemplo(QDate(2027, 1, 3), false, 1); }
+TEST_P(KivOcorrenciasExemplo, AgendaDoAnoNoFimDoAno) { VerificarAgendaExemplo(QDate(2027, 12, 31), false, 2); }
 
 // The sample goes in whole or not at all: a failing occurrence part takes the catalogue with it.
 TEST_P(KivOcorrenciasExemplo, FalhaDesfazOCatalogoTambem) {

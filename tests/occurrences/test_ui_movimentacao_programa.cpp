@@ -62,7 +62,11 @@ std::unique_ptr<TnShellTeste> Iniciar(const QString& ALogin = {}) {
 }
 
 qint64 Movimentada() { return Numero(QStringLiteral("select min(ID) from KIVOATIVIDADEOCORRENCIAS")); }
-qint64 BaixaAutomatica() { return Numero(QStringLiteral("select max(ID) from KIVOATIVIDADEOCORRENCIAS")); }
+// the sample's second occurrence (the generated calendar and its moved jobs come after the two admissions)
+qint64 BaixaAutomatica() {
+  return Numero(QStringLiteral("select min(ID) from KIVOATIVIDADEOCORRENCIAS where ID > (select min(ID) from "
+                               "KIVOATIVIDADEOCORRENCIAS)"));
+}
 
 // Everything a movement may touch, as one text, to compare before and after a refusal.
 QString Foto() {
@@ -430,7 +434,7 @@ TEST(KivMovimentacaoNoPrograma, LoteComChamadoNaoESim) {
   auto shell = Iniciar();
   const qint64 movimentada = Movimentada();
   const qint64 automatica = BaixaAutomatica();
-  const qint64 chamado = automatica + 1;
+  const qint64 chamado = Numero(QStringLiteral("select max(ID) from KIVOATIVIDADEOCORRENCIAS")) + 1;
   Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, DATAVENCIMENTOLEGAL, "
                       "DATAVENCIMENTOINTERNO, COMPETENCIA, RESPONSAVEIS, IDCHAMADO, NROCHAMADO, STATUSATEND, "
                       "ORIGEMOCORRENCIA) select %1, ATIVIDADEID, DATAVENCIMENTOLEGAL, DATAVENCIMENTOINTERNO, "

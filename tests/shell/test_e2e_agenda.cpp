@@ -1,7 +1,7 @@
 // The "Agenda Tributária" window as the office's staff reach it: by the toolbar button, by its menu entry and by a
-// notice click, then worked with QTest on the sample office after "Gerar Agenda" ran: filtering, grouping, ticking
-// rows for the batch movement, a double click for the single one, the saved filters, the traffic light and the
-// calendar's days. Each step is checked on the screen and in the database.
+// notice click, then worked with QTest on the sample office (its calendar of the year generated on first start):
+// filtering, grouping, ticking rows for the batch movement, a double click for the single one, the saved filters,
+// the traffic light and the calendar's days. Each step is checked on the screen and in the database.
 #include "app/Igerenciadoraviso_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
@@ -40,16 +40,6 @@ QString Textos(const QStringList& ALinhas) { return ALinhas.join(u'\n'); }
 
 TnFrmPowerParam* Form(QWidget* AJanela) { return qobject_cast<TnFrmPowerParam*>(AJanela); }
 TnGerentecxGrid& Grid(QWidget* AJanela) { return *Form(AJanela)->Grade()->Gerente(); }
-
-// Generates the sample office's calendar up to 31/03/2026 from its menu, as the user does.
-void GerarAgenda(TnShellTeste& AShell) {
-  QWidget* janela = AShell.AcionarMenu("Movimentos/Gerar Agenda");
-  ASSERT_NE(janela, nullptr);
-  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pData"), "31032026");
-  ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
-  ASSERT_TRUE(TnShellTeste::Aguardar([janela] { return !TnShellTeste::Arvore(janela).isEmpty(); }));
-  TnShellTeste::Fechar(janela);
-}
 
 // Unticks every option of a check list, as the user clicks them.
 void Desmarcar(QWidget* AJanela, const char* ACampo) {
@@ -119,7 +109,6 @@ TEST(ShellAgenda, AbertaPeloBotaoPeloMenuEPeloAviso) {
 TEST(ShellAgenda, TrabalhoNaAgendaDoEscritorioDeExemplo) {
   TnShellTeste shell({.Agora = kAgora});
   ASSERT_TRUE(shell.Iniciar());
-  GerarAgenda(shell);
   QWidget* janela = shell.ClicarBotaoBarra(kTitulo);
   ASSERT_NE(janela, nullptr);
 
@@ -198,7 +187,6 @@ TEST(ShellAgenda, TrabalhoNaAgendaDoEscritorioDeExemplo) {
 TEST(ShellAgenda, FiltroSalvoFarolECalendario) {
   TnShellTeste shell({.Agora = kAgora});
   ASSERT_TRUE(shell.Iniciar());
-  GerarAgenda(shell);
   // two occurrences without responsible users, so the administrator's light and calendar show them: one overdue,
   // one due later this month
   const qint64 atrasada = Numero("select min(ID) from KIVOATIVIDADEOCORRENCIAS where DATAVENCIMENTOLEGAL < '2026-02-10'");
@@ -324,7 +312,6 @@ TEST(ShellAgenda, CapturasDoReadme) {
   ASSERT_TRUE(QDir().mkpath(pasta));
   TnShellTeste shell({.Agora = kAgora});
   ASSERT_TRUE(shell.Iniciar());
-  GerarAgenda(shell);
   QWidget* janela = shell.ClicarBotaoBarra(kTitulo);
   ASSERT_NE(janela, nullptr);
   janela->resize(1500, 900);
@@ -382,7 +369,6 @@ TEST(ShellAgenda, CapturasDoReadme) {
 TEST(ShellAgenda, FuncionarioSemDireitoNaoMovimentaOcorrenciaDeOutro) {
   TnShellTeste shell({.Agora = kAgora});
   ASSERT_TRUE(shell.Iniciar());
-  GerarAgenda(shell);
   QWidget* janela = shell.ClicarBotaoBarra(kTitulo);
   ASSERT_NE(janela, nullptr);
   // Maria (code 1) from here on: she sees every occurrence, moves only her own

@@ -105,8 +105,8 @@ TEST(ShellPrograma, CadaEntradaDeMenuEBotaoAbreUmaJanelaOuEstaDesabilitada) {
 
 namespace {
 
-// Generated occurrences per company configuration, as the database holds them.
-std::map<qint64, qint64> OcorrenciasPorConfiguracao() {
+// Generated occurrences per company configuration, as the database holds them (ACondicao narrows them, on "o").
+std::map<qint64, qint64> OcorrenciasPorConfiguracao(const QString& ACondicao = {}) {
   std::map<qint64, qint64> r;
   for (qint64 conf : Nfixtures::Coluna("select ID from KIVOCONFIGURACAO order by ID"))
     r[conf] = Numero(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS o "
@@ -114,8 +114,9 @@ std::map<qint64, qint64> OcorrenciasPorConfiguracao() {
                                     "join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = fa.FLUXOID "
                                     "join KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID "
                                     "join KIVOATIVIDADES a on a.ID = o.ATIVIDADEID "
-                                    "where c.ID = %1 and coalesce(a.ESPORADICO, '0') <> '1'")
-                         .arg(conf));
+                                    "where c.ID = %1 and coalesce(a.ESPORADICO, '0') <> '1' %2")
+                         .arg(conf)
+                         .arg(ACondicao));
   return r;
 }
 
@@ -147,11 +148,17 @@ TEST(ShellPrograma, GerarAgendaPeloMenuNoEscritorioDeExemplo) {
     EXPECT_GE(campo->width(), campo->fontMetrics().horizontalAdvance(campo->placeholderText()) + 8);
   }
 
+  // The sample office holds this year's calendar already: the run continues each activity after its last generation
+  // date, into the first quarter of the next year.
+  const qint64 antes = Numero("select count(*) from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on "
+                              "a.ID = o.ATIVIDADEID where coalesce(a.ESPORADICO, '0') <> '1'");
+  EXPECT_GT(antes, 0);
+  EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADEOCORRENCIAS where DATAVENCIMENTOLEGAL >= '2027-01-01'"), 0);
   // the limit date typed without its slashes
   auto* data = qobject_cast<QLineEdit*>(TnShellTeste::Campo(janela, "pData"));
   ASSERT_NE(data, nullptr);
-  TnShellTeste::Digitar(data, "31032026");
-  EXPECT_EQ(data->text(), "31/03/2026");
+  TnShellTeste::Digitar(data, "31032027");
+  EXPECT_EQ(data->text(), "31/03/2027");
   ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
   ASSERT_TRUE(TnShellTeste::Aguardar([janela] { return !TnShellTeste::Arvore(janela).isEmpty(); }))
       << Textos(shell.Dialogos().Mensagens()).toStdString();
@@ -168,14 +175,16 @@ TEST(ShellPrograma, GerarAgendaPeloMenuNoEscritorioDeExemplo) {
     ASSERT_TRUE(m.hasMatch()) << l.toStdString();
     daArvore[m.captured(1).toLongLong()] = m.captured(2).toLongLong();
   }
-  EXPECT_EQ(daArvore, OcorrenciasPorConfiguracao());
+  EXPECT_EQ(daArvore, OcorrenciasPorConfiguracao(QStringLiteral("and o.DATAVENCIMENTOLEGAL >= '2027-01-01'")));
   qint64 total = 0;
   for (const auto& [conf, n] : daArvore) total += n;
   EXPECT_GT(total, 0);
-  // the sample's sporadic occurrences are not generated: everything else is
+  // the sample's sporadic occurrences are not generated, and this year's calendar stays as it was: only the new
+  // quarter came in
   EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on a.ID = o.ATIVIDADEID "
                    "where coalesce(a.ESPORADICO, '0') <> '1'"),
-            total);
+            antes + total);
+  EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADEOCORRENCIAS where DATAVENCIMENTOLEGAL >= '2027-04-01'"), 0);
 
   // after the run the window grew to the summary (as wide as the screen allows) with the parameters still whole
   // above it: no field scrolled out of view, the tree with room for its lines
@@ -210,7 +219,7 @@ TEST(ShellPrograma, CapturasDoReadme) {
   ASSERT_TRUE(shell.Iniciar());
   TnShellTeste::Aguardar([] { return false; }, 300);  // let the window settle
   EXPECT_TRUE(shell.Janela().grab().save(QDir(pasta).filePath("main-window.png")));
-  QWidget* janela = GerarAgendaPeloMenu(shell, "31/03/2026");
+  QWidget* janela = GerarAgendaPeloMenu(shell, "31/03/2027");
   ASSERT_NE(janela, nullptr);
   TnShellTeste::Aguardar([] { return false; }, 300);
   EXPECT_TRUE(janela->grab().save(QDir(pasta).filePath("gerar-agenda.png")));

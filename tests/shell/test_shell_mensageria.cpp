@@ -99,7 +99,10 @@ TEST_F(ShellMensageria, PrimeiroInicioTrazAsOcorrenciasDeExemplo) {
   auto ds = Nutildb::ExecutarSQL(QStringLiteral(
       "select count(*), count(distinct h.ATIVIDADEOCORRENCIAID), (select count(*) from KIVOOCORRENCIAPESQUISA) from "
       "KIVOATIVIDADEOCORRENCIAS o left join KIVOOCORRENCIAHISTORICOS h on h.ATIVIDADEOCORRENCIAID = o.ID"));
-  EXPECT_EQ(ds->Fields(1).AsInteger(), 1);  // one occurrence with history
+  // with history: the admission moved twice, the jobs finished on time, late and reopened, João's overdue one and
+  // his one of today
+  EXPECT_EQ(ds->Fields(1).AsInteger(), 6);
   EXPECT_EQ(ds->Fields(2).AsInteger(), 1);  // one document search
-  EXPECT_EQ(Nutildb::ExecutarSQL(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS"))->Fields(0).AsInteger(), 2);
+  // the two admissions and the generated calendar
+  EXPECT_GT(Nutildb::ExecutarSQL(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS"))->Fields(0).AsInteger(), 2);
 }
