@@ -84,7 +84,8 @@ TEST(ShellConsultasParametros, LinksAbremSuasConsultas) {
   ClicarLookUp(gerar, "pConfiguracaoEmpresaMulti");
   EXPECT_EQ(vistas, daEmpresa.count(u';') + 1);
   EXPECT_EQ(Texto(gerar, "pConfiguracaoEmpresaMulti"), daEmpresa);
-  TnShellTeste::Digitar(TnShellTeste::Campo(gerar, "pData"), "31032026");
+  // the sample office already holds this year: the run goes into the next one
+  TnShellTeste::Digitar(TnShellTeste::Campo(gerar, "pData"), "31032027");
   ASSERT_TRUE(TnShellTeste::Clicar(gerar, "OK"));
   ASSERT_TRUE(TnShellTeste::Aguardar([gerar] { return !TnShellTeste::Arvore(gerar).isEmpty(); }));
   EXPECT_EQ(TnShellTeste::Arvore(gerar).value(0),
