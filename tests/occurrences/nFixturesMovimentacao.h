@@ -45,23 +45,14 @@ inline TnConfiguracaoUsuario UsuarioExemplo(int ACodigo, bool ATodos, quint16 AB
 
 // Everything a movement may touch, as one text, to compare before and after a refusal.
 inline QString FotoMovimentacao() {
-  QString r;
-  for (const char* sql :
-       {"select ID, EDITADA, REABERTA, DATAFINALIZACAO, STATUS, RESPONSAVEIS, STATUSATEND, COMPLEMENTOSTATUS, "
-        "DATAVENCIMENTOLEGAL, DATAVENCIMENTOINTERNO from KIVOATIVIDADEOCORRENCIAS order by ID",
-        "select OCORRENCIAID, SEQ, CHECKED from KIVOOCORRENCIACHECKLIST order by 1, 2",
-        "select OCORRENCIAID, CODIGOUSUARIO from KIVOOCORRENCIARESP order by 1, 2",
-        "select OCORRENCIAID, ARQUIVOID from KIVOOCORRENCIAARQ order by 1, 2",
-        "select ID, NOME, TAMANHO from KIVOARQUIVOS order by 1",
-        "select ID, ATIVIDADEOCORRENCIAID from KIVOOCORRENCIAHISTORICOS order by 1"}) {
-    auto ds = Nutildb::ExecutarSQL(QString::fromUtf8(sql));
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-      for (int i = 0; i < ds->FieldCount(); ++i) r += ds->Fields(i).AsString() + u'|';
-      r += u'\n';
-    }
-    r += QStringLiteral("--\n");
-  }
-  return r;
+  return Nfixtures::Despejo(
+      {"select ID, EDITADA, REABERTA, DATAFINALIZACAO, STATUS, RESPONSAVEIS, STATUSATEND, COMPLEMENTOSTATUS, "
+       "DATAVENCIMENTOLEGAL, DATAVENCIMENTOINTERNO from KIVOATIVIDADEOCORRENCIAS order by ID",
+       "select OCORRENCIAID, SEQ, CHECKED from KIVOOCORRENCIACHECKLIST order by 1, 2",
+       "select OCORRENCIAID, CODIGOUSUARIO from KIVOOCORRENCIARESP order by 1, 2",
+       "select OCORRENCIAID, ARQUIVOID from KIVOOCORRENCIAARQ order by 1, 2",
+       "select ID, NOME, TAMANHO from KIVOARQUIVOS order by 1",
+       "select ID, ATIVIDADEOCORRENCIAID from KIVOOCORRENCIAHISTORICOS order by 1"});
 }
 
 class TnEscritorioExemploTeste : public TnTesteBanco {

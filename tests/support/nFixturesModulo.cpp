@@ -17,6 +17,22 @@ QString L(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
 
 QDate D(int AAno, int AMes, int ADia) { return QDate(AAno, AMes, ADia); }
 
+QString Despejo(std::initializer_list<const char*> AConsultas, bool AMarcarNulos) {
+  QString r;
+  for (const char* sql : AConsultas) {
+    auto ds = Nutildb::ExecutarSQL(QString::fromUtf8(sql));
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      for (int i = 0; i < ds->FieldCount(); ++i) {
+        const TnField& f = ds->Fields(i);
+        r += (AMarcarNulos && f.IsNull() ? QStringLiteral("<null>") : f.AsString()) + u'|';
+      }
+      r += u'\n';
+    }
+    r += QStringLiteral("--\n");
+  }
+  return r;
+}
+
 QVariant Valor(const QString& ASql) {
   auto ds = Nutildb::ExecutarSQL(ASql);
   return ds->IsEmpty() ? QVariant() : ds->Fields(0).Value();

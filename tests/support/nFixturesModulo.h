@@ -5,6 +5,7 @@
 // A test file takes what it needs by name (`using Nfixtures::Exec;`), or `using namespace Nfixtures;` where none of
 // its own helpers has the name and parameters of one of these.
 #include <QByteArray>
+#include <initializer_list>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -21,6 +22,9 @@ QVariant Valor(const QString& ASql);          // first column of the first row; 
 int Contar(const QString& ASql);              // the same as an integer; -1 without a row
 qint64 Numero(const QString& ASql);           // first column of the first row as 64 bits; 0 when null
 QList<qint64> Coluna(const QString& ASql);    // first column of every row as 64 bits
+// The rows of each query as text, to compare a database before and after: values joined by "|", a line per row,
+// "--" after each query; nulls as "<null>" when AMarcarNulos (else as empty texts).
+QString Despejo(std::initializer_list<const char*> AConsultas, bool AMarcarNulos = false);
 // Sets a named sequence so that the next value it hands out is AValor + 1 (ids beyond 32 bits, say).
 void AvancarSequencia(const QString& ASequencia, qint64 AValor);
 
