@@ -5,7 +5,9 @@
 // staff in the permission group of company 10 and flow 100; Carla (3) belongs to no group; Ana (1) has all rights.
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
+#include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "nFixturesModulo.h"
+#include "nTesteBanco.h"
 
 #include <QDateTime>
 #include <QString>
@@ -89,5 +91,21 @@ inline void CriarEscritorioAgenda() {
   Nfixtures::Grupo(1, {2}, {100}, {10});
   for (const TnOcorrenciaAgenda& o : kOcorrenciasAgenda) InserirOcorrencia(o);
 }
+
+// The database tests of the agenda: this office, the clock at kAgora, the office settings read afresh.
+class TnTesteBancoAgenda : public TnTesteBanco {
+protected:
+  void SetUp() override {
+    TnTesteBanco::SetUp();
+    Nutil::DestruirUtilitario<TnKivConfiguracaoEscritorioDAO>();
+    Nutil::FixarRelogio(kAgora);
+    CriarEscritorioAgenda();
+  }
+  void TearDown() override {
+    Nutil::FixarRelogio(QDateTime());
+    Nutil::DestruirUtilitario<TnKivConfiguracaoEscritorioDAO>();
+    TnTesteBanco::TearDown();
+  }
+};
 
 }  // namespace NescritorioAgenda

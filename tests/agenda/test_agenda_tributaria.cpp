@@ -97,20 +97,7 @@ struct TnAgendaTeste {
 
 // ---- on the database ------------------------------------------------------------------------------------------------
 
-class KivAgendaTributariaBanco : public TnTesteBanco {
-protected:
-  void SetUp() override {
-    TnTesteBanco::SetUp();
-    Nutil::DestruirUtilitario<TnKivConfiguracaoEscritorioDAO>();
-    Nutil::FixarRelogio(kAgora);
-    CriarEscritorioAgenda();
-  }
-  void TearDown() override {
-    Nutil::FixarRelogio(QDateTime());
-    Nutil::DestruirUtilitario<TnKivConfiguracaoEscritorioDAO>();
-    TnTesteBanco::TearDown();
-  }
-};
+class KivAgendaTributariaBanco : public TnTesteBancoAgenda {};
 KIV_TESTE_BANCO(KivAgendaTributariaBanco);
 
 // ---- the filter of the parameters ------------------------------------------------------------------------------------

@@ -151,19 +151,7 @@ TEST(KivCalendarioAgenda, FalhaNaoDeixaMesPelaMetade) {
 
 // ---- the due days in the database ------------------------------------------------------------------------------
 
-class KivCalendarioAgendaBanco : public TnTesteBanco {
-protected:
-  void SetUp() override {
-    TnTesteBanco::SetUp();
-    Nutil::DestruirUtilitario<TnKivConfiguracaoEscritorioDAO>();
-    Nutil::FixarRelogio(kAgora);
-    CriarEscritorioAgenda();
-  }
-  void TearDown() override {
-    Nutil::DestruirUtilitario<TnKivConfiguracaoEscritorioDAO>();
-    TnTesteBanco::TearDown();
-  }
-};
+class KivCalendarioAgendaBanco : public TnTesteBancoAgenda {};
 KIV_TESTE_BANCO(KivCalendarioAgendaBanco);
 
 TEST_P(KivCalendarioAgendaBanco, DiasComVencimentoDoUsuarioLogado) {

@@ -97,18 +97,8 @@ TEST(KivFarolAgenda, SemConfiguracaoDoEscritorioOCliqueNaoMexeNoFiltro) {
 
 // ---- the counts -------------------------------------------------------------------------------------------------
 
-class KivFarolAgendaBanco : public TnTesteBanco {
+class KivFarolAgendaBanco : public TnTesteBancoAgenda {
 protected:
-  void SetUp() override {
-    TnTesteBanco::SetUp();
-    Nutil::DestruirUtilitario<TnKivConfiguracaoEscritorioDAO>();
-    Nutil::FixarRelogio(kAgora);
-    CriarEscritorioAgenda();
-  }
-  void TearDown() override {
-    Nutil::DestruirUtilitario<TnKivConfiguracaoEscritorioDAO>();
-    TnTesteBanco::TearDown();
-  }
   static QString Textos(const TnKivFarolAgenda& AFarol) {
     return AFarol.Texto(C::EmAtraso) + u'|' + AFarol.Texto(C::AVencer) + u'|' + AFarol.Texto(C::DoDia);
   }

@@ -50,20 +50,6 @@ QString Banco() {
   return r.join(u' ');
 }
 
-bool ClicarLinha(TnVisaoGrid* AGrade, const QString& ATexto) {
-  QTreeView* v = AGrade->View();
-  QAbstractItemModel* m = v->model();
-  for (int r = 0; r < m->rowCount(); ++r)
-    for (int c = 0; c < m->columnCount(); ++c)
-      if (m->index(r, c).data().toString() == ATexto) {
-        QCoreApplication::processEvents();
-        v->scrollTo(m->index(r, c));
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(m->index(r, c)).center());
-        return true;
-      }
-  return false;
-}
-
 class OrdemTela : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -102,16 +88,16 @@ TEST_F(OrdemTela, LinhasMovidasPeloMenuClassificacao) {
     for (QAction* a : classif->menu()->actions())
       if (a->text() == ACaption) a->trigger();
   };
-  ASSERT_TRUE(ClicarLinha(j->Grade(), "B"));
+  ASSERT_TRUE(TnShellTeste::ClicarLinha(j->Grade(), "B"));
   item("Mover para o fim");
   EXPECT_EQ(Banco(), "A1 C2 D3 E4 B5");
-  ASSERT_TRUE(ClicarLinha(j->Grade(), "E"));
+  ASSERT_TRUE(TnShellTeste::ClicarLinha(j->Grade(), "E"));
   FShell->Dialogos().ResponderTexto("0");
   FShell->Dialogos().ResponderTexto("1");
   item("Mover para...");
   EXPECT_EQ(Banco(), "E1 A2 C3 D4 B5");
   // delete with renumbering on closes the gap
-  ASSERT_TRUE(ClicarLinha(j->Grade(), "C"));
+  ASSERT_TRUE(TnShellTeste::ClicarLinha(j->Grade(), "C"));
   FShell->Dialogos().ResponderBotao("Sim");
   ASSERT_TRUE(TnShellTeste::Clicar(j, "Excluir"));
   EXPECT_EQ(Banco(), "E1 A2 D3 B4");

@@ -30,40 +30,6 @@ QString Caminho(TnShellTeste& AShell, const QString& AFinal) {
   return {};
 }
 
-// Clicks the grid's row whose column shows the text; false when no row does.
-bool ClicarLinha(TnVisaoGrid* AGrade, const QString& ATexto) {
-  QTreeView* v = AGrade->View();
-  QAbstractItemModel* m = v->model();
-  for (int r = 0; r < m->rowCount(); ++r)
-    for (int c = 0; c < m->columnCount(); ++c)
-      if (m->index(r, c).data().toString() == ATexto) {
-        // as on screen: the view lays its rows out before the user can point at one
-        QCoreApplication::processEvents();
-        v->scrollTo(m->index(r, c));
-        const QRect ret = v->visualRect(m->index(r, c));
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, ret.center());
-        return true;
-      }
-  return false;
-}
-
-bool DuploCliqueLinha(TnVisaoGrid* AGrade, const QString& ATexto) {
-  QTreeView* v = AGrade->View();
-  QAbstractItemModel* m = v->model();
-  for (int r = 0; r < m->rowCount(); ++r)
-    for (int c = 0; c < m->columnCount(); ++c)
-      if (m->index(r, c).data().toString() == ATexto) {
-        // as on screen: the view lays its rows out before the user can point at one
-        QCoreApplication::processEvents();
-        v->scrollTo(m->index(r, c));
-        const QRect ret = v->visualRect(m->index(r, c));
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, ret.center());
-        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, ret.center());
-        return true;
-      }
-  return false;
-}
-
 QStringList Linhas(const QString& ASql) {
   QStringList r;
   auto ds = Nutildb::ExecutarSQL(ASql);
@@ -116,13 +82,13 @@ TEST_F(CadastroTela, IncluiAlteraEExcluiComConfirmacao) {
             (QStringList{"1|Alfa|10|1", "2|Beta|20|1", "3|Gama|30|1"}));
 
   // edit a row chosen in the grid
-  ASSERT_TRUE(ClicarLinha(j->Grade(), "Beta"));
+  ASSERT_TRUE(TnShellTeste::ClicarLinha(j->Grade(), "Beta"));
   TnShellTeste::Digitar(TnShellTeste::Campo(j, "NOME"), "Beta Editado");
   ASSERT_TRUE(TnShellTeste::Clicar(j, "Gravar"));
   EXPECT_EQ(Linhas("select NOME from CADM where ID = 2"), QStringList{"Beta Editado"});
 
   // delete: declined, then confirmed
-  ASSERT_TRUE(ClicarLinha(j->Grade(), "Alfa"));
+  ASSERT_TRUE(TnShellTeste::ClicarLinha(j->Grade(), "Alfa"));
   FShell->Dialogos().ResponderBotao("Não");
   ASSERT_TRUE(TnShellTeste::Clicar(j, "Excluir"));
   EXPECT_EQ(Nfixtures::Contar("select count(*) from CADM"), 3);
@@ -152,13 +118,13 @@ TEST_F(CadastroTela, ObrigatorioVazioFicaNoCampoEMantemAEdicao) {
 TEST_F(CadastroTela, LinkPreenchidoPelaConsulta) {
   TnFrmCadastro* j = AbrirCadastro();
   ASSERT_NE(j, nullptr);
-  ASSERT_TRUE(ClicarLinha(j->Grade(), "Alfa"));
+  ASSERT_TRUE(TnShellTeste::ClicarLinha(j->Grade(), "Alfa"));
   bool abriu = false;
   FShell->AoAbrir("Consulta de Teste", [&](QWidget* w) {
     abriu = true;
     auto* f = dynamic_cast<TnFrmConGrid*>(w);
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(ClicarLinha(f->Grade(), "Beta"));
+    ASSERT_TRUE(TnShellTeste::ClicarLinha(f->Grade(), "Beta"));
     QTest::mouseClick(f->BotaoOk(), Qt::LeftButton);
   });
   QPushButton* botao = j->Editor("PAIID")->BotaoLookUp();
@@ -176,7 +142,7 @@ TEST_F(CadastroTela, ConsultaAbreOCadastroNaLinhaEscolhida) {
   ASSERT_NE(con, nullptr);
   EXPECT_EQ(con->AcaoNovo()->isVisible(), false);  // read only
   EXPECT_EQ(con->Editor("NOME"), nullptr);
-  ASSERT_TRUE(DuploCliqueLinha(con->Grade(), "Beta"));
+  ASSERT_TRUE(TnShellTeste::ClicarLinha(con->Grade(), "Beta", true));
   QWidget* cad = nullptr;
   ASSERT_TRUE(TnShellTeste::Aguardar([&] { return (cad = FShell->JanelaPorTitulo("Cadastro de Teste")) != nullptr; }));
   auto* frm = dynamic_cast<TnFrmCadastro*>(cad);
@@ -195,7 +161,7 @@ TEST_F(CadastroTela, SemODireitoOitoNaoHaInclusao) {
   EXPECT_FALSE(j->AcaoNovo()->isVisible());
   EXPECT_FALSE(TnShellTeste::Clicar(j, "Novo"));
   // editing stays
-  ASSERT_TRUE(ClicarLinha(j->Grade(), "Alfa"));
+  ASSERT_TRUE(TnShellTeste::ClicarLinha(j->Grade(), "Alfa"));
   TnShellTeste::Digitar(TnShellTeste::Campo(j, "NOME"), "Alfa2");
   ASSERT_TRUE(TnShellTeste::Clicar(j, "Gravar"));
   EXPECT_EQ(Linhas("select NOME from CADM where ID = 1"), QStringList{"Alfa2"});
@@ -248,7 +214,7 @@ TEST(CadastroCatalogo, CapturaDaConsultaDeFluxos) {
     auto* f = dynamic_cast<TnFrmConGrid*>(w);
     ASSERT_NE(f, nullptr);
     f->resize(560, 300);
-    ASSERT_TRUE(ClicarLinha(f->Grade(), QString::fromUtf8("Apuração de Impostos")));
+    ASSERT_TRUE(TnShellTeste::ClicarLinha(f->Grade(), QString::fromUtf8("Apuração de Impostos")));
     f->DM().GerenteGrid().SetSelecionado(f->DM().GerenteGrid().BookmarkAtual(), true);
     TnShellTeste::Aguardar([] { return false; }, 300);
     salvou = f->grab().save(QDir(pasta).filePath("consulta-fluxos.png"));

@@ -6,6 +6,7 @@
 #include "shell/nKivPrograma_U.h"
 #include "ui/Nutilui_U.h"
 #include "ui/nFrmMenu_U.h"
+#include "ui/nVisaoGrid_U.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace {
@@ -232,6 +234,23 @@ void TnShellTeste::Digitar(QWidget* ACampo, const QString& ATexto) {
   QTest::keyClicks(alvo, ATexto);
   QTest::keyClick(alvo, Qt::Key_Tab);
   QCoreApplication::processEvents();
+}
+
+bool TnShellTeste::ClicarLinha(TnVisaoGrid* AGrade, const QString& ATexto, bool ADuplo) {
+  QTreeView* v = AGrade->View();
+  QAbstractItemModel* m = v->model();
+  for (int r = 0; r < m->rowCount(); ++r)
+    for (int c = 0; c < m->columnCount(); ++c)
+      if (m->index(r, c).data().toString() == ATexto) {
+        // as on screen: the view lays its rows out before the user can point at one
+        QCoreApplication::processEvents();
+        v->scrollTo(m->index(r, c));
+        const QPoint ponto = v->visualRect(m->index(r, c)).center();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, ponto);
+        if (ADuplo) QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, ponto);
+        return true;
+      }
+  return false;
 }
 
 bool TnShellTeste::Clicar(QWidget* AJanela, const QString& ACaption) {

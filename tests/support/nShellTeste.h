@@ -36,6 +36,8 @@
 #include <memory>
 #include <optional>
 
+class TnVisaoGrid;
+
 class QAction;
 class QObject;
 class QWidget;
@@ -113,6 +115,8 @@ public:
   static void Digitar(QWidget* ACampo, const QString& ATexto);
   // Clicks the enabled button, or toolbar action, of that caption in the window; false when there is none.
   static bool Clicar(QWidget* AJanela, const QString& ACaption);
+  // Clicks (or double-clicks) the first row of the grid with a cell showing ATexto; false when no row does.
+  static bool ClicarLinha(TnVisaoGrid* AGrade, const QString& ATexto, bool ADuplo = false);
   // Closes the window as Esc or the title bar's close button do.
   static void Fechar(QWidget* AJanela);
   // The lines of a tree widget of the window (the message tree by default), children indented by two blanks.
