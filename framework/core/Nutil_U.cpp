@@ -9,6 +9,25 @@
 #include <QTextStream>
 #include <QCoreApplication>
 
+#include <ctime>
+
+namespace {
+
+// With TZ unset, the C library looks at /etc/localtime again (a stat call) on every local-time conversion, and every
+// QDateTime in local time makes one: loading the agenda or moving thousands of occurrences spent a sixth of its time
+// there. Naming the same file once keeps the machine's zone and lets the library read it once per process.
+struct TnFusoHorarioLocal {
+  TnFusoHorarioLocal() {
+#ifdef Q_OS_UNIX
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QStringLiteral("/etc/localtime"))) return;
+    qputenv("TZ", ":/etc/localtime");
+    tzset();
+#endif
+  }
+} const kFusoHorarioLocal;
+
+}  // namespace
+
 namespace Nutil {
 
 QString Add(const QString& AText, const QString& AItem, const QString& ASeparator, bool AIgnorarVazio) {
