@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
@@ -51,9 +52,49 @@ bool LerLogico(const QVariant& AValor) {
 
 QString LerTexto(const QVariant& AValor) { return Nulo(AValor) ? QString() : nConverterValor(TnFieldType::ftString, AValor).toString(); }
 
-QString JuntarIds(const QList<qint64>& AIds) { return TnKivUtilitarios::Join(QStringLiteral(";"), AIds, QStringLiteral("%d")); }
+// The ids as the JSON rows the dialect's row select reads ("[[7],[8]]").
+QString IdsJson(const QList<qint64>& AIds) {
+  QString r;
+  r.reserve(AIds.size() * 18 + 2);
+  r += u'[';
+  for (qsizetype i = 0; i < AIds.size(); ++i) {
+    if (i) r += u',';
+    r += u'[';
+    r += QString::number(AIds[i]);
+    r += u']';
+  }
+  return r + u']';
+}
 
 }  // namespace
+
+TnKivLeiturasPreparadas::TnKivLeiturasPreparadas() = default;
+TnKivLeiturasPreparadas::~TnKivLeiturasPreparadas() = default;
+
+QSqlQuery& TnKivLeiturasPreparadas::Consulta(const QString& ASql) {
+  auto it = FConsultas.find(ASql);
+  if (it != FConsultas.end()) return *it->second;
+  TnDMConexao& con = nDMConexao();
+  auto q = std::make_unique<QSqlQuery>(con.Banco());
+  q->setForwardOnly(true);
+  const QString sql = Nutildb::TraduzirSQL(ASql, con.Dialeto());
+  if (!q->prepare(sql)) con.LevantarErro(q->lastError(), sql);
+  return *FConsultas.emplace(ASql, std::move(q)).first->second;
+}
+
+// Runs "AAntes in (<ids of the chunk>) ADepois", the ids bound as one value, and hands each row to ALinha.
+template <class F>
+void TnKivMovOcorrenciaIndividualRequestGerador::LerIds(const QString& AAntes, const QString& ADepois, F&& ALinha) {
+  TnDMConexao& con = nDMConexao();
+  const QString sql = AAntes + QStringLiteral(" in (select C0 from (") +
+                      con.Dialeto().SelectLinhasJson({QStringLiteral("BIGINT")}) + QStringLiteral(") IDS)") + ADepois;
+  TnKivLeiturasPreparadas local;
+  QSqlQuery& q = (FLeituras ? *FLeituras : local).Consulta(sql);
+  q.bindValue(0, IdsJson(FRequest.OcorrenciaIdList));
+  if (!q.exec()) con.LevantarErro(q.lastError(), q.lastQuery());
+  while (q.next()) ALinha(q);
+  q.finish();
+}
 
 // What the chunk's queries found: the occurrences in database order, their checklists and responsible users, the
 // names of the wanted users and of the files the request detaches.
@@ -66,8 +107,8 @@ struct TnKivMovOcorrenciaIndividualRequestGerador::TnEstado {
 };
 
 TnKivMovOcorrenciaIndividualRequestGerador::TnKivMovOcorrenciaIndividualRequestGerador(
-    const TnKivMovOcorrenciasRequest& ARequest)
-    : FRequest(ARequest) {}
+    const TnKivMovOcorrenciasRequest& ARequest, TnKivLeiturasPreparadas* ALeituras)
+    : FRequest(ARequest), FLeituras(ALeituras) {}
 
 TnKivMovOcorrenciaIndividualRequestGerador::~TnKivMovOcorrenciaIndividualRequestGerador() = default;
 
@@ -96,26 +137,25 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
   TnEstado& e = *FEstado;
   const QList<qint64>& ids = FRequest.OcorrenciaIdList;
   if (ids.isEmpty()) return;
-  const QString idsTexto = JuntarIds(ids);
 
   // One query for the occurrences and one for their checklists; the checklist of each occurrence is picked out in
   // memory instead of filtering the dataset once per occurrence.
-  Ler(QStringLiteral("select LO.ID, LO.ATIVIDADEID, LO.TITULO, LO.DATAVENCIMENTOLEGAL, LO.DATAVENCIMENTOINTERNO, "
-                     "LO.EDITADA, LO.REABERTA, LO.INFORMACOES, LO.DATAFINALIZACAO, LO.STATUS, LO.IDCHAMADO, "
-                     "LO.STATUSATEND, LO.COMPLEMENTOSTATUS, LA.ESPORADICO from KIVOATIVIDADEOCORRENCIAS LO "
-                     "left join KIVOATIVIDADES LA on LO.ATIVIDADEID = LA.ID where ") +
-          Nutilinclusao::FilterInterval(QStringLiteral("LO.ID"), idsTexto),
+  LerIds(QStringLiteral("select LO.ID, LO.DATAVENCIMENTOLEGAL, LO.DATAVENCIMENTOINTERNO, LO.DATAFINALIZACAO, "
+                        "LO.STATUS, LO.IDCHAMADO, LO.STATUSATEND, LO.COMPLEMENTOSTATUS, LA.ESPORADICO "
+                        "from KIVOATIVIDADEOCORRENCIAS LO left join KIVOATIVIDADES LA on LO.ATIVIDADEID = LA.ID "
+                        "where LO.ID"),
+         QString(),
       [&](const QSqlQuery& q) {
         TnLinhaOcorrencia l;
         l.Id = q.value(0).toLongLong();
-        l.DataVencimentoLegal = LerData(q.value(3));
-        l.DataVencimentoInterno = LerData(q.value(4));
-        l.Finalizada = !Nulo(q.value(8));
-        l.Status = Nulo(q.value(9)) ? 0 : q.value(9).toInt();
-        l.IdChamado = LerTexto(q.value(10));
-        l.StatusAtend = LerTexto(q.value(11)).trimmed();
-        l.ComplementoStatus = LerTexto(q.value(12));
-        l.Esporadico = LerLogico(q.value(13));
+        l.DataVencimentoLegal = LerData(q.value(1));
+        l.DataVencimentoInterno = LerData(q.value(2));
+        l.Finalizada = !Nulo(q.value(3));
+        l.Status = Nulo(q.value(4)) ? 0 : q.value(4).toInt();
+        l.IdChamado = LerTexto(q.value(5));
+        l.StatusAtend = LerTexto(q.value(6)).trimmed();
+        l.ComplementoStatus = LerTexto(q.value(7));
+        l.Esporadico = LerLogico(q.value(8));
         e.Ocorrencias.push_back(std::move(l));
       });
   if (e.Ocorrencias.empty()) return;
@@ -125,20 +165,18 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
   std::stable_sort(e.Ocorrencias.begin(), e.Ocorrencias.end(),
                    [&](const TnLinhaOcorrencia& a, const TnLinhaOcorrencia& b) { return posicao[a.Id] < posicao[b.Id]; });
 
-  Ler(QStringLiteral("select OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED FROM KIVOOCORRENCIACHECKLIST WHERE ") +
-          Nutilinclusao::FilterInterval(QStringLiteral("ocorrenciaid"), idsTexto) +
-          QStringLiteral(" order by OCORRENCIAID, SEQ"),
+  LerIds(QStringLiteral("select OCORRENCIAID, SEQ, CHECKED FROM KIVOOCORRENCIACHECKLIST WHERE ocorrenciaid"),
+         QStringLiteral(" order by OCORRENCIAID, SEQ"),
       [&](const QSqlQuery& q) {
-        e.Checklists[q.value(0).toLongLong()].append({q.value(1).toInt(), LerLogico(q.value(4))});
+        e.Checklists[q.value(0).toLongLong()].append({q.value(1).toInt(), LerLogico(q.value(2))});
       });
 
   if (FRequest.AlterarResponsaveis) {
     // The links of the whole chunk at once. Only links to existing users count, as a user that no longer exists
     // can be neither shown nor unlinked by name.
-    Ler(QStringLiteral("select R.OCORRENCIAID, R.CODIGOUSUARIO, U.NOMEUSUARIO from KIVOOCORRENCIARESP R join USUARIO U "
-                       "on U.CODIGOUSUARIO = R.CODIGOUSUARIO where ") +
-            Nutilinclusao::FilterInterval(QStringLiteral("R.OCORRENCIAID"), idsTexto) +
-            QStringLiteral(" order by R.OCORRENCIAID, R.CODIGOUSUARIO"),
+    LerIds(QStringLiteral("select R.OCORRENCIAID, R.CODIGOUSUARIO, U.NOMEUSUARIO from KIVOOCORRENCIARESP R join USUARIO U "
+                          "on U.CODIGOUSUARIO = R.CODIGOUSUARIO where R.OCORRENCIAID"),
+           QStringLiteral(" order by R.OCORRENCIAID, R.CODIGOUSUARIO"),
         [&](const QSqlQuery& q) {
           const int codigo = q.value(1).toInt();
           e.Responsaveis[q.value(0).toLongLong()].append(codigo);

@@ -12,16 +12,36 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
+
+class QSqlQuery;
 
 // The individual requests of one chunk, owned by whoever holds the list.
 using TnKivMovOcorrenciaIndividualRequestList = std::vector<std::unique_ptr<TnKivMovOcorrenciaIndividualRequest>>;
 
+// The chunk queries prepared once and run again for every chunk of a movement: the database parses each text once
+// instead of once per hundred occurrences. Lives no longer than the movement's transaction.
+class TnKivLeiturasPreparadas {
+public:
+  TnKivLeiturasPreparadas();
+  ~TnKivLeiturasPreparadas();
+  TnKivLeiturasPreparadas(const TnKivLeiturasPreparadas&) = delete;
+  TnKivLeiturasPreparadas& operator=(const TnKivLeiturasPreparadas&) = delete;
+  // The statement of ASql (positional "?" placeholders), prepared on the process connection on first use.
+  QSqlQuery& Consulta(const QString& ASql);
+
+private:
+  std::map<QString, std::unique_ptr<QSqlQuery>> FConsultas;
+};
+
 class TnKivMovOcorrenciaIndividualRequestGerador {
 public:
-  // Keeps the request (not owned); its OcorrenciaIdList is the chunk. Opens nothing.
-  explicit TnKivMovOcorrenciaIndividualRequestGerador(const TnKivMovOcorrenciasRequest& ARequest);
+  // Keeps the request (not owned); its OcorrenciaIdList is the chunk. Opens nothing. With ALeituras (not owned)
+  // the chunk's queries are kept prepared there for the next chunk.
+  explicit TnKivMovOcorrenciaIndividualRequestGerador(const TnKivMovOcorrenciasRequest& ARequest,
+                                                      TnKivLeiturasPreparadas* ALeituras = nullptr);
   ~TnKivMovOcorrenciaIndividualRequestGerador();
   TnKivMovOcorrenciaIndividualRequestGerador(const TnKivMovOcorrenciaIndividualRequestGerador&) = delete;
   TnKivMovOcorrenciaIndividualRequestGerador& operator=(const TnKivMovOcorrenciaIndividualRequestGerador&) = delete;
@@ -49,7 +69,11 @@ private:
   std::unique_ptr<TnKivMovOcorrenciaIndividualRequest> CriarIndividualRequest(int ALinha);
   void CriarHistorico(TnKivMovOcorrenciaIndividualRequest& AInd, int ALinha);
 
+  template <class F>
+  void LerIds(const QString& AAntes, const QString& ADepois, F&& ALinha);
+
   const TnKivMovOcorrenciasRequest& FRequest;
+  TnKivLeiturasPreparadas* FLeituras;
   std::unique_ptr<TnEstado> FEstado;
   QDateTime FDataNow;
   bool FExibirMsgDataLegal = false;

@@ -139,9 +139,10 @@ TnKivMovimentadorOcorrenciasResponse TnKivMovimentadorOcorrencias::Movimentar(Tn
   if (!AIgnorarTransacao) con.StartTransaction(1, true, false);
   try {
     const QList<QList<qint64>> lotes = TnKivUtilitarios::DividirEmLotes(ARequest.OcorrenciaIdList, TamanhoLote);
+    TnKivLeiturasPreparadas leituras;
     for (const QList<qint64>& lote : lotes) {
       ARequest.OcorrenciaIdList = lote;
-      TnKivMovOcorrenciaIndividualRequestGerador gerador(ARequest);
+      TnKivMovOcorrenciaIndividualRequestGerador gerador(ARequest, &leituras);
       TnKivMovOcorrenciaIndividualRequestList lista = gerador.Executar();
       if (qsizetype(lista.size()) != lote.size()) r.TemOcorrenciasJaRemovidas = true;
       if (gerador.ExibirMsgDataLegal()) r.ExibirMsgDataLegal = true;
@@ -271,6 +272,21 @@ std::vector<TnItemSet> ItensSet(const TnKivMovOcorrenciaIndividualRequest& AReq)
   return r;
 }
 
+// A value as the text that tells it apart from any other value of its column in a grouping key: dates by their day
+// and millisecond numbers (no formatting, no time zone), null as a character no text holds.
+void AcrescentarChave(QString& AChave, const QVariant& AValor) {
+  if (AValor.isNull()) {
+    AChave += u'\x1d';
+  } else if (AValor.typeId() == QMetaType::QDateTime) {
+    const QDateTime dt = AValor.toDateTime();
+    AChave += QString::number(dt.date().toJulianDay());
+    AChave += u'.';
+    AChave += QString::number(dt.time().msecsSinceStartOfDay());
+  } else {
+    AChave += AValor.toString();
+  }
+}
+
 // What tells two updates apart: their columns and values, and whether they set the status.
 QString ChaveSet(const std::vector<TnItemSet>& AItens, bool AStatus) {
   QString r = AStatus ? QStringLiteral("S") : QStringLiteral("-");
@@ -278,9 +294,7 @@ QString ChaveSet(const std::vector<TnItemSet>& AItens, bool AStatus) {
     r += u'\x1e';
     r += QLatin1String(i.Coluna);
     r += u'\x1f';
-    if (i.Valor.isNull()) r += u'\x1d';
-    else if (i.Valor.typeId() == QMetaType::QDateTime) r += FormatarDataHoraSQL(i.Valor.toDateTime().date(), i.Valor.toDateTime().time());
-    else r += i.Valor.toString();
+    AcrescentarChave(r, i.Valor);
   }
   return r;
 }
@@ -381,9 +395,7 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
       valores.remove(0, 2);  // the ids go per row
       QString chave;
       for (const QVariant& v : valores) {
-        chave += v.isNull() ? QString(u'\x1d') : v.typeId() == QMetaType::QDateTime
-                                                    ? FormatarDataHoraSQL(v.toDateTime().date(), v.toDateTime().time())
-                                                    : v.toString();
+        AcrescentarChave(chave, v);
         chave += u'\x1f';
       }
       auto it = indiceHistorico.constFind(chave);
@@ -412,19 +424,43 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
     // History ids for the whole chunk at once, from the sequence.
     const QList<qint64> idsHistorico =
         Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLOCORRENCIAHISTORICOS"), comHistorico);
-    TnComandoPreparado& ins = c.Comando(InsertVarias(
-        kTmpOcorrencias, QStringLiteral("ID, STATUS, GRUPO, GRUPOCK, HISTID, HISTOCORRENCIA, GRUPOHIST"), 7, n));
+    // The chunk's rows reach the database as one JSON text: a placeholder per value costs more to bind than the
+    // statement costs to run.
+    static const QStringList kTipos = {QStringLiteral("BIGINT"),  QStringLiteral("INTEGER"), QStringLiteral("INTEGER"),
+                                       QStringLiteral("INTEGER"), QStringLiteral("BIGINT"),  QStringLiteral("BIGINT"),
+                                       QStringLiteral("INTEGER")};
+    TnComandoPreparado& ins =
+        c.Comando(QStringLiteral("insert into ") + kTmpOcorrencias +
+                  QStringLiteral(" (ID, STATUS, GRUPO, GRUPOCK, HISTID, HISTOCORRENCIA, GRUPOHIST) ") +
+                  nDMConexao().Dialeto().SelectLinhasJson(kTipos));
+    const auto inteiro = [](QString& ATexto, const QVariant& AValor) {
+      if (AValor.isNull()) ATexto += QLatin1String("null");
+      else ATexto += QString::number(AValor.toLongLong());
+    };
+    QString json;
+    json.reserve(n * 48 + 2);
+    json += u'[';
     int h = 0;
     for (int i = 0; i < n; ++i) {
       const TnLinhaTmp& l = linhas[size_t(i)];
-      ins.Definir(7 * i, l.Id);
-      ins.Definir(7 * i + 1, l.Status);
-      ins.Definir(7 * i + 2, l.Grupo);
-      ins.Definir(7 * i + 3, l.GrupoChecklist);
-      ins.Definir(7 * i + 4, l.GrupoHistorico.isNull() ? QVariant() : QVariant(idsHistorico[h++]));
-      ins.Definir(7 * i + 5, l.OcorrenciaHistorico);
-      ins.Definir(7 * i + 6, l.GrupoHistorico);
+      json += i ? QLatin1String(",[") : QLatin1String("[");
+      json += QString::number(l.Id);
+      json += u',';
+      inteiro(json, l.Status);
+      json += u',';
+      inteiro(json, l.Grupo);
+      json += u',';
+      inteiro(json, l.GrupoChecklist);
+      json += u',';
+      inteiro(json, l.GrupoHistorico.isNull() ? QVariant() : QVariant(idsHistorico[h++]));
+      json += u',';
+      inteiro(json, l.OcorrenciaHistorico);
+      json += u',';
+      inteiro(json, l.GrupoHistorico);
+      json += u']';
     }
+    json += u']';
+    ins.Definir(0, json);
     ins.Executar();
   }
   if (!pares.empty()) {

@@ -166,6 +166,14 @@ public:
     return QStringLiteral("CAST(? AS ") + ATipoSQL + u')';
   }
 
+  QString SelectLinhasJson(const QStringList& ATipos) const override {
+    QString r = QStringLiteral("SELECT ");
+    for (int k = 0; k < ATipos.size(); ++k)
+      r += (k ? QStringLiteral(", CAST(J.value->>") : QStringLiteral("CAST(J.value->>")) + QString::number(k) +
+           QStringLiteral(" AS ") + ATipos[k] + QStringLiteral(") AS C") + QString::number(k);
+    return r + QStringLiteral(" FROM json_array_elements(CAST(? AS json)) J");
+  }
+
   QString ComandoAtualizarEstatisticas(const QStringList& ATabelas) const override {
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     for (const QString& t : ATabelas)

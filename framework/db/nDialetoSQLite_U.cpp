@@ -198,6 +198,15 @@ public:
     ABanco.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
   }
 
+  QString SelectLinhasJson(const QStringList& ATipos) const override {
+    // JSON integers come back as SQLite integers and JSON nulls as NULL: the types need no cast.
+    QString r = QStringLiteral("SELECT ");
+    for (int k = 0; k < ATipos.size(); ++k)
+      r += (k ? QStringLiteral(", json_extract(J.value, '$[") : QStringLiteral("json_extract(J.value, '$[")) +
+           QString::number(k) + QStringLiteral("]') AS C") + QString::number(k);
+    return r + QStringLiteral(" FROM json_each(?) J");
+  }
+
   QSqlError ExecutarLote(QSqlDatabase& ABanco, const QString& ATexto) const override {
     // Qt's SQLite driver runs only the first statement of a text: hand the whole batch to SQLite itself.
     sqlite3* h = Handle(ABanco);

@@ -86,6 +86,10 @@ public:
     (void)ATipoSQL;
     return QStringLiteral("?");
   }
+  // A SELECT of the rows held by one placeholder bound to a JSON array of rows, each an array of integers or nulls
+  // ("[[7,1],[8,null]]"); column k is named Ck and typed ATipos[k] (a neutral integer type: BIGINT, INTEGER). Many
+  // rows reach the database as one bound text instead of one placeholder per value, which the drivers bind slowly.
+  virtual QString SelectLinhasJson(const QStringList& ATipos) const = 0;
   // The statement that refreshes the planner's figures of tables that have just grown a lot, so that the next
   // statements over them use their indexes; empty where the planner does without (SQLite). ATabelas: checked names.
   virtual QString ComandoAtualizarEstatisticas(const QStringList& ATabelas) const {
