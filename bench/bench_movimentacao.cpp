@@ -5,7 +5,9 @@
 //   "razão movimentação/preparado");
 // - row by row, the same prepared UPDATE with the values the engine wrote, plus one prepared INSERT of the row's
 //   history with the engine's own history values, its ids fetched from the sequence in one call (line
-//   "razão movimentação/linha a linha com histórico").
+//   "razão movimentação/linha a linha com histórico");
+// and, to show where the floor of a set-based movement lies, the engine's kind of statements alone with their values
+// known beforehand (lines "razão comandos em conjunto/preparado" and "razão movimentação/comandos em conjunto").
 // Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
 // Usage: bench_movimentacao [occurrences] [rounds]
 #include "app/nConfiguracaoUsuario_U.h"
@@ -13,6 +15,7 @@
 #include "db/Nutildb_U.h"
 #include "db/Nutilsequence_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 #include "db/nSchema_U.h"
 #include "nBenchComum.h"
 #include "occurrences/nKivMovimentadorOcorrencias_U.h"
@@ -177,6 +180,69 @@ double MedirLinhaALinhaComHistorico(TnDMConexao& con, const TnEscrito& AEscrito)
   return n / (t.nsecsElapsed() / 1e9);
 }
 
+// The set-based statements alone, their values known beforehand: per chunk of 100, the chunk's (id, status, history
+// id) rows into a work table from one JSON text, one UPDATE over the join and one INSERT ... SELECT of the history
+// rows. What the engine adds to this is reading each chunk's state and working out its rows; what this adds to the
+// prepared UPDATE is the history and the work table (line "razão movimentação/comandos em conjunto").
+double MedirComandosEmConjunto(TnDMConexao& con, const TnEscrito& AEscrito) {
+  Reabrir(con);
+  const int n = int(AEscrito.Ocorrencias.size());
+  con.ExecuteDirect(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS KIVTMPBENCH (ID BIGINT NOT NULL, STATUS INTEGER, "
+                                   "HISTID BIGINT)"));
+  con.ExecuteDirect(QStringLiteral("CREATE INDEX IF NOT EXISTS KIVTMPBENCH_ID ON KIVTMPBENCH (ID)"));
+  QString marcadores;
+  const QStringList tipos = {QStringLiteral("INTEGER"), QStringLiteral("VARCHAR"), QStringLiteral("VARCHAR"),
+                             QStringLiteral("TIMESTAMP"), QStringLiteral("INTEGER"), QStringLiteral("VARCHAR"),
+                             QStringLiteral("VARCHAR"), QStringLiteral("VARCHAR"), QStringLiteral("VARCHAR"),
+                             QStringLiteral("INTEGER"), QStringLiteral("CHAR(1)"), QStringLiteral("SMALLINT"),
+                             QStringLiteral("VARCHAR"), QStringLiteral("VARCHAR"), QStringLiteral("VARCHAR"),
+                             QStringLiteral("VARCHAR")};
+  for (const QString& t : tipos) marcadores += QStringLiteral(", ") + con.Dialeto().MarcadorTipado(t);
+  QElapsedTimer t;
+  t.start();
+  con.EmTransacao([&] {
+    QSqlQuery limpar = Preparar(con, QStringLiteral("delete from KIVTMPBENCH"));
+    QSqlQuery encher = Preparar(con, QStringLiteral("insert into KIVTMPBENCH (ID, STATUS, HISTID) ") +
+                                         con.Dialeto().SelectLinhasJson({QStringLiteral("BIGINT"), QStringLiteral("INTEGER"),
+                                                                         QStringLiteral("BIGINT")}));
+    QSqlQuery up = Preparar(con, QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set EDITADA=?, DATAFINALIZACAO=?, "
+                                                "STATUS=(select t.STATUS from KIVTMPBENCH t where t.ID=KIVOATIVIDADEOCORRENCIAS.ID) "
+                                                "where ID in (select ID from KIVTMPBENCH)"));
+    QSqlQuery hi = Preparar(con, QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, %1) select HISTID, ID%2 from "
+                                                "KIVTMPBENCH")
+                                     .arg(QLatin1String(kColunasHistorico), marcadores));
+    for (int ini = 0; ini < n; ini += 100) {
+      const int fim = std::min(n, ini + 100);
+      const QList<qint64> ids =
+          Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLOCORRENCIAHISTORICOS"), fim - ini);
+      QString json = QStringLiteral("[");
+      for (int i = ini; i < fim; ++i) {
+        const QVariantList& o = AEscrito.Ocorrencias[size_t(i)];
+        json += (i > ini ? QStringLiteral(",[") : QStringLiteral("[")) + o[0].toString() + u',' + o[3].toString() + u',' +
+                QString::number(ids[i - ini]) + u']';
+      }
+      json += u']';
+      Executar(con, limpar);
+      encher.bindValue(0, json);
+      Executar(con, encher);
+      // One movement, one value for every row of the chunk.
+      const QVariantList& o = AEscrito.Ocorrencias[size_t(ini)];
+      up.bindValue(0, o[1]);
+      up.bindValue(1, o[2]);
+      Executar(con, up);
+      const QVariantList& h = AEscrito.Historicos[size_t(ini)];
+      for (int c = 1; c < h.size(); ++c) hi.bindValue(c - 1, h[c]);
+      Executar(con, hi);
+    }
+  });
+  const double s = t.nsecsElapsed() / 1e9;
+  const int historicos = Nutildb::ExecutarSQL(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS"))
+                             ->Fields(0)
+                             .AsInteger();
+  if (historicos != n) throw Exception(QStringLiteral("esperados %1 históricos, gravados %2").arg(n).arg(historicos));
+  return n / s;
+}
+
 void Medir(const Nbench::TnBackend& ABackend, int n, int rodadas) {
   Nbench::TnBancoBench banco(ABackend, QStringLiteral("mov"));
   Nutil::DefinirPastaDados(banco.Pasta());
@@ -190,21 +256,27 @@ void Medir(const Nbench::TnBackend& ABackend, int n, int rodadas) {
   MedirPreparado(con, n / 10 + 1);  // warm-up
   double mov = MedirMovimentador(con, n);  // also the rows the second baseline writes again
   const TnEscrito escrito = LerEscrito(con);
-  double prep = 0, linhaALinha = 0;
+  double prep = 0, linhaALinha = 0, conjunto = 0;
   for (int r = 0; r < rodadas; ++r) {  // best of the rounds, alternating
     prep = std::max(prep, MedirPreparado(con, n));
     linhaALinha = std::max(linhaALinha, MedirLinhaALinhaComHistorico(con, escrito));
+    conjunto = std::max(conjunto, MedirComandosEmConjunto(con, escrito));
     mov = std::max(mov, MedirMovimentador(con, n));
   }
   const char* s = ABackend.Sufixo();
   std::printf("ocorrências: %d\n", n);
   std::printf("comando preparado     : %.0f ocorrências/s\n", prep);
   std::printf("linha a linha + histórico: %.0f ocorrências/s\n", linhaALinha);
+  std::printf("comandos em conjunto  : %.0f ocorrências/s\n", conjunto);
   std::printf("movimentação em lote  : %.0f ocorrências/s\n", mov);
   std::printf("razão movimentação/preparado%s: %.3f (a movimentação leva %.1f vezes o tempo do comando preparado)\n", s,
               mov / prep, prep / mov);
   std::printf("razão movimentação/linha a linha com histórico%s: %.3f (%.1f vezes o tempo)\n", s, mov / linhaALinha,
               linhaALinha / mov);
+  std::printf("razão comandos em conjunto/preparado%s: %.3f (o mínimo da escrita em conjunto, histórico incluído)\n", s,
+              conjunto / prep);
+  std::printf("razão movimentação/comandos em conjunto%s: %.3f (%.1f vezes o tempo)\n", s, mov / conjunto,
+              conjunto / mov);
   Ndmconexao_u::Fechar();
 }
 
