@@ -682,6 +682,14 @@ struct TnColuna {
         if (id == QMetaType::QDate && Ref<QDate>(AValor).isValid())
           return Ordem(x, Ref<QDate>(AValor).toJulianDay());
         break;
+      case TnArmazem::DataHora:
+        if (id == QMetaType::QDateTime) {
+          const QDateTime& dt = Ref<QDateTime>(AValor);
+          qint64 p;
+          if (dt.isValid() && dt.timeSpec() == Qt::LocalTime && EmpacotarDataHora(dt.date(), dt.time(), p))
+            return Ordem(x, p);
+        }
+        break;
       case TnArmazem::Texto:
         if (id == QMetaType::QString) return QString::compare(Textos[x], Ref<QString>(AValor), Qt::CaseSensitive);
         break;
@@ -879,6 +887,9 @@ struct TnClientDataSet::Impl {
       break;
     case TnArmazem::Real:
       if (id == QMetaType::Double) return col.GravarPalavra(s, std::bit_cast<qint64>(Ref<double>(AValor)));
+      // SQLite gives whole numbers of a real column as integers
+      if (id == QMetaType::LongLong) return col.GravarPalavra(s, std::bit_cast<qint64>(double(Ref<qlonglong>(AValor))));
+      if (id == QMetaType::Int) return col.GravarPalavra(s, std::bit_cast<qint64>(double(Ref<int>(AValor))));
       break;
     case TnArmazem::Texto:
       if (id == QMetaType::QString) return col.GravarPalavra(s, col.Internado(Ref<QString>(AValor)));
@@ -1495,7 +1506,7 @@ void TnClientDataSet::ClearFields() {
 bool TnClientDataSet::Active() const { return FImpl->Ativo; }
 TnDataSetState TnClientDataSet::State() const { return FImpl->Estado; }
 
-void TnClientDataSet::CarregarLinha(QVector<QVariant> AValores) {
+void TnClientDataSet::CarregarLinha(const QVector<QVariant>& AValores) {
   auto& d = *FImpl;
   const int n = int(d.Campos.size());
   if (n == 0) throw Exception(QStringLiteral("Nenhum campo definido para carregar linhas."));
