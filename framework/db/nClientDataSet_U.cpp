@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QTimeZone>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -433,7 +434,7 @@ TnArmazem ArmazemDe(TnFieldType ATipo) {
 }
 
 constexpr qint64 kMsDia = 86400000;
-constexpr qint64 kDiaJulianoMaximo = qint64(1) << 40;  // far beyond any calendar date a row holds
+constexpr qint64 kDiaJulianoMaximo = 100000000000;  // far beyond any date a row holds; x kMsDia fits 63 bits
 
 // A wall-clock moment as day number and milliseconds of the day: ordered as the moments, turned into a local
 // QDateTime only when read.
@@ -453,6 +454,24 @@ QDateTime DesempacotarDataHora(qint64 AValor) {
   }
   return QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
+
+// The last local date-times built from packed values, by value: building one asks the system for the local
+// time zone (microseconds each), and agenda dates repeat. Like the cursor, not for reads from several threads.
+struct TnCacheDataHora {
+  static constexpr size_t N = 256;
+  std::array<qint64, N> Chaves;
+  std::array<QDateTime, N> Valores;
+  TnCacheDataHora() { Chaves.fill(std::numeric_limits<qint64>::min()); }  // never a packed value
+
+  QDateTime Ler(qint64 AValor) {
+    const size_t h = size_t((quint64(AValor) * 0x9E3779B97F4A7C15ULL) >> 56);
+    if (Chaves[h] != AValor) {
+      Valores[h] = DesempacotarDataHora(AValor);
+      Chaves[h] = AValor;
+    }
+    return Valores[h];
+  }
+};
 
 template <class T>
 int Ordem(const T& x, const T& y) {
@@ -474,6 +493,8 @@ struct TnColuna {
   QVector<QString> Textos;
   QHash<QString, qint64> IndiceTextos;
   bool Internar = true;
+
+  mutable std::unique_ptr<TnCacheDataHora> Datas;  // DataHora columns, made on the first read
 
   explicit TnColuna(TnFieldType ATipo) : Campo(ATipo), Armazem(ArmazemDe(ATipo)) {
     if (Armazem == TnArmazem::Texto) Textos.push_back(QString());
@@ -635,7 +656,9 @@ struct TnColuna {
     case TnArmazem::Real: return QVariant(std::bit_cast<double>(v));
     case TnArmazem::Logico: return QVariant(v != 0);
     case TnArmazem::Data: return QVariant(QDate::fromJulianDay(v));
-    case TnArmazem::DataHora: return QVariant(DesempacotarDataHora(v));
+    case TnArmazem::DataHora:
+      if (!Datas) Datas = std::make_unique<TnCacheDataHora>();
+      return QVariant(Datas->Ler(v));
     case TnArmazem::Texto: return QVariant(Textos[v]);
     case TnArmazem::Variante: break;
     }
@@ -782,11 +805,6 @@ struct TnClientDataSet::Impl {
 
   TnDataSetProvider* Provedor = nullptr;
   TnClientDataSetModel* Modelo = nullptr;
-
-  static const QVariant& Nulo() {
-    static const QVariant n;
-    return n;
-  }
 
   // ---- helpers
   void Disparar(const TnEvento<TnClientDataSet&>& AEvento) { AEvento(*Q); }
