@@ -941,6 +941,13 @@ struct TnClientDataSet::Impl {
     return Valor(s, ACampo);
   }
 
+  bool CampoNulo(int ACampo) const {
+    if (SlotFiltro < 0 && Editando()) return ACampo >= Buffer.size() || EhNulo(Buffer[ACampo]);
+    const int s = SlotAtual();
+    if (s < 0 || size_t(ACampo) >= Colunas.size()) return true;
+    return Colunas[size_t(ACampo)].Nula(size_t(s));
+  }
+
   QVariant ValorAntigo(int ACampo) const {
     if (SlotFiltro < 0 && Estado == TnDataSetState::dsInsert) return {};
     const int s = (SlotFiltro < 0 && Estado == TnDataSetState::dsEdit) ? SlotEdicao : SlotAtual();
@@ -1361,7 +1368,7 @@ void TnField::SetValue(const QVariant& AValue) {
 
 QVariant TnField::OldValue() const { return FDataSet->D().ValorAntigo(FIndex); }
 
-bool TnField::IsNull() const { return EhNulo(FDataSet->D().ValorCampo(FIndex)); }
+bool TnField::IsNull() const { return FDataSet->D().CampoNulo(FIndex); }
 
 void TnField::Clear() { SetValue(QVariant()); }
 
