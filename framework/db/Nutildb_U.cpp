@@ -159,11 +159,12 @@ void Carregar(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql,
   } else if (ADataSet.FieldCount() != n) {
     throw Exception(QStringLiteral("O comando devolveu colunas diferentes das do conjunto de dados."));
   }
-  // Rows go into the closed dataset; FinalizarCarga opens it once, with every row there.
+  // Rows go into the closed dataset; FinalizarCarga opens it once, with every row there. The dataset keeps the
+  // values, not the vector: one vector serves every row.
+  QVector<QVariant> linha(n);
   while (q.next()) {
-    QVector<QVariant> linha(n);
     for (int i = 0; i < n; ++i) linha[i] = q.value(i);
-    ADataSet.CarregarLinha(std::move(linha));
+    ADataSet.CarregarLinha(linha);
   }
   ADataSet.FinalizarCarga();
 }

@@ -4,9 +4,12 @@
 #include "db/nDataSetFiltro_U.h"
 #include "db/nProvider_U.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QTimeZone>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -403,12 +406,347 @@ QString nTextoExibicao(TnFieldType AType, const QVariant& AValue, const QString&
 // Dataset internals
 // ---------------------------------------------------------------------------------------------------------------
 namespace {
+
+// Rows are stored by column: one 64-bit word per cell (integers, booleans, doubles, dates as a packed day and
+// time, texts as an index into the column's pool of texts) and one flag byte per cell. A value that does not fit
+// its column (an invalid date, a date-time in another zone, a type the field does not convert to) goes to the
+// column's list of loose values; blob and untyped columns keep one QVariant per row.
+constexpr quint8 kCelulaNula = 1;
+constexpr quint8 kCelulaSolta = 2;  // the word is an index into TnColuna::Soltos
+
+enum class TnArmazem : quint8 { Inteiro, Real, Logico, Data, DataHora, Texto, Variante };
+
+TnArmazem ArmazemDe(TnFieldType ATipo) {
+  switch (ATipo) {
+  case TnFieldType::ftString:
+  case TnFieldType::ftMemo: return TnArmazem::Texto;
+  case TnFieldType::ftSmallint:
+  case TnFieldType::ftInteger:
+  case TnFieldType::ftLargeint: return TnArmazem::Inteiro;
+  case TnFieldType::ftFloat: return TnArmazem::Real;
+  case TnFieldType::ftBoolean: return TnArmazem::Logico;
+  case TnFieldType::ftDate: return TnArmazem::Data;
+  case TnFieldType::ftDateTime: return TnArmazem::DataHora;
+  case TnFieldType::ftBlob:
+  case TnFieldType::ftUnknown: break;
+  }
+  return TnArmazem::Variante;
+}
+
+constexpr qint64 kMsDia = 86400000;
+constexpr qint64 kDiaJulianoMaximo = 100000000000;  // far beyond any date a row holds; x kMsDia fits 63 bits
+
+// A wall-clock moment as day number and milliseconds of the day: ordered as the moments, turned into a local
+// QDateTime only when read.
+bool EmpacotarDataHora(const QDate& AData, const QTime& AHora, qint64& AValor) {
+  const qint64 jd = AData.toJulianDay();
+  if (jd <= -kDiaJulianoMaximo || jd >= kDiaJulianoMaximo || !AHora.isValid()) return false;
+  AValor = jd * kMsDia + AHora.msecsSinceStartOfDay();
+  return true;
+}
+
+QDateTime DesempacotarDataHora(qint64 AValor) {
+  qint64 jd = AValor / kMsDia;
+  qint64 ms = AValor % kMsDia;
+  if (ms < 0) {
+    ms += kMsDia;
+    --jd;
+  }
+  return QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+// The last local date-times built from packed values, by value: building one asks the system for the local
+// time zone (microseconds each), and agenda dates repeat. Like the cursor, not for reads from several threads.
+struct TnCacheDataHora {
+  static constexpr size_t N = 256;
+  std::array<qint64, N> Chaves;
+  std::array<QDateTime, N> Valores;
+  TnCacheDataHora() { Chaves.fill(std::numeric_limits<qint64>::min()); }  // never a packed value
+
+  QDateTime Ler(qint64 AValor) {
+    const size_t h = size_t((quint64(AValor) * 0x9E3779B97F4A7C15ULL) >> 56);
+    if (Chaves[h] != AValor) {
+      Valores[h] = DesempacotarDataHora(AValor);
+      Chaves[h] = AValor;
+    }
+    return Valores[h];
+  }
+};
+
+template <class T>
+int Ordem(const T& x, const T& y) {
+  return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+struct TnColuna {
+  TnFieldType Campo = TnFieldType::ftUnknown;
+  TnArmazem Armazem = TnArmazem::Variante;
+
+  std::vector<qint64> Dados;        // typed columns
+  std::vector<quint8> Marcas;       // typed columns: kCelulaNula / kCelulaSolta
+  std::vector<QVariant> Variantes;  // Variante columns
+  std::vector<QVariant> Soltos;     // values of typed cells that do not fit the column
+  std::vector<qint64> SoltosLivres;
+
+  // Pool of texts: index 0 is the null text. Texts repeat (companies, titles, flows): each distinct one is kept
+  // once while the column keeps finding repeats; a column of mostly distinct texts stops looking them up.
+  QVector<QString> Textos;
+  QHash<QString, qint64> IndiceTextos;
+  bool Internar = true;
+
+  mutable std::unique_ptr<TnCacheDataHora> Datas;  // DataHora columns, made on the first read
+
+  explicit TnColuna(TnFieldType ATipo) : Campo(ATipo), Armazem(ArmazemDe(ATipo)) {
+    if (Armazem == TnArmazem::Texto) Textos.push_back(QString());
+  }
+
+  size_t Tamanho() const { return Armazem == TnArmazem::Variante ? Variantes.size() : Dados.size(); }
+
+  void Reservar(size_t N) {
+    if (Armazem == TnArmazem::Variante) {
+      Variantes.reserve(N);
+    } else {
+      Dados.reserve(N);
+      Marcas.reserve(N);
+    }
+  }
+
+  void Acrescentar() {
+    if (Armazem == TnArmazem::Variante) {
+      Variantes.emplace_back();
+    } else {
+      Dados.push_back(0);
+      Marcas.push_back(kCelulaNula);
+    }
+  }
+
+  void RemoverUltima() {
+    if (Armazem == TnArmazem::Variante) {
+      Variantes.pop_back();
+    } else {
+      LiberarSolto(Dados.size() - 1);
+      Dados.pop_back();
+      Marcas.pop_back();
+    }
+  }
+
+  bool Nula(size_t S) const {
+    if (Armazem == TnArmazem::Variante) return EhNulo(Variantes[S]);
+    if (Marcas[S] & kCelulaNula) return true;
+    return (Marcas[S] & kCelulaSolta) && EhNulo(Soltos[size_t(Dados[S])]);
+  }
+
+  // A typed word can be read directly (not null, not loose).
+  bool Direta(size_t S) const { return Armazem != TnArmazem::Variante && Marcas[S] == 0; }
+
+  qint64 Internado(const QString& ATexto) {
+    if (ATexto.isNull()) return 0;
+    if (Internar) {
+      const auto it = IndiceTextos.constFind(ATexto);
+      if (it != IndiceTextos.cend()) return it.value();
+    }
+    const qint64 i = Textos.size();
+    Textos.push_back(ATexto);
+    if (Internar) {
+      IndiceTextos.insert(ATexto, i);
+      // Mostly distinct texts: looking them up costs more than it saves.
+      if ((i & 4095) == 0 && i > 4096 && size_t(i) * 2 > Dados.size()) {
+        Internar = false;
+        IndiceTextos = {};
+      }
+    }
+    return i;
+  }
+
+  void LiberarSolto(size_t S) {
+    if (!(Marcas[S] & kCelulaSolta)) return;
+    Soltos[size_t(Dados[S])] = QVariant();
+    SoltosLivres.push_back(Dados[S]);
+    Marcas[S] = kCelulaNula;
+  }
+
+  void GravarSolto(size_t S, const QVariant& AValor) {
+    if (Marcas[S] & kCelulaSolta) {
+      Soltos[size_t(Dados[S])] = AValor;
+      return;
+    }
+    qint64 i;
+    if (!SoltosLivres.empty()) {
+      i = SoltosLivres.back();
+      SoltosLivres.pop_back();
+      Soltos[size_t(i)] = AValor;
+    } else {
+      i = qint64(Soltos.size());
+      Soltos.push_back(AValor);
+    }
+    Dados[S] = i;
+    Marcas[S] = kCelulaSolta;
+  }
+
+  void GravarPalavra(size_t S, qint64 AValor) {
+    LiberarSolto(S);
+    Dados[S] = AValor;
+    Marcas[S] = 0;
+  }
+
+  void GravarNulo(size_t S) {
+    if (Armazem == TnArmazem::Variante) {
+      Variantes[S] = QVariant();
+      return;
+    }
+    LiberarSolto(S);
+    Marcas[S] = kCelulaNula;
+  }
+
+  // Stores a value already in the field's type (nConverterValor); anything else is kept as it is, loose.
+  void Gravar(size_t S, const QVariant& AValor) {
+    if (Armazem == TnArmazem::Variante) {
+      Variantes[S] = AValor;
+      return;
+    }
+    if (EhNulo(AValor)) {
+      GravarNulo(S);
+      return;
+    }
+    const int id = AValor.typeId();
+    switch (Armazem) {
+    case TnArmazem::Inteiro:
+      if (Campo == TnFieldType::ftLargeint ? id == QMetaType::LongLong : id == QMetaType::Int)
+        return GravarPalavra(S, Campo == TnFieldType::ftLargeint ? Ref<qlonglong>(AValor) : Ref<int>(AValor));
+      break;
+    case TnArmazem::Real:
+      if (id == QMetaType::Double) return GravarPalavra(S, std::bit_cast<qint64>(Ref<double>(AValor)));
+      break;
+    case TnArmazem::Logico:
+      if (id == QMetaType::Bool) return GravarPalavra(S, Ref<bool>(AValor) ? 1 : 0);
+      break;
+    case TnArmazem::Data:
+      if (id == QMetaType::QDate) {
+        const QDate& d = Ref<QDate>(AValor);
+        qint64 p;
+        if (d.isValid() && EmpacotarDataHora(d, QTime(0, 0), p)) return GravarPalavra(S, d.toJulianDay());
+      }
+      break;
+    case TnArmazem::DataHora:
+      if (id == QMetaType::QDateTime) {
+        const QDateTime& dt = Ref<QDateTime>(AValor);
+        qint64 p;
+        if (dt.isValid() && dt.timeSpec() == Qt::LocalTime && EmpacotarDataHora(dt.date(), dt.time(), p))
+          return GravarPalavra(S, p);
+      }
+      break;
+    case TnArmazem::Texto:
+      if (id == QMetaType::QString) return GravarPalavra(S, Internado(Ref<QString>(AValor)));
+      break;
+    case TnArmazem::Variante: break;
+    }
+    GravarSolto(S, AValor);
+  }
+
+  QVariant Ler(size_t S) const {
+    if (Armazem == TnArmazem::Variante) return Variantes[S];
+    const quint8 m = Marcas[S];
+    if (m & kCelulaNula) return {};
+    if (m & kCelulaSolta) return Soltos[size_t(Dados[S])];
+    const qint64 v = Dados[S];
+    switch (Armazem) {
+    case TnArmazem::Inteiro:
+      if (Campo == TnFieldType::ftLargeint) return QVariant(qlonglong(v));
+      return QVariant(int(v));
+    case TnArmazem::Real: return QVariant(std::bit_cast<double>(v));
+    case TnArmazem::Logico: return QVariant(v != 0);
+    case TnArmazem::Data: return QVariant(QDate::fromJulianDay(v));
+    case TnArmazem::DataHora:
+      if (!Datas) Datas = std::make_unique<TnCacheDataHora>();
+      return QVariant(Datas->Ler(v));
+    case TnArmazem::Texto: return QVariant(Textos[v]);
+    case TnArmazem::Variante: break;
+    }
+    return {};
+  }
+
+  // The text of a direct text cell (no copy); null for any other cell.
+  const QString* Texto(size_t S) const {
+    if (Armazem != TnArmazem::Texto || Marcas[S] != 0) return nullptr;
+    return &Textos[Dados[S]];
+  }
+
+  // Orders two cells as nCompararValores orders their values.
+  int Comparar(size_t A, size_t B) const {
+    if (Armazem == TnArmazem::Variante || ((Marcas[A] | Marcas[B]) & kCelulaSolta))
+      return nCompararValores(Campo, Ler(A), Ler(B));
+    const bool na = Marcas[A] & kCelulaNula, nb = Marcas[B] & kCelulaNula;
+    if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
+    const qint64 x = Dados[A], y = Dados[B];
+    switch (Armazem) {
+    case TnArmazem::Real: return Ordem(std::bit_cast<double>(x), std::bit_cast<double>(y));
+    case TnArmazem::Texto: return x == y ? 0 : QString::compare(Textos[x], Textos[y], Qt::CaseSensitive);
+    default: return Ordem(x, y);
+    }
+  }
+
+  // Orders a cell against a value already in the field's type (a search key).
+  int Comparar(size_t S, const QVariant& AValor) const {
+    if (Direta(S) && !EhNulo(AValor)) {
+      const qint64 x = Dados[S];
+      const int id = AValor.typeId();
+      switch (Armazem) {
+      case TnArmazem::Inteiro:
+        if (id == QMetaType::LongLong) return Ordem(x, qint64(Ref<qlonglong>(AValor)));
+        if (id == QMetaType::Int) return Ordem(x, qint64(Ref<int>(AValor)));
+        break;
+      case TnArmazem::Real:
+        if (id == QMetaType::Double) return Ordem(std::bit_cast<double>(x), Ref<double>(AValor));
+        break;
+      case TnArmazem::Logico:
+        if (id == QMetaType::Bool) return Ordem(x != 0, Ref<bool>(AValor));
+        break;
+      case TnArmazem::Data:
+        if (id == QMetaType::QDate && Ref<QDate>(AValor).isValid())
+          return Ordem(x, Ref<QDate>(AValor).toJulianDay());
+        break;
+      case TnArmazem::DataHora:
+        if (id == QMetaType::QDateTime) {
+          const QDateTime& dt = Ref<QDateTime>(AValor);
+          qint64 p;
+          if (dt.isValid() && dt.timeSpec() == Qt::LocalTime && EmpacotarDataHora(dt.date(), dt.time(), p))
+            return Ordem(x, p);
+        }
+        break;
+      case TnArmazem::Texto:
+        if (id == QMetaType::QString) return QString::compare(Textos[x], Ref<QString>(AValor), Qt::CaseSensitive);
+        break;
+      default: break;
+      }
+    }
+    return nCompararValores(Campo, Ler(S), AValor);
+  }
+
+  // Moves the cell S of AOrigem to the end of this column (same field type).
+  void AcrescentarDe(const TnColuna& AOrigem, size_t S) {
+    Acrescentar();
+    const size_t n = Tamanho() - 1;
+    if (Armazem == TnArmazem::Variante) {
+      Variantes[n] = AOrigem.Variantes[S];
+    } else if (AOrigem.Marcas[S] == 0) {
+      Dados[n] = AOrigem.Dados[S];
+      Marcas[n] = 0;
+    } else if (AOrigem.Marcas[S] & kCelulaSolta) {
+      GravarSolto(n, AOrigem.Soltos[size_t(AOrigem.Dados[S])]);
+    }
+  }
+};
+
+// Per row: its state in the change log; what a pending change needs besides (order and former values) is kept
+// aside, for the few rows that have one.
 struct TnLinha {
-  QVector<QVariant> Valores;
-  QVector<QVariant> Originais;  // values before the first pending change (modified or deleted rows)
-  qint64 Seq = 0;               // order of the first pending change
   TnStatusLinha Status = TnStatusLinha::usUnmodified;
   bool Excluida = false;  // gone from the data: deleted (pending) or discarded
+};
+
+struct TnPendencia {
+  qint64 Seq = 0;               // order of the first pending change
+  QVector<QVariant> Originais;  // values before the first pending change (modified or deleted rows)
 };
 
 }  // namespace
@@ -423,8 +761,10 @@ struct TnClientDataSet::Impl {
   bool AbertoNotificado = false;
   TnDataSetState Estado = TnDataSetState::dsInactive;
 
-  // Rows by slot; the slot is the bookmark and is never reused until Close.
+  // Rows by slot; the slot is the bookmark and is never reused until Close. Values by column, one per field.
   std::vector<TnLinha> Linhas;
+  std::vector<TnColuna> Colunas;
+  std::unordered_map<int, TnPendencia> Pendencias;  // slot -> its pending change
   QVector<int> Natural;  // slots in load/insert order (deleted ones too, until merged)
   QVector<int> Ordem;    // slots in index order, when an index is set
   QVector<int> Visiveis; // what the cursor walks: base order, minus deleted, master link and filter
@@ -466,11 +806,6 @@ struct TnClientDataSet::Impl {
   TnDataSetProvider* Provedor = nullptr;
   TnClientDataSetModel* Modelo = nullptr;
 
-  static const QVariant& Nulo() {
-    static const QVariant n;
-    return n;
-  }
-
   // ---- helpers
   void Disparar(const TnEvento<TnClientDataSet&>& AEvento) { AEvento(*Q); }
 
@@ -488,12 +823,129 @@ struct TnClientDataSet::Impl {
     return SlotCursor();
   }
 
-  const QVariant& ValorCampo(int ACampo) const {
-    if (SlotFiltro < 0 && Editando()) return ACampo < Buffer.size() ? Buffer[ACampo] : Nulo();
+  // ---- storage
+  // One column per field, made when rows first come (fields added since get null cells).
+  void GarantirColunas() {
+    if (Colunas.size() == Campos.size()) return;
+    if (Colunas.size() > Campos.size()) Colunas.clear();
+    for (size_t c = Colunas.size(); c < Campos.size(); ++c) {
+      Colunas.emplace_back(Campos[c]->DataType());
+      Colunas.back().Reservar(Linhas.size());
+      for (size_t s = 0; s < Linhas.size(); ++s) Colunas.back().Acrescentar();
+    }
+  }
+
+  void LimparDados() {
+    std::vector<TnLinha>().swap(Linhas);
+    std::vector<TnColuna>().swap(Colunas);
+    Pendencias.clear();
+  }
+
+  int NovaLinha() {
+    GarantirColunas();
+    for (auto& c : Colunas) c.Acrescentar();
+    Linhas.emplace_back();
+    return int(Linhas.size()) - 1;
+  }
+
+  // After a load: the spare room of the growing arrays goes back (up to half of what the rows hold).
+  void AjustarCapacidade() {
+    for (auto& c : Colunas) {
+      c.Dados.shrink_to_fit();
+      c.Marcas.shrink_to_fit();
+      c.Variantes.shrink_to_fit();
+      c.Textos.squeeze();
+    }
+    Linhas.shrink_to_fit();
+    Natural.squeeze();
+  }
+
+  void DescartarUltimaLinha() {
+    for (auto& c : Colunas) c.RemoverUltima();
+    Linhas.pop_back();
+  }
+
+  QVariant Valor(int ASlot, int ACampo) const {
+    if (ACampo < 0 || size_t(ACampo) >= Colunas.size()) return {};
+    return Colunas[size_t(ACampo)].Ler(size_t(ASlot));
+  }
+
+  QVector<QVariant> LerLinha(int ASlot) const {
+    QVector<QVariant> r(qsizetype(Campos.size()));
+    for (size_t c = 0; c < Colunas.size(); ++c) r[qsizetype(c)] = Colunas[c].Ler(size_t(ASlot));
+    return r;
+  }
+
+  void GravarLinha(int ASlot, const QVector<QVariant>& AValores) {
+    for (size_t c = 0; c < Colunas.size(); ++c)
+      Colunas[c].Gravar(size_t(ASlot), qsizetype(c) < AValores.size() ? AValores[qsizetype(c)] : QVariant());
+  }
+
+  void AnularLinha(int ASlot) {
+    for (auto& c : Colunas) c.GravarNulo(size_t(ASlot));
+  }
+
+  // A loaded value: converted to the field's type, the texts the databases give for dates read directly.
+  void CarregarCelula(int ASlot, int ACampo, const QVariant& AValor) {
+    TnColuna& col = Colunas[size_t(ACampo)];
+    const size_t s = size_t(ASlot);
+    if (!AValor.isValid() || AValor.isNull()) {
+      col.GravarNulo(s);
+      return;
+    }
+    const int id = AValor.typeId();
+    switch (col.Armazem) {
+    case TnArmazem::Inteiro:
+      if (id == QMetaType::LongLong || id == QMetaType::Int) {
+        const qint64 v = id == QMetaType::Int ? Ref<int>(AValor) : Ref<qlonglong>(AValor);
+        if (col.Campo == TnFieldType::ftLargeint ||
+            (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()))
+          return col.GravarPalavra(s, v);
+      }
+      break;
+    case TnArmazem::Real:
+      if (id == QMetaType::Double) return col.GravarPalavra(s, std::bit_cast<qint64>(Ref<double>(AValor)));
+      // SQLite gives whole numbers of a real column as integers
+      if (id == QMetaType::LongLong) return col.GravarPalavra(s, std::bit_cast<qint64>(double(Ref<qlonglong>(AValor))));
+      if (id == QMetaType::Int) return col.GravarPalavra(s, std::bit_cast<qint64>(double(Ref<int>(AValor))));
+      break;
+    case TnArmazem::Texto:
+      if (id == QMetaType::QString) return col.GravarPalavra(s, col.Internado(Ref<QString>(AValor)));
+      break;
+    case TnArmazem::Data:
+    case TnArmazem::DataHora:
+      if (id == QMetaType::QString) {
+        QDate d;
+        QTime t;
+        qint64 p;
+        if (LerDataHoraRapido(Ref<QString>(AValor), d, t) && EmpacotarDataHora(d, t, p))
+          return col.GravarPalavra(s, col.Armazem == TnArmazem::Data ? d.toJulianDay() : p);
+      }
+      break;
+    case TnArmazem::Logico:
+      if (id == QMetaType::QString && Ref<QString>(AValor).size() == 1) {
+        const QChar ch = Ref<QString>(AValor)[0];
+        if (ch == u'1' || ch == u'0') return col.GravarPalavra(s, ch == u'1' ? 1 : 0);
+      }
+      break;
+    case TnArmazem::Variante: break;
+    }
+    if (col.Campo == TnFieldType::ftUnknown || id == TipoCanonico(col.Campo)) col.Gravar(s, AValor);
+    else col.Gravar(s, nConverterValor(col.Campo, AValor));
+  }
+
+  QVariant ValorCampo(int ACampo) const {
+    if (SlotFiltro < 0 && Editando()) return ACampo < Buffer.size() ? Buffer[ACampo] : QVariant();
     const int s = SlotAtual();
-    if (s < 0) return Nulo();
-    const auto& v = Linhas[size_t(s)].Valores;
-    return ACampo < v.size() ? v[ACampo] : Nulo();
+    if (s < 0) return {};
+    return Valor(s, ACampo);
+  }
+
+  bool CampoNulo(int ACampo) const {
+    if (SlotFiltro < 0 && Editando()) return ACampo >= Buffer.size() || EhNulo(Buffer[ACampo]);
+    const int s = SlotAtual();
+    if (s < 0 || size_t(ACampo) >= Colunas.size()) return true;
+    return Colunas[size_t(ACampo)].Nula(size_t(s));
   }
 
   QVariant ValorAntigo(int ACampo) const {
@@ -504,8 +956,13 @@ struct TnClientDataSet::Impl {
     switch (l.Status) {
     case TnStatusLinha::usInserted: return {};
     case TnStatusLinha::usModified:
-    case TnStatusLinha::usDeleted: return ACampo < l.Originais.size() ? l.Originais[ACampo] : QVariant();
-    default: return ACampo < l.Valores.size() ? l.Valores[ACampo] : QVariant();
+    case TnStatusLinha::usDeleted: {
+      const auto it = Pendencias.find(s);
+      if (it == Pendencias.end()) return {};
+      const auto& o = it->second.Originais;
+      return ACampo < o.size() ? o[ACampo] : QVariant();
+    }
+    default: return Valor(s, ACampo);
     }
   }
 
@@ -567,10 +1024,8 @@ struct TnClientDataSet::Impl {
 
   // ---- ordering
   int CompararLinhas(int A, int B) const {
-    const auto& va = Linhas[size_t(A)].Valores;
-    const auto& vb = Linhas[size_t(B)].Valores;
     for (int c : IndiceCampos) {
-      const int r = nCompararValores(Tipo(c), va[c], vb[c]);
+      const int r = Colunas[size_t(c)].Comparar(size_t(A), size_t(B));
       if (r) return r;
     }
     return 0;
@@ -626,13 +1081,12 @@ struct TnClientDataSet::Impl {
     return true;
   }
 
-  bool CasaLigacao(const TnLinha& L) const {
+  bool CasaLigacao(int ASlot) const {
     if (!LigacaoValida) return false;
     for (int k = 0; k < IndicesDetalhe.size(); ++k) {
-      const int c = IndicesDetalhe[k];
-      const QVariant& v = L.Valores[c];
-      if (EhNulo(v) || EhNulo(ValoresLigacao[k])) return false;
-      if (nCompararValores(Tipo(c), v, ValoresLigacao[k]) != 0) return false;
+      const TnColuna& col = Colunas[size_t(IndicesDetalhe[k])];
+      if (col.Nula(size_t(ASlot)) || EhNulo(ValoresLigacao[k])) return false;
+      if (col.Comparar(size_t(ASlot), ValoresLigacao[k]) != 0) return false;
     }
     return true;
   }
@@ -640,9 +1094,9 @@ struct TnClientDataSet::Impl {
   bool PassaLinha(int ASlot) {
     const TnLinha& l = Linhas[size_t(ASlot)];
     if (l.Excluida) return false;
-    if (Mestre && !CasaLigacao(l)) return false;
+    if (Mestre && !CasaLigacao(ASlot)) return false;
     if (Filtrado) {
-      if (Filtro && !Filtro->Avaliar(l.Valores)) return false;
+      if (Filtro && !Filtro->Avaliar([this, ASlot](int c) { return Valor(ASlot, c); })) return false;
       if (Q->OnFilterRecord) {
         const int antes = SlotFiltro;
         SlotFiltro = ASlot;
@@ -674,12 +1128,7 @@ struct TnClientDataSet::Impl {
                  std::equal(IndicesDetalhe.begin(), IndicesDetalhe.end(), IndiceCampos.begin())) {
         // The index leads with the link fields: only the matching range is read.
         const auto comp = [this](int ASlot, const QVector<QVariant>& AChave) {
-          const auto& v = Linhas[size_t(ASlot)].Valores;
-          for (int k = 0; k < AChave.size(); ++k) {
-            const int r = nCompararValores(Tipo(IndicesDetalhe[k]), v[IndicesDetalhe[k]], AChave[k]);
-            if (r) return r;
-          }
-          return 0;
+          return CompararPrefixo(ASlot, IndicesDetalhe, AChave);
         };
         ini = std::lower_bound(base.begin(), base.end(), ValoresLigacao,
                                [&](int s, const QVector<QVariant>& ch) { return comp(s, ch) < 0; }) -
@@ -696,7 +1145,7 @@ struct TnClientDataSet::Impl {
       const int s = base[i];
       const TnLinha& l = Linhas[size_t(s)];
       if (l.Excluida) continue;
-      if (Mestre && !CasaLigacao(l)) continue;
+      if (Mestre && !CasaLigacao(s)) continue;
       if (filtrar && !PassaLinha(s)) continue;
       novo.push_back(s);
     }
@@ -747,33 +1196,45 @@ struct TnClientDataSet::Impl {
   }
 
   // ---- change log
-  void MarcarAlterada(TnLinha& L, TnStatusLinha AStatus) {
-    if (L.Status == TnStatusLinha::usUnmodified) {
-      L.Seq = ProxSeq++;
+  // The first pending change of an unchanged row takes the next place in the log and, unless it is an insert,
+  // keeps the row's values as they were.
+  void MarcarAlterada(int ASlot, TnStatusLinha AStatus) {
+    TnLinha& l = Linhas[size_t(ASlot)];
+    if (l.Status == TnStatusLinha::usUnmodified) {
+      TnPendencia& p = Pendencias[ASlot];
+      p.Seq = ProxSeq++;
+      if (AStatus != TnStatusLinha::usInserted) p.Originais = LerLinha(ASlot);
       ++Alteracoes;
     }
-    L.Status = AStatus;
+    l.Status = AStatus;
   }
 
-  // Reverts one row's pending change; true when the data (not only the log) changed.
-  void Desfazer(TnLinha& L) {
-    switch (L.Status) {
+  // Drops a row's pending change from the log (its values stay as they are).
+  void Aceitar(int ASlot) {
+    TnLinha& l = Linhas[size_t(ASlot)];
+    if (l.Status == TnStatusLinha::usUnmodified) return;
+    l.Status = TnStatusLinha::usUnmodified;
+    Pendencias.erase(ASlot);
+    --Alteracoes;
+  }
+
+  // Reverts one row's pending change.
+  void Desfazer(int ASlot) {
+    TnLinha& l = Linhas[size_t(ASlot)];
+    switch (l.Status) {
     case TnStatusLinha::usInserted:
-      L.Excluida = true;
+      l.Excluida = true;
       break;
     case TnStatusLinha::usModified:
-      L.Valores = L.Originais;
+    case TnStatusLinha::usDeleted: {
+      const auto it = Pendencias.find(ASlot);
+      if (it != Pendencias.end()) GravarLinha(ASlot, it->second.Originais);
+      l.Excluida = false;
       break;
-    case TnStatusLinha::usDeleted:
-      L.Valores = L.Originais;
-      L.Excluida = false;
-      break;
+    }
     case TnStatusLinha::usUnmodified: return;
     }
-    L.Originais.clear();
-    L.Status = TnStatusLinha::usUnmodified;
-    L.Seq = 0;
-    --Alteracoes;
+    Aceitar(ASlot);
   }
 
   void ReconstruirTudo() {
@@ -805,9 +1266,8 @@ struct TnClientDataSet::Impl {
   }
 
   int CompararPrefixo(int ASlot, const QVector<int>& ACampos, const QVector<QVariant>& AChave) const {
-    const auto& v = Linhas[size_t(ASlot)].Valores;
     for (int k = 0; k < AChave.size(); ++k) {
-      const int r = nCompararValores(Tipo(ACampos[k]), v[ACampos[k]], AChave[k]);
+      const int r = Colunas[size_t(ACampos[k])].Comparar(size_t(ASlot), AChave[k]);
       if (r) return r;
     }
     return 0;
@@ -838,23 +1298,25 @@ struct TnClientDataSet::Impl {
       return BuscarIndice(chave);
     const Qt::CaseSensitivity cs = ACaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (int p = 0; p < Visiveis.size(); ++p) {
-      const auto& v = Linhas[size_t(Visiveis[p])].Valores;
+      const size_t s = size_t(Visiveis[p]);
       bool ok = true;
       for (int k = 0; k < campos.size() && ok; ++k) {
-        const int c = campos[k];
-        const QVariant& a = v[c];
+        const TnColuna& col = Colunas[size_t(campos[k])];
         const QVariant& b = chave[k];
-        if (EhNulo(b) || EhNulo(a)) {
-          ok = EhNulo(a) && EhNulo(b);
+        const bool nulaA = col.Nula(s);
+        if (EhNulo(b) || nulaA) {
+          ok = nulaA && EhNulo(b);
           continue;
         }
-        const TnFieldType t = Tipo(c);
+        const TnFieldType t = col.Campo;
         if ((ACaseInsensitive || AParcial) && (t == TnFieldType::ftString || t == TnFieldType::ftMemo)) {
-          const QString& ta = a.typeId() == QMetaType::QString ? Ref<QString>(a) : TextoDe(a);
+          const QString* direto = col.Texto(s);
+          const QString ta = direto ? QString() : TextoDe(col.Ler(s));
           const QString& tb = Ref<QString>(b);
-          ok = AParcial ? ta.startsWith(tb, cs) : ta.compare(tb, cs) == 0;
+          const QString& a = direto ? *direto : ta;
+          ok = AParcial ? a.startsWith(tb, cs) : a.compare(tb, cs) == 0;
         } else {
-          ok = nCompararValores(t, a, b) == 0;
+          ok = col.Comparar(s, b) == 0;
         }
       }
       if (ok) return p;
@@ -906,7 +1368,7 @@ void TnField::SetValue(const QVariant& AValue) {
 
 QVariant TnField::OldValue() const { return FDataSet->D().ValorAntigo(FIndex); }
 
-bool TnField::IsNull() const { return EhNulo(FDataSet->D().ValorCampo(FIndex)); }
+bool TnField::IsNull() const { return FDataSet->D().CampoNulo(FIndex); }
 
 void TnField::Clear() { SetValue(QVariant()); }
 
@@ -1017,6 +1479,7 @@ void TnClientDataSet::CreateDataSet() {
   auto& d = *FImpl;
   if (d.Campos.empty()) throw Exception(QStringLiteral("Nenhum campo definido para criar o conjunto de dados."));
   if (d.Ativo || !d.Linhas.empty()) Close();
+  d.GarantirColunas();
   d.ResolverIndice();
   d.VincularFiltro();
   d.Ativo = true;
@@ -1038,7 +1501,7 @@ void TnClientDataSet::Close() {
   d.Buffer.clear();
   d.SlotEdicao = -1;
   d.SlotFixo = -1;
-  std::vector<TnLinha>().swap(d.Linhas);
+  d.LimparDados();
   d.Natural = {};
   d.Ordem = {};
   d.Visiveis = {};
@@ -1058,6 +1521,7 @@ void TnClientDataSet::ClearFields() {
   if (d.Ativo) throw Exception(QStringLiteral("Feche o conjunto de dados antes de remover os campos."));
   FMappers.clear();
   d.Campos.clear();
+  d.Colunas.clear();
   d.IndiceCampos.clear();
   d.IndicesDetalhe.clear();
   if (d.Filtro) d.Filtro = std::make_unique<TnFiltroDataSet>(d.FiltroTexto);
@@ -1067,29 +1531,27 @@ void TnClientDataSet::ClearFields() {
 bool TnClientDataSet::Active() const { return FImpl->Ativo; }
 TnDataSetState TnClientDataSet::State() const { return FImpl->Estado; }
 
-void TnClientDataSet::CarregarLinha(QVector<QVariant> AValores) {
+void TnClientDataSet::CarregarLinha(const QVector<QVariant>& AValores) {
   auto& d = *FImpl;
   const int n = int(d.Campos.size());
   if (n == 0) throw Exception(QStringLiteral("Nenhum campo definido para carregar linhas."));
   if (AValores.size() > n)
     throw Exception(QStringLiteral("Linha com %1 valores para %2 campos.").arg(AValores.size()).arg(n));
-  if (AValores.size() < n) AValores.resize(n);
-  for (int i = 0; i < n; ++i) {
-    QVariant& v = AValores[i];
-    if (!v.isValid()) continue;
-    const TnFieldType t = d.Campos[size_t(i)]->DataType();
-    if (v.isNull()) v = QVariant();
-    else if (t != TnFieldType::ftUnknown && v.typeId() != TipoCanonico(t)) v = nConverterValor(t, v);
+  const int slot = d.NovaLinha();
+  try {
+    for (int i = 0; i < AValores.size(); ++i) d.CarregarCelula(slot, i, AValores[i]);
+  } catch (...) {
+    d.DescartarUltimaLinha();  // a value that does not convert leaves no half row behind
+    throw;
   }
-  TnLinha l;
-  l.Valores = std::move(AValores);
-  d.Natural.push_back(int(d.Linhas.size()));
-  d.Linhas.push_back(std::move(l));
+  d.Natural.push_back(slot);
 }
 
 void TnClientDataSet::FinalizarCarga() {
   auto& d = *FImpl;
   if (d.Campos.empty()) throw Exception(QStringLiteral("Nenhum campo definido para carregar linhas."));
+  d.GarantirColunas();
+  d.AjustarCapacidade();
   d.ResolverIndice();
   d.VincularFiltro();
   d.Ativo = true;
@@ -1246,7 +1708,7 @@ void TnClientDataSet::Edit() {
   }
   if (d.Linhas[size_t(slot)].Excluida) throw Exception(QStringLiteral("Não é possível editar um registro excluído."));
   d.Disparar(BeforeEdit);
-  d.Buffer = d.Linhas[size_t(slot)].Valores;
+  d.Buffer = d.LerLinha(slot);
   d.SlotEdicao = slot;
   d.Estado = TnDataSetState::dsEdit;
   d.Disparar(AfterEdit);
@@ -1265,11 +1727,9 @@ void TnClientDataSet::Post() {
   }
   const bool fixo = d.SlotFixo >= 0;
   if (d.Estado == TnDataSetState::dsInsert) {
-    const int slot = int(d.Linhas.size());
-    TnLinha l;
-    l.Valores = std::move(d.Buffer);
-    d.MarcarAlterada(l, TnStatusLinha::usInserted);
-    d.Linhas.push_back(std::move(l));
+    const int slot = d.NovaLinha();
+    d.GravarLinha(slot, d.Buffer);
+    d.MarcarAlterada(slot, TnStatusLinha::usInserted);
     d.Buffer.clear();
     d.Estado = TnDataSetState::dsBrowse;
     // natural order: before the row the insert started on, or at the end
@@ -1294,10 +1754,10 @@ void TnClientDataSet::Post() {
     d.NotificarDados();
   } else {
     const int slot = d.SlotEdicao;
-    TnLinha& l = d.Linhas[size_t(slot)];
+    const TnLinha& l = d.Linhas[size_t(slot)];
     bool mudou = false, mudouIndice = false;
     for (int i = 0; i < d.Buffer.size(); ++i) {
-      const QVariant& antes = l.Valores[i];
+      const QVariant antes = d.Valor(slot, i);
       const QVariant& depois = d.Buffer[i];
       const bool igual = EhNulo(antes) == EhNulo(depois) &&
                          (EhNulo(antes) || (antes.typeId() == depois.typeId() && antes == depois));
@@ -1308,13 +1768,12 @@ void TnClientDataSet::Post() {
     }
     int pos = (!fixo && d.SlotCursor() == slot) ? d.Cursor : d.PosicaoVisivel(slot);
     if (mudou) {
-      if (l.Status == TnStatusLinha::usUnmodified) l.Originais = l.Valores;
-      if (l.Status != TnStatusLinha::usInserted) d.MarcarAlterada(l, TnStatusLinha::usModified);
+      if (l.Status != TnStatusLinha::usInserted) d.MarcarAlterada(slot, TnStatusLinha::usModified);
       if (mudouIndice) {
         const qsizetype o = d.Ordem.indexOf(slot);
         if (o >= 0) d.Ordem.remove(o);
       }
-      l.Valores = std::move(d.Buffer);
+      d.GravarLinha(slot, d.Buffer);
     }
     d.Buffer.clear();
     d.SlotEdicao = -1;
@@ -1377,12 +1836,9 @@ void TnClientDataSet::Delete() {
   TnLinha& l = d.Linhas[size_t(slot)];
   if (l.Status == TnStatusLinha::usInserted) {
     // an insert that never reached the database leaves no trace in the log
-    l.Status = TnStatusLinha::usUnmodified;
-    l.Seq = 0;
-    --d.Alteracoes;
+    d.Aceitar(slot);
   } else {
-    if (l.Status == TnStatusLinha::usUnmodified) l.Originais = l.Valores;
-    d.MarcarAlterada(l, TnStatusLinha::usDeleted);
+    d.MarcarAlterada(slot, TnStatusLinha::usDeleted);
   }
   l.Excluida = true;
   d.Visiveis.remove(d.Cursor);
@@ -1405,7 +1861,7 @@ void TnClientDataSet::RevertRecord() {
   if (d.Editando()) Cancel();
   const int slot = d.SlotCursor();
   if (slot < 0 || d.Linhas[size_t(slot)].Status == TnStatusLinha::usUnmodified) return;
-  d.Desfazer(d.Linhas[size_t(slot)]);
+  d.Desfazer(slot);
   d.ReconstruirTudo();
 }
 
@@ -1422,14 +1878,13 @@ int TnClientDataSet::ChangeCount() const { return FImpl->Alteracoes; }
 void TnClientDataSet::MergeChangeLog() {
   auto& d = *FImpl;
   CheckBrowseMode();
-  for (auto& l : d.Linhas) {
-    if (l.Excluida) {
-      l.Valores = {};  // gone for good: the slot stays only so bookmarks are never reused
-    }
-    l.Originais = {};
+  for (size_t s = 0; s < d.Linhas.size(); ++s) {
+    TnLinha& l = d.Linhas[s];
+    // gone for good: the slot stays only so bookmarks are never reused
+    if (l.Excluida) d.AnularLinha(int(s));
     l.Status = TnStatusLinha::usUnmodified;
-    l.Seq = 0;
   }
+  d.Pendencias.clear();
   const auto excluida = [&d](int s) { return d.Linhas[size_t(s)].Excluida; };
   d.Natural.removeIf(excluida);
   d.Ordem.removeIf(excluida);
@@ -1440,7 +1895,7 @@ void TnClientDataSet::CancelUpdates() {
   auto& d = *FImpl;
   if (d.Editando()) Cancel();
   if (d.Alteracoes == 0) return;
-  for (auto& l : d.Linhas) d.Desfazer(l);
+  for (size_t s = 0; s < d.Linhas.size(); ++s) d.Desfazer(int(s));
   d.Alteracoes = 0;
   d.ReconstruirTudo();
 }
@@ -1448,9 +1903,8 @@ void TnClientDataSet::CancelUpdates() {
 QVector<TnBookmark> TnClientDataSet::LinhasAlteradas() const {
   const auto& d = *FImpl;
   std::vector<std::pair<qint64, int>> v;
-  v.reserve(size_t(d.Alteracoes));
-  for (size_t i = 0; i < d.Linhas.size(); ++i)
-    if (d.Linhas[i].Status != TnStatusLinha::usUnmodified) v.emplace_back(d.Linhas[i].Seq, int(i));
+  v.reserve(d.Pendencias.size());
+  for (const auto& [slot, p] : d.Pendencias) v.emplace_back(p.Seq, slot);
   std::sort(v.begin(), v.end());
   QVector<TnBookmark> r;
   r.reserve(qsizetype(v.size()));
@@ -1481,12 +1935,7 @@ void TnClientDataSet::AceitarAlteracoes(const QVector<TnBookmark>& ALinhas) {
   auto& d = *FImpl;
   for (TnBookmark b : ALinhas) {
     if (b < 0 || size_t(b) >= d.Linhas.size()) continue;
-    TnLinha& l = d.Linhas[size_t(b)];
-    if (l.Status == TnStatusLinha::usUnmodified) continue;
-    l.Status = TnStatusLinha::usUnmodified;
-    l.Originais = {};
-    l.Seq = 0;
-    --d.Alteracoes;
+    d.Aceitar(int(b));
   }
 }
 
@@ -1495,9 +1944,8 @@ void TnClientDataSet::DesfazerAlteracoes(const QVector<TnBookmark>& ALinhas) {
   bool algum = false;
   for (TnBookmark b : ALinhas) {
     if (b < 0 || size_t(b) >= d.Linhas.size()) continue;
-    TnLinha& l = d.Linhas[size_t(b)];
-    if (l.Status == TnStatusLinha::usUnmodified) continue;
-    d.Desfazer(l);
+    if (d.Linhas[size_t(b)].Status == TnStatusLinha::usUnmodified) continue;
+    d.Desfazer(int(b));
     algum = true;
   }
   if (algum) d.ReconstruirTudo();
@@ -1513,8 +1961,7 @@ QVector<TnBookmark> TnClientDataSet::LinhasVisiveis() const {
 QVariant TnClientDataSet::ValorLinha(TnBookmark ALinha, int ACampo) const {
   const auto& d = *FImpl;
   if (ALinha < 0 || size_t(ALinha) >= d.Linhas.size()) return {};
-  const auto& v = d.Linhas[size_t(ALinha)].Valores;
-  return ACampo >= 0 && ACampo < v.size() ? v[ACampo] : QVariant();
+  return d.Valor(int(ALinha), ACampo);
 }
 
 // ---- provider
@@ -1612,10 +2059,10 @@ QVariant TnClientDataSet::Lookup(const QString& AKeyFields, const QVariantList& 
   const QVector<int> resultado = d.ListaCampos(AResultField);
   const int pos = d.Procurar(AKeyFields, AValues, false, false);
   if (pos < 0) return {};
-  const auto& v = d.Linhas[size_t(d.Visiveis[pos])].Valores;
-  if (resultado.size() == 1) return v[resultado[0]];
+  const int s = d.Visiveis[pos];
+  if (resultado.size() == 1) return d.Valor(s, resultado[0]);
   QVariantList r;
-  for (int c : resultado) r << v[c];
+  for (int c : resultado) r << d.Valor(s, c);
   return r;
 }
 
@@ -1748,12 +2195,24 @@ void TnClientDataSet::CopyFrom(const TnClientDataSet& AOther) {
     n.InUpdate = f->InUpdate;
   }
   auto& d = *FImpl;
+  d.GarantirColunas();
+  const size_t comuns = std::min(d.Colunas.size(), o.Colunas.size());
+  for (size_t c = 0; c < comuns; ++c) {
+    // the same pool of texts: the copied cells keep their indexes
+    TnColuna& col = d.Colunas[c];
+    col.Textos = o.Colunas[c].Textos;
+    col.IndiceTextos = o.Colunas[c].IndiceTextos;
+    col.Internar = o.Colunas[c].Internar;
+    col.Reservar(size_t(o.Visiveis.size()));
+  }
   d.Linhas.reserve(size_t(o.Visiveis.size()));
   for (int s : o.Visiveis) {
-    TnLinha l;
-    l.Valores = o.Linhas[size_t(s)].Valores;
+    for (size_t c = 0; c < d.Colunas.size(); ++c) {
+      if (c < comuns) d.Colunas[c].AcrescentarDe(o.Colunas[c], size_t(s));
+      else d.Colunas[c].Acrescentar();
+    }
     d.Natural.push_back(int(d.Linhas.size()));
-    d.Linhas.push_back(std::move(l));
+    d.Linhas.emplace_back();
   }
   FinalizarCarga();
 }

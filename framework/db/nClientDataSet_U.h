@@ -131,7 +131,7 @@ public:
   TnDataSetState State() const;
 
   // Loading (used by SQL execution and providers): rows enter as they are, without change log.
-  void CarregarLinha(QVector<QVariant> AValores);
+  void CarregarLinha(const QVector<QVariant>& AValores);
   void FinalizarCarga();  // after the last row: rebuilds indexes, positions on the first row
 
   // Fields

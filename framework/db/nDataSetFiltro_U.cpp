@@ -370,7 +370,7 @@ void VincularNo(TnNoFiltro& N, const std::function<int(const QString&)>& AAcharC
   for (auto& o : N.Lista) o.Valor = ConverterLiteral(N.Tipo, o.Literal, nomeRef);
 }
 
-bool AvaliarNo(const TnNoFiltro& N, const QVector<QVariant>& V) {
+bool AvaliarNo(const TnNoFiltro& N, const TnFiltroDataSet::TnLeitor& V) {
   switch (N.Op) {
   case TnOpFiltro::E:
     return AvaliarNo(*N.A, V) && AvaliarNo(*N.B, V);
@@ -381,12 +381,11 @@ bool AvaliarNo(const TnNoFiltro& N, const QVector<QVariant>& V) {
   default:
     break;
   }
-  static const QVariant nulo;
-  const auto valor = [&V](const TnOperandoFiltro& O) -> const QVariant& {
+  const auto valor = [&V](const TnOperandoFiltro& O) -> QVariant {
     if (!O.EhCampo) return O.Valor;
-    return O.Campo < V.size() ? V[O.Campo] : nulo;
+    return V(O.Campo);
   };
-  const QVariant& a = valor(N.Esq);
+  const QVariant a = valor(N.Esq);
   if (N.Op == TnOpFiltro::EhNulo) return EhNulo(a);
   if (N.Op == TnOpFiltro::NaoEhNulo) return !EhNulo(a);
   if (EhNulo(a)) return false;  // comparisons with null are false, as in SQL
@@ -399,7 +398,7 @@ bool AvaliarNo(const TnNoFiltro& N, const QVector<QVariant>& V) {
       }
     return (N.Op == TnOpFiltro::Em) == achou;
   }
-  const QVariant& b0 = valor(N.Dir);
+  const QVariant b0 = valor(N.Dir);
   if (EhNulo(b0)) return false;
   if (N.Op == TnOpFiltro::Like || N.Op == TnOpFiltro::NotLike) {
     const bool casou = nCasarLike(ComoTexto(N.Tipo, a), ComoTexto(TnFieldType::ftString, b0));
@@ -444,8 +443,10 @@ void TnFiltroDataSet::Vincular(const std::function<int(const QString&)>& AAcharC
 }
 
 bool TnFiltroDataSet::Avaliar(const QVector<QVariant>& AValores) const {
-  return !FRaiz || AvaliarNo(*FRaiz, AValores);
+  return Avaliar([&AValores](int ACampo) { return ACampo < AValores.size() ? AValores[ACampo] : QVariant(); });
 }
+
+bool TnFiltroDataSet::Avaliar(const TnLeitor& AValor) const { return !FRaiz || AvaliarNo(*FRaiz, AValor); }
 
 bool nCasarLike(QStringView ATexto, QStringView APadrao, bool ACaseInsensitive) {
   const qsizetype n = ATexto.size(), m = APadrao.size();

@@ -28,6 +28,9 @@ public:
 
   // True when the row passes. Only after Vincular.
   bool Avaliar(const QVector<QVariant>& AValores) const;
+  // The same over a row read through AValor (the value of a field by index; null beyond the row).
+  using TnLeitor = std::function<QVariant(int)>;
+  bool Avaliar(const TnLeitor& AValor) const;
 
 private:
   std::unique_ptr<TnNoFiltro> FRaiz;
