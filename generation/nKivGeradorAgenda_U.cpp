@@ -249,14 +249,22 @@ void TnKivGeradorAgendaConf::RemoverOcorrenciasNaoMovimentadas() {
 }
 
 void TnKivGeradorAgendaConf::AtribuirIds() {
+  FIdsConsecutivos = false;
   if (FOcorrencias.empty()) return;
   FGerenciadorIds->GarantirQuantidadeChavesCriadas(static_cast<int>(FOcorrencias.size()));
   for (auto& o : FOcorrencias) o->Id = FGerenciadorIds->GetProxId();
+  // The ids come from this run's reservation of the sequence, each once: when they fill a range, every id in it is
+  // a new occurrence of this configuration, and the children can be copied by range instead of by listing the ids.
+  // Another session taking values between two reservations leaves gaps, and the lists stay.
+  const auto [menor, maior] = std::minmax_element(FOcorrencias.begin(), FOcorrencias.end(),
+                                                  [](const auto& A, const auto& B) { return A->Id < B->Id; });
+  FIdMin = (*menor)->Id;
+  FIdMax = (*maior)->Id;
+  FIdsConsecutivos = FIdMax - FIdMin + 1 == static_cast<qint64>(FOcorrencias.size());
 }
 
 void TnKivGeradorAgendaConf::CriarSqls() {
-  CriarSqlInsertChecklist();
-  CriarSqlInsertResponsaveis();
+  if (!FIdsConsecutivos) CriarSqlInsertChecklist();
   CriarSqlAtualizarDataFinalUltimaGeracao();
 }
 
@@ -313,6 +321,25 @@ void TnKivGeradorAgendaConf::InserirOcorrencias() {
   }
 }
 
+QString TnKivGeradorAgendaConf::SqlInsertChecklist(const QString& AFiltroOcorrencias) {
+  // "+oc.ATIVIDADEID" keeps the occurrences' activity index out of the plan: the new occurrences are found by id,
+  // and SQLite, left to itself, walks every checklist item of the office into every activity's occurrences.
+  return QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) "
+                        "select oc.ID, ach.SEQ, ach.NOME, ach.SEQ, ") +
+         Nutil::ValorParaSQL(false, TnFieldType::ftBoolean) +
+         QStringLiteral(" from KIVOATIVIDADEOCORRENCIAS oc "
+                        "join KIVOATIVIDADECHECKLIST ach on ach.ATIVIDADEID = +oc.ATIVIDADEID where ") +
+         AFiltroOcorrencias;
+}
+
+void TnKivGeradorAgendaConf::InserirChecklistFaixa() {
+  // The join leaves out the activities without items.
+  TnComandoPreparado cmd(SqlInsertChecklist(QStringLiteral("oc.ID between ? and ?")));
+  cmd.Definir(0, FIdMin);
+  cmd.Definir(1, FIdMax);
+  cmd.Executar();
+}
+
 void TnKivGeradorAgendaConf::CriarSqlInsertChecklist() {
   // The checklist is copied from the catalogue rows inside the database; only activities with items need it.
   if (!FRequest.Configuracao->Procedimento) return;
@@ -324,35 +351,40 @@ void TnKivGeradorAgendaConf::CriarSqlInsertChecklist() {
   for (const auto& o : FOcorrencias)
     if (comChecklist.contains(o->AtividadeId)) ids.append(o->Id);
   for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(ids, IdsPorComando))
-    FGerenciadorBlockCommands->AddSql(
-        1, QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) "
-                          "select oc.ID, ach.SEQ, ach.NOME, ach.SEQ, ") +
-               Nutil::ValorParaSQL(false, TnFieldType::ftBoolean) +
-               QStringLiteral(" from KIVOATIVIDADEOCORRENCIAS oc "
-                              "join KIVOATIVIDADECHECKLIST ach on ach.ATIVIDADEID = oc.ATIVIDADEID where ") +
-               In(QStringLiteral("oc.ID"), lote));
+    FGerenciadorBlockCommands->AddSql(1, SqlInsertChecklist(In(QStringLiteral("oc.ID"), lote)));
 }
 
-void TnKivGeradorAgendaConf::CriarSqlInsertResponsaveis() {
-  static const QString cabecalho = QStringLiteral("insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) values ");
-  QString sql;
-  int linhas = 0;
+void TnKivGeradorAgendaConf::InserirResponsaveis() {
+  // (occurrence, user) pairs; a user listed twice would break the key: each counts once.
+  std::vector<std::pair<qint64, int>> pares;
   for (const auto& o : FOcorrencias) {
-    // A user listed twice would break the key: each counts once.
-    QList<int> usuarios;
-    for (const int u : o->Responsaveis)
-      if (!usuarios.contains(u)) usuarios.append(u);
-    for (const int u : usuarios) {
-      sql += linhas == 0 ? cabecalho : QStringLiteral(",");
-      sql += QLatin1Char('(') + QString::number(o->Id) + QLatin1String(", ") + QString::number(u) + QLatin1Char(')');
-      if (++linhas == LinhasPorInsertResponsaveis) {
-        FGerenciadorBlockCommands->AddSql(1, sql);
-        sql.clear();
-        linhas = 0;
-      }
+    const size_t inicio = pares.size();
+    for (const int u : o->Responsaveis) {
+      const bool repetido = std::any_of(pares.begin() + static_cast<std::ptrdiff_t>(inicio), pares.end(),
+                                        [u](const auto& APar) { return APar.second == u; });
+      if (!repetido) pares.emplace_back(o->Id, u);
     }
   }
-  if (linhas > 0) FGerenciadorBlockCommands->AddSql(1, sql);
+  if (pares.empty()) return;
+  const auto comando = [](int ALinhas) {
+    QString sql = QStringLiteral("insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) values ");
+    for (int i = 0; i < ALinhas; ++i) sql += i == 0 ? QStringLiteral("(?, ?)") : QStringLiteral(",(?, ?)");
+    return sql;
+  };
+  // As the occurrences: one statement for the full groups of rows, one more for the rest.
+  std::unique_ptr<TnComandoPreparado> cheio, resto;
+  const int total = static_cast<int>(pares.size());
+  for (int ini = 0; ini < total; ini += LinhasPorInsertResponsaveis) {
+    const int linhas = std::min(LinhasPorInsertResponsaveis, total - ini);
+    std::unique_ptr<TnComandoPreparado>& cmd = linhas == LinhasPorInsertResponsaveis ? cheio : resto;
+    if (!cmd) cmd = std::make_unique<TnComandoPreparado>(comando(linhas));
+    for (int k = 0; k < linhas; ++k) {
+      const auto& [ocorrencia, usuario] = pares[static_cast<size_t>(ini + k)];
+      cmd->Definir(2 * k, ocorrencia);
+      cmd->Definir(2 * k + 1, usuario);
+    }
+    cmd->Executar();
+  }
 }
 
 QList<qint64> TnKivGeradorAgendaConf::GetIdsAtividadesNaoEsporadicas() const {
@@ -378,6 +410,12 @@ void TnKivGeradorAgendaConf::ExecutarSqls() {
   InserirOcorrencias();
   FGerenciadorBlockCommands->ExecutarSqls(FProgresso);
   if (FOcorrencias.empty()) return;
+  if (FIdsConsecutivos) InserirChecklistFaixa();
+  InserirResponsaveis();
+  if (FIdsConsecutivos) {
+    TnKivGeradorOcorrenciasValidacao::InserirOcorrenciaPesquisaFaixa(FIdMin, FIdMax);
+    return;
+  }
   QList<qint64> ids;
   ids.reserve(static_cast<qsizetype>(FOcorrencias.size()));
   for (const auto& o : FOcorrencias) ids.append(o->Id);
