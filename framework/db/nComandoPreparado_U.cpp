@@ -37,7 +37,15 @@ QVariant ValorParaVincular(const QVariant& AValor) {
   }
 }
 
-bool Nulo(const QVariant& AValor) { return !AValor.isValid() || AValor.isNull(); }
+// Null as Qt's drivers take it: no value, or a null text or byte array.
+bool Nulo(const QVariant& AValor) {
+  if (!AValor.isValid() || AValor.isNull()) return true;
+  switch (AValor.metaType().id()) {
+    case QMetaType::QString: return static_cast<const QString*>(AValor.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray*>(AValor.constData())->isNull();
+    default: return false;
+  }
+}
 
 }  // namespace
 
