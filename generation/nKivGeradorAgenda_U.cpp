@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -43,14 +44,46 @@ QString Mensagem(const std::exception& AErro) {
   return QString::fromUtf8(AErro.what());
 }
 
+constexpr qint64 kSemDia = std::numeric_limits<qint64>::min();
+
+// The day of a date column as the driver hands it (a date-time on PostgreSQL, the text the program wrote on SQLite,
+// "yyyy-MM-dd HH:mm:ss"); kSemDia for null.
+qint64 DiaJuliano(const QVariant& AValor) {
+  if (!AValor.isValid() || AValor.isNull()) return kSemDia;
+  switch (AValor.metaType().id()) {
+    case QMetaType::QDateTime: return AValor.toDateTime().date().toJulianDay();
+    case QMetaType::QDate: return AValor.toDate().toJulianDay();
+    default: break;
+  }
+  const QString texto = AValor.toString();
+  const auto digitos = [&texto](int AInicio, int AQuantos) {
+    int v = 0;
+    for (int i = AInicio; i < AInicio + AQuantos; ++i) {
+      const QChar c = texto.at(i);
+      if (!c.isDigit()) return -1;
+      v = v * 10 + c.digitValue();
+    }
+    return v;
+  };
+  if (texto.size() >= 10 && texto.at(4) == QLatin1Char('-') && texto.at(7) == QLatin1Char('-')) {
+    const QDate d(digitos(0, 4), digitos(5, 2), digitos(8, 2));
+    if (d.isValid()) return d.toJulianDay();
+  }
+  const QDateTime dt = QDateTime::fromString(texto.trimmed(), Qt::ISODate);
+  if (!dt.isValid()) throw Exception(QStringLiteral("Data de vencimento inválida no banco: %1").arg(texto));
+  return dt.date().toJulianDay();
+}
+
 // Joins the ids of a list as the SQL IN list of ACampo (never "in ()": the callers skip empty lists).
 QString In(const QString& ACampo, const QList<qint64>& AIds) { return TnKivUtilitarios::SqlIn(ACampo, AIds); }
 
 }  // namespace
 
-// Date literals repeat across rows (a year has 365 of them): each is written once per configuration.
+// Date literals repeat across rows (a year has 365 of them): each is written once per configuration, as an SQL
+// literal and as the text bound to a prepared statement.
 struct TnKivGeradorAgendaConf::TnCacheLiterais {
   QHash<qint64, QString> Datas;
+  QHash<qint64, QVariant> Vinculos;
 };
 
 // What the configuration's existing occurrences say: which pairs stay (moved, finished, sporadic or before the
@@ -72,6 +105,15 @@ const QString& TnKivGeradorAgendaConf::LiteralData(const QDate& AData) {
   const qint64 jd = AData.isValid() ? AData.toJulianDay() : std::numeric_limits<qint64>::min();
   auto it = FLiterais->Datas.find(jd);
   if (it == FLiterais->Datas.end()) it = FLiterais->Datas.insert(jd, Nutil::ValorParaSQL(AData));
+  return it.value();
+}
+
+QVariant TnKivGeradorAgendaConf::ValorData(const QDate& AData) {
+  // The text TnComandoPreparado binds for a date; null for no date.
+  if (!AData.isValid()) return {};
+  const qint64 jd = AData.toJulianDay();
+  auto it = FLiterais->Vinculos.find(jd);
+  if (it == FLiterais->Vinculos.end()) it = FLiterais->Vinculos.insert(jd, FormatarDataHoraSQL(AData, QTime(0, 0)));
   return it.value();
 }
 
@@ -208,25 +250,22 @@ void TnKivGeradorAgendaConf::ConsultarOcorrenciasExistentes() {
                      "where c.ID = ") +
       Nutil::ValorParaSQL(FRequest.Configuracao->Id) + QStringLiteral(" and (") + condicao + QStringLiteral(")");
 
+  // Read forward once, straight from the cursor: a regeneration reads every occurrence of the configuration, and
+  // only the day of each date matters.
   QSet<qint64> remover;
-  auto ds = Nutildb::ExecutarSQL(sql);
-  TnField& campoId = ds->Fields(0);
-  TnField& campoAtiv = ds->Fields(1);
-  TnField& campoData = ds->Fields(2);
-  TnField& campoRemover = ds->Fields(3);
-  for (ds->First(); !ds->Eof(); ds->Next()) {
-    const qint64 id = campoId.AsLargeInt();
-    if (campoRemover.AsInteger() == 1) {
+  QSqlQuery q = nDMConexao().Executar(sql, [&sql](QSqlQuery& AQuery) { return AQuery.exec(sql); });
+  while (q.next()) {
+    const qint64 id = q.value(0).toLongLong();
+    if (q.value(3).toInt() == 1) {
       // An activity linked to two flows comes twice through the join.
       if (!remover.contains(id)) {
         remover.insert(id);
         FIdsRemover.append(id);
       }
-    } else if (!campoData.IsNull()) {
-      FExistentes->Mantidas.insert({campoAtiv.AsLargeInt(), campoData.AsDate().toJulianDay()});
+    } else if (const qint64 dia = DiaJuliano(q.value(2)); dia != kSemDia) {
+      FExistentes->Mantidas.insert({q.value(1).toLongLong(), dia});
     }
   }
-  Nutildb::DestruirSQL(ds);
 
   if (!FExistentes->Mantidas.isEmpty())
     std::erase_if(FOcorrencias, [this](const std::unique_ptr<TnKivOcorrenciaInserir>& o) {
@@ -309,11 +348,11 @@ void TnKivGeradorAgendaConf::InserirOcorrencias() {
       const int b = k * kMarcadores;
       cmd->Definir(b, o.Id);
       cmd->Definir(b + 1, o.AtividadeId);
-      cmd->Definir(b + 2, o.DataVencimentoLegal);
-      cmd->Definir(b + 3, o.TemDataVencimentoInterno ? QVariant(o.DataVencimentoInterno) : QVariant());
+      cmd->Definir(b + 2, ValorData(o.DataVencimentoLegal));
+      cmd->Definir(b + 3, o.TemDataVencimentoInterno ? ValorData(o.DataVencimentoInterno) : QVariant());
       cmd->Definir(b + 4, texto(o.Informacoes));
       cmd->Definir(b + 5, texto(respTexto));
-      cmd->Definir(b + 6, o.Competencia);
+      cmd->Definir(b + 6, ValorData(o.Competencia));
       cmd->Definir(b + 7, usuario);
       cmd->Definir(b + 8, origem);
     }

@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -93,6 +94,7 @@ private:
   void Texto(const QString& ATexto);
   QList<qint64> GetIdsAtividadesNaoEsporadicas() const;
   const QString& LiteralData(const QDate& AData);
+  QVariant ValorData(const QDate& AData);
 
   TnKivGeradorAgendaConfRequest FRequest;
   InProgresso* FProgresso = nullptr;
