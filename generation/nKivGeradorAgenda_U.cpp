@@ -136,7 +136,7 @@ void TnKivGeradorAgendaConf::Gerar(const TnKivGeradorAgendaConfRequest& ARequest
   Texto(QStringLiteral("Iniciando geração..."));
 
   FGerenciadorBlockCommands = std::make_unique<TnKivGerenciadorBlockCommands>();
-  // Block 0 carries the large multi-row inserts: few statements per database call keep the texts moderate.
+  // Block 0 carries the removals by long id lists: few statements per database call keep the texts moderate.
   FGerenciadorBlockCommands->DefinirMaximoComandosBloco(0, 10);
   FGerenciadorBlockCommands->DefinirMaximoComandosBloco(1, ComandosPorLoteBloco1);
   FGerenciadorIds = std::make_unique<TnKivGerenciadorIds>(kSequenceOcorrencias);
@@ -444,8 +444,8 @@ void TnKivGeradorAgendaConf::CriarSqlAtualizarDataFinalUltimaGeracao() {
 }
 
 void TnKivGeradorAgendaConf::ExecutarSqls() {
-  // The new rows go in first, with ids of their own: the queued statements remove the old unmoved rows by id and
-  // then copy the checklists and responsible users of the new ones.
+  // The new rows go in first, with ids of their own; the queued statements remove the old unmoved rows by id (and
+  // copy the checklists of the new ones when their ids leave gaps); then the children of the new rows.
   InserirOcorrencias();
   FGerenciadorBlockCommands->ExecutarSqls(FProgresso);
   if (FOcorrencias.empty()) return;
