@@ -4,7 +4,8 @@
 // - "preparado": one prepared statement per table, row by row, with bound values;
 // - "mais barato": as the generator writes them, configuration by configuration, the occurrences through one
 //   prepared INSERT per row and the checklist and responsible rows through one INSERT ... SELECT each per
-//   configuration, from the activity's rows; also with the occurrences in prepared INSERTs of 41 rows.
+//   configuration, from the activity's rows; also with the occurrences in prepared INSERTs of 41 rows, and with one
+//   commit per configuration (as the generator commits; the other baselines commit once).
 // Prints the rates in occurrences per second and the ratios generation / baseline (target: at least 0.5 against the
 // first). Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
 // Usage: bench_geracao [configurations] [activities per configuration] [rounds]
@@ -258,8 +259,9 @@ std::vector<TnSegmento> Segmentos(TnDMConexao& ACon, const TnLinhas& ALinhas, in
 // Seconds to write the rows as the generator does, configuration by configuration, at the least cost: the
 // occurrences through a prepared INSERT of ALinhasPorInsert rows (the last ones of a configuration through one of
 // their own), then one INSERT ... SELECT of the checklist and one of the responsible users from the activity's rows.
+// In one transaction, or, with ACommitPorConfiguracao, one per configuration as the generator commits.
 double MedirMaisBarato(TnDMConexao& ACon, const TnLinhas& ALinhas, const std::vector<TnSegmento>& ASegmentos,
-                       int ALinhasPorInsert) {
+                       int ALinhasPorInsert, bool ACommitPorConfiguracao = false) {
   LimparOcorrencias(ACon);
   const QString insert = QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (%1) values ").arg(QLatin1String(kColunasOcorrencia));
   const QString linha = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -285,16 +287,17 @@ double MedirMaisBarato(TnDMConexao& ACon, const TnLinhas& ALinhas, const std::ve
 
   QElapsedTimer t;
   t.start();
-  ACon.EmTransacao([&] {
-    QSqlQuery checklist = prepararSelect(QStringLiteral(
-        "insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) "
-        "select oc.ID, ach.SEQ, ach.NOME, ach.SEQ, '0' from KIVOATIVIDADEOCORRENCIAS oc "
-        "join KIVOATIVIDADECHECKLIST ach on ach.ATIVIDADEID = oc.ATIVIDADEID where oc.ID between ? and ?"));
-    QSqlQuery responsaveis = prepararSelect(QStringLiteral(
-        "insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) "
-        "select oc.ID, ar.CODIGOUSUARIO from KIVOATIVIDADEOCORRENCIAS oc "
-        "join KIVOATIVIDADERESP ar on ar.ATIVIDADEID = oc.ATIVIDADEID where oc.ID between ? and ?"));
-    for (const TnSegmento& seg : ASegmentos) {
+  // "+oc.ATIVIDADEID": the new occurrences by id, then their activity's rows (SQLite would otherwise walk every
+  // activity's rows into the occurrences of each, a cost that grows with the whole table).
+  QSqlQuery checklist = prepararSelect(QStringLiteral(
+      "insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) "
+      "select oc.ID, ach.SEQ, ach.NOME, ach.SEQ, '0' from KIVOATIVIDADEOCORRENCIAS oc "
+      "join KIVOATIVIDADECHECKLIST ach on ach.ATIVIDADEID = +oc.ATIVIDADEID where oc.ID between ? and ?"));
+  QSqlQuery responsaveis = prepararSelect(QStringLiteral(
+      "insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) "
+      "select oc.ID, ar.CODIGOUSUARIO from KIVOATIVIDADEOCORRENCIAS oc "
+      "join KIVOATIVIDADERESP ar on ar.ATIVIDADEID = +oc.ATIVIDADEID where oc.ID between ? and ?"));
+  const auto escrever = [&](const TnSegmento& seg) {
       for (size_t i = seg.Inicio; i < seg.Fim;) {
         const int linhas = int(std::min<size_t>(size_t(ALinhasPorInsert), seg.Fim - i));
         QSqlQuery& q = preparado(linhas);
@@ -308,8 +311,13 @@ double MedirMaisBarato(TnDMConexao& ACon, const TnLinhas& ALinhas, const std::ve
         q->bindValue(1, seg.IdMax);
         executar(*q);
       }
-    }
-  });
+  };
+  if (ACommitPorConfiguracao)
+    for (const TnSegmento& seg : ASegmentos) ACon.EmTransacao([&] { escrever(seg); });
+  else
+    ACon.EmTransacao([&] {
+      for (const TnSegmento& seg : ASegmentos) escrever(seg);
+    });
   return t.nsecsElapsed() / 1e9;
 }
 
@@ -346,7 +354,7 @@ void Medir(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAtividade
 
   int quantidade = 0;
   double geracao = 1e100, regeracao = 1e100, preparado = 1e100, preparadoOcorrencias = 1e100, maisBarato = 1e100,
-         maisBarato41 = 1e100;
+         maisBarato41 = 1e100, maisBaratoCommits = 1e100;
   TnLinhas linhas;
   std::vector<TnSegmento> segmentos;
   for (int r = 0; r < ARodadas; ++r) {  // best of the rounds, alternating
@@ -361,6 +369,8 @@ void Medir(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAtividade
     maisBarato = std::min(maisBarato, MedirMaisBarato(con, linhas, segmentos, 1));
     if (r == 0) ConferirMesmasLinhas(con, linhas);
     maisBarato41 = std::min(maisBarato41, MedirMaisBarato(con, linhas, segmentos, 41));
+    if (r == 0) ConferirMesmasLinhas(con, linhas);
+    maisBaratoCommits = std::min(maisBaratoCommits, MedirMaisBarato(con, linhas, segmentos, 1, true));
     if (r == 0) ConferirMesmasLinhas(con, linhas);
   }
   const double n = static_cast<double>(linhas.Ocorrencias.size());
@@ -377,10 +387,13 @@ void Medir(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAtividade
               n / maisBarato, maisBarato);
   std::printf("mais barato com INSERT preparado de 41 linhas: %8.0f ocorrências/s (%.2f s)\n", n / maisBarato41,
               maisBarato41);
+  std::printf("mais barato com um commit por configuração: %8.0f ocorrências/s (%.2f s)\n", n / maisBaratoCommits,
+              maisBaratoCommits);
   std::printf("razão geração/preparado%s: %.2f (meta >= 0.50)\n", s, preparado / geracao);
   std::printf("razão geração/preparado só das ocorrências%s: %.2f\n", s, preparadoOcorrencias / geracao);
   std::printf("razão geração/mais barato%s: %.2f\n", s, maisBarato / geracao);
   std::printf("razão geração/mais barato com INSERT de 41 linhas%s: %.2f\n", s, maisBarato41 / geracao);
+  std::printf("razão geração/mais barato com um commit por configuração%s: %.2f\n", s, maisBaratoCommits / geracao);
   if (quantidade != static_cast<int>(linhas.Ocorrencias.size()))
     std::printf("aviso: a última regeração inseriu %d ocorrências\n", quantidade);
   Nutil::DestruirUtilitarios();

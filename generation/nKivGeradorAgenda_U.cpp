@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -43,14 +44,46 @@ QString Mensagem(const std::exception& AErro) {
   return QString::fromUtf8(AErro.what());
 }
 
+constexpr qint64 kSemDia = std::numeric_limits<qint64>::min();
+
+// The day of a date column as the driver hands it (a date-time on PostgreSQL, the text the program wrote on SQLite,
+// "yyyy-MM-dd HH:mm:ss"); kSemDia for null.
+qint64 DiaJuliano(const QVariant& AValor) {
+  if (!AValor.isValid() || AValor.isNull()) return kSemDia;
+  switch (AValor.metaType().id()) {
+    case QMetaType::QDateTime: return AValor.toDateTime().date().toJulianDay();
+    case QMetaType::QDate: return AValor.toDate().toJulianDay();
+    default: break;
+  }
+  const QString texto = AValor.toString();
+  const auto digitos = [&texto](int AInicio, int AQuantos) {
+    int v = 0;
+    for (int i = AInicio; i < AInicio + AQuantos; ++i) {
+      const QChar c = texto.at(i);
+      if (!c.isDigit()) return -1;
+      v = v * 10 + c.digitValue();
+    }
+    return v;
+  };
+  if (texto.size() >= 10 && texto.at(4) == QLatin1Char('-') && texto.at(7) == QLatin1Char('-')) {
+    const QDate d(digitos(0, 4), digitos(5, 2), digitos(8, 2));
+    if (d.isValid()) return d.toJulianDay();
+  }
+  const QDateTime dt = QDateTime::fromString(texto.trimmed(), Qt::ISODate);
+  if (!dt.isValid()) throw Exception(QStringLiteral("Data de vencimento inválida no banco: %1").arg(texto));
+  return dt.date().toJulianDay();
+}
+
 // Joins the ids of a list as the SQL IN list of ACampo (never "in ()": the callers skip empty lists).
 QString In(const QString& ACampo, const QList<qint64>& AIds) { return TnKivUtilitarios::SqlIn(ACampo, AIds); }
 
 }  // namespace
 
-// Date literals repeat across rows (a year has 365 of them): each is written once per configuration.
+// Date literals repeat across rows (a year has 365 of them): each is written once per configuration, as an SQL
+// literal and as the text bound to a prepared statement.
 struct TnKivGeradorAgendaConf::TnCacheLiterais {
   QHash<qint64, QString> Datas;
+  QHash<qint64, QVariant> Vinculos;
 };
 
 // What the configuration's existing occurrences say: which pairs stay (moved, finished, sporadic or before the
@@ -75,6 +108,15 @@ const QString& TnKivGeradorAgendaConf::LiteralData(const QDate& AData) {
   return it.value();
 }
 
+QVariant TnKivGeradorAgendaConf::ValorData(const QDate& AData) {
+  // The text TnComandoPreparado binds for a date; null for no date.
+  if (!AData.isValid()) return {};
+  const qint64 jd = AData.toJulianDay();
+  auto it = FLiterais->Vinculos.find(jd);
+  if (it == FLiterais->Vinculos.end()) it = FLiterais->Vinculos.insert(jd, FormatarDataHoraSQL(AData, QTime(0, 0)));
+  return it.value();
+}
+
 void TnKivGeradorAgendaConf::Gerar(const TnKivGeradorAgendaConfRequest& ARequest, InProgresso* AProgresso) {
   if (!ARequest.Configuracao) throw Exception(QStringLiteral("Configuração de empresa não informada para a geração."));
   FRequest = ARequest;
@@ -94,7 +136,7 @@ void TnKivGeradorAgendaConf::Gerar(const TnKivGeradorAgendaConfRequest& ARequest
   Texto(QStringLiteral("Iniciando geração..."));
 
   FGerenciadorBlockCommands = std::make_unique<TnKivGerenciadorBlockCommands>();
-  // Block 0 carries the large multi-row inserts: few statements per database call keep the texts moderate.
+  // Block 0 carries the removals by long id lists: few statements per database call keep the texts moderate.
   FGerenciadorBlockCommands->DefinirMaximoComandosBloco(0, 10);
   FGerenciadorBlockCommands->DefinirMaximoComandosBloco(1, ComandosPorLoteBloco1);
   FGerenciadorIds = std::make_unique<TnKivGerenciadorIds>(kSequenceOcorrencias);
@@ -208,25 +250,22 @@ void TnKivGeradorAgendaConf::ConsultarOcorrenciasExistentes() {
                      "where c.ID = ") +
       Nutil::ValorParaSQL(FRequest.Configuracao->Id) + QStringLiteral(" and (") + condicao + QStringLiteral(")");
 
+  // Read forward once, straight from the cursor: a regeneration reads every occurrence of the configuration, and
+  // only the day of each date matters.
   QSet<qint64> remover;
-  auto ds = Nutildb::ExecutarSQL(sql);
-  TnField& campoId = ds->Fields(0);
-  TnField& campoAtiv = ds->Fields(1);
-  TnField& campoData = ds->Fields(2);
-  TnField& campoRemover = ds->Fields(3);
-  for (ds->First(); !ds->Eof(); ds->Next()) {
-    const qint64 id = campoId.AsLargeInt();
-    if (campoRemover.AsInteger() == 1) {
+  QSqlQuery q = nDMConexao().Executar(sql, [&sql](QSqlQuery& AQuery) { return AQuery.exec(sql); });
+  while (q.next()) {
+    const qint64 id = q.value(0).toLongLong();
+    if (q.value(3).toInt() == 1) {
       // An activity linked to two flows comes twice through the join.
       if (!remover.contains(id)) {
         remover.insert(id);
         FIdsRemover.append(id);
       }
-    } else if (!campoData.IsNull()) {
-      FExistentes->Mantidas.insert({campoAtiv.AsLargeInt(), campoData.AsDate().toJulianDay()});
+    } else if (const qint64 dia = DiaJuliano(q.value(2)); dia != kSemDia) {
+      FExistentes->Mantidas.insert({q.value(1).toLongLong(), dia});
     }
   }
-  Nutildb::DestruirSQL(ds);
 
   if (!FExistentes->Mantidas.isEmpty())
     std::erase_if(FOcorrencias, [this](const std::unique_ptr<TnKivOcorrenciaInserir>& o) {
@@ -249,14 +288,22 @@ void TnKivGeradorAgendaConf::RemoverOcorrenciasNaoMovimentadas() {
 }
 
 void TnKivGeradorAgendaConf::AtribuirIds() {
+  FIdsConsecutivos = false;
   if (FOcorrencias.empty()) return;
   FGerenciadorIds->GarantirQuantidadeChavesCriadas(static_cast<int>(FOcorrencias.size()));
   for (auto& o : FOcorrencias) o->Id = FGerenciadorIds->GetProxId();
+  // The ids come from this run's reservation of the sequence, each once: when they fill a range, every id in it is
+  // a new occurrence of this configuration, and the children can be copied by range instead of by listing the ids.
+  // Another session taking values between two reservations leaves gaps, and the lists stay.
+  const auto [menor, maior] = std::minmax_element(FOcorrencias.begin(), FOcorrencias.end(),
+                                                  [](const auto& A, const auto& B) { return A->Id < B->Id; });
+  FIdMin = (*menor)->Id;
+  FIdMax = (*maior)->Id;
+  FIdsConsecutivos = FIdMax - FIdMin + 1 == static_cast<qint64>(FOcorrencias.size());
 }
 
 void TnKivGeradorAgendaConf::CriarSqls() {
-  CriarSqlInsertChecklist();
-  CriarSqlInsertResponsaveis();
+  if (!FIdsConsecutivos) CriarSqlInsertChecklist();
   CriarSqlAtualizarDataFinalUltimaGeracao();
 }
 
@@ -301,16 +348,35 @@ void TnKivGeradorAgendaConf::InserirOcorrencias() {
       const int b = k * kMarcadores;
       cmd->Definir(b, o.Id);
       cmd->Definir(b + 1, o.AtividadeId);
-      cmd->Definir(b + 2, o.DataVencimentoLegal);
-      cmd->Definir(b + 3, o.TemDataVencimentoInterno ? QVariant(o.DataVencimentoInterno) : QVariant());
+      cmd->Definir(b + 2, ValorData(o.DataVencimentoLegal));
+      cmd->Definir(b + 3, o.TemDataVencimentoInterno ? ValorData(o.DataVencimentoInterno) : QVariant());
       cmd->Definir(b + 4, texto(o.Informacoes));
       cmd->Definir(b + 5, texto(respTexto));
-      cmd->Definir(b + 6, o.Competencia);
+      cmd->Definir(b + 6, ValorData(o.Competencia));
       cmd->Definir(b + 7, usuario);
       cmd->Definir(b + 8, origem);
     }
     cmd->Executar();
   }
+}
+
+QString TnKivGeradorAgendaConf::SqlInsertChecklist(const QString& AFiltroOcorrencias) {
+  // "+oc.ATIVIDADEID" keeps the occurrences' activity index out of the plan: the new occurrences are found by id,
+  // and SQLite, left to itself, walks every checklist item of the office into every activity's occurrences.
+  return QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) "
+                        "select oc.ID, ach.SEQ, ach.NOME, ach.SEQ, ") +
+         Nutil::ValorParaSQL(false, TnFieldType::ftBoolean) +
+         QStringLiteral(" from KIVOATIVIDADEOCORRENCIAS oc "
+                        "join KIVOATIVIDADECHECKLIST ach on ach.ATIVIDADEID = +oc.ATIVIDADEID where ") +
+         AFiltroOcorrencias;
+}
+
+void TnKivGeradorAgendaConf::InserirChecklistFaixa() {
+  // The join leaves out the activities without items.
+  TnComandoPreparado cmd(SqlInsertChecklist(QStringLiteral("oc.ID between ? and ?")));
+  cmd.Definir(0, FIdMin);
+  cmd.Definir(1, FIdMax);
+  cmd.Executar();
 }
 
 void TnKivGeradorAgendaConf::CriarSqlInsertChecklist() {
@@ -324,35 +390,40 @@ void TnKivGeradorAgendaConf::CriarSqlInsertChecklist() {
   for (const auto& o : FOcorrencias)
     if (comChecklist.contains(o->AtividadeId)) ids.append(o->Id);
   for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(ids, IdsPorComando))
-    FGerenciadorBlockCommands->AddSql(
-        1, QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) "
-                          "select oc.ID, ach.SEQ, ach.NOME, ach.SEQ, ") +
-               Nutil::ValorParaSQL(false, TnFieldType::ftBoolean) +
-               QStringLiteral(" from KIVOATIVIDADEOCORRENCIAS oc "
-                              "join KIVOATIVIDADECHECKLIST ach on ach.ATIVIDADEID = oc.ATIVIDADEID where ") +
-               In(QStringLiteral("oc.ID"), lote));
+    FGerenciadorBlockCommands->AddSql(1, SqlInsertChecklist(In(QStringLiteral("oc.ID"), lote)));
 }
 
-void TnKivGeradorAgendaConf::CriarSqlInsertResponsaveis() {
-  static const QString cabecalho = QStringLiteral("insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) values ");
-  QString sql;
-  int linhas = 0;
+void TnKivGeradorAgendaConf::InserirResponsaveis() {
+  // (occurrence, user) pairs; a user listed twice would break the key: each counts once.
+  std::vector<std::pair<qint64, int>> pares;
   for (const auto& o : FOcorrencias) {
-    // A user listed twice would break the key: each counts once.
-    QList<int> usuarios;
-    for (const int u : o->Responsaveis)
-      if (!usuarios.contains(u)) usuarios.append(u);
-    for (const int u : usuarios) {
-      sql += linhas == 0 ? cabecalho : QStringLiteral(",");
-      sql += QLatin1Char('(') + QString::number(o->Id) + QLatin1String(", ") + QString::number(u) + QLatin1Char(')');
-      if (++linhas == LinhasPorInsertResponsaveis) {
-        FGerenciadorBlockCommands->AddSql(1, sql);
-        sql.clear();
-        linhas = 0;
-      }
+    const size_t inicio = pares.size();
+    for (const int u : o->Responsaveis) {
+      const bool repetido = std::any_of(pares.begin() + static_cast<std::ptrdiff_t>(inicio), pares.end(),
+                                        [u](const auto& APar) { return APar.second == u; });
+      if (!repetido) pares.emplace_back(o->Id, u);
     }
   }
-  if (linhas > 0) FGerenciadorBlockCommands->AddSql(1, sql);
+  if (pares.empty()) return;
+  const auto comando = [](int ALinhas) {
+    QString sql = QStringLiteral("insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) values ");
+    for (int i = 0; i < ALinhas; ++i) sql += i == 0 ? QStringLiteral("(?, ?)") : QStringLiteral(",(?, ?)");
+    return sql;
+  };
+  // As the occurrences: one statement for the full groups of rows, one more for the rest.
+  std::unique_ptr<TnComandoPreparado> cheio, resto;
+  const int total = static_cast<int>(pares.size());
+  for (int ini = 0; ini < total; ini += LinhasPorInsertResponsaveis) {
+    const int linhas = std::min(LinhasPorInsertResponsaveis, total - ini);
+    std::unique_ptr<TnComandoPreparado>& cmd = linhas == LinhasPorInsertResponsaveis ? cheio : resto;
+    if (!cmd) cmd = std::make_unique<TnComandoPreparado>(comando(linhas));
+    for (int k = 0; k < linhas; ++k) {
+      const auto& [ocorrencia, usuario] = pares[static_cast<size_t>(ini + k)];
+      cmd->Definir(2 * k, ocorrencia);
+      cmd->Definir(2 * k + 1, usuario);
+    }
+    cmd->Executar();
+  }
 }
 
 QList<qint64> TnKivGeradorAgendaConf::GetIdsAtividadesNaoEsporadicas() const {
@@ -373,11 +444,17 @@ void TnKivGeradorAgendaConf::CriarSqlAtualizarDataFinalUltimaGeracao() {
 }
 
 void TnKivGeradorAgendaConf::ExecutarSqls() {
-  // The new rows go in first, with ids of their own: the queued statements remove the old unmoved rows by id and
-  // then copy the checklists and responsible users of the new ones.
+  // The new rows go in first, with ids of their own; the queued statements remove the old unmoved rows by id (and
+  // copy the checklists of the new ones when their ids leave gaps); then the children of the new rows.
   InserirOcorrencias();
   FGerenciadorBlockCommands->ExecutarSqls(FProgresso);
   if (FOcorrencias.empty()) return;
+  if (FIdsConsecutivos) InserirChecklistFaixa();
+  InserirResponsaveis();
+  if (FIdsConsecutivos) {
+    TnKivGeradorOcorrenciasValidacao::InserirOcorrenciaPesquisaFaixa(FIdMin, FIdMax);
+    return;
+  }
   QList<qint64> ids;
   ids.reserve(static_cast<qsizetype>(FOcorrencias.size()));
   for (const auto& o : FOcorrencias) ids.append(o->Id);

@@ -11,14 +11,16 @@
 // How a configuration is written (so that a whole year of a large office is a matter of seconds): one query reads
 // the configuration's existing occurrences that matter (those to remove and those on the generated dates), the
 // occurrences whose (activity, legal due date) already exists are dropped in memory, ids are fetched in bulk, and
-// the rows go out as multi-row statements in numbered batches (block 0: removals and occurrences; block 1:
-// checklists, responsible users and the last generation dates). No statement is issued per occurrence.
+// the rows go out as multi-row statements: the occurrences and responsible users through prepared statements with
+// bound values, the checklists and searches copied inside the database by one statement per range of new ids, the
+// removals and the last generation dates in numbered batches. No statement is issued per occurrence.
 #include "core/nException_U.h"
 #include "model/nKivModels_U.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -67,8 +69,9 @@ public:
   int QuantidadeRemovidas() const { return FQuantidadeRemovidas; }
   const std::vector<std::unique_ptr<TnKivOcorrenciaInserir>>& Ocorrencias() const { return FOcorrencias; }
 
-  // Rows per statement. The occurrences go through one prepared statement of this many rows with bound values;
-  // the other tables take large multi-row statements, which the database parses once per few hundred rows.
+  // Rows per statement. The occurrences and the responsible users go through prepared statements of this many
+  // rows with bound values; the checklists are copied by one statement per range of new ids, or per this many ids
+  // when the ids leave gaps.
   static constexpr int LinhasPorInsertOcorrencias = 41;
   static constexpr int LinhasPorInsertResponsaveis = 1000;
   static constexpr int IdsPorComando = 500;
@@ -83,12 +86,15 @@ private:
   void CriarSqls();
   void InserirOcorrencias();
   void CriarSqlInsertChecklist();
-  void CriarSqlInsertResponsaveis();
+  void InserirResponsaveis();
+  void InserirChecklistFaixa();
+  static QString SqlInsertChecklist(const QString& AFiltroOcorrencias);
   void CriarSqlAtualizarDataFinalUltimaGeracao();
   void ExecutarSqls();
   void Texto(const QString& ATexto);
   QList<qint64> GetIdsAtividadesNaoEsporadicas() const;
   const QString& LiteralData(const QDate& AData);
+  QVariant ValorData(const QDate& AData);
 
   TnKivGeradorAgendaConfRequest FRequest;
   InProgresso* FProgresso = nullptr;
@@ -99,6 +105,10 @@ private:
   QList<qint64> FIdsRemover;
   int FQuantidade = 0;
   int FQuantidadeRemovidas = 0;
+  // The new occurrences' ids fill FIdMin..FIdMax (set by AtribuirIds).
+  bool FIdsConsecutivos = false;
+  qint64 FIdMin = 0;
+  qint64 FIdMax = 0;
   struct TnCacheLiterais;
   std::unique_ptr<TnCacheLiterais> FLiterais;
   struct TnExistentes;

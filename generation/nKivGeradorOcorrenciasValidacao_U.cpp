@@ -2,6 +2,7 @@
 
 #include "db/Nutildb_U.h"
 #include "db/nBlockCommand_U.h"
+#include "db/nComandoPreparado_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivModels_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -42,19 +43,38 @@ QString TnKivGeradorOcorrenciasValidacao::ValidarDadosEmpresa(const TnKivEmpresa
                         "da filial no menu Cadastros \\ Empresas e Filiais \\ Matriz / Filiais. ");
 }
 
+namespace {
+
+// The search rows of the new occurrences: one per active search configured on the template of each occurrence's
+// activity; the yes/no columns are one-character texts. AFiltroOcorrencias restricts ao.id. "+ao.atividadeid" keeps
+// the occurrences' activity index out of the plan, so that the new occurrences are found by id instead of through
+// every activity of the office.
+QString SqlInsertOcorrenciaPesquisa(const QString& AFiltroOcorrencias) {
+  return QStringLiteral(
+             "insert into KIVOOCORRENCIAPESQUISA (codkatividadeocorrencia, codigopesquisa, concluido) "
+             "select ao.id, ap.codigopesquisa, '0' from KIVOATIVIDADEPESQUISAPLOM ap "
+             "join PESQUISA p on p.codigopesquisa = ap.codigopesquisa "
+             "join PESQUISAKIVO pl on pl.codigopesquisa = ap.codigopesquisa "
+             "join KIVOATIVIDADES a on a.ownerid = ap.codkatividade "
+             "join KIVOATIVIDADEOCORRENCIAS ao on +ao.atividadeid = a.id "
+             "where ") +
+         AFiltroOcorrencias + QStringLiteral(" and pl.PESQUISAATIVA = ") +
+         Nutil::ValorParaSQL(true, TnFieldType::ftBoolean);
+}
+
+}  // namespace
+
 void TnKivGeradorOcorrenciasValidacao::AddSqlInsertOcorrenciaPesquisa(const QList<qint64>& AOcorrenciaIdList,
                                                                       TAutoExecBlockCommand& ABlock) {
   if (AOcorrenciaIdList.isEmpty() || !TnPlomUtils::Ativo()) return;
-  // The searches are configured on the template activity; the yes/no columns are one-character texts.
   for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(AOcorrenciaIdList, kIdsPorComandoPesquisa))
-    ABlock.Add(QStringLiteral(
-                   "insert into KIVOOCORRENCIAPESQUISA (codkatividadeocorrencia, codigopesquisa, concluido) "
-                   "select ao.id, ap.codigopesquisa, '0' from KIVOATIVIDADEPESQUISAPLOM ap "
-                   "join PESQUISA p on p.codigopesquisa = ap.codigopesquisa "
-                   "join PESQUISAKIVO pl on pl.codigopesquisa = ap.codigopesquisa "
-                   "join KIVOATIVIDADES a on a.ownerid = ap.codkatividade "
-                   "join KIVOATIVIDADEOCORRENCIAS ao on ao.atividadeid = a.id "
-                   "where ") +
-               TnKivUtilitarios::SqlIn(QStringLiteral("ao.id"), lote) + QStringLiteral(" and pl.PESQUISAATIVA = ") +
-               Nutil::ValorParaSQL(true, TnFieldType::ftBoolean));
+    ABlock.Add(SqlInsertOcorrenciaPesquisa(TnKivUtilitarios::SqlIn(QStringLiteral("ao.id"), lote)));
+}
+
+void TnKivGeradorOcorrenciasValidacao::InserirOcorrenciaPesquisaFaixa(qint64 AIdMin, qint64 AIdMax) {
+  if (AIdMin > AIdMax || !TnPlomUtils::Ativo()) return;
+  TnComandoPreparado cmd(SqlInsertOcorrenciaPesquisa(QStringLiteral("ao.id between ? and ?")));
+  cmd.Definir(0, AIdMin);
+  cmd.Definir(1, AIdMax);
+  cmd.Executar();
 }

@@ -23,4 +23,8 @@ public:
   // on the template of each occurrence's activity. Nothing when the integration is inactive or the list is empty;
   // the caller runs the block.
   static void AddSqlInsertOcorrenciaPesquisa(const QList<qint64>& AOcorrenciaIdList, TAutoExecBlockCommand& ABlock);
+  // The same rows for the new occurrences whose ids are exactly AIdMin..AIdMax (every id of the range is a new
+  // occurrence of the caller's): one prepared statement, however many occurrences. Nothing when the integration is
+  // inactive or the range is empty.
+  static void InserirOcorrenciaPesquisaFaixa(qint64 AIdMin, qint64 AIdMax);
 };

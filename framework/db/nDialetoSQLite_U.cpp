@@ -81,7 +81,7 @@ public:
     sqlite3_create_function_v2(h, "nextval", 1, SQLITE_UTF8, nullptr, FuncaoNextval, nullptr, nullptr, nullptr);
     QSqlQuery q(ABanco);
     for (const char* cmd : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON",
-                            "PRAGMA temp_store=MEMORY", "PRAGMA cache_size=-32000",
+                            "PRAGMA temp_store=MEMORY", "PRAGMA cache_size=-32000", "PRAGMA wal_autocheckpoint=16384",
                             "CREATE TABLE IF NOT EXISTS NSEQUENCES (NOME VARCHAR(60) NOT NULL PRIMARY KEY, "
                             "VALOR BIGINT NOT NULL DEFAULT 0)"}) {
       if (!q.exec(QString::fromLatin1(cmd)))

@@ -2,7 +2,7 @@
 // users and summary; moved occurrences kept and unmoved ones regenerated; a run continued from the last generation
 // gives the due dates of one run; a failing configuration rolled back alone while the others commit; the cancel
 // between configurations; the selection of configurations; the holiday-table checks; the document-search rows;
-// batches larger than one statement; configurations with nothing to generate.
+// batches larger than one statement; ids with gaps; configurations with nothing to generate.
 #include "app/nProgresso_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
@@ -610,6 +610,68 @@ TEST_P(GeradorAgendaTeste, MuitasOcorrenciasPassamDeUmComando) {
     EXPECT_EQ(Contar(QStringLiteral("select count(*) from KIVOOCORRENCIARESP")), uteis);
     EXPECT_EQ(Contar(QStringLiteral("select count(*) from KIVOOCORRENCIACHECKLIST")), uteis);
   }
+}
+
+// The rows of a query, each as one text, for comparing what two runs wrote.
+QStringList Linhas(const QString& ASql) {
+  QStringList r;
+  auto ds = Nutildb::ExecutarSQL(ASql);
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    QStringList colunas;
+    for (int i = 0; i < ds->FieldCount(); ++i) colunas << ds->Fields(i).AsString();
+    r << colunas.join(QLatin1Char('|'));
+  }
+  return r;
+}
+
+TEST_P(GeradorAgendaTeste, IdsComLacunasGravamOsMesmosFilhos) {
+  // The children of a configuration's new occurrences are copied by range when its ids are consecutive and by list
+  // when another session took values of the sequence in between: both write the same rows.
+  Atividade({800, 70, QStringLiteral("Caixa"), Diaria(), 2, 0, 0, D(2021, 1, 1)});
+  Fluxo(kConfC, 621, kFluxoFiscalModelo, {}, {800});
+  Checklist(800, {QStringLiteral("Conferir"), QStringLiteral("Arquivar")});
+  Responsaveis(800, {1, 3});
+  Exec(QStringLiteral("update KIVOCONFIGURACAO set DATAATIVACAO = %1 where ID = %2").arg(L(D(2021, 1, 1))).arg(kConfC));
+  Exec(QStringLiteral("insert into PESQUISA (CODIGOPESQUISA, NOME) values (900, 'Guia')"));
+  Exec(QStringLiteral("insert into PESQUISAKIVO (CODIGOPESQUISA, CRITERIOBUSCAOCORRENCIA, PESQUISAATIVA) values (900, '0', '1')"));
+  Exec(QStringLiteral("insert into KIVOATIVIDADEPESQUISAPLOM (CODIGOPESQUISA, CODKATIVIDADE) values (900, 70)"));
+  TnPlomUtils::DefinirVerificador([] { return true; });
+  const QString ocorrencia = QStringLiteral("o.ATIVIDADEID, o.DATAVENCIMENTOLEGAL");
+  const auto filhos = [&] {
+    return Linhas(QStringLiteral("select %1, c.SEQ, c.NOME, c.ORDEM, c.CHECKED from KIVOOCORRENCIACHECKLIST c "
+                                 "join KIVOATIVIDADEOCORRENCIAS o on o.ID = c.OCORRENCIAID order by 1, 2, 3").arg(ocorrencia)) +
+           Linhas(QStringLiteral("select %1, r.CODIGOUSUARIO from KIVOOCORRENCIARESP r "
+                                 "join KIVOATIVIDADEOCORRENCIAS o on o.ID = r.OCORRENCIAID order by 1, 2, 3").arg(ocorrencia)) +
+           Linhas(QStringLiteral("select %1, p.CODIGOPESQUISA, p.CONCLUIDO from KIVOOCORRENCIAPESQUISA p "
+                                 "join KIVOATIVIDADEOCORRENCIAS o on o.ID = p.CODKATIVIDADEOCORRENCIA order by 1, 2, 3")
+                      .arg(ocorrencia));
+  };
+  const QString faixa = QStringLiteral(
+      "select max(o.ID) - min(o.ID) + 1 - count(*) from KIVOATIVIDADEOCORRENCIAS o where o.ATIVIDADEID in (800, %1)")
+                            .arg(kAtivC);
+
+  std::map<bool, QStringList> escritos;
+  for (const bool lacunas : {false, true}) {
+    SCOPED_TRACE(lacunas ? "com lacunas" : "consecutivos");
+    if (lacunas) {
+      // Every fetch of ids leaves one value out, as another desktop taking one in between.
+      if (EhPG())
+        Exec(QStringLiteral("alter sequence GLATIVIDADEOCORRENCIAS increment by 2"));
+      else
+        Exec(QStringLiteral("create trigger LACUNA after update on NSEQUENCES begin update NSEQUENCES set "
+                            "VALOR = VALOR + 1 where NOME = new.NOME; end"));
+    }
+    const auto resumos = Gerar(Request(QStringLiteral("102"), D(2025, 12, 31)));
+    ASSERT_EQ(resumos.size(), 1u);
+    EXPECT_EQ(resumos[0].Erro, QString());
+    ASSERT_GT(resumos[0].Quantidade, 2 * TnKivGeradorAgendaConf::IdsPorComando);  // more than one fetch of ids
+    EXPECT_EQ(Contar(faixa) > 0, lacunas);
+    escritos[lacunas] = filhos();
+  }
+  // Two checklist items, responsible user 1 (3 lacks establishment 12) and the search, for each daily occurrence.
+  const int diarias = Contar(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS where ATIVIDADEID = 800"));
+  EXPECT_EQ(escritos[false].size(), 4 * diarias);
+  EXPECT_EQ(escritos[true], escritos[false]);
 }
 
 TEST_P(GeradorAgendaTeste, ConfiguracaoSemNadaAGerar) {
