@@ -1,6 +1,7 @@
 // Generating one year of the tax calendar for an office of 200 company configurations with 40 activities each, of
 // every periodicity kind, each with a checklist and responsible users, against writing the same rows (occurrences,
-// checklist items, responsible users) the plain ways, in one transaction:
+// checklist items, responsible users) the plain ways, in one transaction, through the program's own prepared command
+// (on SQLite, SQLite's own interface without Qt's binding: the cheapest path the program has):
 // - "preparado": one prepared statement per table, row by row, with bound values;
 // - "mais barato": as the generator writes them, configuration by configuration, the occurrences through one
 //   prepared INSERT per row and the checklist and responsible rows through one INSERT ... SELECT each per
@@ -13,6 +14,7 @@
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nBlockCommand_U.h"
+#include "db/nComandoPreparado_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nSchema_U.h"
 #include "generation/nKivGeradorAgenda_U.h"
@@ -180,11 +182,10 @@ TnLinhas LerGeradas(TnDMConexao& ACon) {
 }
 
 void InserirPreparado(TnDMConexao& ACon, const QString& ASql, const std::vector<QVector<QVariant>>& ALinhas) {
-  QSqlQuery q(ACon.Banco());
-  if (!q.prepare(ASql)) throw Exception(q.lastError().text());
+  TnComandoPreparado q(ASql, &ACon);
   for (const auto& l : ALinhas) {
-    for (int i = 0; i < l.size(); ++i) q.bindValue(i, l[i]);
-    if (!q.exec()) throw Exception(q.lastError().text());
+    for (int i = 0; i < l.size(); ++i) q.Definir(i, l[i]);
+    q.Executar();
   }
 }
 
@@ -265,51 +266,43 @@ double MedirMaisBarato(TnDMConexao& ACon, const TnLinhas& ALinhas, const std::ve
   LimparOcorrencias(ACon);
   const QString insert = QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (%1) values ").arg(QLatin1String(kColunasOcorrencia));
   const QString linha = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  std::map<int, QSqlQuery> inserts;  // by rows per statement
-  auto preparado = [&](int ALinhas) -> QSqlQuery& {
+  std::map<int, std::unique_ptr<TnComandoPreparado>> inserts;  // by rows per statement
+  auto preparado = [&](int ALinhas) -> TnComandoPreparado& {
     auto it = inserts.find(ALinhas);
-    if (it != inserts.end()) return it->second;
+    if (it != inserts.end()) return *it->second;
     QStringList linhas;
     for (int i = 0; i < ALinhas; ++i) linhas << linha;
-    QSqlQuery q(ACon.Banco());
     const QString sql = insert + linhas.join(QStringLiteral(", "));
-    if (!q.prepare(sql)) ACon.LevantarErro(q.lastError(), sql);
-    return inserts.emplace(ALinhas, std::move(q)).first->second;
-  };
-  auto prepararSelect = [&](const QString& ASql) {
-    QSqlQuery q(ACon.Banco());
-    if (!q.prepare(ASql)) ACon.LevantarErro(q.lastError(), ASql);
-    return q;
-  };
-  auto executar = [&](QSqlQuery& q) {
-    if (!q.exec()) ACon.LevantarErro(q.lastError(), q.lastQuery());
+    return *inserts.emplace(ALinhas, std::make_unique<TnComandoPreparado>(sql, &ACon)).first->second;
   };
 
   QElapsedTimer t;
   t.start();
   // "+oc.ATIVIDADEID": the new occurrences by id, then their activity's rows (SQLite would otherwise walk every
   // activity's rows into the occurrences of each, a cost that grows with the whole table).
-  QSqlQuery checklist = prepararSelect(QStringLiteral(
-      "insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) "
-      "select oc.ID, ach.SEQ, ach.NOME, ach.SEQ, '0' from KIVOATIVIDADEOCORRENCIAS oc "
-      "join KIVOATIVIDADECHECKLIST ach on ach.ATIVIDADEID = +oc.ATIVIDADEID where oc.ID between ? and ?"));
-  QSqlQuery responsaveis = prepararSelect(QStringLiteral(
-      "insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) "
-      "select oc.ID, ar.CODIGOUSUARIO from KIVOATIVIDADEOCORRENCIAS oc "
-      "join KIVOATIVIDADERESP ar on ar.ATIVIDADEID = +oc.ATIVIDADEID where oc.ID between ? and ?"));
+  TnComandoPreparado checklist(
+      QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) "
+                     "select oc.ID, ach.SEQ, ach.NOME, ach.SEQ, '0' from KIVOATIVIDADEOCORRENCIAS oc "
+                     "join KIVOATIVIDADECHECKLIST ach on ach.ATIVIDADEID = +oc.ATIVIDADEID where oc.ID between ? and ?"),
+      &ACon);
+  TnComandoPreparado responsaveis(
+      QStringLiteral("insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) "
+                     "select oc.ID, ar.CODIGOUSUARIO from KIVOATIVIDADEOCORRENCIAS oc "
+                     "join KIVOATIVIDADERESP ar on ar.ATIVIDADEID = +oc.ATIVIDADEID where oc.ID between ? and ?"),
+      &ACon);
   const auto escrever = [&](const TnSegmento& seg) {
       for (size_t i = seg.Inicio; i < seg.Fim;) {
         const int linhas = int(std::min<size_t>(size_t(ALinhasPorInsert), seg.Fim - i));
-        QSqlQuery& q = preparado(linhas);
+        TnComandoPreparado& q = preparado(linhas);
         int p = 0;
         for (int k = 0; k < linhas; ++k, ++i)
-          for (const QVariant& v : ALinhas.Ocorrencias[i]) q.bindValue(p++, v);
-        executar(q);
+          for (const QVariant& v : ALinhas.Ocorrencias[i]) q.Definir(p++, v);
+        q.Executar();
       }
-      for (QSqlQuery* q : {&checklist, &responsaveis}) {
-        q->bindValue(0, seg.IdMin);
-        q->bindValue(1, seg.IdMax);
-        executar(*q);
+      for (TnComandoPreparado* q : {&checklist, &responsaveis}) {
+        q->Definir(0, seg.IdMin);
+        q->Definir(1, seg.IdMax);
+        q->Executar();
       }
   };
   if (ACommitPorConfiguracao)

@@ -1,6 +1,8 @@
 // Finishing N open occurrences in one batch movement, each with a checklist item and a responsible user: the movement
 // engine (chunks of 100, the request generator's queries, one statement batch per chunk, one history row per
-// occurrence, the purge of unused files) against two baselines in one transaction each:
+// occurrence, the purge of unused files) against two baselines in one transaction each, written through the
+// program's own prepared command (on SQLite, SQLite's own interface without Qt's binding: the cheapest per-row path
+// the program has):
 // - one prepared UPDATE per row with bound values (the physical limit of the status change alone; line
 //   "razão movimentação/preparado");
 // - row by row, the same prepared UPDATE with the values the engine wrote, plus one prepared INSERT of the row's
@@ -14,6 +16,7 @@
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/Nutilsequence_U.h"
+#include "db/nComandoPreparado_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
 #include "db/nSchema_U.h"
@@ -99,14 +102,14 @@ double MedirPreparado(TnDMConexao& con, int n) {
   QElapsedTimer t;
   t.start();
   con.EmTransacao([&] {
-    QSqlQuery q =
-        Preparar(con, QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set EDITADA=1, DATAFINALIZACAO=?, STATUS=? where ID=?"));
+    TnComandoPreparado q(
+        QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set EDITADA=1, DATAFINALIZACAO=?, STATUS=? where ID=?"), &con);
     const QString agora = kAgora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     for (int i = 0; i < n; ++i) {
-      q.bindValue(0, agora);
-      q.bindValue(1, 2);
-      q.bindValue(2, kOc + i);
-      Executar(con, q);
+      q.Definir(0, agora);
+      q.Definir(1, 2);
+      q.Definir(2, kOc + i);
+      q.Executar();
     }
   });
   return n / (t.nsecsElapsed() / 1e9);
@@ -159,22 +162,23 @@ double MedirLinhaALinhaComHistorico(TnDMConexao& con, const TnEscrito& AEscrito)
   QElapsedTimer t;
   t.start();
   con.EmTransacao([&] {
-    QSqlQuery up =
-        Preparar(con, QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set EDITADA=?, DATAFINALIZACAO=?, STATUS=? where ID=?"));
-    QSqlQuery hi = Preparar(con, QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, %1) values (%2)")
-                                     .arg(QLatin1String(kColunasHistorico), marcadores));
+    TnComandoPreparado up(
+        QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set EDITADA=?, DATAFINALIZACAO=?, STATUS=? where ID=?"), &con);
+    TnComandoPreparado hi(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, %1) values (%2)")
+                              .arg(QLatin1String(kColunasHistorico), marcadores),
+                          &con);
     const QList<qint64> ids = Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLOCORRENCIAHISTORICOS"), n);
     for (int i = 0; i < n; ++i) {
       const QVariantList& o = AEscrito.Ocorrencias[size_t(i)];
-      up.bindValue(0, o[1]);
-      up.bindValue(1, o[2]);
-      up.bindValue(2, o[3]);
-      up.bindValue(3, o[0]);
-      Executar(con, up);
+      up.Definir(0, o[1]);
+      up.Definir(1, o[2]);
+      up.Definir(2, o[3]);
+      up.Definir(3, o[0]);
+      up.Executar();
       const QVariantList& h = AEscrito.Historicos[size_t(i)];
-      hi.bindValue(0, ids[i]);
-      for (int c = 0; c < h.size(); ++c) hi.bindValue(c + 1, h[c]);
-      Executar(con, hi);
+      hi.Definir(0, ids[i]);
+      for (int c = 0; c < h.size(); ++c) hi.Definir(c + 1, h[c]);
+      hi.Executar();
     }
   });
   return n / (t.nsecsElapsed() / 1e9);
@@ -201,16 +205,19 @@ double MedirComandosEmConjunto(TnDMConexao& con, const TnEscrito& AEscrito) {
   QElapsedTimer t;
   t.start();
   con.EmTransacao([&] {
-    QSqlQuery limpar = Preparar(con, QStringLiteral("delete from KIVTMPBENCH"));
-    QSqlQuery encher = Preparar(con, QStringLiteral("insert into KIVTMPBENCH (ID, STATUS, HISTID) ") +
-                                         con.Dialeto().SelectLinhasJson({QStringLiteral("BIGINT"), QStringLiteral("INTEGER"),
-                                                                         QStringLiteral("BIGINT")}));
-    QSqlQuery up = Preparar(con, QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set EDITADA=?, DATAFINALIZACAO=?, "
-                                                "STATUS=(select t.STATUS from KIVTMPBENCH t where t.ID=KIVOATIVIDADEOCORRENCIAS.ID) "
-                                                "where ID in (select ID from KIVTMPBENCH)"));
-    QSqlQuery hi = Preparar(con, QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, %1) select HISTID, ID%2 from "
-                                                "KIVTMPBENCH")
-                                     .arg(QLatin1String(kColunasHistorico), marcadores));
+    TnComandoPreparado limpar(QStringLiteral("delete from KIVTMPBENCH"), &con);
+    TnComandoPreparado encher(QStringLiteral("insert into KIVTMPBENCH (ID, STATUS, HISTID) ") +
+                                  con.Dialeto().SelectLinhasJson({QStringLiteral("BIGINT"), QStringLiteral("INTEGER"),
+                                                                  QStringLiteral("BIGINT")}),
+                              &con);
+    TnComandoPreparado up(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set EDITADA=?, DATAFINALIZACAO=?, "
+                                         "STATUS=(select t.STATUS from KIVTMPBENCH t where t.ID=KIVOATIVIDADEOCORRENCIAS.ID) "
+                                         "where ID in (select ID from KIVTMPBENCH)"),
+                          &con);
+    TnComandoPreparado hi(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, %1) select HISTID, ID%2 from "
+                                         "KIVTMPBENCH")
+                              .arg(QLatin1String(kColunasHistorico), marcadores),
+                          &con);
     for (int ini = 0; ini < n; ini += 100) {
       const int fim = std::min(n, ini + 100);
       const QList<qint64> ids =
@@ -222,17 +229,17 @@ double MedirComandosEmConjunto(TnDMConexao& con, const TnEscrito& AEscrito) {
                 QString::number(ids[i - ini]) + u']';
       }
       json += u']';
-      Executar(con, limpar);
-      encher.bindValue(0, json);
-      Executar(con, encher);
+      limpar.Executar();
+      encher.Definir(0, json);
+      encher.Executar();
       // One movement, one value for every row of the chunk.
       const QVariantList& o = AEscrito.Ocorrencias[size_t(ini)];
-      up.bindValue(0, o[1]);
-      up.bindValue(1, o[2]);
-      Executar(con, up);
+      up.Definir(0, o[1]);
+      up.Definir(1, o[2]);
+      up.Executar();
       const QVariantList& h = AEscrito.Historicos[size_t(ini)];
-      for (int c = 1; c < h.size(); ++c) hi.bindValue(c - 1, h[c]);
-      Executar(con, hi);
+      for (int c = 1; c < h.size(); ++c) hi.Definir(c - 1, h[c]);
+      hi.Executar();
     }
   });
   const double s = t.nsecsElapsed() / 1e9;
