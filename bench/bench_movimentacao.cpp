@@ -78,6 +78,14 @@ void Reabrir(TnDMConexao& con) {
   });
 }
 
+// A measured run must have written one history row per occurrence.
+void ConferirHistoricos(int n) {
+  const int historicos = Nutildb::ExecutarSQL(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS"))
+                             ->Fields(0)
+                             .AsInteger();
+  if (historicos != n) throw Exception(QStringLiteral("esperados %1 históricos, gravados %2").arg(n).arg(historicos));
+}
+
 double MedirMovimentador(TnDMConexao& con, int n) {
   Reabrir(con);
   TnKivMovOcorrenciasRequest req;
@@ -89,10 +97,7 @@ double MedirMovimentador(TnDMConexao& con, int n) {
   TnKivMovimentadorOcorrencias m;
   m.Movimentar(req, false, false);
   const double s = t.nsecsElapsed() / 1e9;
-  const int historicos = Nutildb::ExecutarSQL(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS"))
-                             ->Fields(0)
-                             .AsInteger();
-  if (historicos != n) throw Exception(QStringLiteral("esperados %1 históricos, gravados %2").arg(n).arg(historicos));
+  ConferirHistoricos(n);
   return n / s;
 }
 
@@ -243,10 +248,7 @@ double MedirComandosEmConjunto(TnDMConexao& con, const TnEscrito& AEscrito) {
     }
   });
   const double s = t.nsecsElapsed() / 1e9;
-  const int historicos = Nutildb::ExecutarSQL(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS"))
-                             ->Fields(0)
-                             .AsInteger();
-  if (historicos != n) throw Exception(QStringLiteral("esperados %1 históricos, gravados %2").arg(n).arg(historicos));
+  ConferirHistoricos(n);
   return n / s;
 }
 

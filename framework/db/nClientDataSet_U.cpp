@@ -445,6 +445,13 @@ bool EmpacotarDataHora(const QDate& AData, const QTime& AHora, qint64& AValor) {
   return true;
 }
 
+// A local date-time as its packed value; false for any other (invalid, UTC, with an offset or a zone), which stays
+// as it is.
+bool EmpacotarLocal(const QDateTime& ADataHora, qint64& AValor) {
+  return ADataHora.isValid() && ADataHora.timeSpec() == Qt::LocalTime &&
+         EmpacotarDataHora(ADataHora.date(), ADataHora.time(), AValor);
+}
+
 QDateTime DesempacotarDataHora(qint64 AValor) {
   qint64 jd = AValor / kMsDia;
   qint64 ms = AValor % kMsDia;
@@ -629,10 +636,8 @@ struct TnColuna {
       break;
     case TnArmazem::DataHora:
       if (id == QMetaType::QDateTime) {
-        const QDateTime& dt = Ref<QDateTime>(AValor);
         qint64 p;
-        if (dt.isValid() && dt.timeSpec() == Qt::LocalTime && EmpacotarDataHora(dt.date(), dt.time(), p))
-          return GravarPalavra(S, p);
+        if (EmpacotarLocal(Ref<QDateTime>(AValor), p)) return GravarPalavra(S, p);
       }
       break;
     case TnArmazem::Texto:
@@ -707,10 +712,8 @@ struct TnColuna {
         break;
       case TnArmazem::DataHora:
         if (id == QMetaType::QDateTime) {
-          const QDateTime& dt = Ref<QDateTime>(AValor);
           qint64 p;
-          if (dt.isValid() && dt.timeSpec() == Qt::LocalTime && EmpacotarDataHora(dt.date(), dt.time(), p))
-            return Ordem(x, p);
+          if (EmpacotarLocal(Ref<QDateTime>(AValor), p)) return Ordem(x, p);
         }
         break;
       case TnArmazem::Texto:
