@@ -81,6 +81,19 @@ private:
   QSqlQuery FQ;
 };
 
+// The catalogue rows of a procedure: the template's and each company's copy.
+struct TnCatalogoPreparado {
+  explicit TnCatalogoPreparado(QSqlDatabase& b)
+      : procedimento(b, "INSERT INTO KIVOPROCEDIMENTOS (ID, NOME, OWNERID) VALUES (?, 'Padrão', ?)"),
+        fluxo(b, "INSERT INTO KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, OWNERID, RESPONSAVEIS) VALUES (?, ?, ?, ?, ?)"),
+        procFluxo(b, "INSERT INTO KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) VALUES (?, ?, ?)"),
+        atividade(b, "INSERT INTO KIVOATIVIDADES (ID, NOME, OWNERID, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY, "
+                     "TEMPOESTIMADOHORAS, TEMPOESTIMADOMINUTOS) VALUES (?, ?, ?, 1, '0', 1, 15)"),
+        fluxoAtiv(b, "INSERT INTO KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) VALUES (?, ?, ?)"),
+        grupo(b, "INSERT INTO KIVOATIVIDADEGRUPO (CODATIVIDADE, SEQ, GRUPOID) VALUES (?, 1, 0)") {}
+  TnPreparado procedimento, fluxo, procFluxo, atividade, fluxoAtiv, grupo;
+};
+
 QString Data(const QDate& AData, int AHora = 0) { return AData.toString(QStringLiteral("yyyy-MM-dd ")) + QStringLiteral("%1:00:00").arg(AHora, 2, 10, QChar('0')); }
 
 struct TnEscritorio {
@@ -98,24 +111,18 @@ void CriarModelos(TnDMConexao& ACon) {
     for (int u = 0; u <= 20; ++u) usuario({u, QStringLiteral("usuario%1").arg(u), QStringLiteral("Usuário %1").arg(u)});
     TnPreparado departamento(b, "INSERT INTO KIVODEPARTAMENTOS (ID, DESCRDPTOESCRIT) VALUES (?, ?)");
     for (int d = 1; d <= kFluxos; ++d) departamento({d, QStringLiteral("Departamento %1").arg(d)});
-    TnPreparado procedimento(b, "INSERT INTO KIVOPROCEDIMENTOS (ID, NOME, OWNERID) VALUES (?, 'Padrão', ?)");
-    TnPreparado fluxo(b, "INSERT INTO KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, OWNERID, RESPONSAVEIS) VALUES (?, ?, ?, ?, ?)");
-    TnPreparado procFluxo(b, "INSERT INTO KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) VALUES (?, ?, ?)");
-    TnPreparado atividade(b, "INSERT INTO KIVOATIVIDADES (ID, NOME, OWNERID, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY, "
-                             "TEMPOESTIMADOHORAS, TEMPOESTIMADOMINUTOS) VALUES (?, ?, ?, 1, '0', 1, 15)");
-    TnPreparado fluxoAtiv(b, "INSERT INTO KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) VALUES (?, ?, ?)");
-    TnPreparado grupo(b, "INSERT INTO KIVOATIVIDADEGRUPO (CODATIVIDADE, SEQ, GRUPOID) VALUES (?, 1, 0)");
+    TnCatalogoPreparado cat(b);
     ACon.ExecuteDirect(QStringLiteral("INSERT INTO PESQUISA (CODIGOPESQUISA, NOME) VALUES (1, 'Guia')"));
     // Templates: procedure 1, flows 1..4, activities 1..20.
-    procedimento({1, QVariant()});
+    cat.procedimento({1, QVariant()});
     for (int f = 1; f <= kFluxos; ++f) {
-      fluxo({f, QStringLiteral("Fluxo %1").arg(f), f, QVariant(), QVariant()});
-      procFluxo({1, f, f});
+      cat.fluxo({f, QStringLiteral("Fluxo %1").arg(f), f, QVariant(), QVariant()});
+      cat.procFluxo({1, f, f});
       for (int a = 0; a < kAtividadesPorFluxo; ++a) {
         const int id = (f - 1) * kAtividadesPorFluxo + a + 1;
-        atividade({id, QStringLiteral("Atividade %1").arg(id), QVariant()});
-        fluxoAtiv({f, id, a + 1});
-        grupo({id});
+        cat.atividade({id, QStringLiteral("Atividade %1").arg(id), QVariant()});
+        cat.fluxoAtiv({f, id, a + 1});
+        cat.grupo({id});
       }
     }
     // Permission groups: 1 every establishment and template flow (user 5), 2 half of both (user 6).
@@ -140,13 +147,7 @@ void AdicionarEmpresas(TnDMConexao& ACon, TnEscritorio& AEscritorio, int AEmpres
     TnPreparado empresa(b, "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (?, ?)");
     TnPreparado estab(b, "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, NOMEESTABCOMPLETO, APELIDOESTAB) "
                          "VALUES (?, 1, ?, ?, ?)");
-    TnPreparado procedimento(b, "INSERT INTO KIVOPROCEDIMENTOS (ID, NOME, OWNERID) VALUES (?, 'Padrão', ?)");
-    TnPreparado fluxo(b, "INSERT INTO KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, OWNERID, RESPONSAVEIS) VALUES (?, ?, ?, ?, ?)");
-    TnPreparado procFluxo(b, "INSERT INTO KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) VALUES (?, ?, ?)");
-    TnPreparado atividade(b, "INSERT INTO KIVOATIVIDADES (ID, NOME, OWNERID, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY, "
-                             "TEMPOESTIMADOHORAS, TEMPOESTIMADOMINUTOS) VALUES (?, ?, ?, 1, '0', 1, 15)");
-    TnPreparado fluxoAtiv(b, "INSERT INTO KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) VALUES (?, ?, ?)");
-    TnPreparado grupo(b, "INSERT INTO KIVOATIVIDADEGRUPO (CODATIVIDADE, SEQ, GRUPOID) VALUES (?, 1, 0)");
+    TnCatalogoPreparado cat(b);
     TnPreparado configuracao(b, "INSERT INTO KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, "
                                 "DATAATIVACAO) VALUES (?, ?, 1, ?, '2026-01-01 00:00:00')");
     TnPreparado ocorrencia(b, "INSERT INTO KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, "
@@ -162,19 +163,19 @@ void AdicionarEmpresas(TnDMConexao& ACon, TnEscritorio& AEscritorio, int AEmpres
       empresa({e, QStringLiteral("Empresa %1").arg(e)});
       estab({e, QStringLiteral("Matriz %1").arg(e), QStringLiteral("Empresa %1 Ltda").arg(e), QStringLiteral("E%1").arg(e)});
       const qint64 proc = 1000 + e;
-      procedimento({proc, 1});
+      cat.procedimento({proc, 1});
       configuracao({e, e, proc});
       qint64 idOcorrencia = qint64(e - 1) * kOcorrenciasPorEmpresa;
       for (int f = 1; f <= kFluxos; ++f) {
         const qint64 fl = 10000 + qint64(e) * kFluxos + f;
-        fluxo({fl, QStringLiteral("Fluxo %1").arg(f), f, f, f == 1 ? QVariant(QStringLiteral("7")) : QVariant()});
-        procFluxo({proc, fl, f});
+        cat.fluxo({fl, QStringLiteral("Fluxo %1").arg(f), f, f, f == 1 ? QVariant(QStringLiteral("7")) : QVariant()});
+        cat.procFluxo({proc, fl, f});
         for (int a = 0; a < kAtividadesPorFluxo; ++a) {
           const int modelo = (f - 1) * kAtividadesPorFluxo + a + 1;
           const qint64 at = 100000 + qint64(e) * 100 + modelo;
-          atividade({at, QStringLiteral("Atividade %1").arg(modelo), modelo});
-          fluxoAtiv({fl, at, a + 1});
-          grupo({at});
+          cat.atividade({at, QStringLiteral("Atividade %1").arg(modelo), modelo});
+          cat.fluxoAtiv({fl, at, a + 1});
+          cat.grupo({at});
           for (int k = 0; k < kOcorrenciasPorAtividade; ++k) {
             ++idOcorrencia;
             // due dates over the year around today; those in the past mostly finished

@@ -43,18 +43,6 @@ inline TnConfiguracaoUsuario UsuarioExemplo(int ACodigo, bool ATodos, quint16 AB
   return u;
 }
 
-// Everything a movement may touch, as one text, to compare before and after a refusal.
-inline QString FotoMovimentacao() {
-  return Nfixtures::Despejo(
-      {"select ID, EDITADA, REABERTA, DATAFINALIZACAO, STATUS, RESPONSAVEIS, STATUSATEND, COMPLEMENTOSTATUS, "
-       "DATAVENCIMENTOLEGAL, DATAVENCIMENTOINTERNO from KIVOATIVIDADEOCORRENCIAS order by ID",
-       "select OCORRENCIAID, SEQ, CHECKED from KIVOOCORRENCIACHECKLIST order by 1, 2",
-       "select OCORRENCIAID, CODIGOUSUARIO from KIVOOCORRENCIARESP order by 1, 2",
-       "select OCORRENCIAID, ARQUIVOID from KIVOOCORRENCIAARQ order by 1, 2",
-       "select ID, NOME, TAMANHO from KIVOARQUIVOS order by 1",
-       "select ID, ATIVIDADEOCORRENCIAID from KIVOOCORRENCIAHISTORICOS order by 1"});
-}
-
 class TnEscritorioExemploTeste : public TnTesteBanco {
 protected:
   void SetUp() override {

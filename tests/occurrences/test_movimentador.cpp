@@ -133,17 +133,6 @@ protected:
     for (ds->First(); !ds->Eof(); ds->Next()) r << ds->Fields(0).AsString();
     return r;
   }
-  // Everything a movement may touch, as one text, to compare before and after a failure.
-  static QString Foto() {
-    return Nfixtures::Despejo(
-        {"select ID, EDITADA, REABERTA, DATAFINALIZACAO, STATUS, RESPONSAVEIS, STATUSATEND, COMPLEMENTOSTATUS, "
-         "DATAVENCIMENTOLEGAL, DATAVENCIMENTOINTERNO from KIVOATIVIDADEOCORRENCIAS order by ID",
-         "select OCORRENCIAID, SEQ, CHECKED from KIVOOCORRENCIACHECKLIST order by 1, 2",
-         "select OCORRENCIAID, CODIGOUSUARIO from KIVOOCORRENCIARESP order by 1, 2",
-         "select OCORRENCIAID, ARQUIVOID from KIVOOCORRENCIAARQ order by 1, 2",
-         "select ID, NOME, TAMANHO, IDARQUIVOVEXTA from KIVOARQUIVOS order by 1",
-         "select ID, ATIVIDADEOCORRENCIAID from KIVOOCORRENCIAHISTORICOS order by 1"});
-  }
 
   TnServidorHttpTeste FServidor;
   std::unique_ptr<TnUsuarioLogadoEscopo> FUsuario;
@@ -481,7 +470,7 @@ TEST_P(KivMovimentador, FalhaNoMeioNaoDeixaNada) {
   Exec(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, "
                       "DATAATUALIZACAO, USUARIOID) values (150, 1, 2, %1, 1)")
            .arg(L(kAgora)));
-  const QString antes = Foto();
+  const QString antes = Nfixtures::FotoMovimentacao();
   const QString arquivo = ArquivoLocal(QStringLiteral("novo.pdf"), QByteArray("novo"));
 
   const auto pedido = [&] {
@@ -507,7 +496,7 @@ TEST_P(KivMovimentador, FalhaNoMeioNaoDeixaNada) {
       nDMConexao().RollBack();
     }
     EXPECT_FALSE(nDMConexao().InTransaction());
-    EXPECT_EQ(Foto(), antes);
+    EXPECT_EQ(Nfixtures::FotoMovimentacao(), antes);
   }
 }
 
@@ -516,7 +505,7 @@ TEST_P(KivMovimentador, FalhaNoMeioNaoDeixaNada) {
 TEST_P(KivMovimentador, StatusDeAtendimentoSoComoInteiro) {
   Ocorrencia({.N = 1, .IdChamado = "T-1", .StatusAtend = "1"});
   Ocorrencia({.N = 2});  // regular: the row takes the status, the history does not
-  const QString antes = Foto();
+  const QString antes = Nfixtures::FotoMovimentacao();
   for (const int n : {1, 2})
     for (const char* status : {"2 or 1=1", "2, COMPLEMENTOSTATUS='x'", "2; delete from USUARIO", "dois"}) {
       SCOPED_TRACE(status);
@@ -527,7 +516,7 @@ TEST_P(KivMovimentador, StatusDeAtendimentoSoComoInteiro) {
         const QString m = Erro([&] { motor.Movimentar(req, false, false); });
         EXPECT_TRUE(m.startsWith(QStringLiteral("Valor inválido para um número inteiro"))) << n << m.toStdString();
       }
-      EXPECT_EQ(Foto(), antes);
+      EXPECT_EQ(Nfixtures::FotoMovimentacao(), antes);
     }
   TnKivMovOcorrenciasRequest req = Pedido({1}, TnTipo::mtNone);
   req.StatusAtendimento = QStringLiteral(" 4 ");
@@ -598,12 +587,12 @@ TEST_P(KivMovimentador, DireitosDoUsuarioLogado) {
     TnKivMovOcorrenciasRequest req = Pedido({c.N}, TnTipo::mtNone);
     c.Montar(req);
     const int historicos = Contar("select count(*) from KIVOOCORRENCIAHISTORICOS");
-    const QString antes = Foto();
+    const QString antes = Nfixtures::FotoMovimentacao();
     EXPECT_EQ(Erro([&] { Movimentar(req); }), c.Erro);
     if (c.Erro.isEmpty())
       EXPECT_EQ(Contar("select count(*) from KIVOOCORRENCIAHISTORICOS"), historicos + 1);
     else
-      EXPECT_EQ(Foto(), antes);
+      EXPECT_EQ(Nfixtures::FotoMovimentacao(), antes);
   }
   // A caller that holds the transaction (the help-desk processor) moves on the system's behalf.
   Logar(Usuario(false, 0));
@@ -618,12 +607,12 @@ TEST_P(KivMovimentador, DireitosDoUsuarioLogado) {
 TEST_P(KivMovimentador, IntegracaoDesligadaRecusaChamadoAntesDeTudo) {
   Exec("update KIVOESCRITORIOSETTING set INTEGRARVEXTA='0'");
   Ocorrencia({.N = 1, .IdChamado = "T-1", .StatusAtend = "1"});
-  const QString antes = Foto();
+  const QString antes = Nfixtures::FotoMovimentacao();
   TnKivMovOcorrenciasRequest req = Pedido({1}, TnTipo::mtFinalizada);
   EXPECT_EQ(Erro([&] { Movimentar(req, true); }),
             QStringLiteral("Não é possível movimentar esta ocorrência pois a mesma corresponde a um chamado do Vexta e "
                            "a integração com o Korvane Ozi está desativada no momento. "));
-  EXPECT_EQ(Foto(), antes);
+  EXPECT_EQ(Nfixtures::FotoMovimentacao(), antes);
 
   // A status-only update of the help desk neither checks the switch nor posts.
   TnKivMovOcorrenciasRequest status = Pedido({1}, TnTipo::mtNone);
@@ -740,7 +729,7 @@ TEST_P(KivMovimentador, PortalRecusaOuFalhaDesfazAMovimentacao) {
                 m.contains(QStringLiteral("<html>ok</html>"));
        }},
   };
-  const QString antes = Foto();
+  const QString antes = Nfixtures::FotoMovimentacao();
   for (const TnCaso& c : casos) {
     SCOPED_TRACE(c.Nome);
     FServidor.Definir("/api/atualizarchamado", c.Resposta);
@@ -758,7 +747,7 @@ TEST_P(KivMovimentador, PortalRecusaOuFalhaDesfazAMovimentacao) {
       EXPECT_TRUE(c.Mensagem(m)) << m.toStdString();
     }
     EXPECT_EQ(FServidor.Pedidos().last().CaminhoSemConsulta(), QByteArray("/api/atualizarchamado"));
-    EXPECT_EQ(Foto(), antes);  // also the stored file is gone
+    EXPECT_EQ(Nfixtures::FotoMovimentacao(), antes);  // also the stored file is gone
     EXPECT_FALSE(nDMConexao().InTransaction());
   }
 }
@@ -773,7 +762,7 @@ TEST_P(KivMovimentador, BancoFalhaDepoisQueOPortalAceitou) {
                         "DATAATUALIZACAO, USUARIOID) values (%1, 1, 2, %2, 1)")
              .arg(id)
              .arg(L(kAgora)));
-  const QString antes = Foto();
+  const QString antes = Nfixtures::FotoMovimentacao();
   TnKivMovOcorrenciasRequest req = Pedido({7}, TnTipo::mtFinalizada);
   req.StatusAtendimento = QStringLiteral("2");
   try {
@@ -787,7 +776,7 @@ TEST_P(KivMovimentador, BancoFalhaDepoisQueOPortalAceitou) {
         << e.what();
   }
   EXPECT_EQ(FServidor.Caminhos(), QList<QByteArray>{"/api/atualizarchamado"});
-  EXPECT_EQ(Foto(), antes);
+  EXPECT_EQ(Nfixtures::FotoMovimentacao(), antes);
 
   // The same failure with nothing posted keeps the database's own message.
   Exec("update KIVOATIVIDADEOCORRENCIAS set IDCHAMADO=null");

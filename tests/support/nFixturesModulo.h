@@ -25,6 +25,18 @@ QList<qint64> Coluna(const QString& ASql);    // first column of every row as 64
 // The rows of each query as text, to compare a database before and after: values joined by "|", a line per row,
 // "--" after each query; nulls as "<null>" when AMarcarNulos (else as empty texts).
 QString Despejo(std::initializer_list<const char*> AConsultas, bool AMarcarNulos = false);
+
+// Everything a movement of occurrences may touch, as one text, to compare before and after a refusal or a failure.
+inline QString FotoMovimentacao() {
+  return Despejo(
+      {"select ID, EDITADA, REABERTA, DATAFINALIZACAO, STATUS, RESPONSAVEIS, STATUSATEND, COMPLEMENTOSTATUS, "
+       "DATAVENCIMENTOLEGAL, DATAVENCIMENTOINTERNO from KIVOATIVIDADEOCORRENCIAS order by ID",
+       "select OCORRENCIAID, SEQ, CHECKED from KIVOOCORRENCIACHECKLIST order by 1, 2",
+       "select OCORRENCIAID, CODIGOUSUARIO from KIVOOCORRENCIARESP order by 1, 2",
+       "select OCORRENCIAID, ARQUIVOID from KIVOOCORRENCIAARQ order by 1, 2",
+       "select ID, NOME, TAMANHO, IDARQUIVOVEXTA from KIVOARQUIVOS order by 1",
+       "select ID, ATIVIDADEOCORRENCIAID from KIVOOCORRENCIAHISTORICOS order by 1"});
+}
 // Sets a named sequence so that the next value it hands out is AValor + 1 (ids beyond 32 bits, say).
 void AvancarSequencia(const QString& ASequencia, qint64 AValor);
 
