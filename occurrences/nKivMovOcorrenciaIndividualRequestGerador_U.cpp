@@ -3,6 +3,7 @@
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
+#include "db/nComandoPreparado_U.h"
 #include "db/nDialeto_U.h"
 #include "db/nDMConexao_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -41,13 +42,9 @@ void Ler(const QString& ASql, F&& ALinha) {
 
 bool Nulo(const QVariant& AValor) { return !AValor.isValid() || AValor.isNull(); }
 
-TnNullableDateTime LerData(const QVariant& AValor) {
-  if (Nulo(AValor)) return {};
-  return TnNullableDateTime(nConverterValor(TnFieldType::ftDateTime, AValor).toDateTime());
-}
-
-bool LerLogico(const QVariant& AValor) {
-  return !Nulo(AValor) && nConverterValor(TnFieldType::ftBoolean, AValor).toBool();
+TnNullableDateTime LerData(const TnComandoPreparado& AConsulta, int AColuna) {
+  if (AConsulta.Nulo(AColuna)) return {};
+  return TnNullableDateTime(AConsulta.DataHora(AColuna));
 }
 
 QString LerTexto(const QVariant& AValor) { return Nulo(AValor) ? QString() : nConverterValor(TnFieldType::ftString, AValor).toString(); }
@@ -71,14 +68,11 @@ QString IdsJson(const QList<qint64>& AIds) {
 TnKivLeiturasPreparadas::TnKivLeiturasPreparadas() = default;
 TnKivLeiturasPreparadas::~TnKivLeiturasPreparadas() = default;
 
-QSqlQuery& TnKivLeiturasPreparadas::Consulta(const QString& ASql) {
+TnComandoPreparado& TnKivLeiturasPreparadas::Consulta(const QString& ASql) {
   auto it = FConsultas.find(ASql);
   if (it != FConsultas.end()) return *it->second;
   TnDMConexao& con = nDMConexao();
-  auto q = std::make_unique<QSqlQuery>(con.Banco());
-  q->setForwardOnly(true);
-  const QString sql = Nutildb::TraduzirSQL(ASql, con.Dialeto());
-  if (!q->prepare(sql)) con.LevantarErro(q->lastError(), sql);
+  auto q = std::make_unique<TnComandoPreparado>(Nutildb::TraduzirSQL(ASql, con.Dialeto()), &con);
   return *FConsultas.emplace(ASql, std::move(q)).first->second;
 }
 
@@ -89,11 +83,14 @@ void TnKivMovOcorrenciaIndividualRequestGerador::LerIds(const QString& AAntes, c
   const QString sql = AAntes + QStringLiteral(" in (select C0 from (") +
                       con.Dialeto().SelectLinhasJson({QStringLiteral("BIGINT")}) + QStringLiteral(") IDS)") + ADepois;
   TnKivLeiturasPreparadas local;
-  QSqlQuery& q = (FLeituras ? *FLeituras : local).Consulta(sql);
-  q.bindValue(0, IdsJson(FRequest.OcorrenciaIdList));
-  if (!q.exec()) con.LevantarErro(q.lastError(), q.lastQuery());
-  while (q.next()) ALinha(q);
-  q.finish();
+  TnComandoPreparado& q = (FLeituras ? *FLeituras : local).Consulta(sql);
+  q.Definir(0, IdsJson(FRequest.OcorrenciaIdList));
+  // A row that fails to convert must not leave the kept statement in the middle of its result.
+  struct TnFim {
+    TnComandoPreparado& Q;
+    ~TnFim() { Q.Encerrar(); }
+  } fim{q};
+  while (q.Proxima()) ALinha(q);
 }
 
 // What the chunk's queries found: the occurrences in database order, their checklists and responsible users, the
@@ -145,17 +142,17 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
                         "from KIVOATIVIDADEOCORRENCIAS LO left join KIVOATIVIDADES LA on LO.ATIVIDADEID = LA.ID "
                         "where LO.ID"),
          QString(),
-      [&](const QSqlQuery& q) {
+      [&](const TnComandoPreparado& q) {
         TnLinhaOcorrencia l;
-        l.Id = q.value(0).toLongLong();
-        l.DataVencimentoLegal = LerData(q.value(1));
-        l.DataVencimentoInterno = LerData(q.value(2));
-        l.Finalizada = !Nulo(q.value(3));
-        l.Status = Nulo(q.value(4)) ? 0 : q.value(4).toInt();
-        l.IdChamado = LerTexto(q.value(5));
-        l.StatusAtend = LerTexto(q.value(6)).trimmed();
-        l.ComplementoStatus = LerTexto(q.value(7));
-        l.Esporadico = LerLogico(q.value(8));
+        l.Id = q.Inteiro(0);
+        l.DataVencimentoLegal = LerData(q, 1);
+        l.DataVencimentoInterno = LerData(q, 2);
+        l.Finalizada = !q.Nulo(3);
+        l.Status = int(q.Inteiro(4));
+        l.IdChamado = q.Texto(5);
+        l.StatusAtend = q.Texto(6).trimmed();
+        l.ComplementoStatus = q.Texto(7);
+        l.Esporadico = q.Logico(8);
         e.Ocorrencias.push_back(std::move(l));
       });
   if (e.Ocorrencias.empty()) return;
@@ -167,9 +164,7 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
 
   LerIds(QStringLiteral("select OCORRENCIAID, SEQ, CHECKED FROM KIVOOCORRENCIACHECKLIST WHERE ocorrenciaid"),
          QStringLiteral(" order by OCORRENCIAID, SEQ"),
-      [&](const QSqlQuery& q) {
-        e.Checklists[q.value(0).toLongLong()].append({q.value(1).toInt(), LerLogico(q.value(2))});
-      });
+      [&](const TnComandoPreparado& q) { e.Checklists[q.Inteiro(0)].append({int(q.Inteiro(1)), q.Logico(2)}); });
 
   if (FRequest.AlterarResponsaveis) {
     // The links of the whole chunk at once. Only links to existing users count, as a user that no longer exists
@@ -177,10 +172,10 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
     LerIds(QStringLiteral("select R.OCORRENCIAID, R.CODIGOUSUARIO, U.NOMEUSUARIO from KIVOOCORRENCIARESP R join USUARIO U "
                           "on U.CODIGOUSUARIO = R.CODIGOUSUARIO where R.OCORRENCIAID"),
            QStringLiteral(" order by R.OCORRENCIAID, R.CODIGOUSUARIO"),
-        [&](const QSqlQuery& q) {
-          const int codigo = q.value(1).toInt();
-          e.Responsaveis[q.value(0).toLongLong()].append(codigo);
-          e.NomesUsuarios.insert(codigo, LerTexto(q.value(2)));
+        [&](const TnComandoPreparado& q) {
+          const int codigo = int(q.Inteiro(1));
+          e.Responsaveis[q.Inteiro(0)].append(codigo);
+          e.NomesUsuarios.insert(codigo, q.Texto(2));
         });
     if (!FRequest.Responsaveis.isEmpty())
       Ler(QStringLiteral("select CODIGOUSUARIO, NOMEUSUARIO from USUARIO where ") +

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-class QSqlQuery;
+class TnComandoPreparado;
 
 // The individual requests of one chunk, owned by whoever holds the list.
 using TnKivMovOcorrenciaIndividualRequestList = std::vector<std::unique_ptr<TnKivMovOcorrenciaIndividualRequest>>;
@@ -30,10 +30,10 @@ public:
   TnKivLeiturasPreparadas(const TnKivLeiturasPreparadas&) = delete;
   TnKivLeiturasPreparadas& operator=(const TnKivLeiturasPreparadas&) = delete;
   // The statement of ASql (positional "?" placeholders), prepared on the process connection on first use.
-  QSqlQuery& Consulta(const QString& ASql);
+  TnComandoPreparado& Consulta(const QString& ASql);
 
 private:
-  std::map<QString, std::unique_ptr<QSqlQuery>> FConsultas;
+  std::map<QString, std::unique_ptr<TnComandoPreparado>> FConsultas;
 };
 
 class TnKivMovOcorrenciaIndividualRequestGerador {

@@ -1,11 +1,13 @@
 #include "db/nComandoPreparado_U.h"
 
+#include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <limits>
 #include <sqlite3.h>
 
@@ -38,13 +40,44 @@ QVariant ValorParaVincular(const QVariant& AValor) {
 }
 
 // Null as Qt's drivers take it: no value, or a null text or byte array.
-bool Nulo(const QVariant& AValor) {
+bool NuloVinculo(const QVariant& AValor) {
   if (!AValor.isValid() || AValor.isNull()) return true;
   switch (AValor.metaType().id()) {
     case QMetaType::QString: return static_cast<const QString*>(AValor.constData())->isNull();
     case QMetaType::QByteArray: return static_cast<const QByteArray*>(AValor.constData())->isNull();
     default: return false;
   }
+}
+
+// N decimal digits at AP; -1 when one is not a digit.
+int Digitos(const unsigned char* AP, int AN) {
+  int v = 0;
+  for (int k = 0; k < AN; ++k) {
+    const unsigned d = unsigned(AP[k]) - '0';
+    if (d > 9) return -1;
+    v = v * 10 + int(d);
+  }
+  return v;
+}
+
+// The stored form of a date ("YYYY-MM-DD HH:MM:SS", or the day alone) read without a detour through QString; false
+// on any other text, which the client dataset's conversion then reads.
+bool LerDataHoraGravada(const unsigned char* AP, int ATamanho, QDateTime& AValor) {
+  if ((ATamanho != 10 && ATamanho != 19) || AP[4] != '-' || AP[7] != '-') return false;
+  const int a = Digitos(AP, 4), m = Digitos(AP + 5, 2), d = Digitos(AP + 8, 2);
+  if (a < 0 || m < 0 || d < 0) return false;
+  const QDate data(a, m, d);
+  if (!data.isValid()) return false;
+  QTime hora(0, 0);
+  if (ATamanho == 19) {
+    if (AP[10] != ' ' || AP[13] != ':' || AP[16] != ':') return false;
+    const int h = Digitos(AP + 11, 2), mi = Digitos(AP + 14, 2), se = Digitos(AP + 17, 2);
+    if (h < 0 || mi < 0 || se < 0) return false;
+    hora = QTime(h, mi, se);
+    if (!hora.isValid()) return false;
+  }
+  AValor = QDateTime(data, hora);
+  return true;
 }
 
 }  // namespace
@@ -61,7 +94,7 @@ struct TnComandoPreparado::TnSqlite {
   }
 
   int Vincular(int APosicao, const QVariant& AValor) {
-    if (Nulo(AValor)) return sqlite3_bind_null(Comando, APosicao);
+    if (NuloVinculo(AValor)) return sqlite3_bind_null(Comando, APosicao);
     switch (AValor.metaType().id()) {
       case QMetaType::Int:
       case QMetaType::UInt:
@@ -108,6 +141,7 @@ TnComandoPreparado::TnComandoPreparado(const QString& ASql, TnDMConexao* ACon)
     if (rc != SQLITE_OK)
       FCon.LevantarErro(FSqlite->Erro(QStringLiteral("Unable to execute statement"), sqlite3_extended_errcode(banco)),
                         FSql);
+    FColunas = sqlite3_column_count(FSqlite->Comando);
     return;
   }
   FQuery = std::make_unique<QSqlQuery>(FCon.Banco());
@@ -118,7 +152,8 @@ TnComandoPreparado::TnComandoPreparado(const QString& ASql, TnDMConexao* ACon)
 TnComandoPreparado::~TnComandoPreparado() = default;
 
 void TnComandoPreparado::Definir(int AIndice, const QVariant& AValor) {
-  const QVariant valor = Nulo(AValor) ? AValor : ValorParaVincular(AValor);
+  Encerrar();
+  const QVariant valor = NuloVinculo(AValor) ? AValor : ValorParaVincular(AValor);
   if (!FSqlite) {
     FQuery->bindValue(AIndice, valor);
     return;
@@ -132,6 +167,7 @@ void TnComandoPreparado::Definir(int AIndice, const QVariant& AValor) {
 }
 
 int TnComandoPreparado::Executar() {
+  Encerrar();
   if (!FSqlite) {
     if (!FQuery->exec()) FCon.LevantarErro(FQuery->lastError(), FSql);
     return FQuery->numRowsAffected();
@@ -147,4 +183,148 @@ int TnComandoPreparado::Executar() {
     FCon.LevantarErro(FSqlite->Erro(QStringLiteral("Unable to fetch row"), codigo), FSql);
   }
   return alteradas;
+}
+
+// ---- reading -----------------------------------------------------------------------------------------------------
+
+bool TnComandoPreparado::Proxima() {
+  if (!FSqlite) {
+    if (!FLendo) {
+      if (!FQuery->exec()) FCon.LevantarErro(FQuery->lastError(), FSql);
+      FLendo = true;
+      FColunas = FQuery->record().count();
+    }
+    if (FQuery->next()) return true;
+    Encerrar();
+    return false;
+  }
+  const int rc = sqlite3_step(FSqlite->Comando);
+  if (rc == SQLITE_ROW) {
+    FLendo = true;
+    return true;
+  }
+  FLendo = false;
+  const int rcReset = sqlite3_reset(FSqlite->Comando);
+  if (rc != SQLITE_DONE) {
+    const int codigo = rcReset != SQLITE_OK ? sqlite3_extended_errcode(FSqlite->Banco) : rc;
+    FCon.LevantarErro(FSqlite->Erro(QStringLiteral("Unable to fetch row"), codigo), FSql);
+  }
+  return false;
+}
+
+void TnComandoPreparado::Encerrar() {
+  if (!FLendo) return;
+  FLendo = false;
+  if (FSqlite) sqlite3_reset(FSqlite->Comando);
+  else FQuery->finish();
+}
+
+void TnComandoPreparado::ExigirLinha(int AColuna) const {
+  if (!FLendo) throw Exception(QStringLiteral("Nenhuma linha lida do comando: %1").arg(FSql));
+  if (AColuna < 0 || AColuna >= FColunas)
+    throw Exception(QStringLiteral("Coluna %1 inexistente no comando: %2").arg(AColuna).arg(FSql));
+}
+
+QVariant TnComandoPreparado::Valor(int AColuna) const {
+  ExigirLinha(AColuna);
+  if (!FSqlite) return FQuery->value(AColuna);
+  sqlite3_stmt* st = FSqlite->Comando;
+  switch (sqlite3_column_type(st, AColuna)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, AColuna)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, AColuna));
+    case SQLITE_BLOB: {
+      const void* p = sqlite3_column_blob(st, AColuna);
+      return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st, AColuna));
+    }
+    default: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, AColuna));
+      const int n = sqlite3_column_bytes(st, AColuna);
+      return n ? QString::fromUtf8(p, n) : QStringLiteral("");
+    }
+  }
+}
+
+bool TnComandoPreparado::Nulo(int AColuna) const {
+  ExigirLinha(AColuna);
+  if (!FSqlite) return FQuery->value(AColuna).isNull();
+  return sqlite3_column_type(FSqlite->Comando, AColuna) == SQLITE_NULL;
+}
+
+qint64 TnComandoPreparado::Inteiro(int AColuna) const {
+  ExigirLinha(AColuna);
+  if (FSqlite) {
+    sqlite3_stmt* st = FSqlite->Comando;
+    switch (sqlite3_column_type(st, AColuna)) {
+      case SQLITE_NULL: return 0;
+      case SQLITE_INTEGER: return sqlite3_column_int64(st, AColuna);
+      default: break;
+    }
+  }
+  const QVariant v = Valor(AColuna);
+  if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) return v.toLongLong();
+  return nConverterValor(TnFieldType::ftLargeint, v).toLongLong();
+}
+
+bool TnComandoPreparado::Logico(int AColuna) const {
+  ExigirLinha(AColuna);
+  if (FSqlite) {
+    sqlite3_stmt* st = FSqlite->Comando;
+    switch (sqlite3_column_type(st, AColuna)) {
+      case SQLITE_NULL: return false;
+      case SQLITE_INTEGER: return sqlite3_column_int64(st, AColuna) != 0;
+      case SQLITE_TEXT:
+        // The one-character yes/no columns.
+        if (sqlite3_column_bytes(st, AColuna) == 1) {
+          const unsigned char c = *sqlite3_column_text(st, AColuna);
+          if (c == '1') return true;
+          if (c == '0') return false;
+        }
+        break;
+      default: break;
+    }
+  }
+  return nConverterValor(TnFieldType::ftBoolean, Valor(AColuna)).toBool();
+}
+
+QString TnComandoPreparado::Texto(int AColuna) const {
+  ExigirLinha(AColuna);
+  if (FSqlite) {
+    sqlite3_stmt* st = FSqlite->Comando;
+    switch (sqlite3_column_type(st, AColuna)) {
+      case SQLITE_NULL: return {};
+      case SQLITE_INTEGER: return QString::number(sqlite3_column_int64(st, AColuna));
+      case SQLITE_TEXT:
+      case SQLITE_BLOB: {
+        // Texts are stored as UTF-8: read as they are, not through SQLite's UTF-16 copy. An empty text stays
+        // apart from null.
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, AColuna));
+        const int n = sqlite3_column_bytes(st, AColuna);
+        return n ? QString::fromUtf8(p, n) : QStringLiteral("");
+      }
+      default: break;
+    }
+  }
+  const QVariant v = Valor(AColuna);
+  if (v.typeId() == QMetaType::QString) return v.toString();
+  return nConverterValor(TnFieldType::ftString, v).toString();
+}
+
+QDateTime TnComandoPreparado::DataHora(int AColuna) const {
+  ExigirLinha(AColuna);
+  if (FSqlite) {
+    sqlite3_stmt* st = FSqlite->Comando;
+    switch (sqlite3_column_type(st, AColuna)) {
+      case SQLITE_NULL: return {};
+      case SQLITE_TEXT: {
+        QDateTime r;
+        if (LerDataHoraGravada(sqlite3_column_text(st, AColuna), sqlite3_column_bytes(st, AColuna), r)) return r;
+        break;
+      }
+      default: break;
+    }
+  }
+  const QVariant v = Valor(AColuna);
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+  return nConverterValor(TnFieldType::ftDateTime, v).toDateTime();
 }
