@@ -80,17 +80,31 @@ TnComandoPreparado& TnKivLeiturasPreparadas::Consulta(const QString& ASql) {
 template <class F>
 void TnKivMovOcorrenciaIndividualRequestGerador::LerIds(const QString& AAntes, const QString& ADepois, F&& ALinha) {
   TnDMConexao& con = nDMConexao();
-  const QString sql = AAntes + QStringLiteral(" in (select C0 from (") +
-                      con.Dialeto().SelectLinhasJson({QStringLiteral("BIGINT")}) + QStringLiteral(") IDS)") + ADepois;
+  const QList<qint64>& ids = FRequest.OcorrenciaIdList;
   TnKivLeiturasPreparadas local;
-  TnComandoPreparado& q = (FLeituras ? *FLeituras : local).Consulta(sql);
-  q.Definir(0, IdsJson(FRequest.OcorrenciaIdList));
+  TnKivLeiturasPreparadas& leituras = FLeituras ? *FLeituras : local;
+  TnComandoPreparado* q;
+  if (TnComandoPreparado::VinculoDireto(&con)) {
+    // One placeholder an id, in whole hundreds so that every chunk runs the same statement; the places left over
+    // hold null, which no id equals.
+    const int marcadores = std::max(1, int((ids.size() + 99) / 100)) * 100;
+    QString lista;
+    lista.reserve(marcadores * 3);
+    for (int i = 0; i < marcadores; ++i) lista += i ? QLatin1String(",?") : QLatin1String("?");
+    q = &leituras.Consulta(AAntes + QStringLiteral(" in (") + lista + u')' + ADepois);
+    for (int i = 0; i < marcadores; ++i) q->Definir(i, i < ids.size() ? QVariant(ids[i]) : QVariant());
+  } else {
+    q = &leituras.Consulta(AAntes + QStringLiteral(" in (select C0 from (") +
+                           con.Dialeto().SelectLinhasJson({QStringLiteral("BIGINT")}) + QStringLiteral(") IDS)") +
+                           ADepois);
+    q->Definir(0, IdsJson(ids));
+  }
   // A row that fails to convert must not leave the kept statement in the middle of its result.
   struct TnFim {
     TnComandoPreparado& Q;
     ~TnFim() { Q.Encerrar(); }
-  } fim{q};
-  while (q.Proxima()) ALinha(q);
+  } fim{*q};
+  while (q->Proxima()) ALinha(*q);
 }
 
 // What the chunk's queries found: the occurrences in database order, their checklists and responsible users, the
@@ -137,10 +151,15 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
 
   // One query for the occurrences and one for their checklists; the checklist of each occurrence is picked out in
   // memory instead of filtering the dataset once per occurrence.
-  LerIds(QStringLiteral("select LO.ID, LO.DATAVENCIMENTOLEGAL, LO.DATAVENCIMENTOINTERNO, LO.DATAFINALIZACAO, "
-                        "LO.STATUS, LO.IDCHAMADO, LO.STATUSATEND, LO.COMPLEMENTOSTATUS, LA.ESPORADICO "
-                        "from KIVOATIVIDADEOCORRENCIAS LO left join KIVOATIVIDADES LA on LO.ATIVIDADEID = LA.ID "
-                        "where LO.ID"),
+  // Whether the activity is sporadic matters only to a new legal due date.
+  LerIds(FRequest.DataVenctoLegal.HasValue()
+             ? QStringLiteral("select LO.ID, LO.DATAVENCIMENTOLEGAL, LO.DATAVENCIMENTOINTERNO, LO.DATAFINALIZACAO, "
+                              "LO.STATUS, LO.IDCHAMADO, LO.STATUSATEND, LO.COMPLEMENTOSTATUS, LA.ESPORADICO "
+                              "from KIVOATIVIDADEOCORRENCIAS LO left join KIVOATIVIDADES LA on LO.ATIVIDADEID = LA.ID "
+                              "where LO.ID")
+             : QStringLiteral("select LO.ID, LO.DATAVENCIMENTOLEGAL, LO.DATAVENCIMENTOINTERNO, LO.DATAFINALIZACAO, "
+                              "LO.STATUS, LO.IDCHAMADO, LO.STATUSATEND, LO.COMPLEMENTOSTATUS, null "
+                              "from KIVOATIVIDADEOCORRENCIAS LO where LO.ID"),
          QString(),
       [&](const TnComandoPreparado& q) {
         TnLinhaOcorrencia l;
@@ -162,9 +181,11 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
   std::stable_sort(e.Ocorrencias.begin(), e.Ocorrencias.end(),
                    [&](const TnLinhaOcorrencia& a, const TnLinhaOcorrencia& b) { return posicao[a.Id] < posicao[b.Id]; });
 
-  LerIds(QStringLiteral("select OCORRENCIAID, SEQ, CHECKED FROM KIVOOCORRENCIACHECKLIST WHERE ocorrenciaid"),
-         QStringLiteral(" order by OCORRENCIAID, SEQ"),
-      [&](const TnComandoPreparado& q) { e.Checklists[q.Inteiro(0)].append({int(q.Inteiro(1)), q.Logico(2)}); });
+  // The checklists count only where the movement ticks and unticks their items.
+  if (FRequest.AlterarChecklist)
+    LerIds(QStringLiteral("select OCORRENCIAID, SEQ, CHECKED FROM KIVOOCORRENCIACHECKLIST WHERE ocorrenciaid"),
+           QStringLiteral(" order by OCORRENCIAID, SEQ"),
+        [&](const TnComandoPreparado& q) { e.Checklists[q.Inteiro(0)].append({int(q.Inteiro(1)), q.Logico(2)}); });
 
   if (FRequest.AlterarResponsaveis) {
     // The links of the whole chunk at once. Only links to existing users count, as a user that no longer exists

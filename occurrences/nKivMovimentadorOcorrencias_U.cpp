@@ -27,6 +27,9 @@ const QString kFormatoDataCurta = QStringLiteral("dd/MM/yyyy");
 constexpr int kLarguraListas = 4000;
 constexpr int kLarguraChecklist = 3000;
 
+// Rows of one multi-row INSERT of bound values.
+constexpr int kLinhasPorInsert = 100;
+
 // A text column: an empty text is stored as null, so that readers see "nothing recorded" the same way on every
 // database.
 QString Texto(const QString& AValor, int ALargura = 0) {
@@ -424,6 +427,27 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
     // History ids for the whole chunk at once, from the sequence.
     const QList<qint64> idsHistorico =
         Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLOCORRENCIAHISTORICOS"), comHistorico);
+    if (TnComandoPreparado::VinculoDireto()) {
+      // Each value bound to its placeholder, at most a hundred rows a statement.
+      int h = 0;
+      for (int ini = 0; ini < n; ini += kLinhasPorInsert) {
+        const int fim = std::min(n, ini + kLinhasPorInsert);
+        TnComandoPreparado& ins = c.Comando(InsertVarias(
+            kTmpOcorrencias, QStringLiteral("ID, STATUS, GRUPO, GRUPOCK, HISTID, HISTOCORRENCIA, GRUPOHIST"), 7, fim - ini));
+        int k = 0;
+        for (int i = ini; i < fim; ++i) {
+          const TnLinhaTmp& l = linhas[size_t(i)];
+          ins.Definir(k++, l.Id);
+          ins.Definir(k++, l.Status);
+          ins.Definir(k++, l.Grupo);
+          ins.Definir(k++, l.GrupoChecklist);
+          ins.Definir(k++, l.GrupoHistorico.isNull() ? QVariant() : QVariant(idsHistorico[h++]));
+          ins.Definir(k++, l.OcorrenciaHistorico);
+          ins.Definir(k++, l.GrupoHistorico);
+        }
+        ins.Executar();
+      }
+    } else {
     // The chunk's rows reach the database as one JSON text: a placeholder per value costs more to bind than the
     // statement costs to run.
     static const QStringList kTipos = {QStringLiteral("BIGINT"),  QStringLiteral("INTEGER"), QStringLiteral("INTEGER"),
@@ -462,6 +486,7 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
     json += u']';
     ins.Definir(0, json);
     ins.Executar();
+    }
   }
   if (!pares.empty()) {
     c.Comando(QStringLiteral("delete from ") + kTmpPares).Executar();

@@ -151,6 +151,10 @@ TnComandoPreparado::TnComandoPreparado(const QString& ASql, TnDMConexao* ACon)
 
 TnComandoPreparado::~TnComandoPreparado() = default;
 
+bool TnComandoPreparado::VinculoDireto(TnDMConexao* ACon) {
+  return HandleSqlite((ACon ? *ACon : nDMConexao()).Banco()) != nullptr;
+}
+
 void TnComandoPreparado::Definir(int AIndice, const QVariant& AValor) {
   Encerrar();
   const QVariant valor = NuloVinculo(AValor) ? AValor : ValorParaVincular(AValor);

@@ -27,6 +27,10 @@ public:
   TnComandoPreparado(const TnComandoPreparado&) = delete;
   TnComandoPreparado& operator=(const TnComandoPreparado&) = delete;
 
+  // Whether values reach the database of ACon (the process connection when null) through its own binding, one
+  // call a value (SQLite): there, many placeholders cost less than one long text the statement has to take apart.
+  static bool VinculoDireto(TnDMConexao* ACon = nullptr);
+
   // The value of the placeholder at AIndice (0-based) for the next run.
   void Definir(int AIndice, const QVariant& AValor);
   // Runs the statement with the values defined; returns the rows it affected.
