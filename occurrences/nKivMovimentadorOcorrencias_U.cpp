@@ -302,6 +302,44 @@ QString ChaveSet(const std::vector<TnItemSet>& AItens, bool AStatus) {
   return r;
 }
 
+// Whether two values are told apart the way their grouping keys tell them apart, without building the keys.
+bool MesmoValor(const QVariant& A, const QVariant& B) {
+  const bool na = A.isNull(), nb = B.isNull();
+  if (na || nb) return na == nb;
+  if (A.typeId() == B.typeId()) {
+    switch (A.typeId()) {
+      case QMetaType::QDateTime: {
+        const QDateTime& a = *static_cast<const QDateTime*>(A.constData());
+        const QDateTime& b = *static_cast<const QDateTime*>(B.constData());
+        return a.date() == b.date() && a.time() == b.time();
+      }
+      case QMetaType::QString: return *static_cast<const QString*>(A.constData()) == *static_cast<const QString*>(B.constData());
+      case QMetaType::Int:
+      case QMetaType::LongLong:
+      case QMetaType::Bool: return A.toLongLong() == B.toLongLong();
+      default: break;
+    }
+  }
+  QString a, b;
+  AcrescentarChave(a, A);
+  AcrescentarChave(b, B);
+  return a == b;
+}
+
+bool MesmosItens(const std::vector<TnItemSet>& A, const std::vector<TnItemSet>& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t i = 0; i < A.size(); ++i)
+    if (qstrcmp(A[i].Coluna, B[i].Coluna) != 0 || !MesmoValor(A[i].Valor, B[i].Valor)) return false;
+  return true;
+}
+
+bool MesmosValores(const QVariantList& A, const QVariantList& B) {
+  if (A.size() != B.size()) return false;
+  for (qsizetype i = 0; i < A.size(); ++i)
+    if (!MesmoValor(A[i], B[i])) return false;
+  return true;
+}
+
 // The eighteen values of a history row, its id given, as the literal formatter would write them.
 QVariantList ValoresHistoricoVinculados(const TnKivOcorrenciaHistorico& h, qint64 AId) {
   // "[]" is how the write-off notes say "checklist untouched": stored as nothing recorded, like an empty text.
@@ -370,17 +408,23 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
   std::vector<QVariantList> gruposHistorico;
   QHash<QString, int> indiceHistorico;
   int comHistorico = 0;
+  // Neighbouring rows mostly fall in the same group: the last one is compared first, before any key is built.
+  int ultimoSet = -1, ultimoHistorico = -1;
   for (const auto& ind : lista) {
     TnLinhaTmp l{ind->Id, {}, {}, {}, {}, {}};
     std::vector<TnItemSet> itens = ItensSet(*ind);
     if (!itens.empty() || ind->AlterarStatus) {
-      const QString chave = ChaveSet(itens, ind->AlterarStatus);
-      auto it = indiceSet.constFind(chave);
-      if (it == indiceSet.constEnd()) {
-        it = indiceSet.insert(chave, int(gruposSet.size()));
-        gruposSet.push_back({std::move(itens), ind->AlterarStatus});
+      const TnGrupoSet* ultimo = ultimoSet >= 0 ? &gruposSet[size_t(ultimoSet)] : nullptr;
+      if (!ultimo || ultimo->Status != ind->AlterarStatus || !MesmosItens(ultimo->Itens, itens)) {
+        const QString chave = ChaveSet(itens, ind->AlterarStatus);
+        auto it = indiceSet.constFind(chave);
+        if (it == indiceSet.constEnd()) {
+          it = indiceSet.insert(chave, int(gruposSet.size()));
+          gruposSet.push_back({std::move(itens), ind->AlterarStatus});
+        }
+        ultimoSet = *it;
       }
-      l.Grupo = *it;
+      l.Grupo = ultimoSet;
       if (ind->AlterarStatus) l.Status = int(ind->Status);
     }
     if (ind->AlterarChecklistItensMarcados) {
@@ -396,17 +440,20 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
       QVariantList valores = ValoresHistoricoVinculados(*ind->Historico, 0);
       l.OcorrenciaHistorico = valores[1];
       valores.remove(0, 2);  // the ids go per row
-      QString chave;
-      for (const QVariant& v : valores) {
-        AcrescentarChave(chave, v);
-        chave += u'\x1f';
+      if (ultimoHistorico < 0 || !MesmosValores(gruposHistorico[size_t(ultimoHistorico)], valores)) {
+        QString chave;
+        for (const QVariant& v : valores) {
+          AcrescentarChave(chave, v);
+          chave += u'\x1f';
+        }
+        auto it = indiceHistorico.constFind(chave);
+        if (it == indiceHistorico.constEnd()) {
+          it = indiceHistorico.insert(chave, int(gruposHistorico.size()));
+          gruposHistorico.push_back(std::move(valores));
+        }
+        ultimoHistorico = *it;
       }
-      auto it = indiceHistorico.constFind(chave);
-      if (it == indiceHistorico.constEnd()) {
-        it = indiceHistorico.insert(chave, int(gruposHistorico.size()));
-        gruposHistorico.push_back(std::move(valores));
-      }
-      l.GrupoHistorico = *it;
+      l.GrupoHistorico = ultimoHistorico;
       ++comHistorico;
     }
     linhas.push_back(std::move(l));
