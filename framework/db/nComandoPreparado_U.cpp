@@ -4,6 +4,7 @@
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
 
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -60,23 +61,22 @@ int Digitos(const unsigned char* AP, int AN) {
   return v;
 }
 
-// The stored form of a date ("YYYY-MM-DD HH:MM:SS", or the day alone) read without a detour through QString; false
-// on any other text, which the client dataset's conversion then reads.
-bool LerDataHoraGravada(const unsigned char* AP, int ATamanho, QDateTime& AValor) {
+// The stored form of a date ("YYYY-MM-DD HH:MM:SS", or the day alone) read without a detour through QString, as
+// its day and second; false on any other text, which the client dataset's conversion then reads.
+bool LerDataHoraGravada(const unsigned char* AP, int ATamanho, QDate& AData, QTime& AHora) {
   if ((ATamanho != 10 && ATamanho != 19) || AP[4] != '-' || AP[7] != '-') return false;
   const int a = Digitos(AP, 4), m = Digitos(AP + 5, 2), d = Digitos(AP + 8, 2);
   if (a < 0 || m < 0 || d < 0) return false;
-  const QDate data(a, m, d);
-  if (!data.isValid()) return false;
-  QTime hora(0, 0);
+  AData = QDate(a, m, d);
+  if (!AData.isValid()) return false;
+  AHora = QTime(0, 0);
   if (ATamanho == 19) {
     if (AP[10] != ' ' || AP[13] != ':' || AP[16] != ':') return false;
     const int h = Digitos(AP + 11, 2), mi = Digitos(AP + 14, 2), se = Digitos(AP + 17, 2);
     if (h < 0 || mi < 0 || se < 0) return false;
-    hora = QTime(h, mi, se);
-    if (!hora.isValid()) return false;
+    AHora = QTime(h, mi, se);
+    if (!AHora.isValid()) return false;
   }
-  AValor = QDateTime(data, hora);
   return true;
 }
 
@@ -85,6 +85,10 @@ bool LerDataHoraGravada(const unsigned char* AP, int ATamanho, QDateTime& AValor
 struct TnComandoPreparado::TnSqlite {
   sqlite3* Banco = nullptr;
   sqlite3_stmt* Comando = nullptr;
+  int Parametros = 0;
+  // Stored date-times already turned into local date-times (by day and second): the conversion to local time costs
+  // more than the read, and a chunk's rows share few dates.
+  QHash<qint64, QDateTime> Datas;
   ~TnSqlite() { sqlite3_finalize(Comando); }
 
   // The error as Qt's driver reports it (the extended code as the native code), for the dialect to classify.
@@ -142,6 +146,7 @@ TnComandoPreparado::TnComandoPreparado(const QString& ASql, TnDMConexao* ACon)
       FCon.LevantarErro(FSqlite->Erro(QStringLiteral("Unable to execute statement"), sqlite3_extended_errcode(banco)),
                         FSql);
     FColunas = sqlite3_column_count(FSqlite->Comando);
+    FSqlite->Parametros = sqlite3_bind_parameter_count(FSqlite->Comando);
     return;
   }
   FQuery = std::make_unique<QSqlQuery>(FCon.Banco());
@@ -157,14 +162,20 @@ bool TnComandoPreparado::VinculoDireto(TnDMConexao* ACon) {
 
 void TnComandoPreparado::Definir(int AIndice, const QVariant& AValor) {
   Encerrar();
-  const QVariant valor = NuloVinculo(AValor) ? AValor : ValorParaVincular(AValor);
   if (!FSqlite) {
-    FQuery->bindValue(AIndice, valor);
+    FQuery->bindValue(AIndice, NuloVinculo(AValor) ? AValor : ValorParaVincular(AValor));
     return;
   }
-  if (AIndice < 0 || AIndice >= sqlite3_bind_parameter_count(FSqlite->Comando))
+  if (AIndice < 0 || AIndice >= FSqlite->Parametros)
     throw Exception(QStringLiteral("Parâmetro %1 inexistente no comando: %2").arg(AIndice).arg(FSql));
-  const int rc = FSqlite->Vincular(AIndice + 1, valor);
+  int rc;
+  // Ids and codes, the bulk of what a batch binds, go straight in.
+  switch (AValor.metaType().id()) {
+    case QMetaType::LongLong: rc = sqlite3_bind_int64(FSqlite->Comando, AIndice + 1, *static_cast<const qlonglong*>(AValor.constData())); break;
+    case QMetaType::Int: rc = sqlite3_bind_int64(FSqlite->Comando, AIndice + 1, *static_cast<const int*>(AValor.constData())); break;
+    case QMetaType::UnknownType: rc = sqlite3_bind_null(FSqlite->Comando, AIndice + 1); break;
+    default: rc = FSqlite->Vincular(AIndice + 1, NuloVinculo(AValor) ? AValor : ValorParaVincular(AValor));
+  }
   if (rc != SQLITE_OK)
     FCon.LevantarErro(FSqlite->Erro(QStringLiteral("Unable to bind parameters"), sqlite3_extended_errcode(FSqlite->Banco)),
                       FSql);
@@ -321,9 +332,14 @@ QDateTime TnComandoPreparado::DataHora(int AColuna) const {
     switch (sqlite3_column_type(st, AColuna)) {
       case SQLITE_NULL: return {};
       case SQLITE_TEXT: {
-        QDateTime r;
-        if (LerDataHoraGravada(sqlite3_column_text(st, AColuna), sqlite3_column_bytes(st, AColuna), r)) return r;
-        break;
+        QDate d;
+        QTime t;
+        if (!LerDataHoraGravada(sqlite3_column_text(st, AColuna), sqlite3_column_bytes(st, AColuna), d, t)) break;
+        const qint64 chave = d.toJulianDay() * 86400 + t.msecsSinceStartOfDay() / 1000;
+        auto it = FSqlite->Datas.constFind(chave);
+        if (it != FSqlite->Datas.constEnd()) return *it;
+        if (FSqlite->Datas.size() >= 4096) FSqlite->Datas.clear();
+        return *FSqlite->Datas.insert(chave, QDateTime(d, t));
       }
       default: break;
     }

@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -67,6 +68,8 @@ void FuncaoNextval(sqlite3_context* ACtx, int AArgc, sqlite3_value** AArgv) {
 }
 
 class TnDialetoSQLite final : public TnDialeto {
+  mutable std::unique_ptr<QSqlQuery> FSequencia;  // the sequence statement, on the connection of this dialect
+
 public:
   int TipoCon() const override { return 3; }
   QString NomeDriver() const override { return QStringLiteral("QSQLITE"); }
@@ -125,11 +128,29 @@ public:
   }
 
   QList<qint64> ProximosValores(QSqlDatabase& ABanco, const QString& ASequence, int AQuantidade) const override {
-    QSqlQuery q(ABanco);
-    q.prepare(QStringLiteral("UPDATE NSEQUENCES SET VALOR = VALOR + ? WHERE NOME = ? RETURNING VALOR"));
-    q.addBindValue(AQuantidade);
-    q.addBindValue(ASequence.trimmed().toUpper());
-    if (!q.exec()) throw Exception(QStringLiteral("Erro ao obter a sequência %1: %2").arg(ASequence, q.lastError().text()));
+    // Prepared once per connection: a batch fetches ids once per chunk, and parsing the statement cost more than
+    // running it. The driver lets go of the statement when it closes; a run that fails is tried once more on a
+    // statement prepared afresh.
+    const auto executar = [&](QSqlQuery& q) {
+      q.bindValue(0, AQuantidade);
+      q.bindValue(1, ASequence.trimmed().toUpper());
+      return q.exec();
+    };
+    const auto preparar = [&] {
+      FSequencia = std::make_unique<QSqlQuery>(ABanco);
+      FSequencia->setForwardOnly(true);
+      return FSequencia->prepare(
+          QStringLiteral("UPDATE NSEQUENCES SET VALOR = VALOR + ? WHERE NOME = ? RETURNING VALOR"));
+    };
+    bool ok = FSequencia && FSequencia->driver() == ABanco.driver() && executar(*FSequencia);
+    if (!ok) ok = preparar() && executar(*FSequencia);
+    QSqlQuery& q = *FSequencia;
+    if (!ok) throw Exception(QStringLiteral("Erro ao obter a sequência %1: %2").arg(ASequence, q.lastError().text()));
+    // The statement is done once its one row is read: nothing stays open on the connection.
+    struct TnFim {
+      QSqlQuery& Q;
+      ~TnFim() { Q.finish(); }
+    } fim{q};
     if (!q.next()) throw Exception(QStringLiteral("Sequência %1 não existe.").arg(ASequence.toUpper()));
     const qint64 ultimo = q.value(0).toLongLong();
     QList<qint64> r;

@@ -123,6 +123,13 @@ TEST_P(ConexaoTest, SequenciasUnicasECrescentesEntreConexoes) {
   for (int i = 1; i < todos.size(); ++i) EXPECT_LT(todos[i - 1], todos[i]);
   EXPECT_THROW(Nutilsequence::PegarProximaSequence("NAOEXISTE"), Exception);
   EXPECT_THROW(Nutilsequence::PegarProximaSequence("X'); drop table T; --"), Exception);
+  // The driver closed and opened again under the connection (as a lost connection is remade): the next values
+  // follow the last ones. (A PostgreSQL session reopened this way would lack the test's schema.)
+  if (EhPG()) return;
+  const qint64 ultimo = Nutilsequence::PegarProximaSequence("GLTESTE");
+  nDMConexao().Banco().close();
+  ASSERT_TRUE(nDMConexao().Banco().open());
+  EXPECT_EQ(Nutilsequence::PegarProximasSequencesAsArray("GLTESTE", 2), (QList<qint64>{ultimo + 1, ultimo + 2}));
 }
 
 TEST_P(ConexaoTest, GetGenCommandDentroDeUmInsert) {
