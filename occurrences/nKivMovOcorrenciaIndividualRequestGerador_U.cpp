@@ -176,10 +176,17 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
       });
   if (e.Ocorrencias.empty()) return;
   // The chunk's order, whatever order the database chose: the portal receives the tickets as they were asked for.
-  QHash<qint64, int> posicao;
-  for (int i = int(ids.size()) - 1; i >= 0; --i) posicao.insert(ids[i], i);
-  std::stable_sort(e.Ocorrencias.begin(), e.Ocorrencias.end(),
-                   [&](const TnLinhaOcorrencia& a, const TnLinhaOcorrencia& b) { return posicao[a.Id] < posicao[b.Id]; });
+  // Ascending ids, the usual chunk, mostly come back in that order already.
+  const bool naOrdem = qsizetype(e.Ocorrencias.size()) == ids.size() &&
+                       std::equal(e.Ocorrencias.begin(), e.Ocorrencias.end(), ids.begin(),
+                                  [](const TnLinhaOcorrencia& l, qint64 id) { return l.Id == id; });
+  if (!naOrdem) {
+    QHash<qint64, int> posicao;
+    for (int i = int(ids.size()) - 1; i >= 0; --i) posicao.insert(ids[i], i);
+    std::stable_sort(e.Ocorrencias.begin(), e.Ocorrencias.end(), [&](const TnLinhaOcorrencia& a, const TnLinhaOcorrencia& b) {
+      return posicao[a.Id] < posicao[b.Id];
+    });
+  }
 
   // The checklists count only where the movement ticks and unticks their items.
   if (FRequest.AlterarChecklist)

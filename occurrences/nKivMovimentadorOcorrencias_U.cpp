@@ -340,6 +340,31 @@ bool MesmosValores(const QVariantList& A, const QVariantList& B) {
   return true;
 }
 
+bool MesmaDataHora(const QDateTime& A, const QDateTime& B) { return A.date() == B.date() && A.time() == B.time(); }
+
+bool MesmaDataNula(const TnNullableDateTime& A, const TnNullableDateTime& B) {
+  return A.IsNull() == B.IsNull() && (A.IsNull() || MesmaDataHora(A.Value(), B.Value()));
+}
+
+// Whether two history entries give the same values, their ids apart, field by field (cheaper than the values
+// themselves). An old due date counts only beside a new one, as the change text holds it only then.
+bool MesmoHistorico(const TnKivOcorrenciaHistorico& A, const TnKivOcorrenciaHistorico& B) {
+  const auto mesmaMudanca = [](const TnNullableDateTime& AAntiga, const TnNullableDateTime& ANova,
+                               const TnNullableDateTime& BAntiga, const TnNullableDateTime& BNova) {
+    return MesmaDataNula(ANova, BNova) && (ANova.IsNull() || MesmaDataNula(AAntiga, BAntiga));
+  };
+  return A.MovimentacaoTipo == B.MovimentacaoTipo && A.UsuarioId == B.UsuarioId &&
+         A.EhComentarioVexta == B.EhComentarioVexta && A.TemStatusDiferente == B.TemStatusDiferente &&
+         (!A.TemStatusDiferente || A.StatusDiferente == B.StatusDiferente) &&
+         MesmaDataHora(A.DataAtualizacao, B.DataAtualizacao) && A.Nota == B.Nota &&
+         A.AtualizacaoCheckList == B.AtualizacaoCheckList && A.ResponsaveisMarcados == B.ResponsaveisMarcados &&
+         A.ResponsaveisDesmarcados == B.ResponsaveisDesmarcados && A.ArquivosIncluidos == B.ArquivosIncluidos &&
+         A.ArquivosExcluidos == B.ArquivosExcluidos && A.StatusAtendimento == B.StatusAtendimento &&
+         A.ComplementoStatus == B.ComplementoStatus && A.NomeUsuarioCliente == B.NomeUsuarioCliente &&
+         mesmaMudanca(A.DataVenctoLegalOld, A.DataVenctoLegal, B.DataVenctoLegalOld, B.DataVenctoLegal) &&
+         mesmaMudanca(A.DataVenctoInternoOld, A.DataVenctoInterno, B.DataVenctoInternoOld, B.DataVenctoInterno);
+}
+
 // The eighteen values of a history row, its id given, as the literal formatter would write them.
 QVariantList ValoresHistoricoVinculados(const TnKivOcorrenciaHistorico& h, qint64 AId) {
   // "[]" is how the write-off notes say "checklist untouched": stored as nothing recorded, like an empty text.
@@ -410,6 +435,7 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
   int comHistorico = 0;
   // Neighbouring rows mostly fall in the same group: the last one is compared first, before any key is built.
   int ultimoSet = -1, ultimoHistorico = -1;
+  const TnKivOcorrenciaHistorico* historicoAnterior = nullptr;  // the entry whose values made group ultimoHistorico
   for (const auto& ind : lista) {
     TnLinhaTmp l{ind->Id, {}, {}, {}, {}, {}};
     std::vector<TnItemSet> itens = ItensSet(*ind);
@@ -436,7 +462,13 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
       }
       l.GrupoChecklist = *it;
     }
-    if (ind->Historico && !ind->Historico->EhVazio()) {
+    if (ind->Historico && !ind->Historico->EhVazio() && historicoAnterior &&
+        MesmoHistorico(*historicoAnterior, *ind->Historico)) {
+      l.OcorrenciaHistorico = ind->Historico->AtividadeOcorrenciaId;
+      l.GrupoHistorico = ultimoHistorico;
+      ++comHistorico;
+    } else if (ind->Historico && !ind->Historico->EhVazio()) {
+      historicoAnterior = ind->Historico.get();
       QVariantList valores = ValoresHistoricoVinculados(*ind->Historico, 0);
       l.OcorrenciaHistorico = valores[1];
       valores.remove(0, 2);  // the ids go per row
