@@ -151,6 +151,7 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
 
   // One query for the occurrences and one for their checklists; the checklist of each occurrence is picked out in
   // memory instead of filtering the dataset once per occurrence.
+  e.Ocorrencias.reserve(size_t(ids.size()));
   // Whether the activity is sporadic matters only to a new legal due date.
   LerIds(FRequest.DataVenctoLegal.HasValue()
              ? QStringLiteral("select LO.ID, LO.DATAVENCIMENTOLEGAL, LO.DATAVENCIMENTOINTERNO, LO.DATAFINALIZACAO, "

@@ -205,6 +205,7 @@ void TnKivMovimentadorOcorrencias::InserirArquivosIncluidos() {
 // whether the session's work tables are there.
 struct TnKivMovimentadorOcorrencias::TnComandos {
   std::map<QString, std::unique_ptr<TnComandoPreparado>> Preparados;
+  std::map<int, TnComandoPreparado*> InsercoesTmp;  // the work table's multi-row INSERT by its number of rows
   bool TabelasProntas = false;
 
   TnComandoPreparado& Comando(const QString& ASql) {
@@ -511,8 +512,11 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
       int h = 0;
       for (int ini = 0; ini < n; ini += kLinhasPorInsert) {
         const int fim = std::min(n, ini + kLinhasPorInsert);
-        TnComandoPreparado& ins = c.Comando(InsertVarias(
-            kTmpOcorrencias, QStringLiteral("ID, STATUS, GRUPO, GRUPOCK, HISTID, HISTOCORRENCIA, GRUPOHIST"), 7, fim - ini));
+        TnComandoPreparado*& insercao = c.InsercoesTmp[fim - ini];
+        if (!insercao)
+          insercao = &c.Comando(InsertVarias(
+              kTmpOcorrencias, QStringLiteral("ID, STATUS, GRUPO, GRUPOCK, HISTID, HISTOCORRENCIA, GRUPOHIST"), 7, fim - ini));
+        TnComandoPreparado& ins = *insercao;
         int k = 0;
         for (int i = ini; i < fim; ++i) {
           const TnLinhaTmp& l = linhas[size_t(i)];
