@@ -49,6 +49,10 @@ TnNullableDateTime LerData(const TnComandoPreparado& AConsulta, int AColuna) {
 
 QString LerTexto(const QVariant& AValor) { return Nulo(AValor) ? QString() : nConverterValor(TnFieldType::ftString, AValor).toString(); }
 
+// Where each id is bound to its own placeholder, a list longer than this (never a movement's chunk) goes as one
+// JSON text instead, well inside the database's limit of placeholders.
+constexpr qsizetype kMaximoMarcadoresIds = 1000;
+
 // The ids as the JSON rows the dialect's row select reads ("[[7],[8]]").
 QString IdsJson(const QList<qint64>& AIds) {
   QString r;
@@ -84,7 +88,7 @@ void TnKivMovOcorrenciaIndividualRequestGerador::LerIds(const QString& AAntes, c
   TnKivLeiturasPreparadas local;
   TnKivLeiturasPreparadas& leituras = FLeituras ? *FLeituras : local;
   TnComandoPreparado* q;
-  if (TnComandoPreparado::VinculoDireto(&con)) {
+  if (TnComandoPreparado::VinculoDireto(&con) && ids.size() <= kMaximoMarcadoresIds) {
     // One placeholder an id, in whole hundreds so that every chunk runs the same statement; the places left over
     // hold null, which no id equals.
     const int marcadores = std::max(1, int((ids.size() + 99) / 100)) * 100;

@@ -531,44 +531,44 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
         ins.Executar();
       }
     } else {
-    // The chunk's rows reach the database as one JSON text: a placeholder per value costs more to bind than the
-    // statement costs to run.
-    static const QStringList kTipos = {QStringLiteral("BIGINT"),  QStringLiteral("INTEGER"), QStringLiteral("INTEGER"),
-                                       QStringLiteral("INTEGER"), QStringLiteral("BIGINT"),  QStringLiteral("BIGINT"),
-                                       QStringLiteral("INTEGER")};
-    TnComandoPreparado& ins =
-        c.Comando(QStringLiteral("insert into ") + kTmpOcorrencias +
-                  QStringLiteral(" (ID, STATUS, GRUPO, GRUPOCK, HISTID, HISTOCORRENCIA, GRUPOHIST) ") +
-                  nDMConexao().Dialeto().SelectLinhasJson(kTipos));
-    const auto inteiro = [](QString& ATexto, const QVariant& AValor) {
-      if (AValor.isNull()) ATexto += QLatin1String("null");
-      else ATexto += QString::number(AValor.toLongLong());
-    };
-    QString json;
-    json.reserve(n * 48 + 2);
-    json += u'[';
-    int h = 0;
-    for (int i = 0; i < n; ++i) {
-      const TnLinhaTmp& l = linhas[size_t(i)];
-      json += i ? QLatin1String(",[") : QLatin1String("[");
-      json += QString::number(l.Id);
-      json += u',';
-      inteiro(json, l.Status);
-      json += u',';
-      inteiro(json, l.Grupo);
-      json += u',';
-      inteiro(json, l.GrupoChecklist);
-      json += u',';
-      inteiro(json, l.GrupoHistorico.isNull() ? QVariant() : QVariant(idsHistorico[h++]));
-      json += u',';
-      inteiro(json, l.OcorrenciaHistorico);
-      json += u',';
-      inteiro(json, l.GrupoHistorico);
+      // The chunk's rows reach the database as one JSON text: a placeholder per value costs more to bind than the
+      // statement costs to run.
+      static const QStringList kTipos = {QStringLiteral("BIGINT"),  QStringLiteral("INTEGER"), QStringLiteral("INTEGER"),
+                                         QStringLiteral("INTEGER"), QStringLiteral("BIGINT"),  QStringLiteral("BIGINT"),
+                                         QStringLiteral("INTEGER")};
+      TnComandoPreparado& ins =
+          c.Comando(QStringLiteral("insert into ") + kTmpOcorrencias +
+                    QStringLiteral(" (ID, STATUS, GRUPO, GRUPOCK, HISTID, HISTOCORRENCIA, GRUPOHIST) ") +
+                    nDMConexao().Dialeto().SelectLinhasJson(kTipos));
+      const auto inteiro = [](QString& ATexto, const QVariant& AValor) {
+        if (AValor.isNull()) ATexto += QLatin1String("null");
+        else ATexto += QString::number(AValor.toLongLong());
+      };
+      QString json;
+      json.reserve(n * 48 + 2);
+      json += u'[';
+      int h = 0;
+      for (int i = 0; i < n; ++i) {
+        const TnLinhaTmp& l = linhas[size_t(i)];
+        json += i ? QLatin1String(",[") : QLatin1String("[");
+        json += QString::number(l.Id);
+        json += u',';
+        inteiro(json, l.Status);
+        json += u',';
+        inteiro(json, l.Grupo);
+        json += u',';
+        inteiro(json, l.GrupoChecklist);
+        json += u',';
+        inteiro(json, l.GrupoHistorico.isNull() ? QVariant() : QVariant(idsHistorico[h++]));
+        json += u',';
+        inteiro(json, l.OcorrenciaHistorico);
+        json += u',';
+        inteiro(json, l.GrupoHistorico);
+        json += u']';
+      }
       json += u']';
-    }
-    json += u']';
-    ins.Definir(0, json);
-    ins.Executar();
+      ins.Definir(0, json);
+      ins.Executar();
     }
   }
   if (!pares.empty()) {

@@ -168,13 +168,15 @@ void TnComandoPreparado::Definir(int AIndice, const QVariant& AValor) {
   }
   if (AIndice < 0 || AIndice >= FSqlite->Parametros)
     throw Exception(QStringLiteral("Parâmetro %1 inexistente no comando: %2").arg(AIndice).arg(FSql));
+  sqlite3_stmt* st = FSqlite->Comando;
+  const int posicao = AIndice + 1;
   int rc;
   // Ids and codes, the bulk of what a batch binds, go straight in.
   switch (AValor.metaType().id()) {
-    case QMetaType::LongLong: rc = sqlite3_bind_int64(FSqlite->Comando, AIndice + 1, *static_cast<const qlonglong*>(AValor.constData())); break;
-    case QMetaType::Int: rc = sqlite3_bind_int64(FSqlite->Comando, AIndice + 1, *static_cast<const int*>(AValor.constData())); break;
-    case QMetaType::UnknownType: rc = sqlite3_bind_null(FSqlite->Comando, AIndice + 1); break;
-    default: rc = FSqlite->Vincular(AIndice + 1, NuloVinculo(AValor) ? AValor : ValorParaVincular(AValor));
+    case QMetaType::LongLong: rc = sqlite3_bind_int64(st, posicao, *static_cast<const qlonglong*>(AValor.constData())); break;
+    case QMetaType::Int: rc = sqlite3_bind_int64(st, posicao, *static_cast<const int*>(AValor.constData())); break;
+    case QMetaType::UnknownType: rc = sqlite3_bind_null(st, posicao); break;
+    default: rc = FSqlite->Vincular(posicao, NuloVinculo(AValor) ? AValor : ValorParaVincular(AValor));
   }
   if (rc != SQLITE_OK)
     FCon.LevantarErro(FSqlite->Erro(QStringLiteral("Unable to bind parameters"), sqlite3_extended_errcode(FSqlite->Banco)),

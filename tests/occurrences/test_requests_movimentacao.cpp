@@ -437,6 +437,18 @@ TEST_P(KivGeradorIndividualBanco, IdsRemovidosNaoGeramPedido) {
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (QList<qint64>{O(1), O(3)}));
   EXPECT_TRUE(Gerar(Pedido({}, TnTipo::mtFinalizada)).empty());
+
+  // In the order asked for, whatever order the database reads them in, and for a list of any length.
+  const auto idsDe = [](const TnKivMovOcorrenciaIndividualRequestList& ALista) {
+    QList<qint64> r;
+    for (const auto& i : ALista) r << i->Id;
+    return r;
+  };
+  EXPECT_EQ(idsDe(Gerar(Pedido({3, 2, 1}, TnTipo::mtFinalizada))), (QList<qint64>{O(3), O(1)}));
+  QList<int> longa;
+  for (int n = 1500; n >= 2; --n) longa << n;
+  longa << 1;
+  EXPECT_EQ(idsDe(Gerar(Pedido(longa, TnTipo::mtFinalizada))), (QList<qint64>{O(3), O(1)}));
 }
 
 KIV_TESTE_BANCO(KivGeradorIndividualBanco);
