@@ -113,6 +113,10 @@ private:
   std::unique_ptr<TnCacheLiterais> FLiterais;
   struct TnExistentes;
   std::unique_ptr<TnExistentes> FExistentes;
+  // Statements prepared once and run again for the next configurations this object generates (a run keeps one
+  // object): the database parses and plans them once per run instead of once per configuration.
+  struct TnComandos;
+  std::unique_ptr<TnComandos> FComandos;
 };
 
 class TnKivGeradorAgenda {
@@ -161,6 +165,8 @@ private:
   TnKivGeradorAgendaRequest FRequest;
   std::shared_ptr<InProgresso> FProgresso;
   std::unique_ptr<TnKivConsultaConfiguracaoEmpresa> FConsulta;
+  // The configuration generator of the current run, kept from one configuration to the next for its statements.
+  std::unique_ptr<TnKivGeradorAgendaConf> FGeradorConf;
   qint64 FInseridasNaGeracao = 0;
   qint64 FProximaAtualizacaoEstatisticas = OcorrenciasParaAtualizarEstatisticas;
 };

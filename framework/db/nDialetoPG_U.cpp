@@ -174,11 +174,22 @@ public:
     return r + QStringLiteral(" FROM json_array_elements(CAST(? AS json)) J");
   }
 
-  QString ComandoAtualizarEstatisticas(const QStringList& ATabelas) const override {
+  // With a column list, ANALYZE only computes those columns' figures (the costly part on a wide table) and leaves
+  // the table's change counter alone: autovacuum still refreshes every column later, with the server's sample.
+  // Until then a sample of 3,000 rows instead of 30,000 (the server's default) is plenty for what the refresh is
+  // for, the row counts and how many rows a key value has, and costs a tenth of the reading.
+  QStringList ComandosAtualizarEstatisticas(const QList<QStringList>& ATabelas) const override {
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    for (const QString& t : ATabelas)
-      if (!ident.match(t).hasMatch()) throw Exception(QStringLiteral("Nome de tabela inválido: %1").arg(t));
-    return ATabelas.isEmpty() ? QString() : QStringLiteral("ANALYZE ") + ATabelas.join(QStringLiteral(", "));
+    QStringList itens;
+    for (const QStringList& t : ATabelas) {
+      if (t.isEmpty()) continue;
+      for (const QString& nome : t)
+        if (!ident.match(nome).hasMatch()) throw Exception(QStringLiteral("Nome de tabela ou coluna inválido: %1").arg(nome));
+      itens << (t.size() == 1 ? t[0] : t[0] + QStringLiteral(" (") + t.mid(1).join(QStringLiteral(", ")) + u')');
+    }
+    if (itens.isEmpty()) return {};
+    return {QStringLiteral("SET LOCAL default_statistics_target = 10"),
+            QStringLiteral("ANALYZE ") + itens.join(QStringLiteral(", "))};
   }
 };
 
