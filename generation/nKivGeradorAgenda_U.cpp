@@ -599,11 +599,14 @@ TnKivResumoGeracaoAgenda TnKivGeradorAgenda::GerarConfiguracao(qint64 AId) {
 }
 
 void TnKivGeradorAgenda::AtualizarEstatisticas(int AInseridas) {
-  // Each time the run has doubled what it inserted (from the first threshold on): a handful of refreshes however
-  // large the run, each reading a bounded sample of the tables.
+  // Each time the run has grown what it inserted fourfold (from the first threshold on): a handful of refreshes
+  // however large the run, each reading a bounded sample of the tables. What the removals and copies need (the
+  // children per occurrence, the ids unique) holds as a proportion of the rows once sampled; only the rows per
+  // activity age in between, and a plan keeps to its indexes while they are a few times off.
   FInseridasNaGeracao += AInseridas;
   if (FInseridasNaGeracao < FProximaAtualizacaoEstatisticas) return;
-  FProximaAtualizacaoEstatisticas = std::max(FInseridasNaGeracao, OcorrenciasParaAtualizarEstatisticas) * 2;
+  FProximaAtualizacaoEstatisticas =
+      std::max(FInseridasNaGeracao, OcorrenciasParaAtualizarEstatisticas) * FatorAtualizacaoEstatisticas;
   TnDMConexao& con = nDMConexao();
   // Only the columns the generator's own statements select by (the removals by occurrence, the copies by id range,
   // the read of a configuration's occurrences by activity and due date): the other columns' figures cost most of

@@ -152,9 +152,11 @@ public:
   static void VerificarErro(const QString& AErro);
 
   // Occurrences a run inserts before the database's planner figures of the occurrence tables are refreshed (where
-  // the database keeps such figures), and again each time the run has doubled them: a table that grew from nearly
-  // empty would otherwise be scanned whole by the checklist copy of every later configuration.
+  // the database keeps such figures), and again each time the run has grown them by FatorAtualizacaoEstatisticas:
+  // a table that grew from nearly empty would otherwise be scanned whole by the removals and copies of every later
+  // configuration.
   static constexpr qint64 OcorrenciasParaAtualizarEstatisticas = 2000;
+  static constexpr qint64 FatorAtualizacaoEstatisticas = 4;
 
 private:
   std::unique_ptr<TnConfEmpresa> ObterConfiguracao(qint64 AId);
