@@ -66,14 +66,22 @@ public:
   }
 
   QList<qint64> ProximosValores(QSqlDatabase& ABanco, const QString& ASequence, int AQuantidade) const override {
+    // The values come back as one text in one row: a row per value costs the driver a result of its own each.
     QSqlQuery q(ABanco);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT ") + ComandoProximoValor(ASequence) +
-                QStringLiteral(" AS V FROM generate_series(1, %1) ORDER BY 1").arg(AQuantidade)))
+    if (!q.exec(QStringLiteral("SELECT string_agg(CAST(V AS TEXT), ',' ORDER BY V) FROM (SELECT ") +
+                ComandoProximoValor(ASequence) +
+                QStringLiteral(" AS V FROM generate_series(1, %1)) S").arg(AQuantidade)))
       throw Exception(QStringLiteral("Erro ao obter a sequência %1: %2").arg(ASequence, q.lastError().databaseText()));
     QList<qint64> r;
+    if (!q.next() || q.isNull(0)) return r;
+    const QString valores = q.value(0).toString();
     r.reserve(AQuantidade);
-    while (q.next()) r << q.value(0).toLongLong();
+    for (const QStringView v : QStringView(valores).split(u',')) {
+      bool ok = false;
+      r << v.toLongLong(&ok);
+      if (!ok) throw Exception(QStringLiteral("A sequência %1 devolveu um valor inválido: %2").arg(ASequence, v.toString()));
+    }
     return r;
   }
 
