@@ -6,7 +6,8 @@
 // - "mais barato": as the generator writes them, configuration by configuration, the occurrences through one
 //   prepared INSERT per row and the checklist and responsible rows through one INSERT ... SELECT each per
 //   configuration, from the activity's rows; also with the occurrences in prepared INSERTs of 41 rows, and with one
-//   commit per configuration (as the generator commits; the other baselines commit once).
+//   commit per configuration (as the generator commits; the other baselines commit once), with single-row and with
+//   41-row INSERTs.
 // Prints the rates in occurrences per second and the ratios generation / baseline (target: at least 0.5 against the
 // first). Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
 // Usage: bench_geracao [configurations] [activities per configuration] [rounds]
@@ -347,7 +348,7 @@ void Medir(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAtividade
 
   int quantidade = 0;
   double geracao = 1e100, regeracao = 1e100, preparado = 1e100, preparadoOcorrencias = 1e100, maisBarato = 1e100,
-         maisBarato41 = 1e100, maisBaratoCommits = 1e100;
+         maisBarato41 = 1e100, maisBaratoCommits = 1e100, maisBarato41Commits = 1e100;
   TnLinhas linhas;
   std::vector<TnSegmento> segmentos;
   for (int r = 0; r < ARodadas; ++r) {  // best of the rounds, alternating
@@ -364,6 +365,8 @@ void Medir(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAtividade
     maisBarato41 = std::min(maisBarato41, MedirMaisBarato(con, linhas, segmentos, 41));
     if (r == 0) ConferirMesmasLinhas(con, linhas);
     maisBaratoCommits = std::min(maisBaratoCommits, MedirMaisBarato(con, linhas, segmentos, 1, true));
+    if (r == 0) ConferirMesmasLinhas(con, linhas);
+    maisBarato41Commits = std::min(maisBarato41Commits, MedirMaisBarato(con, linhas, segmentos, 41, true));
     if (r == 0) ConferirMesmasLinhas(con, linhas);
   }
   const double n = static_cast<double>(linhas.Ocorrencias.size());
@@ -382,11 +385,15 @@ void Medir(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAtividade
               maisBarato41);
   std::printf("mais barato com um commit por configuração: %8.0f ocorrências/s (%.2f s)\n", n / maisBaratoCommits,
               maisBaratoCommits);
+  std::printf("mais barato com INSERT de 41 linhas e um commit por configuração: %8.0f ocorrências/s (%.2f s)\n",
+              n / maisBarato41Commits, maisBarato41Commits);
   std::printf("razão geração/preparado%s: %.2f (meta >= 0.50)\n", s, preparado / geracao);
   std::printf("razão geração/preparado só das ocorrências%s: %.2f\n", s, preparadoOcorrencias / geracao);
   std::printf("razão geração/mais barato%s: %.2f\n", s, maisBarato / geracao);
   std::printf("razão geração/mais barato com INSERT de 41 linhas%s: %.2f\n", s, maisBarato41 / geracao);
   std::printf("razão geração/mais barato com um commit por configuração%s: %.2f\n", s, maisBaratoCommits / geracao);
+  std::printf("razão geração/mais barato com INSERT de 41 linhas e um commit por configuração%s: %.2f\n", s,
+              maisBarato41Commits / geracao);
   if (quantidade != static_cast<int>(linhas.Ocorrencias.size()))
     std::printf("aviso: a última regeração inseriu %d ocorrências\n", quantidade);
   Nutil::DestruirUtilitarios();

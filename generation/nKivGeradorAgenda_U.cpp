@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <utility>
 
 namespace {
@@ -92,6 +93,18 @@ struct TnKivGeradorAgendaConf::TnExistentes {
   QSet<TnChaveOcorrencia> Mantidas;
 };
 
+// The prepared statements of the writes, on the connection they were prepared on. The occurrences' statements by
+// rows per statement (a full group, or the rest of a configuration: at most LinhasPorInsertOcorrencias of them);
+// the responsible users' full group and the last rest.
+struct TnKivGeradorAgendaConf::TnComandos {
+  TnDMConexao* Con = nullptr;
+  std::map<int, std::unique_ptr<TnComandoPreparado>> Ocorrencias;
+  std::unique_ptr<TnComandoPreparado> ResponsaveisCheio;
+  std::unique_ptr<TnComandoPreparado> ResponsaveisResto;
+  int LinhasResponsaveisResto = 0;
+  std::unique_ptr<TnComandoPreparado> ChecklistFaixa;
+};
+
 // ---- TnKivGeradorAgendaConf --------------------------------------------------------------------------------------
 
 TnKivGeradorAgendaConf::TnKivGeradorAgendaConf() = default;
@@ -127,6 +140,10 @@ void TnKivGeradorAgendaConf::Gerar(const TnKivGeradorAgendaConfRequest& ARequest
   FIdsRemover.clear();
   FLiterais = std::make_unique<TnCacheLiterais>();
   FExistentes = std::make_unique<TnExistentes>();
+  if (!FComandos || FComandos->Con != &nDMConexao()) {
+    FComandos = std::make_unique<TnComandos>();
+    FComandos->Con = &nDMConexao();
+  }
 
   const TnConfEmpresa& conf = *FRequest.Configuracao;
   TnKivUtilitarios::GravarLog2(
@@ -151,6 +168,8 @@ void TnKivGeradorAgendaConf::Gerar(const TnKivGeradorAgendaConfRequest& ARequest
   } catch (...) {
     FQuantidade = 0;
     FQuantidadeRemovidas = 0;
+    // A failed configuration prepares its statements afresh: nothing of a broken run is reused.
+    FComandos.reset();
     limpar();
     throw;
   }
@@ -328,15 +347,14 @@ void TnKivGeradorAgendaConf::InserirOcorrencias() {
   const int usuario = nDMConexao().GetCodigoUsuarioLogado();
   const int origem = static_cast<int>(TnAgendaItemOrigemOcorrencia::isKIVO);
   // One statement prepared for the full groups of rows, one more for the rest: the database parses two texts
-  // per configuration, however many rows it has.
-  std::unique_ptr<TnComandoPreparado> cheio, resto;
+  // per configuration, however many rows it has, and none again for the next configurations of the run.
   qint64 ativAtual = -1;
   QList<int> respAtual;
   QString respTexto;
   const int total = static_cast<int>(FOcorrencias.size());
   for (int ini = 0; ini < total; ini += LinhasPorInsertOcorrencias) {
     const int linhas = std::min(LinhasPorInsertOcorrencias, total - ini);
-    std::unique_ptr<TnComandoPreparado>& cmd = linhas == LinhasPorInsertOcorrencias ? cheio : resto;
+    std::unique_ptr<TnComandoPreparado>& cmd = FComandos->Ocorrencias[linhas];
     if (!cmd) cmd = std::make_unique<TnComandoPreparado>(comando(linhas));
     for (int k = 0; k < linhas; ++k) {
       const TnKivOcorrenciaInserir& o = *FOcorrencias[static_cast<size_t>(ini + k)];
@@ -373,10 +391,11 @@ QString TnKivGeradorAgendaConf::SqlInsertChecklist(const QString& AFiltroOcorren
 
 void TnKivGeradorAgendaConf::InserirChecklistFaixa() {
   // The join leaves out the activities without items.
-  TnComandoPreparado cmd(SqlInsertChecklist(QStringLiteral("oc.ID between ? and ?")));
-  cmd.Definir(0, FIdMin);
-  cmd.Definir(1, FIdMax);
-  cmd.Executar();
+  std::unique_ptr<TnComandoPreparado>& cmd = FComandos->ChecklistFaixa;
+  if (!cmd) cmd = std::make_unique<TnComandoPreparado>(SqlInsertChecklist(QStringLiteral("oc.ID between ? and ?")));
+  cmd->Definir(0, FIdMin);
+  cmd->Definir(1, FIdMax);
+  cmd->Executar();
 }
 
 void TnKivGeradorAgendaConf::CriarSqlInsertChecklist() {
@@ -410,12 +429,17 @@ void TnKivGeradorAgendaConf::InserirResponsaveis() {
     for (int i = 0; i < ALinhas; ++i) sql += i == 0 ? QStringLiteral("(?, ?)") : QStringLiteral(",(?, ?)");
     return sql;
   };
-  // As the occurrences: one statement for the full groups of rows, one more for the rest.
-  std::unique_ptr<TnComandoPreparado> cheio, resto;
+  // As the occurrences: one statement for the full groups of rows, one more for the rest (kept while the next
+  // configurations end with as many rows).
   const int total = static_cast<int>(pares.size());
   for (int ini = 0; ini < total; ini += LinhasPorInsertResponsaveis) {
     const int linhas = std::min(LinhasPorInsertResponsaveis, total - ini);
-    std::unique_ptr<TnComandoPreparado>& cmd = linhas == LinhasPorInsertResponsaveis ? cheio : resto;
+    const bool cheio = linhas == LinhasPorInsertResponsaveis;
+    std::unique_ptr<TnComandoPreparado>& cmd = cheio ? FComandos->ResponsaveisCheio : FComandos->ResponsaveisResto;
+    if (!cheio && FComandos->LinhasResponsaveisResto != linhas) {
+      cmd.reset();
+      FComandos->LinhasResponsaveisResto = linhas;
+    }
     if (!cmd) cmd = std::make_unique<TnComandoPreparado>(comando(linhas));
     for (int k = 0; k < linhas; ++k) {
       const auto& [ocorrencia, usuario] = pares[static_cast<size_t>(ini + k)];
@@ -555,7 +579,10 @@ TnKivResumoGeracaoAgenda TnKivGeradorAgenda::GerarConfiguracao(qint64 AId) {
     req.Configuracao = conf.get();
     req.DateEnd = FRequest.DataLimite;
     req.ConformeDataFinalUltimaExec = FRequest.ConformeDataFinalUltimaExec;
-    TnKivGeradorAgendaConf geradorConf;
+    // Inside a run the configurations share one generator and its prepared statements.
+    std::unique_ptr<TnKivGeradorAgendaConf> avulso;
+    TnKivGeradorAgendaConf& geradorConf =
+        FGeradorConf ? *FGeradorConf : *(avulso = std::make_unique<TnKivGeradorAgendaConf>());
     geradorConf.Gerar(req, &progresso);
     resumo.Quantidade = geradorConf.Quantidade();
     AtualizarEstatisticas(resumo.Quantidade);
@@ -572,18 +599,29 @@ TnKivResumoGeracaoAgenda TnKivGeradorAgenda::GerarConfiguracao(qint64 AId) {
 }
 
 void TnKivGeradorAgenda::AtualizarEstatisticas(int AInseridas) {
-  // Each time the run has doubled what it inserted (from the first threshold on): a handful of refreshes however
-  // large the run, each reading a bounded sample of the tables.
+  // Each time the run has grown what it inserted fourfold (from the first threshold on): a handful of refreshes
+  // however large the run, each reading a bounded sample of the tables. What the removals and copies need (the
+  // children per occurrence, the ids unique) holds as a proportion of the rows once sampled; only the rows per
+  // activity age in between, and a plan keeps to its indexes while they are a few times off.
   FInseridasNaGeracao += AInseridas;
   if (FInseridasNaGeracao < FProximaAtualizacaoEstatisticas) return;
-  FProximaAtualizacaoEstatisticas = std::max(FInseridasNaGeracao, OcorrenciasParaAtualizarEstatisticas) * 2;
+  FProximaAtualizacaoEstatisticas =
+      std::max(FInseridasNaGeracao, OcorrenciasParaAtualizarEstatisticas) * FatorAtualizacaoEstatisticas;
   TnDMConexao& con = nDMConexao();
-  const QString comando = con.Dialeto().ComandoAtualizarEstatisticas(
-      {QStringLiteral("KIVOATIVIDADEOCORRENCIAS"), QStringLiteral("KIVOOCORRENCIACHECKLIST"),
-       QStringLiteral("KIVOOCORRENCIARESP"), QStringLiteral("KIVOOCORRENCIAPESQUISA")});
-  if (comando.isEmpty()) return;
+  // Only the columns the generator's own statements select by (the removals by occurrence, the copies by id range,
+  // the read of a configuration's occurrences by activity and due date): the other columns' figures cost most of
+  // the refresh on the wide occurrence table and wait for autovacuum.
+  const QStringList comandos = con.Dialeto().ComandosAtualizarEstatisticas(
+      {{QStringLiteral("KIVOATIVIDADEOCORRENCIAS"), QStringLiteral("ID"), QStringLiteral("ATIVIDADEID"),
+        QStringLiteral("DATAVENCIMENTOLEGAL")},
+       {QStringLiteral("KIVOOCORRENCIACHECKLIST"), QStringLiteral("OCORRENCIAID")},
+       {QStringLiteral("KIVOOCORRENCIARESP"), QStringLiteral("OCORRENCIAID")},
+       {QStringLiteral("KIVOOCORRENCIAPESQUISA"), QStringLiteral("CODKATIVIDADEOCORRENCIA")}});
+  if (comandos.isEmpty()) return;
   try {
-    con.ExecuteDirect(comando);
+    con.EmTransacao([&] {
+      for (const QString& c : comandos) con.ExecuteDirect(c);
+    });
   } catch (const Exception& e) {
     // Only the speed of the next configurations depends on it: the configuration just generated stands.
     TnKivUtilitarios::GravarLog2(kTraceTempo, QStringLiteral("estatísticas não atualizadas: %1").arg(e.Message()));
@@ -599,6 +637,12 @@ std::vector<TnKivResumoGeracaoAgenda> TnKivGeradorAgenda::Gerar() {
   InProgresso& progresso = Progresso();
   progresso.IniciarTotal(static_cast<int>(ids.size()));
   progresso.Texto(QStringLiteral("Gerando agenda..."));
+  FGeradorConf = std::make_unique<TnKivGeradorAgendaConf>();
+  // The statements prepared for the run go with it, also when it ends by an exception.
+  struct TnFimGeracao {
+    std::unique_ptr<TnKivGeradorAgendaConf>& Gerador;
+    ~TnFimGeracao() { Gerador.reset(); }
+  } fim{FGeradorConf};
   for (const qint64 id : ids) {
     // The cancel button is read between configurations only: one in progress runs to its end.
     if (QCoreApplication::instance()) QCoreApplication::processEvents();

@@ -113,6 +113,10 @@ private:
   std::unique_ptr<TnCacheLiterais> FLiterais;
   struct TnExistentes;
   std::unique_ptr<TnExistentes> FExistentes;
+  // Statements prepared once and run again for the next configurations this object generates (a run keeps one
+  // object): the database parses and plans them once per run instead of once per configuration.
+  struct TnComandos;
+  std::unique_ptr<TnComandos> FComandos;
 };
 
 class TnKivGeradorAgenda {
@@ -148,9 +152,11 @@ public:
   static void VerificarErro(const QString& AErro);
 
   // Occurrences a run inserts before the database's planner figures of the occurrence tables are refreshed (where
-  // the database keeps such figures), and again each time the run has doubled them: a table that grew from nearly
-  // empty would otherwise be scanned whole by the checklist copy of every later configuration.
+  // the database keeps such figures), and again each time the run has grown them by FatorAtualizacaoEstatisticas:
+  // a table that grew from nearly empty would otherwise be scanned whole by the removals and copies of every later
+  // configuration.
   static constexpr qint64 OcorrenciasParaAtualizarEstatisticas = 2000;
+  static constexpr qint64 FatorAtualizacaoEstatisticas = 4;
 
 private:
   std::unique_ptr<TnConfEmpresa> ObterConfiguracao(qint64 AId);
@@ -161,6 +167,8 @@ private:
   TnKivGeradorAgendaRequest FRequest;
   std::shared_ptr<InProgresso> FProgresso;
   std::unique_ptr<TnKivConsultaConfiguracaoEmpresa> FConsulta;
+  // The configuration generator of the current run, kept from one configuration to the next for its statements.
+  std::unique_ptr<TnKivGeradorAgendaConf> FGeradorConf;
   qint64 FInseridasNaGeracao = 0;
   qint64 FProximaAtualizacaoEstatisticas = OcorrenciasParaAtualizarEstatisticas;
 };

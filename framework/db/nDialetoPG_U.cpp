@@ -66,14 +66,22 @@ public:
   }
 
   QList<qint64> ProximosValores(QSqlDatabase& ABanco, const QString& ASequence, int AQuantidade) const override {
+    // The values come back as one text in one row: a row per value costs the driver a result of its own each.
     QSqlQuery q(ABanco);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT ") + ComandoProximoValor(ASequence) +
-                QStringLiteral(" AS V FROM generate_series(1, %1) ORDER BY 1").arg(AQuantidade)))
+    if (!q.exec(QStringLiteral("SELECT string_agg(CAST(V AS TEXT), ',' ORDER BY V) FROM (SELECT ") +
+                ComandoProximoValor(ASequence) +
+                QStringLiteral(" AS V FROM generate_series(1, %1)) S").arg(AQuantidade)))
       throw Exception(QStringLiteral("Erro ao obter a sequência %1: %2").arg(ASequence, q.lastError().databaseText()));
     QList<qint64> r;
+    if (!q.next() || q.isNull(0)) return r;
+    const QString valores = q.value(0).toString();
     r.reserve(AQuantidade);
-    while (q.next()) r << q.value(0).toLongLong();
+    for (const QStringView v : QStringView(valores).split(u',')) {
+      bool ok = false;
+      r << v.toLongLong(&ok);
+      if (!ok) throw Exception(QStringLiteral("A sequência %1 devolveu um valor inválido: %2").arg(ASequence, v.toString()));
+    }
     return r;
   }
 
@@ -174,11 +182,22 @@ public:
     return r + QStringLiteral(" FROM json_array_elements(CAST(? AS json)) J");
   }
 
-  QString ComandoAtualizarEstatisticas(const QStringList& ATabelas) const override {
+  // With a column list, ANALYZE only computes those columns' figures (the costly part on a wide table) and leaves
+  // the table's change counter alone: autovacuum still refreshes every column later, with the server's sample.
+  // Until then a sample of 3,000 rows instead of 30,000 (the server's default) is plenty for what the refresh is
+  // for, the row counts and how many rows a key value has, and costs a tenth of the reading.
+  QStringList ComandosAtualizarEstatisticas(const QList<QStringList>& ATabelas) const override {
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    for (const QString& t : ATabelas)
-      if (!ident.match(t).hasMatch()) throw Exception(QStringLiteral("Nome de tabela inválido: %1").arg(t));
-    return ATabelas.isEmpty() ? QString() : QStringLiteral("ANALYZE ") + ATabelas.join(QStringLiteral(", "));
+    QStringList itens;
+    for (const QStringList& t : ATabelas) {
+      if (t.isEmpty()) continue;
+      for (const QString& nome : t)
+        if (!ident.match(nome).hasMatch()) throw Exception(QStringLiteral("Nome de tabela ou coluna inválido: %1").arg(nome));
+      itens << (t.size() == 1 ? t[0] : t[0] + QStringLiteral(" (") + t.mid(1).join(QStringLiteral(", ")) + u')');
+    }
+    if (itens.isEmpty()) return {};
+    return {QStringLiteral("SET LOCAL default_statistics_target = 10"),
+            QStringLiteral("ANALYZE ") + itens.join(QStringLiteral(", "))};
   }
 };
 

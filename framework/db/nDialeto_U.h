@@ -90,9 +90,11 @@ public:
   // ("[[7,1],[8,null]]"); column k is named Ck and typed ATipos[k] (a neutral integer type: BIGINT, INTEGER). Many
   // rows reach the database as one bound text instead of one placeholder per value, which the drivers bind slowly.
   virtual QString SelectLinhasJson(const QStringList& ATipos) const = 0;
-  // The statement that refreshes the planner's figures of tables that have just grown a lot, so that the next
-  // statements over them use their indexes; empty where the planner does without (SQLite). ATabelas: checked names.
-  virtual QString ComandoAtualizarEstatisticas(const QStringList& ATabelas) const {
+  // The statements, run in order inside one transaction, that refresh the planner's figures of tables that have
+  // just grown a lot, so that the next statements over them use their indexes; none where the planner does without
+  // (SQLite). Each entry is a table followed by the columns whose figures are wanted (none: every column); names
+  // are checked.
+  virtual QStringList ComandosAtualizarEstatisticas(const QList<QStringList>& ATabelas) const {
     (void)ATabelas;
     return {};
   }

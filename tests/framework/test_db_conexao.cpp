@@ -2,12 +2,14 @@
 // client time zone other than the server's, upper-casing, sequences, nested transactions and failures inside them
 // that nobody rolled back, batches (one left pending that fails when freed), upserts, comments through the
 // translator, refresh from the connection the rows came from, the error classifier, dates outside the years 1 to
-// 9999, the log of a failing statement, ":memory:", and a program that ends with its connection open.
+// 9999, the log of a failing statement, ":memory:", a program that ends with its connection open, and the refresh
+// of the planner's figures of chosen columns.
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/Nutilsequence_U.h"
 #include "db/nBlockCommand_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 #include "nProcessoTeste.h"
 #include "nTesteBanco.h"
 
@@ -528,6 +530,39 @@ TEST_P(ConexaoTest, SessaoPostgreSQLSemJit) {
   EXPECT_EQ(Nutildb::ExecutarSQL("SHOW jit")->Fields(0).AsString(), "off");
   auto outra = NovaConexao();
   EXPECT_EQ(Nutildb::ExecutarSQL("SHOW jit", {}, outra.get())->Fields(0).AsString(), "off");
+}
+
+TEST_P(ConexaoTest, EstatisticasSoDasColunasPedidasSemMudarASessao) {
+  TnDMConexao& con = nDMConexao();
+  const QList<QStringList> pedido{{QStringLiteral("T"), QStringLiteral("ID"), QStringLiteral("QTD")}};
+  const QStringList comandos = con.Dialeto().ComandosAtualizarEstatisticas(pedido);
+  if (!EhPG()) {
+    EXPECT_TRUE(comandos.isEmpty());  // SQLite plans without them
+    return;
+  }
+  for (const QList<QStringList>& invalido : {QList<QStringList>{{QStringLiteral("T; DROP TABLE T")}},
+                                             QList<QStringList>{{QStringLiteral("T"), QStringLiteral("ID) , pg_class (x")}}})
+    EXPECT_THROW(con.Dialeto().ComandosAtualizarEstatisticas(invalido), Exception);
+
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, NOME, QTD) SELECT g, 'n' || g, g % 7 FROM generate_series(1, 5000) g");
+  const QString antes = Nutildb::ExecutarSQL("SHOW default_statistics_target")->Fields(0).AsString();
+  con.EmTransacao([&] {
+    for (const QString& c : comandos) con.ExecuteDirect(c);
+  });
+  // The rows counted, the asked columns described (QTD's seven values seen), NOME left for autovacuum.
+  EXPECT_EQ(Nutildb::ExecutarSQL("SELECT reltuples FROM pg_class WHERE oid = CAST('t' AS regclass)")->Fields(0).AsInteger(), 5000);
+  const auto colunas = Nutildb::ExecutarSQL(
+      "SELECT attname, n_distinct FROM pg_stats WHERE schemaname = current_schema() AND tablename = 't' ORDER BY attname");
+  QStringList descritas;
+  for (colunas->First(); !colunas->Eof(); colunas->Next()) {
+    descritas << colunas->Fields(0).AsString();
+    if (colunas->Fields(0).AsString() == QLatin1String("qtd")) {
+      EXPECT_EQ(colunas->Fields(1).AsInteger(), 7);
+    }
+  }
+  EXPECT_EQ(descritas, (QStringList{QStringLiteral("id"), QStringLiteral("qtd")}));
+  // The smaller sample was the refresh's own: the session keeps its setting.
+  EXPECT_EQ(Nutildb::ExecutarSQL("SHOW default_statistics_target")->Fields(0).AsString(), antes);
 }
 
 // A tool (or a test) that ends with the process connection still open, a transaction in it: it ends cleanly, and the
