@@ -97,6 +97,15 @@ struct TnComandoPreparado::TnSqlite {
                      QString::number(ACodigo));
   }
 
+  // Ends a run (ARc the last step's code): the statement lets go of the database, the values stay bound for the
+  // next run; a step that failed raises the connection's classified error.
+  void Terminar(TnDMConexao& ACon, int ARc, const QString& ASql) {
+    const int rcReset = sqlite3_reset(Comando);
+    if (ARc == SQLITE_DONE) return;
+    const int codigo = rcReset != SQLITE_OK ? sqlite3_extended_errcode(Banco) : ARc;
+    ACon.LevantarErro(Erro(QStringLiteral("Unable to fetch row"), codigo), ASql);
+  }
+
   int Vincular(int APosicao, const QVariant& AValor) {
     if (NuloVinculo(AValor)) return sqlite3_bind_null(Comando, APosicao);
     switch (AValor.metaType().id()) {
@@ -193,12 +202,7 @@ int TnComandoPreparado::Executar() {
   do rc = sqlite3_step(FSqlite->Comando);
   while (rc == SQLITE_ROW);
   const int alteradas = sqlite3_changes(FSqlite->Banco);
-  // The statement lets go of the database now; the values stay bound for the next run.
-  const int rcReset = sqlite3_reset(FSqlite->Comando);
-  if (rc != SQLITE_DONE) {
-    const int codigo = rcReset != SQLITE_OK ? sqlite3_extended_errcode(FSqlite->Banco) : rc;
-    FCon.LevantarErro(FSqlite->Erro(QStringLiteral("Unable to fetch row"), codigo), FSql);
-  }
+  FSqlite->Terminar(FCon, rc, FSql);
   return alteradas;
 }
 
@@ -221,11 +225,7 @@ bool TnComandoPreparado::Proxima() {
     return true;
   }
   FLendo = false;
-  const int rcReset = sqlite3_reset(FSqlite->Comando);
-  if (rc != SQLITE_DONE) {
-    const int codigo = rcReset != SQLITE_OK ? sqlite3_extended_errcode(FSqlite->Banco) : rc;
-    FCon.LevantarErro(FSqlite->Erro(QStringLiteral("Unable to fetch row"), codigo), FSql);
-  }
+  FSqlite->Terminar(FCon, rc, FSql);
   return false;
 }
 

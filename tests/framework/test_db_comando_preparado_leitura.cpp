@@ -49,7 +49,7 @@ const QString kSelect =
 
 // The column as text, for failures.
 std::string Descrever(const QDateTime& ADt) {
-  return ADt.isValid() ? ADt.toString(Qt::ISODateWithMs).toStdString() + " spec " + std::to_string(ADt.timeSpec())
+  return ADt.isValid() ? ADt.toString(Qt::ISODateWithMs).toStdString() + " fuso " + std::to_string(ADt.timeSpec())
                        : std::string("<inválida>");
 }
 
