@@ -1,6 +1,7 @@
 #include "db/nClientDataSet_U.h"
 
 #include "db/nClientDataSetModel_U.h"
+#include "db/nDataHoraTexto_U.h"
 #include "db/nDataSetFiltro_U.h"
 #include "db/nProvider_U.h"
 
@@ -153,74 +154,11 @@ std::optional<bool> ParaLogico(const QVariant& V) {
   ErroValor(TextoDe(V), "um valor lógico");
 }
 
-int Digitos(QStringView S, qsizetype& I, int N) {
-  if (I + N > S.size()) return -1;
-  int v = 0;
-  for (int k = 0; k < N; ++k) {
-    const char16_t c = S[I + k].unicode();
-    if (c < u'0' || c > u'9') return -1;
-    v = v * 10 + (c - u'0');
-  }
-  I += N;
-  return v;
-}
-
-// "yyyy-MM-dd[( |T)HH:mm[:ss[.zzz]]]" and "dd/MM/yyyy[ HH:mm[:ss]]"; false on anything else.
-bool LerDataHoraRapido(QStringView S, QDate& AData, QTime& AHora) {
-  qsizetype i = 0;
-  int a, m, d;
-  if (S.size() >= 10 && S[4] == u'-' && S[7] == u'-') {
-    a = Digitos(S, i, 4);
-    ++i;
-    m = Digitos(S, i, 2);
-    ++i;
-    d = Digitos(S, i, 2);
-  } else if (S.size() >= 10 && S[2] == u'/' && S[5] == u'/') {
-    d = Digitos(S, i, 2);
-    ++i;
-    m = Digitos(S, i, 2);
-    ++i;
-    a = Digitos(S, i, 4);
-  } else {
-    return false;
-  }
-  if (a < 0 || m < 0 || d < 0) return false;
-  AData = QDate(a, m, d);
-  if (!AData.isValid()) return false;
-  AHora = QTime(0, 0);
-  if (i == S.size()) return true;
-  if (S[i] != u' ' && S[i] != u'T') return false;
-  ++i;
-  const int h = Digitos(S, i, 2);
-  if (h < 0 || i >= S.size() || S[i] != u':') return false;
-  ++i;
-  const int mi = Digitos(S, i, 2);
-  int se = 0, ms = 0;
-  if (mi < 0) return false;
-  if (i < S.size() && S[i] == u':') {
-    ++i;
-    se = Digitos(S, i, 2);
-    if (se < 0) return false;
-    if (i < S.size() && (S[i] == u'.' || S[i] == u',')) {
-      ++i;
-      const qsizetype ini = i;
-      while (i < S.size() && S[i].isDigit()) ++i;
-      const QStringView frac = S.mid(ini, std::min<qsizetype>(3, i - ini));
-      if (frac.isEmpty()) return false;
-      ms = frac.toInt();
-      for (qsizetype k = frac.size(); k < 3; ++k) ms *= 10;
-    }
-  }
-  if (i != S.size()) return false;
-  AHora = QTime(h, mi, se, ms);
-  return AHora.isValid();
-}
-
 QDateTime LerDataHora(const QString& ATexto) {
   const QString s = ATexto.trimmed();
   QDate d;
   QTime t;
-  if (LerDataHoraRapido(s, d, t)) return QDateTime(d, t);
+  if (Ndatahoratexto::Ler(s, d, t)) return QDateTime(d, t);
   // ISO with a zone ("...Z", "...-03:00"): the instant in local time
   QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
   if (dt.isValid()) return dt.timeSpec() == Qt::LocalTime ? dt : dt.toLocalTime();
@@ -921,7 +859,7 @@ struct TnClientDataSet::Impl {
         QDate d;
         QTime t;
         qint64 p;
-        if (LerDataHoraRapido(Ref<QString>(AValor), d, t) && EmpacotarDataHora(d, t, p))
+        if (Ndatahoratexto::Ler(Ref<QString>(AValor), d, t) && EmpacotarDataHora(d, t, p))
           return col.GravarPalavra(s, col.Armazem == TnArmazem::Data ? d.toJulianDay() : p);
       }
       break;

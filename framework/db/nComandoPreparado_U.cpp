@@ -1,6 +1,7 @@
 #include "db/nComandoPreparado_U.h"
 
 #include "db/nClientDataSet_U.h"
+#include "db/nDataHoraTexto_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
 
@@ -50,44 +51,14 @@ bool NuloVinculo(const QVariant& AValor) {
   }
 }
 
-// N decimal digits at AP; -1 when one is not a digit.
-int Digitos(const unsigned char* AP, int AN) {
-  int v = 0;
-  for (int k = 0; k < AN; ++k) {
-    const unsigned d = unsigned(AP[k]) - '0';
-    if (d > 9) return -1;
-    v = v * 10 + int(d);
-  }
-  return v;
-}
-
-// The stored form of a date ("YYYY-MM-DD HH:MM:SS", or the day alone) read without a detour through QString, as
-// its day and second; false on any other text, which the client dataset's conversion then reads.
-bool LerDataHoraGravada(const unsigned char* AP, int ATamanho, QDate& AData, QTime& AHora) {
-  if ((ATamanho != 10 && ATamanho != 19) || AP[4] != '-' || AP[7] != '-') return false;
-  const int a = Digitos(AP, 4), m = Digitos(AP + 5, 2), d = Digitos(AP + 8, 2);
-  if (a < 0 || m < 0 || d < 0) return false;
-  AData = QDate(a, m, d);
-  if (!AData.isValid()) return false;
-  AHora = QTime(0, 0);
-  if (ATamanho == 19) {
-    if (AP[10] != ' ' || AP[13] != ':' || AP[16] != ':') return false;
-    const int h = Digitos(AP + 11, 2), mi = Digitos(AP + 14, 2), se = Digitos(AP + 17, 2);
-    if (h < 0 || mi < 0 || se < 0) return false;
-    AHora = QTime(h, mi, se);
-    if (!AHora.isValid()) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 struct TnComandoPreparado::TnSqlite {
   sqlite3* Banco = nullptr;
   sqlite3_stmt* Comando = nullptr;
   int Parametros = 0;
-  // Stored date-times already turned into local date-times (by day and second): the conversion to local time costs
-  // more than the read, and a chunk's rows share few dates.
+  // Stored date-times already turned into local date-times (by day and millisecond): the conversion to local time
+  // costs more than the read, and a chunk's rows share few dates.
   QHash<qint64, QDateTime> Datas;
   ~TnSqlite() { sqlite3_finalize(Comando); }
 
@@ -336,8 +307,8 @@ QDateTime TnComandoPreparado::DataHora(int AColuna) const {
       case SQLITE_TEXT: {
         QDate d;
         QTime t;
-        if (!LerDataHoraGravada(sqlite3_column_text(st, AColuna), sqlite3_column_bytes(st, AColuna), d, t)) break;
-        const qint64 chave = d.toJulianDay() * 86400 + t.msecsSinceStartOfDay() / 1000;
+        if (!Ndatahoratexto::Ler(sqlite3_column_text(st, AColuna), sqlite3_column_bytes(st, AColuna), d, t)) break;
+        const qint64 chave = d.toJulianDay() * 86400000 + t.msecsSinceStartOfDay();
         auto it = FSqlite->Datas.constFind(chave);
         if (it != FSqlite->Datas.constEnd()) return *it;
         if (FSqlite->Datas.size() >= 4096) FSqlite->Datas.clear();
