@@ -303,17 +303,17 @@ QString ChaveSet(const std::vector<TnItemSet>& AItens, bool AStatus) {
   return r;
 }
 
+// The wall-clock day and time, as the keys write them.
+bool MesmaDataHora(const QDateTime& A, const QDateTime& B) { return A.date() == B.date() && A.time() == B.time(); }
+
 // Whether two values are told apart the way their grouping keys tell them apart, without building the keys.
 bool MesmoValor(const QVariant& A, const QVariant& B) {
   const bool na = A.isNull(), nb = B.isNull();
   if (na || nb) return na == nb;
   if (A.typeId() == B.typeId()) {
     switch (A.typeId()) {
-      case QMetaType::QDateTime: {
-        const QDateTime& a = *static_cast<const QDateTime*>(A.constData());
-        const QDateTime& b = *static_cast<const QDateTime*>(B.constData());
-        return a.date() == b.date() && a.time() == b.time();
-      }
+      case QMetaType::QDateTime:
+        return MesmaDataHora(*static_cast<const QDateTime*>(A.constData()), *static_cast<const QDateTime*>(B.constData()));
       case QMetaType::QString: return *static_cast<const QString*>(A.constData()) == *static_cast<const QString*>(B.constData());
       case QMetaType::Int:
       case QMetaType::LongLong:
@@ -340,8 +340,6 @@ bool MesmosValores(const QVariantList& A, const QVariantList& B) {
     if (!MesmoValor(A[i], B[i])) return false;
   return true;
 }
-
-bool MesmaDataHora(const QDateTime& A, const QDateTime& B) { return A.date() == B.date() && A.time() == B.time(); }
 
 bool MesmaDataNula(const TnNullableDateTime& A, const TnNullableDateTime& B) {
   return A.IsNull() == B.IsNull() && (A.IsNull() || MesmaDataHora(A.Value(), B.Value()));
