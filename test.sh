@@ -13,4 +13,4 @@ cd "$KIV_BUILD"
 # The test lists are discovered once per build of each program; one discovered without a server holds no
 # PostgreSQL cases, so they are always discovered again here, where the server runs.
 rm -f tests/*_tests.cmake
-ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+ctest --output-on-failure -j "${KIV_JOBS:-$(nproc)}" --timeout 600 "$@"

@@ -42,7 +42,7 @@ kiv_check_packages() {
 
 kiv_build() {
   local jobs
-  jobs="$(nproc)"
+  jobs="${KIV_JOBS:-$(nproc)}"
   kiv_configure "$@"
   cmake --build "$KIV_BUILD" -j "$jobs"
 }
