@@ -9,6 +9,7 @@
 #include "agenda/nKivDPKivoAgenda_U.h"
 #include "agenda/nKivGerenciadorConfiguracaoAgenda_U.h"
 #include "app/Ndialogs_U.h"
+#include "app/Nutildialogo_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nGerenteGrid_U.h"
@@ -37,12 +38,15 @@ struct TnRegistroDialogos {
   QList<qint64> IdsLote;
   qint64 IdIndividual = 0;
   QStringList Abertos;
+  QList<TnOpcoesDialogo> Opcoes;
   bool Mover = false;
+  int Destruidos = 0;
 };
 TnRegistroDialogos gDialogos;
 
 class TnDialogoIndividualTeste : public TnDMPowerParam, public InKivDPMovimentarOcorrencia {
 public:
+  ~TnDialogoIndividualTeste() override { ++gDialogos.Destruidos; }
   void SetDados(TnKivMovimentacaoOcorrenciaDados* ADados) override { FDados = ADados; }
   bool FOk() const override { return gDialogos.Mover; }
   TnKivMovimentacaoOcorrenciaDados* FDados = nullptr;
@@ -60,20 +64,21 @@ struct TnAgendaTeste {
       Nutilform::DefinirClasse<TnDialogoLoteTeste>(QStringLiteral("TnKivDPMovimentarOcorrenciasLote")),
   }};
   Ndialogs::TnDialogosRoteirizadosEscopo Dialogos;
+  // the framework's opener shows the dialogs here: they record what they received
+  Nutildialogo::TnExibicaoModalEscopo Exibicao{[](TnDataModule& ADialogo, const TnOpcoesDialogo& AOpcoes) {
+    gDialogos.Abertos << ADialogo.ClassName();
+    gDialogos.Opcoes << AOpcoes;
+    if (auto* d = dynamic_cast<TnDialogoIndividualTeste*>(&ADialogo))
+      gDialogos.IdIndividual = d->FDados->CdsOcorrencia->FieldByName(QStringLiteral("Id")).AsLargeInt();
+  }};
   TnKivDPKivoAgenda DP;
 
   TnAgendaTeste() {
     gDialogos = {};
-    NkivAgendaTributaria::DefinirExibicaoDialogos([](TnDMPowerParam& ADialogo, int, int) {
-      gDialogos.Abertos << ADialogo.Caption();
-      if (auto* d = dynamic_cast<TnDialogoIndividualTeste*>(&ADialogo))
-        gDialogos.IdIndividual = d->FDados->CdsOcorrencia->FieldByName(QStringLiteral("Id")).AsLargeInt();
-    });
     DP.Configurar();
     P(pDataInicial).SetAsDate(D(3, 1));
     P(pDataFinal).SetAsDate(D(3, 31));
   }
-  ~TnAgendaTeste() { NkivAgendaTributaria::DefinirExibicaoDialogos({}); }
   TnParam& P(const char* ANome) { return DP.Param(N(ANome)); }
   TnKivAgendaTributariaViewModel& VM() { return *DP.ViewModel(); }
   QList<qint64> Ids() {
@@ -336,6 +341,10 @@ TEST_P(KivAgendaTributariaBanco, MovimentacaoPelosDialogosRegistrados) {
   t.Marcar({3, 2, 1});
   t.VM().MovimentarOcorrencias();
   EXPECT_EQ(gDialogos.IdsLote, (QList<qint64>{1, 2}));
+  ASSERT_EQ(gDialogos.Abertos, QStringList{"TnKivDPMovimentarOcorrenciasLote"});
+  EXPECT_EQ(gDialogos.Opcoes[0].Largura, 640);
+  EXPECT_EQ(gDialogos.Opcoes[0].Altura, 380);
+  EXPECT_EQ(gDialogos.Opcoes[0].NomeForm, "frmnKivDPMovimentarOcorrenciasLote_modal");
 
   // only others' occurrences ticked: the alert, no dialog
   gDialogos = {};
@@ -356,6 +365,9 @@ TEST_P(KivAgendaTributariaBanco, MovimentacaoPelosDialogosRegistrados) {
   gDialogos.Mover = true;
   t.VM().NotifDblClickGrid();
   EXPECT_EQ(gDialogos.IdIndividual, 12);
+  EXPECT_EQ(gDialogos.Abertos.last(), "TnKivDPMovimentarOcorrencia");
+  EXPECT_EQ(gDialogos.Opcoes.last().Largura, 0);  // the dialog sizes itself
+  EXPECT_EQ(gDialogos.Destruidos, 1);              // and is gone
   EXPECT_EQ(t.DP.GetOcorrenciaAtual(), 12);  // refreshed and back on the row
 
   // a deleted occurrence: the message, no dialog
@@ -400,11 +412,12 @@ TEST_P(KivAgendaTributariaBanco, FiltrosSalvosPeloMenu) {
   TnAgendaTeste t;
   Nutilform::TnRegistroClassesEscopo registro({Nutilform::DefinirClasse<TnKivDPCriarEditarAgendaConfiguracao>(
       QStringLiteral("TnKivDPCriarEditarAgendaConfiguracao"))});
-  NkivAgendaTributaria::DefinirExibicaoDialogos([](TnDMPowerParam& ADialogo, int, int) {
-    ADialogo.Configurar();
-    ADialogo.Param(QStringLiteral("pDescricao")).SetAsString("Atrasadas");
-    ADialogo.Param(QStringLiteral("pPasta")).SetAsString("Fiscal");
-    ADialogo.Executar();
+  Nutildialogo::TnExibicaoModalEscopo exibicao([](TnDataModule& ADM, const TnOpcoesDialogo&) {
+    auto& dialogo = dynamic_cast<TnDMPowerParam&>(ADM);
+    dialogo.Configurar();
+    dialogo.Param(QStringLiteral("pDescricao")).SetAsString("Atrasadas");
+    dialogo.Param(QStringLiteral("pPasta")).SetAsString("Fiscal");
+    dialogo.Executar();
   });
   const auto item = [&t](const QStringList& ACaminho) -> TnKivItemMenuConfiguracao {
     const std::vector<TnKivItemMenuConfiguracao>* itens = &t.DP.MenuConfiguracoes();
