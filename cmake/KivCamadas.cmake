@@ -29,12 +29,13 @@ function(kiv_raiz_inclusao alvo escopo)
 endfunction()
 
 # The widget headers that a unit outside the ui parts may not include: every header of Qt Widgets and Qt Charts by its
-# bare name (<QWidget>, <qdialog.h>), except the few that Qt Core or Gui also ship under the same name (<QAction>
-# lives in Qt Gui). Written once per configure into build/camadas/proibidos.txt.
+# bare name (<QWidget>, <qdialog.h>) and the print dialogs and preview widget of Qt Print Support, except the few that
+# Qt Core or Gui also ship under the same name (<QAction> lives in Qt Gui). Written once per configure into
+# build/camadas/proibidos.txt.
 function(kiv_cabecalhos_widgets saida)
   set(nomes "")
   set(permitidos "")
-  foreach(modulo Widgets Charts Gui Core)
+  foreach(modulo Widgets Charts PrintSupport Gui Core)
     if(NOT TARGET Qt6::${modulo})
       continue()
     endif()
@@ -44,10 +45,13 @@ function(kiv_cabecalhos_widgets saida)
         continue()
       endif()
       file(GLOB arquivos RELATIVE ${pasta} ${pasta}/*)
-      if(modulo STREQUAL "Widgets" OR modulo STREQUAL "Charts")
-        list(APPEND nomes ${arquivos})
-      else()
+      if(modulo STREQUAL "PrintSupport")
+        list(FILTER arquivos INCLUDE REGEX "[Dd]ialog|[Ww]idget")
+      endif()
+      if(modulo STREQUAL "Gui" OR modulo STREQUAL "Core")
         list(APPEND permitidos ${arquivos})
+      else()
+        list(APPEND nomes ${arquivos})
       endif()
     endforeach()
   endforeach()

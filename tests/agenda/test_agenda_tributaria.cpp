@@ -378,6 +378,33 @@ TEST_P(KivAgendaTributariaBanco, MovimentacaoPelosDialogosRegistrados) {
   EXPECT_TRUE(t.Dialogos->Mensagens().contains("Não é possível alterar esta ocorrência pois ela já foi removida."));
 }
 
+// The sporadic-activity and help-desk buttons open their dialogs by name once a library registers them: three
+// quarters of the main window wide, 550 high, named for test automation. Until then the button only says so.
+TEST_P(KivAgendaTributariaBanco, DialogosDeAtividadePeloNome) {
+  TnUsuarioLogadoEscopo usuario(Usuario(2));
+  TnAgendaTeste t;
+  t.VM().AddAtivEsporadica();
+  EXPECT_TRUE(gDialogos.Abertos.isEmpty());
+  EXPECT_EQ(t.Dialogos->Mensagens().value(0),
+            "A tela \"TnKivDPAdicionarAtividadeEsporadica\" ainda não está disponível neste sistema.");
+
+  Nutilform::TnRegistroClassesEscopo registro({
+      Nutilform::DefinirClasse<TnDMPowerParam>(QStringLiteral("TnKivDPAdicionarAtividadeEsporadica")),
+      Nutilform::DefinirClasse<TnDMPowerParam>(QStringLiteral("TnKivDPAdicionarAtividadeVexta")),
+  });
+  t.VM().AddAtivEsporadica();
+  t.VM().AddAtivVexta();
+  ASSERT_EQ(gDialogos.Abertos,
+            (QStringList{"TnKivDPAdicionarAtividadeEsporadica", "TnKivDPAdicionarAtividadeVexta"}));
+  for (const TnOpcoesDialogo& o : gDialogos.Opcoes) {
+    EXPECT_EQ(o.Altura, 550);
+    EXPECT_DOUBLE_EQ(o.FracaoLarguraPrincipal, 0.75);
+  }
+  EXPECT_EQ(gDialogos.Opcoes[0].NomeForm, "frmnKivDPAdicionarAtividadeEsporadica_modal");
+  EXPECT_EQ(gDialogos.Opcoes[1].NomeForm, "frmnKivDPAdicionarAtividadeVexta_modal");
+  EXPECT_EQ(t.Dialogos->Mensagens().size(), 1);
+}
+
 // Ticking all through the header checks it; unticking one row clears it; ticking them back one by one does not.
 TEST_P(KivAgendaTributariaBanco, PinDeSelecaoDeTodos) {
   TnUsuarioLogadoEscopo usuario(Usuario(2));
@@ -412,7 +439,9 @@ TEST_P(KivAgendaTributariaBanco, FiltrosSalvosPeloMenu) {
   TnAgendaTeste t;
   Nutilform::TnRegistroClassesEscopo registro({Nutilform::DefinirClasse<TnKivDPCriarEditarAgendaConfiguracao>(
       QStringLiteral("TnKivDPCriarEditarAgendaConfiguracao"))});
-  Nutildialogo::TnExibicaoModalEscopo exibicao([](TnDataModule& ADM, const TnOpcoesDialogo&) {
+  TnOpcoesDialogo opcoes;
+  Nutildialogo::TnExibicaoModalEscopo exibicao([&opcoes](TnDataModule& ADM, const TnOpcoesDialogo& AOpcoes) {
+    opcoes = AOpcoes;
     auto& dialogo = dynamic_cast<TnDMPowerParam&>(ADM);
     dialogo.Configurar();
     dialogo.Param(QStringLiteral("pDescricao")).SetAsString("Atrasadas");
@@ -436,6 +465,9 @@ TEST_P(KivAgendaTributariaBanco, FiltrosSalvosPeloMenu) {
   g.SetAgrupamento({QStringLiteral("STATUS"), QStringLiteral("FLUXO")});
   EXPECT_FALSE(item({"Salvar Filtro Selecionado..."}).Habilitado);
   t.DP.ExecutarItemMenu(item({"Criar Filtro Novo..."}));
+  EXPECT_EQ(opcoes.Largura, 672);
+  EXPECT_EQ(opcoes.Altura, 206);
+  EXPECT_EQ(opcoes.NomeForm, "frmnKivDPCriarEditarAgendaConfiguracao_modal");
   EXPECT_EQ(Nfixtures::Numero("select count(*) from KIVOAGENDACONFIGURACAO where DESCRICAO = 'Atrasadas' and "
                               "PASTA = 'Fiscal' and FUNCIONARIOID = 2"),
             1);
