@@ -83,7 +83,7 @@ public:
   static std::unique_ptr<TnClientDataSet> ConsultarAgendaRelatorioPadrao(const TnKivLeitorParametro& AParametros);
 
   // ---- form chores -----------------------------------------------------------------------------------------------
-  // (Centring a form, CentralizarForm, is a widget's: TnKivUtilitariosAgendaForm, agenda/ui.)
+  // CentralizarForm works on a window: TnKivUtilitariosAgendaForm (agenda/ui).
   // The option lines of a users check list: "full name=code" per user, active or not, lines joined by CR LF.
   static QString GetOpcoesChecklistFuncionarios();
 };

@@ -165,7 +165,7 @@ public:
   static void PrepararParaTestComplete(const TnComponente& ADM, QObject* AForm, const QString& ASufixo);
 
   // ---- forms and data modules ------------------------------------------------------------------------------------
-  // (The shortcut on a form, ConfigurarAtalho, is a widget's: TnKivUtilitariosForm, model/ui.)
+  // ConfigurarAtalho works on a window: TnKivUtilitariosForm (model/ui).
   // An event handler that runs AProc; what it captured lives as long as AOwner (later calls do nothing).
   static TnNotifyEvent ProcToNotifyEvent(QObject* AOwner, std::function<void()> AProc);
   // Raises "Por favor, salve o registro principal antes de continuar" while the master dataset is inserting.
