@@ -12,11 +12,11 @@ class CadastrosRegistrados : public TnTesteBanco {
 protected:
   void SetUp() override {
     TnTesteBanco::SetUp();
-    nKivInicializarPacote();
+    NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
   }
   void TearDown() override {
     Nutilform::DestruirTodosDM();
-    nKivFinalizarPacote();
+    NkivPkPb::ClassesDaBiblioteca().DesregistrarTodas();
     TnTesteBanco::TearDown();
   }
 };

@@ -315,18 +315,23 @@ inline std::vector<Nutilform::TnDefinicaoClasse> Classes() {
           Nutilform::DefinirClasse<TnConImpostoTeste>(QStringLiteral("TnConImpostoTeste"))};
 }
 
-// The same with the task's menu entry ("01 Cadastros\90 Testes", "Tarefas"), as a screen test registers them before
-// the program builds its menu.
-inline std::vector<Nutilform::TnDefinicaoClasse> ClassesComMenu() {
-  std::vector<Nutilform::TnDefinicaoClasse> r = Classes();
-  r.front().GerarPrincAction = [](TnActionList& l, const TnOnExecute& e, const TnPerModulos& m, const QString& n) {
+// A menu entry of the tests ("01 Cadastros\90 Testes"), as a screen test gives its classes before the program
+// builds its menu.
+inline Nutilform::TnGeradorActions MenuTeste(const QString& ACaption, int AOrdem) {
+  return [ACaption, AOrdem](TnActionList& l, const TnOnExecute& e, const TnPerModulos& m, const QString& n) {
     TnBlocoAction b;
     b.Modulos = TnPerModulos{15};
     b.Categoria = QStringLiteral("01 Cadastros\\90 Testes");
-    b.Caption = QStringLiteral("Tarefas");
-    b.Ordem = 10;
+    b.Caption = ACaption;
+    b.Ordem = AOrdem;
     Nutilform::AdicionarActionBloco(l, e, m, n, b);
   };
+}
+
+// The same with the task's menu entry ("Tarefas").
+inline std::vector<Nutilform::TnDefinicaoClasse> ClassesComMenu() {
+  std::vector<Nutilform::TnDefinicaoClasse> r = Classes();
+  r.front().GerarPrincAction = MenuTeste(QStringLiteral("Tarefas"), 10);
   return r;
 }
 

@@ -50,14 +50,7 @@ public:
 std::vector<Nutilform::TnDefinicaoClasse> ClassesTela() {
   auto r = ClassesComMenu();
   auto lado = Nutilform::DefinirClasse<TnCadTarefaLadoTeste>(QStringLiteral("TnCadTarefaLadoTeste"));
-  lado.GerarPrincAction = [](TnActionList& l, const TnOnExecute& e, const TnPerModulos& m, const QString& n) {
-    TnBlocoAction b;
-    b.Modulos = TnPerModulos{15};
-    b.Categoria = QStringLiteral("01 Cadastros\\90 Testes");
-    b.Caption = QStringLiteral("Tarefas lado a lado");
-    b.Ordem = 11;
-    Nutilform::AdicionarActionBloco(l, e, m, n, b);
-  };
+  lado.GerarPrincAction = MenuTeste(QStringLiteral("Tarefas lado a lado"), 11);
   r.push_back(lado);
   return r;
 }
