@@ -61,11 +61,8 @@ protected:
     return d;
   }
   static QStringList Itens(qint64 ATarefa) {
-    QStringList r;
-    auto ds = Nutildb::ExecutarSQL(QStringLiteral("select SEQ, NOME from TAREFAITEM where TAREFAID = %1 order by SEQ")
-                                       .arg(ATarefa));
-    for (ds->First(); !ds->Eof(); ds->Next()) r << ds->Fields(0).AsString() + u'|' + ds->Fields(1).AsString();
-    return r;
+    return Nfixtures::Linhas(
+        QStringLiteral("select SEQ, NOME from TAREFAITEM where TAREFAID = %1 order by SEQ").arg(ATarefa));
   }
 
   Ndialogs::TnDialogosRoteirizadosEscopo FDialogos;

@@ -35,6 +35,8 @@ using namespace Ncatalogoteste;
 
 namespace {
 
+using Nfixtures::Linhas;
+
 // Notes and people side by side, below the items.
 class TnCadTarefaLadoTeste : public TnCadTarefaTeste {
 public:
@@ -52,17 +54,6 @@ std::vector<Nutilform::TnDefinicaoClasse> ClassesTela() {
   auto lado = Nutilform::DefinirClasse<TnCadTarefaLadoTeste>(QStringLiteral("TnCadTarefaLadoTeste"));
   lado.GerarPrincAction = MenuTeste(QStringLiteral("Tarefas lado a lado"), 11);
   r.push_back(lado);
-  return r;
-}
-
-QStringList Linhas(const QString& ASql) {
-  QStringList r;
-  auto ds = Nutildb::ExecutarSQL(ASql);
-  for (ds->First(); !ds->Eof(); ds->Next()) {
-    QStringList cols;
-    for (int i = 0; i < ds->FieldCount(); ++i) cols << ds->Fields(i).AsString();
-    r << cols.join(u'|');
-  }
   return r;
 }
 
