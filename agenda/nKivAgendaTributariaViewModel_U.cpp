@@ -20,6 +20,8 @@
 #include "model/nKivUtilitarios_U.h"
 #include "ui/nFrmPowerParam_U.h"
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QMap>
 
 using namespace NkivAgendaParametros;
@@ -35,7 +37,7 @@ TnExibirDialogo& Exibicao() {
 
 void DefinirExibicaoDialogos(TnExibirDialogo AExibir) { Exibicao() = std::move(AExibir); }
 
-void ExibirDialogo(TnDMPowerParam& ADialogo, int ALargura, int AAltura) {
+void ExibirDialogo(TnDMPowerParam& ADialogo, int ALargura, int AAltura, const QWidget* ACentro) {
   if (Exibicao()) {
     Exibicao()(ADialogo, ALargura, AAltura);
     return;
@@ -43,6 +45,11 @@ void ExibirDialogo(TnDMPowerParam& ADialogo, int ALargura, int AAltura) {
   TnFrmPowerParam* form = ADialogo.CriarForm();
   if (ALargura > 0 && AAltura > 0) form->resize(ALargura, AAltura);
   else if (AAltura > 0) form->resize(form->width(), AAltura);
+  if (ACentro) {
+    QRect r = form->frameGeometry();
+    r.moveCenter(ACentro->frameGeometry().center());
+    form->move(r.topLeft());
+  }
   form->exec();
 }
 
@@ -250,7 +257,11 @@ void TnKivAgendaTributariaViewModel::AbrirDialogoAtividade(const QString& ANome,
   auto dm = Nutilform::CriarDMNovo(ANome);
   auto* pp = dynamic_cast<TnDMPowerParam*>(dm.get());
   if (!pp) throw Exception(QStringLiteral("A classe %1 não é um diálogo.").arg(ANome));
-  ExibirDialogo(*pp, 0, AAltura);
+  // Three quarters of the main window's width, centred on it.
+  const QWidget* principal = nullptr;
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<const QMainWindow*>(w) && w->isVisible()) principal = w;
+  ExibirDialogo(*pp, principal ? principal->width() * 3 / 4 : 0, AAltura, principal);
 }
 
 // ---- saved configurations -------------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 class InKivAgendaTributariaView;
 class InKivViewGridPadrao;
 class TnClientDataSet;
+class QWidget;
 class TnDMPowerParam;
 class TnKivMovimentacaoOcorrenciaDados;
 
@@ -35,11 +36,11 @@ inline constexpr const char* kMsgTelaIndisponivel = "A tela \"%1\" ainda não es
 // Ids per permission query.
 inline constexpr int kLotePermissao = 100;
 
-// Shows a dialog made by name modally, at that size (0: its own). The program's default makes its form and runs
-// it; tests put in their own and answer for the user.
+// Shows a dialog made by name modally, at that size (0: its own), centred on ACentro when given. The program's
+// default makes its form and runs it; tests put in their own and answer for the user.
 using TnExibirDialogo = std::function<void(TnDMPowerParam& ADialogo, int ALargura, int AAltura)>;
 void DefinirExibicaoDialogos(TnExibirDialogo AExibir);  // empty: back to the default
-void ExibirDialogo(TnDMPowerParam& ADialogo, int ALargura, int AAltura);
+void ExibirDialogo(TnDMPowerParam& ADialogo, int ALargura, int AAltura, const QWidget* ACentro = nullptr);
 }  // namespace NkivAgendaTributaria
 
 class TnKivAgendaTributariaViewModel : public TnKivViewModelPadrao {
