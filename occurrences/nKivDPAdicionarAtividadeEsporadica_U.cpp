@@ -69,7 +69,7 @@ TnKivDPAdicionarAtividadeEsporadica::TnKivDPAdicionarAtividadeEsporadica()
   FGradeAnexos->SetPodeSelecionarCelula(false);
   FGradeAnexos->SetPodeOrdenarCampos(false);
   FGradeAnexos->SetMostrarOcultarAgrupamento(false);
-  if (TnGerenteColuna* c = FGradeAnexos->GetColuna(cNomeArquivo)) c->SetLargura(600);
+  if (TnGerenteColuna* c = FGradeAnexos->GetColuna(cNomeArquivo)) c->SetLargura(330);
   Param(N(pArquivoOzi)).SetGerenteGrid(FGradeAnexos.get());
   QObject::connect(FCdsAnexos.get(), &TnClientDataSet::CursorMovido, FCdsAnexos.get(), [this] { AtualizarBotoesAnexos(); });
 }
