@@ -50,6 +50,18 @@ bool Contem(TnDMClientDataSet& ADC, const QString& ACodigo) {
 
 const QString kContentTypeJson = QStringLiteral("application/json; charset=utf-8");
 
+bool Eh(const QString& ANomeCampo, const char* ANome) { return ANomeCampo.compare(N(ANome), Qt::CaseInsensitive) == 0; }
+
+// The row the user picked in a portal look-up: the one under its cursor when it closed, else the first of that key.
+template <class T, class TChave>
+T Escolhida(const QString& AValor, const T& AAtual, const QList<T>& ALinhas, TChave AChave) {
+  if (AValor.isEmpty()) return {};
+  if (AChave(AAtual) == AValor) return AAtual;
+  for (const T& l : ALinhas)
+    if (AChave(l) == AValor) return l;
+  return {};
+}
+
 }  // namespace
 
 // The zip of a call's attachments: a private folder of its own, removed with everything in it.
@@ -192,7 +204,7 @@ QString TnKivAdicionarAtividadeEsporadicaViewModel::GetInscricaoFederal() {
 
 void TnKivAdicionarAtividadeEsporadicaViewModel::NotifChange(const QString& ANomeCampo) {
   if (!FCarregou) return;
-  const auto eh = [&ANomeCampo](const char* ANome) { return ANomeCampo.compare(N(ANome), Qt::CaseInsensitive) == 0; };
+  const auto eh = [&ANomeCampo](const char* ANome) { return Eh(ANomeCampo, ANome); };
   if (eh(pCodigoEmpresaConfiguracao)) {
     View().SetValorNull(N(pFluxo));
     View().SetValorNull(N(pAtividades));
@@ -201,31 +213,13 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::NotifChange(const QString& ANom
   } else if (eh(pFluxo)) {
     View().SetValorNull(N(pAtividades));
   } else if (eh(pTipoAtendimentoOzi)) {
-    const QString v = Texto(pTipoAtendimentoOzi);
-    FTipoAtendimento = {};
-    if (!v.isEmpty()) {
-      if (FTipoAtual.DescricaoCategoria == v) FTipoAtendimento = FTipoAtual;
-      else
-        for (const TnKivTipoAtendimentoOzi& t : FTiposCarregados)
-          if (t.DescricaoCategoria == v) {
-            FTipoAtendimento = t;
-            break;
-          }
-    }
+    FTipoAtendimento = Escolhida(Texto(pTipoAtendimentoOzi), FTipoAtual, FTiposCarregados,
+                                 [](const TnKivTipoAtendimentoOzi& t) { return t.DescricaoCategoria; });
     // the portal's users are those of the category
     if (!Vazio(pUsuarioOZI)) View().SetValorNull(N(pUsuarioOZI));
   } else if (eh(pUsuarioOZI)) {
-    const QString v = Texto(pUsuarioOZI);
-    FUsuarioOzi = {};
-    if (!v.isEmpty()) {
-      if (FUsuarioAtual.Id == v) FUsuarioOzi = FUsuarioAtual;
-      else
-        for (const TnKivUsuarioOzi& u : FUsuariosCarregados)
-          if (u.Id == v) {
-            FUsuarioOzi = u;
-            break;
-          }
-    }
+    FUsuarioOzi = Escolhida(Texto(pUsuarioOZI), FUsuarioAtual, FUsuariosCarregados,
+                            [](const TnKivUsuarioOzi& u) { return u.Id; });
   }
 }
 
@@ -239,7 +233,7 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::ExigirConfiguracaoValida() {
 }
 
 void TnKivAdicionarAtividadeEsporadicaViewModel::NotifEnter(const QString& ANomeCampo) {
-  const auto eh = [&ANomeCampo](const char* ANome) { return ANomeCampo.compare(N(ANome), Qt::CaseInsensitive) == 0; };
+  const auto eh = [&ANomeCampo](const char* ANome) { return Eh(ANomeCampo, ANome); };
   if (eh(pCodigoEmpresaConfiguracao)) {
     ExigirData();
   } else if (eh(pFluxo)) {
@@ -265,7 +259,7 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::SairData() {
 }
 
 void TnKivAdicionarAtividadeEsporadicaViewModel::NotifExit(const QString& ANomeCampo) {
-  const auto eh = [&ANomeCampo](const char* ANome) { return ANomeCampo.compare(N(ANome), Qt::CaseInsensitive) == 0; };
+  const auto eh = [&ANomeCampo](const char* ANome) { return Eh(ANomeCampo, ANome); };
   if (eh(pDataAtividade)) {
     SairData();
   } else if (eh(pCodigoEmpresaConfiguracao)) {

@@ -73,24 +73,22 @@ void TnKivDCTipoAtendimentoOZI::CarregarRegistrosDoOzi() {
 
 void TnKivDCTipoAtendimentoOZI::Preencher() {
   TnClientDataSet& cds = nClientDataSet();
-  cds.DisableControls();
-  struct TnReabilitar {
-    TnClientDataSet& Cds;
-    ~TnReabilitar() { Cds.EnableControls(); }
-  } reabilitar{cds};
-  EsvaziarDados();
-  cds.SetIndexFieldNames(cDescricao);
-  const Njson::TnJson doc = Njson::Parse(FRetorno);
-  for (const Njson::TnJson& pai : Lista(doc, "items")) {
-    for (const Njson::TnJson& filho : Lista(pai, "Categories")) {
-      cds.Append();
-      cds.FieldByName(cDescricao).SetAsString(Texto(filho, "Description"));
-      cds.FieldByName(cDescricaoPai).SetAsString(Texto(pai, "Description"));
-      cds.FieldByName(cIdPai).SetAsString(Texto(pai, "Id"));
-      cds.FieldByName(cId).SetAsString(Texto(filho, "Id"));
-      cds.Post();
+  // controls off while it fills, on again in every case (rows appended before a failure stay)
+  TnKivUtilitarios::DisableAndExecCds(cds, [&] {
+    EsvaziarDados();
+    cds.SetIndexFieldNames(cDescricao);
+    const Njson::TnJson doc = Njson::Parse(FRetorno);
+    for (const Njson::TnJson& pai : Lista(doc, "items")) {
+      for (const Njson::TnJson& filho : Lista(pai, "Categories")) {
+        cds.Append();
+        cds.FieldByName(cDescricao).SetAsString(Texto(filho, "Description"));
+        cds.FieldByName(cDescricaoPai).SetAsString(Texto(pai, "Description"));
+        cds.FieldByName(cIdPai).SetAsString(Texto(pai, "Id"));
+        cds.FieldByName(cId).SetAsString(Texto(filho, "Id"));
+        cds.Post();
+      }
     }
-  }
+  });
   if (!cds.IsEmpty()) cds.First();
 }
 
@@ -102,11 +100,5 @@ TnKivTipoAtendimentoOzi TnKivDCTipoAtendimentoOZI::LinhaAtual() {
 }
 
 QList<TnKivTipoAtendimentoOzi> TnKivDCTipoAtendimentoOZI::Linhas() {
-  QList<TnKivTipoAtendimentoOzi> r;
-  TnClientDataSet& cds = nClientDataSet();
-  if (!cds.Active()) return r;
-  const TnBookmark atual = cds.GetBookmark();
-  for (cds.First(); !cds.Eof(); cds.Next()) r << LinhaAtual();
-  if (cds.BookmarkValid(atual)) cds.GotoBookmark(atual);
-  return r;
+  return NkivOzi::Linhas<TnKivTipoAtendimentoOzi>(nClientDataSet(), [this] { return LinhaAtual(); });
 }

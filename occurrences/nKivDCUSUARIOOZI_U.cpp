@@ -63,26 +63,25 @@ void TnKivDCUSUARIOOZI::DataModuleCreate() {
 void TnKivDCUSUARIOOZI::CarregarRegistrosDoOzi(const QString& AInscrFederal, const QString& ACategoria) {
   (void)NkivOzi::ChaveAcesso();
   TnClientDataSet& cds = nClientDataSet();
-  cds.DisableControls();
-  struct TnReabilitar {
-    TnClientDataSet& Cds;
-    ~TnReabilitar() { Cds.EnableControls(); }
-  } reabilitar{cds};
-  EsvaziarDados();
-  // The values go as query parameters, encoded: never pasted into the service's name.
-  const QString resposta = NkivOzi::PostarVazio(
-      QStringLiteral("getusers"), {{QStringLiteral("inscricaoFederal"), AInscrFederal}, {QStringLiteral("categoria"), ACategoria}},
-      QStringLiteral("Obtendo usuários do OZI..."));
-  const Njson::TnJson doc = Njson::Parse(resposta);
-  if (!doc.is_array()) throw Exception(QStringLiteral("Resposta de usuários do OZI não é uma lista."));
-  for (const Njson::TnJson& u : doc) {
-    cds.Append();
-    cds.FieldByName(cId).SetAsString(TnKivSincUtils::GetValorJson(u, QStringLiteral("Id")));
-    cds.FieldByName(cAccountId).SetAsString(TnKivSincUtils::GetValorJson(u, QStringLiteral("AccountId")));
-    cds.FieldByName(cNome).SetAsString(TnKivSincUtils::GetValorJson(u, QStringLiteral("Name")));
-    cds.FieldByName(cEmail).SetAsString(TnKivSincUtils::GetValorJson(u, QStringLiteral("Email")));
-    cds.Post();
-  }
+  // controls off while it fills, on again in every case
+  TnKivUtilitarios::DisableAndExecCds(cds, [&] {
+    EsvaziarDados();
+    // The values go as query parameters, encoded: never pasted into the service's name.
+    const QString resposta = NkivOzi::PostarVazio(
+        QStringLiteral("getusers"),
+        {{QStringLiteral("inscricaoFederal"), AInscrFederal}, {QStringLiteral("categoria"), ACategoria}},
+        QStringLiteral("Obtendo usuários do OZI..."));
+    const Njson::TnJson doc = Njson::Parse(resposta);
+    if (!doc.is_array()) throw Exception(QStringLiteral("Resposta de usuários do OZI não é uma lista."));
+    for (const Njson::TnJson& u : doc) {
+      cds.Append();
+      cds.FieldByName(cId).SetAsString(TnKivSincUtils::GetValorJson(u, QStringLiteral("Id")));
+      cds.FieldByName(cAccountId).SetAsString(TnKivSincUtils::GetValorJson(u, QStringLiteral("AccountId")));
+      cds.FieldByName(cNome).SetAsString(TnKivSincUtils::GetValorJson(u, QStringLiteral("Name")));
+      cds.FieldByName(cEmail).SetAsString(TnKivSincUtils::GetValorJson(u, QStringLiteral("Email")));
+      cds.Post();
+    }
+  });
   if (!cds.IsEmpty()) cds.First();
 }
 
@@ -94,11 +93,5 @@ TnKivUsuarioOzi TnKivDCUSUARIOOZI::LinhaAtual() {
 }
 
 QList<TnKivUsuarioOzi> TnKivDCUSUARIOOZI::Linhas() {
-  QList<TnKivUsuarioOzi> r;
-  TnClientDataSet& cds = nClientDataSet();
-  if (!cds.Active()) return r;
-  const TnBookmark atual = cds.GetBookmark();
-  for (cds.First(); !cds.Eof(); cds.Next()) r << LinhaAtual();
-  if (cds.BookmarkValid(atual)) cds.GotoBookmark(atual);
-  return r;
+  return NkivOzi::Linhas<TnKivUsuarioOzi>(nClientDataSet(), [this] { return LinhaAtual(); });
 }

@@ -37,4 +37,16 @@ inline constexpr const char* kMsgSemChaveAcesso = "Chave de acesso não especifi
 QString ChaveAcesso();
 // An empty POST to a portal service, with the framework's progress frame showing AMensagem meanwhile.
 QString PostarVazio(const QString& AServico, const QList<QPair<QString, QString>>& AParametros, const QString& AMensagem);
+
+// Every row of a look-up's dataset as ALinha reads it, in order; the cursor goes back where it was.
+template <class T, class TLinha>
+QList<T> Linhas(TnClientDataSet& ACds, TLinha ALinha) {
+  QList<T> r;
+  if (!ACds.Active()) return r;
+  const TnBookmark atual = ACds.GetBookmark();
+  for (ACds.First(); !ACds.Eof(); ACds.Next()) r << ALinha();
+  if (ACds.BookmarkValid(atual)) ACds.GotoBookmark(atual);
+  return r;
+}
+
 }  // namespace NkivOzi

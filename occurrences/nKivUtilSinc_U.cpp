@@ -25,13 +25,19 @@ QString CondicaoEstab(int AEmpresa, int AEstab) {
          L(AEstab, TnFieldType::ftInteger);
 }
 
-// The id a category maps to in one of the settings' category tables; 0 when none.
-qint64 IdDaCategoria(const QString& ATabela, const QString& AColuna, qint64 AEscritorioId, const QString& ACategoria) {
-  return Nutil::VarToInt64Def(
+// The id a category maps to in one of the settings' category tables; a category without one is refused, naming
+// what it lacks ("um fluxo", "um grupo").
+qint64 IdDaCategoria(const QString& ATabela, const QString& AColuna, qint64 AEscritorioId, const QString& ACategoria,
+                     const QString& ADescricao, const QString& AFalta) {
+  const qint64 id = Nutil::VarToInt64Def(
       Nutildb::PegarValorCampo(ATabela, AColuna,
                                QStringLiteral("CODKVEXTACATEGORIA=") + L(ACategoria, TnFieldType::ftString) +
                                    QStringLiteral(" AND ESCRITORIOSETTINGID=") + L(AEscritorioId, TnFieldType::ftLargeint)),
       0);
+  if (id == 0)
+    throw EVexta(QStringLiteral("Categoria '") + ADescricao + QStringLiteral("' não associada a ") + AFalta +
+                 QStringLiteral(" nas configurações gerais do kivo"));
+  return id;
 }
 
 }  // namespace
@@ -54,23 +60,16 @@ std::unique_ptr<TnKivConfiguracaoEscritorio> TnKivVextaValidadorCriacaoOcorrenci
 
 qint64 TnKivVextaValidadorCriacaoOcorrencias::ValidarEGetFluxo(qint64 AEscritorioId, const QString& ACategoriaMasterId,
                                                                const QString& ACategoriaMasterDescription) const {
-  const qint64 fluxo =
-      IdDaCategoria(QStringLiteral("KIVOSETTINGSCATEGFLUXO"), QStringLiteral("CODKFLUXO"), AEscritorioId, ACategoriaMasterId);
-  if (fluxo == 0)
-    throw EVexta(QStringLiteral("Categoria '") + ACategoriaMasterDescription +
-                 QStringLiteral("' não associada a um fluxo nas configurações gerais do kivo"));
+  const qint64 fluxo = IdDaCategoria(QStringLiteral("KIVOSETTINGSCATEGFLUXO"), QStringLiteral("CODKFLUXO"), AEscritorioId,
+                                     ACategoriaMasterId, ACategoriaMasterDescription, QStringLiteral("um fluxo"));
   ValidarEGetRespFluxo(fluxo);
   return fluxo;
 }
 
 qint64 TnKivVextaValidadorCriacaoOcorrencias::ValidarEGetGrupo(qint64 AEscritorioId, const QString& ACategoriaMasterId,
                                                                const QString& ACategoriaMasterDescription) const {
-  const qint64 grupo =
-      IdDaCategoria(QStringLiteral("KIVOSETTINGSCATEGGRUPO"), QStringLiteral("CODKGRUPO"), AEscritorioId, ACategoriaMasterId);
-  if (grupo == 0)
-    throw EVexta(QStringLiteral("Categoria '") + ACategoriaMasterDescription +
-                 QStringLiteral("' não associada a um grupo nas configurações gerais do kivo"));
-  return grupo;
+  return IdDaCategoria(QStringLiteral("KIVOSETTINGSCATEGGRUPO"), QStringLiteral("CODKGRUPO"), AEscritorioId,
+                       ACategoriaMasterId, ACategoriaMasterDescription, QStringLiteral("um grupo"));
 }
 
 int TnKivVextaValidadorCriacaoOcorrencias::ValidarEGetRespFluxo(qint64 AIdFluxo) const {

@@ -332,11 +332,19 @@ void TnKivVextaAddComment::Exec(const Njson::TnJson& AItem) {
 
 // ---- finish --------------------------------------------------------------------------------------------------------
 
+namespace {
+
+// What a finish and a status change both read first: the client user, the date and the service status.
+void LerEventoStatus(const Njson::TnJson& AItem, QString& ANomeUsuario, QDateTime& ADateFormat, QString& AStatus) {
+  ANomeUsuario = Obrigatorio(AItem, "AccountName").left(NkivVexta::kTamanhoNomeUsuario);
+  ADateFormat = QDateTime::fromString(Obrigatorio(AItem, "DateFormat"), QString::fromLatin1(NkivVexta::kFormatoDataComentario));
+  AStatus = Obrigatorio(AItem, "CallStatus");
+}
+
+}  // namespace
+
 void TnKivVextaFinalizarAtendimento::Exec(const Njson::TnJson& AJsonObject) {
-  FNomeUsuario = Obrigatorio(AJsonObject, "AccountName").left(NkivVexta::kTamanhoNomeUsuario);
-  FDateFormat = QDateTime::fromString(Obrigatorio(AJsonObject, "DateFormat"),
-                                      QString::fromLatin1(NkivVexta::kFormatoDataComentario));
-  FStatusAtendimento = Obrigatorio(AJsonObject, "CallStatus");
+  LerEventoStatus(AJsonObject, FNomeUsuario, FDateFormat, FStatusAtendimento);
   const QString callId = Obrigatorio(AJsonObject, "CallId");
   const QString callNumber = Obrigatorio(AJsonObject, "CallNumber");
   FAtividadeOcorrenciaId = OcorrenciaExistente(callId, callNumber);
@@ -357,10 +365,7 @@ void TnKivVextaFinalizarAtendimento::Exec(const Njson::TnJson& AJsonObject) {
 // ---- status --------------------------------------------------------------------------------------------------------
 
 void TnKivVextaAtualizarStatus::Exec(const Njson::TnJson& AJsonObject) {
-  FNomeUsuario = Obrigatorio(AJsonObject, "AccountName").left(NkivVexta::kTamanhoNomeUsuario);
-  FDateFormat = QDateTime::fromString(Obrigatorio(AJsonObject, "DateFormat"),
-                                      QString::fromLatin1(NkivVexta::kFormatoDataComentario));
-  FStatusAtendimento = Obrigatorio(AJsonObject, "CallStatus");
+  LerEventoStatus(AJsonObject, FNomeUsuario, FDateFormat, FStatusAtendimento);
   const QString callId = Obrigatorio(AJsonObject, "CallId");
   FAtividadeOcorrenciaId = NkivVexta::OcorrenciaDoChamado(callId);
   // The number only names a ticket that is not found.

@@ -4,6 +4,7 @@
 #include "core/Nutilcompress_U.h"
 #include "core/nException_U.h"
 #include "core/nXmlConversores_U.h"
+#include "nFixturesModulo.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,14 +13,7 @@
 
 namespace {
 
-QString Erro(const std::function<void()>& AChamada) {
-  try {
-    AChamada();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return {};
-}
+using Nfixtures::Erro;
 
 TEST(Conversores, DataDoPortal) {
   const struct {

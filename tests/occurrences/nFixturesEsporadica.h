@@ -5,7 +5,10 @@
 // only the administrator's rights reach. The dialog's look-ups are registered by name for the test.
 #include "app/Nutilform_U.h"
 #include "catalogue/nKivDCLookups_U.h"
+#include "app/Ndialogs_U.h"
+#include "app/nDMPowerParam_U.h"
 #include "nFixturesVexta.h"
+#include "nTesteBanco.h"
 #include "occurrences/nKivDCTipoAtendimentoOZI_U.h"
 #include "occurrences/nKivDCUSUARIOOZI_U.h"
 
@@ -52,5 +55,43 @@ inline std::unique_ptr<Nutilform::TnRegistroClassesEscopo> RegistrarConsultasEsp
       Nutilform::DefinirClasse<TnKivDCTipoAtendimentoOZI>(QStringLiteral("TnKivDCTipoAtendimentoOZI")),
       Nutilform::DefinirClasse<TnKivDCUSUARIOOZI>(QStringLiteral("TnKivDCUSUARIOOZI"))});
 }
+
+// A sporadic-activity dialog of kind TDialogo over that office, without a window, as the administrator; fields are
+// typed as the form types them (entered, set, left).
+template <class TDialogo>
+class TnTesteDialogoEsporadico : public TnTesteBanco {
+protected:
+  void SetUp() override {
+    TnTesteBanco::SetUp();
+    FAdmin = std::make_unique<TnAdministradorVexta>();
+    FClasses = RegistrarConsultasEsporadicas();
+    EscritorioVexta();
+    AtividadesEsporadicas();
+    NovoDialogo();
+  }
+  void TearDown() override {
+    FDialogo.reset();
+    FClasses.reset();
+    FAdmin.reset();
+    TnTesteBanco::TearDown();
+  }
+
+  void NovoDialogo() {
+    FDialogo.reset();
+    FDialogo = std::make_unique<TDialogo>();
+    FDialogo->Configurar();
+  }
+  TnParam& P(const char* ANome) const { return FDialogo->Param(QString::fromLatin1(ANome)); }
+  void Digitar(const char* ANome, const QVariant& AValor) {
+    FDialogo->DoParamEnter(P(ANome));
+    P(ANome).SetValue(AValor);
+    FDialogo->DoParamExit(P(ANome));
+  }
+
+  std::unique_ptr<TnAdministradorVexta> FAdmin;
+  std::unique_ptr<Nutilform::TnRegistroClassesEscopo> FClasses;
+  std::unique_ptr<TDialogo> FDialogo;
+  Ndialogs::TnDialogosRoteirizadosEscopo FRoteiro;
+};
 
 }  // namespace Nfixtures

@@ -17,31 +17,8 @@ using namespace NkivAtividadeEsporadica;
 
 QString N(const char* ANome) { return QString::fromLatin1(ANome); }
 
-class KivAtividadeEsporadica : public TnTesteBanco {
+class KivAtividadeEsporadica : public TnTesteDialogoEsporadico<TnKivDPAdicionarAtividadeEsporadica> {
 protected:
-  void SetUp() override {
-    TnTesteBanco::SetUp();
-    FAdmin = std::make_unique<TnAdministradorVexta>();
-    FClasses = RegistrarConsultasEsporadicas();
-    EscritorioVexta();
-    AtividadesEsporadicas();
-    FDialogo = std::make_unique<TnKivDPAdicionarAtividadeEsporadica>();
-    FDialogo->Configurar();
-  }
-  void TearDown() override {
-    FDialogo.reset();
-    FClasses.reset();
-    FAdmin.reset();
-    TnTesteBanco::TearDown();
-  }
-
-  TnParam& P(const char* ANome) const { return FDialogo->Param(N(ANome)); }
-  // Types a value and leaves the field, as the form does.
-  void Digitar(const char* ANome, const QVariant& AValor) {
-    FDialogo->DoParamEnter(P(ANome));
-    P(ANome).SetValue(AValor);
-    FDialogo->DoParamExit(P(ANome));
-  }
   void Preencher(const QString& AAtividades, const QDate& AData = D(2026, 3, 12)) {
     Digitar(pDataAtividade, AData);
     Digitar(pCodigoEmpresaConfiguracao, QStringLiteral("10"));
@@ -58,10 +35,6 @@ protected:
                    true);
   }
 
-  std::unique_ptr<TnAdministradorVexta> FAdmin;
-  std::unique_ptr<Nutilform::TnRegistroClassesEscopo> FClasses;
-  std::unique_ptr<TnKivDPAdicionarAtividadeEsporadica> FDialogo;
-  Ndialogs::TnDialogosRoteirizadosEscopo FRoteiro;
 };
 
 TEST_P(KivAtividadeEsporadica, ConfiguracoesDosGruposDoUsuarioUmaVezCada) {

@@ -39,40 +39,21 @@ const QByteArray kUsuarios =
     R"([{"Id":"U-1","AccountId":"ACC-1","Name":"Fernanda Lima","Email":"fernanda@cliente.com.br"},
         {"Id":"U-2","AccountId":"ACC-2","Name":"Rui Souza","Email":"rui@cliente.com.br"}])";
 
-class KivChamadoVexta : public TnTesteBanco {
+class KivChamadoVexta : public TnTesteDialogoEsporadico<TnKivDPAdicionarAtividadeVexta> {
 protected:
   void SetUp() override {
-    TnTesteBanco::SetUp();
-    FAdmin = std::make_unique<TnAdministradorVexta>();
-    FClasses = RegistrarConsultasEsporadicas();
-    EscritorioVexta();
-    AtividadesEsporadicas();
+    TnTesteDialogoEsporadico::SetUp();
     DefinirPortal(FServidor.Url(QStringLiteral("/api")), kChave);
     FServidor.Definir("/api/obetercategoriasubcateoriachamado", {200, kTipos, "application/json"});
     FServidor.Definir("/api/getusers", {200, kUsuarios, "application/json"});
     FServidor.Definir("/api/criarchamado",
                       {200, R"({"success":"true","callId":"CALL-9","downloadId":"D-77","message":""})", "application/json"});
-    NovoDialogo();
   }
   void TearDown() override {
-    FDialogo.reset();
-    FClasses.reset();
-    FAdmin.reset();
     Nutil::DestruirUtilitario<TnKivSincUtils>();
-    TnTesteBanco::TearDown();
+    TnTesteDialogoEsporadico::TearDown();
   }
 
-  void NovoDialogo() {
-    FDialogo.reset();
-    FDialogo = std::make_unique<TnKivDPAdicionarAtividadeVexta>();
-    FDialogo->Configurar();
-  }
-  TnParam& P(const char* ANome) const { return FDialogo->Param(N(ANome)); }
-  void Digitar(const char* ANome, const QVariant& AValor) {
-    FDialogo->DoParamEnter(P(ANome));
-    P(ANome).SetValue(AValor);
-    FDialogo->DoParamExit(P(ANome));
-  }
   // Opens a look-up as the form does: its preparation fills it, the user leaves it on the row of ALinha.
   template <class T>
   void Escolher(const char* AParam, int ALinha, const QString& AValor) {
@@ -125,10 +106,6 @@ protected:
   }
 
   TnServidorHttpTeste FServidor;
-  std::unique_ptr<TnAdministradorVexta> FAdmin;
-  std::unique_ptr<Nutilform::TnRegistroClassesEscopo> FClasses;
-  std::unique_ptr<TnKivDPAdicionarAtividadeVexta> FDialogo;
-  Ndialogs::TnDialogosRoteirizadosEscopo FRoteiro;
 };
 
 TEST_P(KivChamadoVexta, TiposEUsuariosDoPortal) {
