@@ -172,13 +172,27 @@ TnKivDCAtividade& TnKivAdicionarAtividadeEsporadicaViewModel::DCAtividade() {
   return static_cast<TnKivDCAtividade&>(*FDCAtividade);
 }
 
+// A code chosen in a look-up arrives without the user leaving its field: the checks read the look-ups as the date and
+// the configuration stand now, not as the last field left them.
 bool TnKivAdicionarAtividadeEsporadicaViewModel::ConfiguracaoValida() {
+  const QDate data = View().GetValorParametroAsDateTime(N(pDataAtividade)).date();
+  if (!FDCConfiguracao || data != FDataConfiguracoes) {
+    FiltrarConfiguracoes(DCConfiguracao(), false);
+    FDataConfiguracoes = data;
+  }
   return Contem(DCConfiguracao(), Texto(pCodigoEmpresaConfiguracao));
 }
 
-bool TnKivAdicionarAtividadeEsporadicaViewModel::FluxoValido() { return Contem(DCFluxo(), Texto(pFluxo)); }
+bool TnKivAdicionarAtividadeEsporadicaViewModel::FluxoValido() {
+  if (!FDCFluxo || Texto(pCodigoEmpresaConfiguracao) != FConfiguracaoFluxos) CarregarDCFluxo();
+  return Contem(DCFluxo(), Texto(pFluxo));
+}
 
-void TnKivAdicionarAtividadeEsporadicaViewModel::CarregarDCFluxo() { FiltrarFluxos(DCFluxo()); }
+void TnKivAdicionarAtividadeEsporadicaViewModel::CarregarDCFluxo() {
+  FConfiguracaoFluxos = Texto(pCodigoEmpresaConfiguracao);
+  if (FConfiguracaoFluxos.isEmpty()) DCFluxo().nClientDataSet().Close();
+  else FiltrarFluxos(DCFluxo());
+}
 
 void TnKivAdicionarAtividadeEsporadicaViewModel::CarregarDCAtividade() { FiltrarAtividades(DCAtividade()); }
 
@@ -248,6 +262,7 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::NotifEnter(const QString& ANome
 
 void TnKivAdicionarAtividadeEsporadicaViewModel::SairData() {
   FiltrarConfiguracoes(DCConfiguracao(), false);
+  FDataConfiguracoes = View().GetValorParametroAsDateTime(N(pDataAtividade)).date();
   if (ConfiguracaoValida()) CarregarDCFluxo();
   else if (!Vazio(pCodigoEmpresaConfiguracao)) View().SetValorNull(N(pCodigoEmpresaConfiguracao));
   if (FluxoValido()) {

@@ -13,6 +13,7 @@
 #include "occurrences/nKivDCTipoAtendimentoOZI_U.h"
 #include "occurrences/nKivDCUSUARIOOZI_U.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -147,6 +148,8 @@ private:
   std::unique_ptr<TnDataModule> FDCConfiguracao;
   std::unique_ptr<TnDataModule> FDCFluxo;
   std::unique_ptr<TnDataModule> FDCAtividade;
+  QDate FDataConfiguracoes;     // the date FDCConfiguracao was filled for
+  QString FConfiguracaoFluxos;  // the configuration FDCFluxo was filled for
 
   QList<TnKivTipoAtendimentoOzi> FTiposCarregados;
   TnKivTipoAtendimentoOzi FTipoAtual;  // the look-up's row when it closed

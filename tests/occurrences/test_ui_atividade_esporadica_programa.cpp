@@ -6,6 +6,7 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nDMPowerParam_U.h"
 #include "core/Nutil_U.h"
+#include "core/nConfiguracoes_U.h"
 #include "core/Nutilcompress_U.h"
 #include "nFixturesModulo.h"
 #include "nServidorHttpTeste.h"
@@ -108,8 +109,14 @@ void ClicarLookUp(QWidget* AJanela, const char* AParam) {
   QTest::mouseClick(b, Qt::LeftButton);
 }
 
-std::unique_ptr<TnShellTeste> Iniciar() {
+// The sample office as a user starts it, logged in as ALogin (empty: the administrator).
+std::unique_ptr<TnShellTeste> Iniciar(const QString& ALogin = {}) {
   auto shell = std::make_unique<TnShellTeste>(TnOpcoesShellTeste{.Agora = kAgora});
+  if (!ALogin.isEmpty()) {
+    TnConfiguracoes c = TnConfiguracoes::Carregar();
+    c.UsuarioEmbutido = ALogin;
+    c.Salvar();
+  }
   EXPECT_TRUE(shell->Iniciar()) << Textos(shell->Dialogos().Mensagens()).toStdString();
   return shell;
 }
@@ -244,6 +251,34 @@ TEST(KivAtividadeEsporadicaNoPrograma, PeloMenuUtilitarios) {
   ASSERT_TRUE(TnShellTeste::Clicar(j, "OK"));
   EXPECT_EQ(shell->Dialogos().Mensagens().last(), T(kMsgSucessoEsporadicas));
   EXPECT_EQ(OcorrenciasNaData(alvo.Admissao, "20032026"), 1);
+}
+
+// João, a member of staff without all rights: the dialog opens for him and offers the configurations of his
+// permission group (the sample's reaches every establishment), and his occurrence is written.
+TEST(KivAtividadeEsporadicaNoPrograma, FuncionarioCriaPeloMenu) {
+  auto shell = Iniciar(QStringLiteral("JOAO"));
+  ASSERT_FALSE(ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().TodosDireitos);
+  const TnAlvo alvo = Alvo();
+  QAction* acao = shell->Janela().MenuAction(QStringLiteral("actTnKivDPAdicionarAtividadeEsporadica"));
+  ASSERT_NE(acao, nullptr);
+  acao->trigger();
+  ASSERT_TRUE(TnShellTeste::Aguardar([&] { return shell->JanelaPorTitulo(kTituloEsporadica) != nullptr; }));
+  QWidget* j = shell->JanelaPorTitulo(kTituloEsporadica);
+  Digitar(j, pDataAtividade, QStringLiteral("20032026"));
+  int vistas = 0;
+  EscolherNaConsulta(*shell, QStringLiteral("Configuração de Empresas"), QString::number(alvo.Configuracao), &vistas);
+  ClicarLookUp(j, pCodigoEmpresaConfiguracao);
+  EXPECT_EQ(vistas, Numero("select count(*) from KIVOCONFIGURACAO"));
+  EXPECT_EQ(Valor(j, pCodigoEmpresaConfiguracao), QString::number(alvo.Configuracao));
+  Digitar(j, pFluxo, QString::number(alvo.Fluxo));
+  Digitar(j, pAtividades, QString::number(alvo.Admissao));
+  Digitar(j, pCompetencia, QStringLiteral("032026"));
+  ASSERT_TRUE(TnShellTeste::Clicar(j, "OK"));
+  EXPECT_EQ(shell->Dialogos().Mensagens().last(), T(kMsgSucessoEsporadicas)) << Textos(shell->Dialogos().Mensagens()).toStdString();
+  EXPECT_EQ(OcorrenciasNaData(alvo.Admissao, "20032026"), 1);
+  EXPECT_EQ(Numero("select USUARIOAUTOR from KIVOATIVIDADEOCORRENCIAS where ID = (select max(ID) from "
+                   "KIVOATIVIDADEOCORRENCIAS)"),
+            2);
 }
 
 namespace {

@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
     // Each call on its own, as the host makes them: a refused one does not stop the next.
     const auto chamar = [&](const char* ANome, const std::function<QString()>& AChamada) {
       try {
-        saida << ANome << ": " << AChamada() << Qt::endl;
+        const QString resposta = AChamada();
+        saida << ANome << ": " << resposta << Qt::endl;
       } catch (const std::exception& e) {
         erros << ANome << ": " << QString::fromUtf8(e.what()) << Qt::endl;
         codigo = 1;
