@@ -72,8 +72,8 @@ struct TnKivAdicionarAtividadeEsporadicaViewModel::TnAnexosChamado {
 };
 
 TnKivAdicionarAtividadeEsporadicaViewModel::TnKivAdicionarAtividadeEsporadicaViewModel(
-    InKivArquivosView& AView, InKivCriarAtividadeEsporadica& ACriacao)
-    : FArquivosView(AView), FCriacao(ACriacao) {}
+    InKivCriarAtividadeEsporadica& ACriacao)
+    : FCriacao(ACriacao) {}
 
 TnKivAdicionarAtividadeEsporadicaViewModel::~TnKivAdicionarAtividadeEsporadicaViewModel() = default;
 

@@ -18,7 +18,6 @@
 #include <QStringList>
 #include <memory>
 
-class InKivArquivosView;
 class InKivCriarAtividadeEsporadica;
 class TnDataModule;
 class TnKivDCAtividade;
@@ -64,8 +63,9 @@ inline constexpr const char* kMsgEscolhaUsuarioOzi = "Escolha o Usuário OZI na 
 
 class TnKivAdicionarAtividadeEsporadicaViewModel : public TnKivViewModelPadrao {
 public:
-  // AView: the dialog's attachment list; ACriacao: which road the dialog takes. Both must outlive the view model.
-  TnKivAdicionarAtividadeEsporadicaViewModel(InKivArquivosView& AView, InKivCriarAtividadeEsporadica& ACriacao);
+  // ACriacao: which road the dialog takes; it must outlive the view model. The attachments come through the
+  // dialog's attachment manager (SetGerenciadorArquivos).
+  explicit TnKivAdicionarAtividadeEsporadicaViewModel(InKivCriarAtividadeEsporadica& ACriacao);
   ~TnKivAdicionarAtividadeEsporadicaViewModel() override;
 
   // Empties every visible parameter.
@@ -135,7 +135,6 @@ private:
   void PrepararAnexos();
   void CriarChamado(TnKivGeradorOcorrenciasEsporadicasRequest& ARequest);
 
-  InKivArquivosView& FArquivosView;
   InKivCriarAtividadeEsporadica& FCriacao;
   TnKivGerenciadorArquivos* FGerenciadorArquivos = nullptr;
   bool FCarregou = false;

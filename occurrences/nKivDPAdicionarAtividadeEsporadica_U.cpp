@@ -121,7 +121,7 @@ void TnKivDPAdicionarAtividadeEsporadica::DepoisConfigurar() {
   };
 
   FGerenciadorArquivos = std::make_unique<TnKivGerenciadorArquivos>(*this);
-  FVinculo.Vincular(*this, std::make_unique<TnKivAdicionarAtividadeEsporadicaViewModel>(*this, *this));
+  FVinculo.Vincular(*this, std::make_unique<TnKivAdicionarAtividadeEsporadicaViewModel>(*this));
 
   const auto botao = [this](const char* ACaption, const char* AImagem, const char* AAtalho, std::function<void()> AAcao) {
     return &CriarToolButton(QString::fromUtf8(ACaption), QString::fromUtf8(ACaption), QString::fromLatin1(AImagem),
