@@ -17,7 +17,6 @@
 #include "occurrences/nKivSincUtils_U.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -177,7 +176,14 @@ TEST_P(KivChamadoVexta, ChamadoEnviadoEOcorrenciaCriada) {
   Anexar({a, b, a});  // the same file twice: shown and sent once
   Anexar({b});
   EXPECT_EQ(FDialogo->PathsAnexos(), (QStringList{b, a}));  // the grid's order is by name
+  // the temporary folders of this test's own, so that what is left there is this call's
+  const QString temporarios = QDir(FDir->path()).filePath(QStringLiteral("tmp"));
+  ASSERT_TRUE(QDir().mkpath(temporarios));
+  const QByteArray tmpdir = qgetenv("TMPDIR");
+  qputenv("TMPDIR", temporarios.toLocal8Bit());
   FDialogo->Executar();
+  if (tmpdir.isNull()) qunsetenv("TMPDIR");
+  else qputenv("TMPDIR", tmpdir);
 
   const nlohmann::ordered_json corpo = CorpoEnviado();
   QStringList membros;
@@ -209,8 +215,7 @@ TEST_P(KivChamadoVexta, ChamadoEnviadoEOcorrenciaCriada) {
   EXPECT_EQ(FRoteiro->Mensagens().last(), QString::fromUtf8(kMsgSucessoChamado));
   EXPECT_TRUE(FDialogo->Fechado());
   // the zip went with its private folder; nothing beside the program
-  QDirIterator restos(QDir::tempPath(), {nomeZip}, QDir::Files, QDirIterator::Subdirectories);
-  EXPECT_FALSE(restos.hasNext()) << restos.next().toStdString();
+  EXPECT_TRUE(QDir(temporarios).isEmpty()) << QDir(temporarios).entryList().join(u' ').toStdString();
   EXPECT_FALSE(QFile::exists(QDir(Nutil::PastaPrograma()).filePath(nomeZip)));
 }
 
