@@ -4,12 +4,16 @@
 // KIV_PACOTES_RECUSADOS (names separated by ";", without regard to case or extension) makes the named stand-ins
 // refuse to initialise, so that the handling of a library that fails to load can be tried on real files.
 //
+// The stand-in of the suite's base library (nDuvPkPb) registers the suite's consultations that the module opens by
+// name (taxes and users, suite/nDuvConsultas_U.h) while it is loaded.
+//
 // The stand-in of the messaging package (nPlomPkPb) reports its integration through TnPlomUtils while it is loaded,
 // from the setting "suite/mensageria" of kiv.ini: "1" on, "0" off; unset, on for the embedded database (which starts
 // as the sample office) and off for an office server.
 #include "app/nPlomUtils_U.h"
 #include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
+#include "suite/nDuvConsultas_U.h"
 
 #include <QSettings>
 #include <QString>
@@ -26,6 +30,17 @@ QString NomeBase(QString ANome) {
   ANome = ANome.trimmed();
   if (ANome.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive)) ANome.chop(4);
   return ANome;
+}
+
+bool EhBase() { return QStringLiteral(NPACOTE_NOME).compare(QLatin1String("nDuvPkPb"), Qt::CaseInsensitive) == 0; }
+
+Nutilform::TnListaClasses& Consultas() {
+  static Nutilform::TnListaClasses l = [] {
+    Nutilform::TnListaClasses r;
+    for (Nutilform::TnDefinicaoClasse& d : Nsuite::ClassesConsultasSuite()) r.Adicionar(std::move(d));
+    return r;
+  }();
+  return l;
 }
 
 bool EhMensageria() { return QStringLiteral(NPACOTE_NOME).compare(QLatin1String("nPlomPkPb"), Qt::CaseInsensitive) == 0; }
@@ -47,8 +62,10 @@ extern "C" Q_DECL_EXPORT void nKivInicializarPacote() {
     if (NomeBase(r).compare(proprio, Qt::CaseInsensitive) == 0)
       throw Exception(QStringLiteral("O pacote %1 recusou a inicialização (KIV_PACOTES_RECUSADOS).").arg(proprio));
   if (EhMensageria()) TnPlomUtils::DefinirVerificador(MensageriaAtiva);
+  if (EhBase()) Consultas().RegistrarTodas();
 }
 
 extern "C" Q_DECL_EXPORT void nKivFinalizarPacote() {
   if (EhMensageria()) TnPlomUtils::DefinirVerificador({});
+  if (EhBase()) Consultas().DesregistrarTodas();
 }
