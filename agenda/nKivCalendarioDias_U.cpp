@@ -24,7 +24,26 @@ TnKivCalendarioDias::TnKivCalendarioDias(TnDias ADias, QWidget* AParent)
     h->addWidget(l);
   }
   if (layout()) layout()->addWidget(legendas);
+  FLegendas = legendas;
   connect(this, &QCalendarWidget::currentPageChanged, this, [this](int, int) { AtualizarPagina(); });
+}
+
+QSize TnKivCalendarioDias::sizeHint() const {
+  QSize s = QCalendarWidget::sizeHint();
+  if (FLegendas) {
+    const QSize l = FLegendas->sizeHint();
+    s = QSize(qMax(s.width(), l.width()), s.height() + l.height());
+  }
+  return s;
+}
+
+QSize TnKivCalendarioDias::minimumSizeHint() const {
+  QSize s = QCalendarWidget::minimumSizeHint();
+  if (FLegendas) {
+    const QSize l = FLegendas->minimumSizeHint();
+    s = QSize(qMax(s.width(), l.width()), s.height() + l.height());
+  }
+  return s;
 }
 
 QString TnKivCalendarioDias::Legenda(TnKivAgendaTipoDiaCalendario ATipo) {

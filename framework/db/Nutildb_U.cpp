@@ -144,7 +144,14 @@ QSqlQuery Executar(TnDMConexao& ACon, const QString& ASql, const TnParams& APara
   });
 }
 
+// The watcher of long reads (TnAcompanhamentoLeituraEscopo).
+std::function<void(int)> gAcompanharLeitura;
+int gIntervaloLeitura = 1000;
+
 void Carregar(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams) {
+  const std::function<void(int)> acompanhar = gAcompanharLeitura;
+  const int intervalo = qMax(1, gIntervaloLeitura);
+  if (acompanhar) acompanhar(0);
   QSqlQuery q = Executar(ACon, ASql, AParams);
   const QSqlRecord rec = q.record();
   const int n = rec.count();
@@ -162,9 +169,11 @@ void Carregar(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql,
   // Rows go into the closed dataset; FinalizarCarga opens it once, with every row there. The dataset keeps the
   // values, not the vector: one vector serves every row.
   QVector<QVariant> linha(n);
+  int lidas = 0;
   while (q.next()) {
     for (int i = 0; i < n; ++i) linha[i] = q.value(i);
     ADataSet.CarregarLinha(linha);
+    if (acompanhar && ++lidas % intervalo == 0) acompanhar(lidas);
   }
   ADataSet.FinalizarCarga();
 }
@@ -232,6 +241,17 @@ std::unique_ptr<TnClientDataSet> ExecutarSQL(const QString& ASql, const TnParams
   auto ds = std::make_unique<TnClientDataSet>();
   AbrirSQL(*ds, ASql, AParams, AConexao);
   return ds;
+}
+
+TnAcompanhamentoLeituraEscopo::TnAcompanhamentoLeituraEscopo(std::function<void(int)> AAcompanhar, int AIntervalo)
+    : FAnterior(gAcompanharLeitura), FIntervaloAnterior(gIntervaloLeitura) {
+  gAcompanharLeitura = std::move(AAcompanhar);
+  gIntervaloLeitura = AIntervalo;
+}
+
+TnAcompanhamentoLeituraEscopo::~TnAcompanhamentoLeituraEscopo() {
+  gAcompanharLeitura = std::move(FAnterior);
+  gIntervaloLeitura = FIntervaloAnterior;
 }
 
 void AbrirSQL(TnClientDataSet& ADataSet, const QString& ASql, const TnParams& AParams, TnDMConexao* AConexao) {

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -110,6 +113,28 @@ void DefinirTituloAplicacao(const QString& ATitulo) { Titulo() = ATitulo; }
 QString TituloAplicacao() { return Titulo().isEmpty() ? QCoreApplication::applicationName() : Titulo(); }
 
 void InstalarDialogosReais() { Ndialogs::DefinirServico(std::make_shared<TnDialogosReais>()); }
+
+bool InstalarPortugues() {
+  static int instalado = -1;
+  if (instalado >= 0) return instalado == 1;
+  const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+  QLocale::setDefault(brasil);
+  const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  bool algum = false;
+  // the application owns them for the rest of the process
+  for (const char* nome : {"qtbase", "qt"}) {
+    auto* t = new QTranslator(qApp);
+    if (t->load(brasil, QString::fromLatin1(nome), QStringLiteral("_"), pasta)) {
+      QCoreApplication::installTranslator(t);
+      algum = true;
+      break;
+    } else {
+      delete t;
+    }
+  }
+  instalado = algum ? 1 : 0;
+  return algum;
+}
 
 TnFabricaProgresso FabricaProgresso() {
   return [](QWidget* AParent) -> std::unique_ptr<InProgresso> {

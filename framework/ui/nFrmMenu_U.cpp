@@ -1,6 +1,7 @@
 #include "ui/nFrmMenu_U.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QApplication>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -171,6 +173,23 @@ QPair<int, QString> Segmento(const QString& ATexto) {
 
 QString TextoMenu(QString ATexto) { return ATexto.replace(u'&', QStringLiteral("&&")); }
 
+// The menu text with a mnemonic (Alt+letter) that none of its siblings took: the first letter of a word when one is
+// free, else any free letter; none when every letter is taken.
+QString TextoMenuComAtalho(const QString& ATexto, QSet<QChar>& AUsadas) {
+  const QString t = TextoMenu(ATexto);
+  for (const bool inicioPalavra : {true, false})
+    for (qsizetype i = 0; i < t.size(); ++i) {
+      const QChar c = t.at(i);
+      if (!c.isLetterOrNumber()) continue;
+      if (inicioPalavra && i > 0 && t.at(i - 1).isLetterOrNumber()) continue;
+      const QChar chave = c.toLower();
+      if (AUsadas.contains(chave)) continue;
+      AUsadas.insert(chave);
+      return t.left(i) + u'&' + t.mid(i);
+    }
+  return t;
+}
+
 struct TnNoMenu {
   QString Titulo;
   int Ordem = INT_MAX;
@@ -250,6 +269,23 @@ void TnFrmMenu::showEvent(QShowEvent* AEvento) {
   });
 }
 
+void TnFrmMenu::closeEvent(QCloseEvent* AEvento) {
+  for (const QPointer<QWidget>& w : [] {
+         QList<QPointer<QWidget>> r;
+         for (QWidget* t : QApplication::topLevelWidgets()) r << t;
+         return r;
+       }()) {
+    if (!w || w == this || !w->isVisible() || !w->isWindow()) continue;
+    const Qt::WindowType tipo = w->windowType();
+    if (tipo == Qt::Popup || tipo == Qt::ToolTip || tipo == Qt::SplashScreen) continue;
+    if (!w->close()) {
+      AEvento->ignore();
+      return;
+    }
+  }
+  QMainWindow::closeEvent(AEvento);
+}
+
 void TnFrmMenu::AbrirPacote(const QString& ANome) { Nutilpacote::AbrirPacote(ANome); }
 
 void TnFrmMenu::Ativar() {
@@ -302,13 +338,14 @@ void TnFrmMenu::MontarMenus(const TnActionList& AActions) {
   raiz.Ordenar();
 
   std::function<void(QMenu*, const TnNoMenu&)> preencher = [&](QMenu* AMenu, const TnNoMenu& ANo) {
+    QSet<QChar> usadas;
     for (const auto& f : ANo.Filhos) {
       if (!f->Action) {
-        preencher(AMenu->addMenu(TextoMenu(f->Titulo)), *f);
+        preencher(AMenu->addMenu(TextoMenuComAtalho(f->Titulo, usadas)), *f);
         continue;
       }
       TnAction* acao = f->Action;
-      auto* item = new QAction(TextoMenu(acao->Caption), AMenu);
+      auto* item = new QAction(TextoMenuComAtalho(acao->Caption, usadas), AMenu);
       item->setObjectName(acao->Name());
       item->setToolTip(acao->Hint.isEmpty() ? acao->Caption : acao->Hint);
       item->setStatusTip(acao->Hint);
@@ -319,8 +356,9 @@ void TnFrmMenu::MontarMenus(const TnActionList& AActions) {
       FActionsMenu.insert(acao->Name().toUpper(), item);
     }
   };
+  QSet<QChar> usadasBarra;
   for (const auto& f : raiz.Filhos) {
-    QMenu* m = menuBar()->addMenu(TextoMenu(f->Titulo));
+    QMenu* m = menuBar()->addMenu(TextoMenuComAtalho(f->Titulo, usadasBarra));
     FMenusGerados << m;
     preencher(m, *f);
   }
@@ -363,6 +401,8 @@ void TnFrmMenu::AbrirDM(TnDataModule& ADM) {
   QWidget* form = ADM.FormMenu(this);
   if (!form) {
     ADM.ExecutarJob();
+    // nothing of it stays open: the next opening starts afresh
+    if (ADM.InstanciaViva()) Nutilform::DestruirDMDefinitivo(&ADM);
     return;
   }
   if (!form->property("nAbertoPeloMenu").toBool()) {

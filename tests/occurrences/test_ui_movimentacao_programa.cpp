@@ -1,6 +1,7 @@
 // The two movement dialogs in the running program, on the sample office: opened by class name with their data and
 // shown modally, as the tax-calendar window opens them, and from their menus; filled and confirmed with QTest; the
 // database read afterwards. The README's pictures of both windows are taken here too, on request.
+#include "app/Nutilform_U.h"
 #include "app/Ndialogs_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "core/nConfiguracoes_U.h"
@@ -475,13 +476,41 @@ TEST(KivMovimentacaoNoPrograma, LoteComChamadoNaoESim) {
   EXPECT_EQ(Historicos(chamado), 0);
 }
 
-// From the menus, neither dialog has an occurrence: executing says so and writes nothing.
+// From its menu the single dialog asks for the occurrence's code first: cancelled, nothing opens; a code that is not
+// one is refused; an occurrence's code opens the dialog over it.
+TEST(KivMovimentacaoNoPrograma, PeloMenuPedeOCodigoDaOcorrencia) {
+  auto shell = Iniciar();
+  const QString antes = Foto();
+  const QString menu = QStringLiteral("Movimentos/Movimentar Ocorrências");
+  shell->Dialogos().CancelarEntrada();
+  EXPECT_EQ(shell->AcionarMenu(menu), nullptr);
+  EXPECT_EQ(shell->Dialogos().Registros().back().Tipo, TnTipoDialogo::InputQuery);
+  EXPECT_EQ(shell->Dialogos().Registros().back().Texto, QStringLiteral("Código da ocorrência:"));
+  for (const auto& [texto, mensagem] :
+       {std::pair<QString, QString>{QStringLiteral("abc"),
+                                    QStringLiteral("Código de ocorrência inválido: \"abc\". Informe o número da ocorrência.")},
+        {QStringLiteral("999999"), QStringLiteral("Ocorrência 999999 não encontrada.")}}) {
+    shell->Dialogos().ResponderTexto(texto);
+    EXPECT_EQ(shell->AcionarMenu(menu), nullptr);
+    EXPECT_EQ(shell->Dialogos().Mensagens().value(shell->Dialogos().Mensagens().size() - 1), mensagem);
+  }
+  shell->Dialogos().ResponderTexto(QString::number(Movimentada()));
+  QWidget* janela = shell->AcionarMenu(menu);
+  ASSERT_NE(janela, nullptr);
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Movimentar Ocorrência"));
+  EXPECT_TRUE(TextoLabel(janela, "liValorTitulo").startsWith(QStringLiteral("Ocorrência: #%1").arg(Movimentada())));
+  TnShellTeste::Fechar(janela);
+  EXPECT_TRUE(TnShellTeste::Aguardar([&] { return shell->JanelasAbertas().isEmpty(); }));
+  EXPECT_EQ(Foto(), antes);
+  EXPECT_EQ(Nutilform::QuantidadeDMVivos(), 0);
+}
+
+// From its menu the batch dialog has no occurrence: executing says so and writes nothing.
 TEST(KivMovimentacaoNoPrograma, PeloMenuSemOcorrencias) {
   auto shell = Iniciar();
   const QString antes = Foto();
   const QStringList caminhos = shell->CaminhosMenu();
   const std::pair<const char*, const char*> dialogos[] = {
-      {"Movimentos/Movimentar Ocorrências", "Movimentar Ocorrência"},
       {"Utilitários/Movimentar ocorrências em lote", "Movimentar ocorrências em lote"}};
   for (const auto& [menu, titulo] : dialogos) {
     SCOPED_TRACE(menu);
