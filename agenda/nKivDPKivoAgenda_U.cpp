@@ -110,8 +110,10 @@ TnKivDPKivoAgenda::TnKivDPKivoAgenda()
   FConexoes->Lista.push_back(FDataSet->AfterPost.Conectar([this](TnClientDataSet&) { AoPostarLinha(); }));
 }
 
-// The view model and the views go before the grid's datasets.
+// The window goes first: its widgets (the traffic light, the charts, the grid's view) show the view model, the
+// datasets and the grid of this module. Then the view model and the views, before the grid's datasets.
 TnKivDPKivoAgenda::~TnKivDPKivoAgenda() {
+  DestruirForm();
   FConexoes.reset();
   FViewModel.reset();
   FGerenciadorConfigAgenda.reset();

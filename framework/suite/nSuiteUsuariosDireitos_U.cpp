@@ -162,7 +162,6 @@ void TnDPUsuariosDireitos::DepoisConfigurar() {
   MontarAcoes();
   // the role a user connects as means something only on the office's server
   EdVisibleField(pLoginBanco, EhPG());
-  EdRequiredField(pLoginBanco, EhPG());
   Recarregar(ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo);
 }
 
@@ -358,10 +357,11 @@ void TnDPUsuariosDireitos::Salvar() {
   if (conta(QStringLiteral("{UCASE(NOMEUSUARIO)} = :LOGIN AND CODIGOUSUARIO <> :CODIGO"),
             {{QStringLiteral("LOGIN"), login.toUpper()}, {QStringLiteral("CODIGO"), codigo}}) > 0)
     throw EnParam(pLogin, QStringLiteral("Já existe um usuário com o login \"%1\".").arg(login));
-  if (EhPG()) {
-    // The person's role is made by the office's IT on the server: the program only names it.
-    if (papel.isEmpty())
-      throw EnParam(pLoginBanco, QStringLiteral("Informe o papel (usuário) do PostgreSQL com que a pessoa entra."));
+  // The person's role is made by the office's IT on the server: the program only names it. A new user needs one to
+  // work at all; one registered before without it (by the suite's own registration) may still be edited.
+  if (EhPG() && papel.isEmpty() && FNovo)
+    throw EnParam(pLoginBanco, QStringLiteral("Informe o papel (usuário) do PostgreSQL com que a pessoa entra."));
+  if (EhPG() && !papel.isEmpty()) {
     if (papel.size() > 63) throw EnParam(pLoginBanco, QStringLiteral("O papel do PostgreSQL tem no máximo 63 caracteres."));
     if (conta(QStringLiteral("LOGINBANCO = :PAPEL AND CODIGOUSUARIO <> :CODIGO"),
               {{QStringLiteral("PAPEL"), papel}, {QStringLiteral("CODIGO"), codigo}}) > 0)

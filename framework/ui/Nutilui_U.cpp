@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -56,20 +57,25 @@ bool EhRecusa(const QString& ACaption) {
 int TnDialogosReais::nMessageDlg(const QString& AMensagem, TnMsgDlgType ATipo, const QStringList& AButtons,
                                  int ADefault) {
   const QStringList captions = AButtons.isEmpty() ? QStringList{QStringLiteral("OK")} : AButtons;
-  QMessageBox caixa(Icone(ATipo), Titulo(ATipo), AMensagem, QMessageBox::NoButton, JanelaAtiva());
+  // On the heap and watched: the window it shows over may go while it waits (a screen closed from elsewhere, its
+  // module destroyed), and takes its children with it.
+  QPointer<QMessageBox> caixa = new QMessageBox(Icone(ATipo), Titulo(ATipo), AMensagem, QMessageBox::NoButton, JanelaAtiva());
   QList<QAbstractButton*> botoes;
   QAbstractButton* escape = nullptr;
   for (const QString& c : captions) {
     // Every button keeps its place: the platform must not reorder what the caller numbered.
-    QPushButton* b = caixa.addButton(c, QMessageBox::ActionRole);
+    QPushButton* b = caixa->addButton(c, QMessageBox::ActionRole);
     botoes << b;
     if (!escape && EhRecusa(c)) escape = b;
   }
   if (!escape && botoes.size() == 1) escape = botoes.first();
-  if (escape) caixa.setEscapeButton(escape);
-  if (ADefault >= 0 && ADefault < botoes.size()) caixa.setDefaultButton(static_cast<QPushButton*>(botoes.at(ADefault)));
-  caixa.exec();
-  return static_cast<int>(botoes.indexOf(caixa.clickedButton()));
+  if (escape) caixa->setEscapeButton(escape);
+  if (ADefault >= 0 && ADefault < botoes.size()) caixa->setDefaultButton(static_cast<QPushButton*>(botoes.at(ADefault)));
+  caixa->exec();
+  if (!caixa) return -1;  // gone with its window: closed without a button
+  const int r = static_cast<int>(botoes.indexOf(caixa->clickedButton()));
+  delete caixa.data();
+  return r;
 }
 
 void TnDialogosReais::nShowMessage(const QString& ATexto) {

@@ -411,10 +411,19 @@ void TnFrmMenu::AbrirDM(TnDataModule& ADM) {
     if (ADM.PegarEhShowModal()) form->setWindowModality(Qt::ApplicationModal);
     // Closed by the user: the instance goes, so that the next opening starts afresh. Later, from the event loop:
     // the instance owns the window that is closing.
-    form->installEventFilter(new TnFiltroFechamento(form, [janela = QPointer<QWidget>(form), dm = &ADM] {
+    // A window closed from inside one of its own jobs (a message of it waiting for the user) goes once that job
+    // ended: destroying it under the job would pull the form from under it.
+    auto destruir = std::make_shared<std::function<void()>>();
+    *destruir = [janela = QPointer<QWidget>(form), dm = &ADM, proximo = std::weak_ptr<std::function<void()>>(destruir)] {
       // the window lives only as long as its module: while it exists, so does the module
-      if (janela && !janela->isVisible()) Nutilform::DestruirDMDefinitivo(dm);
-    }));
+      if (!janela || janela->isVisible()) return;
+      if (janela->property("nOcupada").toInt() > 0) {
+        if (auto p = proximo.lock()) QTimer::singleShot(50, qApp, [p] { (*p)(); });
+        return;
+      }
+      Nutilform::DestruirDMDefinitivo(dm);
+    };
+    form->installEventFilter(new TnFiltroFechamento(form, [destruir] { (*destruir)(); }));
   }
   form->show();
   form->raise();

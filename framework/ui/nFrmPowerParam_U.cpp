@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
@@ -526,6 +527,10 @@ void TnFrmPowerParam::MostrarErro(const std::exception& AErro) {
 }
 
 bool TnFrmPowerParam::Proteger(const std::function<void()>& AProc) {
+  // While a job of the form runs (and the messages it shows wait for the user, in loops of their own), whoever
+  // destroys the form's module after its window closed waits for "nOcupada" to fall back to 0.
+  setProperty("nOcupada", property("nOcupada").toInt() + 1);
+  const auto livre = qScopeGuard([this] { setProperty("nOcupada", property("nOcupada").toInt() - 1); });
   try {
     AProc();
     return true;

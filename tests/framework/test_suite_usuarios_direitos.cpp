@@ -197,6 +197,12 @@ TEST_P(SuiteUsuariosDireitos, RecusasNaoGravamNada) {
     EXPECT_EQ(Despejo(), antes);
   }
   if (EhPG()) {
+    // a new person needs the role he connects as
+    dm->Novo();
+    Preencher(*dm, QStringLiteral("PEDRO"), QStringLiteral("Pedro"));
+    dm->Param(TnDPUsuariosDireitos::pLoginBanco).Clear();
+    EXPECT_THROW(dm->Salvar(), EnParam);
+    EXPECT_EQ(Despejo(), antes);
     // the program names the person's role; it never makes one
     dm->Novo();
     Preencher(*dm, QStringLiteral("PEDRO"), QStringLiteral("Pedro"));
