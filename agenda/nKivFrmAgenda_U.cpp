@@ -293,9 +293,11 @@ void TnKivGraficosAgenda::Atualizar() {
     serie->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     serie->setLabelsFormat(QStringLiteral("@value"));
     serie->setLabelsPrecision(15);
+    conjunto->setLabelColor(chart->palette().color(QPalette::WindowText));
     chart->addSeries(serie);
     auto* eixoCategorias = new QBarCategoryAxis;
     eixoCategorias->append(categorias);
+    eixoCategorias->setTruncateLabels(false);  // "Concluída no Prazo" and "Concluída em Atraso" read whole
     chart->addAxis(eixoCategorias, Qt::AlignLeft);
     serie->attachAxis(eixoCategorias);
     auto* eixoValores = new QValueAxis;

@@ -169,6 +169,8 @@ void TnDPUsuariosDireitos::ConfigurarCxGrid() {
   TnGerentecxGrid& g = *GetGerenteGrid();
   g.SetGridReadOnly(true);
   g.SetMostrarOcultarAgrupamento(false);
+  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("NOMEUSUARIOCOMPL"))) c->SetLargura(320);
+  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("LOGINBANCO"))) c->SetLargura(160);
 }
 
 void TnDPUsuariosDireitos::MontarAcoes() {

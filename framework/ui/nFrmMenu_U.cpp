@@ -22,6 +22,7 @@
 #include "ui/Nutilui_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nAction_U.h"
+#include "app/nDMPowerParam_U.h"
 #include "app/nDataModule_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
@@ -401,8 +402,8 @@ void TnFrmMenu::AbrirDM(TnDataModule& ADM) {
   QWidget* form = ADM.FormMenu(this);
   if (!form) {
     ADM.ExecutarJob();
-    // nothing of it stays open: the next opening starts afresh
-    if (ADM.InstanciaViva()) Nutilform::DestruirDMDefinitivo(&ADM);
+    // a dialog that asked first and was cancelled (no window): the next opening starts afresh
+    if (dynamic_cast<TnDMPowerParam*>(&ADM) && ADM.InstanciaViva()) Nutilform::DestruirDMDefinitivo(&ADM);
     return;
   }
   if (!form->property("nAbertoPeloMenu").toBool()) {

@@ -100,6 +100,13 @@ qint64 Historicos(qint64 AId) {
 // Opens "Movimentar Ocorrência" the way the tax-calendar window does (its movement data, the class by name, SetDados,
 // a modal show); ANaJanela runs inside the dialog's modal loop. Whatever ANaJanela leaves open is closed. The
 // dialog's answer: whether it moved the occurrence.
+// Closes the dialog the test left open; what was typed into it and not moved is discarded when it asks.
+void Descartar(TnShellTeste& AShell, QWidget* AJanela) {
+  AShell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));
+  TnShellTeste::Fechar(AJanela);
+  AShell.Dialogos().DefinirRespostaPadrao(QString());
+}
+
 bool AbrirMovimentar(TnShellTeste& AShell, qint64 AId, const std::function<void(QWidget*)>& ANaJanela) {
   std::unique_ptr<TnKivMovimentacaoOcorrenciaDados> dados = OcorrenciasDAO().GetMovimentacaoOcorrenciaDados(AId);
   bool abriu = false;
@@ -107,7 +114,7 @@ bool AbrirMovimentar(TnShellTeste& AShell, qint64 AId, const std::function<void(
     abriu = true;
     QPointer<QWidget> janela(AJanela);
     ANaJanela(AJanela);
-    if (janela && janela->isVisible()) TnShellTeste::Fechar(janela);
+    if (janela && janela->isVisible()) Descartar(AShell, janela);
   });
   const bool moveu = NkivDialogosMovimentacao::MovimentarOcorrencia(*dados, &AShell.Janela());
   EXPECT_TRUE(abriu);
@@ -120,7 +127,7 @@ bool AbrirLote(TnShellTeste& AShell, const QList<qint64>& AIds, const std::funct
     abriu = true;
     QPointer<QWidget> janela(AJanela);
     ANaJanela(AJanela);
-    if (janela && janela->isVisible()) TnShellTeste::Fechar(janela);
+    if (janela && janela->isVisible()) Descartar(AShell, janela);
   });
   const bool moveu = NkivDialogosMovimentacao::MovimentarOcorrenciasLote(AIds, &AShell.Janela());
   EXPECT_TRUE(abriu);
