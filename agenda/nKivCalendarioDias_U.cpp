@@ -28,22 +28,20 @@ TnKivCalendarioDias::TnKivCalendarioDias(TnDias ADias, QWidget* AParent)
   connect(this, &QCalendarWidget::currentPageChanged, this, [this](int, int) { AtualizarPagina(); });
 }
 
+namespace {
+// The calendar's size with the legend under it.
+QSize ComLegenda(const QSize& ACalendario, const QSize& ALegenda) {
+  return {qMax(ACalendario.width(), ALegenda.width()), ACalendario.height() + ALegenda.height()};
+}
+}  // namespace
+
 QSize TnKivCalendarioDias::sizeHint() const {
-  QSize s = QCalendarWidget::sizeHint();
-  if (FLegendas) {
-    const QSize l = FLegendas->sizeHint();
-    s = QSize(qMax(s.width(), l.width()), s.height() + l.height());
-  }
-  return s;
+  return FLegendas ? ComLegenda(QCalendarWidget::sizeHint(), FLegendas->sizeHint()) : QCalendarWidget::sizeHint();
 }
 
 QSize TnKivCalendarioDias::minimumSizeHint() const {
-  QSize s = QCalendarWidget::minimumSizeHint();
-  if (FLegendas) {
-    const QSize l = FLegendas->minimumSizeHint();
-    s = QSize(qMax(s.width(), l.width()), s.height() + l.height());
-  }
-  return s;
+  return FLegendas ? ComLegenda(QCalendarWidget::minimumSizeHint(), FLegendas->minimumSizeHint())
+                   : QCalendarWidget::minimumSizeHint();
 }
 
 QString TnKivCalendarioDias::Legenda(TnKivAgendaTipoDiaCalendario ATipo) {
