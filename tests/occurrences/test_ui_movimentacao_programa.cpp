@@ -3,6 +3,7 @@
 // database read afterwards. The README's pictures of both windows are taken here too, on request.
 #include "app/Nutilform_U.h"
 #include "app/Ndialogs_U.h"
+#include "app/Nutildialogo_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "core/nConfiguracoes_U.h"
 #include "db/Nutildb_U.h"
@@ -97,9 +98,6 @@ qint64 Historicos(qint64 AId) {
   return Numero(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS where ATIVIDADEOCORRENCIAID=%1").arg(AId));
 }
 
-// Opens "Movimentar Ocorrência" the way the tax-calendar window does (its movement data, the class by name, SetDados,
-// a modal show); ANaJanela runs inside the dialog's modal loop. Whatever ANaJanela leaves open is closed. The
-// dialog's answer: whether it moved the occurrence.
 // Closes the dialog the test left open; what was typed into it and not moved is discarded when it asks.
 void Descartar(TnShellTeste& AShell, QWidget* AJanela) {
   AShell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));
@@ -107,6 +105,9 @@ void Descartar(TnShellTeste& AShell, QWidget* AJanela) {
   AShell.Dialogos().DefinirRespostaPadrao(QString());
 }
 
+// Opens "Movimentar Ocorrência" through the framework's opener, as the tax-calendar window does (its movement data,
+// the class by name, SetDados, a modal show, FOk); ANaJanela runs inside the dialog's modal loop. Whatever ANaJanela
+// leaves open is closed. The dialog's answer: whether it moved the occurrence.
 bool AbrirMovimentar(TnShellTeste& AShell, qint64 AId, const std::function<void(QWidget*)>& ANaJanela) {
   std::unique_ptr<TnKivMovimentacaoOcorrenciaDados> dados = OcorrenciasDAO().GetMovimentacaoOcorrenciaDados(AId);
   bool abriu = false;
@@ -116,7 +117,9 @@ bool AbrirMovimentar(TnShellTeste& AShell, qint64 AId, const std::function<void(
     ANaJanela(AJanela);
     if (janela && janela->isVisible()) Descartar(AShell, janela);
   });
-  const bool moveu = NkivDialogosMovimentacao::MovimentarOcorrencia(*dados, &AShell.Janela());
+  const bool moveu = Nutildialogo::AbrirDialogo<InKivDPMovimentarOcorrencia>(
+      [&dados](InKivDPMovimentarOcorrencia& ADialogo) { ADialogo.SetDados(dados.get()); },
+      [](const InKivDPMovimentarOcorrencia& ADialogo) { return ADialogo.FOk(); });
   EXPECT_TRUE(abriu);
   return moveu;
 }
@@ -129,7 +132,9 @@ bool AbrirLote(TnShellTeste& AShell, const QList<qint64>& AIds, const std::funct
     ANaJanela(AJanela);
     if (janela && janela->isVisible()) Descartar(AShell, janela);
   });
-  const bool moveu = NkivDialogosMovimentacao::MovimentarOcorrenciasLote(AIds, &AShell.Janela());
+  const bool moveu = Nutildialogo::AbrirDialogo<InKivDPMovimentarOcorrenciasLote>(
+      [&AIds](InKivDPMovimentarOcorrenciasLote& ADialogo) { ADialogo.SetDados(AIds); },
+      [](const InKivDPMovimentarOcorrenciasLote& ADialogo) { return ADialogo.FOK(); });
   EXPECT_TRUE(abriu);
   return moveu;
 }
