@@ -592,8 +592,8 @@ void TnFrmPowerParam::AjustarATela() {
   QScreen* tela = parentWidget() ? parentWidget()->screen() : screen();
   if (!tela) return;
   const QRect area = tela->availableGeometry();
-  // room for the title bar and borders the window manager adds around the window
-  const QSize moldura = isVisible() ? frameGeometry().size() - size() : QSize(8, 32);
+  // the title bar and borders the window manager adds, once it has (before the first showing they are not known)
+  const QSize moldura = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
   const QSize maximo = area.size() - moldura;
   if (width() > maximo.width() || height() > maximo.height()) resize(size().boundedTo(maximo));
   // pos() and move() of a window are its frame's
@@ -607,14 +607,17 @@ void TnFrmPowerParam::AjustarATela() {
 
 void TnFrmPowerParam::setVisible(bool AVisivel) {
   if (!AVisivel && isVisible()) GuardarGeometria();
+  // a dialog its opener sized and placed (the modal opener, bounded to the screen) keeps that; one opened from a menu
+  // comes back as the user left it, and is kept inside the screen
+  const bool doAbridor = property("nDimensionadoPeloAbridor").toBool();
   if (AVisivel && !F->Posicionada) {
     F->Posicionada = true;
-    RestaurarGeometria();
+    if (!doAbridor) RestaurarGeometria();
     if (!testAttribute(Qt::WA_Resized)) adjustSize();
-    AjustarATela();
+    if (!doAbridor) AjustarATela();
   }
   QDialog::setVisible(AVisivel);
-  if (AVisivel) AjustarATela();  // the platform may have centred it over its parent, past the screen's edge
+  if (AVisivel && !doAbridor) AjustarATela();  // the platform may have centred it over its parent, past the screen's edge
 }
 
 bool TnFrmPowerParam::ConfirmarEditores() {

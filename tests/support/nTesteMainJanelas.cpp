@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +43,10 @@ void ConfigurarTelaOffscreen() {
 
 int main(int argc, char** argv) {
   ConfigurarTelaOffscreen();
+  // what windows keep between runs (sizes, grid layouts) goes to a folder of this run, never the user's
+  QTemporaryDir configuracao;
+  if (qEnvironmentVariableIsEmpty("KIV_CONFIG_DIR") && configuracao.isValid())
+    qputenv("KIV_CONFIG_DIR", QFile::encodeName(configuracao.path()));
   QApplication app(argc, argv);
   if (const int codigo = ExecutarProcessoTesteSolicitado(); codigo >= 0) return codigo;
   ::testing::InitGoogleTest(&argc, argv);
