@@ -1,5 +1,6 @@
 // A stand-in for one of the suite's other module libraries. The program loads the suite's libraries by file name in
-// a fixed order; these stand-ins give it real files to load in that order and register nothing.
+// a fixed order; these stand-ins give it real files to load in that order. The stand-in of the suite's base module
+// (nDuvPk) registers the suite's user administration ("Usuários e Direitos").
 //
 // KIV_PACOTES_RECUSADOS (names separated by ";", without regard to case or extension) makes the named stand-ins
 // refuse to initialise, so that the handling of a library that fails to load can be tried on real files.
@@ -14,6 +15,7 @@
 #include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
 #include "suite/nDuvConsultas_U.h"
+#include "suite/nSuiteUsuariosDireitos_U.h"
 
 #include <QSettings>
 #include <QString>
@@ -32,7 +34,11 @@ QString NomeBase(QString ANome) {
   return ANome;
 }
 
-bool EhBase() { return QStringLiteral(NPACOTE_NOME).compare(QLatin1String("nDuvPkPb"), Qt::CaseInsensitive) == 0; }
+bool EhBase() { return QStringLiteral(NPACOTE_NOME).compare(QLatin1String("nDuvPk"), Qt::CaseInsensitive) == 0; }
+
+bool EhBaseConsultas() {
+  return QStringLiteral(NPACOTE_NOME).compare(QLatin1String("nDuvPkPb"), Qt::CaseInsensitive) == 0;
+}
 
 Nutilform::TnListaClasses& Consultas() {
   static Nutilform::TnListaClasses l = [] {
@@ -62,10 +68,12 @@ extern "C" Q_DECL_EXPORT void nKivInicializarPacote() {
     if (NomeBase(r).compare(proprio, Qt::CaseInsensitive) == 0)
       throw Exception(QStringLiteral("O pacote %1 recusou a inicialização (KIV_PACOTES_RECUSADOS).").arg(proprio));
   if (EhMensageria()) TnPlomUtils::DefinirVerificador(MensageriaAtiva);
-  if (EhBase()) Consultas().RegistrarTodas();
+  if (EhBase()) TnDPUsuariosDireitos::Registrar();
+  if (EhBaseConsultas()) Consultas().RegistrarTodas();
 }
 
 extern "C" Q_DECL_EXPORT void nKivFinalizarPacote() {
   if (EhMensageria()) TnPlomUtils::DefinirVerificador({});
-  if (EhBase()) Consultas().DesregistrarTodas();
+  if (EhBase()) TnDPUsuariosDireitos::Desregistrar();
+  if (EhBaseConsultas()) Consultas().DesregistrarTodas();
 }
