@@ -191,6 +191,9 @@ void TnKivDMProcedimentoFluxo::nClientDataSetAfterPost(TnClientDataSet&) {
 
 void TnKivDMProcedimentoFluxo::nClientDataSetBeforeRefresh(TnClientDataSet&) { LimparGridAtividades(); }
 
+// the row current after a refresh may be the one shown before: its activities are read again
+void TnKivDMProcedimentoFluxo::nClientDataSetAfterRefresh(TnClientDataSet&) { CarregarAtividadesDoFluxo(); }
+
 void TnKivDMProcedimentoFluxo::CarregarAtividadesDoFluxo() {
   TnDMClientDataSet* grid = GridAtividades();
   const TnClientDataSet& c = nClientDataSet();
@@ -261,12 +264,13 @@ void TnKivDMProcedimentoFluxo::RemoverTodosFluxos() {
 
 void TnKivDMProcedimentoFluxo::InserirFluxos() {
   TnDMClientDataSet* mestre = DmMaster();
-  if (!mestre || !CanInsertDetails()) return;
-  // a procedure still being typed is saved first
+  if (!mestre) return;
+  // a procedure still being typed is saved first; without a procedure there is nothing to add to
   const TnDataSetState s = mestre->nClientDataSet().State();
   if (s == TnDataSetState::dsInsert || s == TnDataSetState::dsEdit) {
     if (!mestre->Gravar()) return;
   }
+  if (!TnDMClientDataSetHelper::CanInsertDetails(*mestre)) return;
   const qint64 proc = mestre->FieldByName(QStringLiteral("ID")).AsLargeInt();
   TnClientDataSet& c = nClientDataSet();
   if (!EhLote()) {

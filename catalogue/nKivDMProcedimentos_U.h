@@ -41,6 +41,7 @@ public:
   void nClientDataSetAfterScroll(TnClientDataSet& ADataSet) override;
   void nClientDataSetAfterPost(TnClientDataSet& ADataSet) override;
   void nClientDataSetBeforeRefresh(TnClientDataSet& ADataSet) override;
+  void nClientDataSetAfterRefresh(TnClientDataSet& ADataSet) override;
 
   // Picks template flows and adds them: in normal mode linked at once after the procedure's last order; in "lote"
   // gathered in the grid, each once.

@@ -237,6 +237,27 @@ TEST_P(CadastroFluxos, ProcedimentoFluxosEAtividadesDoFluxo) {
   p->nClientDataSet().First();
 }
 
+TEST_P(CadastroFluxos, InserirFluxosNumProcedimentoNovoGravaOProcedimentoAntes) {
+  auto* p = Abrir<TnKivDMKivoProcedimentos>("TnKivDMKivoProcedimentos");
+  auto* pf = dynamic_cast<TnKivDMProcedimentoFluxo*>(Detalhe(*p, "TnKivDMProcedimentoFluxo"));
+  ASSERT_NE(pf, nullptr);
+  p->Novo();
+  p->FieldByName("NOME").SetAsString("Trimestrais");
+  // the consultation cancelled: the procedure is stored, no flow
+  pf->InserirFluxos();
+  const qint64 id = Numero("select ID from KIVOPROCEDIMENTOS where NOME='Trimestrais'");
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID=%1").arg(id)), 0);
+  // a procedure without flows yet takes the two picked, in order
+  FForms->Marcar = {10, 11};
+  pf->InserirFluxos();
+  EXPECT_EQ(Linhas(QStringLiteral("select FLUXOID, CLASSIFICACAO from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID=%1 "
+                                  "order by 2")
+                       .arg(id)),
+            (QStringList{"10|1", "11|2"}));
+  EXPECT_EQ(pf->nClientDataSet().RecordCount(), 2);
+}
+
 TEST_P(CadastroFluxos, ProcedimentoEmLoteNaoGrava) {
   const QString antes = Catalogo();
   auto lote = Nutilform::CriarDMNovoComo<TnKivDMKivoProcedimentos>("TnKivDMKivoProcedimentos");

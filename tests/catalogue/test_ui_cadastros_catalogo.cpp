@@ -18,10 +18,12 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using Nfixtures::Linhas;
@@ -41,6 +43,23 @@ bool Clicar(TnFrmCadastro* AForm, const QString& ACaption) {
       QCoreApplication::processEvents();
       return true;
     }
+  return false;
+}
+
+// Clicks the row whose cell under the column of that caption shows ATexto (a code may show in other columns too).
+bool ClicarLinhaDaColuna(TnVisaoGrid* AGrade, const QString& AColuna, const QString& ATexto) {
+  QTreeView* v = AGrade->View();
+  QAbstractItemModel* m = v->model();
+  for (int c = 0; c < m->columnCount(); ++c) {
+    if (m->headerData(c, Qt::Horizontal).toString().trimmed() != AColuna) continue;
+    for (int r = 0; r < m->rowCount(); ++r)
+      if (m->index(r, c).data().toString() == ATexto) {
+        QCoreApplication::processEvents();
+        v->scrollTo(m->index(r, c));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(m->index(r, c)).center());
+        return true;
+      }
+  }
   return false;
 }
 
@@ -182,11 +201,11 @@ TEST_F(CadastrosCatalogoTela, FluxoComDuasAtividadesReordenadasEUmaExcluida) {
   TnFrmCadastro* j = Abrir("Fluxos");
   ASSERT_NE(j, nullptr);
   ASSERT_TRUE(Clicar(j, "Novo"));
-  TnShellTeste::Digitar(Campo(j, "NOME"), QString::fromUtf8("Contábil trimestral"));
+  TnShellTeste::Digitar(Campo(j, "NOME"), QString::fromUtf8("Contabil trimestral"));
   TnShellTeste::Digitar(Campo(j, "DEPARTAMENTOID"), QString::number(depto));
   ASSERT_TRUE(Clicar(j, "Gravar"));
   const qint64 fluxo = Numero(QStringLiteral("select ID from KIVOFLUXOS where NOME=%1")
-                                  .arg(Nfixtures::L(QString::fromUtf8("Contábil trimestral"))));
+                                  .arg(Nfixtures::L(QString::fromUtf8("Contabil trimestral"))));
   ASSERT_GT(fluxo, 0) << FShell->Dialogos().Mensagens().join('\n').toStdString();
   const QString f = QString::number(fluxo);
 
@@ -198,12 +217,12 @@ TEST_F(CadastrosCatalogoTela, FluxoComDuasAtividadesReordenadasEUmaExcluida) {
   EXPECT_EQ(Linhas("select ATIVIDADEID, CLASSIFICACAO from KIVOFLUXOATIVIDADES where FLUXOID=" + f + " order by 2"),
             (QStringList{primeira + "|1", segunda + "|2"}));
   // the second one moved up with the order menu
-  ASSERT_TRUE(TnShellTeste::ClicarLinha(fa->Grade(), segunda));
+  ASSERT_TRUE(ClicarLinhaDaColuna(fa->Grade(), "Atividade", segunda));
   ASSERT_TRUE(EscolherNoMenu(fa, QString::fromUtf8("Classificação"), "Mover para cima"));
   EXPECT_EQ(Linhas("select ATIVIDADEID, CLASSIFICACAO from KIVOFLUXOATIVIDADES where FLUXOID=" + f + " order by 2"),
             (QStringList{segunda + "|1", primeira + "|2"}));
   // the first one deleted, after the question
-  ASSERT_TRUE(TnShellTeste::ClicarLinha(fa->Grade(), primeira));
+  ASSERT_TRUE(ClicarLinhaDaColuna(fa->Grade(), "Atividade", primeira));
   FShell->Dialogos().ResponderBotao("Sim");
   ASSERT_TRUE(Clicar(fa, "Excluir"));
   EXPECT_EQ(Linhas("select ATIVIDADEID, CLASSIFICACAO from KIVOFLUXOATIVIDADES where FLUXOID=" + f),
@@ -226,10 +245,10 @@ TEST_F(CadastrosCatalogoTela, ProcedimentoComDoisFluxosEAsAtividadesDoFluxo) {
   TnFrmCadastro* j = Abrir("Procedimento");
   ASSERT_NE(j, nullptr);
   ASSERT_TRUE(Clicar(j, "Novo"));
-  TnShellTeste::Digitar(Campo(j, "NOME"), QString::fromUtf8("Obrigações trimestrais"));
+  TnShellTeste::Digitar(Campo(j, "NOME"), QString::fromUtf8("Obrigacoes trimestrais"));
   ASSERT_TRUE(Clicar(j, "Gravar"));
   const qint64 proc = Numero(QStringLiteral("select ID from KIVOPROCEDIMENTOS where NOME=%1")
-                                 .arg(Nfixtures::L(QString::fromUtf8("Obrigações trimestrais"))));
+                                 .arg(Nfixtures::L(QString::fromUtf8("Obrigacoes trimestrais"))));
   ASSERT_GT(proc, 0) << FShell->Dialogos().Mensagens().join('\n').toStdString();
 
   TnFrmCadastro* pf = j->FormDetalhe("TnKivDMProcedimentoFluxo");
@@ -239,13 +258,14 @@ TEST_F(CadastrosCatalogoTela, ProcedimentoComDoisFluxosEAsAtividadesDoFluxo) {
   EXPECT_EQ(Linhas(QStringLiteral("select FLUXOID, CLASSIFICACAO from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID=%1 "
                                   "order by 2")
                        .arg(proc)),
-            (QStringList{QString::number(fluxos[0]) + "|1", QString::number(fluxos[1]) + "|2"}));
+            (QStringList{QString::number(fluxos[0]) + "|1", QString::number(fluxos[1]) + "|2"}))
+      << FShell->Dialogos().Mensagens().join('\n').toStdString();
   // the activities grid below follows the flow selected
   TnFrmCadastro* grade = pf->FormDetalhe("TnKivDCAtividadesProcedimentoFluxo");
   ASSERT_NE(grade, nullptr);
   for (const qint64 fl : fluxos.mid(0, 2)) {
     SCOPED_TRACE(fl);
-    ASSERT_TRUE(TnShellTeste::ClicarLinha(pf->Grade(), QString::number(fl)));
+    ASSERT_TRUE(ClicarLinhaDaColuna(pf->Grade(), "Fluxo", QString::number(fl)));
     const QStringList esperadas =
         Linhas(QStringLiteral("select a.NOME from KIVOFLUXOATIVIDADES fa join KIVOATIVIDADES a on a.ID=fa.ATIVIDADEID "
                               "where fa.FLUXOID=%1 order by a.ID")
