@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+class QIODevice;
 class TnDMConexao;
 class TnDialeto;
 
@@ -34,6 +35,19 @@ int TravarRegistros(const QString& ATabela, const QString& ACondicao, TnDMConexa
 // INSERT or, when a row with the same key columns exists, UPDATE (in place of MERGE).
 int Upsert(const QString& ATabela, const QStringList& AChaves, const std::vector<std::pair<QString, QVariant>>& AValores,
            TnDMConexao* AConexao = nullptr);
+// Stored files, in pieces of a fraction of a megabyte whatever their size (a driver's bound or read value costs many
+// times the value in memory). Names are checked identifiers.
+// Inserts one row: AValores (column, value) and AColunaBlob holding the bytes of the file AArquivo. In a transaction
+// level of its own (a savepoint in the caller's): a file that cannot be read whole, or changes while it is read,
+// leaves no row. Raises, with the file's name, when the file cannot be opened or, with ATamanho (>= 0, the size the
+// caller checked), is no longer of that size.
+void InserirComArquivo(const QString& ATabela, const std::vector<std::pair<QString, QVariant>>& AValores,
+                       const QString& AColunaBlob, const QString& AArquivo, qint64 ATamanho = -1,
+                       TnDMConexao* AConexao = nullptr);
+// Writes the value of AColunaBlob in the row of ATabela whose AColunaChave is AChave into ADestino (open for
+// writing); nothing for null. False, nothing written, when there is no such row.
+bool LerBlob(const QString& ATabela, const QString& AColunaBlob, const QString& AColunaChave, qint64 AChave,
+             QIODevice& ADestino, TnDMConexao* AConexao = nullptr);
 // The translated text, as it will reach the driver.
 QString TraduzirSQL(const QString& ASql, const TnDialeto& ADialeto);
 // The statement as the log may keep it: its shape whole (up to 2,000 characters), every quoted text of more than a

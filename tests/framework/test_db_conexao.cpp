@@ -532,6 +532,24 @@ TEST_P(ConexaoTest, SessaoPostgreSQLSemJit) {
   EXPECT_EQ(Nutildb::ExecutarSQL("SHOW jit", {}, outra.get())->Fields(0).AsString(), "off");
 }
 
+// What the program reports saved is on disk: the embedded database syncs every commit of its write-ahead log (FULL),
+// on every connection it opens. On the office's server durability is the server's own setting, which the program's
+// sessions leave alone (the tests' throwaway server runs without syncing, so only that is checked).
+TEST_P(ConexaoTest, CadaCommitGravadoEmDiscoAntesDeConfirmar) {
+  auto outra = NovaConexao();
+  for (TnDMConexao* con : {&nDMConexao(), outra.get()}) {
+    if (!EhPG()) {
+      EXPECT_EQ(Nutildb::ExecutarSQL("PRAGMA journal_mode", {}, con)->Fields(0).AsString(), "wal");
+      EXPECT_EQ(Nutildb::ExecutarSQL("PRAGMA synchronous", {}, con)->Fields(0).AsInteger(), 2) << "2 = FULL";
+    } else {
+      EXPECT_NE(Nutildb::ExecutarSQL("SELECT source FROM pg_settings WHERE name = 'synchronous_commit'", {}, con)
+                    ->Fields(0)
+                    .AsString(),
+                "session");
+    }
+  }
+}
+
 TEST_P(ConexaoTest, EstatisticasSoDasColunasPedidasSemMudarASessao) {
   TnDMConexao& con = nDMConexao();
   const QList<QStringList> pedido{{QStringLiteral("T"), QStringLiteral("ID"), QStringLiteral("QTD")}};
