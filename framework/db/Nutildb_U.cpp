@@ -17,6 +17,13 @@ namespace {
 
 TnDMConexao& Con(TnDMConexao* AConexao) { return AConexao ? *AConexao : nDMConexao(); }
 
+// Names pasted into a statement of the dialect's own: plain identifiers only.
+void ExigirIdentificadores(const QStringList& ANomes) {
+  static const QRegularExpression valido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  for (const QString& nome : ANomes)
+    if (!valido.match(nome).hasMatch()) throw Exception(QStringLiteral("Nome de tabela ou coluna inválido: %1").arg(nome));
+}
+
 // Index of the character closing the bracket opened at APos (skipping quoted text); -1 when unbalanced.
 int Fechamento(const QString& AText, int APos, QChar AAbre, QChar AFecha) {
   int nivel = 0;
@@ -307,6 +314,7 @@ void InserirComArquivo(const QString& ATabela, const std::vector<std::pair<QStri
     colunas << coluna;
     valores << valor;
   }
+  ExigirIdentificadores(QStringList(colunas) << ATabela << AColunaBlob);
   con.EmTransacao([&] {
     con.ExecutarNativo(QStringLiteral("INSERT INTO ") + ATabela + QStringLiteral(" (...) ") + AColunaBlob +
                            QStringLiteral(" de ") + QString::number(tamanho) + QStringLiteral(" bytes"),
@@ -319,6 +327,7 @@ void InserirComArquivo(const QString& ATabela, const std::vector<std::pair<QStri
 
 bool LerBlob(const QString& ATabela, const QString& AColunaBlob, const QString& AColunaChave, qint64 AChave,
              QIODevice& ADestino, TnDMConexao* AConexao) {
+  ExigirIdentificadores({ATabela, AColunaBlob, AColunaChave});
   TnDMConexao& con = Con(AConexao);
   bool encontrou = false;
   con.ExecutarNativo(QStringLiteral("SELECT ") + AColunaBlob + QStringLiteral(" FROM ") + ATabela +

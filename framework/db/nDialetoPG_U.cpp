@@ -181,9 +181,6 @@ public:
   QSqlError InserirComBlob(QSqlDatabase& ABanco, const QString& ATabela, const QStringList& AColunas,
                            const QVariantList& AValores, const QString& AColunaBlob, QIODevice& AOrigem,
                            qint64 ATamanho) const override {
-    ExigirIdentificador(ATabela);
-    ExigirIdentificador(AColunaBlob);
-    for (const QString& nome : AColunas) ExigirIdentificador(nome);
     PGconn* c = Conexao(ABanco);
     if (!c) return QSqlError(QString(), QStringLiteral("Driver PostgreSQL sem acesso à conexão nativa."), QSqlError::ConnectionError);
     if (ATamanho > TamanhoMaximoBlob())
@@ -235,7 +232,6 @@ public:
   // (between 4 and 16 MiB): a compressed value is decompressed from its start for every slice.
   QSqlError LerBlob(QSqlDatabase& ABanco, const QString& ATabela, const QString& AColunaBlob,
                     const QString& AColunaChave, qint64 AChave, QIODevice& ADestino, bool& AEncontrou) const override {
-    for (const QString& nome : {ATabela, AColunaBlob, AColunaChave}) ExigirIdentificador(nome);
     AEncontrou = false;
     PGconn* c = Conexao(ABanco);
     if (!c) return QSqlError(QString(), QStringLiteral("Driver PostgreSQL sem acesso à conexão nativa."), QSqlError::ConnectionError);

@@ -280,9 +280,6 @@ public:
   QSqlError InserirComBlob(QSqlDatabase& ABanco, const QString& ATabela, const QStringList& AColunas,
                            const QVariantList& AValores, const QString& AColunaBlob, QIODevice& AOrigem,
                            qint64 ATamanho) const override {
-    ExigirIdentificador(ATabela);
-    ExigirIdentificador(AColunaBlob);
-    for (const QString& nome : AColunas) ExigirIdentificador(nome);
     sqlite3* h = Handle(ABanco);
     if (!h) return QSqlError(QString(), QStringLiteral("Driver SQLite sem acesso à conexão nativa."), QSqlError::ConnectionError);
     if (ATamanho > sqlite3_limit(h, SQLITE_LIMIT_LENGTH, -1))
@@ -320,7 +317,6 @@ public:
 
   QSqlError LerBlob(QSqlDatabase& ABanco, const QString& ATabela, const QString& AColunaBlob,
                     const QString& AColunaChave, qint64 AChave, QIODevice& ADestino, bool& AEncontrou) const override {
-    for (const QString& nome : {ATabela, AColunaBlob, AColunaChave}) ExigirIdentificador(nome);
     AEncontrou = false;
     sqlite3* h = Handle(ABanco);
     if (!h) return QSqlError(QString(), QStringLiteral("Driver SQLite sem acesso à conexão nativa."), QSqlError::ConnectionError);

@@ -69,11 +69,6 @@ QString TnDialeto::ComandoProximoValor(const QString& ASequence) const {
   return QStringLiteral("nextval('") + ASequence.toUpper() + QStringLiteral("')");
 }
 
-void TnDialeto::ExigirIdentificador(const QString& ANome) {
-  static const QRegularExpression valido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  if (!valido.match(ANome).hasMatch()) throw Exception(QStringLiteral("Nome de tabela ou coluna inválido: %1").arg(ANome));
-}
-
 namespace {
 QString NomeDispositivo(const QIODevice& ADispositivo) {
   if (const auto* f = qobject_cast<const QFileDevice*>(&ADispositivo)) return QDir::toNativeSeparators(f->fileName());

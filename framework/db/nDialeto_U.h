@@ -114,7 +114,7 @@ public:
 
   // Large values (stored files), in pieces of PedacoBlob bytes on the program's side: Qt's drivers hold a bound or
   // read value several times over, which a file of some hundred megabytes does not survive. Table and column names
-  // are checked identifiers.
+  // come checked (Nutildb::InserirComArquivo, LerBlob).
   static constexpr qint64 PedacoBlob = 256 * 1024;
   // The largest value these take into one column of this database.
   virtual qint64 TamanhoMaximoBlob() const = 0;
@@ -131,8 +131,6 @@ public:
                             const QString& AColunaChave, qint64 AChave, QIODevice& ADestino, bool& AEncontrou) const = 0;
 
 protected:
-  // Raises unless ANome is a plain identifier (letters, digits, "_"; not starting with a digit).
-  static void ExigirIdentificador(const QString& ANome);
   // Reads exactly ATamanho bytes of AOrigem in pieces of PedacoBlob, handing each to AEnviar; raises naming the
   // device when it gives fewer or more.
   static void LerPedacos(QIODevice& AOrigem, qint64 ATamanho, const std::function<void(const QByteArray&)>& AEnviar);
