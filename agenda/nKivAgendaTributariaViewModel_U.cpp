@@ -7,6 +7,7 @@
 #include "agenda/nKivPopupConfiguracoesAgenda_U.h"
 #include "agenda/nKivUtilitariosAgenda_U.h"
 #include "app/Ndialogs_U.h"
+#include "app/Nutildialogo_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nDMPowerParam_U.h"
@@ -18,35 +19,10 @@
 #include "model/nKivOcorrenciasDAO_U.h"
 #include "model/nKivUsuariosDAO_U.h"
 #include "model/nKivUtilitarios_U.h"
-#include "ui/nFrmPowerParam_U.h"
 
 #include <QMap>
 
 using namespace NkivAgendaParametros;
-
-namespace NkivAgendaTributaria {
-
-namespace {
-TnExibirDialogo& Exibicao() {
-  static TnExibirDialogo e;
-  return e;
-}
-}  // namespace
-
-void DefinirExibicaoDialogos(TnExibirDialogo AExibir) { Exibicao() = std::move(AExibir); }
-
-void ExibirDialogo(TnDMPowerParam& ADialogo, int ALargura, int AAltura) {
-  if (Exibicao()) {
-    Exibicao()(ADialogo, ALargura, AAltura);
-    return;
-  }
-  TnFrmPowerParam* form = ADialogo.CriarForm();
-  if (ALargura > 0 && AAltura > 0) form->resize(ALargura, AAltura);
-  else if (AAltura > 0) form->resize(form->width(), AAltura);
-  form->exec();
-}
-
-}  // namespace NkivAgendaTributaria
 
 using namespace NkivAgendaTributaria;
 
@@ -208,14 +184,10 @@ void TnKivAgendaTributariaViewModel::MovimentarOcorrenciaIndividual(qint64 AOcor
     return;
   }
   ValidarMovimentacao(*dados);
-  auto dm = Nutilform::CriarDMNovo(T(kClasseMovimentarOcorrencia));
-  auto* dialogo = dynamic_cast<InKivDPMovimentarOcorrencia*>(dm.get());
-  auto* pp = dynamic_cast<TnDMPowerParam*>(dm.get());
-  if (!dialogo || !pp) throw Exception(QStringLiteral("A classe %1 não é o diálogo de movimentação.").arg(T(kClasseMovimentarOcorrencia)));
-  dialogo->SetDados(dados.get());
-  ExibirDialogo(*pp, 0, 0);
-  const bool movida = dialogo->FOk();
-  dm.reset();  // the dialog before the data it reads
+  // the dialog goes before the data it reads
+  const bool movida = Nutildialogo::AbrirDialogo<InKivDPMovimentarOcorrencia>(
+      [&dados](InKivDPMovimentarOcorrencia& ADialogo) { ADialogo.SetDados(dados.get()); },
+      [](const InKivDPMovimentarOcorrencia& ADialogo) { return ADialogo.FOk(); });
   if (movida) {
     NotifExecutar();
     FView.PosicionarOcorrencia(AOcorrenciaId);
@@ -223,15 +195,11 @@ void TnKivAgendaTributariaViewModel::MovimentarOcorrenciaIndividual(qint64 AOcor
 }
 
 void TnKivAgendaTributariaViewModel::MovimentarOcorrenciaLote(const QList<qint64>& AOcorrenciaIdList) {
-  auto dm = Nutilform::CriarDMNovo(T(kClasseMovimentarOcorrenciasLote));
-  auto* dialogo = dynamic_cast<InKivDPMovimentarOcorrenciasLote*>(dm.get());
-  auto* pp = dynamic_cast<TnDMPowerParam*>(dm.get());
-  if (!dialogo || !pp)
-    throw Exception(QStringLiteral("A classe %1 não é o diálogo de movimentação em lote.").arg(T(kClasseMovimentarOcorrenciasLote)));
-  dialogo->SetDados(AOcorrenciaIdList);
-  ExibirDialogo(*pp, 640, 380);
-  const bool movidas = dialogo->FOK();
-  dm.reset();
+  const QString classe = QString::fromLatin1(InKivDPMovimentarOcorrenciasLote::NomeClasse);
+  const bool movidas = Nutildialogo::AbrirDialogo<InKivDPMovimentarOcorrenciasLote>(
+      [&AOcorrenciaIdList](InKivDPMovimentarOcorrenciasLote& ADialogo) { ADialogo.SetDados(AOcorrenciaIdList); },
+      [](const InKivDPMovimentarOcorrenciasLote& ADialogo) { return ADialogo.FOK(); },
+      {.Largura = 640, .Altura = 380, .NomeForm = TnKivUtilitarios::NomeFormTestComplete(classe, {})});
   if (movidas) {
     NotifExecutar();
     if (!AOcorrenciaIdList.isEmpty()) FView.PosicionarOcorrencia(AOcorrenciaIdList.first());
@@ -247,10 +215,11 @@ void TnKivAgendaTributariaViewModel::AbrirDialogoAtividade(const QString& ANome,
     Ndialogs::nShowMessage(T(kMsgTelaIndisponivel).arg(ANome));
     return;
   }
-  auto dm = Nutilform::CriarDMNovo(ANome);
-  auto* pp = dynamic_cast<TnDMPowerParam*>(dm.get());
-  if (!pp) throw Exception(QStringLiteral("A classe %1 não é um diálogo.").arg(ANome));
-  ExibirDialogo(*pp, 0, AAltura);
+  Nutildialogo::AbrirDialogo<TnDMPowerParam>(
+      ANome, [](TnDMPowerParam&) {}, [](TnDMPowerParam&) {},
+      {.Altura = AAltura,
+       .FracaoLarguraPrincipal = 0.75,
+       .NomeForm = TnKivUtilitarios::NomeFormTestComplete(Nutilform::NomeClasseRegistrada(ANome), {})});
 }
 
 // ---- saved configurations -------------------------------------------------------------------------------------------
@@ -270,13 +239,11 @@ TnKivAgendaConfiguracao* TnKivAgendaTributariaViewModel::GetAgendaConfiguracaoAt
 }
 
 bool TnKivAgendaTributariaViewModel::AbrirCriarEditarAgendaConfiguracao(TnKivAgendaConfiguracao& AConf) {
-  auto dm = Nutilform::CriarDMNovo(T(kClasseCriarEditarConfiguracao));
-  auto* pp = dynamic_cast<TnDMPowerParam*>(dm.get());
-  auto* dialogo = dynamic_cast<TnKivDPCriarEditarAgendaConfiguracao*>(dm.get());
-  if (!pp || !dialogo) throw Exception(QStringLiteral("A classe %1 não é o diálogo de filtros.").arg(T(kClasseCriarEditarConfiguracao)));
-  dialogo->SetDados(&AConf);
-  ExibirDialogo(*pp, 672, 206);
-  return dialogo->FOK();
+  const QString classe = T(kClasseCriarEditarConfiguracao);
+  return Nutildialogo::AbrirDialogo<TnKivDPCriarEditarAgendaConfiguracao>(
+      classe, [&AConf](TnKivDPCriarEditarAgendaConfiguracao& ADialogo) { ADialogo.SetDados(&AConf); },
+      [](const TnKivDPCriarEditarAgendaConfiguracao& ADialogo) { return ADialogo.FOK(); },
+      {.Largura = 672, .Altura = 206, .NomeForm = TnKivUtilitarios::NomeFormTestComplete(classe, {})});
 }
 
 void TnKivAgendaTributariaViewModel::CriarAgendaConfiguracao(std::unique_ptr<TnKivAgendaConfiguracao> AConf) {

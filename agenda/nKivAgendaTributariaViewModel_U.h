@@ -1,9 +1,10 @@
 #pragma once
 // The view model of the "Agenda Tributária" window: turns its nineteen parameters into the agenda filter, runs the
 // occurrence and write-off queries and hands the rows to the window; decides who may move which occurrence and
-// opens the movement dialogs of the other subsystem by registered name; keeps the logged user's saved filters, the
-// traffic light and the calendar days. It reads and writes the window only through InKivAgendaTributariaView and
-// the grid view (parameters and columns), so it runs without widgets.
+// opens the movement dialogs of the other subsystem by registered name, through the framework's opener
+// (Nutildialogo::AbrirDialogo); keeps the logged user's saved filters, the traffic light and the calendar days. It
+// reads and writes the window only through InKivAgendaTributariaView and the grid view (parameters and columns),
+// so it runs without widgets.
 #include "agenda/nKivAgendaConfiguracaoDAO_U.h"
 #include "agenda/nKivCalendarioAgenda_U.h"
 #include "agenda/nKivFarolAgenda_U.h"
@@ -17,12 +18,9 @@
 class InKivAgendaTributariaView;
 class InKivViewGridPadrao;
 class TnClientDataSet;
-class TnDMPowerParam;
 class TnKivMovimentacaoOcorrenciaDados;
 
 namespace NkivAgendaTributaria {
-inline constexpr const char* kClasseMovimentarOcorrencia = "TnKivDPMovimentarOcorrencia";
-inline constexpr const char* kClasseMovimentarOcorrenciasLote = "TnKivDPMovimentarOcorrenciasLote";
 inline constexpr const char* kClasseAtividadeEsporadica = "TnKivDPAdicionarAtividadeEsporadica";
 inline constexpr const char* kClasseAtividadeVexta = "TnKivDPAdicionarAtividadeVexta";
 inline constexpr const char* kClasseCriarEditarConfiguracao = "TnKivDPCriarEditarAgendaConfiguracao";
@@ -34,12 +32,6 @@ inline constexpr const char* kMsgRemovida = "Não é possível alterar esta ocor
 inline constexpr const char* kMsgTelaIndisponivel = "A tela \"%1\" ainda não está disponível neste sistema.";
 // Ids per permission query.
 inline constexpr int kLotePermissao = 100;
-
-// Shows a dialog made by name modally, at that size (0: its own). The program's default makes its form and runs
-// it; tests put in their own and answer for the user.
-using TnExibirDialogo = std::function<void(TnDMPowerParam& ADialogo, int ALargura, int AAltura)>;
-void DefinirExibicaoDialogos(TnExibirDialogo AExibir);  // empty: back to the default
-void ExibirDialogo(TnDMPowerParam& ADialogo, int ALargura, int AAltura);
 }  // namespace NkivAgendaTributaria
 
 class TnKivAgendaTributariaViewModel : public TnKivViewModelPadrao {

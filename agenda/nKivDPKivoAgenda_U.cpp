@@ -2,7 +2,6 @@
 
 #include "agenda/nKivAgendaParametros_U.h"
 #include "agenda/nKivAgendaTributariaViewModel_U.h"
-#include "agenda/nKivFrmAgenda_U.h"
 #include "agenda/nKivGerenciadorConfiguracaoAgenda_U.h"
 #include "agenda/nKivGridView_U.h"
 #include "agenda/nKivUtilitariosAgenda_U.h"
@@ -212,11 +211,6 @@ void TnKivDPKivoAgenda::ConfigurarCxGrid() {
     return TnKivUtilitariosAgenda::GetCorStatus(FDataSet->ValorLinha(ABookmark, status).toString());
   });
   g.EndUpdate();
-}
-
-void TnKivDPKivoAgenda::ConfigurarForm(TnFrmPowerParam& AForm) {
-  TnDMPowerParamcxGrid::ConfigurarForm(AForm);
-  NkivFrmAgenda::ConfigurarForm(*this, AForm);
 }
 
 qint64 TnKivDPKivoAgenda::IdDoBookmark(qint64 ABookmark) const {

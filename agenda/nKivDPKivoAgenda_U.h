@@ -6,8 +6,8 @@
 //
 // A grid parameter dialog registered by class name: the data module holds the parameters, the grid's dataset and
 // state and every decision (through its view model); the widgets (traffic-light frame, calendars, charts, menus)
-// are made only when a form is, in ConfigurarForm. The program's toolbar button, its menu entry and the notice
-// click open it.
+// are made only when a form is, by the agenda's widget part (agenda/ui/nKivFrmAgenda_U.h), which joins every form
+// of this class. The program's toolbar button, its menu entry and the notice click open it.
 #include "agenda/nKivAgendaTributariaView_U.h"
 #include "agenda/nKivPopupConfiguracoesAgenda_U.h"
 #include "app/nDMPowerParam_U.h"
@@ -110,7 +110,6 @@ protected:
   void AntesConfigurar() override;
   void DepoisConfigurar() override;
   void ConfigurarCxGrid() override;
-  void ConfigurarForm(TnFrmPowerParam& AForm) override;
   void npqPowerParamParamChange(TnParam& AParam) override;
 
 private:

@@ -8,8 +8,6 @@
 #include "model/nKivUtilitarios_U.h"
 
 #include <QColor>
-#include <QScreen>
-#include <QWidget>
 
 namespace {
 
@@ -279,15 +277,6 @@ std::unique_ptr<TnClientDataSet> TnKivUtilitariosAgenda::ConsultarAgendaRelatori
 }
 
 // ---- form chores ---------------------------------------------------------------------------------------------------
-
-void TnKivUtilitariosAgenda::CentralizarForm(QWidget* AForm) {
-  if (!AForm) return;
-  const QScreen* tela = AForm->screen();
-  if (!tela) return;
-  const QRect area = tela->geometry();
-  const QRect janela = AForm->frameGeometry();
-  AForm->move(area.x() + (area.width() - janela.width()) / 2, area.y() + (area.height() - janela.height()) / 2);
-}
 
 QString TnKivUtilitariosAgenda::GetOpcoesChecklistFuncionarios() {
   std::unique_ptr<TnClientDataSet> usuarios = FuncionarioDAO().GetFuncionarios(false);

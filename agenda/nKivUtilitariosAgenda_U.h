@@ -11,7 +11,6 @@
 #include <memory>
 
 class QColor;
-class QWidget;
 class TnClientDataSet;
 class TnMapperOcorrencias;
 
@@ -84,8 +83,7 @@ public:
   static std::unique_ptr<TnClientDataSet> ConsultarAgendaRelatorioPadrao(const TnKivLeitorParametro& AParametros);
 
   // ---- form chores -----------------------------------------------------------------------------------------------
-  // Centres the form on its screen (the primary screen when it has none yet).
-  static void CentralizarForm(QWidget* AForm);
+  // CentralizarForm works on a window: TnKivUtilitariosAgendaForm (agenda/ui).
   // The option lines of a users check list: "full name=code" per user, active or not, lines joined by CR LF.
   static QString GetOpcoesChecklistFuncionarios();
 };

@@ -1,11 +1,11 @@
 #pragma once
 // What the tax-calendar window knows of the two movement dialogs, which live in another subsystem and are opened by
-// registered class name only: hand them the occurrence (or the selected ids), show them modally, read afterwards
-// whether anything moved. Each dialog implements its interface; the two functions do the whole opening.
+// registered class name only, through the framework's opener (Nutildialogo::AbrirDialogo): the data handed over
+// before the form is made, the dialog shown modally, the flag read afterwards whether anything moved. Each dialog
+// implements its interface.
 #include <QList>
 #include <QtGlobal>
 
-class QWidget;
 class TnKivMovimentacaoOcorrenciaDados;
 
 // "Movimentar Ocorrência" (registered as "TnKivDPMovimentarOcorrencia").
@@ -27,11 +27,3 @@ public:
   virtual void SetDados(const QList<qint64>& AOcorrenciaIdList) = 0;
   virtual bool FOK() const = 0;
 };
-
-namespace NkivDialogosMovimentacao {
-// Creates the dialog by its registered name (a new instance), hands it the data, shows its form modally over AParent
-// and frees it when it closes. True when it moved something; false, showing nothing, while the class is not
-// registered.
-bool MovimentarOcorrencia(TnKivMovimentacaoOcorrenciaDados& ADados, QWidget* AParent = nullptr);
-bool MovimentarOcorrenciasLote(const QList<qint64>& AOcorrenciaIdList, QWidget* AParent = nullptr);
-}  // namespace NkivDialogosMovimentacao

@@ -2,11 +2,6 @@
 #include "model/nKivPkPb_U.h"
 
 #include "app/Nutilform_U.h"
-#include "app/nDMPowerParam_U.h"
-#include "app/nUtilitarios_U.h"
-#include "model/nKivUtilConsultas_U.h"
-#include "model/nKivUtilitarios_U.h"
-#include "ui/Nutilui_U.h"
 
 namespace NkivPkPb {
 
@@ -19,20 +14,3 @@ Nutilform::TnListaClasses& ClassesDaBiblioteca() {
 }  // namespace NkivPkPb
 
 extern "C" const char* nKivPkPbVersao() { return "0.1"; }
-
-extern "C" void nKivInicializarPacote() {
-  NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
-  // long jobs show the framework's progress frame while the library runs inside the program
-  TnKivUtilitarios::DefinirFabricaProgresso(Nutilui::FabricaProgresso());
-  // the link fields of every parameter dialog open their look-up classes, which this library registers
-  TnDMPowerParam::DefinirServicoLookUp(&TnKivUtilConsultas::ConsultarParametro);
-}
-
-extern "C" void nKivFinalizarPacote() {
-  // back to the null progress and to no look-up, as before the library came
-  TnDMPowerParam::DefinirServicoLookUp({});
-  TnKivUtilitarios::DefinirFabricaProgresso({});
-  NkivPkPb::ClassesDaBiblioteca().DesregistrarTodas();
-  // the singletons' code leaves with the library: free them now, not at the program's exit
-  Nutil::DestruirUtilitarios();
-}

@@ -12,17 +12,13 @@
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
 #include "model/nKivModels_U.h"
-#include "ui/Nutilui_U.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QFileInfo>
-#include <QKeySequence>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QWidget>
 
 namespace {
 
@@ -638,20 +634,6 @@ void TnKivUtilitarios::PrepararParaTestComplete(const TnComponente& ADM, QObject
 }
 
 // ---- forms and data modules --------------------------------------------------------------------------------------
-
-QAction* TnKivUtilitarios::ConfigurarAtalho(QWidget* AForm, const QString& ANome, const QString& AShortCut,
-                                            const std::function<void()>& AProc) {
-  if (!AForm) throw Exception(QStringLiteral("Formulário não informado para o atalho %1.").arg(ANome));
-  // An action on the form itself: its shortcut works while the form is active, and nothing is drawn.
-  auto* acao = new QAction(ANome, AForm);
-  acao->setObjectName(AForm->objectName() + u'_' + ANome);
-  acao->setShortcut(QKeySequence::fromString(AShortCut, QKeySequence::PortableText));
-  acao->setShortcutContext(Qt::WindowShortcut);
-  // Run from a Qt signal: a failure becomes an error message, never an exception through the event loop.
-  QObject::connect(acao, &QAction::triggered, acao, [AProc] { Nutilui::ExecutarProtegido(AProc); });
-  AForm->addAction(acao);
-  return acao;
-}
 
 namespace {
 // Holds the procedure of an event handler for as long as its owner lives.

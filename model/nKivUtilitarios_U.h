@@ -19,7 +19,6 @@
 #include <vector>
 
 class InProgresso;
-class QAction;
 class QObject;
 class QWidget;
 class TnClientDataSet;
@@ -174,10 +173,7 @@ public:
   static void PrepararParaTestComplete(const TnComponente& ADM, QObject* AForm, const QString& ASufixo);
 
   // ---- forms and data modules ------------------------------------------------------------------------------------
-  // A shortcut on the form that runs AProc, with no visible control: an action named form name + "_" + ANome. A
-  // failure of AProc is shown as an error message.
-  static QAction* ConfigurarAtalho(QWidget* AForm, const QString& ANome, const QString& AShortCut,
-                                   const std::function<void()>& AProc);
+  // ConfigurarAtalho works on a window: TnKivUtilitariosForm (model/ui).
   // An event handler that runs AProc; what it captured lives as long as AOwner (later calls do nothing).
   static TnNotifyEvent ProcToNotifyEvent(QObject* AOwner, std::function<void()> AProc);
   // Raises "Por favor, salve o registro principal antes de continuar" while the master dataset is inserting.

@@ -1,6 +1,5 @@
 #include "occurrences/nKivDPMovimentarOcorrencia_U.h"
 
-#include "agenda/nKivUtilitariosAgenda_U.h"
 #include "agenda/nKivUtilitariosMovimentacaoAtividades_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nGerenteGrid_U.h"
@@ -10,17 +9,10 @@
 #include "model/nKivMappers_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
-#include "occurrences/nKivFrmMovimentacaoHistoricos_U.h"
-#include "occurrences/nKivFrmMovimentarOcorrenciaHeader_U.h"
 #include "occurrences/nKivMovimentacaoHistoricos_U.h"
 #include "occurrences/nKivMovimentarOcorrenciaHeader_U.h"
-#include "ui/nFrmPowerParam_U.h"
-#include "ui/nVisaoGrid_U.h"
 
-#include <QBoxLayout>
 #include <QColor>
-#include <QSplitter>
-#include <QTabWidget>
 
 using namespace NkivMovimentarOcorrencia;
 
@@ -182,37 +174,6 @@ void TnKivDPMovimentarOcorrencia::DepoisConfigurar() {
                     });
   if (!FCdsArquivos->IsEmpty()) FCdsArquivos->First();
   AtualizarBotoesArquivos();
-}
-
-void TnKivDPMovimentarOcorrencia::ConfigurarForm(TnFrmPowerParam& AForm) {
-  TnDMPowerParamTab::ConfigurarForm(AForm);
-  TnKivUtilitarios::PrepararParaTestComplete(*this, &AForm, {});
-  AForm.resize(800, 800);
-  TnKivUtilitariosAgenda::CentralizarForm(&AForm);
-
-  // The header above the tabs, a grey splitter between them.
-  if (FCabecalho) {
-    if (auto* principal = qobject_cast<QBoxLayout*>(AForm.layout()); principal && AForm.Abas()) {
-      const int posicao = principal->indexOf(AForm.Abas());
-      auto* divisor = new QSplitter(Qt::Vertical);
-      divisor->setObjectName(QStringLiteral("SplitterHeader"));
-      divisor->setChildrenCollapsible(false);
-      divisor->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: #a0a0a0; }"));
-      divisor->setHandleWidth(4);
-      auto* cabecalho = new TnKivFrmMovimentarOcorrenciaHeader(*FCabecalho);
-      divisor->addWidget(cabecalho->GetPanelPrincipal());
-      divisor->addWidget(AForm.Abas());  // taken out of the form's layout
-      divisor->setStretchFactor(1, 1);
-      principal->insertWidget(posicao, divisor, 1);
-    }
-  }
-  if (QWidget* historico = AForm.PaginaTab(Tabs().indexOf(N(TabHistorico))); historico && historico->layout())
-    historico->layout()->addWidget(new TnKivFrmMovimentacaoHistoricos(*FHistoricos));
-  if (QWidget* baixas = AForm.PaginaTab(Tabs().indexOf(N(TabBaixasAutomaticas))); baixas && baixas->layout()) {
-    auto* grade = new TnVisaoGrid(*FGradePesquisas);
-    grade->setObjectName(QStringLiteral("GridPesquisas"));
-    baixas->layout()->addWidget(grade);
-  }
 }
 
 void TnKivDPMovimentarOcorrencia::npqPowerParamParamChange(TnParam& AParam) {

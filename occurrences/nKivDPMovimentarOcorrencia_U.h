@@ -9,9 +9,11 @@
 // (Historicos), the document searches (cdsPesquisas) and the four attachment buttons with their states. Every
 // decision is its view model's (TnKivMovimentarOcorrenciaViewModel); the window draws and forwards.
 //
-// The tax-calendar window opens it by the registered name "TnKivDPMovimentarOcorrencia", hands it the movement data
-// with SetDados before the set-up, shows it modally and reads FOk afterwards. Opened from its menu it has no
-// occurrence: it shows nothing and moves nothing.
+// The tax-calendar window opens it through the framework's opener by the registered name
+// "TnKivDPMovimentarOcorrencia" (InKivDPMovimentarOcorrencia): the movement data with SetDados before the set-up, a
+// modal show, FOk read afterwards. Opened from its menu it has no occurrence: it shows nothing and moves nothing. Its
+// window (the header above the tabs, the history and the document-search panels) is the widget part's
+// (occurrences/ui/nKivFrmMovimentarOcorrencia_U.h).
 #include "model/nKivDialogosMovimentacao_U.h"
 #include "model/nKivViewPadrao_U.h"
 #include "occurrences/nKivMovimentarOcorrenciaViewModel_U.h"
@@ -122,8 +124,6 @@ public:
 protected:
   void DepoisConfigurar() override;
   void npqPowerParamParamChange(TnParam& AParam) override;
-  // The window: 800 x 800 and centred, the header above the tabs, the history and the document-search grids.
-  void ConfigurarForm(TnFrmPowerParam& AForm) override;
 
 private:
   TnKivMovimentarOcorrenciaHeader& Header();

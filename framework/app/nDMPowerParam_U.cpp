@@ -441,6 +441,33 @@ void InFormsPowerParam::Definir(std::shared_ptr<InFormsPowerParam> AForms) { For
 
 InFormsPowerParam* InFormsPowerParam::Instalado() { return FormsInstalados().get(); }
 
+namespace {
+QHash<QString, TnConfiguracaoFormClasse::TnConfigurar>& ConfiguracoesForm() {
+  static QHash<QString, TnConfiguracaoFormClasse::TnConfigurar> c;  // upper-cased class name
+  return c;
+}
+}  // namespace
+
+TnConfiguracaoFormClasse::TnConfiguracaoFormClasse(const QString& AClasse, TnConfigurar AConfigurar)
+    : FChave(AClasse.trimmed().toUpper()) {
+  if (FChave.isEmpty() || !AConfigurar)
+    throw Exception(QStringLiteral("Configuração de formulário sem classe ou sem conteúdo."));
+  if (ConfiguracoesForm().contains(FChave))
+    throw Exception(QStringLiteral("A classe '%1' já tem a configuração do formulário.").arg(AClasse));
+  ConfiguracoesForm().insert(FChave, std::move(AConfigurar));
+}
+
+TnConfiguracaoFormClasse::~TnConfiguracaoFormClasse() { ConfiguracoesForm().remove(FChave); }
+
+TnConfiguracaoFormClasse::TnConfigurar TnConfiguracaoFormClasse::Da(const QString& AClasse) {
+  if (AClasse.isEmpty()) return {};
+  return ConfiguracoesForm().value(AClasse.trimmed().toUpper());
+}
+
+void TnConfiguracaoFormClasse::ErroTipo(const QString& AClasse) {
+  throw Exception(QStringLiteral("A classe '%1' não é do tipo que o seu formulário espera.").arg(AClasse));
+}
+
 TnDMPowerParam::TnDMPowerParam() : FForm(std::make_unique<TnFormRef>()) {}
 
 TnDMPowerParam::~TnDMPowerParam() { DestruirForm(); }
@@ -513,6 +540,8 @@ TnFrmPowerParam* TnDMPowerParam::CriarForm(QWidget* AParent) {
   FForm->Form = forms->Criar(*this, AParent);  // owned by FForm (and by AParent, when given)
   FForm->Objeto = forms->Objeto(*FForm->Form);
   ConfigurarForm(*FForm->Form);
+  if (const TnConfiguracaoFormClasse::TnConfigurar daClasse = TnConfiguracaoFormClasse::Da(ClassName()))
+    daClasse(*this, *FForm->Form);
   return FForm->Form;
 }
 

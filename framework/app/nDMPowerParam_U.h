@@ -431,6 +431,36 @@ public:
   static InFormsPowerParam* Instalado();
 };
 
+// What a module's widget part adds to the forms of one registered class (the contents of the dialog's own tab pages,
+// panels beside the parameters, custom painting): it runs after the data module's ConfigurarForm, for each form
+// made. The widget part keeps one of these for as long as its library is loaded, so that the data module never
+// includes a widget. Matched by the instance's registered class name (ClassName), without regard to case: an
+// instance that the registry did not make gets none.
+class TnConfiguracaoFormClasse {
+public:
+  using TnConfigurar = std::function<void(TnDMPowerParam& ADM, TnFrmPowerParam& AForm)>;
+  // A class that has one already raises "A classe '%1' já tem a configuração do formulário.".
+  TnConfiguracaoFormClasse(const QString& AClasse, TnConfigurar AConfigurar);
+  // Taken as the class's own type; an instance of that name and of another type raises when its form is made.
+  template <class T>
+  TnConfiguracaoFormClasse(const QString& AClasse, void (*AConfigurar)(T& ADM, TnFrmPowerParam& AForm))
+      : TnConfiguracaoFormClasse(AClasse, [AConfigurar, AClasse](TnDMPowerParam& ADM, TnFrmPowerParam& AForm) {
+          auto* dm = dynamic_cast<T*>(&ADM);
+          if (!dm) ErroTipo(AClasse);
+          AConfigurar(*dm, AForm);
+        }) {}
+  ~TnConfiguracaoFormClasse();
+  TnConfiguracaoFormClasse(const TnConfiguracaoFormClasse&) = delete;
+  TnConfiguracaoFormClasse& operator=(const TnConfiguracaoFormClasse&) = delete;
+
+  // The configuration of that class; an empty function when it has none.
+  static TnConfigurar Da(const QString& AClasse);
+
+private:
+  [[noreturn]] static void ErroTipo(const QString& AClasse);
+  QString FChave;
+};
+
 // With tab pages: the parameters on the first tab ("Parâmetros"), the dialog's own pages after it.
 class TnDMPowerParamTab : public TnDMPowerParam {
 public:

@@ -9,6 +9,7 @@
 #include "agenda/nKivDPKivoAgenda_U.h"
 #include "agenda/nKivGerenciadorConfiguracaoAgenda_U.h"
 #include "app/Ndialogs_U.h"
+#include "app/Nutildialogo_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nGerenteGrid_U.h"
@@ -37,12 +38,15 @@ struct TnRegistroDialogos {
   QList<qint64> IdsLote;
   qint64 IdIndividual = 0;
   QStringList Abertos;
+  QList<TnOpcoesDialogo> Opcoes;
   bool Mover = false;
+  int Destruidos = 0;
 };
 TnRegistroDialogos gDialogos;
 
 class TnDialogoIndividualTeste : public TnDMPowerParam, public InKivDPMovimentarOcorrencia {
 public:
+  ~TnDialogoIndividualTeste() override { ++gDialogos.Destruidos; }
   void SetDados(TnKivMovimentacaoOcorrenciaDados* ADados) override { FDados = ADados; }
   bool FOk() const override { return gDialogos.Mover; }
   TnKivMovimentacaoOcorrenciaDados* FDados = nullptr;
@@ -60,20 +64,21 @@ struct TnAgendaTeste {
       Nutilform::DefinirClasse<TnDialogoLoteTeste>(QStringLiteral("TnKivDPMovimentarOcorrenciasLote")),
   }};
   Ndialogs::TnDialogosRoteirizadosEscopo Dialogos;
+  // the framework's opener shows the dialogs here: they record what they received
+  Nutildialogo::TnExibicaoModalEscopo Exibicao{[](TnDataModule& ADialogo, const TnOpcoesDialogo& AOpcoes) {
+    gDialogos.Abertos << ADialogo.ClassName();
+    gDialogos.Opcoes << AOpcoes;
+    if (auto* d = dynamic_cast<TnDialogoIndividualTeste*>(&ADialogo))
+      gDialogos.IdIndividual = d->FDados->CdsOcorrencia->FieldByName(QStringLiteral("Id")).AsLargeInt();
+  }};
   TnKivDPKivoAgenda DP;
 
   TnAgendaTeste() {
     gDialogos = {};
-    NkivAgendaTributaria::DefinirExibicaoDialogos([](TnDMPowerParam& ADialogo, int, int) {
-      gDialogos.Abertos << ADialogo.Caption();
-      if (auto* d = dynamic_cast<TnDialogoIndividualTeste*>(&ADialogo))
-        gDialogos.IdIndividual = d->FDados->CdsOcorrencia->FieldByName(QStringLiteral("Id")).AsLargeInt();
-    });
     DP.Configurar();
     P(pDataInicial).SetAsDate(D(3, 1));
     P(pDataFinal).SetAsDate(D(3, 31));
   }
-  ~TnAgendaTeste() { NkivAgendaTributaria::DefinirExibicaoDialogos({}); }
   TnParam& P(const char* ANome) { return DP.Param(N(ANome)); }
   TnKivAgendaTributariaViewModel& VM() { return *DP.ViewModel(); }
   QList<qint64> Ids() {
@@ -336,6 +341,10 @@ TEST_P(KivAgendaTributariaBanco, MovimentacaoPelosDialogosRegistrados) {
   t.Marcar({3, 2, 1});
   t.VM().MovimentarOcorrencias();
   EXPECT_EQ(gDialogos.IdsLote, (QList<qint64>{1, 2}));
+  ASSERT_EQ(gDialogos.Abertos, QStringList{"TnKivDPMovimentarOcorrenciasLote"});
+  EXPECT_EQ(gDialogos.Opcoes[0].Largura, 640);
+  EXPECT_EQ(gDialogos.Opcoes[0].Altura, 380);
+  EXPECT_EQ(gDialogos.Opcoes[0].NomeForm, "frmnKivDPMovimentarOcorrenciasLote_modal");
 
   // only others' occurrences ticked: the alert, no dialog
   gDialogos = {};
@@ -356,6 +365,9 @@ TEST_P(KivAgendaTributariaBanco, MovimentacaoPelosDialogosRegistrados) {
   gDialogos.Mover = true;
   t.VM().NotifDblClickGrid();
   EXPECT_EQ(gDialogos.IdIndividual, 12);
+  EXPECT_EQ(gDialogos.Abertos.last(), "TnKivDPMovimentarOcorrencia");
+  EXPECT_EQ(gDialogos.Opcoes.last().Largura, 0);  // the dialog sizes itself
+  EXPECT_EQ(gDialogos.Destruidos, 1);              // and is gone
   EXPECT_EQ(t.DP.GetOcorrenciaAtual(), 12);  // refreshed and back on the row
 
   // a deleted occurrence: the message, no dialog
@@ -364,6 +376,33 @@ TEST_P(KivAgendaTributariaBanco, MovimentacaoPelosDialogosRegistrados) {
   t.VM().MovimentarOcorrenciaIndividual(2);
   EXPECT_TRUE(gDialogos.Abertos.isEmpty());
   EXPECT_TRUE(t.Dialogos->Mensagens().contains("Não é possível alterar esta ocorrência pois ela já foi removida."));
+}
+
+// The sporadic-activity and help-desk buttons open their dialogs by name once a library registers them: three
+// quarters of the main window wide, 550 high, named for test automation. Until then the button only says so.
+TEST_P(KivAgendaTributariaBanco, DialogosDeAtividadePeloNome) {
+  TnUsuarioLogadoEscopo usuario(Usuario(2));
+  TnAgendaTeste t;
+  t.VM().AddAtivEsporadica();
+  EXPECT_TRUE(gDialogos.Abertos.isEmpty());
+  EXPECT_EQ(t.Dialogos->Mensagens().value(0),
+            "A tela \"TnKivDPAdicionarAtividadeEsporadica\" ainda não está disponível neste sistema.");
+
+  Nutilform::TnRegistroClassesEscopo registro({
+      Nutilform::DefinirClasse<TnDMPowerParam>(QStringLiteral("TnKivDPAdicionarAtividadeEsporadica")),
+      Nutilform::DefinirClasse<TnDMPowerParam>(QStringLiteral("TnKivDPAdicionarAtividadeVexta")),
+  });
+  t.VM().AddAtivEsporadica();
+  t.VM().AddAtivVexta();
+  ASSERT_EQ(gDialogos.Abertos,
+            (QStringList{"TnKivDPAdicionarAtividadeEsporadica", "TnKivDPAdicionarAtividadeVexta"}));
+  for (const TnOpcoesDialogo& o : gDialogos.Opcoes) {
+    EXPECT_EQ(o.Altura, 550);
+    EXPECT_DOUBLE_EQ(o.FracaoLarguraPrincipal, 0.75);
+  }
+  EXPECT_EQ(gDialogos.Opcoes[0].NomeForm, "frmnKivDPAdicionarAtividadeEsporadica_modal");
+  EXPECT_EQ(gDialogos.Opcoes[1].NomeForm, "frmnKivDPAdicionarAtividadeVexta_modal");
+  EXPECT_EQ(t.Dialogos->Mensagens().size(), 1);
 }
 
 // Ticking all through the header checks it; unticking one row clears it; ticking them back one by one does not.
@@ -400,11 +439,14 @@ TEST_P(KivAgendaTributariaBanco, FiltrosSalvosPeloMenu) {
   TnAgendaTeste t;
   Nutilform::TnRegistroClassesEscopo registro({Nutilform::DefinirClasse<TnKivDPCriarEditarAgendaConfiguracao>(
       QStringLiteral("TnKivDPCriarEditarAgendaConfiguracao"))});
-  NkivAgendaTributaria::DefinirExibicaoDialogos([](TnDMPowerParam& ADialogo, int, int) {
-    ADialogo.Configurar();
-    ADialogo.Param(QStringLiteral("pDescricao")).SetAsString("Atrasadas");
-    ADialogo.Param(QStringLiteral("pPasta")).SetAsString("Fiscal");
-    ADialogo.Executar();
+  TnOpcoesDialogo opcoes;
+  Nutildialogo::TnExibicaoModalEscopo exibicao([&opcoes](TnDataModule& ADM, const TnOpcoesDialogo& AOpcoes) {
+    opcoes = AOpcoes;
+    auto& dialogo = dynamic_cast<TnDMPowerParam&>(ADM);
+    dialogo.Configurar();
+    dialogo.Param(QStringLiteral("pDescricao")).SetAsString("Atrasadas");
+    dialogo.Param(QStringLiteral("pPasta")).SetAsString("Fiscal");
+    dialogo.Executar();
   });
   const auto item = [&t](const QStringList& ACaminho) -> TnKivItemMenuConfiguracao {
     const std::vector<TnKivItemMenuConfiguracao>* itens = &t.DP.MenuConfiguracoes();
@@ -423,6 +465,9 @@ TEST_P(KivAgendaTributariaBanco, FiltrosSalvosPeloMenu) {
   g.SetAgrupamento({QStringLiteral("STATUS"), QStringLiteral("FLUXO")});
   EXPECT_FALSE(item({"Salvar Filtro Selecionado..."}).Habilitado);
   t.DP.ExecutarItemMenu(item({"Criar Filtro Novo..."}));
+  EXPECT_EQ(opcoes.Largura, 672);
+  EXPECT_EQ(opcoes.Altura, 206);
+  EXPECT_EQ(opcoes.NomeForm, "frmnKivDPCriarEditarAgendaConfiguracao_modal");
   EXPECT_EQ(Nfixtures::Numero("select count(*) from KIVOAGENDACONFIGURACAO where DESCRICAO = 'Atrasadas' and "
                               "PASTA = 'Fiscal' and FUNCIONARIOID = 2"),
             1);

@@ -1,11 +1,11 @@
 // The agenda utilities' form chores, which need a screen.
-#include "agenda/nKivUtilitariosAgenda_U.h"
+#include "agenda/ui/nKivUtilitariosAgendaForm_U.h"
 
 #include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
 
-using U = TnKivUtilitariosAgenda;
+using U = TnKivUtilitariosAgendaForm;
 
 TEST(KivTextosAgenda, CentralizarForm) {
   QWidget w;

@@ -6,6 +6,7 @@
 #include "catalogue/nKivAcoesMenu_U.h"
 #include "core/Nutil_U.h"
 #include "model/nKivPkPb_U.h"
+#include "model/ui/nKivPkPbPacote_U.h"
 #include "nTesteBanco.h"
 
 #include <QFile>

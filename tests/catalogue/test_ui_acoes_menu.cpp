@@ -1,5 +1,5 @@
 // The library's load lets long jobs show the framework's progress frame over their window; unloading takes it back.
-#include "model/nKivPkPb_U.h"
+#include "model/ui/nKivPkPbPacote_U.h"
 #include "model/nKivUtilitarios_U.h"
 #include "nTesteBanco.h"
 #include "ui/nFraProgresso_U.h"

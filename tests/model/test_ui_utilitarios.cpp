@@ -6,6 +6,7 @@
 #include "app/nProgresso_U.h"
 #include "core/nException_U.h"
 #include "model/nKivUtilitarios_U.h"
+#include "model/ui/nKivUtilitariosForm_U.h"
 #include "nTesteBanco.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 namespace {
 
 using U = TnKivUtilitarios;
+using F = TnKivUtilitariosForm;
 
 void Gravar(const QString& ACaminho, const QByteArray& AConteudo) {
   QFile f(ACaminho);
@@ -95,7 +97,7 @@ TEST(KivUtilitarios, AtalhoInvisivelEEventoDoDono) {
   auto form = std::make_unique<QWidget>();
   form->setObjectName(QStringLiteral("frmConfig"));
   int chamadas = 0;
-  QAction* a = U::ConfigurarAtalho(form.get(), QStringLiteral("InverterSelecaoEmpresa"), QStringLiteral("Ctrl+Shift+E"),
+  QAction* a = F::ConfigurarAtalho(form.get(), QStringLiteral("InverterSelecaoEmpresa"), QStringLiteral("Ctrl+Shift+E"),
                                    [&] { ++chamadas; });
   EXPECT_EQ(a->objectName(), QStringLiteral("frmConfig_InverterSelecaoEmpresa"));
   EXPECT_EQ(a->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
@@ -131,7 +133,7 @@ TEST(KivUtilitariosAtalho, FalhaDoAtalhoViraMensagemENaoAtravessaOLacoDeEventos)
     QWidget form;
     form.setObjectName(QStringLiteral("frmConfig"));
     int chamadas = 0;
-    QAction* a = U::ConfigurarAtalho(&form, QStringLiteral("Inverter"), QStringLiteral("Ctrl+Shift+E"), [&] {
+    QAction* a = F::ConfigurarAtalho(&form, QStringLiteral("Inverter"), QStringLiteral("Ctrl+Shift+E"), [&] {
       ++chamadas;
       caso.Lancar();
     });

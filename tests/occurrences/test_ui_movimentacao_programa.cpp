@@ -2,6 +2,7 @@
 // shown modally, as the tax-calendar window opens them, and from their menus; filled and confirmed with QTest; the
 // database read afterwards. The README's pictures of both windows are taken here too, on request.
 #include "app/Ndialogs_U.h"
+#include "app/Nutildialogo_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "app/nUtilitarios_U.h"
@@ -103,9 +104,9 @@ qint64 Historicos(qint64 AId) {
   return Numero(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS where ATIVIDADEOCORRENCIAID=%1").arg(AId));
 }
 
-// Opens "Movimentar Ocorrência" the way the tax-calendar window does (its movement data, the class by name, SetDados,
-// a modal show); ANaJanela runs inside the dialog's modal loop. Whatever ANaJanela leaves open is closed. The
-// dialog's answer: whether it moved the occurrence.
+// Opens "Movimentar Ocorrência" through the framework's opener, as the tax-calendar window does (its movement data,
+// the class by name, SetDados, a modal show, FOk); ANaJanela runs inside the dialog's modal loop. Whatever ANaJanela
+// leaves open is closed. The dialog's answer: whether it moved the occurrence.
 bool AbrirMovimentar(TnShellTeste& AShell, qint64 AId, const std::function<void(QWidget*)>& ANaJanela) {
   std::unique_ptr<TnKivMovimentacaoOcorrenciaDados> dados = OcorrenciasDAO().GetMovimentacaoOcorrenciaDados(AId);
   bool abriu = false;
@@ -115,7 +116,9 @@ bool AbrirMovimentar(TnShellTeste& AShell, qint64 AId, const std::function<void(
     ANaJanela(AJanela);
     if (janela && janela->isVisible()) TnShellTeste::Fechar(janela);
   });
-  const bool moveu = NkivDialogosMovimentacao::MovimentarOcorrencia(*dados, &AShell.Janela());
+  const bool moveu = Nutildialogo::AbrirDialogo<InKivDPMovimentarOcorrencia>(
+      [&dados](InKivDPMovimentarOcorrencia& ADialogo) { ADialogo.SetDados(dados.get()); },
+      [](const InKivDPMovimentarOcorrencia& ADialogo) { return ADialogo.FOk(); });
   EXPECT_TRUE(abriu);
   return moveu;
 }
@@ -128,7 +131,9 @@ bool AbrirLote(TnShellTeste& AShell, const QList<qint64>& AIds, const std::funct
     ANaJanela(AJanela);
     if (janela && janela->isVisible()) TnShellTeste::Fechar(janela);
   });
-  const bool moveu = NkivDialogosMovimentacao::MovimentarOcorrenciasLote(AIds, &AShell.Janela());
+  const bool moveu = Nutildialogo::AbrirDialogo<InKivDPMovimentarOcorrenciasLote>(
+      [&AIds](InKivDPMovimentarOcorrenciasLote& ADialogo) { ADialogo.SetDados(AIds); },
+      [](const InKivDPMovimentarOcorrenciasLote& ADialogo) { return ADialogo.FOK(); });
   EXPECT_TRUE(abriu);
   return moveu;
 }

@@ -2,6 +2,8 @@
 // The widgets of the agenda window, made only when its form is: the traffic-light frame beside the parameters, the
 // calendars of the two date editors, the two charts beside the grid, the "Filtros" pop-up menu, the document buttons
 // and the hiding of the filter panel. The data module decides everything; these only show it and pass clicks on.
+// ConfigurarForm joins every form of the class "TnKivDPKivoAgenda" (TnConfiguracaoFormClasse): the data module never
+// includes this.
 #include <QString>
 #include <QWidget>
 

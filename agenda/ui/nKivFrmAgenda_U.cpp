@@ -1,10 +1,11 @@
-#include "agenda/nKivFrmAgenda_U.h"
+#include "agenda/ui/nKivFrmAgenda_U.h"
 
 #include "agenda/nKivAgendaParametros_U.h"
 #include "agenda/nKivAgendaTributariaViewModel_U.h"
-#include "agenda/nKivCalendarioDias_U.h"
 #include "agenda/nKivDPKivoAgenda_U.h"
-#include "agenda/nKivFrmFarol_U.h"
+#include "agenda/ui/nKivCalendarioDias_U.h"
+#include "agenda/ui/nKivFrmFarol_U.h"
+#include "app/nDMPowerParam_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
@@ -67,6 +68,9 @@ void AdicionarItens(TnKivDPKivoAgenda& ADM, QMenu& AMenu, const std::vector<TnKi
     QObject::connect(a, &QAction::triggered, &AMenu, [&ADM, copia] { Proteger([&ADM, copia] { ADM.ExecutarItemMenu(copia); }); });
   }
 }
+
+// The agenda window's widgets join every form of the class the program makes by name.
+const TnConfiguracaoFormClasse gFormAgenda(QStringLiteral("TnKivDPKivoAgenda"), &NkivFrmAgenda::ConfigurarForm);
 
 }  // namespace
 

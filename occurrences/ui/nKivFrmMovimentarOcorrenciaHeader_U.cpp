@@ -1,4 +1,4 @@
-#include "occurrences/nKivFrmMovimentarOcorrenciaHeader_U.h"
+#include "occurrences/ui/nKivFrmMovimentarOcorrenciaHeader_U.h"
 
 #include "occurrences/nKivMovimentarOcorrenciaHeader_U.h"
 

@@ -1,4 +1,4 @@
-#include "occurrences/nKivFrmMovimentacaoHistoricos_U.h"
+#include "occurrences/ui/nKivFrmMovimentacaoHistoricos_U.h"
 
 #include "occurrences/nKivMovimentacaoHistoricos_U.h"
 #include "ui/nVisaoGrid_U.h"

@@ -1,4 +1,4 @@
-#include "agenda/nKivFrmFarol_U.h"
+#include "agenda/ui/nKivFrmFarol_U.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

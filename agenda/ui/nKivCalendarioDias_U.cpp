@@ -1,4 +1,4 @@
-#include "agenda/nKivCalendarioDias_U.h"
+#include "agenda/ui/nKivCalendarioDias_U.h"
 
 #include "core/nException_U.h"
 #include "app/Ndialogs_U.h"

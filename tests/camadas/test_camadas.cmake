@@ -1,0 +1,131 @@
+# The check of the layers, as CTest runs it (tests/CMakeLists.txt):
+#   cmake -DCASO=inclusoes|build -DFONTES=<source root> -DPASTA=<scratch folder> [-DGERADOR=<generator>]
+#         [-DCOMPILADOR=<C++ compiler>] [-DQt6_DIR=<dir>] -P test_camadas.cmake
+# "inclusoes": the checker over a table of includes, in a data part and in a ui part.
+# "build": a small project whose data folder is built with kiv_modulo; a widget header or a "../" include in its unit
+# fails the build, naming the file, and taking it out builds again.
+cmake_minimum_required(VERSION 3.25)
+
+set(falhas "")
+macro(falhar texto)
+  list(APPEND falhas "${texto}")
+endmacro()
+
+file(REMOVE_RECURSE "${PASTA}")
+file(MAKE_DIRECTORY "${PASTA}")
+
+if(CASO STREQUAL "inclusoes")
+  # the widget headers, as the build lists them
+  file(WRITE "${PASTA}/proibidos.txt" "QWidget\nQDialog\nqwidget.h\nQChartView\n")
+  # include line | in a ui part? | refused?
+  set(casos
+      "#include <QtWidgets/QWidget>|0|1"
+      "#include <QtWidgets>|0|1"
+      "#include <QDialog>|0|1"
+      "#  include <qwidget.h>|0|1"
+      "#include <QtCharts/QChart>|0|1"
+      "#include \"../model/nKivModels_U.h\"|0|1"
+      "#include \"agenda/../model/nKivModels_U.h\"|0|1"
+      "#include \"ui/nFrmPowerParam_U.h\"|0|1"
+      "#include \"agenda/ui/nKivFrmAgenda_U.h\"|0|1"
+      "#include <QAction>|0|0"
+      "#include <QtGui/QColor>|0|0"
+      "#include \"model/nKivModels_U.h\"|0|0"
+      "#include \"app/nDMPowerParam_U.h\"|0|0"
+      "#include \"agenda/nKivGuia_U.h\"|0|0"
+      "#include <QWidget>|1|0"
+      "#include \"ui/nFrmPowerParam_U.h\"|1|0"
+      "#include \"../model/nKivModels_U.h\"|1|1")
+  set(n 0)
+  foreach(caso IN LISTS casos)
+    string(REPLACE "|" ";" partes "${caso}")
+    list(GET partes 0 linha)
+    list(GET partes 1 ui)
+    list(GET partes 2 recusa)
+    math(EXPR n "${n} + 1")
+    set(arquivo "${PASTA}/pasta/unidade${n}_U.cpp")
+    file(WRITE "${arquivo}" "// unit ${n}\n${linha}\n\nint f${n}() { return ${n}; }\n")
+    file(WRITE "${PASTA}/lista${n}.txt" "${arquivo}\n")
+    execute_process(
+      COMMAND ${CMAKE_COMMAND} -DLISTA=${PASTA}/lista${n}.txt -DPROIBIDOS=${PASTA}/proibidos.txt -DRAIZ=${PASTA}
+              -DUI=${ui} -P ${FONTES}/cmake/KivVerificarInclusoes.cmake
+      RESULT_VARIABLE rc OUTPUT_VARIABLE saida ERROR_VARIABLE saida)
+    if(recusa)
+      if(rc EQUAL 0)
+        falhar("accepted, should refuse (ui=${ui}): ${linha}")
+      elseif(NOT saida MATCHES "pasta/unidade${n}_U.cpp")
+        falhar("refused without naming the file (ui=${ui}): ${linha}\n${saida}")
+      endif()
+    elseif(NOT rc EQUAL 0)
+      falhar("refused, should accept (ui=${ui}): ${linha}\n${saida}")
+    endif()
+  endforeach()
+
+elseif(CASO STREQUAL "build")
+  set(projeto "${PASTA}/projeto")
+  file(MAKE_DIRECTORY "${projeto}/dados")
+  file(WRITE "${projeto}/CMakeLists.txt" "
+cmake_minimum_required(VERSION 3.25)
+project(camadas LANGUAGES CXX)
+set(CMAKE_CXX_STANDARD 20)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+include(${FONTES}/cmake/KivCamadas.cmake)
+# the framework's part without widgets, as the module's folders see it
+add_library(nLumoBase INTERFACE)
+target_link_libraries(nLumoBase INTERFACE Qt6::Core Qt6::Gui)
+kiv_modulo(camadas_dados dados)
+")
+  set(limpo "#include \"dados/nUnidade_U.h\"\n#include <QString>\n\nint Unidade() { return QString(\"ok\").size(); }\n")
+  file(WRITE "${projeto}/dados/nUnidade_U.h" "#pragma once\nint Unidade();\n")
+  file(WRITE "${projeto}/dados/nUnidade_U.cpp" "${limpo}")
+  set(opcoes -S "${projeto}" -B "${projeto}/build" -DCMAKE_BUILD_TYPE=Release)
+  if(GERADOR)
+    list(APPEND opcoes -G "${GERADOR}")
+  endif()
+  if(COMPILADOR)
+    list(APPEND opcoes "-DCMAKE_CXX_COMPILER=${COMPILADOR}")
+  endif()
+  if(Qt6_DIR)
+    list(APPEND opcoes "-DQt6_DIR=${Qt6_DIR}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} ${opcoes} RESULT_VARIABLE rc OUTPUT_VARIABLE saida ERROR_VARIABLE saida)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the scratch project did not configure:\n${saida}")
+  endif()
+
+  # the unit's text, step by step, and whether the build should fail (texts hold ";": no list)
+  set(texto1 "${limpo}")
+  set(falha1 0)
+  set(texto2 "#include <QDialog>\n${limpo}")
+  set(falha2 1)
+  set(texto3 "#include <QtWidgets/QWidget>\n${limpo}")
+  set(falha3 1)
+  set(texto4 "#include \"../fora_U.h\"\n${limpo}")
+  set(falha4 1)
+  set(texto5 "${limpo}")
+  set(falha5 0)
+  foreach(i RANGE 1 5)
+    file(WRITE "${projeto}/dados/nUnidade_U.cpp" "${texto${i}}")
+    execute_process(COMMAND ${CMAKE_COMMAND} --build "${projeto}/build" RESULT_VARIABLE rc OUTPUT_VARIABLE saida
+                    ERROR_VARIABLE saida)
+    string(REGEX MATCH "#include[^\n]*" primeira "${texto${i}}")
+    if(falha${i})
+      if(rc EQUAL 0)
+        falhar("the build passed with ${primeira}")
+      elseif(NOT saida MATCHES "dados/nUnidade_U.cpp: ${primeira}: ")
+        falhar("the build failed without the layers naming the file for ${primeira}:\n${saida}")
+      endif()
+    elseif(NOT rc EQUAL 0)
+      falhar("step ${i}: the clean unit did not build:\n${saida}")
+    endif()
+  endforeach()
+
+else()
+  message(FATAL_ERROR "CASO must be inclusoes or build")
+endif()
+
+if(falhas)
+  string(REPLACE ";" "\n" texto "${falhas}")
+  message(FATAL_ERROR "${texto}")
+endif()
+message(STATUS "layers (${CASO}): as expected")
