@@ -145,6 +145,12 @@ std::vector<TnAcoesClasse> MontarTabela() {
         {B(hostsDialogos, "01 Movimentos", "Movimentar Ocorrências", 1000, 0, ImagemAgenda)}));
   add(C("TnKivDPMovimentarOcorrenciasLote",
         {B(hostsDialogos, "01 Utilitários", "Movimentar ocorrências em lote", 1000, SemDireito, ImagemAgenda)}));
+  // the sporadic-activity dialog and the help-desk call dialog made from it share caption and place
+  for (const char* classe : {"TnKivDPAdicionarAtividadeEsporadica", "TnKivDPAdicionarAtividadeVexta"})
+    add(C(classe, {B(hostsDialogos, "01 Utilitários", "Adicionar Atividade Esporádica", 1000, SemDireito, ImagemAgenda)}));
+  add(C("TnKivDCTipoAtendimentoOZI", {B(hostsDialogos, "01 Utilitários", "Tipo Atendimentos - Ozi", 0, SemDireito)}));
+  add(C("TnKivDCUSUARIOOZI", {B(hostsDialogos, "01 Utilitários", "Usuários OZI", 0, SemDireito)}));
+  add(C("TnKivDPVextaSincCategorias", {B(s15, "01 Utilitários", "Vexta - Sincronizar Categorias", 1100)}));
   add(C("TnKivDPConfiguradorConsultaPersonalizada",
         {B(s15, "03 Consultas\\001 Consultas Personalizadas", "Gerador de Consultas", 0, ComB)}, TnGuardaAcoes::Nenhuma,
         TnAcoesHerdadas::QuandoIntersecta));

@@ -95,26 +95,9 @@ TnKivDCFluxo::TnKivDCFluxo() {
             .Required = true, .Visible = false, .Definicao = {.TipoControle = TnTipoControle::ntcLinkEdit}});
 }
 
-void TnKivDCFluxo::DataModuleCreate() {
-  TnDMClientDataSet::DataModuleCreate();
-  ClasseFormConsulta = FormConsulta;
-  FSqlAtual.clear();
-}
-
 void TnKivDCFluxo::PrepararSQL() {
   TnDMClientDataSet::PrepararSQL();
   SQLAtual() = SubstituirOrderBy(SQLAtual(), QStringLiteral("ORDER BY t_t.ID"), QStringLiteral("where id=-1 ORDER BY t_t.ID"));
-}
-
-void TnKivDCFluxo::Refresh() {
-  if (!nClientDataSet().Active() || nClientDataSet().IsEmpty()) FSqlAtual.clear();
-  if (!FSqlAtual.isEmpty()) Filtrar(FSqlAtual);
-}
-
-void TnKivDCFluxo::Filtrar(const QString& ASql) {
-  nClientDataSet().Close();
-  FSqlAtual = ASql;
-  FetchRegistros2(ASql);
 }
 
 QString TnKivDCFluxo::JoinPermissao(bool AIsAdmin) {
@@ -167,26 +150,9 @@ TnKivDCAtividade::TnKivDCAtividade() {
             .Required = true, .Visible = false, .Definicao = {.TipoControle = TnTipoControle::ntcLinkEdit}});
 }
 
-void TnKivDCAtividade::DataModuleCreate() {
-  TnDMClientDataSet::DataModuleCreate();
-  ClasseFormConsulta = FormConsulta;
-  FSqlAtual.clear();
-}
-
 void TnKivDCAtividade::PrepararSQL() {
   TnDMClientDataSet::PrepararSQL();
   SQLAtual() = SubstituirOrderBy(SQLAtual(), QStringLiteral("ORDER BY t_t.ID"), QStringLiteral("where id=-1 ORDER BY t_t.ID"));
-}
-
-void TnKivDCAtividade::Refresh() {
-  if (!nClientDataSet().Active() || nClientDataSet().IsEmpty()) FSqlAtual.clear();
-  if (!FSqlAtual.isEmpty()) Filtrar(FSqlAtual);
-}
-
-void TnKivDCAtividade::Filtrar(const QString& ASql) {
-  nClientDataSet().Close();
-  FSqlAtual = ASql;
-  FetchRegistros2(ASql);
 }
 
 QString TnKivDCAtividade::Moldura(const QString& ACondicao) const {
@@ -227,7 +193,5 @@ void TnKivDCAtividade::FiltrarOuOwner(const QString& ACodigoFluxoMulti, const QS
 
 void TnKivDCAtividade::ShowOwner(const QString& ACodigoFluxoMulti, const QString& AProcedimentoId) {
   (void)ACodigoFluxoMulti, (void)AProcedimentoId;
-  const QString sql = Moldura(QStringLiteral("where t_t.ownerid is null"));
-  FSqlAtual = sql;
-  FetchRegistros2(sql);
+  Filtrar(Moldura(QStringLiteral("where t_t.ownerid is null")));
 }

@@ -3,6 +3,7 @@
 // opens empty; the flow and activity look-ups remember their last filter and run it again on refresh. Ids that come
 // in as text are read as 64-bit integers (flow lists as "v;v;a..b"); anything else is refused before any SQL is made.
 #include "app/nDMClientDataSet_U.h"
+#include "model/nKivDMCatalogo_U.h"
 
 class TnKivDCEmpresaConfiguracao : public TnDMClientDataSet {
 public:
@@ -15,40 +16,26 @@ public:
   void Carregar(const QString& ASql);
 };
 
-class TnKivDCFluxo : public TnDMClientDataSet {
+class TnKivDCFluxo : public TnKivDCLookUpFiltro {
 public:
   TnKivDCFluxo();
-  int PegarTipoObjeto() const override { return 2; }
   void PrepararSQL() override;
-  void Refresh() override;
-  void DataModuleCreate() override;
   void FiltrarConfiguracao(const QString& AConfiguracaoId, bool AIsAdmin, bool AEhVexta);
   void FiltrarProc(const QString& AProcedimentoId, bool AIsAdmin);
   void FiltrarProcOwner(const QString& AProcedimentoId, bool AIsAdmin);
-  const QString& SqlAtual() const { return FSqlAtual; }
   // The permission join of a user who is not the administrator; a blank for the administrator.
   static QString JoinPermissao(bool AIsAdmin);
-
-private:
-  void Filtrar(const QString& ASql);
-  QString FSqlAtual;
 };
 
-class TnKivDCAtividade : public TnDMClientDataSet {
+class TnKivDCAtividade : public TnKivDCLookUpFiltro {
 public:
   TnKivDCAtividade();
-  int PegarTipoObjeto() const override { return 2; }
   void PrepararSQL() override;
-  void Refresh() override;
-  void DataModuleCreate() override;
   void FiltrarEsporadicas(qint64 ACodigoFluxo);
   void FiltrarVexta(qint64 ACodigoFluxo);
   void FiltrarOuOwner(const QString& ACodigoFluxoMulti, const QString& AProcedimentoId);
   void ShowOwner(const QString& ACodigoFluxoMulti, const QString& AProcedimentoId);
-  const QString& SqlAtual() const { return FSqlAtual; }
 
 private:
   QString Moldura(const QString& ACondicao) const;
-  void Filtrar(const QString& ASql);
-  QString FSqlAtual;
 };

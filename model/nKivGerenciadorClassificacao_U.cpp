@@ -209,7 +209,7 @@ void TnKivGerenciadorClassificacaoDM::Init() {
   FDM.EdReadOnlyField(FNomeCampoClassif, true);
   FGer = std::make_unique<TnKivGerenciadorClassificacaoMenu>(FDM.nClientDataSet(), FNomeCampoKey, FNomeCampoClassif);
   FGer->SetDM(&FDM);
-  if ((FDM.Direitos() >> 4) & 1u) {
+  if (FDM.Direitos() & TnDireitoCadastro::Classificar) {
     FBtnClassif = FDM.CriarToolButton(QStringLiteral("Classificação"), QStringLiteral("Classificação"),
                                       QStringLiteral("250"), QStringLiteral("Ctrl+F3"), {});
     for (const TnKivItemMenuClassif& item : FGer->GetPopupMenu()) FBtnClassif->Menu.push_back({item.Caption, item.Acao});

@@ -4,8 +4,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <variant>
 
-class QObject;
+class TnKivAtividade;
+class TnKivFluxo;
+class TnKivProcedimento;
 
 // Editing one company copy of a catalogue row ("config" mode).
 class InKivCadastroDeConfiguracaoDeEmpresa {
@@ -35,6 +39,19 @@ struct TnKivDescritorDado {
   bool operator==(const TnKivDescritorDado&) const = default;
 };
 
+// The model of a batch alteration that a module builds from its current row and its details: an activity, a flow
+// or a procedure (the plain model classes of nKivModels_U.h), handed to the caller, who owns it; empty when the
+// module builds none.
+using TnKivObjetoAlteracao = std::variant<std::monostate, std::unique_ptr<TnKivAtividade>, std::unique_ptr<TnKivFluxo>,
+                                          std::unique_ptr<TnKivProcedimento>>;
+
+// The model of that kind inside an alteration object; nullptr when it holds another.
+template <class T>
+T* ModeloAlteracao(const TnKivObjetoAlteracao& AObjeto) {
+  const auto* p = std::get_if<std::unique_ptr<T>>(&AObjeto);
+  return p ? p->get() : nullptr;
+}
+
 // A data module embedded in a batch alteration.
 class InKivCadastroAlteracaoLote {
 public:
@@ -42,7 +59,7 @@ public:
   virtual void SetEnableDado(const QString& ADado, bool AHabilitar) = 0;
   // Descriptors "dado=..;label=..;fieldcds=..;detalhe=..;grupo=..;dadohabilitar=..".
   virtual QStringList GetNomesDadosAlteraveis() = 0;
-  // A new model object of the change, owned by the data module.
-  virtual QObject* GetObjetoParaAlteracao(const QStringList& ADados) = 0;
+  // A new model of the change, whatever data are named (they name what the alteration will copy).
+  virtual TnKivObjetoAlteracao GetObjetoParaAlteracao(const QStringList& ADados) = 0;
   virtual void SetSufixo(const QString& ASufixo) = 0;
 };

@@ -9,6 +9,7 @@
 #include "generation/nKivGeradorAgenda_U.h"
 #include "generation/nKivGeradorOcorrenciasEsporadicas_U.h"
 #include "model/nKivModels_U.h"
+#include "occurrences/nKivChamadoExemplo_U.h"
 #include "occurrences/nKivMovimentadorOcorrencias_U.h"
 #include "suite/nSuiteUsuario_U.h"
 
@@ -28,7 +29,11 @@ constexpr int kDiasProcura = 30;
 
 // The sample catalogue runs this part after it, in its transaction (generation may not call occurrences itself).
 void RegistrarNoCatalogo() {
-  NkivExemplo::RegistrarEtapaExemplo([](TnDMConexao& AConexao) { NkivExemplo::CriarOcorrenciasExemplo(AConexao); });
+  NkivExemplo::RegistrarEtapaExemplo([](TnDMConexao& AConexao) {
+    NkivExemplo::CriarOcorrenciasExemplo(AConexao);
+    // after them: these occurrences start only on a module that holds none
+    NkivExemplo::CriarChamadoExemplo(AConexao);
+  });
 }
 const bool gRegistrado = (RegistrarNoCatalogo(), true);
 

@@ -159,11 +159,11 @@ TnDataModule* CriarDM(const QString& ANome, const QString& ASufixo, TnAction* AA
   return dm;
 }
 
-std::unique_ptr<TnDataModule> CriarDMNovo(const QString& ANome, TnAction* AAction) {
+std::unique_ptr<TnDataModule> CriarDMNovo(const QString& ANome, TnAction* AAction, const QString& ASufixo) {
   const TnClasse& classe = Exigir(ANome);
   const QString nomeClasse = classe.Definicao.Nome;
   std::unique_ptr<TnDataModule> dm = Fabricar(classe);
-  Detalhe::TnAcessoRegistro::Preparar(*dm, nomeClasse, QString(), AAction, false);
+  Detalhe::TnAcessoRegistro::Preparar(*dm, nomeClasse, ASufixo, AAction, false);
   dm->DataModuleCreate();
   return dm;
 }
@@ -323,3 +323,10 @@ TnRegistroClassesEscopo::~TnRegistroClassesEscopo() {
 }
 
 }  // namespace Nutilform
+
+void TnDataModule::TrocarSufixo(const QString& ASufixo) {
+  if (FSufixo == ASufixo) return;
+  if (FInstanciaViva)
+    throw Exception(QStringLiteral("A instância '%1' do registro mantém o sufixo '%2'.").arg(Nome(), FSufixo));
+  Nutilform::Detalhe::TnAcessoRegistro::Preparar(*this, ClassName(), ASufixo, FAction, false);
+}

@@ -90,8 +90,9 @@ QStringList ClassesRegistradas();
 
 // The live instance for name and suffix, made (and DataModuleCreate run) on the first call.
 TnDataModule* CriarDM(const QString& ANome, const QString& ASufixo = {}, TnAction* AAction = nullptr);
-// A new instance owned by the caller.
-std::unique_ptr<TnDataModule> CriarDMNovo(const QString& ANome, TnAction* AAction = nullptr);
+// A new instance owned by the caller; ASufixo gives it a mode before DataModuleCreate runs.
+std::unique_ptr<TnDataModule> CriarDMNovo(const QString& ANome, TnAction* AAction = nullptr,
+                                          const QString& ASufixo = {});
 // The live instance, or nullptr when there is none (nothing is made).
 TnDataModule* LocalizarDM(const QString& ANome, const QString& ASufixo = {});
 // Destroys the live instance for name and suffix; false when there was none. Never raises for a missing one, so
@@ -120,8 +121,8 @@ T* CriarDMComo(const QString& ANome, const QString& ASufixo = {}, TnAction* AAct
   Detalhe::ErroTipo(ANome);
 }
 template <class T>
-std::unique_ptr<T> CriarDMNovoComo(const QString& ANome, TnAction* AAction = nullptr) {
-  std::unique_ptr<TnDataModule> dm = CriarDMNovo(ANome, AAction);
+std::unique_ptr<T> CriarDMNovoComo(const QString& ANome, TnAction* AAction = nullptr, const QString& ASufixo = {}) {
+  std::unique_ptr<TnDataModule> dm = CriarDMNovo(ANome, AAction, ASufixo);
   if (auto* r = dynamic_cast<T*>(dm.get())) {
     dm.release();
     return std::unique_ptr<T>(r);

@@ -9,6 +9,16 @@ using TnDireitos = quint32;
 // What a user gets on an action without rights control, and what the administrator gets everywhere.
 inline constexpr TnDireitos DireitosTodos = 0xFFFFFFFFu;
 
+// Editing rights of a registration module's action: three bits whose sum, 56, reads as full rights. Insertion (the
+// "Novo" button, the bulk-insert tool buttons) needs the bit of value 8, the order-column tool button the bit of
+// value 16; no screen reads the bit of value 32 alone.
+namespace TnDireitoCadastro {
+inline constexpr TnDireitos Inserir = 8;
+inline constexpr TnDireitos Classificar = 16;
+inline constexpr TnDireitos Alterar = 32;
+inline constexpr TnDireitos Completos = Inserir | Classificar | Alterar;
+}  // namespace TnDireitoCadastro
+
 // Bits of the 16-bit movement-rights word (bit n = value 1 << n); every check names its right here.
 namespace TnDireitoMovimentacao {
 inline constexpr int VerOcorrenciasDeTerceiros = 0;  // value 0x1: the agenda shows occurrences assigned to others only

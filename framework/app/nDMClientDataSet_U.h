@@ -1,21 +1,30 @@
 #pragma once
 // TnDMClientDataSet: the registration data module. A client dataset fed by a provider, described once in the
 // subclass's constructor: the module (command text, caption, form kind, key, indexes), its typed fields with their
-// Definicao block (dictionary, sequence, look-up, combo values, control kind, page, group) and, in DepoisConfigurar,
-// its details. Everything a registration screen does lives here and runs without a window: new, save, cancel,
-// delete, validation bound to the field, duplicate keys answered by the module's own message, details linked by the
-// master's key. The forms (a record form, an editable grid, a read-only grid, the modal look-up) are generated from
-// the declaration by the framework's widget part, which installs how they are made (InFormsCadastro).
+// Definicao block (dictionary, sequence, look-up, combo values, control kind, page, group, change and exit handlers)
+// and, in DepoisConfigurar, its details and where they go. Everything a registration screen does lives here and runs
+// without a window: new, save, cancel, delete, validation bound to the field in the order declared, duplicate keys
+// answered by the module's own message, details linked by the master's key and saved with it in one transaction,
+// link codes checked against their look-up, option lists, pages and tool buttons switched at run time. The forms (a
+// record form, an editable grid, a read-only grid, the modal look-up) are generated from the declaration by the
+// framework's widget part, which installs how they are made (InFormsCadastro).
 //
 // Modes, by instance suffix: "" normal; "config" one company copy; "lote" embedded in a batch alteration, which
-// never writes to the database.
+// never writes to the database. A live instance (CriarDM) has its suffix from the registry; a new one (CriarDMNovo)
+// takes its mode with DefinirSufixo before it is configured. Details carry their master's suffix: those of a live
+// master are live instances of the registry, those of a new one belong to it, so that two instances of one class
+// never share a detail.
 //
-// Fields are declared in the order of the command text's columns.
+// Fields bind to the command text's columns by name.
+#include "app/nConfiguracaoUsuario_U.h"
 #include "app/nDataModule_U.h"
+#include "app/nDicionarioDados_U.h"
 #include "core/nEvento_U.h"
 #include "db/nClientDataSet_U.h"
 #include "db/nProvider_U.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -41,25 +50,31 @@ enum class TnTipoCampoCad : quint8 { LargeInt, Integer, SmallInt, String, FixedC
 
 enum class TnTipoControle : quint8 { ntcPadrao, ntcComboBox, ntcMemo, ntcCheckListBox, ntcLinkEdit };
 
-// The Definicao block of a field.
+// The Definicao block of a field. Members left empty take the dictionary entry's (app/nDicionarioDados_U.h).
 struct TnDefinicaoCampo {
-  QString Dicionario{};      // data-dictionary entry: "DICSIMNAO" makes a check box, "DICDATA" a date...
+  QString Dicionario{};      // data-dictionary entry: "DICSIMNAO" makes a check box, "DICDATA" a date, "SEQ" numbers
   int DadoEscala = 0;        // digits of ids (14)
   int DadoPrecisao = 0;
   int MaxLength = 0;         // characters; 0: the field's size
   QString NomeSequence{};    // named sequence giving new values
   bool AutoIncrementar = false;
-  QString LinkKeyFields{};
+  QString LinkKeyFields{};   // the fields of this module one pick fills ("CODIGOIMPOSTO;VARIACAOIMPOSTO"); empty: this
   QString LinkLookupCadastro{};     // class of the look-up that fills the field
   QString LinkLookupDataSetNome{};
-  QString LinkLookupKeyFields{};    // column of the look-up's rows taken as value; "ID" when empty
+  QString LinkLookupKeyFields{};    // the look-up's columns giving those values, in order; its key when empty
   QString LinkLookupResultField{};  // column shown beside the value
-  QString NomesValores{};    // "caption=value" lines (combos)
+  QString NomesValores{};    // "caption=value" lines (combos, check lists)
   TnTipoControle TipoControle = TnTipoControle::ntcPadrao;
-  QString CaptionSeparador{};  // group box opened above the field
-  QString NomePage{};          // tab page of a page form
+  QString CaptionSeparador{};  // group box holding this field and the next ones, up to the next box or page
+  QString NomePage{};          // tab page of a page form; empty: above the pages
   QString Hint{};
   bool Enabled = true;
+  // nClientDataSet<COLUMN>Change: after each change of the field's value, by the user or by code.
+  std::function<void(TnField&)> OnChange{};
+  // The user left the field's editor.
+  std::function<void()> OnExit{};
+  // Prepares or filters the link's look-up (its rows, its columns) before it opens or checks a typed code.
+  std::function<void(TnDMClientDataSet&)> AntesLookUp{};
 };
 
 // A field of the module.
@@ -76,6 +91,7 @@ struct TnDefCampo {
   std::optional<qint64> MinValue{};
   std::optional<qint64> MaxValue{};
   QString ConstraintErrorMessage{};  // message of a failed min/max or custom constraint
+  // Checked at its place among the module's checks (AddValidacao), before the row is posted.
   std::function<bool(const TnField&)> CustomConstraint{};
   bool InUpdate = true;  // false: not written (joined or computed columns)
   TnDefinicaoCampo Definicao{};
@@ -96,8 +112,10 @@ struct TnDefModulo {
 
 // What changed, for the form that follows the module.
 enum class TnAlteracaoCadastro : quint8 {
-  Habilitado, Visivel, Obrigatorio, SomenteLeitura,  // of a field
-  Botoes, Controles, ToolButtons, Caption, Foco, Fechar
+  Habilitado, Visivel, Obrigatorio, SomenteLeitura, Opcoes,  // of a field
+  Botoes, Controles, ToolButtons, Caption, Foco, Fechar,
+  Paginas,   // the field pages shown, the tab headers
+  Detalhes   // the detail pages shown
 };
 
 enum class TnBotaoCadastro : quint8 { Novo, Gravar, Cancelar, Excluir };
@@ -109,18 +127,30 @@ struct TnItemMenuCadastro {
 };
 
 // A button of the module's tool bar (CriarToolButton). With Menu, a click drops the menu down under the button.
+// Habilitado is switched at run time through SetToolButtonHabilitado, which the form follows.
 struct TnToolButtonCadastro {
   QString Caption, Hint, Imagem, Atalho;
   std::function<void()> Acao;
   std::vector<TnItemMenuCadastro> Menu;
   bool Habilitado = true;
+  TnDireitos Direitos = 0;  // the rights it was offered under (any of these bits); 0: everyone
+};
+
+// A place for details on the master's form (CriarPageControl): at the bottom of the form, with the height given, a
+// page control with one page per detail or, LadoALado, the details beside one another.
+struct TnPageControlCadastro {
+  QString Nome;
+  int Altura = 0;  // pixels; 0: it shares the form's room
+  bool LadoALado = false;
+  std::vector<TnDMClientDataSet*> Detalhes;  // in page order
 };
 
 // How registration forms are made; installed by the framework's widget part.
 class InFormsCadastro {
 public:
   virtual ~InFormsCadastro() = default;
-  virtual QWidget* Criar(TnDMClientDataSet& ADM, QWidget* AParent) = 0;
+  // AEmbutido: no window of its own, a part of AParent (a detail's page, a frame that embeds the module).
+  virtual QWidget* Criar(TnDMClientDataSet& ADM, QWidget* AParent, bool AEmbutido) = 0;
   // The form as the object whose destruction ends it (the data module watches it).
   virtual QObject* Objeto(QWidget* AForm) = 0;
   // The module's grid as a modal look-up (TnFrmConGrid); true on OK. AMultiplo: rows can be marked.
@@ -139,13 +169,18 @@ public:
   // ---- declaration -----------------------------------------------------------------------------------------------
   void DefinirModulo(const TnDefModulo& AModulo);
   const TnDefModulo& Modulo() const { return FModulo; }
-  // Adds a field at the end (the command text's next column); a name used twice raises.
+  // Adds a field at the end; a name used twice raises. What the field leaves empty its dictionary entry fills
+  // (caption, size, mask, sequence, enumerated captions); its constraints take their place among the checks.
   TnField& AddCampo(const TnDefCampo& ADef);
   const TnDefCampo& DefCampo(const QString& ANome) const;  // raises for an unknown name
   bool TemCampo(const QString& ANome) const;
   const QString& Caption() const { return FModulo.Caption; }
   void SetCaption(const QString& ACaption);
   TnTipoForm TipoForm() const { return FModulo.TipoForm; }
+  // A check of the row before it is posted, at this place among the fields' constraints: the message of a refusal
+  // (raised as EnField on ACampo), empty when the row passes. The first failure wins; the required fields are checked
+  // before all of them and ValidarDado after.
+  void AddValidacao(const QString& ACampo, std::function<QString()> AVerificar);
   // The query form class (look-ups name theirs, "TnFrmConGridInativo"); informational.
   QString ClasseFormConsulta;
 
@@ -153,7 +188,8 @@ public:
   const TnClientDataSet& nClientDataSet() const { return *FCds; }
   TnDataSetProvider& nDataSetProvider() { return *FProvider; }
   TnField& FieldByName(const QString& ANome) { return FCds->FieldByName(ANome); }
-  // The grid state of the module's grid (forms bind their grid widget to it).
+  // The grid state of the module's grid (forms bind their grid widget to it); its columns of combos, yes/no and
+  // check lists edit with their own editor kind.
   TnGerentecxGrid& GerenteGrid();
 
   // ---- the hooks, in slot order ----------------------------------------------------------------------------------
@@ -167,11 +203,11 @@ public:
   virtual void DepoisConfigurar() {}
   // After a field's editor was configured.
   virtual void ConfigurarCampo(TnField& AField) { (void)AField; }
-  // Values of a new row: defaults, sequences, the master's key.
+  // Values of a new row: defaults, sequences, the master's key, the next number within the master ("SEQ").
   virtual void ConfigurarAutoValor();
   // Key columns, ";"-separated.
   virtual QString ChavePrimaria() const { return QStringLiteral("ID"); }
-  // The current row's own checks before it is posted; raise EnField to refuse it.
+  // The current row's own checks before it is posted, after the declared ones; raise EnField to refuse it.
   virtual void ValidarDado() {}
   // Prepares SQLAtual() from the command text before the dataset opens; overrides call this first.
   virtual void PrepararSQL();
@@ -200,6 +236,17 @@ public:
     (void)ADataSet, (void)AKind;
   }
 
+  // ---- mode ------------------------------------------------------------------------------------------------------
+  // The mode of a new instance (CriarDMNovo), before it is configured: "lote" or "config". A live instance keeps the
+  // suffix it is registered under; a configured one keeps its mode (both raise).
+  void DefinirSufixo(const QString& ASufixo);
+  bool EhLote() const;
+  bool EhConfig() const;
+  // Company-copy editing ("config"): a new instance takes the mode "config", loads the single row AId (the
+  // templates' condition "ownerid is null" of the command text becomes "id=" and the id) and shows the form modally,
+  // with the rights control of the module's action off meanwhile and back as it was on every path.
+  void EditarRegistroConfiguracao(qint64 AId);
+
   // ---- set-up and loading ----------------------------------------------------------------------------------------
   // AntesConfigurar and DepoisConfigurar, once.
   void Configurar();
@@ -216,27 +263,23 @@ public:
   void EsvaziarDados();
 
   // ---- the form's buttons, headless ------------------------------------------------------------------------------
-  // The logged user's rights on the module's action (everything without an action).
+  // The logged user's rights on the module's action (everything without an action; a detail has its master's).
   TnDireitos Direitos() const;
-  // Insertion needs rights bit 8 on the module's action.
+  // Insertion needs the bit of value 8 (TnDireitoCadastro::Inserir) on the module's action.
   bool PodeInserir() const;
   void Novo();
-  // Validates, posts and writes to the database (not in "lote", nor while applying is blocked). A refused row
-  // raises EnField (the edit stays); a database refusal is shown and the row reverted; false then.
+  // Validates, posts and writes to the database the pending changes of this module, of its master when this is a
+  // detail saved with it, and of every detail saved with them, in one transaction: a refused row leaves none of them
+  // written (the edits stay to be mended). A module in "lote", or while applying is blocked, writes nothing. A refused
+  // row raises EnField (the edit stays); a database refusal is shown and that row reverted; false then.
   bool Gravar();
   void Cancelar();
   // Asks first when confirmation is on; true when the row went.
   bool Excluir();
-  // Writes the pending changes; the number of refused rows.
+  // Writes the pending changes as Gravar does, without posting first; the number of refused rows.
   int AplicarAlteracoes();
-  bool EhLote() const;
-  bool EhConfig() const;
-  // Company-copy editing ("config"): loads the single row AId (the templates' condition "ownerid is null" of the
-  // command text becomes "id=" and the id) and shows the form modally, with the rights control of the module's action
-  // off meanwhile and back as it was on every path.
-  void EditarRegistroConfiguracao(qint64 AId);
 
-  // ---- field and form states -------------------------------------------------------------------------------------
+  // ---- fields: states, editors and values -------------------------------------------------------------------------
   void EdEnabledField(const QString& ANome, bool AValor);
   bool EdEnabledField(const QString& ANome) const;
   void EdEnabledField(TnField& AField, bool AValor) { EdEnabledField(AField.FieldName(), AValor); }
@@ -248,9 +291,39 @@ public:
   void EdReadOnlyField(TnField& AField, bool AValor) { EdReadOnlyField(AField.FieldName(), AValor); }
   // Whether the user may type in the field now (enabled, not read-only, not a stored key when keys are fixed).
   bool CampoEditavel(const QString& ANome) const;
+  // Moves the focus to the field (the form follows, once the event that asked has run).
   void EdFocusedField(const QString& ANome);
   const QString& CampoFoco() const { return FCampoFoco; }
 
+  // The editor the field gets: its control kind, else its own options or look-up, else its dictionary entry's kind,
+  // else its type's.
+  TnTipoEditor TipoEditor(const QString& ANome) const;
+  // The options of a combo or check list, as declared or as set last.
+  QList<TnOpcaoParametro> Opcoes(const QString& ANome) const;
+  // Replaces the options at run time ("caption=value" lines or items separated by ";"), for the module or, from an
+  // after-scroll handler, for the current row; the form's editor and the grid's captions follow.
+  void SetNomesValores(const QString& ANome, const QString& ANomesValores);
+  // The current row's value as the field's editor takes it (Ndicionario::ValorParaEditor).
+  QVariant ValorParaEditor(const QString& ANome) const;
+  // What the user typed or chose: the row goes into editing (a new one when the module is empty), a link's code is
+  // checked against its look-up (an unknown code raises EnField, the field keeps its value), and the value is
+  // written (an empty editor clears the field).
+  void DigitarValor(const QString& ANome, const QVariant& AValorEditor);
+  // The user left the field's editor: its exit handler.
+  void SairCampo(const QString& ANome);
+
+  // ---- links -----------------------------------------------------------------------------------------------------
+  // The look-up class of a link field (its own, or its dictionary entry's unless the field is a key of this
+  // module); empty when it has none.
+  QString LookUpCampo(const QString& ANome) const;
+  // A new look-up of the field, configured and prepared by the field's AntesLookUp.
+  std::unique_ptr<TnDMClientDataSet> CriarLookUp(const QString& ANome);
+  // The look-up's LinkLookupResultField for the current row's code; empty without one or for an unknown code.
+  QString DescricaoLink(const QString& ANome);
+  // Opens the field's look-up modally; the row picked fills the field (or its LinkKeyFields). False on cancel.
+  bool PesquisarLink(const QString& ANome);
+
+  // ---- form states -----------------------------------------------------------------------------------------------
   void SetBotaoHabilitado(TnBotaoCadastro ABotao, bool AValor);
   bool BotaoHabilitado(TnBotaoCadastro ABotao) const;
   // The edit panel and tool bar as a whole.
@@ -262,11 +335,22 @@ public:
   bool BloqueioAplicar2() const { return FBloqueio2; }
   void SetConfirmarExclusao(bool AValor) { FConfirmarExclusao = AValor; }
   bool ConfirmarExclusao() const { return FConfirmarExclusao; }
-  // A tool button; AInsercao: offered only with the insertion right.
+  // A tool button, offered only when the user's rights on the module's action hold one of the bits of ADireitos
+  // (TnDireitoCadastro; 0: to everyone); nullptr when not offered.
   TnToolButtonCadastro* CriarToolButton(const QString& ACaption, const QString& AHint, const QString& AImagem,
-                                        const QString& AAtalho, std::function<void()> AAcao, bool AInsercao = false);
+                                        const QString& AAtalho, std::function<void()> AAcao, TnDireitos ADireitos = 0);
   const std::vector<std::unique_ptr<TnToolButtonCadastro>>& ToolButtons() const { return FToolButtons; }
   TnToolButtonCadastro* ToolButton(const QString& ACaption) const;
+  // Enables or disables a tool button (nothing for a button not offered).
+  void SetToolButtonHabilitado(const QString& ACaption, bool AValor);
+
+  // The tab pages of the fields (NomePage), in the order the fields first name them.
+  QStringList Paginas() const;
+  void SetPaginaVisivel(const QString& APagina, bool AValor);
+  bool PaginaVisivel(const QString& APagina) const;
+  // The tab headers of the field pages; hidden, only the visible page is seen.
+  void SetAbasVisiveis(bool AValor);
+  bool AbasVisiveis() const { return FAbasVisiveis; }
 
   // ---- look-up ---------------------------------------------------------------------------------------------------
   void SetEhLookUp(bool AValor) { FEhLookUp = AValor; }
@@ -277,11 +361,20 @@ public:
   TnDMClientDataSet* AbrirCadCons();
 
   // ---- details ---------------------------------------------------------------------------------------------------
-  // Creates (or finds) the live detail of that class with this module's suffix, linked by AChavesMaster to its
-  // GetDetailKeys, and opens it. Destroyed with this module.
-  TnDMClientDataSet* CriarDetalhe(const QString& AClasse, const QString& AChavesMaster = QStringLiteral("ID"));
+  // A place for details on the form, at its bottom (page control of pages, or side by side).
+  TnPageControlCadastro* CriarPageControl(const QString& ANome = {}, int AAltura = 0, bool ALadoALado = false);
+  const std::vector<std::unique_ptr<TnPageControlCadastro>>& PageControls() const { return FPageControls; }
+  // Creates (or finds) the detail of that class with this module's suffix, linked by AChavesMaster to its
+  // GetDetailKeys, on a page of APai (none: the form's default place), and opens it. AGravarComMestre: its changes
+  // are written with the master's (Gravar); otherwise it writes its own. Destroyed with this module.
+  TnDMClientDataSet* CriarDetalhe(const QString& AClasse, const QString& AChavesMaster = QStringLiteral("ID"),
+                                  TnPageControlCadastro* APai = nullptr, bool AGravarComMestre = true);
   const std::vector<TnDMClientDataSet*>& Detalhes() const { return FDetalhes; }
   TnDMClientDataSet* DmMaster() const { return FMaster; }
+  bool GravaComMestre() const { return FGravarComMestre; }
+  // The page of a detail shown or hidden (class name in any case).
+  void SetDetalheVisivel(const QString& AClasse, bool AValor);
+  bool DetalheVisivel(const QString& AClasse) const;
 
   // ---- errors ----------------------------------------------------------------------------------------------------
   // The text of the last refused update (cleared by the callers that check it).
@@ -292,7 +385,10 @@ public:
   static TnReconcileAction ReconciliarPadrao(const EnDatabaseError& AErro);
 
   // ---- form ------------------------------------------------------------------------------------------------------
+  // The module's form as a window of its own.
   QWidget* CriarForm(QWidget* AParent = nullptr);
+  // The module's form inside AParent, without a window (a detail's page, a frame embedding the module).
+  QWidget* CriarFormEmbutido(QWidget* AParent);
   QWidget* Form() const;
   void DestruirForm();
   QWidget* FormMenu(QWidget* AParent) override;
@@ -307,7 +403,13 @@ public:
 private:
   struct TnEstadoCampo {
     TnDefCampo Def;
+    std::optional<TnEntradaDicionarioDados> Entrada;  // the dictionary entry it names
     bool Habilitado = true;
+    std::optional<QString> NomesValores;  // set at run time
+  };
+  struct TnValidacao {
+    QString Campo;
+    std::function<QString()> Verificar;
   };
   TnEstadoCampo& Estado(const QString& ANome);
   const TnEstadoCampo* EstadoConst(const QString& ANome) const;
@@ -315,17 +417,36 @@ private:
   TnReconcileAction Reconciliar(TnClientDataSet& ADataSet, const EnDatabaseError& AErro, TnUpdateKind AKind);
   bool EhChave(const QString& ANome) const;
   QString Tabela() const;
+  bool Escreve() const;
+  void RecusarDetalheSemMestreGravado() const;
+  qint64 ProximoNumeroNoMestre(const TnField& ACampo) const;
+  void ConfigurarColunasGrade();
+  QStringList CamposDoLink(const QString& ANome) const;
+  QStringList ColunasDoLookUp(const QString& ANome, const TnDMClientDataSet& ALookUp) const;
+  bool LocalizarNoLookUp(const QString& ANome, TnDMClientDataSet& ALookUp, const QVariantList& AValores);
+  TnDMClientDataSet& RaizGravacao();
+  void ColetarGravacao(std::vector<TnDMClientDataSet*>& AModulos);
+  int AplicarModulos(const std::vector<TnDMClientDataSet*>& AModulos);
+  int AplicarSozinho();
+  void EsquecerDetalhe(TnDMClientDataSet* ADetalhe);
 
   TnDefModulo FModulo;
   std::unique_ptr<TnClientDataSet> FCds;
   std::unique_ptr<TnDataSetProvider> FProvider;
   std::unique_ptr<TnGerentecxGrid> FGerente;
   std::vector<TnEstadoCampo> FCampos;
+  std::vector<TnValidacao> FValidacoes;
   std::vector<std::unique_ptr<TnToolButtonCadastro>> FToolButtons;
+  std::vector<std::unique_ptr<TnPageControlCadastro>> FPageControls;
   std::vector<TnDMClientDataSet*> FDetalhes;
-  std::vector<QString> FClassesDetalhes;
+  std::vector<std::unique_ptr<TnDataModule>> FDetalhesProprios;  // the details of a new (caller-owned) instance
   TnDMClientDataSet* FMaster = nullptr;
   QString FChavesMaster;
+  bool FGravarComMestre = true;
+  QSet<QString> FDetalhesOcultos;  // class names, upper-cased
+  QSet<QString> FPaginasOcultas;   // page names, upper-cased
+  bool FAbasVisiveis = true;
+  QHash<QString, QString> FDescricoes;  // link field and code -> description, until the rows are read again
   QString FSQLAtual;
   QString FCampoFoco;
   TnEvento<const QString&, TnAlteracaoCadastro> FObservadores;

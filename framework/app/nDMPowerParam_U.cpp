@@ -131,15 +131,7 @@ void TnParam::SetVisivel(bool AValor) {
 }
 
 QList<TnOpcaoParametro> TnParam::InterpretarOpcoes(const QString& ANomeValores) {
-  static const QRegularExpression separadores(QStringLiteral("[;\\r\\n]"));
-  QList<TnOpcaoParametro> r;
-  for (const QString& item : ANomeValores.split(separadores, Qt::SkipEmptyParts)) {
-    if (item.trimmed().isEmpty()) continue;
-    const qsizetype igual = item.lastIndexOf('=');
-    if (igual < 0) r << TnOpcaoParametro{item.trimmed(), item.trimmed()};
-    else r << TnOpcaoParametro{item.left(igual).trimmed(), item.mid(igual + 1).trimmed()};
-  }
-  return r;
+  return Ndicionario::InterpretarOpcoes(ANomeValores);
 }
 
 int TnParam::IndiceOpcao(const QString& AValor) const {

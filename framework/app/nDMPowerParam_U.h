@@ -11,6 +11,7 @@
 // that has not happened yet); ConfigurarForm runs for each form made, for what needs widgets; Executar checks the
 // required parameters (EnParam) and then does the dialog's work in the subclass's override.
 #include "app/nDataModule_U.h"
+#include "app/nDicionarioDados_U.h"
 #include "core/nEvento_U.h"
 
 #include <QDate>
@@ -56,12 +57,6 @@ enum class TnNotificacao : quint8 {
   Sempre    // the handlers run even when the value stayed the same
 };
 
-// One option of a combo or check-list parameter.
-struct TnOpcaoParametro {
-  QString Caption;
-  QString Valor;
-  bool operator==(const TnOpcaoParametro&) const = default;
-};
 
 // The definition of a parameter. Members left empty come from the dictionary entry, when one is named.
 struct TnDefParametro {

@@ -62,6 +62,11 @@ public:
     (void)AActionList, (void)AOnExecute, (void)AModulos, (void)ANomeClasse;
   }
 
+protected:
+  // The mode of an instance its caller owns, taken before it is set up (a live instance is known by its suffix in
+  // the registry and keeps it: raises). The name follows ("nKivDMFLUXOATIVIDADESlote").
+  void TrocarSufixo(const QString& ASufixo);
+
 private:
   friend struct Nutilform::Detalhe::TnAcessoRegistro;
   QString FSufixo;

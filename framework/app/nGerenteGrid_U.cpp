@@ -132,6 +132,11 @@ void TnGerenteColuna::SetBotao(const QString& ACaption, std::function<void(TnBoo
   FGerente->Aplicar(false);
 }
 
+void TnGerenteColuna::SetEditor(TnTipoEditor ATipo, const QList<TnOpcaoParametro>& AOpcoes) {
+  FTipoEditor = ATipo;
+  FOpcoes = AOpcoes;
+}
+
 void TnGerenteColuna::ClicarBotao(TnBookmark ABookmark) const {
   if (!FOnBotao || ABookmark < 0) return;
   const QModelIndex i = FGerente->IndiceDoBookmark(ABookmark, FFieldName);
@@ -373,6 +378,8 @@ void TnGerentecxGrid::SetMostrarOcultarAgrupamento(bool AValor) {
   FMostrarAgrupamento = AValor;
   Q_EMIT OpcoesAlteradas();
 }
+
+QString TnGerentecxGrid::UltimoErroEdicao() const { return FModeloDados ? FModeloDados->UltimoErro() : QString(); }
 
 void TnGerentecxGrid::ExcluirAtual() {
   if (!FDataSet || FGridReadOnly || !FGridDeletar || !FDataSet->Active() || FDataSet->IsEmpty()) return;

@@ -5,6 +5,7 @@
 // widths, sort keys, grouping levels and collapsed groups, the check-box selection column, the current row (a
 // selection model every bound view shares) and the grid's options. Data modules own it and drive it under a bare
 // QCoreApplication; the grid widget (ui/nVisaoGrid_U.h) is a view bound to it, made only by a form.
+#include "app/nDicionarioDados_U.h"
 #include "core/nEvento_U.h"
 
 #include <QColor>
@@ -16,6 +17,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractItemModel;
@@ -65,6 +67,12 @@ public:
   TnOrdemColuna GetOrdem() const;
   void SetOrdem(TnOrdemColuna AOrdem);  // a new sorted column becomes the last sort key
 
+  // The editor a cell of the column opens (a combo, a check list, yes/no...), with its options; none: the grid's
+  // plain editor of the value.
+  void SetEditor(TnTipoEditor ATipo, const QList<TnOpcaoParametro>& AOpcoes = {});
+  const std::optional<TnTipoEditor>& TipoEditor() const { return FTipoEditor; }
+  const QList<TnOpcaoParametro>& Opcoes() const { return FOpcoes; }
+
   // A button in every cell; the caption is fixed or, when empty, the cell's text (a cell without text has none).
   void SetBotao(const QString& ACaption, std::function<void(TnBookmark)> AOnClique);
   bool TemBotao() const { return static_cast<bool>(FOnBotao); }
@@ -87,6 +95,8 @@ private:
   bool FCheckBox = false;
   QString FBotaoCaption;
   std::function<void(TnBookmark)> FOnBotao;
+  std::optional<TnTipoEditor> FTipoEditor;
+  QList<TnOpcaoParametro> FOpcoes;
 };
 
 // Where grid layouts are kept: read gives an empty text when nothing was saved under the key.
@@ -175,6 +185,8 @@ public:
   void SeguirCursor();
   // Deletes the dataset's current row after the user confirms, when the grid allows deleting.
   void ExcluirAtual();
+  // Why the dataset refused the last value typed into a cell; empty when it took it.
+  QString UltimoErroEdicao() const;
 
   // Per-row colours; an invalid colour keeps the default.
   void SetCoresLinha(std::function<QColor(TnBookmark)> AFundo, std::function<QColor(TnBookmark)> AFonte = {});

@@ -1,5 +1,7 @@
 #include "core/Nutil_U.h"
 
+#include "core/nException_U.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,6 +60,20 @@ qint64 VarToInt64Def(const QVariant& AValue, qint64 ADefault) {
 QString VarToStr(const QVariant& AValue) {
   if (!AValue.isValid() || AValue.isNull()) return {};
   return AValue.toString();
+}
+
+QString LimparStrToInscricaoFederal(const QString& AText) {
+  QString r;
+  for (const QChar c : AText)
+    if (c >= u'0' && c <= u'9') r += c;
+  return r;
+}
+
+int LimparStrToInteger(const QString& AText) {
+  bool ok = false;
+  const int r = LimparStrToInscricaoFederal(AText).toInt(&ok);
+  if (!ok) throw Exception(QStringLiteral("'%1' não é um número inteiro válido.").arg(AText));
+  return r;
 }
 
 namespace {

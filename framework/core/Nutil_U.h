@@ -17,6 +17,12 @@ QStringList StrToStrArray(const QString& AText, const QString& ASeparator = QStr
 int VarToIntDef(const QVariant& AValue, int ADefault);
 qint64 VarToInt64Def(const QVariant& AValue, qint64 ADefault);
 QString VarToStr(const QVariant& AValue);
+// The digits of a text, in order ("12.345.678/0001-90" gives "12345678000190"); a federal registration as the
+// suite compares it.
+QString LimparStrToInscricaoFederal(const QString& AText);
+// The digits of a text as an integer ("00012" and "12" give 12); a text without digits, or with more than an
+// integer holds, raises Exception naming the text.
+int LimparStrToInteger(const QString& AText);
 
 // The clock. Tests fix it; everything that asks for "now" or "today" goes through here.
 QDateTime Now();

@@ -153,26 +153,57 @@ QSqlQuery Executar(TnDMConexao& ACon, const QString& ASql, const TnParams& APara
   });
 }
 
+// The query's column for each field of a dataset whose fields were declared beforehand, by name in any letter case:
+// a module that declares its fields in another order than its SELECT still gets each value in its own field. A
+// declared field the SELECT does not bring, or a column no field takes, is refused naming both sides.
+QVector<int> MapearColunas(const TnClientDataSet& ADataSet, const QSqlRecord& ARec, const QString& ASql) {
+  QStringList colunas;
+  for (int j = 0; j < ARec.count(); ++j) colunas << ARec.fieldName(j).toUpper();
+  QStringList campos;
+  for (int i = 0; i < ADataSet.FieldCount(); ++i) campos << ADataSet.Fields(i).FieldName().toUpper();
+  const QString comando = Nutildb::SQLParaLog(ASql).left(300);
+  QVector<int> mapa(ADataSet.FieldCount(), -1);
+  QVector<bool> usada(ARec.count(), false);
+  for (int i = 0; i < campos.size(); ++i) {
+    const int j = static_cast<int>(colunas.indexOf(campos[i]));
+    if (j < 0)
+      throw Exception(QStringLiteral("O campo declarado '%1' não está entre as colunas do comando (%2): %3")
+                          .arg(campos[i], colunas.join(QStringLiteral(", ")), comando));
+    if (colunas.indexOf(campos[i], j + 1) >= 0)
+      throw Exception(QStringLiteral("O comando devolve a coluna '%1' mais de uma vez: %2").arg(campos[i], comando));
+    mapa[i] = j;
+    usada[j] = true;
+  }
+  for (int j = 0; j < usada.size(); ++j)
+    if (!usada[j])
+      throw Exception(QStringLiteral("A coluna '%1' do comando não está entre os campos declarados (%2): %3")
+                          .arg(colunas[j], campos.join(QStringLiteral(", ")), comando));
+  return mapa;
+}
+
 void Carregar(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams) {
   QSqlQuery q = Executar(ACon, ASql, AParams);
   const QSqlRecord rec = q.record();
   const int n = rec.count();
   const bool definir = ADataSet.FieldCount() == 0;
   if (ADataSet.Active()) ADataSet.Close();
+  QVector<int> mapa;
   if (definir) {
     for (int i = 0; i < n; ++i) {
       const QSqlField f = rec.field(i);
       const int tam = f.length() > 0 ? f.length() : 0;
       ADataSet.AddField(f.name().toUpper(), ACon.Dialeto().TipoCampo(q, i), tam, false);
+      mapa << i;
     }
-  } else if (ADataSet.FieldCount() != n) {
-    throw Exception(QStringLiteral("O comando devolveu colunas diferentes das do conjunto de dados."));
+  } else {
+    mapa = MapearColunas(ADataSet, rec, ASql);
   }
   // Rows go into the closed dataset; FinalizarCarga opens it once, with every row there. The dataset keeps the
   // values, not the vector: one vector serves every row.
-  QVector<QVariant> linha(n);
+  const int campos = static_cast<int>(mapa.size());
+  QVector<QVariant> linha(campos);
   while (q.next()) {
-    for (int i = 0; i < n; ++i) linha[i] = q.value(i);
+    for (int i = 0; i < campos; ++i) linha[i] = q.value(mapa[i]);
     ADataSet.CarregarLinha(linha);
   }
   ADataSet.FinalizarCarga();

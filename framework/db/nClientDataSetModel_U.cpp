@@ -66,7 +66,7 @@ QVariant TnClientDataSetModel::data(const QModelIndex& AIndex, int ARole) const 
   const qint64 bm = FLinhas[AIndex.row()];
   switch (ARole) {
   case Qt::DisplayRole:
-    return nTextoExibicao(f->DataType(), FDataSet->ValorLinha(bm, f->Index()), f->DisplayFormat);
+    return f->TextoDoValor(FDataSet->ValorLinha(bm, f->Index()));
   case Qt::EditRole:
     return FDataSet->ValorLinha(bm, f->Index());
   case Qt::TextAlignmentRole:

@@ -1329,8 +1329,11 @@ QString TnField::AsString() const {
   }
 }
 
-QString TnField::DisplayText() const {
-  return nTextoExibicao(FDataType, FDataSet->D().ValorCampo(FIndex), DisplayFormat);
+QString TnField::DisplayText() const { return TextoDoValor(FDataSet->D().ValorCampo(FIndex)); }
+
+QString TnField::TextoDoValor(const QVariant& AValor) const {
+  if (OnGetText) return OnGetText(AValor);
+  return nTextoExibicao(FDataType, AValor, DisplayFormat);
 }
 
 int TnField::AsInteger() const {

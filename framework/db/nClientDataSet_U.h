@@ -66,7 +66,11 @@ public:
   void Clear();
 
   QString AsString() const;  // dates dd/MM/yyyy[ HH:mm:ss], booleans "1"/"0", numbers plain
-  QString DisplayText() const;  // formatted with DisplayFormat, for grids and reports
+  QString DisplayText() const;  // formatted with DisplayFormat (or OnGetText), for grids and reports
+  // The text shown for a value of this field, in any row.
+  QString TextoDoValor(const QVariant& AValor) const;
+  // The shown text of a value, when the stored one is a code (a combo's caption, "Sim" for "1").
+  std::function<QString(const QVariant&)> OnGetText;
   int AsInteger() const;        // raises when the value does not fit 32 bits
   qint64 AsLargeInt() const;
   double AsFloat() const;

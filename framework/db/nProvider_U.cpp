@@ -44,8 +44,36 @@ void TnDataSetProvider::Open(TnClientDataSet& ADataSet) {
 
 int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
   ADataSet.CheckBrowseMode();
+  if (ADataSet.LinhasAlteradas().isEmpty()) return 0;
+  TnDMConexao& con = Conexao();
+  TnAplicacao r;
+  con.StartTransaction();
+  try {
+    r = Aplicar(ADataSet, AMaxErrors);
+    con.Commit();
+  } catch (...) {
+    con.RollBack();
+    throw;
+  }
+  Concluir(ADataSet, r);
+  return r.Erros;
+}
+
+void TnDataSetProvider::Concluir(TnClientDataSet& ADataSet, const TnAplicacao& AAplicacao) {
+  ADataSet.AceitarAlteracoes(AAplicacao.Aceitas);
+  ADataSet.DesfazerAlteracoes(AAplicacao.Desfeitas);
+  if (AAplicacao.Recarregar && ADataSet.ChangeCount() == 0 && !SelectSQL.trimmed().isEmpty()) {
+    TnDataSetProvider* antes = ADataSet.Provider();
+    ADataSet.SetProvider(this);
+    ADataSet.Refresh();
+    ADataSet.SetProvider(antes);
+  }
+}
+
+TnDataSetProvider::TnAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ADataSet, int AMaxErrors) {
+  ADataSet.CheckBrowseMode();
   const QVector<TnBookmark> linhas = ADataSet.LinhasAlteradas();
-  if (linhas.isEmpty()) return 0;
+  if (linhas.isEmpty()) return {};
   const QString tabela = TableName.trimmed();
   if (tabela.isEmpty()) throw Exception(QStringLiteral("Tabela de gravação do provedor não definida."));
 
@@ -105,9 +133,11 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
     return {};
   };
 
-  QVector<TnBookmark> aceitas, desfeitas;
-  bool recarregar = false;
-  int erros = 0;
+  TnAplicacao r;
+  QVector<TnBookmark>& aceitas = r.Aceitas;
+  QVector<TnBookmark>& desfeitas = r.Desfeitas;
+  bool& recarregar = r.Recarregar;
+  int& erros = r.Erros;
   {
     TnGuardaAplicacao guarda(ADataSet);
     con.StartTransaction();
@@ -171,14 +201,6 @@ int TnDataSetProvider::ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors) {
       throw;
     }
     ADataSet.SoltarLinha();
-    ADataSet.AceitarAlteracoes(aceitas);
-    ADataSet.DesfazerAlteracoes(desfeitas);
   }
-  if (recarregar && ADataSet.ChangeCount() == 0 && !SelectSQL.trimmed().isEmpty()) {
-    TnDataSetProvider* antes = ADataSet.Provider();
-    ADataSet.SetProvider(this);
-    ADataSet.Refresh();
-    ADataSet.SetProvider(antes);
-  }
-  return erros;
+  return r;
 }

@@ -33,6 +33,19 @@ public:
   // Applies every pending change in one transaction; returns the number of refused rows.
   int ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors);
 
+  // The two halves of ApplyUpdates, for a caller that writes several datasets in one transaction of its own:
+  // Aplicar writes the pending changes inside the connection's current transaction and leaves the change log as it
+  // is; Concluir, once the caller committed, accepts what was written and drops what the reconcile answers
+  // cancelled. After a rollback the caller concludes nothing (DesfazerRecusadas drops the cancelled rows only).
+  struct TnAplicacao {
+    QVector<TnBookmark> Aceitas, Desfeitas;
+    int Erros = 0;
+    bool Recarregar = false;
+    bool Recusou() const { return Erros > 0 || !Desfeitas.isEmpty(); }
+  };
+  TnAplicacao Aplicar(TnClientDataSet& ADataSet, int AMaxErrors);
+  void Concluir(TnClientDataSet& ADataSet, const TnAplicacao& AAplicacao);
+
   TnDMConexao& Conexao() const;
 
 private:

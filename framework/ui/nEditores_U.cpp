@@ -1,5 +1,6 @@
 #include "ui/nEditores_U.h"
 
+#include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
 #include "ui/nEditorData_U.h"
 #include "ui/nVisaoGrid_U.h"
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QTreeView>
 
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -37,333 +40,415 @@ int LimitarInt(qint64 AValor) {
 }  // namespace
 
 TnEditor::TnEditor(const TnDefEditor& ADef, QWidget* AControle, QWidget* AEditor, QPushButton* ABotao)
-    : QObject(AControle), FDef(ADef), FControle(AControle), FEditor(AEditor), FBotao(ABotao) {}
+    : QObject(AControle), FDef(ADef), FControle(AControle), FEditor(AEditor), FBotao(ABotao) {
+  FEditor->installEventFilter(this);
+  if (FBotao) connect(FBotao, &QPushButton::clicked, this, &TnEditor::LookUpPedido);
+}
+
+TnEditor::~TnEditor() = default;
 
 void TnEditor::Emitir(const QVariant& AValor) {
   if (FMostrando == 0) Q_EMIT ValorEditado(AValor);
 }
 
-QVariant TnEditor::Valor() const {
-  switch (FDef.Tipo) {
-    case TnTipoEditor::Texto:
-    case TnTipoEditor::Link:
-    case TnTipoEditor::LinkMulti: return static_cast<QLineEdit*>(FEditor)->text();
-    case TnTipoEditor::Memo: return static_cast<QPlainTextEdit*>(FEditor)->toPlainText();
-    case TnTipoEditor::Inteiro: {
-      const auto* e = static_cast<QSpinBox*>(FEditor);
-      return e->value() == e->minimum() ? QVariant() : QVariant::fromValue<qlonglong>(e->value());
-    }
-    case TnTipoEditor::Decimal: {
-      const auto* e = static_cast<QDoubleSpinBox*>(FEditor);
-      return e->value() == e->minimum() ? QVariant() : QVariant(e->value());
-    }
-    case TnTipoEditor::Data:
-    case TnTipoEditor::MesAno: {
-      const QDate d = static_cast<const TnEditorData*>(FEditor)->Data();
-      if (!d.isValid()) return {};
-      return FDef.Tipo == TnTipoEditor::MesAno ? QDate(d.year(), d.month(), 1) : d;
-    }
-    case TnTipoEditor::DataHora: {
-      const auto* e = static_cast<QDateTimeEdit*>(FEditor);
-      return e->dateTime() == e->minimumDateTime() ? QVariant() : QVariant(e->dateTime());
-    }
-    case TnTipoEditor::SimNao: return static_cast<QCheckBox*>(FEditor)->isChecked();
-    case TnTipoEditor::Combo: {
-      const auto* e = static_cast<QComboBox*>(FEditor);
-      return e->currentIndex() < 0 ? QVariant() : QVariant(e->itemData(e->currentIndex()).toString());
-    }
-    case TnTipoEditor::CheckList: {
-      const auto* e = static_cast<QListWidget*>(FEditor);
-      QStringList marcados;
-      for (int i = 0; i < e->count(); ++i)
-        if (e->item(i)->checkState() == Qt::Checked) marcados << e->item(i)->data(Qt::UserRole).toString();
-      return marcados;
-    }
-    case TnTipoEditor::Grid: return {};
-  }
-  return {};
-}
-
 void TnEditor::SetValor(const QVariant& AValor) {
   const QScopedValueRollback<int> guarda(FMostrando, FMostrando + 1);
-  const bool vazio = !AValor.isValid() || AValor.isNull();
-  switch (FDef.Tipo) {
-    case TnTipoEditor::Texto:
-    case TnTipoEditor::Link:
-    case TnTipoEditor::LinkMulti: {
-      auto* e = static_cast<QLineEdit*>(FEditor);
-      const QString t = AValor.toString();
-      if (e->text() != t) {
-        const QSignalBlocker b(e);
-        e->setText(t);
-      }
-      break;
-    }
-    case TnTipoEditor::Memo: {
-      auto* e = static_cast<QPlainTextEdit*>(FEditor);
-      const QString t = AValor.toString();
-      if (e->toPlainText() != t) {
-        const QSignalBlocker b(e);
-        e->setPlainText(t);
-      }
-      break;
-    }
-    case TnTipoEditor::Inteiro: {
-      auto* e = static_cast<QSpinBox*>(FEditor);
-      const int alvo = vazio ? e->minimum() : LimitarInt(AValor.toLongLong());
-      if (e->value() != alvo) {
-        const QSignalBlocker b(e);
-        e->setValue(alvo);
-      }
-      break;
-    }
-    case TnTipoEditor::Decimal: {
-      auto* e = static_cast<QDoubleSpinBox*>(FEditor);
-      const double alvo = vazio ? e->minimum() : AValor.toDouble();
-      if (e->value() != alvo) {
-        const QSignalBlocker b(e);
-        e->setValue(alvo);
-      }
-      break;
-    }
-    case TnTipoEditor::Data:
-    case TnTipoEditor::MesAno: {
-      auto* e = static_cast<TnEditorData*>(FEditor);
-      const QDate alvo = vazio ? QDate() : AValor.toDate();
-      // a text being mended that stands for another date gives way to the value
-      if (e->Data() != alvo || e->text() != TnEditorData::Formatar(alvo, e->Formato())) e->SetData(alvo);
-      break;
-    }
-    case TnTipoEditor::DataHora: {
-      auto* e = static_cast<QDateTimeEdit*>(FEditor);
-      const QDateTime alvo = vazio ? e->minimumDateTime() : AValor.toDateTime();
-      if (e->dateTime() != alvo) {
-        const QSignalBlocker b(e);
-        e->setDateTime(alvo);
-      }
-      break;
-    }
-    case TnTipoEditor::SimNao: {
-      auto* e = static_cast<QCheckBox*>(FEditor);
-      const QSignalBlocker b(e);
-      e->setChecked(AValor.toBool());
-      break;
-    }
-    case TnTipoEditor::Combo: {
-      auto* e = static_cast<QComboBox*>(FEditor);
-      const int alvo = vazio ? -1 : e->findData(AValor.toString());
-      if (e->currentIndex() != alvo) {
-        const QSignalBlocker b(e);
-        e->setCurrentIndex(alvo);
-      }
-      break;
-    }
-    case TnTipoEditor::CheckList: {
-      auto* e = static_cast<QListWidget*>(FEditor);
-      const QStringList marcados = AValor.toStringList();
-      const QSignalBlocker b(e);
-      for (int i = 0; i < e->count(); ++i) {
-        QListWidgetItem* item = e->item(i);
-        const Qt::CheckState alvo = marcados.contains(item->data(Qt::UserRole).toString()) ? Qt::Checked : Qt::Unchecked;
-        if (item->checkState() != alvo) item->setCheckState(alvo);
-      }
-      break;
-    }
-    case TnTipoEditor::Grid: break;
-  }
-}
-
-void TnEditor::SetOpcoes(const QList<TnOpcaoParametro>& AOpcoes) {
-  const QVariant valor = Valor();
-  if (auto* cb = qobject_cast<QComboBox*>(FEditor)) {
-    const QSignalBlocker b(cb);
-    cb->clear();
-    for (const TnOpcaoParametro& o : AOpcoes) cb->addItem(o.Caption, o.Valor);
-  } else if (auto* lw = qobject_cast<QListWidget*>(FEditor)) {
-    const QSignalBlocker b(lw);
-    lw->clear();
-    for (const TnOpcaoParametro& o : AOpcoes) {
-      auto* item = new QListWidgetItem(o.Caption, lw);  // owned by the list
-      item->setData(Qt::UserRole, o.Valor);
-      item->setFlags(FSomenteLeitura ? item->flags() & ~Qt::ItemIsUserCheckable : item->flags() | Qt::ItemIsUserCheckable);
-      item->setCheckState(Qt::Unchecked);
-    }
-  } else {
-    return;
-  }
-  SetValor(valor);
-}
-
-void TnEditor::SetModelo(QAbstractItemModel* AModelo) {
-  if (auto* e = qobject_cast<QTableView*>(FEditor); e && e->model() != AModelo) e->setModel(AModelo);
+  Mostrar(AValor);
 }
 
 void TnEditor::SetSomenteLeitura(bool AValor) {
   FSomenteLeitura = AValor;
-  if (auto* e = qobject_cast<QLineEdit*>(FEditor)) e->setReadOnly(AValor);
-  else if (auto* e = qobject_cast<QPlainTextEdit*>(FEditor)) e->setReadOnly(AValor);
-  else if (auto* e = qobject_cast<QAbstractSpinBox*>(FEditor)) e->setReadOnly(AValor);
-  else if (auto* e = qobject_cast<QListWidget*>(FEditor)) {
-    for (int i = 0; i < e->count(); ++i) {
-      QListWidgetItem* item = e->item(i);
-      item->setFlags(AValor ? item->flags() & ~Qt::ItemIsUserCheckable : item->flags() | Qt::ItemIsUserCheckable);
-    }
-  } else if (FDef.Tipo != TnTipoEditor::Grid) {
-    FEditor->setEnabled(!AValor);  // check boxes and combos have no read-only state of their own
-  }
+  AplicarSomenteLeitura(AValor);
   if (FBotao) FBotao->setEnabled(!AValor);
 }
 
-bool TnEditor::Confirmar() {
-  auto* data = qobject_cast<TnEditorData*>(FEditor);
-  return !data || data->Confirmar();
+void TnEditor::AplicarSomenteLeitura(bool AValor) { FEditor->setEnabled(!AValor); }
+
+bool TnEditor::eventFilter(QObject* AObjeto, QEvent* AEvento) {
+  if (AObjeto == FEditor && AEvento->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(AEvento)->reason() != Qt::PopupFocusReason)
+    Q_EMIT Saiu();
+  return QObject::eventFilter(AObjeto, AEvento);
 }
 
-void TnEditor::Ligar() {
-  switch (FDef.Tipo) {
-    case TnTipoEditor::Texto:
-    case TnTipoEditor::Link:
-    case TnTipoEditor::LinkMulti:
-      connect(static_cast<QLineEdit*>(FEditor), &QLineEdit::textEdited, this, [this](const QString& t) { Emitir(t); });
-      break;
-    case TnTipoEditor::Memo:
-      connect(static_cast<QPlainTextEdit*>(FEditor), &QPlainTextEdit::textChanged, this,
-              [this] { Emitir(Valor()); });
-      break;
-    case TnTipoEditor::Inteiro:
-      connect(static_cast<QSpinBox*>(FEditor), &QSpinBox::valueChanged, this, [this] { Emitir(Valor()); });
-      break;
-    case TnTipoEditor::Decimal:
-      connect(static_cast<QDoubleSpinBox*>(FEditor), &QDoubleSpinBox::valueChanged, this,
-              [this] { Emitir(Valor()); });
-      break;
-    case TnTipoEditor::Data:
-    case TnTipoEditor::MesAno:
-      connect(static_cast<TnEditorData*>(FEditor), &TnEditorData::DataAlterada, this, [this] { Emitir(Valor()); });
-      // the typed text stays to be mended; Confirmar refuses it again
-      connect(static_cast<TnEditorData*>(FEditor), &TnEditorData::DataInvalida, this,
-              [this](const QString& AMensagem) { Q_EMIT ValorInvalido(AMensagem); });
-      break;
-    case TnTipoEditor::DataHora:
-      connect(static_cast<QDateTimeEdit*>(FEditor), &QDateTimeEdit::dateTimeChanged, this,
-              [this] { Emitir(Valor()); });
-      break;
-    case TnTipoEditor::SimNao:
-      connect(static_cast<QCheckBox*>(FEditor), &QCheckBox::toggled, this, [this](bool v) { Emitir(v); });
-      break;
-    case TnTipoEditor::Combo:
-      connect(static_cast<QComboBox*>(FEditor), &QComboBox::currentIndexChanged, this,
-              [this] { Emitir(Valor()); });
-      break;
-    case TnTipoEditor::CheckList:
-      connect(static_cast<QListWidget*>(FEditor), &QListWidget::itemChanged, this,
-              [this](QListWidgetItem*) { Emitir(Valor()); });
-      break;
-    case TnTipoEditor::Grid: break;
+namespace {
+
+// ---- one class per kind --------------------------------------------------------------------------------------------
+
+// One line of text; the link kinds add the look-up button beside it.
+class TnEditorTexto : public TnEditor {
+public:
+  static TnEditor* Criar(const TnDefEditor& ADef, QWidget* AParent) {
+    auto* e = new QLineEdit(AParent);
+    if (ADef.TamanhoMaximo > 0) e->setMaxLength(ADef.TamanhoMaximo);
+    return new TnEditorTexto(ADef, e, e, nullptr);
   }
+  static TnEditor* CriarLink(const TnDefEditor& ADef, QWidget* AParent) {
+    auto* caixa = new QWidget(AParent);
+    auto* h = new QHBoxLayout(caixa);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* e = new QLineEdit;
+    if (ADef.TamanhoMaximo > 0) e->setMaxLength(ADef.TamanhoMaximo);
+    auto* b = new QPushButton(QStringLiteral("..."));
+    b->setObjectName(QStringLiteral("btnLookUp_") + ADef.Nome);
+    b->setToolTip(QStringLiteral("Pesquisar"));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    h->addWidget(e, 1);
+    h->addWidget(b);
+    return new TnEditorTexto(ADef, caixa, e, b);
+  }
+  QVariant Valor() const override { return Linha()->text(); }
+
+protected:
+  TnEditorTexto(const TnDefEditor& ADef, QWidget* AControle, QLineEdit* AEditor, QPushButton* ABotao)
+      : TnEditor(ADef, AControle, AEditor, ABotao) {
+    if (ADef.ConfirmarAoSair) {
+      // a code is the user's once he is done typing it; each key is not
+      connect(AEditor, &QLineEdit::editingFinished, this, [this] {
+        if (Linha()->text() != FMostrado) {
+          FMostrado = Linha()->text();
+          Emitir(FMostrado);
+        }
+      });
+    } else {
+      connect(AEditor, &QLineEdit::textEdited, this, [this](const QString& t) { Emitir(t); });
+    }
+  }
+  void Mostrar(const QVariant& AValor) override {
+    const QString t = AValor.toString();
+    FMostrado = t;
+    if (Linha()->text() == t) return;
+    const QSignalBlocker b(Linha());
+    Linha()->setText(t);
+  }
+  void AplicarSomenteLeitura(bool AValor) override { Linha()->setReadOnly(AValor); }
+
+private:
+  QLineEdit* Linha() const { return static_cast<QLineEdit*>(Editor()); }
+  QString FMostrado;
+};
+
+class TnEditorMemo : public TnEditor {
+public:
+  static TnEditor* Criar(const TnDefEditor& ADef, QWidget* AParent) {
+    auto* e = new QPlainTextEdit(AParent);
+    e->setTabChangesFocus(true);
+    e->setMinimumHeight(60);
+    return new TnEditorMemo(ADef, e);
+  }
+  QVariant Valor() const override { return Texto()->toPlainText(); }
+
+protected:
+  TnEditorMemo(const TnDefEditor& ADef, QPlainTextEdit* AEditor) : TnEditor(ADef, AEditor, AEditor) {
+    connect(AEditor, &QPlainTextEdit::textChanged, this, [this] { Emitir(Valor()); });
+  }
+  void Mostrar(const QVariant& AValor) override {
+    const QString t = AValor.toString();
+    if (Texto()->toPlainText() == t) return;
+    const QSignalBlocker b(Texto());
+    Texto()->setPlainText(t);
+  }
+  void AplicarSomenteLeitura(bool AValor) override { Texto()->setReadOnly(AValor); }
+
+private:
+  QPlainTextEdit* Texto() const { return static_cast<QPlainTextEdit*>(Editor()); }
+};
+
+class TnEditorInteiro : public TnEditor {
+public:
+  static TnEditor* Criar(const TnDefEditor& ADef, QWidget* AParent) {
+    auto* e = new QSpinBox(AParent);
+    e->setRange(LimitarInt(ADef.Minimo) - 1, LimitarInt(ADef.Maximo));
+    e->setSpecialValueText(QStringLiteral(" "));  // the minimum stands for "empty"
+    return new TnEditorInteiro(ADef, e);
+  }
+  QVariant Valor() const override {
+    return Caixa()->value() == Caixa()->minimum() ? QVariant() : QVariant::fromValue<qlonglong>(Caixa()->value());
+  }
+
+protected:
+  TnEditorInteiro(const TnDefEditor& ADef, QSpinBox* AEditor) : TnEditor(ADef, AEditor, AEditor) {
+    connect(AEditor, &QSpinBox::valueChanged, this, [this] { Emitir(Valor()); });
+  }
+  void Mostrar(const QVariant& AValor) override {
+    const bool vazio = !AValor.isValid() || AValor.isNull();
+    const int alvo = vazio ? Caixa()->minimum() : LimitarInt(AValor.toLongLong());
+    if (Caixa()->value() == alvo) return;
+    const QSignalBlocker b(Caixa());
+    Caixa()->setValue(alvo);
+  }
+  void AplicarSomenteLeitura(bool AValor) override { Caixa()->setReadOnly(AValor); }
+
+private:
+  QSpinBox* Caixa() const { return static_cast<QSpinBox*>(Editor()); }
+};
+
+class TnEditorDecimal : public TnEditor {
+public:
+  static TnEditor* Criar(const TnDefEditor& ADef, QWidget* AParent) {
+    auto* e = new QDoubleSpinBox(AParent);
+    e->setDecimals(ADef.Decimais);
+    e->setRange(-1e15, 1e15);
+    e->setSpecialValueText(QStringLiteral(" "));
+    return new TnEditorDecimal(ADef, e);
+  }
+  QVariant Valor() const override {
+    return Caixa()->value() == Caixa()->minimum() ? QVariant() : QVariant(Caixa()->value());
+  }
+
+protected:
+  TnEditorDecimal(const TnDefEditor& ADef, QDoubleSpinBox* AEditor) : TnEditor(ADef, AEditor, AEditor) {
+    connect(AEditor, &QDoubleSpinBox::valueChanged, this, [this] { Emitir(Valor()); });
+  }
+  void Mostrar(const QVariant& AValor) override {
+    const bool vazio = !AValor.isValid() || AValor.isNull();
+    const double alvo = vazio ? Caixa()->minimum() : AValor.toDouble();
+    if (Caixa()->value() == alvo) return;
+    const QSignalBlocker b(Caixa());
+    Caixa()->setValue(alvo);
+  }
+  void AplicarSomenteLeitura(bool AValor) override { Caixa()->setReadOnly(AValor); }
+
+private:
+  QDoubleSpinBox* Caixa() const { return static_cast<QDoubleSpinBox*>(Editor()); }
+};
+
+// A day or a month-year, typed or picked in the calendar.
+class TnEditorDia : public TnEditor {
+public:
+  static TnEditor* Criar(const TnDefEditor& ADef, QWidget* AParent) {
+    auto* e = new TnEditorData(
+        ADef.Tipo == TnTipoEditor::MesAno ? TnEditorData::TnFormato::MesAno : TnEditorData::TnFormato::Dia, AParent);
+    return new TnEditorDia(ADef, e);
+  }
+  QVariant Valor() const override {
+    const QDate d = Data()->Data();
+    if (!d.isValid()) return {};
+    return Tipo() == TnTipoEditor::MesAno ? QDate(d.year(), d.month(), 1) : d;
+  }
+  bool Confirmar() override { return Data()->Confirmar(); }
+
+protected:
+  TnEditorDia(const TnDefEditor& ADef, TnEditorData* AEditor) : TnEditor(ADef, AEditor, AEditor) {
+    connect(AEditor, &TnEditorData::DataAlterada, this, [this] { Emitir(Valor()); });
+    // the typed text stays to be mended; Confirmar refuses it again
+    connect(AEditor, &TnEditorData::DataInvalida, this,
+            [this](const QString& AMensagem) { Q_EMIT ValorInvalido(AMensagem); });
+  }
+  void Mostrar(const QVariant& AValor) override {
+    const bool vazio = !AValor.isValid() || AValor.isNull();
+    const QDate alvo = vazio ? QDate() : AValor.toDate();
+    // a text being mended that stands for another date gives way to the value
+    if (Data()->Data() != alvo || Data()->text() != TnEditorData::Formatar(alvo, Data()->Formato()))
+      Data()->SetData(alvo);
+  }
+  void AplicarSomenteLeitura(bool AValor) override { Data()->setReadOnly(AValor); }
+
+private:
+  TnEditorData* Data() const { return static_cast<TnEditorData*>(Editor()); }
+};
+
+class TnEditorDataHora : public TnEditor {
+public:
+  static TnEditor* Criar(const TnDefEditor& ADef, QWidget* AParent) {
+    auto* e = new QDateTimeEdit(AParent);
+    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    e->setCalendarPopup(true);
+    e->setMinimumDateTime(QDateTime(kDataVazia, QTime(0, 0)));
+    e->setSpecialValueText(QStringLiteral(" "));
+    return new TnEditorDataHora(ADef, e);
+  }
+  QVariant Valor() const override {
+    return Caixa()->dateTime() == Caixa()->minimumDateTime() ? QVariant() : QVariant(Caixa()->dateTime());
+  }
+
+protected:
+  TnEditorDataHora(const TnDefEditor& ADef, QDateTimeEdit* AEditor) : TnEditor(ADef, AEditor, AEditor) {
+    connect(AEditor, &QDateTimeEdit::dateTimeChanged, this, [this] { Emitir(Valor()); });
+  }
+  void Mostrar(const QVariant& AValor) override {
+    const bool vazio = !AValor.isValid() || AValor.isNull();
+    const QDateTime alvo = vazio ? Caixa()->minimumDateTime() : AValor.toDateTime();
+    if (Caixa()->dateTime() == alvo) return;
+    const QSignalBlocker b(Caixa());
+    Caixa()->setDateTime(alvo);
+  }
+  void AplicarSomenteLeitura(bool AValor) override { Caixa()->setReadOnly(AValor); }
+
+private:
+  QDateTimeEdit* Caixa() const { return static_cast<QDateTimeEdit*>(Editor()); }
+};
+
+class TnEditorSimNao : public TnEditor {
+public:
+  static TnEditor* Criar(const TnDefEditor& ADef, QWidget* AParent) {
+    return new TnEditorSimNao(ADef, new QCheckBox(AParent));
+  }
+  QVariant Valor() const override { return Marca()->isChecked(); }
+
+protected:
+  TnEditorSimNao(const TnDefEditor& ADef, QCheckBox* AEditor) : TnEditor(ADef, AEditor, AEditor) {
+    connect(AEditor, &QCheckBox::toggled, this, [this](bool v) { Emitir(v); });
+  }
+  void Mostrar(const QVariant& AValor) override {
+    const QSignalBlocker b(Marca());
+    Marca()->setChecked(AValor.toBool());
+  }
+
+private:
+  QCheckBox* Marca() const { return static_cast<QCheckBox*>(Editor()); }
+};
+
+class TnEditorCombo : public TnEditor {
+public:
+  static TnEditor* Criar(const TnDefEditor& ADef, QWidget* AParent) {
+    return new TnEditorCombo(ADef, new QComboBox(AParent));
+  }
+  QVariant Valor() const override {
+    return Caixa()->currentIndex() < 0 ? QVariant() : QVariant(Caixa()->itemData(Caixa()->currentIndex()).toString());
+  }
+  void SetOpcoes(const QList<TnOpcaoParametro>& AOpcoes) override {
+    const QVariant valor = Valor();
+    {
+      const QSignalBlocker b(Caixa());
+      Caixa()->clear();
+      for (const TnOpcaoParametro& o : AOpcoes) Caixa()->addItem(o.Caption, o.Valor);
+    }
+    SetValor(valor);
+  }
+
+protected:
+  TnEditorCombo(const TnDefEditor& ADef, QComboBox* AEditor) : TnEditor(ADef, AEditor, AEditor) {
+    connect(AEditor, &QComboBox::currentIndexChanged, this, [this] { Emitir(Valor()); });
+  }
+  void Mostrar(const QVariant& AValor) override {
+    const bool vazio = !AValor.isValid() || AValor.isNull();
+    const int alvo = vazio ? -1 : Caixa()->findData(AValor.toString());
+    if (Caixa()->currentIndex() == alvo) return;
+    const QSignalBlocker b(Caixa());
+    Caixa()->setCurrentIndex(alvo);
+  }
+
+private:
+  QComboBox* Caixa() const { return static_cast<QComboBox*>(Editor()); }
+};
+
+class TnEditorCheckList : public TnEditor {
+public:
+  static TnEditor* Criar(const TnDefEditor& ADef, QWidget* AParent) {
+    auto* e = new QListWidget(AParent);
+    e->setMinimumHeight(60);
+    return new TnEditorCheckList(ADef, e);
+  }
+  QVariant Valor() const override {
+    QStringList marcados;
+    for (int i = 0; i < Lista()->count(); ++i)
+      if (Lista()->item(i)->checkState() == Qt::Checked) marcados << Lista()->item(i)->data(Qt::UserRole).toString();
+    return marcados;
+  }
+  void SetOpcoes(const QList<TnOpcaoParametro>& AOpcoes) override {
+    const QVariant valor = Valor();
+    {
+      const QSignalBlocker b(Lista());
+      Lista()->clear();
+      for (const TnOpcaoParametro& o : AOpcoes) {
+        auto* item = new QListWidgetItem(o.Caption, Lista());  // owned by the list
+        item->setData(Qt::UserRole, o.Valor);
+        item->setCheckState(Qt::Unchecked);
+      }
+    }
+    AplicarSomenteLeitura(SomenteLeitura());
+    SetValor(valor);
+  }
+
+protected:
+  TnEditorCheckList(const TnDefEditor& ADef, QListWidget* AEditor) : TnEditor(ADef, AEditor, AEditor) {
+    connect(AEditor, &QListWidget::itemChanged, this, [this](QListWidgetItem*) { Emitir(Valor()); });
+    // the space bar ticks the current day or month, as a click does
+    AEditor->setFocusPolicy(Qt::StrongFocus);
+  }
+  void Mostrar(const QVariant& AValor) override {
+    const QStringList marcados = AValor.toStringList();
+    const QSignalBlocker b(Lista());
+    for (int i = 0; i < Lista()->count(); ++i) {
+      QListWidgetItem* item = Lista()->item(i);
+      const Qt::CheckState alvo = marcados.contains(item->data(Qt::UserRole).toString()) ? Qt::Checked : Qt::Unchecked;
+      if (item->checkState() != alvo) item->setCheckState(alvo);
+    }
+  }
+  void AplicarSomenteLeitura(bool AValor) override {
+    const QSignalBlocker b(Lista());
+    for (int i = 0; i < Lista()->count(); ++i) {
+      QListWidgetItem* item = Lista()->item(i);
+      item->setFlags(AValor ? item->flags() & ~Qt::ItemIsUserCheckable : item->flags() | Qt::ItemIsUserCheckable);
+    }
+  }
+
+private:
+  QListWidget* Lista() const { return static_cast<QListWidget*>(Editor()); }
+};
+
+class TnEditorGrid : public TnEditor {
+public:
+  static TnEditor* Criar(const TnDefEditor& ADef, QWidget* AParent) {
+    if (ADef.GerenteGrid) {
+      auto* g = new TnVisaoGrid(*ADef.GerenteGrid, AParent);
+      g->setMinimumHeight(120);
+      return new TnEditorGrid(ADef, g, g->View());
+    }
+    auto* e = new QTableView(AParent);
+    e->setMinimumHeight(120);
+    return new TnEditorGrid(ADef, e, e);
+  }
+  QVariant Valor() const override { return {}; }
+  void SetModelo(QAbstractItemModel* AModelo) override {
+    if (auto* e = qobject_cast<QTableView*>(Editor()); e && e->model() != AModelo) e->setModel(AModelo);
+  }
+
+protected:
+  TnEditorGrid(const TnDefEditor& ADef, QWidget* AControle, QWidget* AEditor) : TnEditor(ADef, AControle, AEditor) {}
+  void Mostrar(const QVariant&) override {}
+  void AplicarSomenteLeitura(bool) override {}  // the grid's own state says what may be edited
+};
+
+std::map<TnTipoEditor, Neditores::TnFabricaEditor>& Fabricas() {
+  static std::map<TnTipoEditor, Neditores::TnFabricaEditor> f = {
+      {TnTipoEditor::Texto, &TnEditorTexto::Criar},        {TnTipoEditor::Link, &TnEditorTexto::CriarLink},
+      {TnTipoEditor::LinkMulti, &TnEditorTexto::CriarLink}, {TnTipoEditor::Memo, &TnEditorMemo::Criar},
+      {TnTipoEditor::Inteiro, &TnEditorInteiro::Criar},    {TnTipoEditor::Decimal, &TnEditorDecimal::Criar},
+      {TnTipoEditor::Data, &TnEditorDia::Criar},           {TnTipoEditor::MesAno, &TnEditorDia::Criar},
+      {TnTipoEditor::DataHora, &TnEditorDataHora::Criar},  {TnTipoEditor::SimNao, &TnEditorSimNao::Criar},
+      {TnTipoEditor::Combo, &TnEditorCombo::Criar},        {TnTipoEditor::CheckList, &TnEditorCheckList::Criar},
+      {TnTipoEditor::Grid, &TnEditorGrid::Criar},
+  };
+  return f;
 }
+
+}  // namespace
 
 namespace Neditores {
 
+TnFabricaEditor RegistrarTipoEditor(TnTipoEditor ATipo, TnFabricaEditor AFabrica) {
+  TnFabricaEditor anterior = std::move(Fabricas()[ATipo]);
+  Fabricas()[ATipo] = std::move(AFabrica);
+  return anterior;
+}
+
+bool TipoEditorRegistrado(TnTipoEditor ATipo) { return Fabricas().count(ATipo) > 0; }
+
 TnEditor* CriarEditor(const TnDefEditor& ADef, QWidget* AParent) {
-  QWidget* controle = nullptr;
-  QWidget* editor = nullptr;
-  QPushButton* botao = nullptr;
-  switch (ADef.Tipo) {
-    case TnTipoEditor::Texto: {
-      auto* e = new QLineEdit(AParent);
-      if (ADef.TamanhoMaximo > 0) e->setMaxLength(ADef.TamanhoMaximo);
-      controle = editor = e;
-      break;
-    }
-    case TnTipoEditor::Link:
-    case TnTipoEditor::LinkMulti: {
-      auto* caixa = new QWidget(AParent);
-      auto* h = new QHBoxLayout(caixa);
-      h->setContentsMargins(0, 0, 0, 0);
-      auto* e = new QLineEdit;
-      auto* b = new QPushButton(QStringLiteral("..."));
-      b->setObjectName(QStringLiteral("btnLookUp_") + ADef.Nome);
-      b->setToolTip(QStringLiteral("Pesquisar"));
-      b->setAutoDefault(false);
-      b->setFocusPolicy(Qt::NoFocus);
-      h->addWidget(e, 1);
-      h->addWidget(b);
-      controle = caixa;
-      editor = e;
-      botao = b;
-      break;
-    }
-    case TnTipoEditor::Memo: {
-      auto* e = new QPlainTextEdit(AParent);
-      e->setTabChangesFocus(true);
-      e->setMinimumHeight(60);
-      controle = editor = e;
-      break;
-    }
-    case TnTipoEditor::Inteiro: {
-      auto* e = new QSpinBox(AParent);
-      const int minimo = LimitarInt(ADef.Minimo);
-      e->setRange(minimo - 1, LimitarInt(ADef.Maximo));
-      e->setSpecialValueText(QStringLiteral(" "));  // the minimum stands for "empty"
-      controle = editor = e;
-      break;
-    }
-    case TnTipoEditor::Decimal: {
-      auto* e = new QDoubleSpinBox(AParent);
-      e->setDecimals(ADef.Decimais);
-      e->setRange(-1e15, 1e15);
-      e->setSpecialValueText(QStringLiteral(" "));
-      controle = editor = e;
-      break;
-    }
-    case TnTipoEditor::Data:
-    case TnTipoEditor::MesAno: {
-      controle = editor = new TnEditorData(
-          ADef.Tipo == TnTipoEditor::MesAno ? TnEditorData::TnFormato::MesAno : TnEditorData::TnFormato::Dia, AParent);
-      break;
-    }
-    case TnTipoEditor::DataHora: {
-      auto* e = new QDateTimeEdit(AParent);
-      e->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-      e->setCalendarPopup(true);
-      e->setMinimumDateTime(QDateTime(kDataVazia, QTime(0, 0)));
-      e->setSpecialValueText(QStringLiteral(" "));
-      controle = editor = e;
-      break;
-    }
-    case TnTipoEditor::SimNao: controle = editor = new QCheckBox(AParent); break;
-    case TnTipoEditor::Combo: controle = editor = new QComboBox(AParent); break;
-    case TnTipoEditor::CheckList: {
-      auto* e = new QListWidget(AParent);
-      e->setMinimumHeight(60);
-      controle = editor = e;
-      break;
-    }
-    case TnTipoEditor::Grid: {
-      if (ADef.GerenteGrid) {
-        auto* g = new TnVisaoGrid(*ADef.GerenteGrid, AParent);
-        g->setMinimumHeight(120);
-        controle = g;
-        editor = g->View();
-        break;
-      }
-      auto* e = new QTableView(AParent);
-      e->setMinimumHeight(120);
-      controle = editor = e;
-      break;
-    }
-  }
+  const auto it = Fabricas().find(ADef.Tipo);
+  if (it == Fabricas().end() || !it->second)
+    throw Exception(QStringLiteral("Tipo de editor %1 não registrado.").arg(static_cast<int>(ADef.Tipo)));
+  TnEditor* r = it->second(ADef, AParent);
+  QWidget* editor = r->Editor();
   editor->setObjectName(ADef.Nome);
   if (auto* e = qobject_cast<QLineEdit*>(editor); e && !ADef.Dica.isEmpty()) {
     e->setPlaceholderText(ADef.Dica);
     // the hint shows whole, with room to type past it
     e->setMinimumWidth(e->fontMetrics().horizontalAdvance(ADef.Dica + QStringLiteral("0000")) + 16);
   }
-  auto* r = new TnEditor(ADef, controle, editor, botao);  // child of the control
-
-  r->Ligar();
-  if (botao) QObject::connect(botao, &QPushButton::clicked, r, &TnEditor::LookUpPedido);
   if (ADef.SomenteLeitura) r->SetSomenteLeitura(true);
   return r;
 }

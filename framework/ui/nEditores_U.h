@@ -4,16 +4,15 @@
 // value in and out: SetValor shows a value without reporting it back, ValorEditado reports what the user did. It
 // also knows read-only; the required mark belongs to the caption beside it (MarcarObrigatorio).
 //
-// Values, by kind: texts, codes, memos and combos as QString (a combo's option value); integers as qlonglong;
-// decimals as double; days and month-years as QDate (a month-year as its first day); date-times as QDateTime;
-// yes/no as bool; check lists as the QStringList of the checked values. An empty editor gives an invalid QVariant,
-// except texts (an empty QString), yes/no (false) and check lists (an empty list).
+// The factory is an open registry: each kind (app/nDicionarioDados_U.h, TnTipoEditor, with the values each kind
+// takes) is one small class registered under its kind, and a kind registered again replaces the framework's own.
 #include "app/nDMPowerParam_U.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class QAbstractItemModel;
 class QLabel;
@@ -22,27 +21,6 @@ class QWidget;
 class TnEditor;
 class TnField;
 class TnGerentecxGrid;
-struct TnDefEditor;
-
-namespace Neditores {
-TnEditor* CriarEditor(const TnDefEditor& ADef, QWidget* AParent);
-}
-
-enum class TnTipoEditor : quint8 {
-  Texto,      // one line
-  Inteiro,    // within Minimo..Maximo; its lowest step shows blank and stands for empty
-  Decimal,    // with Decimais places
-  Data,       // a day, calendar pop-up
-  MesAno,     // a month of a year
-  DataHora,   // a day and time to the second
-  SimNao,     // check box
-  Combo,      // one of the options
-  CheckList,  // any of the options
-  Memo,       // several lines
-  Link,       // one code, typed or chosen through the look-up button
-  LinkMulti,  // codes and ranges ("1;3;5..9"), typed or chosen through the look-up button
-  Grid        // a table over a model; no value
-};
 
 struct TnDefEditor {
   TnTipoEditor Tipo = TnTipoEditor::Texto;
@@ -55,12 +33,16 @@ struct TnDefEditor {
   bool SomenteLeitura = false;
   // Grids: shown by the grid widget bound to this manager (not owned) instead of a plain table over a model.
   TnGerentecxGrid* GerenteGrid = nullptr;
+  // The link kinds: the typed code is the user's value once he leaves the field or presses Enter, not at each key
+  // (the registration forms check a code against its look-up).
+  bool ConfirmarAoSair = false;
 };
 
-// One editor. Owned by its control (a child of it), so it goes with the form.
+// One editor. Owned by its control (a child of it), so it goes with the form. Each kind derives from it.
 class TnEditor : public QObject {
   Q_OBJECT
 public:
+  ~TnEditor() override;
   TnTipoEditor Tipo() const { return FDef.Tipo; }
   const TnDefEditor& Def() const { return FDef; }
   // What a layout holds (for the link kinds a box with the text and the button) and what takes the focus and the
@@ -69,18 +51,18 @@ public:
   QWidget* Editor() const { return FEditor; }
   QPushButton* BotaoLookUp() const { return FBotao; }
 
-  QVariant Valor() const;
+  virtual QVariant Valor() const = 0;
   // Shows the value, touching the widget only when it shows something else (a text being typed keeps its cursor);
   // ValorEditado does not follow.
   void SetValor(const QVariant& AValor);
   // Combos and check lists: the options in order; checked values that still exist stay checked.
-  void SetOpcoes(const QList<TnOpcaoParametro>& AOpcoes);
+  virtual void SetOpcoes(const QList<TnOpcaoParametro>& AOpcoes) { (void)AOpcoes; }
   // Grids: the model shown (not owned).
-  void SetModelo(QAbstractItemModel* AModelo);
+  virtual void SetModelo(QAbstractItemModel* AModelo) { (void)AModelo; }
   void SetSomenteLeitura(bool AValor);
   // Takes what is being typed as the user's value (a date typed but not yet confirmed by Enter or by leaving the
   // field); false, with ValorInvalido, when it stands for no value.
-  bool Confirmar();
+  virtual bool Confirmar() { return true; }
   bool SomenteLeitura() const { return FSomenteLeitura; }
 
 Q_SIGNALS:
@@ -90,25 +72,40 @@ Q_SIGNALS:
   void LookUpPedido();
   // What the user typed stands for no value (a date that does not exist): the message to show on the field.
   void ValorInvalido(const QString& AMensagem);
+  // The focus left the editor (not for a pop-up of its own).
+  void Saiu();
+
+protected:
+  TnEditor(const TnDefEditor& ADef, QWidget* AControle, QWidget* AEditor, QPushButton* ABotao = nullptr);
+  // The kind's own display of a value (inside SetValor: the widget's signals are not the user's).
+  virtual void Mostrar(const QVariant& AValor) = 0;
+  // Check boxes and combos have no read-only state of their own: they are disabled.
+  virtual void AplicarSomenteLeitura(bool AValor);
+  // Reports the user's value, unless the code is showing one.
+  void Emitir(const QVariant& AValor);
+  bool Mostrando() const { return FMostrando > 0; }
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
 
 private:
-  friend TnEditor* Neditores::CriarEditor(const TnDefEditor& ADef, QWidget* AParent);
-  TnEditor(const TnDefEditor& ADef, QWidget* AControle, QWidget* AEditor, QPushButton* ABotao);
-  void Ligar();
-  void Emitir(const QVariant& AValor);
-
   TnDefEditor FDef;
   QWidget* FControle;
   QWidget* FEditor;
   QPushButton* FBotao;
   bool FSomenteLeitura = false;
-  int FMostrando = 0;  // SetValor at work: the widget's signals are not the user's
+  int FMostrando = 0;
 };
 
 namespace Neditores {
 
-// The editor of that definition; its control is a child of AParent (none: the caller's layout takes it).
+// The editor of that definition; its control is a child of AParent (none: the caller's layout takes it). A kind
+// nobody registered raises.
 TnEditor* CriarEditor(const TnDefEditor& ADef, QWidget* AParent = nullptr);
+// How a kind is made: its widgets and its TnEditor, with the definition's name, hint and read-only state applied
+// by the factory afterwards.
+using TnFabricaEditor = std::function<TnEditor*(const TnDefEditor& ADef, QWidget* AParent)>;
+// Adds a kind, or replaces how one is made; the factory it had (empty for a new kind) comes back.
+TnFabricaEditor RegistrarTipoEditor(TnTipoEditor ATipo, TnFabricaEditor AFabrica);
+bool TipoEditorRegistrado(TnTipoEditor ATipo);
 
 // Parameters: the editor of a parameter's kind and limits, its value for the editor, and the user's value written
 // back through the parameter's own setters (a value it refuses raises EnParam).

@@ -8,29 +8,29 @@
 #include "ui/nVisaoGrid_U.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeySequence>
-#include <QCursor>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
-
-bool EhSimNao(const TnDefCampo& ADef) {
-  return ADef.Definicao.Dicionario.compare(QStringLiteral("DICSIMNAO"), Qt::CaseInsensitive) == 0;
-}
-
-bool EhLink(const TnDefCampo& ADef) {
-  return ADef.Definicao.TipoControle == TnTipoControle::ntcLinkEdit || !ADef.Definicao.LinkLookupCadastro.isEmpty();
-}
 
 bool EhRegistro(TnTipoForm ATipo) { return ATipo == TnTipoForm::ntfCadastro || ATipo == TnTipoForm::ntfCadPage; }
 
@@ -47,7 +47,9 @@ void LargurasIniciais(TnDMClientDataSet& ADM) {
 // The forms the registration data modules ask for, installed when the framework loads.
 class TnFormsCadastro : public InFormsCadastro {
 public:
-  QWidget* Criar(TnDMClientDataSet& ADM, QWidget* AParent) override { return new TnFrmCadastro(ADM, AParent); }
+  QWidget* Criar(TnDMClientDataSet& ADM, QWidget* AParent, bool AEmbutido) override {
+    return new TnFrmCadastro(ADM, AParent, AEmbutido);
+  }
   QObject* Objeto(QWidget* AForm) override { return AForm; }
   bool ExecutarConsulta(TnDMClientDataSet& ADM, bool AMultiplo) override {
     TnFrmConGrid f(ADM, AMultiplo);
@@ -64,10 +66,21 @@ const bool gFormsInstalados = [] {
   return true;
 }();
 
+// A height a module asks for, within what a 1366x768 screen leaves for it.
+int AlturaNaTela(int AAltura) {
+  const QScreen* tela = QGuiApplication::primaryScreen();
+  const int disponivel = tela ? tela->availableGeometry().height() : 728;
+  return qMin(AAltura, disponivel * 45 / 100);
+}
+
 }  // namespace
 
 struct TnFrmCadastro::TnPrivado {
   TnConexao Observador;
+  // where each place of details is shown: a page control, or a splitter of details side by side
+  std::vector<std::pair<const TnPageControlCadastro*, QWidget*>> Lugares;
+  QHash<const TnDMClientDataSet*, QPointer<TnFrmCadastro>> Detalhes;
+  QHash<QString, int> IndicePagina;  // field page (upper-cased) -> tab index
 };
 
 TnFrmCadastro::TnFrmCadastro(TnDMClientDataSet& ADM, QWidget* AParent, bool AEmbutido)
@@ -95,6 +108,7 @@ TnFrmCadastro::~TnFrmCadastro() {
 
 void TnFrmCadastro::Montar() {
   auto* raiz = new QVBoxLayout(this);
+  if (FEmbutido) raiz->setContentsMargins(0, 0, 0, 0);
   MontarBarra();
   raiz->addWidget(FBarra);
 
@@ -103,6 +117,8 @@ void TnFrmCadastro::Montar() {
   g.SetGridReadOnly(tipo == TnTipoForm::ntfConGrid || EhRegistro(tipo) || FDM.PegarTipoObjeto() == 2);
   LargurasIniciais(FDM);
   auto* divisor = new QSplitter(Qt::Vertical, this);
+  divisor->setObjectName(QStringLiteral("Divisor"));
+  divisor->setChildrenCollapsible(false);
   FGrade = new TnVisaoGrid(g, divisor);
   FGrade->setObjectName(QStringLiteral("Grade"));
   connect(FGrade->View(), &QTreeView::doubleClicked, this, [this] {
@@ -110,23 +126,66 @@ void TnFrmCadastro::Montar() {
   });
   divisor->addWidget(FGrade);
   if (tipo != TnTipoForm::ntfConGrid && FDM.PegarTipoObjeto() != 2) {
-    auto* painel = new QWidget(divisor);
+    // a long record scrolls instead of pushing the buttons off a small screen
+    auto* rolagem = new QScrollArea(divisor);
+    rolagem->setObjectName(QStringLiteral("RolagemEdicao"));
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    auto* painel = new QWidget;
     painel->setObjectName(QStringLiteral("PainelEdicao"));
     MontarCampos(painel);
-    divisor->addWidget(painel);
+    rolagem->setWidget(painel);
+    divisor->addWidget(rolagem);
   }
+  MontarDetalhes(divisor);
   raiz->addWidget(divisor, 1);
-
-  if (!FDM.Detalhes().empty()) {
-    FDetalhes = new QTabWidget(this);
-    FDetalhes->setObjectName(QStringLiteral("Detalhes"));
-    for (TnDMClientDataSet* d : FDM.Detalhes()) {
-      auto* pagina = new TnFrmCadastro(*d, FDetalhes, true);
-      FDetalhes->addTab(pagina, d->Caption());
-    }
-    raiz->addWidget(FDetalhes, 1);
-  }
+  AplicarPaginas();
+  AplicarDetalhes();
   AplicarEstados();
+}
+
+void TnFrmCadastro::MontarDetalhes(QSplitter* ADivisor) {
+  QList<int> alturas;
+  for (int i = 0; i < ADivisor->count(); ++i) alturas << 0;
+  for (const auto& pc : FDM.PageControls()) {
+    if (pc->Detalhes.empty()) continue;
+    QWidget* lugar = nullptr;
+    if (pc->LadoALado) {
+      auto* lado = new QSplitter(Qt::Horizontal, ADivisor);
+      lado->setChildrenCollapsible(false);
+      for (TnDMClientDataSet* d : pc->Detalhes) {
+        auto* caixa = new QGroupBox(d->Caption(), lado);
+        caixa->setObjectName(QStringLiteral("grpDetalhe") + d->ClassName());
+        auto* l = new QVBoxLayout(caixa);
+        auto* frm = static_cast<TnFrmCadastro*>(d->CriarFormEmbutido(caixa));
+        l->addWidget(frm);
+        lado->addWidget(caixa);
+        F->Detalhes.insert(d, frm);
+      }
+      lugar = lado;
+    } else {
+      auto* paginas = new QTabWidget(ADivisor);
+      for (TnDMClientDataSet* d : pc->Detalhes) {
+        auto* frm = static_cast<TnFrmCadastro*>(d->CriarFormEmbutido(paginas));
+        paginas->addTab(frm, d->Caption());
+        F->Detalhes.insert(d, frm);
+      }
+      lugar = paginas;
+    }
+    lugar->setObjectName(pc->Nome.isEmpty() ? QStringLiteral("Detalhes") : pc->Nome);
+    ADivisor->addWidget(lugar);
+    F->Lugares.emplace_back(pc.get(), lugar);
+    alturas << (pc->Altura > 0 ? AlturaNaTela(pc->Altura) : 0);
+  }
+  // the places with a height keep it; the grid and the record share the rest
+  if (std::any_of(alturas.begin(), alturas.end(), [](int a) { return a > 0; })) {
+    const int total = qMax(ADivisor->sizeHint().height(), 600);
+    int fixas = 0, livres = 0;
+    for (int a : alturas) a > 0 ? fixas += a : ++livres;
+    for (int& a : alturas)
+      if (a == 0) a = qMax(120, (total - fixas) / qMax(1, livres));
+    ADivisor->setSizes(alturas);
+  }
 }
 
 void TnFrmCadastro::MontarBarra() {
@@ -137,6 +196,8 @@ void TnFrmCadastro::MontarBarra() {
     QAction* a = FBarra->addAction(ATexto);
     a->setObjectName(QString::fromLatin1(ANome));
     a->setShortcut(AAtalho);
+    // the shortcuts of a detail's page act on the page that has the focus
+    if (FEmbutido) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(a, &QAction::triggered, this, [this, AProc] { (this->*AProc)(); });
     return a;
   };
@@ -149,6 +210,7 @@ void TnFrmCadastro::MontarBarra() {
     a->setToolTip(b->Hint);
     a->setObjectName(QStringLiteral("btn") + b->Caption);
     if (!b->Atalho.isEmpty()) a->setShortcut(QKeySequence(b->Atalho));
+    if (FEmbutido) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     LigarBotao(a, b.get());
   }
 }
@@ -179,31 +241,34 @@ void TnFrmCadastro::LigarBotao(QAction* AAcao, TnToolButtonCadastro* ABotao) {
 
 void TnFrmCadastro::MontarCampos(QWidget* APainel) {
   auto* layout = new QVBoxLayout(APainel);
-  QTabWidget* paginas = nullptr;
+  const bool comPaginas = FDM.TipoForm() == TnTipoForm::ntfCadPage;
+  QFormLayout* topo = nullptr;
   QHash<QString, QFormLayout*> formPagina;
-  QFormLayout* atual = nullptr;
+  // A group box holds the fields after its caption up to the next box or page.
+  QFormLayout* caixa = nullptr;
   QString paginaAtual;
-  const auto formDaPagina = [&](const QString& ANome) -> QFormLayout* {
-    if (FDM.TipoForm() != TnTipoForm::ntfCadPage) {
-      if (!formPagina.contains(QString())) {
+  const auto formDaPagina = [&](const QString& APagina) -> QFormLayout* {
+    if (!comPaginas || APagina.isEmpty()) {
+      if (!topo) {
         auto* w = new QWidget(APainel);
-        formPagina.insert(QString(), new QFormLayout(w));
-        layout->addWidget(w);
+        topo = new QFormLayout(w);
+        layout->insertWidget(0, w);
       }
-      return formPagina.value(QString());
+      return topo;
     }
-    if (!paginas) {
-      paginas = new QTabWidget(APainel);
-      paginas->setObjectName(QStringLiteral("Paginas"));
-      layout->addWidget(paginas);
+    if (!FPaginas) {
+      FPaginas = new QTabWidget(APainel);
+      FPaginas->setObjectName(QStringLiteral("Paginas"));
+      layout->addWidget(FPaginas);
     }
-    const QString nome = ANome.isEmpty() ? FDM.Caption() : ANome;
-    if (!formPagina.contains(nome)) {
-      auto* w = new QWidget(paginas);
-      formPagina.insert(nome, new QFormLayout(w));
-      paginas->addTab(w, nome);
+    const QString chave = APagina.toUpper();
+    if (!formPagina.contains(chave)) {
+      auto* w = new QWidget(FPaginas);
+      w->setObjectName(QStringLiteral("pag") + APagina);
+      formPagina.insert(chave, new QFormLayout(w));
+      F->IndicePagina.insert(chave, FPaginas->addTab(w, APagina));
     }
-    return formPagina.value(nome);
+    return formPagina.value(chave);
   };
   TnClientDataSet& cds = FDM.nClientDataSet();
   for (const QString& nome : cds.FieldNames()) {
@@ -211,39 +276,51 @@ void TnFrmCadastro::MontarCampos(QWidget* APainel) {
     const TnDefCampo& def = FDM.DefCampo(nome);
     if (!def.Visible) continue;
     TnField& campo = cds.FieldByName(nome);
-    const QString pagina = def.Definicao.NomePage;
-    if (!atual || pagina != paginaAtual) {
-      atual = formDaPagina(pagina);
-      paginaAtual = pagina;
-    }
-    QFormLayout* destino = atual;
+    const QString pagina = comPaginas ? def.Definicao.NomePage.trimmed() : QString();
+    if (pagina.compare(paginaAtual, Qt::CaseInsensitive) != 0) caixa = nullptr;
+    paginaAtual = pagina;
+    QFormLayout* destino = formDaPagina(pagina);
     if (!def.Definicao.CaptionSeparador.isEmpty()) {
-      auto* grupo = new QGroupBox(def.Definicao.CaptionSeparador, atual->parentWidget());
+      auto* grupo = new QGroupBox(def.Definicao.CaptionSeparador, destino->parentWidget());
       grupo->setObjectName(QStringLiteral("grp") + nome);
-      destino = new QFormLayout(grupo);
-      atual->addRow(grupo);
-      atual = destino;  // the next fields of the page go in the same box
+      caixa = new QFormLayout(grupo);
+      destino->addRow(grupo);
     }
+    if (caixa) destino = caixa;
+    QWidget* dono = destino->parentWidget();
+
     TnDefEditor de = Neditores::DefEditor(campo);
-    if (EhSimNao(def)) de.Tipo = TnTipoEditor::SimNao;
-    else if (def.Definicao.TipoControle == TnTipoControle::ntcComboBox || !def.Definicao.NomesValores.isEmpty())
-      de.Tipo = TnTipoEditor::Combo;
-    else if (def.Definicao.TipoControle == TnTipoControle::ntcMemo) de.Tipo = TnTipoEditor::Memo;
-    else if (EhLink(def)) de.Tipo = TnTipoEditor::Link;
+    de.Tipo = FDM.TipoEditor(nome);
     if (def.Definicao.MaxLength > 0) de.TamanhoMaximo = def.Definicao.MaxLength;
     de.Dica = def.Definicao.Hint;
-    TnEditor* ed = Neditores::CriarEditor(de, atual->parentWidget());
-    if (de.Tipo == TnTipoEditor::Combo) ed->SetOpcoes(TnParam::InterpretarOpcoes(def.Definicao.NomesValores));
+    de.ConfirmarAoSair = de.Tipo == TnTipoEditor::Link;
+    TnEditor* ed = Neditores::CriarEditor(de, dono);
+    if (de.Tipo == TnTipoEditor::Combo || de.Tipo == TnTipoEditor::CheckList) ed->SetOpcoes(FDM.Opcoes(nome));
     ed->Controle()->setToolTip(def.Definicao.Hint);
-    auto* rotulo = new QLabel(def.DisplayLabel.isEmpty() ? nome : def.DisplayLabel, atual->parentWidget());
+    auto* rotulo = new QLabel(def.DisplayLabel.isEmpty() ? nome : def.DisplayLabel, dono);
     rotulo->setObjectName(QStringLiteral("lbl") + nome);
     rotulo->setBuddy(ed->Editor());
-    destino->addRow(rotulo, ed->Controle());
+    QWidget* linha = ed->Controle();
+    if (de.Tipo == TnTipoEditor::Link && !FDM.LookUpCampo(nome).isEmpty()) {
+      // the code and, beside it, what it stands for
+      linha = new QWidget(dono);
+      auto* h = new QHBoxLayout(linha);
+      h->setContentsMargins(0, 0, 0, 0);
+      h->addWidget(ed->Controle());
+      auto* descricao = new QLabel(linha);
+      descricao->setObjectName(QStringLiteral("lkp") + nome);
+      h->addWidget(descricao, 1);
+      FDescricoes.insert(nome, descricao);
+    }
+    destino->addRow(rotulo, linha);
     FEditores.insert(nome, ed);
     FRotulos.insert(nome, rotulo);
     connect(ed, &TnEditor::ValorEditado, this, [this, nome](const QVariant& v) { AoEditar(nome, v); });
     connect(ed, &TnEditor::LookUpPedido, this, [this, nome] { PesquisarLink(nome); });
     connect(ed, &TnEditor::ValorInvalido, this, [this, nome](const QString& m) { MostrarErro(EnField(nome, m)); });
+    connect(ed, &TnEditor::Saiu, this, [this, nome] {
+      if (!FMostrando) Proteger([&] { FDM.SairCampo(nome); });
+    });
     FDM.ConfigurarCampo(campo);
   }
   layout->addStretch(1);
@@ -251,6 +328,7 @@ void TnFrmCadastro::MontarCampos(QWidget* APainel) {
 
 TnEditor* TnFrmCadastro::Editor(const QString& ACampo) const { return FEditores.value(ACampo.toUpper()); }
 QLabel* TnFrmCadastro::Rotulo(const QString& ACampo) const { return FRotulos.value(ACampo.toUpper()); }
+QLabel* TnFrmCadastro::DescricaoLink(const QString& ACampo) const { return FDescricoes.value(ACampo.toUpper()); }
 QAction* TnFrmCadastro::AcaoToolButton(const QString& ACaption) const { return FAcoesBotoes.value(ACaption.toUpper()); }
 const QString& TnFrmCadastro::ErroCampo(const QString& ACampo) const {
   static const QString vazio;
@@ -258,17 +336,30 @@ const QString& TnFrmCadastro::ErroCampo(const QString& ACampo) const {
   return it == FErros.constEnd() ? vazio : *it;
 }
 
+QTabWidget* TnFrmCadastro::PaginasDetalhes(const QString& ANome) const {
+  for (const auto& [pc, w] : F->Lugares)
+    if (ANome.isEmpty() || pc->Nome.compare(ANome, Qt::CaseInsensitive) == 0)
+      if (auto* t = qobject_cast<QTabWidget*>(w)) return t;
+  return nullptr;
+}
+
+TnFrmCadastro* TnFrmCadastro::FormDetalhe(const QString& AClasse) const {
+  for (auto it = F->Detalhes.cbegin(); it != F->Detalhes.cend(); ++it)
+    if (it.value() && it.key()->ClassName().compare(AClasse.trimmed(), Qt::CaseInsensitive) == 0) return it.value();
+  return nullptr;
+}
+
 void TnFrmCadastro::MostrarValores() {
   ++FMostrando;
-  TnClientDataSet& cds = FDM.nClientDataSet();
-  const bool temLinha = cds.Active() && !cds.IsEmpty();
-  for (auto it = FEditores.begin(); it != FEditores.end(); ++it) {
-    TnField& f = cds.FieldByName(it.key());
-    QVariant v = temLinha ? Neditores::ValorParaEditor(f) : QVariant();
-    if (it.value()->Tipo() == TnTipoEditor::SimNao) v = temLinha && f.AsString() == QStringLiteral("1");
-    else if (it.value()->Tipo() == TnTipoEditor::Link || it.value()->Tipo() == TnTipoEditor::Combo)
-      v = temLinha && !f.IsNull() ? QVariant(f.AsString()) : QVariant(QString());
-    it.value()->SetValor(v);
+  for (auto it = FEditores.begin(); it != FEditores.end(); ++it) it.value()->SetValor(FDM.ValorParaEditor(it.key()));
+  for (auto it = FDescricoes.begin(); it != FDescricoes.end(); ++it) {
+    QString d;
+    try {
+      d = FDM.DescricaoLink(it.key());
+    } catch (const std::exception&) {
+      d.clear();  // a look-up that cannot be read shows no description; the code stays
+    }
+    it.value()->setText(d);
   }
   --FMostrando;
   AplicarEstados();
@@ -296,16 +387,80 @@ void TnFrmCadastro::AplicarEstados() {
   FCancelar->setEnabled(FDM.BotaoHabilitado(TnBotaoCadastro::Cancelar) && editando);
   FExcluir->setVisible(FDM.PegarTipoObjeto() != 2);
   FExcluir->setEnabled(FDM.BotaoHabilitado(TnBotaoCadastro::Excluir) && cds.Active() && !cds.IsEmpty());
+  for (const auto& b : FDM.ToolButtons())
+    if (QAction* a = FAcoesBotoes.value(b->Caption.toUpper())) a->setEnabled(b->Habilitado);
   FBarra->setEnabled(FDM.ControlesHabilitados());
+}
+
+void TnFrmCadastro::AplicarPaginas() {
+  if (!FPaginas) return;
+  FPaginas->tabBar()->setVisible(FDM.AbasVisiveis());
+  int visiveis = 0;
+  for (auto it = F->IndicePagina.cbegin(); it != F->IndicePagina.cend(); ++it) {
+    const bool v = FDM.PaginaVisivel(it.key());
+    FPaginas->setTabVisible(it.value(), v);
+    if (v) ++visiveis;
+  }
+  FPaginas->setVisible(visiveis > 0);
+  if (visiveis > 0 && !FPaginas->isTabVisible(FPaginas->currentIndex()))
+    for (int i = 0; i < FPaginas->count(); ++i)
+      if (FPaginas->isTabVisible(i)) {
+        FPaginas->setCurrentIndex(i);
+        break;
+      }
+}
+
+void TnFrmCadastro::AplicarDetalhes() {
+  for (const auto& [pc, lugar] : F->Lugares) {
+    auto* paginas = qobject_cast<QTabWidget*>(lugar);
+    int visiveis = 0;
+    for (TnDMClientDataSet* d : pc->Detalhes) {
+      const bool v = FDM.DetalheVisivel(d->ClassName());
+      TnFrmCadastro* frm = F->Detalhes.value(d);
+      if (!frm) continue;
+      if (paginas) {
+        const int i = paginas->indexOf(frm);
+        if (i >= 0) paginas->setTabVisible(i, v);
+      } else if (QWidget* caixa = frm->parentWidget()) {
+        caixa->setVisible(v);
+      }
+      if (v) ++visiveis;
+    }
+    lugar->setVisible(visiveis > 0);
+  }
 }
 
 void TnFrmCadastro::Seguir(const QString& ACampo, TnAlteracaoCadastro AAlteracao) {
   switch (AAlteracao) {
   case TnAlteracaoCadastro::Caption: setWindowTitle(FDM.Caption()); break;
-  case TnAlteracaoCadastro::Foco:
-    if (TnEditor* e = Editor(ACampo)) e->Editor()->setFocus();
+  case TnAlteracaoCadastro::Foco: {
+    // after the event that asked has run (the focus of a field being left is still moving)
+    const QString campo = ACampo;
+    QMetaObject::invokeMethod(
+        this,
+        [this, campo] {
+          TnEditor* e = Editor(campo);
+          if (!e) return;
+          if (FPaginas)
+            for (QWidget* w = e->Controle(); w && w != FPaginas; w = w->parentWidget())
+              if (const int i = FPaginas->indexOf(w); i >= 0) FPaginas->setCurrentIndex(i);
+          e->Editor()->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
     break;
+  }
   case TnAlteracaoCadastro::Fechar: close(); break;
+  case TnAlteracaoCadastro::Opcoes:
+    if (TnEditor* e = Editor(ACampo)) {
+      ++FMostrando;
+      e->SetOpcoes(FDM.Opcoes(ACampo));
+      e->SetValor(FDM.ValorParaEditor(ACampo));
+      --FMostrando;
+    }
+    FGrade->View()->viewport()->update();  // the grid's captions
+    break;
+  case TnAlteracaoCadastro::Paginas: AplicarPaginas(); break;
+  case TnAlteracaoCadastro::Detalhes: AplicarDetalhes(); break;
   case TnAlteracaoCadastro::ToolButtons:
     for (const auto& b : FDM.ToolButtons())
       if (!FAcoesBotoes.contains(b->Caption.toUpper())) {
@@ -315,6 +470,7 @@ void TnFrmCadastro::Seguir(const QString& ACampo, TnAlteracaoCadastro AAlteracao
         if (!b->Atalho.isEmpty()) a->setShortcut(QKeySequence(b->Atalho));
         LigarBotao(a, b.get());
       }
+    AplicarEstados();
     break;
   default: AplicarEstados(); break;
   }
@@ -322,19 +478,12 @@ void TnFrmCadastro::Seguir(const QString& ACampo, TnAlteracaoCadastro AAlteracao
 
 void TnFrmCadastro::AoEditar(const QString& ACampo, const QVariant& AValor) {
   if (FMostrando) return;
-  Proteger([&] {
-    TnClientDataSet& cds = FDM.nClientDataSet();
-    if (cds.IsEmpty() && cds.State() == TnDataSetState::dsBrowse) FDM.Novo();
-    if (cds.State() == TnDataSetState::dsBrowse) cds.Edit();
-    TnField& f = cds.FieldByName(ACampo);
-    QVariant v = AValor;
-    if (Editor(ACampo)->Tipo() == TnTipoEditor::SimNao) v = AValor.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    else if (v.typeId() == QMetaType::QString && v.toString().isEmpty() && f.DataType() != TnFieldType::ftString)
-      v = QVariant();
-    Neditores::GravarValor(f, v);
+  if (Proteger([&] { FDM.DigitarValor(ACampo, AValor); })) {
     FErros.remove(ACampo.toUpper());
-  });
-  AplicarEstados();
+    MostrarValores();  // what follows from the value: a link's description, a field a handler filled
+  } else {
+    AplicarEstados();  // the refused text stays in its editor
+  }
 }
 
 bool TnFrmCadastro::Proteger(const std::function<void()>& AProc) {
@@ -394,22 +543,9 @@ bool TnFrmCadastro::Excluir() {
 }
 
 bool TnFrmCadastro::PesquisarLink(const QString& ACampo) {
-  const TnDefCampo& def = FDM.DefCampo(ACampo);
-  if (def.Definicao.LinkLookupCadastro.isEmpty()) return false;
+  if (FDM.LookUpCampo(ACampo).isEmpty()) return false;
   bool escolheu = false;
-  Proteger([&] {
-    auto lk = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(def.Definicao.LinkLookupCadastro);
-    lk->SetEhLookUp(true);
-    if (!lk->MostrarConsulta(false)) return;
-    const QString chave =
-        def.Definicao.LinkLookupKeyFields.isEmpty() ? lk->ChavePrimaria() : def.Definicao.LinkLookupKeyFields;
-    const QVariant valor = lk->nClientDataSet().FieldByName(chave.section(u';', 0, 0)).Value();
-    TnClientDataSet& cds = FDM.nClientDataSet();
-    if (cds.IsEmpty() && cds.State() == TnDataSetState::dsBrowse) FDM.Novo();
-    if (cds.State() == TnDataSetState::dsBrowse) cds.Edit();
-    cds.FieldByName(ACampo).SetValue(valor);
-    escolheu = true;
-  });
+  Proteger([&] { escolheu = FDM.PesquisarLink(ACampo); });
   MostrarValores();
   return escolheu;
 }

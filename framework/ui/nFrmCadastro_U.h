@@ -1,11 +1,15 @@
 #pragma once
 // The registration forms, generated from a registration data module's declaration (app/nDMClientDataSet_U.h):
-//  - TnFrmCadastro: the module's grid (editable for the grid kinds, read-only for a consultation) and, for the record
-//    kinds, one editor per visible field from the one editor factory, on tab pages (NomePage) and in group boxes
-//    (CaptionSeparador); the details on pages below; New, Save, Cancel and Delete plus the module's own tool buttons.
-//    A link field's button opens its look-up; a consultation opens its paired module for the chosen row.
+//  - TnFrmCadastro: the module's grid (editable for the grid kinds, read-only for a consultation) and, for every kind
+//    but the consultation, one editor per visible field from the one editor factory, of the kind the module says
+//    (TnDMClientDataSet::TipoEditor): on tab pages (NomePage; the fields without one above the pages), in group boxes
+//    (CaptionSeparador, up to the next box or page), a link's description beside its code; the details where the
+//    module put them (its page controls, pages or side by side, each of its height); New, Save, Cancel and Delete
+//    plus the module's own tool buttons. It follows the module live: pages and detail pages shown or hidden, tab
+//    headers, options, tool buttons enabled, the field to focus. A link field's button opens its look-up; a
+//    consultation opens its paired module for the chosen row.
 //  - TnFrmConGrid: the modal look-up over the module's grid, one row or several marked, OK or Cancelar.
-// Both follow the module live and hand every gesture to it; a refused row shows its message on its field.
+// Both hand every gesture to the module; a refused row shows its message on its field, keeping what was typed.
 #include <QDialog>
 #include <QHash>
 #include <QString>
@@ -15,6 +19,7 @@
 class QAction;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QToolBar;
 class TnDMClientDataSet;
@@ -26,13 +31,15 @@ enum class TnAlteracaoCadastro : quint8;
 class TnFrmCadastro : public QDialog {
   Q_OBJECT
 public:
-  // AEmbutido: a detail's page inside its master's form (no window of its own).
+  // AEmbutido: no window of its own (a detail's page, a frame that embeds the module).
   TnFrmCadastro(TnDMClientDataSet& ADM, QWidget* AParent = nullptr, bool AEmbutido = false);
   ~TnFrmCadastro() override;
 
   TnDMClientDataSet& DM() const { return FDM; }
   TnEditor* Editor(const QString& ACampo) const;
   QLabel* Rotulo(const QString& ACampo) const;
+  // The description shown beside a link field's code; nullptr for other fields.
+  QLabel* DescricaoLink(const QString& ACampo) const;
   TnVisaoGrid* Grade() const { return FGrade; }
   QToolBar* BarraFerramentas() const { return FBarra; }
   QAction* AcaoNovo() const { return FNovo; }
@@ -40,7 +47,12 @@ public:
   QAction* AcaoCancelar() const { return FCancelar; }
   QAction* AcaoExcluir() const { return FExcluir; }
   QAction* AcaoToolButton(const QString& ACaption) const;
-  QTabWidget* PaginasDetalhes() const { return FDetalhes; }
+  // The tab pages of the fields; nullptr without pages.
+  QTabWidget* PaginasCampos() const { return FPaginas; }
+  // The page control of the details of that name (the first one: the default place); nullptr when none.
+  QTabWidget* PaginasDetalhes(const QString& ANome = {}) const;
+  // The form of a detail, wherever it lies on this form.
+  TnFrmCadastro* FormDetalhe(const QString& AClasse) const;
   // The error shown on a field by the last refused save; empty when none.
   const QString& ErroCampo(const QString& ACampo) const;
 
@@ -59,8 +71,11 @@ private:
   void MontarBarra();
   void LigarBotao(QAction* AAcao, TnToolButtonCadastro* ABotao);
   void MontarCampos(QWidget* APainel);
+  void MontarDetalhes(QSplitter* ADivisor);
   void MostrarValores();
   void AplicarEstados();
+  void AplicarPaginas();
+  void AplicarDetalhes();
   void Seguir(const QString& ACampo, TnAlteracaoCadastro AAlteracao);
   void AoEditar(const QString& ACampo, const QVariant& AValor);
   bool Proteger(const std::function<void()>& AProc);
@@ -72,9 +87,10 @@ private:
   TnVisaoGrid* FGrade = nullptr;
   QToolBar* FBarra = nullptr;
   QAction *FNovo = nullptr, *FGravar = nullptr, *FCancelar = nullptr, *FExcluir = nullptr;
-  QTabWidget* FDetalhes = nullptr;
+  QTabWidget* FPaginas = nullptr;
   QHash<QString, TnEditor*> FEditores;
   QHash<QString, QLabel*> FRotulos;
+  QHash<QString, QLabel*> FDescricoes;
   QHash<QString, QString> FErros;
   QHash<QString, QAction*> FAcoesBotoes;
   int FMostrando = 0;

@@ -5,6 +5,7 @@
 #include "app/nProgresso_U.h"
 #include "core/nException_U.h"
 #include "ui/Nutilui_U.h"
+#include "ui/nEditorData_U.h"
 #include "ui/nEditores_U.h"
 #include "ui/nVisaoGrid_U.h"
 
@@ -453,8 +454,18 @@ bool TnFrmPowerParam::eventFilter(QObject* AObjeto, QEvent* AEvento) {
     // A popup of the control or another window taking over is not leaving the parameter.
     if (it != F->LinhaDoEditor.cend() && motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason) {
       TnParam& p = *F->Linhas.at(static_cast<size_t>(*it)).Param;
-      if (AEvento->type() == QEvent::FocusIn) Proteger([this, &p] { FDM.DoParamEnter(p); });
-      else Proteger([this, &p] { FDM.DoParamExit(p); });
+      if (AEvento->type() == QEvent::FocusIn) {
+        Proteger([this, &p] { FDM.DoParamEnter(p); });
+      } else {
+        // The leaving handlers see what was typed: a date is taken only when its editor handles the focus loss,
+        // after this filter. A text that is no date is left to the editor, which reports it once.
+        if (auto* data = qobject_cast<TnEditorData*>(AObjeto)) {
+          QString erro;
+          TnEditorData::Interpretar(data->text(), data->Formato(), &erro);
+          if (erro.isEmpty()) data->Confirmar();
+        }
+        Proteger([this, &p] { FDM.DoParamExit(p); });
+      }
     }
   }
   return QDialog::eventFilter(AObjeto, AEvento);

@@ -8,15 +8,19 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
+#include <QMetaProperty>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionHeader>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -25,6 +29,7 @@
 #include "app/nGridModelos_U.h"
 #include "db/nClientDataSetModel_U.h"
 #include "db/nClientDataSet_U.h"
+#include "ui/nEditores_U.h"
 
 namespace {
 
@@ -257,6 +262,113 @@ bool TnDelegateBotaoGrid::editorEvent(QEvent* AEvento, QAbstractItemModel* AMode
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// ---- TnDelegateEdicaoGrid -----------------------------------------------------------------------------------------
+
+namespace {
+TnEditor* EditorDoWidget(QWidget* AEditor) {
+  return AEditor ? qobject_cast<TnEditor*>(AEditor->property("tnEditor").value<QObject*>()) : nullptr;
+}
+}  // namespace
+
+TnDelegateEdicaoGrid::TnDelegateEdicaoGrid(TnVisaoGrid* AVisao) : QStyledItemDelegate(AVisao), FVisao(AVisao) {}
+
+QWidget* TnDelegateEdicaoGrid::createEditor(QWidget* AParent, const QStyleOptionViewItem& AOpcao,
+                                            const QModelIndex& AIndice) const {
+  const TnGerenteColuna* c = FVisao->ColunaDoIndice(AIndice);
+  if (!c || !c->TipoEditor()) return QStyledItemDelegate::createEditor(AParent, AOpcao, AIndice);
+  TnDefEditor def;
+  def.Tipo = *c->TipoEditor();
+  def.Nome = c->FieldName();
+  TnEditor* ed = Neditores::CriarEditor(def, AParent);
+  ed->SetOpcoes(c->Opcoes());
+  QWidget* w = ed->Controle();
+  w->setProperty("tnEditor", QVariant::fromValue<QObject*>(ed));
+  w->setAutoFillBackground(true);
+  if (def.Tipo != TnTipoEditor::Texto && def.Tipo != TnTipoEditor::Memo && w != ed->Editor())
+    w->setFocusProxy(ed->Editor());
+  return w;
+}
+
+bool TnDelegateEdicaoGrid::EhRecusada(const QModelIndex& AIndice) const {
+  if (FLinhaRecusada < 0 || !FVisao->Gerente()) return false;
+  const TnGerenteColuna* c = FVisao->ColunaDoIndice(AIndice);
+  return c && c->FieldName() == FCampoRecusado && FVisao->Gerente()->BookmarkDoIndice(AIndice) == FLinhaRecusada;
+}
+
+void TnDelegateEdicaoGrid::setEditorData(QWidget* AEditor, const QModelIndex& AIndice) const {
+  const bool recusado = EhRecusada(AIndice);
+  if (TnEditor* ed = EditorDoWidget(AEditor)) {
+    ed->SetValor(recusado ? FValorRecusado : Ndicionario::ValorParaEditor(ed->Tipo(), AIndice.data(Qt::EditRole)));
+  } else if (recusado) {
+    const QByteArray nome = AEditor->metaObject()->userProperty().name();
+    AEditor->setProperty(nome.constData(), FValorRecusado);
+  } else {
+    QStyledItemDelegate::setEditorData(AEditor, AIndice);
+  }
+  if (recusado) {
+    FLinhaRecusada = -1;
+    AEditor->setToolTip(FErro);
+  }
+}
+
+void TnDelegateEdicaoGrid::setModelData(QWidget* AEditor, QAbstractItemModel* AModelo,
+                                        const QModelIndex& AIndice) const {
+  QVariant digitado, valor;
+  if (TnEditor* ed = EditorDoWidget(AEditor)) {
+    digitado = ed->Valor();
+    valor = Ndicionario::ValorDoEditor(ed->Tipo(), digitado);
+  } else {
+    const QByteArray nome = AEditor->metaObject()->userProperty().name();
+    digitado = valor = AEditor->property(nome.constData());
+  }
+  if (AModelo->setData(AIndice, valor, Qt::EditRole)) {
+    FErro.clear();
+    return;
+  }
+  TnGerentecxGrid* g = FVisao->Gerente();
+  const TnGerenteColuna* c = FVisao->ColunaDoIndice(AIndice);
+  FErro = g ? g->UltimoErroEdicao() : QString();
+  if (FErro.isEmpty() || !c) return;  // a value the model does not take without a reason: nothing to mend
+  // The cell opens again with what the user typed once the editor that refused it has closed (the dataset's
+  // cancelled edit rebuilds the model: the cell is found again by its row and field).
+  FLinhaRecusada = g->BookmarkDoIndice(AIndice);
+  FCampoRecusado = c->FieldName();
+  FValorRecusado = digitado;
+  QPointer<TnVisaoGrid> visao(FVisao);
+  const qint64 linha = FLinhaRecusada;
+  const QString campo = FCampoRecusado;
+  const QString erro = FErro;
+  QMetaObject::invokeMethod(
+      FVisao,
+      [visao, linha, campo, erro] {
+        if (!visao || !visao->Gerente()) return;
+        const QModelIndex indice = visao->Gerente()->IndiceDoBookmark(linha, campo);
+        if (!indice.isValid()) return;
+        QTreeView* v = visao->View();
+        Ndialogs::nMessageDlg(erro, TnMsgDlgType::mtError, {QStringLiteral("OK")});
+        v->setCurrentIndex(indice);
+        v->edit(indice);
+        QToolTip::showText(v->viewport()->mapToGlobal(v->visualRect(indice).bottomLeft()), erro, v->viewport());
+      },
+      Qt::QueuedConnection);
+}
+
+void TnDelegateEdicaoGrid::updateEditorGeometry(QWidget* AEditor, const QStyleOptionViewItem& AOpcao,
+                                                const QModelIndex& AIndice) const {
+  TnEditor* ed = EditorDoWidget(AEditor);
+  if (!ed || ed->Tipo() != TnTipoEditor::CheckList) {
+    QStyledItemDelegate::updateEditorGeometry(AEditor, AOpcao, AIndice);
+    return;
+  }
+  // a check list opens below the cell, tall enough for its options
+  QRect r = AOpcao.rect;
+  auto* lista = static_cast<QListWidget*>(ed->Editor());
+  const int linhas = qMax(1, lista->count());
+  r.setHeight(qMin(linhas, 12) * (lista->sizeHintForRow(0) > 0 ? lista->sizeHintForRow(0) : r.height()) + 6);
+  r.setWidth(qMax(r.width(), 160));
+  AEditor->setGeometry(r);
+}
+
 TnVisaoGrid::TnVisaoGrid(TnGerentecxGrid& AGerente, QWidget* AParent) : QWidget(AParent), FGerente(&AGerente) {
   Montar();
 }
@@ -291,6 +403,8 @@ void TnVisaoGrid::Montar() {
   FView->setSelectionMode(QAbstractItemView::SingleSelection);
   FView->setModel(g.Modelo());
   FView->setSelectionModel(g.SelectionModel());  // one current row for the manager and all its views
+  FDelegateEdicao = new TnDelegateEdicaoGrid(this);
+  FView->setItemDelegate(FDelegateEdicao);
   g.SetLarguraPadrao(FCabecalho->defaultSectionSize());
   auto* nav = new TnNavegadorGrid(this);
   FNavegador = nav;

@@ -16,6 +16,7 @@ class QTreeView;
 class TnDelegateBotaoGrid;
 class TnGerenteColuna;
 class TnGerentecxGrid;
+class TnVisaoGrid;
 
 // The grid's header: a sort indicator on every sorted column (the plain header shows one), the select-all check on
 // the selection column, and a drag of a section out of the header (to the group-by box).
@@ -65,6 +66,31 @@ private:
   std::function<void(const QModelIndex&)> FOnClique;
 };
 
+// The editor of a cell: the column's own kind (a combo, a check list, yes/no: TnGerenteColuna::SetEditor) from the
+// editor factory, else the plain editor of the value. A value the dataset refuses is not lost: the cell opens again
+// with what the user typed, and the reason shows on the cell and in a message, as the record panel does.
+class TnDelegateEdicaoGrid : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  explicit TnDelegateEdicaoGrid(TnVisaoGrid* AVisao);
+  QWidget* createEditor(QWidget* AParent, const QStyleOptionViewItem& AOpcao, const QModelIndex& AIndice) const override;
+  void setEditorData(QWidget* AEditor, const QModelIndex& AIndice) const override;
+  void setModelData(QWidget* AEditor, QAbstractItemModel* AModelo, const QModelIndex& AIndice) const override;
+  void updateEditorGeometry(QWidget* AEditor, const QStyleOptionViewItem& AOpcao,
+                            const QModelIndex& AIndice) const override;
+  // The reason of the last refusal; empty once a value was taken.
+  const QString& UltimoErro() const { return FErro; }
+
+private:
+  // The refused cell, by its row and field: the model is rebuilt when the dataset cancels the row's edit.
+  bool EhRecusada(const QModelIndex& AIndice) const;
+  TnVisaoGrid* FVisao;
+  mutable qint64 FLinhaRecusada = -1;
+  mutable QString FCampoRecusado;
+  mutable QVariant FValorRecusado;
+  mutable QString FErro;
+};
+
 class TnVisaoGrid : public QWidget {
   Q_OBJECT
 public:
@@ -81,6 +107,9 @@ public:
 
   // The header's context menu for a model column ("Agrupar por esta coluna", sorting, hiding, the column list).
   QMenu* CriarMenuCabecalho(int AColunaModelo, QWidget* AParent);
+  // The manager's column of a cell; nullptr for the fixed column.
+  TnGerenteColuna* ColunaDoIndice(const QModelIndex& AIndice) const { return ColunaDaSecao(AIndice.column()); }
+  TnDelegateEdicaoGrid* DelegateEdicao() const { return FDelegateEdicao; }
 
 private:
   void Montar();
@@ -102,5 +131,6 @@ private:
   QWidget* FCaixaGrupo;
   QWidget* FNavegador;
   QHash<const TnGerenteColuna*, TnDelegateBotaoGrid*> FDelegates;  // children of this widget
+  TnDelegateEdicaoGrid* FDelegateEdicao = nullptr;
   int FAplicando = 0;
 };

@@ -90,6 +90,12 @@ TEST(AcoesMenu, AcoesDoModulo15) {
        1730, "a"},
       {"TnKivDPLimparOcorrencias", "01 Utilitários", "Limpar Ocorrências da Agenda", 1100, true, true, -1, "a"},
       {"TnKivDPGerarAgenda", "01 Movimentos", "Gerar Agenda", 20, true, true, -1, "a"},
+      {"TnKivDPAdicionarAtividadeEsporadica", "01 Utilitários", "Adicionar Atividade Esporádica", 1000, true, false,
+       173, "a"},
+      {"TnKivDPAdicionarAtividadeVexta", "01 Utilitários", "Adicionar Atividade Esporádica", 1000, true, false, 173, "a"},
+      {"TnKivDCTipoAtendimentoOZI", "01 Utilitários", "Tipo Atendimentos - Ozi", 0, true, false, -1, "a"},
+      {"TnKivDCUSUARIOOZI", "01 Utilitários", "Usuários OZI", 0, true, false, -1, "a"},
+      {"TnKivDPVextaSincCategorias", "01 Utilitários", "Vexta - Sincronizar Categorias", 1100, true, true, -1, "a"},
       // without a menu item
       {"TnKivDCAtividade", "01 Cadastros\\00 Consultas", "Atividade", 3, false, false, -1, "ac"},
       {"TnKivDCKivoAtividadesOwner", "01 Cadastros\\00 Consultas", "Atividades", padrao, false, false, -1, "a"},
@@ -161,6 +167,9 @@ TEST(AcoesMenu, AcoesPorHost) {
       {"TnKivDCAtividadeDetalhado", {0}, "01 Consultas", 10, false, "a"},
       {"TnKivDCAtividadeDetalhado", {2}, nullptr, {}, false, ""},
       {"TnKivDMKIVOFLUXOS", {3}, nullptr, {}, false, ""},
+      {"TnKivDPAdicionarAtividadeVexta", {8}, "01 Utilitários", 1000, true, "a"},
+      {"TnKivDCUSUARIOOZI", {0}, "01 Utilitários", 0, true, "a"},
+      {"TnKivDPVextaSincCategorias", {13}, nullptr, {}, false, ""},
   };
   TnPastaPrograma pasta(true);
   TnLinhasDoModulo linhas;

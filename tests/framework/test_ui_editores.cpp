@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -144,6 +146,50 @@ TEST(Editores, SomenteLeituraEBotaoDePesquisa) {
   TnEditor* numero = Neditores::CriarEditor({.Tipo = TE::Inteiro, .SomenteLeitura = true});
   const auto donoNumero = Dono(numero);
   EXPECT_TRUE(static_cast<QSpinBox*>(numero->Editor())->isReadOnly());
+}
+
+// The factory is a registry of kinds: a kind registered again is made the new way, and given back it is made as
+// before. A code link confirms its value when the user leaves it, not at each key; every editor says it was left.
+TEST(Editores, RegistroDeTiposECodigoConfirmadoAoSair) {
+  EXPECT_TRUE(Neditores::TipoEditorRegistrado(TE::CheckList));
+  int feitos = 0;
+  auto original = Neditores::RegistrarTipoEditor(TE::Memo, [&feitos](const TnDefEditor& ADef, QWidget* AParent) {
+    ++feitos;
+    auto d = ADef;
+    d.Tipo = TE::Texto;
+    return Neditores::CriarEditor(d, AParent);  // a memo made as one line, by this registration
+  });
+  ASSERT_TRUE(original);
+  TnEditor* e = Neditores::CriarEditor({.Tipo = TE::Memo, .Nome = "pObs"});
+  const auto dono = Dono(e);
+  EXPECT_EQ(feitos, 1);
+  EXPECT_NE(qobject_cast<QLineEdit*>(e->Editor()), nullptr);
+  Neditores::RegistrarTipoEditor(TE::Memo, original);
+  TnEditor* memo = Neditores::CriarEditor({.Tipo = TE::Memo});
+  const auto donoMemo = Dono(memo);
+  EXPECT_NE(qobject_cast<QPlainTextEdit*>(memo->Editor()), nullptr);
+
+  QWidget janela;
+  auto* layout = new QVBoxLayout(&janela);
+  TnEditor* codigo = Neditores::CriarEditor({.Tipo = TE::Link, .Nome = "PESSOAID", .ConfirmarAoSair = true}, &janela);
+  TnEditor* outro = Neditores::CriarEditor({.Tipo = TE::Texto}, &janela);
+  layout->addWidget(codigo->Controle());
+  layout->addWidget(outro->Controle());
+  janela.show();
+  QApplication::setActiveWindow(&janela);
+  QSignalSpy editados(codigo, &TnEditor::ValorEditado);
+  QSignalSpy saidas(codigo, &TnEditor::Saiu);
+  codigo->Editor()->setFocus();
+  QTest::keyClicks(codigo->Editor(), "12");
+  EXPECT_EQ(editados.count(), 0);
+  QTest::keyClick(codigo->Editor(), Qt::Key_Tab);
+  ASSERT_EQ(editados.count(), 1);
+  EXPECT_EQ(editados.at(0).at(0).toString(), "12");
+  EXPECT_EQ(saidas.count(), 1);
+  codigo->SetValor(QString("12"));  // shown by the code: not the user's
+  codigo->Editor()->setFocus();
+  QTest::keyClick(codigo->Editor(), Qt::Key_Tab);
+  EXPECT_EQ(editados.count(), 1);
 }
 
 TEST(Editores, MarcaDeObrigatorio) {

@@ -278,6 +278,31 @@ TEST(FrmPowerParam, EntrarESairDoControleChegamAoDialogo) {
   EXPECT_EQ(dm.Saidas, QStringList{QStringLiteral("pOcorrencia")});
 }
 
+// Leaving a date typed without Enter: the leaving handler already sees the date (its editor takes it only when it
+// handles the focus loss); a text that is no date is reported once and leaves the value as it was.
+TEST(FrmPowerParam, SaidaDeUmaDataVeODigitado) {
+  TnDPTeste dm;
+  QStringList vistos;
+  dm.OnParamExit = [&vistos](TnParam& AParam) {
+    if (AParam.Nome() == QLatin1String("pData")) vistos << AParam.GetAsString();
+  };
+  TnFrmPowerParam* form = dm.CriarForm();
+  form->show();
+  QApplication::setActiveWindow(form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
+  QWidget* data = form->Editor(QStringLiteral("pData"));
+  for (const char* texto : {"31122027", "31/02/2027"}) {
+    data->setFocus(Qt::TabFocusReason);
+    static_cast<QLineEdit*>(data)->selectAll();
+    QTest::keyClicks(data, QString::fromLatin1(texto));
+    form->Editor(QStringLiteral("pDias"))->setFocus(Qt::TabFocusReason);
+  }
+  EXPECT_EQ(vistos, (QStringList{QStringLiteral("31/12/2027"), QStringLiteral("31/12/2027")}));
+  EXPECT_EQ(roteiro->Mensagens().size(), 1);
+  EXPECT_EQ(dm.Param(QStringLiteral("pData")).GetAsString(), QStringLiteral("31/12/2027"));
+}
+
 TEST(FrmPowerParam, LookUpUsaOFiltroDoDialogoEGravaAEscolha) {
   Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
   TnDPTeste dm;

@@ -250,20 +250,37 @@ TEST_P(CadastroDM, ChaveDuplicadaMostraAMensagemDoModuloEDesfazALinha) {
 TEST_P(CadastroDM, InsercaoSoComODireitoOitoDaAcao) {
   TnActionList lista;
   TnAction& acao = lista.Criar(Nutilform::NomeAction("TnCadMestreTeste"));
-  TnConfiguracaoUsuario staff;
-  staff.Codigo = 7;
   auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>("TnCadMestreTeste", &acao);
   dm->Configurar();
-  {
+  struct Caso {
+    TnDireitos Direitos;
+    bool Insere;  // the bit of value 8, alone or among the editing rights
+  };
+  for (const Caso& c : {Caso{0, false}, Caso{8, true}, Caso{56, true}, Caso{16 | 32, false}, Caso{256, false}}) {
+    SCOPED_TRACE(c.Direitos);
+    TnConfiguracaoUsuario staff;
+    staff.Codigo = 7;
+    staff.DefinirDireitoAction(acao.Name(), c.Direitos);
     TnUsuarioLogadoEscopo u(staff);
-    EXPECT_FALSE(dm->PodeInserir());
-    EXPECT_EQ(dm->CriarToolButton("Adicionar", "", "", "", [] {}, true), nullptr);
-    EXPECT_THROW(dm->Novo(), Exception);
-    staff.DefinirDireitoAction(acao.Name(), 1u << 8);
+    EXPECT_EQ(dm->PodeInserir(), c.Insere);
+    EXPECT_EQ(dm->BotaoHabilitado(TnBotaoCadastro::Novo), c.Insere);
+    const QString botao = QStringLiteral("Adicionar %1").arg(c.Direitos);
+    EXPECT_EQ(dm->CriarToolButton(botao, "", "", "", [] {}, TnDireitoCadastro::Inserir) != nullptr, c.Insere);
+    if (c.Insere) {
+      dm->Novo();
+      dm->Cancelar();
+    } else {
+      EXPECT_THROW(dm->Novo(), Exception);
+    }
   }
+  // a button's own mask: any of its bits offers it
+  TnConfiguracaoUsuario staff;
+  staff.Codigo = 7;
+  staff.DefinirDireitoAction(acao.Name(), 16);
   TnUsuarioLogadoEscopo u(staff);
-  EXPECT_TRUE(dm->PodeInserir());
-  EXPECT_NE(dm->CriarToolButton("Adicionar", "", "", "", [] {}, true), nullptr);
+  EXPECT_NE(dm->CriarToolButton("Ordem", "", "", "", [] {}, 8 | 16 | 32), nullptr);
+  EXPECT_EQ(dm->CriarToolButton("Remover", "", "", "", [] {}, 32), nullptr);
+  EXPECT_NE(dm->CriarToolButton("Ver", "", "", "", [] {}), nullptr);  // no mask: everyone
 }
 
 TEST_P(CadastroDM, CanInsertDetailsPedeUmMestre) {
@@ -294,7 +311,7 @@ public:
 // The modal form as a test sees it: records what the module held and the action's rights control meanwhile.
 class TnFormsModalTeste : public InFormsCadastro {
 public:
-  QWidget* Criar(TnDMClientDataSet&, QWidget*) override { return nullptr; }
+  QWidget* Criar(TnDMClientDataSet&, QWidget*, bool) override { return nullptr; }
   QObject* Objeto(QWidget*) override { return nullptr; }
   bool ExecutarConsulta(TnDMClientDataSet&, bool) override { return false; }
   void MostrarModal(TnDMClientDataSet& ADM) override {
@@ -330,6 +347,53 @@ TEST_P(CadastroDM, EdicaoDaCopiaDaEmpresaComODireitoDesligadoSoDuranteELigadoDep
     EXPECT_TRUE(dm->EhConfig());
   }
   InFormsCadastro::Definir(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Declared in another order than its SELECT, in other letter case; ALTERNATIVA asks for what the command brings.
+class TnCadOrdemColunasTeste : public TnDMClientDataSet {
+public:
+  explicit TnCadOrdemColunasTeste(QString ASql = "select ID, nome, OBS from CADM order by ID") {
+    DefinirModulo({.CommandText = ASql, .Caption = "Colunas"});
+    AddCampo({.FieldName = "ID", .Tipo = TnTipoCampoCad::LargeInt, .Required = true});
+    AddCampo({.FieldName = "OBS", .Size = 200});
+    AddCampo({.FieldName = "Nome", .Size = 60, .Required = true});
+  }
+};
+
+TEST_P(CadastroDM, CamposLigadosAsColunasPeloNomeNaoPelaPosicao) {
+  Nutildb::ExecutarSQLDireto("UPDATE CADM SET OBS = 'obs alfa' WHERE ID = 1");
+  TnCadOrdemColunasTeste dm;
+  dm.Configurar();
+  ASSERT_TRUE(dm.nClientDataSet().Locate("ID", {1}));
+  EXPECT_EQ(dm.FieldByName("NOME").AsString(), "Alfa");
+  EXPECT_EQ(dm.FieldByName("OBS").AsString(), "obs alfa");
+  dm.nClientDataSet().Edit();
+  dm.FieldByName("OBS").SetAsString("nova obs");
+  ASSERT_TRUE(dm.Gravar());
+  EXPECT_EQ(Nfixtures::Valor("select NOME from CADM where ID = 1").toString(), "Alfa");
+  EXPECT_EQ(Nfixtures::Valor("select OBS from CADM where ID = 1").toString(), "nova obs");
+
+  struct Caso {
+    const char* Sql;
+    const char* Trecho;  // what the refusal names: the field or column, and the other side's list
+    const char* Lista;
+  };
+  for (const Caso& c : {Caso{"select ID, NOME from CADM", "'OBS'", "(ID, NOME)"},
+                        Caso{"select ID, NOME, OBS, CODIGO from CADM", "'CODIGO'", "(ID, OBS, NOME)"}}) {
+    SCOPED_TRACE(c.Sql);
+    TnCadOrdemColunasTeste errado(QString::fromLatin1(c.Sql));
+    try {
+      errado.Configurar();
+      ADD_FAILURE() << "abriu";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.Trecho))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.Lista))) << e.Message().toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ TEST_P(ClassificacaoDM, SemOValor16NaoHaBotaoClassificacao) {
   staff.Codigo = 9;
   TnActionList lista;
   TnAction& acao = lista.Criar(Nutilform::NomeAction("TnCadOrdemTeste"));
-  staff.DefinirDireitoAction(acao.Name(), 1u << 8);
+  staff.DefinirDireitoAction(acao.Name(), TnDireitoCadastro::Inserir);
   TnUsuarioLogadoEscopo u(staff);
   auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>("TnCadOrdemTeste", &acao);
   dm->Configurar();

@@ -24,7 +24,7 @@ public:
   QString Sql;  // what the module had loaded when shown
   int Vezes = 0;
   bool Multiplo = false;
-  QWidget* Criar(TnDMClientDataSet&, QWidget*) override { return nullptr; }
+  QWidget* Criar(TnDMClientDataSet&, QWidget*, bool) override { return nullptr; }
   QObject* Objeto(QWidget*) override { return nullptr; }
   bool ExecutarConsulta(TnDMClientDataSet& ADM, bool AMultiplo) override {
     ++Vezes;

@@ -79,8 +79,9 @@ TEST_F(ShellExemplo, PrimeiroInicioTrazOCatalogoEOsSeguintesNaoDuplicam) {
   TnUsuarioLogadoEscopo restaurar{TnConfiguracaoUsuario{}};  // the start-up logs the suite user in
   TnPastasExemplo pastas;
   Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
+  // 50 activities of the catalogue, and the template and the copy the sample help-desk ticket made
   const std::map<QString, qint64> exemplo = {{"KIVOESCRITORIOSETTING", 1}, {"KIVOPROCEDIMENTOS", 5},
-                                             {"KIVOFLUXOS", 10},           {"KIVOATIVIDADES", 50},
+                                             {"KIVOFLUXOS", 10},           {"KIVOATIVIDADES", 52},
                                              {"KIVOGRUPOUSU", 1},          {"KIVOCONFIGURACAO", 4}};
   std::map<QString, qint64> vazio = exemplo;
   for (auto& [tabela, n] : vazio) n = 0;
@@ -154,7 +155,7 @@ TEST_F(ShellExemplo, SoOBancoEmbutidoRecebeOCatalogo) {
       EXPECT_TRUE(roteiro->Mensagens().isEmpty()) << roteiro->Mensagens().join(u'\n').toStdString();
       EXPECT_GT(Nschema::VersaoAtual(con, QStringLiteral("catalogue")), 0);
       EXPECT_EQ(Numero("select count(*) from KIVOCONFIGURACAO"), backend.Tipo == TnTipoBanco::SQLite ? 4 : 0);
-      EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADES"), backend.Tipo == TnTipoBanco::SQLite ? 50 : 0);
+      EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADES"), backend.Tipo == TnTipoBanco::SQLite ? 52 : 0);
     }
     Nutilpacote::FecharPacotes();
     Ndmconexao_u::Fechar();

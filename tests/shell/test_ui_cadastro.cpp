@@ -24,21 +24,12 @@ using namespace Ncadastroteste;
 
 namespace {
 
+using Nfixtures::Linhas;
+
 QString Caminho(TnShellTeste& AShell, const QString& AFinal) {
   for (const QString& c : AShell.CaminhosMenu())
     if (c.endsWith(QStringLiteral("/") + AFinal)) return c;
   return {};
-}
-
-QStringList Linhas(const QString& ASql) {
-  QStringList r;
-  auto ds = Nutildb::ExecutarSQL(ASql);
-  for (ds->First(); !ds->Eof(); ds->Next()) {
-    QStringList cols;
-    for (int i = 0; i < ds->FieldCount(); ++i) cols << ds->Fields(i).AsString();
-    r << cols.join(u'|');
-  }
-  return r;
 }
 
 class CadastroTela : public ::testing::Test {

@@ -33,6 +33,17 @@ QString Despejo(std::initializer_list<const char*> AConsultas, bool AMarcarNulos
   return r;
 }
 
+QStringList Linhas(const QString& ASql) {
+  QStringList r;
+  auto ds = Nutildb::ExecutarSQL(ASql);
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    QStringList valores;
+    for (int i = 0; i < ds->FieldCount(); ++i) valores << ds->Fields(i).AsString();
+    r << valores.join(u'|');
+  }
+  return r;
+}
+
 QVariant Valor(const QString& ASql) {
   auto ds = Nutildb::ExecutarSQL(ASql);
   return ds->IsEmpty() ? QVariant() : ds->Fields(0).Value();

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -22,6 +23,7 @@ QVariant Valor(const QString& ASql);          // first column of the first row; 
 int Contar(const QString& ASql);              // the same as an integer; -1 without a row
 qint64 Numero(const QString& ASql);           // first column of the first row as 64 bits; 0 when null
 QList<qint64> Coluna(const QString& ASql);    // first column of every row as 64 bits
+QStringList Linhas(const QString& ASql);      // every row as its values joined by "|"
 // The rows of each query as text, to compare a database before and after: values joined by "|", a line per row,
 // "--" after each query; nulls as "<null>" when AMarcarNulos (else as empty texts).
 QString Despejo(std::initializer_list<const char*> AConsultas, bool AMarcarNulos = false);
