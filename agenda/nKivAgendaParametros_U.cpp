@@ -3,6 +3,8 @@
 #include "agenda/nKivGridView_U.h"
 #include "agenda/nKivUtilitariosAgenda_U.h"
 #include "db/nClientDataSet_U.h"
+
+#include <limits>
 #include "app/nDMPowerParam_U.h"
 
 namespace NkivAgendaParametros {
@@ -139,6 +141,15 @@ std::unique_ptr<TnClientDataSet> CriarDataSetGrid() {
   ds->FieldByName(QStringLiteral("Competencia")).DisplayFormat = QStringLiteral("MM/yyyy");
   ds->FieldByName(QStringLiteral("Competencia")).DisplayWidth = 10;
   ds->FieldByName(QStringLiteral("Movimentar")).DisplayWidth = 10;
+  // "Vence Em" sorts by its days: overdue ones first (most late first), today, then the days ahead; concluded
+  // occurrences (no text) last.
+  ds->FieldByName(QStringLiteral("VenceEm")).ChaveOrdenacao = [](const QVariant& AValor) -> QVariant {
+    const QString t = AValor.toString().trimmed();
+    if (t.isEmpty()) return std::numeric_limits<int>::max();
+    if (t.compare(QLatin1String("Hoje"), Qt::CaseInsensitive) == 0) return 0;
+    const int dias = t.section(u' ', 0, 0).toInt();
+    return t.contains(QLatin1String("atrasado")) ? -dias : dias;
+  };
   ds->CreateDataSet();
   ds->SetIndexFieldNames(QStringLiteral("ID"));
   return ds;

@@ -14,6 +14,7 @@
 #include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
 #include "net/Nutilhttp_U.h"
+#include "app/nProgresso_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
 #include "model/nKivMappers_U.h"
@@ -100,13 +101,18 @@ QString TnKivDPKivoAgenda::ModelosGraficos() {
 TnKivDPKivoAgenda::TnKivDPKivoAgenda()
     : FDataSet(CriarDataSetGrid()), FBaixas(CriarDataSetBaixas()), FConexoes(std::make_unique<TnConexoesAgenda>()) {
   SetCaption(QStringLiteral("Agenda Tributária"));
+  // a working window: its fields are a query's filters, not work to lose, and a stray Esc leaves it open
+  SetPerguntarAoDescartar(false);
+  SetFecharComEsc(false);
   DeclararParametros(*this);
   SetDataSetGrid(FDataSet.get());
   FConexoes->Lista.push_back(FDataSet->AfterPost.Conectar([this](TnClientDataSet&) { AoPostarLinha(); }));
 }
 
-// The view model and the views go before the grid's datasets.
+// The window goes first: its widgets (the traffic light, the charts, the grid's view) show the view model, the
+// datasets and the grid of this module. Then the view model and the views, before the grid's datasets.
 TnKivDPKivoAgenda::~TnKivDPKivoAgenda() {
+  DestruirForm();
   FConexoes.reset();
   FViewModel.reset();
   FGerenciadorConfigAgenda.reset();
@@ -223,6 +229,25 @@ void TnKivDPKivoAgenda::Executar() {
   });
   Configurar();
   TnDMPowerParamcxGrid::Executar();
+  // A large office's query takes a while: a frame over the window tells how far it got, lets the window repaint and
+  // hears its cancel button, while the rows are read and while the grid is filled.
+  std::unique_ptr<InProgresso> progresso = CriarProgressoForm();
+  if (progresso) {
+    progresso->IniciarTotal(0);
+    progresso->Texto(QStringLiteral("Consultando a agenda..."));
+    FAcompanharCarga = [p = progresso.get()](const QString& ATexto) {
+      p->Texto(ATexto);
+      if (p->Cancelado()) throw EAbort();
+    };
+  }
+  const auto semAcompanhar = qScopeGuard([this] { FAcompanharCarga = {}; });
+  const Nutildb::TnAcompanhamentoLeituraEscopo leitura(
+      FAcompanharCarga ? std::function<void(int)>([this](int ALinhas) {
+        FAcompanharCarga(ALinhas == 0 ? QStringLiteral("Consultando a agenda...")
+                                      : QStringLiteral("Lendo ocorrências... %1").arg(ALinhas));
+      })
+                       : std::function<void(int)>(),
+      kLinhasAcompanhamento);
   FViewModel->NotifExecutar();
   SetPinSelecionado(false);
 }
@@ -300,10 +325,22 @@ void TnKivDPKivoAgenda::CarregarOcorrencias(std::unique_ptr<TnClientDataSet> AOc
   if (!AOcorrencias) return;
   auto& row = AOcorrencias->GetMapper<TnMapperOcorrencias>();
   auto& grid = FDataSet->GetMapper<TnMapperAgendaGrid>();
-  for (AOcorrencias->First(); !AOcorrencias->Eof(); AOcorrencias->Next()) {
-    FDataSet->Append();
-    CarregarLinhaGrid(row, grid);
-    FDataSet->Post();
+  try {
+    int linhas = 0;
+    const int total = AOcorrencias->RecordCount();
+    for (AOcorrencias->First(); !AOcorrencias->Eof(); AOcorrencias->Next()) {
+      FDataSet->Append();
+      CarregarLinhaGrid(row, grid);
+      FDataSet->Post();
+      if (FAcompanharCarga && ++linhas % kLinhasAcompanhamento == 0)
+        FAcompanharCarga(QStringLiteral("Montando a agenda... %1 de %2").arg(linhas).arg(total));
+    }
+  } catch (...) {
+    // a grid half filled would pass for the result: it stays empty
+    FDataSet->Close();
+    FDataSet->CreateDataSet();
+    FDataSet->SetIndexFieldNames(QStringLiteral("ID"));
+    throw;
   }
 }
 
@@ -390,6 +427,15 @@ void TnKivDPKivoAgenda::AlternarSelecaoTodos() {
   const bool marcar = !FPinSelecionado;
   SetPinSelecionado(marcar);
   MarcarTodos(marcar);
+}
+
+void TnKivDPKivoAgenda::AlternarSelecaoAtual() {
+  if (FDataSet->IsEmpty()) return;
+  TnField& sel = FDataSet->FieldByName(QStringLiteral("Selecionado"));
+  const bool marcar = !sel.AsBoolean();
+  FDataSet->Edit();
+  sel.SetAsBoolean(marcar);
+  FDataSet->Post();
 }
 
 void TnKivDPKivoAgenda::MarcarTodos(bool AValor) {

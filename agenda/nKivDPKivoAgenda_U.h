@@ -35,6 +35,8 @@ class TnKivDPKivoAgenda : public TnDMPowerParamcxGrid, public InKivAgendaTributa
 public:
   // At most this many document buttons per row.
   static constexpr int kMaxDocumentos = 10;
+  // Rows between two reports of a long query to its progress frame (and two looks at its cancel button).
+  static constexpr int kLinhasAcompanhamento = 200;
 
   TnKivDPKivoAgenda();
   ~TnKivDPKivoAgenda() override;
@@ -79,6 +81,8 @@ public:
   // The header of the tick column: every row ticked (and the header checked), or every row unticked.
   void AlternarSelecaoTodos();
   void MarcarTodos(bool AValor);
+  // Ticks or unticks the current row (the Space key on the grid).
+  void AlternarSelecaoAtual();
   void SetPinSelecionado(bool AValor);
   bool PinSelecionado() const { return FPinSelecionado; }
 
@@ -129,6 +133,8 @@ private:
   bool FPinSelecionado = false;
   bool FFiltrosVisiveis = true;
   bool FIsAdmin = false;
+  // While Executar runs with a window: reports the fill of the grid and raises EAbort when the user cancelled.
+  std::function<void(const QString& ATexto)> FAcompanharCarga;
   struct TnConexoesAgenda;
   std::unique_ptr<TnConexoesAgenda> FConexoes;
 };

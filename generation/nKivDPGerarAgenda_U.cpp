@@ -90,17 +90,24 @@ void TnKivDPGerarAgenda::Executar() {
   // Settings changed since the last run (holiday table, Saturdays) count in this one.
   ConfiguracaoEscritorioDAO().SetRefresh(true);
   std::vector<TnKivResumoGeracaoAgenda> resumos;
+  int naoGeradas = 0;
   {
     // The frame goes with the generator, also when the run cannot start.
     TnKivGeradorAgenda gerador(GetRequest());
     gerador.SetProgresso(CriarProgresso());
     resumos = gerador.Gerar();
+    naoGeradas = gerador.ConfiguracoesNaoGeradas();
   }
-  ExibirResumo(resumos);
+  ExibirResumo(resumos, naoGeradas);
   FVinculo.NotifExecutar();
 }
 
-void TnKivDPGerarAgenda::ExibirResumo(const std::vector<TnKivResumoGeracaoAgenda>& AResumos) {
+void TnKivDPGerarAgenda::ExibirResumo(const std::vector<TnKivResumoGeracaoAgenda>& AResumos, int ANaoGeradas) {
+  if (ANaoGeradas > 0)
+    MsgTree(TnTipoMensagem::tmAlerta,
+            ANaoGeradas == 1 ? QStringLiteral("Geração cancelada: 1 configuração de empresa não foi gerada.")
+                             : QStringLiteral("Geração cancelada: %1 configurações de empresas não foram geradas.")
+                                   .arg(ANaoGeradas));
   const auto erros =
       TnKivUtilitarios::Filtrar(AResumos, [](const TnKivResumoGeracaoAgenda& r) { return !r.Erro.trimmed().isEmpty(); });
   const auto semOcorrencias = TnKivUtilitarios::Filtrar(

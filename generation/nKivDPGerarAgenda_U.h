@@ -41,7 +41,8 @@ public:
 
   TnKivGeradorAgendaRequest GetRequest() const;
   // Adds the summary groups that are not empty to the message tree, keeping the summaries' order inside each.
-  void ExibirResumo(const std::vector<TnKivResumoGeracaoAgenda>& AResumos);
+  // ANaoGeradas: configurations a cancel left out; the summary opens with how many.
+  void ExibirResumo(const std::vector<TnKivResumoGeracaoAgenda>& AResumos, int ANaoGeradas = 0);
   // The condition of the configuration look-up: the typed companies and establishments, in place of AFiltro.
   void DoDepoisCriarFiltroEmpresaEstab(TnParam& ASender, QString& AFiltro);
 

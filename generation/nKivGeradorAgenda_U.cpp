@@ -566,12 +566,13 @@ TnKivResumoGeracaoAgenda TnKivGeradorAgenda::GerarConfiguracao(qint64 AId) {
   InProgresso& progresso = Progresso();
   try {
     progresso.IniciarParcial(0);
+    progresso.TextoTotal(QStringLiteral("..."));
     progresso.Texto(QStringLiteral("Obtendo dados da configuração..."));
     const std::unique_ptr<TnConfEmpresa> conf = ObterConfiguracao(AId);
     if (!conf) throw Exception(QStringLiteral("A configuração %1 não foi encontrada (ou sua empresa/filial não está "
                                               "cadastrada).").arg(AId));
     resumo.DescricaoConfiguracao = GetDescricaoConfiguracao(*conf);
-    progresso.Texto(resumo.DescricaoConfiguracao);
+    progresso.TextoTotal(resumo.DescricaoConfiguracao);
     progresso.Texto(QStringLiteral("Validando dados..."));
     VerificarErro(TnKivGeradorOcorrenciasValidacao::ValidarDadosEmpresa(conf->Empresa.get(), FRequest.DataLimite));
 
@@ -636,7 +637,8 @@ std::vector<TnKivResumoGeracaoAgenda> TnKivGeradorAgenda::Gerar() {
   const QList<qint64> ids = GetConfiguracaoIdList();
   InProgresso& progresso = Progresso();
   progresso.IniciarTotal(static_cast<int>(ids.size()));
-  progresso.Texto(QStringLiteral("Gerando agenda..."));
+  progresso.TextoTotal(QStringLiteral("Gerando agenda..."));
+  FNaoGeradas = 0;
   FGeradorConf = std::make_unique<TnKivGeradorAgendaConf>();
   // The statements prepared for the run go with it, also when it ends by an exception.
   struct TnFimGeracao {
@@ -648,6 +650,7 @@ std::vector<TnKivResumoGeracaoAgenda> TnKivGeradorAgenda::Gerar() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
     if (CancelamentoPedido()) {
       TnKivUtilitarios::GravarLog2(kTraceTempo, QStringLiteral("geração cancelada antes da configuração %1").arg(id));
+      FNaoGeradas = static_cast<int>(ids.size() - static_cast<qsizetype>(resumos.size()));
       break;
     }
     resumos.push_back(GerarConfiguracao(id));

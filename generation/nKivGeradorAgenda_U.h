@@ -136,6 +136,8 @@ public:
   // before anything is written when no configuration matches or the office's holiday table does not hold the
   // holidays of the limit date's year.
   std::vector<TnKivResumoGeracaoAgenda> Gerar();
+  // After a cancelled run: the selected configurations it did not reach (0 when it ran to its end).
+  int ConfiguracoesNaoGeradas() const { return FNaoGeradas; }
 
   const TnKivGeradorAgendaRequest& Request() const { return FRequest; }
   // The selected configuration ids (ascending), after the office check.
@@ -170,5 +172,6 @@ private:
   // The configuration generator of the current run, kept from one configuration to the next for its statements.
   std::unique_ptr<TnKivGeradorAgendaConf> FGeradorConf;
   qint64 FInseridasNaGeracao = 0;
+  int FNaoGeradas = 0;
   qint64 FProximaAtualizacaoEstatisticas = OcorrenciasParaAtualizarEstatisticas;
 };

@@ -1,7 +1,11 @@
 #include "occurrences/nKivDPMovimentarOcorrencia_U.h"
 
 #include "agenda/nKivUtilitariosMovimentacaoAtividades_U.h"
+#include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
+#include "app/nConfiguracaoUsuario_U.h"
+#include "core/nException_U.h"
+#include "model/nKivOcorrenciasDAO_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "app/nProgresso_U.h"
 #include "db/Nutildb_U.h"
@@ -55,6 +59,41 @@ QList<TnOpcaoParametro> NkivMovimentarOcorrencia::OpcoesResponsaveis(TnClientDat
   }
   ACds.SetIndexFieldNames(indice);
   return r;
+}
+
+QWidget* TnKivDPMovimentarOcorrencia::FormMenu(QWidget* AParent) {
+  if (!FDados) {
+    QString texto;
+    if (!Ndialogs::nInputQuery(QStringLiteral("Movimentar Ocorrência"), QStringLiteral("Código da ocorrência:"), texto))
+      return nullptr;
+    bool numero = false;
+    const qint64 id = texto.trimmed().toLongLong(&numero);
+    if (!numero || id <= 0)
+      throw Exception(QStringLiteral("Código de ocorrência inválido: \"%1\". Informe o número da ocorrência.")
+                          .arg(texto.trimmed()));
+    auto dados = OcorrenciasDAO().GetMovimentacaoOcorrenciaDados(id);
+    if (!dados || !dados->CdsOcorrencia || dados->CdsOcorrencia->IsEmpty()) {
+      // the agenda's query only reaches the occurrences of the user's permission groups
+      const bool existe = !Nutildb::PegarValorCampo(QStringLiteral("KIVOATIVIDADEOCORRENCIAS"), QStringLiteral("ID"),
+                                                    QStringLiteral("ID = %1").arg(id))
+                               .isNull();
+      throw Exception(existe ? QStringLiteral("Você não tem acesso à ocorrência %1.").arg(id)
+                             : QStringLiteral("Ocorrência %1 não encontrada.").arg(id));
+    }
+    // the agenda's rule: others' occurrences only with the right to move them
+    const TnConfiguracaoUsuario& u = ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado();
+    if (!u.TodosDireitos && !u.TemDireito(TnDireitoMovimentacao::EditarOcorrenciasDeTerceiros) &&
+        dados->CdsResponsaveis && !dados->CdsResponsaveis->IsEmpty()) {
+      bool minha = false;
+      TnClientDataSet& r = *dados->CdsResponsaveis;
+      for (r.First(); !r.Eof() && !minha; r.Next())
+        minha = r.FieldByName(QStringLiteral("CODIGOUSUARIO")).AsInteger() == u.Codigo;
+      if (!minha) throw Exception(QStringLiteral("Você não tem permissão para editar atividades de terceiros."));
+    }
+    FDadosMenu = std::move(dados);
+    FDados = FDadosMenu.get();
+  }
+  return TnDMPowerParamTab::FormMenu(AParent);
 }
 
 TnKivDPMovimentarOcorrencia::TnKivDPMovimentarOcorrencia()

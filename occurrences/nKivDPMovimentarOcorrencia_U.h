@@ -11,9 +11,10 @@
 //
 // The tax-calendar window opens it through the framework's opener by the registered name
 // "TnKivDPMovimentarOcorrencia" (InKivDPMovimentarOcorrencia): the movement data with SetDados before the set-up, a
-// modal show, FOk read afterwards. Opened from its menu it has no occurrence: it shows nothing and moves nothing. Its
-// window (the header above the tabs, the history and the document-search panels) is the widget part's
-// (occurrences/ui/nKivFrmMovimentarOcorrencia_U.h).
+// modal show, FOk read afterwards. Opened from its menu it asks for the occurrence's code first and loads that
+// occurrence, under the same rights as the agenda (a user without the right to move others' occurrences only gets
+// his own or one without responsible users). Its window (the header above the tabs, the history and the
+// document-search panels) is the widget part's (occurrences/ui/nKivFrmMovimentarOcorrencia_U.h).
 #include "model/nKivDialogosMovimentacao_U.h"
 #include "model/nKivViewPadrao_U.h"
 #include "occurrences/nKivMovimentarOcorrenciaViewModel_U.h"
@@ -59,7 +60,10 @@ public:
   void SetDados(TnKivMovimentacaoOcorrenciaDados* ADados) override { FDados = ADados; }
   // The framework's checks, then the view model's execution.
   void Executar() override;
-  bool PegarEhShowModal() const { return true; }
+  bool PegarEhShowModal() const override { return true; }
+  // From the menu, without data: asks for the occurrence's code and loads it; nullptr (nothing opens) when the user
+  // cancels. A code that is not a number, an occurrence that does not exist or that the user may not move raises.
+  QWidget* FormMenu(QWidget* AParent) override;
 
   TnKivMovimentarOcorrenciaViewModel* ViewModel() const;
   // True once the occurrence was moved.
@@ -131,6 +135,8 @@ private:
   void CarregarPesquisas();
 
   TnKivMovimentacaoOcorrenciaDados* FDados = nullptr;
+  // the data loaded for an opening from the menu (the agenda hands its own); goes after everything that shows it
+  std::unique_ptr<TnKivMovimentacaoOcorrenciaDados> FDadosMenu;
   std::unique_ptr<TnClientDataSet> FCdsArquivos;
   std::unique_ptr<TnClientDataSet> FCdsPesquisas;
   std::unique_ptr<TnKivMovimentarOcorrenciaHeader> FCabecalho;

@@ -120,6 +120,8 @@ bool AtualizarBancoModulos() {
     if (exemplo) CriarDadosExemploModulo();
   });
   if (convertido) Convertido();
+  // the sample's staff got their rights on the module's screens with it: the user logged in before has them now
+  if (exemplo) Nsuite::LogarUsuario(con, TnConfiguracoes::Carregar());
   return convertido;
 }
 
@@ -131,6 +133,9 @@ TnProjeto::~TnProjeto() { Finalizar(); }
 bool TnProjeto::Iniciar() {
   // The application's title, not Qt's display name: the platform would append that to every window's title bar.
   Nutilui::DefinirTituloAplicacao(FTitulo);
+  if (!Nutilui::InstalarPortugues())
+    Nutil::WriteLog(Remetente(), QStringLiteral("Traduções do Qt em português não encontradas: os diálogos do Qt "
+                                                "ficam em inglês (pacote qt6-translations-l10n)."));
   if (!Nutil::ExisteArquivoPrograma(QStringLiteral("nkiv.TestComplete"))) Nutilui::InstalarDialogosReais();
   // Shown after the action the connection was remade in: a message in the middle of a job would interrupt it.
   Ndmconexao_u::DefinirAvisoReconexao([](const QString& AAviso) {

@@ -127,7 +127,7 @@ void TnKivSMenu::AbrirClasse(const QString& AClasse) {
     return;
   }
   if (!Nutilform::ClasseRegistrada(AClasse))
-    throw Exception(QStringLiteral("'%1' não está disponível: o módulo não foi carregado.").arg(AClasse));
+    throw Exception(QStringLiteral("Esta tela não está disponível: o módulo que a traz não foi carregado."));
   AbrirDM(*Nutilform::CriarDM(AClasse));
 }
 

@@ -10,7 +10,8 @@
 
 namespace {
 
-// Maria may do everything; João works the calendar (the suite's sample office).
+// Maria may do everything; João works the calendar; the administrator starts the sample office first.
+constexpr int kAdministrador = 0;
 constexpr int kMaria = 1;
 constexpr int kJoao = 2;
 
@@ -19,14 +20,14 @@ const bool gRegistrado =
     (NkivExemplo::RegistrarEtapaExemplo([](TnDMConexao& AConexao) { NkivExemplo::CriarFiltrosAgendaExemplo(AConexao); }),
      true);
 
-// João's filter, seen by him and Maria, in the sample folder; the columns the agenda shows by default, by stored name.
+// João's filter, seen by everyone of the sample office, in the sample folder; the columns the agenda shows by default, by stored name.
 TnKivAgendaConfiguracao Filtro(const char* ADescricao) {
   TnKivAgendaConfiguracao c;
   c.DESCRICAO = QString::fromUtf8(ADescricao);
   c.PASTA = QString::fromUtf8(NkivExemplo::PastaFiltrosExemplo);
   c.OPCAOFILTRODATA = 0;  // between two dates
   c.FUNCIONARIOID = kJoao;
-  c.FuncionariosAcesso = {kJoao, kMaria};
+  c.FuncionariosAcesso = {kJoao, kMaria, kAdministrador};
   c.COLUNAVISIVELLIST = {QStringLiteral("SELECIONADO"), QStringLiteral("STATUS"),     QStringLiteral("VENCLEGAL:asc"),
                          QStringLiteral("VENCINTERNO"), QStringLiteral("ATIVIDADE"),  QStringLiteral("RAZAOSOCIAL"),
                          QStringLiteral("COMPETENCIA"), QStringLiteral("COLABORADORES"), QStringLiteral("MOVIMENTAR")};
@@ -63,9 +64,17 @@ void CriarFiltrosAgendaExemplo(TnDMConexao& AConexao) {
   concluidas.SITUACAOCONCLUIDAEMATRASO = true;
   concluidas.COLUNAAGRUPAMENTOLIST = {QStringLiteral("FLUXO"), QStringLiteral("ATIVIDADE")};
 
+  // What falls due from today on, by the day count: right on any day the office opens it.
+  TnKivAgendaConfiguracao proximos = Filtro(FiltroProximosDias);
+  proximos.OPCAOFILTRODATA = 1;  // the next days
+  proximos.QTDEDIASLISTARATIVSVENCIMENTO = DiasFiltroProximosDias;
+  proximos.SITUACAOPENDENTE = true;
+  proximos.SITUACAOEMATRASO = true;
+
   AConexao.EmTransacao([&] {
     AgendaConfiguracaoDAO().Create(pendencias);
     AgendaConfiguracaoDAO().Create(concluidas);
+    AgendaConfiguracaoDAO().Create(proximos);
   });
   Nutil::WriteLog(QStringLiteral("NkivExemplo"), QStringLiteral("Filtros da agenda de exemplo criados."));
 }

@@ -24,7 +24,24 @@ TnKivCalendarioDias::TnKivCalendarioDias(TnDias ADias, QWidget* AParent)
     h->addWidget(l);
   }
   if (layout()) layout()->addWidget(legendas);
+  FLegendas = legendas;
   connect(this, &QCalendarWidget::currentPageChanged, this, [this](int, int) { AtualizarPagina(); });
+}
+
+namespace {
+// The calendar's size with the legend under it.
+QSize ComLegenda(const QSize& ACalendario, const QSize& ALegenda) {
+  return {qMax(ACalendario.width(), ALegenda.width()), ACalendario.height() + ALegenda.height()};
+}
+}  // namespace
+
+QSize TnKivCalendarioDias::sizeHint() const {
+  return FLegendas ? ComLegenda(QCalendarWidget::sizeHint(), FLegendas->sizeHint()) : QCalendarWidget::sizeHint();
+}
+
+QSize TnKivCalendarioDias::minimumSizeHint() const {
+  return FLegendas ? ComLegenda(QCalendarWidget::minimumSizeHint(), FLegendas->minimumSizeHint())
+                   : QCalendarWidget::minimumSizeHint();
 }
 
 QString TnKivCalendarioDias::Legenda(TnKivAgendaTipoDiaCalendario ATipo) {

@@ -22,10 +22,15 @@ public:
   // Classifies the page shown again.
   void AtualizarPagina();
 
+  // The month's six week rows and the legend under them, whole: the calendar's own hint leaves the legend out.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
 protected:
   void showEvent(QShowEvent* AEvento) override;
 
 private:
   TnDias FDias;
+  QWidget* FLegendas = nullptr;
   TnKivDiasCalendario FEstilos;
 };

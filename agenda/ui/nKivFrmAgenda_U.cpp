@@ -18,6 +18,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMap>
 #include <QMenu>
 #include <QPointer>
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
+#include <QtCharts/QHorizontalBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -73,6 +75,26 @@ void AdicionarItens(TnKivDPKivoAgenda& ADM, QMenu& AMenu, const std::vector<TnKi
 const TnConfiguracaoFormClasse gFormAgenda(QStringLiteral("TnKivDPKivoAgenda"), &NkivFrmAgenda::ConfigurarForm);
 
 }  // namespace
+
+TnTeclasGradeAgenda::TnTeclasGradeAgenda(QAbstractItemView* AView) : QObject(AView), FView(AView) {}
+
+bool TnTeclasGradeAgenda::eventFilter(QObject* AObjeto, QEvent* AEvento) {
+  if (AEvento->type() != QEvent::KeyPress || AObjeto != FView) return QObject::eventFilter(AObjeto, AEvento);
+  const auto* tecla = static_cast<QKeyEvent*>(AEvento);
+  if (tecla->modifiers() != Qt::NoModifier && tecla->modifiers() != Qt::KeypadModifier)
+    return QObject::eventFilter(AObjeto, AEvento);
+  const QModelIndex atual = FView->currentIndex();
+  // taken here: the window's OK button must not hear the Enter meant for the row
+  if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && atual.isValid() && OnEnter) {
+    OnEnter(atual);
+    return true;
+  }
+  if (tecla->key() == Qt::Key_Space && atual.isValid() && OnEspaco) {
+    OnEspaco(atual);
+    return true;
+  }
+  return QObject::eventFilter(AObjeto, AEvento);
+}
 
 namespace NkivFrmAgenda {
 
@@ -124,15 +146,27 @@ void ConfigurarForm(TnKivDPKivoAgenda& ADM, TnFrmPowerParam& AForm) {
     topo->setVisible(ADM.FiltrosVisiveis());
   }
 
-  // Double click on a row moves its occurrence.
-  if (grade && vm)
-    QObject::connect(grade->View(), &QTreeView::doubleClicked, &AForm, [&ADM](const QModelIndex& AIndice) {
+  // Double click on a row, or Enter on it, moves its occurrence; Space ticks it.
+  if (grade && vm) {
+    const auto movimentar = [&ADM](const QModelIndex& AIndice) {
       TnGerentecxGrid* g = ADM.GetGerenteGrid();
       const TnBookmark b = g->BookmarkDoIndice(AIndice);
       if (b < 0) return;
       g->SetBookmarkAtual(b);
       Proteger([&ADM] { ADM.ViewModel()->NotifDblClickGrid(); });
-    });
+    };
+    QObject::connect(grade->View(), &QTreeView::doubleClicked, &AForm, movimentar);
+    auto* teclas = new TnTeclasGradeAgenda(grade->View());
+    teclas->OnEnter = movimentar;
+    teclas->OnEspaco = [&ADM](const QModelIndex& AIndice) {
+      TnGerentecxGrid* g = ADM.GetGerenteGrid();
+      const TnBookmark b = g->BookmarkDoIndice(AIndice);
+      if (b < 0) return;
+      g->SetBookmarkAtual(b);
+      Proteger([&ADM] { ADM.AlternarSelecaoAtual(); });
+    };
+    grade->View()->installEventFilter(teclas);
+  }
 
   // The calendars of the two date editors.
   for (const char* nome : {pDataInicial, pDataFinal})
@@ -208,7 +242,7 @@ TnKivGraficosAgenda::TnKivGraficosAgenda(TnClientDataSet& ADados, const QString&
       g->View = new QChartView(chart, this);
       g->View->setObjectName(QStringLiteral("Grafico_") + g->Categoria);
       g->View->setRenderHint(QPainter::Antialiasing);
-      g->View->setMinimumSize(320, 220);
+      g->View->setMinimumSize(280, 180);
       v->addWidget(g->View);
       FGraficos << g;
     }
@@ -255,18 +289,28 @@ void TnKivGraficosAgenda::Atualizar() {
       chart->removeAxis(e);
       delete e;
     }
-    auto* serie = new QBarSeries;
+    // Bars lying down: each category's whole name on the left axis, where names like "Concluída no Prazo" and
+    // "Concluída em Atraso" have room; the counts beside the bars' ends, with room left for the longest of them.
+    auto* serie = new QHorizontalBarSeries;
     serie->append(conjunto);
     serie->setLabelsVisible(true);
+    serie->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    serie->setLabelsFormat(QStringLiteral("@value"));
+    serie->setLabelsPrecision(15);
+    conjunto->setLabelColor(chart->palette().color(QPalette::WindowText));
     chart->addSeries(serie);
-    auto* eixoX = new QBarCategoryAxis;
-    eixoX->append(categorias);
-    chart->addAxis(eixoX, Qt::AlignBottom);
-    serie->attachAxis(eixoX);
-    auto* eixoY = new QValueAxis;
-    eixoY->setRange(0, std::max(1.0, maximo));
-    eixoY->setLabelFormat(QStringLiteral("%d"));
-    chart->addAxis(eixoY, Qt::AlignLeft);
-    serie->attachAxis(eixoY);
+    auto* eixoCategorias = new QBarCategoryAxis;
+    eixoCategorias->append(categorias);
+    eixoCategorias->setTruncateLabels(false);  // "Concluída no Prazo" and "Concluída em Atraso" read whole
+    chart->addAxis(eixoCategorias, Qt::AlignLeft);
+    serie->attachAxis(eixoCategorias);
+    auto* eixoValores = new QValueAxis;
+    const QString maior = QString::number(static_cast<qint64>(maximo));
+    // the label past the longest bar: as many characters as it has, plus a margin, in the axis's proportion
+    eixoValores->setRange(0, std::max(1.0, maximo * (1.0 + 0.08 * (maior.size() + 2))));
+    eixoValores->setLabelFormat(QStringLiteral("%d"));
+    eixoValores->setTickCount(3);
+    chart->addAxis(eixoValores, Qt::AlignBottom);
+    serie->attachAxis(eixoValores);
   }
 }

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <QModelIndex>
+#include <functional>
+
+class QAbstractItemView;
 class QMenu;
 class TnClientDataSet;
 class TnFrmPowerParam;
@@ -18,6 +22,21 @@ void ConfigurarForm(TnKivDPKivoAgenda& ADM, TnFrmPowerParam& AForm);
 // calling the data module back; owned by AParent.
 QMenu* CriarPopupConfiguracoes(TnKivDPKivoAgenda& ADM, QWidget* AParent);
 }  // namespace NkivFrmAgenda
+
+// The keyboard on the agenda's grid: Enter on a row moves its occurrence (as a double click does), Space ticks it.
+class TnTeclasGradeAgenda : public QObject {
+  Q_OBJECT
+public:
+  explicit TnTeclasGradeAgenda(QAbstractItemView* AView);
+  std::function<void(const QModelIndex&)> OnEnter;
+  std::function<void(const QModelIndex&)> OnEspaco;
+
+protected:
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
+
+private:
+  QAbstractItemView* FView;
+};
 
 // The charts of the grid's rows, one per template of {"Graficos":[...]}: the rows counted ("Colunas") by the
 // template's category field, redrawn whenever the rows change.

@@ -8,8 +8,9 @@ QString TnAction::NomeClasse() const {
 }
 
 TnDireitos TnAction::GetDireito() const {
-  if (!FControlaDireito) return DireitosTodos;
   const auto& usuario = ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado();
+  if (SomenteAdministrador) return usuario.EhAdministrador() ? DireitosTodos : 0;
+  if (!FControlaDireito) return DireitosTodos;
   if (usuario.EhAdministrador()) return DireitosTodos;
   return usuario.DireitoAction(FName);
 }

@@ -48,8 +48,12 @@ public:
 
   void SetControlaDireito(bool AValor) { FControlaDireito = AValor; }
   bool GetControlaDireito() const { return FControlaDireito; }
-  // The logged user's rights bits on this action: everything when the action is not subject to rights or the user
-  // is the administrator, else the bits granted to the user under this action's name (0 when none).
+  // An action of the suite's administration (its users and their rights): the administrator's alone, whatever
+  // rows another user has under its name.
+  bool SomenteAdministrador = false;
+  // The logged user's rights bits on this action: none for an administrator's action and another user; everything
+  // when the action is not subject to rights or the user is the administrator, else the bits granted to the user
+  // under this action's name (0 when none).
   TnDireitos GetDireito() const;
   bool TemDireito(int ABit) const { return (GetDireito() >> ABit) & 1u; }
 

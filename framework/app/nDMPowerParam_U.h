@@ -316,6 +316,15 @@ public:
   // With no message to show, the form closes itself after a successful Executar.
   void SetFecharAposExecutar(bool AValor) { FFecharAposExecutar = AValor; }
   bool GetFecharAposExecutar() const { return FFecharAposExecutar; }
+  // Closing the form (Esc, Fechar, the title bar) while it holds typed work that OK or Gravar did not take asks
+  // "Descartar as alterações?" first; off for a window whose fields are only a query's filters.
+  void SetPerguntarAoDescartar(bool AValor) { FPerguntarAoDescartar = AValor; }
+  bool GetPerguntarAoDescartar() const { return FPerguntarAoDescartar; }
+  // Off: Esc does not close the form (a working window the user keeps open); Fechar still does.
+  void SetFecharComEsc(bool AValor) { FFecharComEsc = AValor; }
+  bool GetFecharComEsc() const { return FFecharComEsc; }
+  // Work of the dialog's own that closing would lose (besides what the user typed into the parameters).
+  virtual bool TemTrabalhoNaoGravado() const { return false; }
 
   // ---- execution -------------------------------------------------------------------------------------------------
   // The framework's part: empties the message list and tree, refuses an empty required parameter that the user
@@ -399,6 +408,8 @@ private:
   bool FConfigurado = false;
   bool FFechado = false;
   bool FFecharAposExecutar = false;
+  bool FPerguntarAoDescartar = true;
+  bool FFecharComEsc = true;
   bool FActionGravar = false;
   bool FActionCancelar = false;
   bool FTemAlteracao = true;

@@ -147,6 +147,10 @@ void TnGerenteColuna::ClicarBotao(TnBookmark ABookmark) const {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+namespace {
+TnArmazenamentoLayoutGrid ArmazenamentoDe(const TnArmazenamentoLayoutGrid& AProprio);
+}  // namespace
+
 TnGerentecxGrid::TnGerentecxGrid(QObject* AParent) : QObject(AParent) { Montar(); }
 
 TnGerentecxGrid::TnGerentecxGrid(TnClientDataSet* ADataSet, QObject* AParent, const QString& ANomeGrid)
@@ -158,7 +162,8 @@ TnGerentecxGrid::TnGerentecxGrid(TnClientDataSet* ADataSet, QObject* AParent, co
 TnGerentecxGrid::~TnGerentecxGrid() {
   if (FGravarCfgGrid && FLayoutRestaurado && !FNomeGrid.isEmpty()) {
     try {
-      SalvarLayout();
+      const QString json = Colunas().empty() ? FLayoutGuardado : LayoutJson();
+      if (!json.isEmpty()) ArmazenamentoDe(FArmazenamento).Gravar(ChaveLayout(), json);
     } catch (const Exception& e) {
       Nutil::WriteLog(QStringLiteral("TnGerentecxGrid"), e.Message());
     }
@@ -193,6 +198,8 @@ void TnGerentecxGrid::SetModelo(QAbstractItemModel* AModelo) {
 }
 
 void TnGerentecxGrid::LigarModelo(QAbstractItemModel* AModelo) {
+  // what the user made of the columns, before they go with the model that showed them
+  if (FModelo && !Colunas().empty()) FLayoutGuardado = LayoutJson();
   FModelo = AModelo;
   FModeloDados = qobject_cast<TnClientDataSetModel*>(AModelo);
   FProxyOrdenacao->setSourceModel(AModelo);
@@ -217,6 +224,11 @@ void TnGerentecxGrid::SetDataSet(TnClientDataSet* ADataSet) {
         connect(FDataSet, &TnClientDataSet::CursorMovido, this, &TnGerentecxGrid::SeguirCursor),
         connect(FDataSet, &TnClientDataSet::DadosAlterados, this, &TnGerentecxGrid::EstadoDadosAlterado),
         connect(FDataSet, &QObject::destroyed, this, [this] { SetDataSet(nullptr); }),
+        // the dataset deletes its model first: the layout is taken while the columns are still known
+        connect(FDataSet->ItemModel(), &QObject::destroyed, this,
+                [this] {
+                  if (!Colunas().empty()) FLayoutGuardado = LayoutJson();
+                }),
     };
   }
   LigarModelo(ADataSet ? ADataSet->ItemModel() : nullptr);
@@ -580,6 +592,13 @@ void TnGerentecxGrid::MoverColuna(TnGerenteColuna& AColuna, int AIndex) {
   OnColunaMovida.Percorrer([&](const auto& AManipulador) { ExecutarProtegido([&] { AManipulador(AColuna); }); });
   Aplicar(false);
 }
+
+void TnGerentecxGrid::SetTextoPesquisa(const QString& ATexto) {
+  FProxyOrdenacao->SetTextoPesquisa(ATexto);
+  SeguirCursor();
+}
+
+QString TnGerentecxGrid::TextoPesquisa() const { return FProxyOrdenacao->TextoPesquisa(); }
 
 void TnGerentecxGrid::RegistrarLargura(TnGerenteColuna& AColuna, int ALargura) {
   if (ALargura > 0) AColuna.FLargura = ALargura;

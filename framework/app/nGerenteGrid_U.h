@@ -157,6 +157,11 @@ public:
   // adds or inverts a key, ctrl removes it). On the fixed column it checks or clears every row.
   void ClicarCabecalho(int AColunaModelo, Qt::KeyboardModifiers AModificadores = Qt::NoModifier);
 
+  // The search of a look-up: only the rows showing this text in some column (without regard to case or accents);
+  // empty shows every row.
+  void SetTextoPesquisa(const QString& ATexto);
+  QString TextoPesquisa() const;
+
   // Grouping: field names, outermost level first. Group rows read "Caption: value (TOTAL: n)".
   void SetAgrupamento(const QStringList& ACampos);
   QStringList Agrupamento() const;
@@ -215,7 +220,8 @@ public:
   // False when nothing was saved for this grid and user. A saved text that cannot be read is logged and skipped.
   bool RestaurarLayout();
   bool RestoreCFGFromIni() { return RestaurarLayout(); }
-  // On (default): a grid whose layout was restored saves it again when destroyed.
+  // On (default): a grid whose layout was restored saves it again when destroyed, as it was while its columns were
+  // last there (a window's dataset may go before the grid does).
   void SetGravarCfgGrid(bool AValor) { FGravarCfgGrid = AValor; }
   bool GravarCfgGrid() const { return FGravarCfgGrid; }
 
@@ -291,6 +297,7 @@ private:
   bool FSincronizando = false;
   int FLarguraPadrao = 100;
   QString FNomeGrid;
+  QString FLayoutGuardado;  // the layout as it was when the last model with columns left
   TnArmazenamentoLayoutGrid FArmazenamento;
 };
 

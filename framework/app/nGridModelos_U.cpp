@@ -104,11 +104,44 @@ void TnProxyOrdenacaoGrid::SetChaves(const QVector<TnChaveOrdenacaoGrid>& AChave
   }
 }
 
+namespace {
+// "João" and "joao" read alike to a search.
+QString Dobrar(const QString& ATexto) {
+  QString r;
+  const QString decomposto = ATexto.normalized(QString::NormalizationForm_D);
+  r.reserve(decomposto.size());
+  for (const QChar c : decomposto)
+    if (c.category() != QChar::Mark_NonSpacing) r += c.toLower();
+  return r;
+}
+}  // namespace
+
+void TnProxyOrdenacaoGrid::SetTextoPesquisa(const QString& ATexto) {
+  const QString dobrado = Dobrar(ATexto.trimmed());
+  if (dobrado == FPesquisa) return;
+  FPesquisa = dobrado;
+  invalidateFilter();
+}
+
+bool TnProxyOrdenacaoGrid::filterAcceptsRow(int ALinha, const QModelIndex& APai) const {
+  if (FPesquisa.isEmpty()) return true;
+  const QAbstractItemModel* m = sourceModel();
+  for (int c = 0; c < m->columnCount(APai); ++c)
+    if (Dobrar(m->index(ALinha, c, APai).data(Qt::DisplayRole).toString()).contains(FPesquisa)) return true;
+  return false;
+}
+
 bool TnProxyOrdenacaoGrid::lessThan(const QModelIndex& AEsquerda, const QModelIndex& ADireita) const {
   const QAbstractItemModel* m = sourceModel();
   for (const auto& k : FChaves) {
-    const QVariant a = m->index(AEsquerda.row(), k.Coluna).data(Qt::EditRole);
-    const QVariant b = m->index(ADireita.row(), k.Coluna).data(Qt::EditRole);
+    // a dataset's cells sort by their field's key; other models by their values
+    const auto valor = [m, &k](const QModelIndex& AIndice) {
+      const QModelIndex i = m->index(AIndice.row(), k.Coluna);
+      const QVariant chave = i.data(TnClientDataSetModel::OrdenacaoRole);
+      return chave.isValid() ? chave : i.data(Qt::EditRole);
+    };
+    const QVariant a = valor(AEsquerda);
+    const QVariant b = valor(ADireita);
     int c = Nutilgrid::CompararValores(a, b);
     if (c == 0 && k.Exata) c = CompararExato(a, b);
     if (c != 0) return k.Ordem == Qt::AscendingOrder ? c < 0 : c > 0;

@@ -50,13 +50,18 @@ public:
   void SetChaves(const QVector<TnChaveOrdenacaoGrid>& AChaves);
   const QVector<TnChaveOrdenacaoGrid>& Chaves() const { return FChaves; }
   void setSourceModel(QAbstractItemModel* AModelo) override;
+  // Only the rows that show this text in some column (without regard to case or accents); empty: every row.
+  void SetTextoPesquisa(const QString& ATexto);
+  const QString& TextoPesquisa() const { return FPesquisa; }
 
 protected:
   bool lessThan(const QModelIndex& AEsquerda, const QModelIndex& ADireita) const override;
+  bool filterAcceptsRow(int ALinha, const QModelIndex& APai) const override;
 
 private:
   void AoAlterarDados(const QModelIndex& AInicio, const QModelIndex& AFim);
   QVector<TnChaveOrdenacaoGrid> FChaves;
+  QString FPesquisa;  // folded: lower case, without accents
   QMetaObject::Connection FConexaoDados;
 };
 

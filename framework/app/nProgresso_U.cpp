@@ -19,6 +19,11 @@ void TnProgressoRegistrado::IniciarParcial(int AMaximo) {
 
 void TnProgressoRegistrado::AvancarParcial(int APassos) { PosicaoParcial += APassos; }
 
+void TnProgressoRegistrado::TextoTotal(const QString& ATexto) {
+  TextoTotalAtual = ATexto;
+  TextosTotal << ATexto;
+}
+
 void TnProgressoRegistrado::Texto(const QString& ATexto) {
   TextoAtual = ATexto;
   Textos << ATexto;

@@ -13,6 +13,9 @@ public:
   virtual void IniciarParcial(int AMaximo) = 0;
   virtual void AvancarParcial(int APassos = 1) = 0;
   virtual void Texto(const QString& ATexto) = 0;
+  // The overall text above both bars ("Gerando agenda..."); the steps' Texto then goes to the line of the current
+  // step and leaves it standing. Without two lines it is the only text.
+  virtual void TextoTotal(const QString& ATexto) { Texto(ATexto); }
   virtual bool Cancelado() const = 0;
 };
 
@@ -35,8 +38,12 @@ public:
   void IniciarParcial(int AMaximo) override;
   void AvancarParcial(int APassos = 1) override;
   void Texto(const QString& ATexto) override;
+  void TextoTotal(const QString& ATexto) override;
   bool Cancelado() const override { return FCancelado; }
   void Cancelar() { FCancelado = true; }
+
+  QString TextoTotalAtual;
+  QStringList TextosTotal;
 
   int MaximoTotal = 0;
   int PosicaoTotal = 0;

@@ -181,7 +181,14 @@ QVector<int> MapearColunas(const TnClientDataSet& ADataSet, const QSqlRecord& AR
   return mapa;
 }
 
+// The watcher of long reads (TnAcompanhamentoLeituraEscopo).
+std::function<void(int)> gAcompanharLeitura;
+int gIntervaloLeitura = 1000;
+
 void Carregar(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams) {
+  const std::function<void(int)> acompanhar = gAcompanharLeitura;
+  const int intervalo = qMax(1, gIntervaloLeitura);
+  if (acompanhar) acompanhar(0);
   QSqlQuery q = Executar(ACon, ASql, AParams);
   const QSqlRecord rec = q.record();
   const int n = rec.count();
@@ -202,9 +209,11 @@ void Carregar(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql,
   // values, not the vector: one vector serves every row.
   const int campos = static_cast<int>(mapa.size());
   QVector<QVariant> linha(campos);
+  int lidas = 0;
   while (q.next()) {
     for (int i = 0; i < campos; ++i) linha[i] = q.value(mapa[i]);
     ADataSet.CarregarLinha(linha);
+    if (acompanhar && ++lidas % intervalo == 0) acompanhar(lidas);
   }
   ADataSet.FinalizarCarga();
 }
@@ -272,6 +281,17 @@ std::unique_ptr<TnClientDataSet> ExecutarSQL(const QString& ASql, const TnParams
   auto ds = std::make_unique<TnClientDataSet>();
   AbrirSQL(*ds, ASql, AParams, AConexao);
   return ds;
+}
+
+TnAcompanhamentoLeituraEscopo::TnAcompanhamentoLeituraEscopo(std::function<void(int)> AAcompanhar, int AIntervalo)
+    : FAnterior(gAcompanharLeitura), FIntervaloAnterior(gIntervaloLeitura) {
+  gAcompanharLeitura = std::move(AAcompanhar);
+  gIntervaloLeitura = AIntervalo;
+}
+
+TnAcompanhamentoLeituraEscopo::~TnAcompanhamentoLeituraEscopo() {
+  gAcompanharLeitura = std::move(FAnterior);
+  gIntervaloLeitura = FIntervaloAnterior;
 }
 
 void AbrirSQL(TnClientDataSet& ADataSet, const QString& ASql, const TnParams& AParams, TnDMConexao* AConexao) {

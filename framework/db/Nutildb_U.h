@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -48,6 +49,24 @@ void InserirComArquivo(const QString& ATabela, const std::vector<std::pair<QStri
 // writing); nothing for null. False, nothing written, when there is no such row.
 bool LerBlob(const QString& ATabela, const QString& AColunaBlob, const QString& AColunaChave, qint64 AChave,
              QIODevice& ADestino, TnDMConexao* AConexao = nullptr);
+
+// A long read that the user may watch and stop (the agenda's): while a scope lives, every dataset read calls its
+// function before the statement runs (with 0) and then every AIntervalo rows (with the rows read so far), from the
+// reading thread, the user-interface one. The function may let the event loop run (a progress frame repainting
+// the window and hearing its cancel button) and may raise (EAbort) to stop the read: the dataset being read is then
+// left out, the caller's own data untouched. Scopes nest; the innermost one reports.
+class TnAcompanhamentoLeituraEscopo {
+public:
+  TnAcompanhamentoLeituraEscopo(std::function<void(int ALinhas)> AAcompanhar, int AIntervalo = 1000);
+  ~TnAcompanhamentoLeituraEscopo();
+  TnAcompanhamentoLeituraEscopo(const TnAcompanhamentoLeituraEscopo&) = delete;
+  TnAcompanhamentoLeituraEscopo& operator=(const TnAcompanhamentoLeituraEscopo&) = delete;
+
+private:
+  std::function<void(int)> FAnterior;
+  int FIntervaloAnterior;
+};
+
 // The translated text, as it will reach the driver.
 QString TraduzirSQL(const QString& ASql, const TnDialeto& ADialeto);
 // The statement as the log may keep it: its shape whole (up to 2,000 characters), every quoted text of more than a

@@ -79,6 +79,10 @@ QVariant TnClientDataSetModel::data(const QModelIndex& AIndex, int ARole) const 
     }
   case BookmarkRole: return bm;
   case FieldNameRole: return f->FieldName();
+  case OrdenacaoRole: {
+    const QVariant v = FDataSet->ValorLinha(bm, f->Index());
+    return f->ChaveOrdenacao ? f->ChaveOrdenacao(v) : v;
+  }
   default: return {};
   }
 }

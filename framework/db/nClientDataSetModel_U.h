@@ -10,7 +10,8 @@ class TnField;
 class TnClientDataSetModel : public QAbstractTableModel {
   Q_OBJECT
 public:
-  enum Papeis { BookmarkRole = Qt::UserRole + 1, FieldNameRole };
+  // OrdenacaoRole: what the grid sorts the cell by (the field's ChaveOrdenacao of its value, else the value).
+  enum Papeis { BookmarkRole = Qt::UserRole + 1, FieldNameRole, OrdenacaoRole };
 
   explicit TnClientDataSetModel(TnClientDataSet* ADataSet);  // parent: the dataset
 

@@ -51,6 +51,9 @@ public:
   bool ReadOnly = false;
   bool Visible = true;
   QString DisplayLabel;   // caption of the grid column; the field name when empty
+  // What a grid sorts this field by, from its value (the value itself when empty): a text that stands for a
+  // number ("3 dia(s) atrasado") sorts by that number.
+  std::function<QVariant(const QVariant&)> ChaveOrdenacao;
   QString DisplayFormat;  // e.g. "dd/MM/yyyy" for dates
   int DisplayWidth = 0;
   // Key-flag of the provider: part of the key used in WHERE of updates and deletes.

@@ -31,7 +31,8 @@ bool RegistrarAdministradorInicial(TnDMConexao& AConexao) {
                        "VALUES (:CODIGO, :NOME, :NOMECOMPL, :LOGIN)"),
         {{QStringLiteral("CODIGO"), CodigoAdministrador},
          {QStringLiteral("NOME"), papel.left(30)},
-         {QStringLiteral("NOMECOMPL"), QStringLiteral("Administrador")},
+         // a person, the one IT made the role for: his name until he edits it in "Usuários e Direitos"
+         {QStringLiteral("NOMECOMPL"), papel.left(100)},
          {QStringLiteral("LOGIN"), papel}},
         &AConexao);
     Nutildb::ExecutarSQLDireto(

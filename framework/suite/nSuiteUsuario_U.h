@@ -15,6 +15,8 @@ struct TnConfiguracaoUsuario;
 namespace Nsuite {
 
 inline constexpr int CodigoAdministrador = 0;
+// What a granted action's row holds (USUARIODIREITOACAO.DIREITOS): every right bit that fits the column.
+inline constexpr quint32 DireitosAcaoConcedida = 0x7FFFFFFF;
 
 struct TnSuiteUsuario {
   int CodigoUsuario = CodigoAdministrador;

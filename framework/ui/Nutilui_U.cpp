@@ -7,7 +7,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -53,20 +57,25 @@ bool EhRecusa(const QString& ACaption) {
 int TnDialogosReais::nMessageDlg(const QString& AMensagem, TnMsgDlgType ATipo, const QStringList& AButtons,
                                  int ADefault) {
   const QStringList captions = AButtons.isEmpty() ? QStringList{QStringLiteral("OK")} : AButtons;
-  QMessageBox caixa(Icone(ATipo), Titulo(ATipo), AMensagem, QMessageBox::NoButton, JanelaAtiva());
+  // On the heap and watched: the window it shows over may go while it waits (a screen closed from elsewhere, its
+  // module destroyed), and takes its children with it.
+  QPointer<QMessageBox> caixa = new QMessageBox(Icone(ATipo), Titulo(ATipo), AMensagem, QMessageBox::NoButton, JanelaAtiva());
   QList<QAbstractButton*> botoes;
   QAbstractButton* escape = nullptr;
   for (const QString& c : captions) {
     // Every button keeps its place: the platform must not reorder what the caller numbered.
-    QPushButton* b = caixa.addButton(c, QMessageBox::ActionRole);
+    QPushButton* b = caixa->addButton(c, QMessageBox::ActionRole);
     botoes << b;
     if (!escape && EhRecusa(c)) escape = b;
   }
   if (!escape && botoes.size() == 1) escape = botoes.first();
-  if (escape) caixa.setEscapeButton(escape);
-  if (ADefault >= 0 && ADefault < botoes.size()) caixa.setDefaultButton(static_cast<QPushButton*>(botoes.at(ADefault)));
-  caixa.exec();
-  return static_cast<int>(botoes.indexOf(caixa.clickedButton()));
+  if (escape) caixa->setEscapeButton(escape);
+  if (ADefault >= 0 && ADefault < botoes.size()) caixa->setDefaultButton(static_cast<QPushButton*>(botoes.at(ADefault)));
+  caixa->exec();
+  if (!caixa) return -1;  // gone with its window: closed without a button
+  const int r = static_cast<int>(botoes.indexOf(caixa->clickedButton()));
+  delete caixa.data();
+  return r;
 }
 
 void TnDialogosReais::nShowMessage(const QString& ATexto) {
@@ -110,6 +119,28 @@ void DefinirTituloAplicacao(const QString& ATitulo) { Titulo() = ATitulo; }
 QString TituloAplicacao() { return Titulo().isEmpty() ? QCoreApplication::applicationName() : Titulo(); }
 
 void InstalarDialogosReais() { Ndialogs::DefinirServico(std::make_shared<TnDialogosReais>()); }
+
+bool InstalarPortugues() {
+  static int instalado = -1;
+  if (instalado >= 0) return instalado == 1;
+  const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+  QLocale::setDefault(brasil);
+  const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  bool algum = false;
+  // the application owns them for the rest of the process
+  for (const char* nome : {"qtbase", "qt"}) {
+    auto* t = new QTranslator(qApp);
+    if (t->load(brasil, QString::fromLatin1(nome), QStringLiteral("_"), pasta)) {
+      QCoreApplication::installTranslator(t);
+      algum = true;
+      break;
+    } else {
+      delete t;
+    }
+  }
+  instalado = algum ? 1 : 0;
+  return algum;
+}
 
 TnFabricaProgresso FabricaProgresso() {
   return [](QWidget* AParent) -> std::unique_ptr<InProgresso> {

@@ -34,6 +34,12 @@ QString TituloAplicacao();  // until set: the application's name
 // Installs TnDialogosReais as the dialog service.
 void InstalarDialogosReais();
 
+// Brazilian Portuguese for the program whatever the machine's locale: dates, numbers and the calendar's month and
+// day names (the default locale), and Qt's own texts (file choosers, message box buttons, context menus) through
+// Qt's translations when installed (qt6-translations-l10n). Once per process; false when the translations are
+// missing (Qt's texts then stay in English).
+bool InstalarPortugues();
+
 // Makes a progress frame showing over AParent, in its one-line form, owned by the pointer returned. Same shape
 // as the module's TnFabricaProgressoMensagem (TnKivUtilitarios::DefinirFabricaProgresso).
 using TnFabricaProgresso = std::function<std::unique_ptr<InProgresso>(QWidget* AParent)>;

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -130,7 +131,15 @@ void TnEditorData::AbrirCalendario() {
   FCalendario->setSelectedDate(inicio);
   FCalendario->setCurrentPage(inicio.year(), inicio.month());
   FPopup->adjustSize();
-  FPopup->move(mapToGlobal(QPoint(0, height())));
+  // under the editor, or above it when the screen ends first; never past the screen's sides
+  QPoint ponto = mapToGlobal(QPoint(0, height()));
+  if (const QScreen* tela = screen()) {
+    const QRect area = tela->availableGeometry();
+    if (ponto.y() + FPopup->height() > area.bottom()) ponto.setY(mapToGlobal(QPoint(0, 0)).y() - FPopup->height());
+    ponto.setX(qBound(area.left(), ponto.x(), qMax(area.left(), area.right() - FPopup->width())));
+    ponto.setY(qMax(area.top(), ponto.y()));
+  }
+  FPopup->move(ponto);
   FPopup->show();
   FCalendario->setFocus(Qt::PopupFocusReason);
 }

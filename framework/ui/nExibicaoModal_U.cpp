@@ -48,6 +48,8 @@ private:
     const QScreen* tela = principal ? principal->screen() : ADialogo.screen();
     if (tela) tamanho = tamanho.boundedTo(tela->availableGeometry().size());
     ADialogo.resize(tamanho.expandedTo(ADialogo.minimumSize()).boundedTo(ADialogo.maximumSize()));
+    // the size and place given here stand: the form does not put back the ones the user left it at
+    ADialogo.setProperty("nDimensionadoPeloAbridor", true);
     if (principal) {
       // by the client areas: the frame is not known before the dialog shows
       QRect r(QPoint(), ADialogo.size());

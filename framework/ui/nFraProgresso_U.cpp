@@ -173,6 +173,11 @@ void TnFraProgresso::Texto(const QString& ATexto) {
   else SetTextoTotal(ATexto);
 }
 
+void TnFraProgresso::TextoTotal(const QString& ATexto) {
+  if (isHidden() || FModo != TnModo::Multiplo) Mostrar(TnModo::Multiplo);
+  SetTextoTotal(ATexto);
+}
+
 bool TnFraProgresso::Cancelado() const {
   const_cast<TnFraProgresso*>(this)->Atualizar();
   return FCancelado;

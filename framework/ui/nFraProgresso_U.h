@@ -62,6 +62,8 @@ public:
   void IniciarParcial(int AMaximo) override;
   void AvancarParcial(int APassos = 1) override;
   void Texto(const QString& ATexto) override;
+  // The line above the bars: the frame takes its two-bar form, so the steps' texts keep off it.
+  void TextoTotal(const QString& ATexto) override;
   // Lets the event loop run first (at most every few milliseconds), so a click on cancel is seen here.
   bool Cancelado() const override;
 

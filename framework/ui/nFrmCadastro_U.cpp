@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -574,6 +575,14 @@ TnFrmConGrid::TnFrmConGrid(TnDMClientDataSet& ADM, bool AMultiplo, QWidget* APar
   g.SetColunaSelecao(AMultiplo);
   g.SetMostrarOcultarAgrupamento(false);
   LargurasIniciais(FDM);
+  // a long list narrows as the user types, whatever column holds what he remembers
+  auto* pesquisa = new QLineEdit(this);
+  pesquisa->setObjectName(QStringLiteral("Pesquisa"));
+  pesquisa->setPlaceholderText(QStringLiteral("Pesquisar: digite parte de qualquer coluna"));
+  pesquisa->setClearButtonEnabled(true);
+  layout->addWidget(pesquisa);
+  g.SetTextoPesquisa({});
+  connect(pesquisa, &QLineEdit::textChanged, this, [&g](const QString& ATexto) { g.SetTextoPesquisa(ATexto); });
   FGrade = new TnVisaoGrid(g, this);
   FGrade->setObjectName(QStringLiteral("Grade"));
   layout->addWidget(FGrade, 1);
@@ -589,4 +598,7 @@ TnFrmConGrid::TnFrmConGrid(TnDMClientDataSet& ADM, bool AMultiplo, QWidget* APar
   resize(640, 420);
 }
 
-TnFrmConGrid::~TnFrmConGrid() = default;
+TnFrmConGrid::~TnFrmConGrid() {
+  // the look-up's rows whole again for the next opening
+  FDM.GerenteGrid().SetTextoPesquisa({});
+}

@@ -1,6 +1,7 @@
 #include "ui/nFrmMenu_U.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QApplication>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -20,6 +22,7 @@
 #include "ui/Nutilui_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nAction_U.h"
+#include "app/nDMPowerParam_U.h"
 #include "app/nDataModule_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
@@ -171,6 +174,23 @@ QPair<int, QString> Segmento(const QString& ATexto) {
 
 QString TextoMenu(QString ATexto) { return ATexto.replace(u'&', QStringLiteral("&&")); }
 
+// The menu text with a mnemonic (Alt+letter) that none of its siblings took: the first letter of a word when one is
+// free, else any free letter; none when every letter is taken.
+QString TextoMenuComAtalho(const QString& ATexto, QSet<QChar>& AUsadas) {
+  const QString t = TextoMenu(ATexto);
+  for (const bool inicioPalavra : {true, false})
+    for (qsizetype i = 0; i < t.size(); ++i) {
+      const QChar c = t.at(i);
+      if (!c.isLetterOrNumber()) continue;
+      if (inicioPalavra && i > 0 && t.at(i - 1).isLetterOrNumber()) continue;
+      const QChar chave = c.toLower();
+      if (AUsadas.contains(chave)) continue;
+      AUsadas.insert(chave);
+      return t.left(i) + u'&' + t.mid(i);
+    }
+  return t;
+}
+
 struct TnNoMenu {
   QString Titulo;
   int Ordem = INT_MAX;
@@ -250,6 +270,23 @@ void TnFrmMenu::showEvent(QShowEvent* AEvento) {
   });
 }
 
+void TnFrmMenu::closeEvent(QCloseEvent* AEvento) {
+  for (const QPointer<QWidget>& w : [] {
+         QList<QPointer<QWidget>> r;
+         for (QWidget* t : QApplication::topLevelWidgets()) r << t;
+         return r;
+       }()) {
+    if (!w || w == this || !w->isVisible() || !w->isWindow()) continue;
+    const Qt::WindowType tipo = w->windowType();
+    if (tipo == Qt::Popup || tipo == Qt::ToolTip || tipo == Qt::SplashScreen) continue;
+    if (!w->close()) {
+      AEvento->ignore();
+      return;
+    }
+  }
+  QMainWindow::closeEvent(AEvento);
+}
+
 void TnFrmMenu::AbrirPacote(const QString& ANome) { Nutilpacote::AbrirPacote(ANome); }
 
 void TnFrmMenu::Ativar() {
@@ -302,13 +339,14 @@ void TnFrmMenu::MontarMenus(const TnActionList& AActions) {
   raiz.Ordenar();
 
   std::function<void(QMenu*, const TnNoMenu&)> preencher = [&](QMenu* AMenu, const TnNoMenu& ANo) {
+    QSet<QChar> usadas;
     for (const auto& f : ANo.Filhos) {
       if (!f->Action) {
-        preencher(AMenu->addMenu(TextoMenu(f->Titulo)), *f);
+        preencher(AMenu->addMenu(TextoMenuComAtalho(f->Titulo, usadas)), *f);
         continue;
       }
       TnAction* acao = f->Action;
-      auto* item = new QAction(TextoMenu(acao->Caption), AMenu);
+      auto* item = new QAction(TextoMenuComAtalho(acao->Caption, usadas), AMenu);
       item->setObjectName(acao->Name());
       item->setToolTip(acao->Hint.isEmpty() ? acao->Caption : acao->Hint);
       item->setStatusTip(acao->Hint);
@@ -319,8 +357,9 @@ void TnFrmMenu::MontarMenus(const TnActionList& AActions) {
       FActionsMenu.insert(acao->Name().toUpper(), item);
     }
   };
+  QSet<QChar> usadasBarra;
   for (const auto& f : raiz.Filhos) {
-    QMenu* m = menuBar()->addMenu(TextoMenu(f->Titulo));
+    QMenu* m = menuBar()->addMenu(TextoMenuComAtalho(f->Titulo, usadasBarra));
     FMenusGerados << m;
     preencher(m, *f);
   }
@@ -363,6 +402,8 @@ void TnFrmMenu::AbrirDM(TnDataModule& ADM) {
   QWidget* form = ADM.FormMenu(this);
   if (!form) {
     ADM.ExecutarJob();
+    // a dialog that asked first and was cancelled (no window): the next opening starts afresh
+    if (dynamic_cast<TnDMPowerParam*>(&ADM) && ADM.InstanciaViva()) Nutilform::DestruirDMDefinitivo(&ADM);
     return;
   }
   if (!form->property("nAbertoPeloMenu").toBool()) {
@@ -371,10 +412,19 @@ void TnFrmMenu::AbrirDM(TnDataModule& ADM) {
     if (ADM.PegarEhShowModal()) form->setWindowModality(Qt::ApplicationModal);
     // Closed by the user: the instance goes, so that the next opening starts afresh. Later, from the event loop:
     // the instance owns the window that is closing.
-    form->installEventFilter(new TnFiltroFechamento(form, [janela = QPointer<QWidget>(form), dm = &ADM] {
+    // A window closed from inside one of its own jobs (a message of it waiting for the user) goes once that job
+    // ended: destroying it under the job would pull the form from under it.
+    auto destruir = std::make_shared<std::function<void()>>();
+    *destruir = [janela = QPointer<QWidget>(form), dm = &ADM, proximo = std::weak_ptr<std::function<void()>>(destruir)] {
       // the window lives only as long as its module: while it exists, so does the module
-      if (janela && !janela->isVisible()) Nutilform::DestruirDMDefinitivo(dm);
-    }));
+      if (!janela || janela->isVisible()) return;
+      if (janela->property("nOcupada").toInt() > 0) {
+        if (auto p = proximo.lock()) QTimer::singleShot(50, qApp, [p] { (*p)(); });
+        return;
+      }
+      Nutilform::DestruirDMDefinitivo(dm);
+    };
+    form->installEventFilter(new TnFiltroFechamento(form, [destruir] { (*destruir)(); }));
   }
   form->show();
   form->raise();

@@ -97,6 +97,9 @@ class TnFrmMenu : public QMainWindow {
   // Menu items of actions the user has no right to are disabled.
   virtual bool ActionHabilitada(const TnAction& AAction) const;
   void showEvent(QShowEvent* AEvento) override;
+  // Closing the program closes its open windows first, each as the user would (one holding typed work asks); the
+  // program stays open when one of them stays.
+  void closeEvent(QCloseEvent* AEvento) override;
   // Shows a failure of a menu, button or activation as a message.
   void ExecutarProtegido(const std::function<void()>& AAcao);
 

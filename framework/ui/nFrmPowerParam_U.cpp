@@ -1,6 +1,8 @@
 #include "ui/nFrmPowerParam_U.h"
 
 #include "app/Ndialogs_U.h"
+#include "app/nConfiguracaoUsuario_U.h"
+#include "core/Nutil_U.h"
 #include "app/nDMPowerParam_U.h"
 #include "app/nProgresso_U.h"
 #include "core/nException_U.h"
@@ -21,11 +23,14 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QSettings>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
@@ -103,6 +108,32 @@ class TnRolagemParametros : public QScrollArea {
   }
 };
 
+// The window's body (everything but the toolbar and OK/Fechar), scrolled when the screen is smaller than what it
+// holds: it asks for what it holds, bounded by the screen less room for the buttons and the title bar, and can be
+// made as small as a few lines.
+class TnRolagemCorpo : public QScrollArea {
+ public:
+  QSize sizeHint() const override {
+    if (!widget()) return QScrollArea::sizeHint();
+    const QSize conteudo = widget()->sizeHint() + QSize(2 * frameWidth(), 2 * frameWidth());
+    const QRect tela = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    return conteudo.boundedTo(QSize(tela.width() - 40, tela.height() - 140));
+  }
+  QSize minimumSizeHint() const override {
+    if (!widget()) return QScrollArea::minimumSizeHint();
+    const QSize minimo = widget()->minimumSizeHint();
+    const int linhas = fontMetrics().height() * 8;
+    return {qMin(minimo.width(), 320) + verticalScrollBar()->sizeHint().width(), qMin(minimo.height(), linhas)};
+  }
+
+ protected:
+  // what the body holds changed (the message tree shown, say): the window's layout asks again
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
+    if (AObjeto == widget() && AEvento->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(AObjeto, AEvento);
+  }
+};
+
 // The message tree asks for the width of its longest line (up to two thirds of the screen): a run's summary reads
 // whole, and a longer line scrolls sideways instead of losing its end.
 class TnArvoreMensagens : public QTreeWidget {
@@ -133,6 +164,8 @@ struct TnFrmPowerParam::TnPrivado {
 
   TnConexao Observador;  // ends with the form
   bool Atualizando = false;  // the data module's values are being put into the controls
+  bool Digitado = false;     // the user typed since the window opened or since OK/Gravar/Cancelar
+  bool Posicionada = false;  // its size and place were set for its first showing
   std::vector<TnLinha> Linhas;
   QHash<QObject*, int> LinhaDoEditor;
   QFormLayout* Formulario = nullptr;
@@ -144,6 +177,7 @@ struct TnFrmPowerParam::TnPrivado {
   QPushButton* Fechar = nullptr;
   QListWidget* Lista = nullptr;
   QTreeWidget* Arvore = nullptr;
+  QScrollArea* Corpo = nullptr;  // the scrolled body
   QTabWidget* Abas = nullptr;
   QList<QWidget*> Paginas;  // the tab pages, the parameters' page first
   TnVisaoGrid* Grade = nullptr;  // shows the data module's grid manager
@@ -189,11 +223,23 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
     : QDialog(AParent), FDM(ADM), F(std::make_unique<TnPrivado>()) {
   setObjectName(QStringLiteral("frm") + (ADM.Nome().isEmpty() ? QStringLiteral("PowerParam") : ADM.Nome()));
   setSizeGripEnabled(true);
-  auto* principal = new QVBoxLayout(this);
+  auto* raiz = new QVBoxLayout(this);
 
   F->Barra = new QToolBar(this);
   F->Barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  principal->addWidget(F->Barra);
+  raiz->addWidget(F->Barra);
+
+  auto* corpo = new QWidget;
+  corpo->setObjectName(QStringLiteral("CorpoJanela"));
+  auto* principal = new QVBoxLayout(corpo);
+  principal->setContentsMargins(0, 0, 0, 0);
+  auto* rolagemCorpo = new TnRolagemCorpo;
+  rolagemCorpo->setObjectName(QStringLiteral("RolagemJanela"));
+  rolagemCorpo->setWidgetResizable(true);
+  rolagemCorpo->setFrameShape(QFrame::NoFrame);
+  rolagemCorpo->setWidget(corpo);
+  raiz->addWidget(rolagemCorpo, 1);
+  F->Corpo = rolagemCorpo;
 
   // The parameters, scrolled when there are many.
   auto* painel = new QWidget;
@@ -221,11 +267,11 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
     principal->addWidget(conteudo, F->Grade ? 1 : 0);
   }
 
-  F->Lista = new QListWidget(this);
+  F->Lista = new QListWidget(corpo);
   F->Lista->setObjectName(QStringLiteral("ListaMensagens"));
   F->Lista->setWordWrap(true);
   principal->addWidget(F->Lista);
-  F->Arvore = new TnArvoreMensagens(this);
+  F->Arvore = new TnArvoreMensagens(corpo);
   F->Arvore->setObjectName(QStringLiteral("ArvoreMensagens"));
   F->Arvore->setHeaderHidden(true);
   F->Arvore->setWordWrap(true);
@@ -243,7 +289,7 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
       accept();
   });
   connect(F->Fechar, &QPushButton::clicked, this, &QDialog::reject);
-  principal->addWidget(botoes);
+  raiz->addWidget(botoes);
 
   MontarParametros();
   if (F->Abas) {
@@ -263,6 +309,7 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
 }
 
 TnFrmPowerParam::~TnFrmPowerParam() {
+  if (isVisible()) GuardarGeometria();
   F->Observador.Desconectar();
   // The children go after this body; what they signal while going (a tab widget losing its pages, editors losing
   // the focus) must not reach this form any more.
@@ -293,6 +340,7 @@ void TnFrmPowerParam::MontarParametros() {
       if (F->Atualizando) return;
       TnPrivado::TnLinha* linha = F->Linha(nome);
       if (!linha) return;
+      F->Digitado = true;
       // A value the parameter refuses is reported and the control shows the parameter's value again.
       if (!Proteger([&] { AProc(*linha->Param); })) F->AtualizarControle(*linha);
     };
@@ -334,14 +382,18 @@ void TnFrmPowerParam::MontarBarra() {
     if (!a) {
       a = F->Barra->addAction(IconeImagem(b->Imagem()), b->Caption());
       a->setObjectName(QStringLiteral("act_") + b->Caption());
-      if (!b->Atalho().isEmpty()) a->setShortcut(QKeySequence::fromString(b->Atalho()));
+      if (!b->Atalho().isEmpty()) a->setShortcut(QKeySequence::fromString(b->Atalho(), QKeySequence::PortableText));
       a->setShortcutContext(Qt::WindowShortcut);
       addAction(a);  // the shortcut works with the toolbar hidden too
       TnToolButton* botao = b.get();
       connect(a, &QAction::triggered, this, [this, botao] { Proteger([botao] { botao->Executar(); }); });
     }
     a->setText(b->Caption());
-    a->setToolTip(b->Hint().isEmpty() ? b->Caption() : b->Hint());
+    // the shortcut in the tooltip, where the user looks for it
+    QString dica = b->Hint().isEmpty() ? b->Caption() : b->Hint();
+    const QString atalho = a->shortcut().toString(QKeySequence::NativeText);
+    if (!atalho.isEmpty() && !dica.contains(atalho, Qt::CaseInsensitive)) dica += QStringLiteral(" (") + atalho + u')';
+    a->setToolTip(dica);
     a->setEnabled(b->Habilitado());
     a->setVisible(b->Visivel());
   }
@@ -407,6 +459,10 @@ void TnFrmPowerParam::Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) 
       const bool exibir = FDM.GetMsgTreeExibir() && !FDM.ArvoreMensagens().empty();
       F->Arvore->setVisible(exibir);
       F->Arvore->updateGeometry();  // its width follows its lines
+      if (QWidget* corpo = F->Corpo->widget()) {
+        if (corpo->layout()) corpo->layout()->invalidate();
+        F->Corpo->updateGeometry();
+      }
       // the window grows to show the tree whole, with the parameters above it as they were
       if (exibir && isVisible()) resize(size().expandedTo(sizeHint()));
       break;
@@ -482,6 +538,10 @@ void TnFrmPowerParam::MostrarErro(const std::exception& AErro) {
 }
 
 bool TnFrmPowerParam::Proteger(const std::function<void()>& AProc) {
+  // While a job of the form runs (and the messages it shows wait for the user, in loops of their own), whoever
+  // destroys the form's module after its window closed waits for "nOcupada" to fall back to 0.
+  setProperty("nOcupada", property("nOcupada").toInt() + 1);
+  const auto livre = qScopeGuard([this] { setProperty("nOcupada", property("nOcupada").toInt() - 1); });
   try {
     AProc();
     return true;
@@ -494,7 +554,82 @@ bool TnFrmPowerParam::Proteger(const std::function<void()>& AProc) {
   return false;
 }
 
-bool TnFrmPowerParam::Executar() { return ConfirmarEditores() && Proteger([this] { FDM.Executar(); }); }
+bool TnFrmPowerParam::Executar() {
+  const bool ok = ConfirmarEditores() && Proteger([this] { FDM.Executar(); });
+  if (ok) F->Digitado = false;  // OK took what was typed
+  return ok;
+}
+
+bool TnFrmPowerParam::Digitado() const { return F->Digitado; }
+
+void TnFrmPowerParam::reject() {
+  if (FDM.GetPerguntarAoDescartar() && isVisible() && (F->Digitado || FDM.TemTrabalhoNaoGravado()) &&
+      Ndialogs::nMessageDlg(QStringLiteral("Descartar as alterações?"), TnMsgDlgType::mtConfirmation,
+                            {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) != 0)
+    return;
+  QDialog::reject();
+}
+
+void TnFrmPowerParam::keyPressEvent(QKeyEvent* AEvento) {
+  // a working window stays open on a stray Esc; Fechar closes it
+  if (AEvento->key() == Qt::Key_Escape && AEvento->modifiers() == Qt::NoModifier && !FDM.GetFecharComEsc()) {
+    AEvento->accept();
+    return;
+  }
+  QDialog::keyPressEvent(AEvento);
+}
+
+QString TnFrmPowerParam::ChaveGeometria() const {
+  return QStringLiteral("Janelas/") + objectName() + u'/' +
+         QString::number(ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo);
+}
+
+namespace {
+QString ArquivoJanelas() { return Nutil::PastaConfiguracao() + QStringLiteral("/janelas.ini"); }
+}  // namespace
+
+void TnFrmPowerParam::RestaurarGeometria() {
+  if (Nutil::PastaConfiguracao().isEmpty()) return;
+  const QByteArray g = QSettings(ArquivoJanelas(), QSettings::IniFormat).value(ChaveGeometria()).toByteArray();
+  if (!g.isEmpty()) restoreGeometry(g);
+}
+
+void TnFrmPowerParam::GuardarGeometria() const {
+  if (Nutil::PastaConfiguracao().isEmpty()) return;
+  QSettings(ArquivoJanelas(), QSettings::IniFormat).setValue(ChaveGeometria(), saveGeometry());
+}
+
+void TnFrmPowerParam::AjustarATela() {
+  QScreen* tela = parentWidget() ? parentWidget()->screen() : screen();
+  if (!tela) return;
+  const QRect area = tela->availableGeometry();
+  // the title bar and borders the window manager adds, once it has (before the first showing they are not known)
+  const QSize moldura = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+  const QSize maximo = area.size() - moldura;
+  if (width() > maximo.width() || height() > maximo.height()) resize(size().boundedTo(maximo));
+  // pos() and move() of a window are its frame's
+  QRect g(pos(), size() + moldura);
+  if (g.right() > area.right()) g.moveRight(area.right());
+  if (g.bottom() > area.bottom()) g.moveBottom(area.bottom());
+  if (g.left() < area.left()) g.moveLeft(area.left());
+  if (g.top() < area.top()) g.moveTop(area.top());
+  if (g.topLeft() != pos()) move(g.topLeft());
+}
+
+void TnFrmPowerParam::setVisible(bool AVisivel) {
+  if (!AVisivel && isVisible()) GuardarGeometria();
+  // a dialog its opener sized and placed (the modal opener, bounded to the screen) keeps that; one opened from a menu
+  // comes back as the user left it, and is kept inside the screen
+  const bool doAbridor = property("nDimensionadoPeloAbridor").toBool();
+  if (AVisivel && !F->Posicionada) {
+    F->Posicionada = true;
+    if (!doAbridor) RestaurarGeometria();
+    if (!testAttribute(Qt::WA_Resized)) adjustSize();
+    if (!doAbridor) AjustarATela();
+  }
+  QDialog::setVisible(AVisivel);
+  if (AVisivel && !doAbridor) AjustarATela();  // the platform may have centred it over its parent, past the screen's edge
+}
 
 bool TnFrmPowerParam::ConfirmarEditores() {
   // OK pressed without leaving the field still takes what was typed, or refuses it with its message
@@ -505,12 +640,16 @@ bool TnFrmPowerParam::ConfirmarEditores() {
 
 bool TnFrmPowerParam::Gravar() {
   bool gravou = false;
-  return Proteger([this, &gravou] { gravou = FDM.Gravar(); }) && gravou;
+  const bool ok = Proteger([this, &gravou] { gravou = FDM.Gravar(); }) && gravou;
+  if (ok) F->Digitado = false;
+  return ok;
 }
 
 bool TnFrmPowerParam::Cancelar() {
   bool cancelou = false;
-  return Proteger([this, &cancelou] { cancelou = FDM.Cancelar(); }) && cancelou;
+  const bool ok = Proteger([this, &cancelou] { cancelou = FDM.Cancelar(); }) && cancelou;
+  if (ok) F->Digitado = false;
+  return ok;
 }
 
 QWidget* TnFrmPowerParam::Controle(const QString& ANome) const {

@@ -5,6 +5,11 @@
 // parameter set by code updates its control (without coming back as a user's edit). Tab and grid variants get
 // their tab pages and result grid. Errors of OK, of the tool buttons and of the actions are shown through the
 // dialog service; an EnParam also puts the focus on its parameter's control.
+//
+// For the office's laptops: everything but the toolbar and OK/Fechar sits in a scrolled body, so a window never
+// grows past the screen and its buttons stay in view; a size the dialog asks for is shrunk to the screen. The
+// window's size and position are kept per user (janelas.ini in the configuration folder) and come back the next
+// time. Closing it with typed work that OK or Gravar did not take asks "Descartar as alterações?" first.
 #include <QDialog>
 #include <QString>
 #include <exception>
@@ -12,6 +17,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -61,9 +67,17 @@ public:
   // What the save and cancel actions do, with their errors shown. True when the action ran through.
   bool Gravar();
   bool Cancelar();
+  // The user typed into a parameter since the window opened or since OK, Gravar or Cancelar last ran through.
+  bool Digitado() const;
+
+  // Esc, Fechar and the title bar come here: with typed work the user is asked first; "Não" keeps the window and
+  // what it holds.
+  void reject() override;
+  void setVisible(bool AVisivel) override;
 
 protected:
   bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
+  void keyPressEvent(QKeyEvent* AEvento) override;
 
 private:
   struct TnPrivado;
@@ -72,6 +86,10 @@ private:
   void Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao);
   bool ConfirmarEditores();
   void MostrarErro(const std::exception& AErro);
+  QString ChaveGeometria() const;
+  void RestaurarGeometria();
+  void AjustarATela();
+  void GuardarGeometria() const;
   bool Proteger(const std::function<void()>& AProc);
 
   TnDMPowerParam& FDM;

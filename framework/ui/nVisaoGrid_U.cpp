@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
+#include <QHelpEvent>
 #include <QVBoxLayout>
 
 #include "app/Ndialogs_U.h"
@@ -382,6 +383,33 @@ TnVisaoGrid::~TnVisaoGrid() {
 
 TnGerentecxGrid* TnVisaoGrid::Gerente() const { return FGerente; }
 
+QString TnVisaoGrid::DicaCelula(const QModelIndex& AIndice) const {
+  if (!AIndice.isValid()) return {};
+  const QString texto = AIndice.data(Qt::DisplayRole).toString();
+  if (texto.trimmed().isEmpty()) return {};
+  const QRect celula = FView->visualRect(AIndice);
+  // the text's width with the item's margins, as the delegate lays it out
+  const int margem = 2 * (FView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, FView) + 1);
+  const bool cortado = texto.contains(u'\n') ||
+                       FView->fontMetrics().horizontalAdvance(texto) + margem > celula.width() ||
+                       celula.left() < 0 || celula.right() > FView->viewport()->width();
+  return cortado ? texto : QString();
+}
+
+bool TnVisaoGrid::eventFilter(QObject* AObjeto, QEvent* AEvento) {
+  if (AEvento->type() == QEvent::ToolTip && FView && AObjeto == FView->viewport()) {
+    auto* ajuda = static_cast<QHelpEvent*>(AEvento);
+    const QModelIndex i = FView->indexAt(ajuda->pos());
+    if (i.isValid() && !i.data(Qt::ToolTipRole).isValid()) {
+      const QString dica = DicaCelula(i);
+      if (dica.isEmpty()) QToolTip::hideText();
+      else QToolTip::showText(ajuda->globalPos(), dica, FView->viewport(), FView->visualRect(i));
+      return true;
+    }
+  }
+  return QWidget::eventFilter(AObjeto, AEvento);
+}
+
 void TnVisaoGrid::Montar() {
   TnGerentecxGrid& g = *FGerente;
   auto* layout = new QVBoxLayout(this);
@@ -409,6 +437,7 @@ void TnVisaoGrid::Montar() {
   auto* nav = new TnNavegadorGrid(this);
   FNavegador = nav;
   FNavegador->setVisible(false);
+  FView->viewport()->installEventFilter(this);  // the hints of cut cells
   layout->addWidget(FCaixaGrupo);
   layout->addWidget(FView, 1);
   layout->addWidget(FNavegador);

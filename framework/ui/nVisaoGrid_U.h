@@ -105,11 +105,18 @@ public:
   // The delegate of a column's buttons, nullptr when it has none.
   TnDelegateBotaoGrid* DelegateBotao(const TnGerenteColuna& AColuna) const;
 
+  // The hint of a cell: its whole text when the column is too narrow to show it (empty otherwise); the view shows
+  // it when the mouse rests on the cell.
+  QString DicaCelula(const QModelIndex& AIndice) const;
+
   // The header's context menu for a model column ("Agrupar por esta coluna", sorting, hiding, the column list).
   QMenu* CriarMenuCabecalho(int AColunaModelo, QWidget* AParent);
   // The manager's column of a cell; nullptr for the fixed column.
   TnGerenteColuna* ColunaDoIndice(const QModelIndex& AIndice) const { return ColunaDaSecao(AIndice.column()); }
   TnDelegateEdicaoGrid* DelegateEdicao() const { return FDelegateEdicao; }
+
+protected:
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
 
 private:
   void Montar();

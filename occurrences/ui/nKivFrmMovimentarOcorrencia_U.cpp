@@ -32,7 +32,9 @@ void NkivFrmMovimentarOcorrencia::ConfigurarForm(TnKivDPMovimentarOcorrencia& AD
 
   // The header above the tabs, a grey splitter between them.
   if (TnKivMovimentarOcorrenciaHeader* cabecalho = ADM.Cabecalho()) {
-    if (auto* principal = qobject_cast<QBoxLayout*>(AForm.layout()); principal && AForm.Abas()) {
+    // the layout that holds the tabs (the form's body, which scrolls on a small screen)
+    QWidget* corpo = AForm.Abas() ? AForm.Abas()->parentWidget() : nullptr;
+    if (auto* principal = qobject_cast<QBoxLayout*>(corpo ? corpo->layout() : nullptr); principal && AForm.Abas()) {
       const int posicao = principal->indexOf(AForm.Abas());
       auto* divisor = new QSplitter(Qt::Vertical);
       divisor->setObjectName(QStringLiteral("SplitterHeader"));

@@ -455,3 +455,29 @@ TEST(GerenteGridDoDialogo, ColunasAgrupamentoELayoutSemJanela) {
             "Departamento: Contábil (TOTAL: 2){2,5} | Departamento: Fiscal (TOTAL: 3){1,4,3} | "
             "Departamento: Pessoal (TOTAL: 2){6,7}");
 }
+
+// The search box of a look-up: rows are kept when any column shows the typed text, whatever its case or accents; the
+// sort keys still apply; an empty text gives every row back.
+TEST(GerenteGridPesquisa, FiltraAsLinhasPeloTextoEmQualquerColuna) {
+  auto ds = CriarPessoas();
+  TnGerentecxGrid grid(ds.get());
+  grid.SetOrdenacao({{"ID", Qt::DescendingOrder}});
+  struct Caso {
+    const char* Texto;
+    std::string Esperado;
+  };
+  const std::vector<Caso> casos = {
+      {"alvaro", "7,4,3,2"},  // Álvaro, alvaro and Alvaro alike
+      {"ÁLV", "7,4,3,2"},
+      {"contab", "5,2"},      // another column, without its accent
+      {"4", "7,4,1"},         // any column: ages 45 and 40, id 4
+      {"  zeca ", "6"},
+      {"ninguém", ""},
+      {"", "7,6,5,4,3,2,1"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Texto);
+    grid.SetTextoPesquisa(QString::fromUtf8(c.Texto));
+    EXPECT_EQ(Arvore(grid), c.Esperado);
+  }
+}

@@ -80,9 +80,10 @@ TEST(FrmMenu, MenusAninhadosPeloCaminhoEOrdenadosPelosNumeros) {
   for (int vez = 0; vez < 2; ++vez) {  // building again replaces the menus
     SCOPED_TRACE(vez);
     frm.MontarMenus(lista);
+    // each entry with a mnemonic its siblings did not take (Alt+letter); a "&" of a caption stays a character
     EXPECT_EQ(Menus(frm.menuBar()->actions()).toStdString(),
-              "Cadastros[Fluxos, Manutenção Tabelas[Departamentos, Âmbitos], Atividades, Procedimentos, Sem ordem] | "
-              "Movimentos[Agenda Tributária] | Relatórios[Geral && Resumo]");
+              "&Cadastros[&Fluxos, &Manutenção Tabelas[&Departamentos, &Âmbitos], &Atividades, &Procedimentos, &Sem "
+              "ordem] | &Movimentos[&Agenda Tributária] | &Relatórios[&Geral && Resumo]");
   }
   EXPECT_EQ(frm.MenuAction("actOculta"), nullptr);
   EXPECT_EQ(frm.MenuAction("actSemCategoria"), nullptr);

@@ -348,7 +348,7 @@ TEST(FrmPowerParam, ToolButtonsEAcoesDeGravar) {
   ASSERT_NE(acao, nullptr);
   EXPECT_TRUE(form->BarraFerramentas()->actions().contains(acao));
   EXPECT_EQ(acao->shortcut(), QKeySequence(Qt::Key_F11));
-  EXPECT_EQ(acao->toolTip(), QStringLiteral("Definir data de ativação"));
+  EXPECT_EQ(acao->toolTip(), QStringLiteral("Definir data de ativação (F11)"));  // where the user looks for it
   acao->trigger();
   EXPECT_EQ(cliques, 1);
   botao.SetHabilitado(false);

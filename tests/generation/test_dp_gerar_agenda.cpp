@@ -266,7 +266,10 @@ TEST_P(KivDPGerarAgenda, RunCanceladoMostraOQueFoiFeitoAntes) {
   Preencher(dp, {}, {}, Confs({"2/1", "1/1"}));
   dp.Executar();
   using G = std::vector<std::pair<TnTipoMensagem, QList<qint64>>>;
-  EXPECT_EQ(Grupos(dp), (G{{TnTipoMensagem::tmSucesso, {std::min(Conf("1/1"), Conf("2/1"))}}}));
+  // the summary opens saying the run was cancelled and what it left out
+  EXPECT_EQ(Grupos(dp), (G{{TnTipoMensagem::tmAlerta, {}}, {TnTipoMensagem::tmSucesso, {std::min(Conf("1/1"), Conf("2/1"))}}}));
+  EXPECT_EQ(dp.ArvoreMensagens().front()->Texto,
+            QStringLiteral("Geração cancelada: 1 configuração de empresa não foi gerada."));
   EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS")), 6);
 }
 

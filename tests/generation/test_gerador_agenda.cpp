@@ -435,8 +435,12 @@ TEST_P(GeradorAgendaTeste, CancelamentoParaEntreConfiguracoes) {
     EXPECT_TRUE(DaAtividade(kAtivC).empty());
     EXPECT_EQ(progresso->MaximoTotal, 3);
     EXPECT_EQ(progresso->PosicaoTotal, static_cast<int>(c.Geradas));
-    EXPECT_TRUE(progresso->Textos.contains(QStringLiteral("Gerando agenda...")));
-    EXPECT_TRUE(progresso->Textos.contains(QStringLiteral("(100) Empresa 10, Filial 1: Padaria Central Ltda Centro")));
+    // the overall line: the run, then each configuration; the steps keep to their own line
+    EXPECT_EQ(progresso->TextosTotal.value(0), QStringLiteral("Gerando agenda..."));
+    EXPECT_TRUE(progresso->TextosTotal.contains(QStringLiteral("(100) Empresa 10, Filial 1: Padaria Central Ltda Centro")));
+    EXPECT_FALSE(progresso->Textos.contains(QStringLiteral("Gerando agenda...")));
+    EXPECT_TRUE(progresso->Textos.contains(QStringLiteral("Obtendo dados da configuração...")));
+    EXPECT_EQ(gerador.ConfiguracoesNaoGeradas(), 3 - static_cast<int>(c.Geradas));
   }
 }
 

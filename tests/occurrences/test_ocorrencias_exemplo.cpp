@@ -161,15 +161,19 @@ void VerificarAgendaExemplo(const QDate& AHoje, bool AAVencer, int ASubstitutas)
     EXPECT_EQ(historico(ids[0]), (QList<qint64>{2}));
   }
 
-  // two saved filters in one folder, both seen by João
-  const auto arvore = AgendaConfiguracaoDAO().GetArvoreConfiguracoesResumo(2);
-  ASSERT_EQ(arvore.size(), 1u);
-  EXPECT_EQ(arvore.begin()->first, QString::fromUtf8(NkivExemplo::PastaFiltrosExemplo));
-  QStringList nomes;
-  for (const auto& c : arvore.begin()->second) nomes << c->DESCRICAO;
-  nomes.sort();
-  EXPECT_EQ(nomes, (QStringList{QString::fromUtf8(NkivExemplo::FiltroConcluidasNoAno),
-                                QString::fromUtf8(NkivExemplo::FiltroPendenciasDoMes)}));
+  // three saved filters in one folder, seen by João and by the administrator who starts the sample office first
+  for (const int usuario : {2, 0}) {
+    SCOPED_TRACE(usuario);
+    const auto arvore = AgendaConfiguracaoDAO().GetArvoreConfiguracoesResumo(usuario);
+    ASSERT_EQ(arvore.size(), 1u);
+    EXPECT_EQ(arvore.begin()->first, QString::fromUtf8(NkivExemplo::PastaFiltrosExemplo));
+    QStringList nomes;
+    for (const auto& c : arvore.begin()->second) nomes << c->DESCRICAO;
+    nomes.sort();
+    EXPECT_EQ(nomes, (QStringList{QString::fromUtf8(NkivExemplo::FiltroConcluidasNoAno),
+                                  QString::fromUtf8(NkivExemplo::FiltroPendenciasDoMes),
+                                  QString::fromUtf8(NkivExemplo::FiltroProximosDias)}));
+  }
 
   // João's traffic light, by either due date
   TnUsuarioLogadoEscopo joao(UsuarioExemplo(2, false, 0));

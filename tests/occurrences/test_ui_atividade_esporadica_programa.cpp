@@ -131,7 +131,10 @@ void AbrirPelaAgenda(TnShellTeste& AShell, const char* ABotao, const QString& AT
   AShell.AoAbrir(ATitulo, [&](QWidget* AJanela) {
     abriu = true;
     ADialogo(AJanela);
+    // what the test typed and did not confirm is discarded when the dialog asks
+    AShell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));
     if (AJanela->isVisible()) TnShellTeste::Fechar(AJanela);
+    AShell.Dialogos().DefinirRespostaPadrao(QString());
   });
   ASSERT_TRUE(TnShellTeste::Clicar(agenda, QString::fromUtf8(ABotao)));
   EXPECT_TRUE(TnShellTeste::Aguardar([&] { return abriu && !AShell.JanelaPorTitulo(ATitulo); }));

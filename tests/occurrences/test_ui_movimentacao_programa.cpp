@@ -1,6 +1,7 @@
 // The two movement dialogs in the running program, on the sample office: opened by class name with their data and
 // shown modally, as the tax-calendar window opens them, and from their menus; filled and confirmed with QTest; the
 // database read afterwards. The README's pictures of both windows are taken here too, on request.
+#include "app/Nutilform_U.h"
 #include "app/Ndialogs_U.h"
 #include "app/Nutildialogo_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
@@ -104,6 +105,13 @@ qint64 Historicos(qint64 AId) {
   return Numero(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS where ATIVIDADEOCORRENCIAID=%1").arg(AId));
 }
 
+// Closes the dialog the test left open; what was typed into it and not moved is discarded when it asks.
+void Descartar(TnShellTeste& AShell, QWidget* AJanela) {
+  AShell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));
+  TnShellTeste::Fechar(AJanela);
+  AShell.Dialogos().DefinirRespostaPadrao(QString());
+}
+
 // Opens "Movimentar Ocorrência" through the framework's opener, as the tax-calendar window does (its movement data,
 // the class by name, SetDados, a modal show, FOk); ANaJanela runs inside the dialog's modal loop. Whatever ANaJanela
 // leaves open is closed. The dialog's answer: whether it moved the occurrence.
@@ -114,7 +122,7 @@ bool AbrirMovimentar(TnShellTeste& AShell, qint64 AId, const std::function<void(
     abriu = true;
     QPointer<QWidget> janela(AJanela);
     ANaJanela(AJanela);
-    if (janela && janela->isVisible()) TnShellTeste::Fechar(janela);
+    if (janela && janela->isVisible()) Descartar(AShell, janela);
   });
   const bool moveu = Nutildialogo::AbrirDialogo<InKivDPMovimentarOcorrencia>(
       [&dados](InKivDPMovimentarOcorrencia& ADialogo) { ADialogo.SetDados(dados.get()); },
@@ -129,7 +137,7 @@ bool AbrirLote(TnShellTeste& AShell, const QList<qint64>& AIds, const std::funct
     abriu = true;
     QPointer<QWidget> janela(AJanela);
     ANaJanela(AJanela);
-    if (janela && janela->isVisible()) TnShellTeste::Fechar(janela);
+    if (janela && janela->isVisible()) Descartar(AShell, janela);
   });
   const bool moveu = Nutildialogo::AbrirDialogo<InKivDPMovimentarOcorrenciasLote>(
       [&AIds](InKivDPMovimentarOcorrenciasLote& ADialogo) { ADialogo.SetDados(AIds); },
@@ -557,13 +565,41 @@ TEST(KivMovimentacaoNoPrograma, LoteComChamadoNaoESim) {
   EXPECT_EQ(Historicos(chamado), 0);
 }
 
-// From the menus, neither dialog has an occurrence: executing says so and writes nothing.
+// From its menu the single dialog asks for the occurrence's code first: cancelled, nothing opens; a code that is not
+// one is refused; an occurrence's code opens the dialog over it.
+TEST(KivMovimentacaoNoPrograma, PeloMenuPedeOCodigoDaOcorrencia) {
+  auto shell = Iniciar();
+  const QString antes = Foto();
+  const QString menu = QStringLiteral("Movimentos/Movimentar Ocorrências");
+  shell->Dialogos().CancelarEntrada();
+  EXPECT_EQ(shell->AcionarMenu(menu), nullptr);
+  EXPECT_EQ(shell->Dialogos().Registros().back().Tipo, TnTipoDialogo::InputQuery);
+  EXPECT_EQ(shell->Dialogos().Registros().back().Texto, QStringLiteral("Código da ocorrência:"));
+  for (const auto& [texto, mensagem] :
+       {std::pair<QString, QString>{QStringLiteral("abc"),
+                                    QStringLiteral("Código de ocorrência inválido: \"abc\". Informe o número da ocorrência.")},
+        {QStringLiteral("999999"), QStringLiteral("Ocorrência 999999 não encontrada.")}}) {
+    shell->Dialogos().ResponderTexto(texto);
+    EXPECT_EQ(shell->AcionarMenu(menu), nullptr);
+    EXPECT_EQ(shell->Dialogos().Mensagens().value(shell->Dialogos().Mensagens().size() - 1), mensagem);
+  }
+  shell->Dialogos().ResponderTexto(QString::number(Movimentada()));
+  QWidget* janela = shell->AcionarMenu(menu);
+  ASSERT_NE(janela, nullptr);
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Movimentar Ocorrência"));
+  EXPECT_TRUE(TextoLabel(janela, "liValorTitulo").startsWith(QStringLiteral("Ocorrência: #%1").arg(Movimentada())));
+  TnShellTeste::Fechar(janela);
+  EXPECT_TRUE(TnShellTeste::Aguardar([&] { return shell->JanelasAbertas().isEmpty(); }));
+  EXPECT_EQ(Foto(), antes);
+  EXPECT_EQ(Nutilform::QuantidadeDMVivos(), 0);
+}
+
+// From its menu the batch dialog has no occurrence: executing says so and writes nothing.
 TEST(KivMovimentacaoNoPrograma, PeloMenuSemOcorrencias) {
   auto shell = Iniciar();
   const QString antes = Foto();
   const QStringList caminhos = shell->CaminhosMenu();
   const std::pair<const char*, const char*> dialogos[] = {
-      {"Movimentos/Movimentar Ocorrências", "Movimentar Ocorrência"},
       {"Utilitários/Movimentar ocorrências em lote", "Movimentar ocorrências em lote"}};
   for (const auto& [menu, titulo] : dialogos) {
     SCOPED_TRACE(menu);

@@ -95,8 +95,14 @@ TEST(ShellPrograma, CadaEntradaDeMenuEBotaoAbreUmaJanelaOuEstaDesabilitada) {
   EXPECT_TRUE(abriram.contains("[barra] Agenda Tributária -> Agenda Tributária")) << Textos(abriram).toStdString();
   EXPECT_TRUE(abriram.contains("Movimentos/Agenda Tributária -> Agenda Tributária")) << Textos(abriram).toStdString();
   EXPECT_TRUE(desabilitadas.isEmpty()) << Textos(desabilitadas).toStdString();
-  // what the dialog service saw can only be confirmations, all declined
+  // what the dialog service saw can only be confirmations, all declined, and the occurrence code "Movimentar
+  // Ocorrências" asks for first, cancelled
   for (const TnDialogoRegistrado& d : shell.Dialogos().Registros()) {
+    if (d.Tipo == TnTipoDialogo::InputQuery) {
+      EXPECT_EQ(d.Texto, "Código da ocorrência:");
+      EXPECT_EQ(d.Resposta, 0);
+      continue;
+    }
     EXPECT_EQ(d.TipoMensagem, TnMsgDlgType::mtConfirmation) << d.Texto.toStdString();
     EXPECT_EQ(d.Botoes.value(d.Resposta), "Não") << d.Texto.toStdString();
   }

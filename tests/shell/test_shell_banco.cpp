@@ -229,6 +229,8 @@ TEST_F(ShellPostgreSQL, PrimeiroInicioRegistraOPapelComoAdministradorUmaVez) {
     EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << shell.Dialogos().Mensagens().join(u'\n').toStdString();
     EXPECT_EQ(Numero("select count(*) from USUARIO"), 1);
     EXPECT_EQ(Nfixtures::Valor("select LOGINBANCO from USUARIO where CODIGOUSUARIO = 0").toString(), papel);
+    // a person, not a title: the role's name stands for his name until he edits it
+    EXPECT_EQ(Nfixtures::Valor("select NOMEUSUARIOCOMPL from USUARIO where CODIGOUSUARIO = 0").toString(), papel);
     EXPECT_EQ(Nfixtures::Valor("select TODOSDIREITOS from USUARIODIREITO where CODIGOUSUARIO = 0 and MODULO = 15")
                   .toString(),
               "1");
@@ -317,7 +319,7 @@ TEST_F(ShellPostgreSQL, ConexaoDerrubadaERefeitaNaProximaAcao) {
   EXPECT_EQ(con.Profundidade(), 0);
   // the next action: a connection again, and the job's change is not there
   EXPECT_EQ(Nfixtures::Valor("select NOMEUSUARIOCOMPL from USUARIO where CODIGOUSUARIO = 0").toString(),
-            "Administrador");
+            PapelDoServidor());
   EXPECT_EQ(avisos(), 2);
 }
 

@@ -102,9 +102,10 @@ TnShellTeste::TnShellTeste(TnOpcoes AOpcoes) : FOpcoes(std::move(AOpcoes)) {
   Nutil::DefinirPastaConfiguracao(FDir.path() + QStringLiteral("/config"));
   Nutil::DefinirPastaDados(PastaDados());
   if (FOpcoes.Agora.isValid()) Nutil::FixarRelogio(FOpcoes.Agora);
-  if (FOpcoes.Banco) {
+  if (FOpcoes.Banco || !FOpcoes.Usuario.isEmpty()) {
     TnConfiguracoes c = TnConfiguracoes::Carregar();
-    c.Banco = *FOpcoes.Banco;
+    if (FOpcoes.Banco) c.Banco = *FOpcoes.Banco;
+    c.UsuarioEmbutido = FOpcoes.Usuario;
     c.Salvar();
   }
   auto observador = std::make_unique<TnObservadorJanelas>();

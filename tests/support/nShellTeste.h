@@ -57,6 +57,10 @@ struct TnOpcoesShellTeste {
   QStringList ArquivosPrograma{};
   // A fixed clock for the whole run (the sample office's years follow it); invalid: the system's.
   QDateTime Agora{};
+  // The suite user the program starts as, by login ("JOAO", "MARIA"), written into kiv.ini as the user of the
+  // embedded database; empty: the administrator. On PostgreSQL the user is the one mapped to the role that
+  // Banco names (its Usuario).
+  QString Usuario{};
 };
 
 class TnShellTeste {

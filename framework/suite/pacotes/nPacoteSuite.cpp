@@ -1,5 +1,6 @@
 // A stand-in for one of the suite's other module libraries. The program loads the suite's libraries by file name in
-// a fixed order; these stand-ins give it real files to load in that order and register nothing.
+// a fixed order; these stand-ins give it real files to load in that order. The stand-in of the suite's base module
+// (nDuvPk) registers the suite's user administration ("Usuários e Direitos"); the others register nothing.
 //
 // KIV_PACOTES_RECUSADOS (names separated by ";", without regard to case or extension) makes the named stand-ins
 // refuse to initialise, so that the handling of a library that fails to load can be tried on real files.
@@ -10,6 +11,7 @@
 #include "app/nPlomUtils_U.h"
 #include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
+#include "suite/nSuiteUsuariosDireitos_U.h"
 
 #include <QSettings>
 #include <QString>
@@ -27,6 +29,8 @@ QString NomeBase(QString ANome) {
   if (ANome.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive)) ANome.chop(4);
   return ANome;
 }
+
+bool EhBase() { return QStringLiteral(NPACOTE_NOME).compare(QLatin1String("nDuvPk"), Qt::CaseInsensitive) == 0; }
 
 bool EhMensageria() { return QStringLiteral(NPACOTE_NOME).compare(QLatin1String("nPlomPkPb"), Qt::CaseInsensitive) == 0; }
 
@@ -47,8 +51,10 @@ extern "C" Q_DECL_EXPORT void nKivInicializarPacote() {
     if (NomeBase(r).compare(proprio, Qt::CaseInsensitive) == 0)
       throw Exception(QStringLiteral("O pacote %1 recusou a inicialização (KIV_PACOTES_RECUSADOS).").arg(proprio));
   if (EhMensageria()) TnPlomUtils::DefinirVerificador(MensageriaAtiva);
+  if (EhBase()) TnDPUsuariosDireitos::Registrar();
 }
 
 extern "C" Q_DECL_EXPORT void nKivFinalizarPacote() {
   if (EhMensageria()) TnPlomUtils::DefinirVerificador({});
+  if (EhBase()) TnDPUsuariosDireitos::Desregistrar();
 }
