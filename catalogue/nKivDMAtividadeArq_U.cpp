@@ -4,6 +4,7 @@
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivModels_U.h"
 #include "model/nKivPkPb_U.h"
@@ -125,9 +126,19 @@ void TnKivDMAtividadeArq::actAdicionarArquivo() {
 void TnKivDMAtividadeArq::SalvarArquivo() {
   if (!Aberto() || nClientDataSet().IsEmpty())
     throw Exception(QStringLiteral("Selecione um arquivo para salvar em disco"));
-  std::unique_ptr<TnKivArquivo> a = ArquivosDAO().GetArquivoCompleto(FieldByName(QStringLiteral("ARQUIVOID")).AsLargeInt());
-  if (!a) throw Exception(QStringLiteral("Selecione um arquivo para salvar em disco"));
-  TnKivUtilitarios::SalvarNovoArquivoPrompt(a->Nome, a->Conteudo);
+  const qint64 id = FieldByName(QStringLiteral("ARQUIVOID")).AsLargeInt();
+  // a file stored without content has nothing to save: the dialog does not open
+  const QVariant nome = Nutildb::PegarValorCampo(
+      QStringLiteral("KIVOARQUIVOS"), QStringLiteral("NOME"),
+      QStringLiteral("ID=%1 and CONTEUDO is not null and CONTEUDO <> %2")
+          .arg(id)
+          .arg(nDMConexao().Dialeto().LiteralBlob({})));
+  if (!nome.isValid() || nome.isNull()) return;
+  // from the database to the file in pieces, whatever the file's size
+  TnKivUtilitarios::SalvarArquivoPrompt(nome.toString(), [id](const QString& ADestino) {
+    if (!ArquivosDAO().SalvarConteudoArquivo(id, ADestino))
+      throw Exception(QStringLiteral("O arquivo não existe mais no banco de dados."));
+  });
 }
 
 void TnKivDMAtividadeArq::nDataSetProviderAfterUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind) {

@@ -8,6 +8,7 @@
 #include "catalogue/nKivDMAtividades_U.h"
 #include "catalogue/nKivDMGrupos_U.h"
 #include "catalogue/nKivDCConsultas_U.h"
+#include "core/nConfiguracoes_U.h"
 #include "db/Nutilsequence_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivGerenciadorClassificacao_U.h"
@@ -15,6 +16,7 @@
 #include "nCatalogoFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace Ncatalogo;
@@ -374,6 +376,37 @@ TEST_P(CadastroAtividades, ArquivosEscolhidosGravadosEVinculadosJuntos) {
   EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOARQUIVOS where ID=%1").arg(guia)), 0);
   EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOARQUIVOS where ID=%1").arg(recibo)), 1);
   EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADEARQ"), 1);
+}
+
+// The stored files of an activity follow the stated maximum of an attachment: a pick with one file above it stores
+// and links none. A file stored empty is linked, and has nothing to save: the save dialog does not open.
+TEST_P(CadastroAtividades, ArquivosAcimaDoMaximoEArquivoVazio) {
+  constexpr qint64 kMB = 1024 * 1024;
+  TnConfiguracoes cfg = TnConfiguracoes::Carregar();
+  cfg.AnexoTamanhoMaximoMB = 1;
+  cfg.Salvar();
+  Atividade(1, "Apuração");
+  QTemporaryDir dir;
+  const QString pequeno = dir.filePath("pequeno.txt"), grande = dir.filePath("grande.bin"),
+                vazio = dir.filePath("vazio.txt");
+  Nfixtures::GravarArquivo(pequeno, "ok");
+  Nfixtures::GravarArquivo(grande, QByteArray(kMB + 1, 'x'));
+  Nfixtures::GravarArquivo(vazio, QByteArray());
+  TnKivDMKIVOATIVIDADES* dm = Atividades();
+  ASSERT_TRUE(dm->nClientDataSet().Locate("ID", {1}));
+  auto* arq = dynamic_cast<TnKivDMAtividadeArq*>(Detalhe(*dm, "TnKivDMAtividadeArq"));
+  ASSERT_NE(arq, nullptr);
+  FDialogos->ResponderArquivos({pequeno, grande});
+  EXPECT_TRUE(Recusa([&] { arq->actAdicionarArquivo(); }).contains("grande.bin"));
+  EXPECT_EQ(Numero("select count(*) from KIVOARQUIVOS"), 0);
+  EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADEARQ"), 0);
+  FDialogos->ResponderArquivos({vazio});
+  arq->actAdicionarArquivo();
+  ASSERT_EQ(arq->nClientDataSet().RecordCount(), 1);
+  const QString destino = dir.filePath("copia.txt");
+  FDialogos->ResponderArquivo(destino);
+  arq->SalvarArquivo();
+  EXPECT_FALSE(QFileInfo::exists(destino));
 }
 
 }  // namespace
