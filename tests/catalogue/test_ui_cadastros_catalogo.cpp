@@ -275,6 +275,44 @@ TEST_F(CadastrosCatalogoTela, ProcedimentoComDoisFluxosEAsAtividadesDoFluxo) {
   }
 }
 
+// The office's staff: Maria (every right of the module) opens the three screens from their menus with their insert
+// buttons; João (the calendar's four screens) finds their menu entries greyed, and nothing opens.
+TEST(CadastrosCatalogoEquipe, MariaAbreAsTelasEJoaoNao) {
+  struct Tela {
+    const char* Caminho;
+    const char* Detalhe;
+    const char* Botao;
+  };
+  const Tela telas[] = {{"Cadastros/Atividades", "TnKivDMATIVIDADECHECKLIST", "Classificação"},
+                        {"Cadastros/Fluxos", "TnKivDMFLUXOATIVIDADES", "Inserir Atividades"},
+                        {"Cadastros/Procedimento", "TnKivDMProcedimentoFluxo", "Inserir Fluxos"}};
+  for (const char* login : {"MARIA", "JOAO"}) {
+    SCOPED_TRACE(login);
+    TnShellTeste shell({.Usuario = QString::fromLatin1(login)});
+    ASSERT_TRUE(shell.Iniciar()) << shell.Dialogos().Mensagens().join(u'\n').toStdString();
+    const bool maria = QString::fromLatin1(login) == QLatin1String("MARIA");
+    for (const Tela& t : telas) {
+      SCOPED_TRACE(t.Caminho);
+      QAction* item = shell.ItemMenu(QString::fromUtf8(t.Caminho));
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->isEnabled(), maria);
+      auto* j = dynamic_cast<TnFrmCadastro*>(shell.AcionarMenu(QString::fromUtf8(t.Caminho)));
+      if (!maria) {
+        EXPECT_EQ(j, nullptr);
+        continue;
+      }
+      ASSERT_NE(j, nullptr);
+      EXPECT_TRUE(Clicar(j, QStringLiteral("Novo")));
+      ASSERT_TRUE(Clicar(j, QStringLiteral("Cancelar")));
+      TnFrmCadastro* d = j->FormDetalhe(QString::fromLatin1(t.Detalhe));
+      ASSERT_NE(d, nullptr);
+      EXPECT_NE(d->AcaoToolButton(QString::fromUtf8(t.Botao)), nullptr);
+      TnShellTeste::Fechar(j);
+      ASSERT_TRUE(TnShellTeste::Aguardar([&shell] { return shell.JanelasAbertas().isEmpty(); }));
+    }
+  }
+}
+
 TEST_F(CadastrosCatalogoTela, CopiaEmConfigAoLadoDaTelaAberta) {
   const qint64 copia = Numero("select min(ID) from KIVOATIVIDADES where OWNERID is not null");
   ASSERT_GT(copia, 0);
