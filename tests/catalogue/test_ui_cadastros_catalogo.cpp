@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -346,6 +347,39 @@ TEST_F(CadastrosCatalogoTela, CopiaEmConfigAoLadoDaTelaAberta) {
   EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADECHECKLIST where ATIVIDADEID=%1 and NOME='Revisar'")
                        .arg(atual)),
             1);
+}
+
+// The README's pictures of the three screens over the sample office (scripts/capturas.sh), as the administrator
+// opens them: the activities on the ICMS activity with its files page, the flows on "Fiscal" with its activities,
+// the procedure with its flows and the activities of the first one.
+TEST_F(CadastrosCatalogoTela, CapturasDoReadme) {
+  const QString pasta = qEnvironmentVariable("KIV_SCREENSHOT_DIR");
+  if (pasta.isEmpty()) GTEST_SKIP() << "KIV_SCREENSHOT_DIR not set";
+  ASSERT_TRUE(QDir().mkpath(pasta));
+  const auto capturar = [&](QWidget* AJanela, const char* AArquivo) {
+    AJanela->resize(1100, 740);
+    TnShellTeste::Aguardar([] { return false; }, 300);
+    EXPECT_TRUE(AJanela->grab().save(QDir(pasta).filePath(QString::fromLatin1(AArquivo))));
+  };
+  TnFrmCadastro* a = Abrir("Atividades");
+  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(a->DM().nClientDataSet().Locate(
+      "ID", {Numero(QStringLiteral("select min(ATIVIDADEID) from KIVOATIVIDADEARQ l join KIVOATIVIDADES t on "
+                                   "t.ID=l.ATIVIDADEID where t.OWNERID is null"))}));
+  ASSERT_NE(Pagina(a, "pgcAtividade", 3, "TnKivDMAtividadeArq"), nullptr);
+  capturar(a, "cadastro-atividades.png");
+  TnShellTeste::Fechar(a);
+
+  TnFrmCadastro* f = Abrir("Fluxos");
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(Pagina(f, "pgcFluxo", 0, "TnKivDMFLUXOATIVIDADES"), nullptr);
+  capturar(f, "cadastro-fluxos.png");
+  TnShellTeste::Fechar(f);
+
+  TnFrmCadastro* p = Abrir("Procedimento");
+  ASSERT_NE(p, nullptr);
+  capturar(p, "cadastro-procedimento.png");
+  TnShellTeste::Fechar(p);
 }
 
 }  // namespace
