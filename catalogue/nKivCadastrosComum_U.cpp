@@ -35,6 +35,11 @@ qint64 MaiorValor(TnClientDataSet& ACds, const QString& AColuna) {
   return r;
 }
 
+void ExcluirTodas(TnClientDataSet& ACds) {
+  ACds.First();
+  while (!ACds.IsEmpty()) ACds.Delete();
+}
+
 QString Cortar(const QString& ATexto, int ATamanho) { return ATamanho > 0 ? ATexto.left(ATamanho) : ATexto; }
 
 }  // namespace Nkivcadastros

@@ -29,7 +29,10 @@ bool Existe(const QString& ATabela, const QString& ACondicao);
 // The highest value of AColuna among the visible rows of the dataset (0 when none).
 qint64 MaiorValor(TnClientDataSet& ACds, const QString& AColuna);
 
-// The menu's display of a text cut to the field's size.
+// Deletes every row the dataset shows (the rows of the current master, for a detail).
+void ExcluirTodas(TnClientDataSet& ACds);
+
+// A text cut to a field's size (a size of 0: whole).
 QString Cortar(const QString& ATexto, int ATamanho);
 
 }  // namespace Nkivcadastros

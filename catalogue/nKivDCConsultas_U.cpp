@@ -1,6 +1,7 @@
 #include "catalogue/nKivDCConsultas_U.h"
 
 #include "app/Nutilform_U.h"
+#include "catalogue/nKivCadastrosComum_U.h"
 #include "generation/nKivUtilitariosAtividades_U.h"
 #include "model/nKivAtividadesDAO_U.h"
 #include "model/nKivModels_U.h"
@@ -83,7 +84,7 @@ void TnKivDCAtividadeDetalhado::nClientDataSetAfterRefresh(TnClientDataSet& ADat
 void TnKivDCAtividadeDetalhado::PreencherColunas() {
   TnClientDataSet& c = nClientDataSet();
   const TnKivAtividadeDic atividades = AtividadesDAO().GetAtividadesOwner();
-  const auto texto = [](const QString& AValor, int ATamanho) { return AValor.left(ATamanho); };
+  const auto texto = Nkivcadastros::Cortar;
   // the rows are filled in memory only: a consultation never writes
   TnKivUtilitarios::ExecCds(c, [&](TnClientDataSet& ds) {
     const auto it = atividades.find(ds.FieldByName(QStringLiteral("ID")).AsLargeInt());

@@ -240,10 +240,7 @@ void TnKivDMFLUXOATIVIDADES::PreencherArrayAtividades() {
 
 void TnKivDMFLUXOATIVIDADES::RemoverTodasAtividades() {
   TnClientDataSet& c = nClientDataSet();
-  TnKivUtilitarios::DisableAndExecCds(c, [&] {
-    c.First();
-    while (!c.IsEmpty()) c.Delete();
-  });
+  TnKivUtilitarios::DisableAndExecCds(c, [&] { Nkivcadastros::ExcluirTodas(c); });
   FAtividadesInseridas.clear();
 }
 

@@ -207,8 +207,7 @@ void TnKivDMAtividadeGrupo::SetarResponsaveisDoGrupo(qint64 AGrupoId) {
   try {
     // rows that follow from this row's change: saved together with it
     resp->ExecutarComMestrePendente([&] {
-      c.First();
-      while (!c.IsEmpty()) c.Delete();
+      Nkivcadastros::ExcluirTodas(c);
       for (const int u : usuarios) {
         c.Append();
         c.FieldByName(QStringLiteral("ATIVIDADEID")).SetAsLargeInt(atividade);

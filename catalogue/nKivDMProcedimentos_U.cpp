@@ -255,10 +255,7 @@ void TnKivDMProcedimentoFluxo::DesabilitarGridAtividades() {
 
 void TnKivDMProcedimentoFluxo::RemoverTodosFluxos() {
   TnClientDataSet& c = nClientDataSet();
-  TnKivUtilitarios::DisableAndExecCds(c, [&] {
-    c.First();
-    while (!c.IsEmpty()) c.Delete();
-  });
+  TnKivUtilitarios::DisableAndExecCds(c, [&] { Nkivcadastros::ExcluirTodas(c); });
   LimparGridAtividades();
 }
 
