@@ -22,6 +22,7 @@
 #include "model/nKivUtilitarios_U.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 
 using namespace NkivAgendaParametros;
 
@@ -235,7 +236,11 @@ void TnKivDPKivoAgenda::Executar() {
   if (progresso) {
     progresso->IniciarTotal(0);
     progresso->Texto(QStringLiteral("Consultando a agenda..."));
-    FAcompanharCarga = [p = progresso.get()](const QString& ATexto) {
+    // Ten reports a second are enough to see it move and to hear the button: each one repaints the frame, and one
+    // every few hundred rows cost a large office's load more than half its time again.
+    FAcompanharCarga = [p = progresso.get(), ultimo = QElapsedTimer()](const QString& ATexto) mutable {
+      if (ultimo.isValid() && ultimo.elapsed() < kIntervaloAcompanhamentoMs) return;
+      ultimo.start();
       p->Texto(ATexto);
       if (p->Cancelado()) throw EAbort();
     };
@@ -302,54 +307,67 @@ void TnKivDPKivoAgenda::CarregarOcorrencias(std::unique_ptr<TnClientDataSet> AOc
   FEhPreenchimentoAutomatico = true;
   FDataSet->DisableControls();
   FBaixas->DisableControls();
+  FColaboradores.clear();
   const auto fim = qScopeGuard([this] {
     FEhPreenchimentoAutomatico = false;
+    FColaboradores.clear();
     if (!FDataSet->IsEmpty()) FDataSet->First();
     FBaixas->EnableControls();
     FDataSet->EnableControls();
   });
-  // the write-off rows by position: the query's columns follow the dataset's fields
+  // Both grids are filled the way a query fills a dataset (rows loaded, not typed: no change log), each sorted once
+  // at the end. The write-off rows by position: the query's columns follow the dataset's fields; indexed by
+  // occurrence, so that each grid row finds its documents by a search (their order within one occurrence is kept).
   FBaixas->Close();
+  FBaixas->SetIndexFieldNames(QStringLiteral("CodKAtividadeOcorrencia"));
   FBaixas->CreateDataSet();
   if (ABaixasAutomaticas) {
     const int n = std::min(ABaixasAutomaticas->FieldCount(), FBaixas->FieldCount());
+    FBaixas->ReservarLinhas(ABaixasAutomaticas->RecordCount());
+    QVector<QVariant> linha(n);
     for (ABaixasAutomaticas->First(); !ABaixasAutomaticas->Eof(); ABaixasAutomaticas->Next()) {
-      FBaixas->Append();
-      for (int i = 0; i < n; ++i) FBaixas->Fields(i).SetValue(ABaixasAutomaticas->Fields(i).Value());
-      FBaixas->Post();
+      for (int i = 0; i < n; ++i) linha[i] = ABaixasAutomaticas->Fields(i).Value();
+      FBaixas->CarregarLinha(linha);
     }
+    FBaixas->FinalizarCarga();
   }
   FDataSet->Close();
-  FDataSet->CreateDataSet();
   FDataSet->SetIndexFieldNames(QStringLiteral("ID"));
+  FDataSet->CreateDataSet();
   if (!AOcorrencias) return;
   auto& row = AOcorrencias->GetMapper<TnMapperOcorrencias>();
   auto& grid = FDataSet->GetMapper<TnMapperAgendaGrid>();
   try {
     int linhas = 0;
     const int total = AOcorrencias->RecordCount();
+    FDataSet->ReservarLinhas(total);
+    QVector<QVariant> linha(FDataSet->FieldCount());
     for (AOcorrencias->First(); !AOcorrencias->Eof(); AOcorrencias->Next()) {
-      FDataSet->Append();
-      CarregarLinhaGrid(row, grid);
-      FDataSet->Post();
+      linha.fill(QVariant());
+      CarregarLinhaGrid(row, grid, linha);
+      FDataSet->CarregarLinha(linha);
       if (FAcompanharCarga && ++linhas % kLinhasAcompanhamento == 0)
         FAcompanharCarga(QStringLiteral("Montando a agenda... %1 de %2").arg(linhas).arg(total));
     }
+    FDataSet->FinalizarCarga();
   } catch (...) {
     // a grid half filled would pass for the result: it stays empty
     FDataSet->Close();
     FDataSet->CreateDataSet();
-    FDataSet->SetIndexFieldNames(QStringLiteral("ID"));
     throw;
   }
 }
 
-void TnKivDPKivoAgenda::CarregarLinhaGrid(TnMapperOcorrencias& ARow, TnMapperAgendaGrid& AGrid) {
-  const auto copiar = [](TnField* ADestino, const TnField* AOrigem) {
-    if (ADestino && AOrigem && !AOrigem->IsNull()) ADestino->SetValue(AOrigem->Value());
+void TnKivDPKivoAgenda::CarregarLinhaGrid(TnMapperOcorrencias& ARow, TnMapperAgendaGrid& AGrid,
+                                          QVector<QVariant>& ALinha) {
+  const auto definir = [&ALinha](const TnField* ADestino, const QVariant& AValor) {
+    if (ADestino) ALinha[ADestino->Index()] = AValor;
   };
-  AGrid.Quantidade->SetAsInteger(1);
-  AGrid.Selecionado->SetAsBoolean(false);
+  const auto copiar = [&definir](const TnField* ADestino, const TnField* AOrigem) {
+    if (ADestino && AOrigem && !AOrigem->IsNull()) definir(ADestino, AOrigem->Value());
+  };
+  definir(AGrid.Quantidade, 1);
+  definir(AGrid.Selecionado, false);
   copiar(AGrid.Id, ARow.Id);
   copiar(AGrid.Fluxo, ARow.FLUXONOME);
   copiar(AGrid.Assunto, ARow.Assunto);
@@ -359,37 +377,43 @@ void TnKivDPKivoAgenda::CarregarLinhaGrid(TnMapperOcorrencias& ARow, TnMapperAge
   copiar(AGrid.NroChamado, ARow.NroChamado);
   copiar(AGrid.Informacoes, ARow.Informacoes);
   copiar(AGrid.ConcluidoPor, ARow.ConcluidoPor);
-  if (ARow.StatusAtend && !ARow.StatusAtend->IsNull()) AGrid.StatusAtend->SetAsInteger(ARow.StatusAtend->AsInteger());
+  if (ARow.StatusAtend && !ARow.StatusAtend->IsNull()) definir(AGrid.StatusAtend, ARow.StatusAtend->AsInteger());
   copiar(AGrid.UsuarioVexta, ARow.USUARIOVEXTA);
   copiar(AGrid.AutorAbertura, ARow.AUTORABERTURA);
   copiar(AGrid.CodigoEstab, ARow.EMPCODIGOESTAB);
-  if (ARow.DATAABERTURA && !ARow.DATAABERTURA->IsNull()) AGrid.DataAbertura->SetAsDateTime(ARow.DATAABERTURA->AsDateTime());
+  if (ARow.DATAABERTURA && !ARow.DATAABERTURA->IsNull()) definir(AGrid.DataAbertura, ARow.DATAABERTURA->AsDateTime());
   copiar(AGrid.CodigoEmpresa, ARow.EMPCODIGOEMPRESA);
   if (ARow.DATAVENCIMENTOLEGAL && !ARow.DATAVENCIMENTOLEGAL->IsNull())
-    AGrid.VencLegal->SetAsDate(ARow.DATAVENCIMENTOLEGAL->AsDate());
+    definir(AGrid.VencLegal, ARow.DATAVENCIMENTOLEGAL->AsDate());
   copiar(AGrid.Departamento, ARow.DEPARTDESCRDPTOESCRIT);
   if (ARow.DATAVENCIMENTOINTERNO && !ARow.DATAVENCIMENTOINTERNO->IsNull())
-    AGrid.VencInterno->SetAsDate(ARow.DATAVENCIMENTOINTERNO->AsDate());
-  AGrid.Origem->SetAsString(TnKivUtilitariosAgenda::MontarValorOrigem(ARow));
-  AGrid.Status->SetAsString(TnKivUtilitariosAgenda::MontarValorStatus(ARow));
-  AGrid.VenceEm->SetAsString(TnKivUtilitariosAgenda::MontarValorVenceEm(ARow));
-  AGrid.BaixaAutomatica->SetAsString(ARow.BaixaAutomatica && ARow.BaixaAutomatica->AsInteger() == 1
-                                         ? QStringLiteral("Automática")
-                                         : QStringLiteral("Manual"));
-  AGrid.RazaoSocial->SetAsString(TnKivUtilitariosAgenda::MontarValorRazaoSocial(ARow));
-  AGrid.TempoEstimado->SetAsString(TnKivUtilitariosAgenda::MontarValorTempoEstimado(ARow));
-  AGrid.ClassifOcorrencia->SetAsString(TnKivUtilitariosAgenda::MontarValorClassificacao(ARow));
-  AGrid.Colaboradores->SetAsString(TnKivUtilitariosAgenda::MontarValorColaboradores(ARow, FViewModel->GetCdsUsuarios()));
+    definir(AGrid.VencInterno, ARow.DATAVENCIMENTOINTERNO->AsDate());
+  definir(AGrid.Origem, TnKivUtilitariosAgenda::MontarValorOrigem(ARow));
+  definir(AGrid.Status, TnKivUtilitariosAgenda::MontarValorStatus(ARow));
+  definir(AGrid.VenceEm, TnKivUtilitariosAgenda::MontarValorVenceEm(ARow));
+  definir(AGrid.BaixaAutomatica, ARow.BaixaAutomatica && ARow.BaixaAutomatica->AsInteger() == 1
+                                     ? QStringLiteral("Automática")
+                                     : QStringLiteral("Manual"));
+  definir(AGrid.RazaoSocial, TnKivUtilitariosAgenda::MontarValorRazaoSocial(ARow));
+  definir(AGrid.TempoEstimado, TnKivUtilitariosAgenda::MontarValorTempoEstimado(ARow));
+  definir(AGrid.ClassifOcorrencia, TnKivUtilitariosAgenda::MontarValorClassificacao(ARow));
+  // the same few lists of responsible users over and over: each one's names are looked up once per load
+  const QString responsaveis = ARow.RESPONSAVEIS ? ARow.RESPONSAVEIS->AsString() : QString();
+  auto colaboradores = FColaboradores.constFind(responsaveis);
+  if (colaboradores == FColaboradores.cend())
+    colaboradores = FColaboradores.insert(
+        responsaveis, TnKivUtilitariosAgenda::MontarValorColaboradores(ARow, FViewModel->GetCdsUsuarios()));
+  definir(AGrid.Colaboradores, *colaboradores);
   const int horas = ARow.ATIVTEMPOESTIMADOHORAS ? ARow.ATIVTEMPOESTIMADOHORAS->AsInteger() : 0;
   const int minutos = ARow.ATIVTEMPOESTIMADOMINUTOS ? ARow.ATIVTEMPOESTIMADOMINUTOS->AsInteger() : 0;
-  AGrid.MinutosEstimados->SetAsInteger(horas * 60 + minutos);
+  definir(AGrid.MinutosEstimados, horas * 60 + minutos);
   const QString ambito = ARow.AMBNOME ? ARow.AMBNOME->AsString().trimmed() : QString();
-  AGrid.Ambito->SetAsString(ambito.isEmpty() ? QStringLiteral("Sem Âmbito") : ARow.AMBNOME->AsString());
+  definir(AGrid.Ambito, ambito.isEmpty() ? QStringLiteral("Sem Âmbito") : ARow.AMBNOME->AsString());
   if (ARow.statusbanco && ARow.statusbanco->AsInteger() == 2 && ARow.DATAFINALIZACAO && !ARow.DATAFINALIZACAO->IsNull())
-    AGrid.PeriodoConclusaoNoPrazo->SetAsString(ARow.DATAFINALIZACAO->AsDateTime().toString(QStringLiteral("MM/yyyy")));
+    definir(AGrid.PeriodoConclusaoNoPrazo, ARow.DATAFINALIZACAO->AsDateTime().toString(QStringLiteral("MM/yyyy")));
   if (ARow.Id && FBaixas->Locate(QStringLiteral("CodKAtividadeOcorrencia"), {ARow.Id->AsLargeInt()}))
-    AGrid.StatusDocumentos->SetAsLargeInt(ARow.Id->AsLargeInt());
-  if (ARow.Competencia && !ARow.Competencia->IsNull()) AGrid.Competencia->SetAsDate(ARow.Competencia->AsDate());
+    definir(AGrid.StatusDocumentos, ARow.Id->AsLargeInt());
+  if (ARow.Competencia && !ARow.Competencia->IsNull()) definir(AGrid.Competencia, ARow.Competencia->AsDate());
 }
 
 QList<qint64> TnKivDPKivoAgenda::GetOcorrenciasSelecionadas() {
@@ -446,11 +470,8 @@ void TnKivDPKivoAgenda::MarcarTodos(bool AValor) {
     if (FDataSet->BookmarkValid(atual)) FDataSet->GotoBookmark(atual);
     FDataSet->EnableControls();
   });
-  for (FDataSet->First(); !FDataSet->Eof(); FDataSet->Next()) {
-    FDataSet->Edit();
-    FDataSet->FieldByName(QStringLiteral("Selecionado")).SetAsBoolean(AValor);
-    FDataSet->Post();
-  }
+  // every row at once: a tick is no change to apply, and the grid hears of it once
+  FDataSet->PreencherCampo(QStringLiteral("Selecionado"), AValor);
 }
 
 void TnKivDPKivoAgenda::SetPinSelecionado(bool AValor) {

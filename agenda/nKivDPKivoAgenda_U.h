@@ -12,7 +12,10 @@
 #include "agenda/nKivPopupConfiguracoesAgenda_U.h"
 #include "app/nDMPowerParam_U.h"
 
+#include <QHash>
 #include <QList>
+#include <QVariant>
+#include <QVector>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -37,6 +40,8 @@ public:
   static constexpr int kMaxDocumentos = 10;
   // Rows between two reports of a long query to its progress frame (and two looks at its cancel button).
   static constexpr int kLinhasAcompanhamento = 200;
+  // Of those reports, at most one per this many milliseconds reaches the frame.
+  static constexpr int kIntervaloAcompanhamentoMs = 100;
 
   TnKivDPKivoAgenda();
   ~TnKivDPKivoAgenda() override;
@@ -117,7 +122,8 @@ protected:
   void npqPowerParamParamChange(TnParam& AParam) override;
 
 private:
-  void CarregarLinhaGrid(class TnMapperOcorrencias& ARow, class TnMapperAgendaGrid& AGrid);
+  // The grid's values of one occurrence, by field index.
+  void CarregarLinhaGrid(class TnMapperOcorrencias& ARow, class TnMapperAgendaGrid& AGrid, QVector<QVariant>& ALinha);
   void AoPostarLinha();
   qint64 IdDoBookmark(qint64 ABookmark) const;
   void ConfigurarLinksFiltros();
@@ -135,6 +141,8 @@ private:
   bool FIsAdmin = false;
   // While Executar runs with a window: reports the fill of the grid and raises EAbort when the user cancelled.
   std::function<void(const QString& ATexto)> FAcompanharCarga;
+  // While the grid is filled: the names shown for each list of responsible users met so far.
+  QHash<QString, QString> FColaboradores;
   struct TnConexoesAgenda;
   std::unique_ptr<TnConexoesAgenda> FConexoes;
 };

@@ -26,6 +26,7 @@
 #include "app/nUtilitarios_U.h"
 #include "model/nKivOcorrenciasDAO_U.h"
 #include "nBenchComum.h"
+#include "nBenchEscritorio.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,11 +43,7 @@
 
 namespace {
 
-constexpr int kFluxos = 4;             // template flows, one department each
-constexpr int kAtividadesPorFluxo = 5;
-constexpr int kOcorrenciasPorAtividade = 10;
-constexpr int kUsuarioTodas = 5;       // groups with every company and flow
-constexpr int kUsuarioMetade = 6;      // groups with half the companies and half the flows
+using namespace Nbench;
 
 // The indexes the agenda query relies on beyond the tables' keys (all three in the schema). With
 // KIV_BENCH_DETALHES the benchmark drops them and adds them back one at a time to show what each is worth.
@@ -66,152 +63,6 @@ const TnIndice kIndices[] = {
      "CREATE INDEX KIVOOCORRENCIAHISTORICOS_CONCLUSAO ON KIVOOCORRENCIAHISTORICOS "
      "(ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, DATAATUALIZACAO, ID)"},
 };
-
-class TnPreparado {
-public:
-  TnPreparado(QSqlDatabase& ABanco, const QString& ASql) : FQ(ABanco) {
-    if (!FQ.prepare(ASql)) throw Exception(FQ.lastError().text());
-  }
-  void operator()(const QVariantList& AValores) {
-    for (int i = 0; i < AValores.size(); ++i) FQ.bindValue(i, AValores[i]);
-    if (!FQ.exec()) throw Exception(FQ.lastError().text() + " / " + FQ.lastQuery());
-  }
-
-private:
-  QSqlQuery FQ;
-};
-
-// The catalogue rows of a procedure: the template's and each company's copy.
-struct TnCatalogoPreparado {
-  explicit TnCatalogoPreparado(QSqlDatabase& b)
-      : procedimento(b, "INSERT INTO KIVOPROCEDIMENTOS (ID, NOME, OWNERID) VALUES (?, 'Padrão', ?)"),
-        fluxo(b, "INSERT INTO KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, OWNERID, RESPONSAVEIS) VALUES (?, ?, ?, ?, ?)"),
-        procFluxo(b, "INSERT INTO KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) VALUES (?, ?, ?)"),
-        atividade(b, "INSERT INTO KIVOATIVIDADES (ID, NOME, OWNERID, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY, "
-                     "TEMPOESTIMADOHORAS, TEMPOESTIMADOMINUTOS) VALUES (?, ?, ?, 1, '0', 1, 15)"),
-        fluxoAtiv(b, "INSERT INTO KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) VALUES (?, ?, ?)"),
-        grupo(b, "INSERT INTO KIVOATIVIDADEGRUPO (CODATIVIDADE, SEQ, GRUPOID) VALUES (?, 1, 0)") {}
-  TnPreparado procedimento, fluxo, procFluxo, atividade, fluxoAtiv, grupo;
-};
-
-QString Data(const QDate& AData, int AHora = 0) { return AData.toString(QStringLiteral("yyyy-MM-dd ")) + QStringLiteral("%1:00:00").arg(AHora, 2, 10, QChar('0')); }
-
-struct TnEscritorio {
-  int Empresas = 0;
-  qint64 IdHistorico = 0;
-};
-
-constexpr int kOcorrenciasPorEmpresa = kFluxos * kAtividadesPorFluxo * kOcorrenciasPorAtividade;
-
-// Users, departments, the template procedure with its flows and activities, the search, the permission groups.
-void CriarModelos(TnDMConexao& ACon) {
-  ACon.EmTransacao([&] {
-    QSqlDatabase& b = ACon.Banco();
-    TnPreparado usuario(b, "INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO, NOMEUSUARIOCOMPL) VALUES (?, ?, ?)");
-    for (int u = 0; u <= 20; ++u) usuario({u, QStringLiteral("usuario%1").arg(u), QStringLiteral("Usuário %1").arg(u)});
-    TnPreparado departamento(b, "INSERT INTO KIVODEPARTAMENTOS (ID, DESCRDPTOESCRIT) VALUES (?, ?)");
-    for (int d = 1; d <= kFluxos; ++d) departamento({d, QStringLiteral("Departamento %1").arg(d)});
-    TnCatalogoPreparado cat(b);
-    ACon.ExecuteDirect(QStringLiteral("INSERT INTO PESQUISA (CODIGOPESQUISA, NOME) VALUES (1, 'Guia')"));
-    // Templates: procedure 1, flows 1..4, activities 1..20.
-    cat.procedimento({1, QVariant()});
-    for (int f = 1; f <= kFluxos; ++f) {
-      cat.fluxo({f, QStringLiteral("Fluxo %1").arg(f), f, QVariant(), QVariant()});
-      cat.procFluxo({1, f, f});
-      for (int a = 0; a < kAtividadesPorFluxo; ++a) {
-        const int id = (f - 1) * kAtividadesPorFluxo + a + 1;
-        cat.atividade({id, QStringLiteral("Atividade %1").arg(id), QVariant()});
-        cat.fluxoAtiv({f, id, a + 1});
-        cat.grupo({id});
-      }
-    }
-    // Permission groups: 1 every establishment and template flow (user 5), 2 half of both (user 6).
-    ACon.ExecuteDirect(QStringLiteral("INSERT INTO KIVOGRUPOUSU (CODKGRUPOUSU, NOME) VALUES (1, 'Todas')"));
-    ACon.ExecuteDirect(QStringLiteral("INSERT INTO KIVOGRUPOUSU (CODKGRUPOUSU, NOME) VALUES (2, 'Metade')"));
-    TnPreparado grupoUsuario(b, "INSERT INTO KIVOGRUPOUSUUSUARIO (CODKGRUPOUSU, CODIGOUSUARIO) VALUES (?, ?)");
-    grupoUsuario({1, kUsuarioTodas});
-    grupoUsuario({2, kUsuarioMetade});
-    TnPreparado grupoFluxo(b, "INSERT INTO KIVOGRUPOUSUFLUXO (CODIGOGRUPOUSUARIO, FLUXOID) VALUES (?, ?)");
-    for (int f = 1; f <= kFluxos; ++f) {
-      grupoFluxo({1, f});
-      if (f <= kFluxos / 2) grupoFluxo({2, f});
-    }
-  });
-}
-
-// Companies AEscritorio.Empresas + 1 .. AEmpresas, each a copy of the template procedure with its occurrences,
-// finishing history and searches; then the permission groups over the office as it now stands.
-void AdicionarEmpresas(TnDMConexao& ACon, TnEscritorio& AEscritorio, int AEmpresas) {
-  ACon.EmTransacao([&] {
-    QSqlDatabase& b = ACon.Banco();
-    TnPreparado empresa(b, "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (?, ?)");
-    TnPreparado estab(b, "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, NOMEESTABCOMPLETO, APELIDOESTAB) "
-                         "VALUES (?, 1, ?, ?, ?)");
-    TnCatalogoPreparado cat(b);
-    TnPreparado configuracao(b, "INSERT INTO KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, "
-                                "DATAATIVACAO) VALUES (?, ?, 1, ?, '2026-01-01 00:00:00')");
-    TnPreparado ocorrencia(b, "INSERT INTO KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, "
-                              "DATAVENCIMENTOINTERNO, DATAFINALIZACAO, STATUS, RESPONSAVEIS, COMPETENCIA, REABERTA, "
-                              "EDITADA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)");
-    TnPreparado historico(b, "INSERT INTO KIVOOCORRENCIAHISTORICOS (ID, ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, "
-                             "DATAATUALIZACAO, USUARIOID) VALUES (?, ?, 0, ?, ?)");
-    TnPreparado pesquisa(b, "INSERT INTO KIVOOCORRENCIAPESQUISA (CODIGOPESQUISA, CODKATIVIDADEOCORRENCIA, IDOZI, "
-                            "STATUSARQUIVO) VALUES (?, ?, ?, ?)");
-    TnPreparado grupoEstab(b, "INSERT INTO KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) VALUES (?, ?, 1)");
-    const QDate hoje = Nutil::DataAtual();
-    for (int e = AEscritorio.Empresas + 1; e <= AEmpresas; ++e) {
-      empresa({e, QStringLiteral("Empresa %1").arg(e)});
-      estab({e, QStringLiteral("Matriz %1").arg(e), QStringLiteral("Empresa %1 Ltda").arg(e), QStringLiteral("E%1").arg(e)});
-      const qint64 proc = 1000 + e;
-      cat.procedimento({proc, 1});
-      configuracao({e, e, proc});
-      qint64 idOcorrencia = qint64(e - 1) * kOcorrenciasPorEmpresa;
-      for (int f = 1; f <= kFluxos; ++f) {
-        const qint64 fl = 10000 + qint64(e) * kFluxos + f;
-        cat.fluxo({fl, QStringLiteral("Fluxo %1").arg(f), f, f, f == 1 ? QVariant(QStringLiteral("7")) : QVariant()});
-        cat.procFluxo({proc, fl, f});
-        for (int a = 0; a < kAtividadesPorFluxo; ++a) {
-          const int modelo = (f - 1) * kAtividadesPorFluxo + a + 1;
-          const qint64 at = 100000 + qint64(e) * 100 + modelo;
-          cat.atividade({at, QStringLiteral("Atividade %1").arg(modelo), modelo});
-          cat.fluxoAtiv({fl, at, a + 1});
-          cat.grupo({at});
-          for (int k = 0; k < kOcorrenciasPorAtividade; ++k) {
-            ++idOcorrencia;
-            // due dates over the year around today; those in the past mostly finished
-            const QDate venc = hoje.addDays(-150 + int((idOcorrencia * 37) % 300));
-            const bool finalizada = venc < hoje && idOcorrencia % 5 != 0;
-            const QVariant fim = finalizada ? QVariant(Data(venc.addDays(int(idOcorrencia % 3) - 1), 14)) : QVariant();
-            static const char* const resp[] = {nullptr, "5", "5,6", nullptr};
-            const char* r = resp[idOcorrencia % 4];
-            ocorrencia({idOcorrencia, at, QStringLiteral("Atividade %1 - %2").arg(modelo).arg(k + 1), Data(venc),
-                        Data(venc.addDays(-3)), fim, idOcorrencia % 50 == 0 ? 2 : 0,
-                        r ? QVariant(QString::fromLatin1(r)) : QVariant(),
-                        Data(QDate(venc.year(), venc.month(), 1).addMonths(-1))});
-            if (finalizada) historico({++AEscritorio.IdHistorico, idOcorrencia, fim, int(idOcorrencia % 20) + 1});
-            if (idOcorrencia % 10 == 0)
-              pesquisa({1, idOcorrencia, idOcorrencia % 20 ? QVariant(QStringLiteral("oz")) : QVariant(),
-                        idOcorrencia % 30 ? QVariant(QStringLiteral("Filed")) : QVariant()});
-          }
-        }
-      }
-      grupoEstab({1, e});
-    }
-    // Group 2 sees the first half of the companies.
-    ACon.ExecuteDirect(QStringLiteral("DELETE FROM KIVOGRUPOUSUESTAB WHERE CODIGOGRUPOUSUARIO = 2"));
-    for (int e = 1; e <= AEmpresas / 2; ++e) grupoEstab({2, e});
-  });
-  AEscritorio.Empresas = AEmpresas;
-  ACon.ExecuteDirect(QStringLiteral("ANALYZE"));
-}
-
-// The agenda filter of the window with nothing chosen, and the companies given.
-TnKivAgendaFiltroServiceModel FiltroAgenda(const QList<int>& AEmpresas = {}) {
-  TnKivAgendaFiltroServiceModel f;
-  TnKivGeradorSqlConsultaAgenda::CriarFiltroVazio(f);
-  f.CodigoEmpresaList = AEmpresas;
-  return f;
-}
 
 // The statement (run under the logged user whose access it reflects).
 QString SqlAgenda(const QList<int>& AEmpresas = {}, bool AContar = false) {

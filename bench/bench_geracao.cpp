@@ -11,6 +11,8 @@
 // Prints the rates in occurrences per second and the ratios generation / baseline (target: at least 0.5 against the
 // first). Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
 // Usage: bench_geracao [configurations] [activities per configuration] [rounds]
+//        bench_geracao escala [configurations] [activities]   (default 2000 x 60: the cost per occurrence as the
+//        office's tables grow, a line per stretch of configurations)
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
@@ -400,15 +402,64 @@ void Medir(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAtividade
   Ndmconexao_u::Fechar();
 }
 
+// A large office's year generated in one run, configuration after configuration, as "Gerar Agenda" does: the cost
+// per occurrence of each stretch of configurations (1-250, 251-500, 501-1000, 1001-2000 by default) against the
+// first, while the tables fill up (the target: within 10% across the range).
+void MedirEscala(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAtividades) {
+  Nbench::TnBancoBench banco(ABackend, QStringLiteral("geracao_escala"));
+  Nutil::DefinirPastaPrograma(banco.Pasta());
+  Nutil::DefinirPastaDados(banco.Pasta());
+  TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
+  Nschema::Atualizar(con);
+  std::printf("\n== %s: escala, %d configurações x %d atividades\n", qPrintable(Nbench::DescricaoBanco(con, ABackend)),
+              AConfiguracoes, AAtividades);
+  CriarEscritorio(con, AConfiguracoes, AAtividades);
+  con.ExecuteDirect(QStringLiteral("ANALYZE"));
+  std::vector<int> limites;
+  for (int c = std::min(250, AConfiguracoes); c < AConfiguracoes; c *= 2) limites.push_back(c);
+  limites.push_back(AConfiguracoes);
+  int inicio = 1;
+  double primeira = 0;
+  for (const int fim : limites) {
+    TnKivGeradorAgendaRequest req;
+    req.DataLimite = QDate(kAno, 12, 31);
+    req.Configuracoes = QStringLiteral("%1..%2").arg(inicio).arg(fim);
+    QElapsedTimer t;
+    t.start();
+    TnKivGeradorAgenda gerador(req);
+    int quantidade = 0;
+    for (const auto& r : gerador.Gerar()) {
+      if (!r.Erro.isEmpty()) throw Exception(QStringLiteral("Configuração %1: %2").arg(r.IdConf).arg(r.Erro));
+      quantidade += r.Quantidade;
+    }
+    const double us = t.nsecsElapsed() / 1e3 / std::max(1, quantidade);
+    if (primeira == 0) primeira = us;
+    std::printf("configurações %4d-%4d: %7d ocorrências, %6.2f µs por ocorrência, razão à primeira faixa%s: %.2f "
+                "(meta <= 1.10)\n",
+                inicio, fim, quantidade, us, ABackend.Sufixo(), us / primeira);
+    std::fflush(stdout);
+    inicio = fim + 1;
+  }
+  std::printf("memória residente no fim: %.0f MB\n", Nbench::Residente() / 1048576.0);
+  Nutil::DestruirUtilitarios();
+  Ndmconexao_u::Fechar();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int configuracoes = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
-  const int atividades = argc > 2 ? std::max(2, atoi(argv[2])) : 40;
+  // "escala [configurações] [atividades]": the per-occurrence cost as the office's tables grow
+  const bool escala = argc > 1 && QByteArray(argv[1]) == "escala";
+  const int deslocamento = escala ? 1 : 0;
+  const int configuracoes = argc > 1 + deslocamento ? std::max(1, atoi(argv[1 + deslocamento])) : (escala ? 2000 : 200);
+  const int atividades = argc > 2 + deslocamento ? std::max(2, atoi(argv[2 + deslocamento])) : (escala ? 60 : 40);
   const int rodadas = argc > 3 ? std::max(1, atoi(argv[3])) : 2;
   try {
-    for (const Nbench::TnBackend& b : Nbench::Backends()) Medir(b, configuracoes, atividades, rodadas);
+    for (const Nbench::TnBackend& b : Nbench::Backends()) {
+      if (escala) MedirEscala(b, configuracoes, atividades);
+      else Medir(b, configuracoes, atividades, rodadas);
+    }
   } catch (const Exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     Ndmconexao_u::Fechar();

@@ -5,6 +5,8 @@
 #include <QBrush>
 #include <QCollator>
 #include <QFont>
+#include <algorithm>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------------------------
 namespace Nutilgrid {
@@ -78,6 +80,24 @@ TnProxyOrdenacaoGrid::~TnProxyOrdenacaoGrid() = default;
 
 void TnProxyOrdenacaoGrid::setSourceModel(QAbstractItemModel* AModelo) {
   disconnect(FConexaoDados);
+  for (auto& c : FConexoesFonte) disconnect(c);
+  FConexoesFonte.clear();
+  DescartarPosicoes();
+  // Connected before the proxy's own handlers, which sort again at once: the places of the rows go first.
+  if (AModelo) {
+    const auto descartar = [this] { DescartarPosicoes(); };
+    FConexoesFonte.push_back(connect(AModelo, &QAbstractItemModel::modelAboutToBeReset, this, descartar));
+    FConexoesFonte.push_back(connect(AModelo, &QAbstractItemModel::layoutAboutToBeChanged, this, descartar));
+    FConexoesFonte.push_back(connect(AModelo, &QAbstractItemModel::rowsAboutToBeInserted, this, descartar));
+    FConexoesFonte.push_back(connect(AModelo, &QAbstractItemModel::rowsAboutToBeRemoved, this, descartar));
+    FConexoesFonte.push_back(connect(AModelo, &QAbstractItemModel::rowsAboutToBeMoved, this, descartar));
+    FConexoesFonte.push_back(connect(AModelo, &QAbstractItemModel::dataChanged, this,
+                                     [this](const QModelIndex& AInicio, const QModelIndex& AFim) {
+                                       for (const auto& k : FChaves)
+                                         if (k.Coluna >= AInicio.column() && k.Coluna <= AFim.column())
+                                           DescartarPosicoes();
+                                     }));
+  }
   QSortFilterProxyModel::setSourceModel(AModelo);
   // The proxy re-sorts on its own only when its one sort column changes; our keys are several.
   if (AModelo)
@@ -94,6 +114,7 @@ void TnProxyOrdenacaoGrid::AoAlterarDados(const QModelIndex& AInicio, const QMod
 
 void TnProxyOrdenacaoGrid::SetChaves(const QVector<TnChaveOrdenacaoGrid>& AChaves) {
   FChaves = AChaves;
+  DescartarPosicoes();
   if (FChaves.isEmpty()) {
     sort(-1);
     invalidate();
@@ -131,22 +152,91 @@ bool TnProxyOrdenacaoGrid::filterAcceptsRow(int ALinha, const QModelIndex& APai)
   return false;
 }
 
-bool TnProxyOrdenacaoGrid::lessThan(const QModelIndex& AEsquerda, const QModelIndex& ADireita) const {
-  const QAbstractItemModel* m = sourceModel();
+QVariant TnProxyOrdenacaoGrid::ValorChave(int ALinha, const TnChaveOrdenacaoGrid& AChave) const {
+  // a dataset's cells sort by their field's key; other models by their values
+  const QModelIndex i = sourceModel()->index(ALinha, AChave.Coluna);
+  const QVariant chave = i.data(TnClientDataSetModel::OrdenacaoRole);
+  return chave.isValid() ? chave : i.data(Qt::EditRole);
+}
+
+int TnProxyOrdenacaoGrid::CompararLinhas(int AEsquerda, int ADireita) const {
   for (const auto& k : FChaves) {
-    // a dataset's cells sort by their field's key; other models by their values
-    const auto valor = [m, &k](const QModelIndex& AIndice) {
-      const QModelIndex i = m->index(AIndice.row(), k.Coluna);
-      const QVariant chave = i.data(TnClientDataSetModel::OrdenacaoRole);
-      return chave.isValid() ? chave : i.data(Qt::EditRole);
-    };
-    const QVariant a = valor(AEsquerda);
-    const QVariant b = valor(ADireita);
+    const QVariant a = ValorChave(AEsquerda, k);
+    const QVariant b = ValorChave(ADireita, k);
     int c = Nutilgrid::CompararValores(a, b);
     if (c == 0 && k.Exata) c = CompararExato(a, b);
-    if (c != 0) return k.Ordem == Qt::AscendingOrder ? c < 0 : c > 0;
+    if (c != 0) return k.Ordem == Qt::AscendingOrder ? c : -c;
   }
-  return AEsquerda.row() < ADireita.row();
+  return 0;
+}
+
+void TnProxyOrdenacaoGrid::CalcularPosicoes() const {
+  const int n = sourceModel()->rowCount();
+  struct TnColunaChave {
+    std::vector<QVariant> Valores;
+    std::vector<int> Texto;  // the text's rank among the column's texts; -1 for a value that is no text
+  };
+  std::vector<TnColunaChave> colunas(size_t(FChaves.size()));
+  for (qsizetype k = 0; k < FChaves.size(); ++k) {
+    const TnChaveOrdenacaoGrid& chave = FChaves[k];
+    TnColunaChave& col = colunas[size_t(k)];
+    col.Valores.reserve(size_t(n));
+    for (int r = 0; r < n; ++r) col.Valores.push_back(ValorChave(r, chave));
+    // each distinct text collated once; texts the collator holds equal share a rank (unless Exata)
+    QHash<QString, int> rank;
+    for (const QVariant& v : col.Valores)
+      if (v.typeId() == QMetaType::QString && !v.isNull()) rank.insert(v.toString(), 0);
+    std::vector<QString> textos;
+    textos.reserve(size_t(rank.size()));
+    for (auto it = rank.cbegin(); it != rank.cend(); ++it) textos.push_back(it.key());
+    const auto comparar = [&chave](const QString& A, const QString& B) {
+      int c = Nutilgrid::CompararValores(A, B);
+      if (c == 0 && chave.Exata) c = A.compare(B);
+      return c;
+    };
+    std::sort(textos.begin(), textos.end(), [&](const QString& A, const QString& B) { return comparar(A, B) < 0; });
+    int atual = 0;
+    for (size_t i = 0; i < textos.size(); ++i) {
+      if (i > 0 && comparar(textos[i - 1], textos[i]) != 0) ++atual;
+      rank[textos[i]] = atual;
+    }
+    col.Texto.resize(size_t(n), -1);
+    for (int r = 0; r < n; ++r) {
+      const QVariant& v = col.Valores[size_t(r)];
+      if (v.typeId() == QMetaType::QString && !v.isNull()) col.Texto[size_t(r)] = rank.value(v.toString());
+    }
+  }
+  std::vector<int> ordem(static_cast<size_t>(n));
+  for (int r = 0; r < n; ++r) ordem[size_t(r)] = r;
+  std::stable_sort(ordem.begin(), ordem.end(), [&](int A, int B) {
+    for (qsizetype k = 0; k < FChaves.size(); ++k) {
+      const TnColunaChave& col = colunas[size_t(k)];
+      const int ta = col.Texto[size_t(A)], tb = col.Texto[size_t(B)];
+      int c;
+      if (ta >= 0 && tb >= 0) {
+        c = ta < tb ? -1 : (ta > tb ? 1 : 0);
+      } else {
+        const QVariant &a = col.Valores[size_t(A)], &b = col.Valores[size_t(B)];
+        c = Nutilgrid::CompararValores(a, b);
+        if (c == 0 && FChaves[k].Exata) c = CompararExato(a, b);
+      }
+      if (c != 0) return FChaves[k].Ordem == Qt::AscendingOrder ? c < 0 : c > 0;
+    }
+    return false;
+  });
+  FPosicoes.resize(n);
+  for (int i = 0; i < n; ++i) FPosicoes[ordem[size_t(i)]] = i;
+}
+
+bool TnProxyOrdenacaoGrid::lessThan(const QModelIndex& AEsquerda, const QModelIndex& ADireita) const {
+  if (FChaves.isEmpty()) return AEsquerda.row() < ADireita.row();
+  // a flat model (a dataset's): the rows' places, found once per sort; a tree: compared here
+  if (!AEsquerda.parent().isValid() && !ADireita.parent().isValid()) {
+    if (FPosicoes.size() != sourceModel()->rowCount()) CalcularPosicoes();
+    return FPosicoes[AEsquerda.row()] < FPosicoes[ADireita.row()];
+  }
+  const int c = CompararLinhas(AEsquerda.row(), ADireita.row());
+  return c != 0 ? c < 0 : AEsquerda.row() < ADireita.row();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

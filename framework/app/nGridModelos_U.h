@@ -60,9 +60,18 @@ protected:
 
 private:
   void AoAlterarDados(const QModelIndex& AInicio, const QModelIndex& AFim);
+  QVariant ValorChave(int ALinha, const TnChaveOrdenacaoGrid& AChave) const;
+  // Orders two source rows by the keys (0 when they tie), as lessThan without the places below.
+  int CompararLinhas(int AEsquerda, int ADireita) const;
+  // Every row's place under the keys, found by one sort of the rows over their keys read once (each distinct text
+  // collated once): the proxy's own sort then compares two numbers, not two collated texts read through the model.
+  void CalcularPosicoes() const;
+  void DescartarPosicoes() { FPosicoes.clear(); }
   QVector<TnChaveOrdenacaoGrid> FChaves;
   QString FPesquisa;  // folded: lower case, without accents
   QMetaObject::Connection FConexaoDados;
+  std::vector<QMetaObject::Connection> FConexoesFonte;
+  mutable QVector<int> FPosicoes;  // per source row; empty until a sort needs it, after any change of the rows
 };
 
 // Builds the grid's tree over the sorted rows: with grouping columns, group rows are parents (one level per column)

@@ -10,6 +10,7 @@ class TnDMConexao;
 struct TBlock {
   QString Sql;         // the statements joined, as one text (what PostgreSQL receives in one call)
   QStringList Itens;   // the statements one by one (what SQLite receives, one per call)
+  bool TemEscapes = false;  // some statement holds a "{...}" escape for the dialect to translate
 };
 
 // Groups statements into batches of at most AMaxPorBloco statements. How a batch runs is the connection's dialect's

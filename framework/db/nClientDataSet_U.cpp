@@ -1491,6 +1491,15 @@ void TnClientDataSet::CarregarLinha(const QVector<QVariant>& AValores) {
   d.Natural.push_back(slot);
 }
 
+void TnClientDataSet::ReservarLinhas(int ALinhas) {
+  auto& d = *FImpl;
+  if (ALinhas <= 0 || size_t(ALinhas) <= d.Linhas.size()) return;
+  d.GarantirColunas();
+  for (auto& c : d.Colunas) c.Reservar(size_t(ALinhas));
+  d.Linhas.reserve(size_t(ALinhas));
+  d.Natural.reserve(ALinhas);
+}
+
 void TnClientDataSet::FinalizarCarga() {
   auto& d = *FImpl;
   if (d.Campos.empty()) throw Exception(QStringLiteral("Nenhum campo definido para carregar linhas."));
@@ -2097,6 +2106,21 @@ void TnClientDataSet::GotoBookmark(TnBookmark ABookmark) {
   if (pos < 0) throw Exception(QStringLiteral("Registro não encontrado."));
   if (pos == d.Cursor) return;
   d.IrPara(pos);
+}
+
+// ---- bulk writes
+void TnClientDataSet::PreencherCampo(const QString& ACampo, const QVariant& AValor) {
+  auto& d = *FImpl;
+  d.ExigirAtivo();
+  CheckBrowseMode();
+  const int campo = d.CampoObrigatorio(ACampo);
+  const QVariant valor = nConverterValor(d.Tipo(campo), AValor);
+  d.GarantirColunas();
+  TnColuna& col = d.Colunas[size_t(campo)];
+  for (int s : d.Visiveis) col.Gravar(size_t(s), valor);
+  // the order or the filter may depend on the field
+  if (d.IndiceCampos.contains(campo) || d.FiltroAtivo() || d.Mestre) d.ReconstruirTudo();
+  else d.NotificarDados();
 }
 
 // ---- controls

@@ -139,6 +139,7 @@ public:
 
   // Loading (used by SQL execution and providers): rows enter as they are, without change log.
   void CarregarLinha(const QVector<QVariant>& AValores);
+  void ReservarLinhas(int ALinhas);  // room for that many rows in all, when the loader knows the count
   void FinalizarCarga();  // after the last row: rebuilds indexes, positions on the first row
 
   // Fields
@@ -173,6 +174,10 @@ public:
   void CheckBrowseMode();  // posts a pending edit
   void RevertRecord();     // undoes the pending change of the current row
   TnStatusLinha UpdateStatus() const;  // of the current row
+
+  // One value into one field of every visible row at once, as a loader writes (no change log, no event per row,
+  // one notification): a grid's tick column checked or cleared as a whole.
+  void PreencherCampo(const QString& ACampo, const QVariant& AValor);
 
   // Change log
   int ChangeCount() const;

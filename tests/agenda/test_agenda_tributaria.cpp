@@ -13,6 +13,7 @@
 #include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nGerenteGrid_U.h"
+#include "app/nGridModelos_U.h"
 #include "catalogue/nKivDCLookups_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/nException_U.h"
@@ -25,6 +26,9 @@
 #include "nEscritorioAgendaTeste.h"
 #include "nTesteBanco.h"
 
+#include <QAbstractItemModel>
+#include <QMap>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace NescritorioAgenda;
@@ -283,6 +287,60 @@ TEST_P(KivAgendaTributariaBanco, CarregaAsLinhasDoFiltro) {
   EXPECT_FALSE(t.DP.PinSelecionado());
 }
 
+// The grid over the loaded rows: sorted by a column (ties by id) and grouped by situation exactly as the rows say,
+// and the dataset's rows in id order whatever order the statement gave them in.
+TEST_P(KivAgendaTributariaBanco, GradeOrdenaEAgrupaAsLinhasCarregadas) {
+  TnUsuarioLogadoEscopo usuario(Usuario(2));
+  TnAgendaTeste t;
+  t.P(pSituacao).SetAsString("0;1;2;3");
+  t.DP.Executar();
+  TnClientDataSet& ds = t.DP.DataSetGrid();
+  const QList<qint64> ids = t.Ids();
+  ASSERT_GT(ids.size(), 5);
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+  EXPECT_EQ(ds.ChangeCount(), 0);
+  struct TnLinhaGrade {
+    QString Razao, Status;
+    qint64 Id;
+  };
+  std::vector<TnLinhaGrade> esperadas;
+  QMap<QString, int> porStatus;
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    esperadas.push_back({ds.FieldByName(QStringLiteral("RazaoSocial")).AsString(),
+                         ds.FieldByName(QStringLiteral("Status")).AsString(),
+                         ds.FieldByName(QStringLiteral("Id")).AsLargeInt()});
+    ++porStatus[esperadas.back().Status];
+  }
+  std::stable_sort(esperadas.begin(), esperadas.end(), [](const TnLinhaGrade& A, const TnLinhaGrade& B) {
+    const int c = Nutilgrid::CompararValores(A.Razao, B.Razao);
+    return c != 0 ? c > 0 : A.Id < B.Id;
+  });
+  TnGerentecxGrid& g = *t.DP.GetGerenteGrid();
+  g.SetOrdenacao({{QStringLiteral("RAZAOSOCIAL"), Qt::DescendingOrder}});
+  QAbstractItemModel* m = g.Modelo();
+  ASSERT_EQ(m->rowCount(), int(esperadas.size()));
+  for (int r = 0; r < m->rowCount(); ++r) {
+    const TnBookmark b = g.BookmarkDoIndice(m->index(r, 0));
+    EXPECT_EQ(g.IndiceDoBookmark(b, QStringLiteral("Id")).data(Qt::EditRole).toLongLong(), esperadas[size_t(r)].Id) << r;
+  }
+  // a sorted value edited in place moves its row
+  ASSERT_TRUE(ds.FindKey({esperadas.back().Id}));
+  ds.Edit();
+  ds.FieldByName(QStringLiteral("RazaoSocial")).SetAsString(QStringLiteral("zzz"));
+  ds.Post();
+  EXPECT_EQ(g.IndiceDoBookmark(g.BookmarkDoIndice(m->index(0, 0)), QStringLiteral("Id")).data(Qt::EditRole).toLongLong(),
+            esperadas.back().Id);
+
+  g.SetAgrupamento({QStringLiteral("STATUS")});
+  QMap<QString, int> grupos;
+  for (int r = 0; r < m->rowCount(); ++r) {
+    const QModelIndex grupo = m->index(r, 0);
+    grupos[grupo.data(TnPapelGrid::ValorGrupo).toString()] = m->rowCount(grupo);
+    EXPECT_EQ(grupo.data(TnPapelGrid::TotalGrupo).toInt(), m->rowCount(grupo));
+  }
+  EXPECT_EQ(grupos, porStatus);
+}
+
 // Without the right to move others' occurrences the batch keeps the user's own and those of nobody, asking 100 ids at
 // a time; with it the selection passes untouched and nothing is asked.
 TEST_P(KivAgendaTributariaBanco, OcorrenciasPermitidasEmLotesDe100) {
@@ -532,6 +590,7 @@ TEST_P(KivAgendaTributariaBanco, DocumentosDaBaixaAutomatica) {
     baixas->Post();
   };
   doc(1, "DCTF recibo", "ozi-1");
+  doc(4, "Guia antes", "g-a");  // the documents of one occurrence keep their order among the others'
   doc(1, "DCTF declaração", "ozi-2");
   doc(1, "DCTF sem id", QVariant());
   for (int i = 0; i < 11; ++i) doc(4, QStringLiteral("Guia %1").arg(i), QStringLiteral("g%1").arg(i));
@@ -547,6 +606,8 @@ TEST_P(KivAgendaTributariaBanco, DocumentosDaBaixaAutomatica) {
   ASSERT_EQ(docs.size(), 3);
   EXPECT_EQ(docs[1].Hint, "DCTF declaração\r\nPublicado\r\n\r\nClique para ver o documento.");
   EXPECT_EQ(t.DP.DocumentosOcorrencia(4).size(), TnKivDPKivoAgenda::kMaxDocumentos);
+  EXPECT_EQ(t.DP.DocumentosOcorrencia(4).value(0).NomePesquisa, "Guia antes");
+  EXPECT_EQ(t.DP.DocumentosOcorrencia(4).value(1).NomePesquisa, "Guia 0");
   EXPECT_TRUE(t.DP.DocumentosOcorrencia(2).isEmpty());
 
   QStringList abertas;

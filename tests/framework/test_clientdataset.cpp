@@ -631,6 +631,51 @@ TEST(ClientDataSetControles, DisableControlsSuprimeScrollENotificacoes) {
   EXPECT_EQ(scrolls, 1);
 }
 
+// A loader that knows the count reserves the rows first; the rows it loads into an open dataset are sorted and
+// filtered once at the end, and nothing of them is a change to apply.
+TEST(ClientDataSetCarga, LinhasReservadasCarregadasNumConjuntoAberto) {
+  auto ds = CriarClientes();
+  ds->SetIndexFieldNames("GRUPO;ID");
+  ds->SetFilter("GRUPO <> 9");
+  ds->SetFiltered(true);
+  ds->ReservarLinhas(9);
+  ds->ReservarLinhas(2);  // less than it holds: nothing to do
+  for (qint64 id : {8, 6, 9, 7}) ds->CarregarLinha({id, QStringLiteral("novo %1").arg(id), id == 9 ? 9 : int(id % 3)});
+  ds->FinalizarCarga();
+  EXPECT_EQ(Ids(*ds), (std::vector<qint64>{6, 1, 2, 7, 3, 5, 8, 4}));
+  EXPECT_EQ(ds->ChangeCount(), 0);
+  ASSERT_TRUE(ds->FindKey({1, 7}));
+  EXPECT_EQ(ds->FieldByName("NOME").AsString(), "novo 7");
+}
+
+// One value into a field of every visible row: no change log, one notification, the order and the filter follow
+// when they depend on the field; rows the filter hides keep theirs.
+TEST(ClientDataSetCarga, PreencherCampoEmTodasAsLinhasVisiveis) {
+  auto ds = CriarClientes();
+  ds->SetRecNo(2);  // ID 1
+  QSignalSpy dados(ds.get(), &TnClientDataSet::DadosAlterados);
+  ds->PreencherCampo("ativo", true);
+  EXPECT_EQ(dados.count(), 1);
+  EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 1);
+  EXPECT_EQ(ds->ChangeCount(), 0);
+  for (ds->First(); !ds->Eof(); ds->Next()) EXPECT_TRUE(ds->FieldByName("ATIVO").AsBoolean());
+
+  ds->SetFilter("GRUPO = 1");
+  ds->SetFiltered(true);
+  ds->PreencherCampo("VALOR", 2.5);
+  ds->SetIndexFieldNames("GRUPO;ID");
+  ds->PreencherCampo("GRUPO", 3);  // the two rows of group 1 leave the filter
+  EXPECT_TRUE(ds->IsEmpty());
+  ds->SetFiltered(false);
+  EXPECT_EQ(Ids(*ds), (std::vector<qint64>{3, 5, 1, 2, 4}));
+  ASSERT_TRUE(ds->Locate("ID", {2}));
+  EXPECT_EQ(ds->FieldByName("VALOR").AsFloat(), 2.5);
+  ASSERT_TRUE(ds->Locate("ID", {3}));
+  EXPECT_TRUE(ds->FieldByName("VALOR").IsNull());
+  EXPECT_THROW(ds->PreencherCampo("GRUPO", QStringLiteral("abc")), Exception);
+  EXPECT_THROW(ds->PreencherCampo("NADA", 1), Exception);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 TEST(ClientDataSetModelo, LinhasColunasDadosEEdicao) {
   auto ds = CriarClientes();

@@ -1,0 +1,254 @@
+// The "Agenda Tributária" window over a large office, as its manager uses it: the real program started through the
+// end-to-end harness (offscreen), the window opened from its toolbar button, the whole year, everybody and every
+// situation chosen, and "OK" clicked; the time runs until the grid is painted. The baseline, in the same run and the
+// same process, is the load the window starts with: the agenda statement of the same filter through the client
+// dataset (TnKivOcorrenciasDAO::GetOcorrencias). Then, over the rows shown: grouping by "Status", sorting by
+// "Razão Social" (a header click) and the select-all tick (the header of the tick column), each until painted.
+//
+// Memory: what the window keeps after the click beyond the rows of the loaded dataset (the allocator's bytes in use,
+// every arena, less what the dataset load alone keeps), per row; and the peak of the resident set during the click
+// (VmHWM, reset before it) beyond the resident set before it.
+//
+// Usage: bench_janela_agenda [occurrences ...]      default 100000; e.g. bench_janela_agenda 100000 1000000
+// Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
+#include "agenda/nKivAgendaTributariaViewModel_U.h"
+#include "agenda/nKivDPKivoAgenda_U.h"
+#include "app/nGerenteGrid_U.h"
+#include "app/nUtilitarios_U.h"
+#include "db/nClientDataSet_U.h"
+#include "db/nSchema_U.h"
+#include "model/nKivOcorrenciasDAO_U.h"
+#include "nBenchComum.h"
+#include "nBenchEscritorio.h"
+#include "nShellTeste.h"
+#include "ui/nFrmPowerParam_U.h"
+#include "ui/nVisaoGrid_U.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QTreeView>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+using namespace Nbench;
+
+const QDateTime kAgora(QDate(2026, 6, 15), QTime(10, 0));
+const QString kTitulo = QStringLiteral("Agenda Tributária");
+
+// Peak resident set of the process (VmHWM), in bytes; ZerarPico starts it again from the present resident set.
+qint64 Pico() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& l : f.readAll().split('\n'))
+    if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return 0;
+}
+void ZerarPico() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// The processor time of this thread, in seconds: on a machine shared with other work the wall clock also counts
+// the waits for a processor, so both are printed.
+double Cpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+struct TnTempo {
+  double Relogio = 1e100, Cpu = 1e100;
+  void Melhor(const TnTempo& AOutro) {
+    Relogio = std::min(Relogio, AOutro.Relogio);
+    Cpu = std::min(Cpu, AOutro.Cpu);
+  }
+};
+
+TnTempo Medir(const std::function<void()>& AAcao) {
+  QElapsedTimer t;
+  t.start();
+  const double c = Cpu();
+  AAcao();
+  return {t.nsecsElapsed() / 1e9, Cpu() - c};
+}
+
+// Everything the user does in the window is painted before the clock stops.
+TnTempo Pintado(QWidget* AJanela, const std::function<void()>& AAcao) {
+  return Medir([&] {
+    AAcao();
+    QCoreApplication::processEvents();
+    AJanela->grab();
+  });
+}
+
+void MarcarTodas(QWidget* AJanela, const char* ACampo, bool AMarcar) {
+  auto* lista = qobject_cast<QListWidget*>(TnShellTeste::Campo(AJanela, QString::fromLatin1(ACampo)));
+  if (!lista) throw Exception(QStringLiteral("campo %1 não encontrado").arg(QString::fromLatin1(ACampo)));
+  for (int i = 0; i < lista->count(); ++i) lista->item(i)->setCheckState(AMarcar ? Qt::Checked : Qt::Unchecked);
+}
+
+struct TnCarga {
+  TnTempo Tempo;
+  qint64 Linhas = 0, Heap = 0;
+};
+
+// The dataset load alone, with the window's filter: its time and the memory its rows keep.
+TnCarga MedirCarga(TnKivDPKivoAgenda& ADP) {
+  TnCarga c;
+  const TnKivAgendaFiltroServiceModel filtro = ADP.ViewModel()->CriarAgendaFiltro();
+  TnMedidaMemoria m;
+  m.Inicio();
+  std::unique_ptr<TnClientDataSet> ds;
+  c.Tempo = Medir([&] { ds = OcorrenciasDAO().GetOcorrencias(filtro); });
+  m.Fim();
+  c.Linhas = ds->RecordCount();
+  c.Heap = m.Heap;
+  return c;
+}
+
+double KB(qint64 ABytes, qint64 ALinhas) { return ALinhas > 0 ? ABytes / 1024.0 / double(ALinhas) : 0; }
+
+struct TnResultado {
+  qint64 Linhas = 0;
+  TnTempo Carga, Clique, Agrupar, Ordenar, MarcarTodos;
+  double KbAlemDasLinhas = 0, PicoMB = 0;
+};
+
+TnResultado Tamanho(const TnBackend& ABackend, qint64 AOcorrencias) {
+  TnBancoBench banco(ABackend, QStringLiteral("janela"));
+  const int empresas = int(std::max<qint64>(1, AOcorrencias / kOcorrenciasPorEmpresa));
+  {
+    // the office, written before the program opens the database, its due dates around the fixed clock (the
+    // harness of the previous size put the machine's back)
+    Nutil::FixarRelogio(kAgora);
+    Nutil::DefinirPastaPrograma(banco.Pasta());
+    Nutil::DefinirPastaDados(banco.Pasta());
+    TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
+    Nschema::Atualizar(con);
+    CriarModelos(con);
+    TnEscritorio escritorio;
+    AdicionarEmpresas(con, escritorio, empresas);
+    // on the server the program works as the suite user mapped to its role: the administrator
+    if (ABackend.PG())
+      con.ExecuteDirect(QStringLiteral("UPDATE USUARIO SET LOGINBANCO = current_user WHERE CODIGOUSUARIO = 0"));
+    Nutil::DestruirUtilitarios();
+    Ndmconexao_u::Fechar();
+  }
+  TnShellTeste shell({.Banco = banco.Cfg(), .Agora = kAgora});
+  if (!shell.Iniciar()) throw Exception(shell.Dialogos().Mensagens().join(u'\n'));
+  TnResultado r;
+  // each round opens the window anew and fills its filters; an untimed load first warms the caches, then the load
+  // and the click, the best of each kept
+  const int rodadas = AOcorrencias <= 200000 ? 3 : 1;
+  QWidget* janela = nullptr;
+  TnFrmPowerParam* form = nullptr;
+  TnKivDPKivoAgenda* dp = nullptr;
+  for (int i = 0; i < rodadas; ++i) {
+    if (janela) {
+      TnShellTeste::Fechar(janela);
+      TnShellTeste::Aguardar([&shell] { return shell.JanelasAbertas().isEmpty(); });
+    }
+    janela = shell.ClicarBotaoBarra(kTitulo);
+    form = qobject_cast<TnFrmPowerParam*>(janela);
+    if (!form) throw Exception(QStringLiteral("a agenda não abriu"));
+    dp = &dynamic_cast<TnKivDPKivoAgenda&>(form->DM());
+    TnShellTeste::Digitar(TnShellTeste::Campo(janela, QStringLiteral("pDataInicial")), QStringLiteral("01012026"));
+    TnShellTeste::Digitar(TnShellTeste::Campo(janela, QStringLiteral("pDataFinal")), QStringLiteral("31122026"));
+    MarcarTodas(janela, "pCodigoUsuario", false);  // everybody
+    MarcarTodas(janela, "pSituacao", true);        // every situation
+    if (i == 0) MedirCarga(*dp);
+    const TnCarga c = MedirCarga(*dp);
+    r.Carga.Melhor(c.Tempo);
+    r.Linhas = c.Linhas;
+    janela->grab();
+    TnMedidaMemoria m;
+    m.Inicio();
+    const qint64 residente = Residente();
+    ZerarPico();
+    r.Clique.Melhor(Pintado(janela, [&] {
+      if (!TnShellTeste::Clicar(janela, QStringLiteral("OK"))) throw Exception(QStringLiteral("OK não encontrado"));
+    }));
+    m.Fim();
+    r.PicoMB = (Pico() - residente) / 1048576.0;
+    r.KbAlemDasLinhas = KB(m.Heap - c.Heap, c.Linhas);
+    if (!shell.Dialogos().Mensagens().isEmpty()) throw Exception(shell.Dialogos().Mensagens().join(u'\n'));
+    if (dp->DataSetGrid().RecordCount() != c.Linhas)
+      throw Exception(QStringLiteral("a grade mostra %1 linhas, a carga leu %2")
+                          .arg(dp->DataSetGrid().RecordCount())
+                          .arg(c.Linhas));
+  }
+  TnGerentecxGrid& g = *form->Grade()->Gerente();
+  r.Agrupar = Pintado(janela, [&] { g.SetAgrupamento({QStringLiteral("Status")}); });
+  g.SetAgrupamento({});
+  QCoreApplication::processEvents();
+  const int razao = g.GetColuna(QStringLiteral("RAZAOSOCIAL"))->ColunaModelo();
+  r.Ordenar = Pintado(janela, [&] { g.ClicarCabecalho(razao); });
+  const int selecao = g.GetColuna(QStringLiteral("SELECIONADO"))->ColunaModelo();
+  r.MarcarTodos = Pintado(janela, [&] { g.ClicarCabecalho(selecao); });
+  if (dp->GetOcorrenciasSelecionadas().size() != r.Linhas) throw Exception(QStringLiteral("nem todas marcadas"));
+  TnShellTeste::Fechar(janela);
+  return r;
+}
+
+void Medir(const TnBackend& ABackend, const std::vector<qint64>& ATamanhos) {
+  std::printf("\n== %s\n", ABackend.Nome);
+  const char* s = ABackend.Sufixo();
+  std::vector<TnResultado> rs;
+  for (const qint64 n : ATamanhos) {
+    const TnResultado r = Tamanho(ABackend, n);
+    rs.push_back(r);
+    const long long l = r.Linhas;
+    const auto linha = [](const char* ANome, const TnTempo& AT) {
+      std::printf("%-48s %9.1f ms (processador %9.1f ms)\n", ANome, AT.Relogio * 1e3, AT.Cpu * 1e3);
+    };
+    std::printf("\n-- %lld ocorrências\n", l);
+    linha("carga do conjunto (GetOcorrencias)", r.Carga);
+    linha("clique em OK até a grade pintada", r.Clique);
+    linha("agrupar por Status", r.Agrupar);
+    linha("ordenar por Razão Social", r.Ordenar);
+    linha("marcar todas", r.MarcarTodos);
+    std::printf("razão clique/carga, %lld linhas%s: %.2f (meta <= 1.3); no processador %.2f\n", l, s,
+                r.Clique.Relogio / r.Carga.Relogio, r.Clique.Cpu / r.Carga.Cpu);
+    std::printf("razão agrupar/carga, ordenar/carga, marcar todas/carga, %lld linhas%s: %.2f / %.2f / %.2f\n", l, s,
+                r.Agrupar.Relogio / r.Carga.Relogio, r.Ordenar.Relogio / r.Carga.Relogio,
+                r.MarcarTodos.Relogio / r.Carga.Relogio);
+    std::printf("memória da janela além das linhas do conjunto, %lld linhas%s: %.2f KB por linha (meta <= 0.2); "
+                "pico do clique %.0f MB\n",
+                l, s, r.KbAlemDasLinhas, r.PicoMB);
+    std::fflush(stdout);
+  }
+  if (rs.size() >= 2) {
+    const TnResultado &a = rs.front(), &b = rs.back();
+    std::printf("\nrazão clique %lld/%lld linhas%s: %.1f para %.0f vezes as linhas (meta <= 11 para 10); no processador "
+                "%.1f\n",
+                static_cast<long long>(b.Linhas), static_cast<long long>(a.Linhas), s, b.Clique.Relogio / a.Clique.Relogio,
+                double(b.Linhas) / double(a.Linhas), b.Clique.Cpu / a.Clique.Cpu);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // the offscreen platform's notes on each window it places say nothing about the figures
+  qInstallMessageHandler([](QtMsgType ATipo, const QMessageLogContext&, const QString& ATexto) {
+    if (ATipo != QtDebugMsg && !ATexto.startsWith(QLatin1String("This plugin does not support")))
+      std::fprintf(stderr, "%s\n", qPrintable(ATexto));
+  });
+  QApplication app(argc, argv);
+  std::vector<qint64> tamanhos;
+  for (int i = 1; i < argc; ++i) tamanhos.push_back(std::max<qint64>(kOcorrenciasPorEmpresa, atoll(argv[i])));
+  if (tamanhos.empty()) tamanhos = {100000};
+  std::sort(tamanhos.begin(), tamanhos.end());
+  try {
+    for (const TnBackend& b : Backends()) Medir(b, tamanhos);
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
