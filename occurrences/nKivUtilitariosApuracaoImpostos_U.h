@@ -36,7 +36,7 @@ public:
   // The placeholder GetSqlBase leaves for the responsible users' condition.
   static inline const QString MarcadorResponsavel = QStringLiteral(" %s ");
 
-  // ---- pieces of one filter's condition (empty when the member has no value) ---------------------------------------
+  // ---- terms of one filter's condition (empty when the member has no value) ---------------------------------------
   static QString GetFiltroNomeInterno(const TFiltroBaixaAutomatica& AFiltro);
   static QString GetFiltroCodigoImposto(const TFiltroBaixaAutomatica& AFiltro);
   static QString GetFiltroCompetenciaInicial(const TFiltroBaixaAutomatica& AFiltro);
@@ -44,7 +44,7 @@ public:
   static QString GetFiltroDataVencimento(const TFiltroBaixaAutomatica& AFiltro);
   static QString GetFiltroCodigoEmpresa(const TFiltroBaixaAutomatica& AFiltro);
   static QString GetFiltroCodigoEstab(const TFiltroBaixaAutomatica& AFiltro);
-  // The pieces joined with " and " inside "(" ")".
+  // The terms joined with " and " inside "(" ")".
   static QString GetFiltroImpostos(const TFiltroBaixaAutomatica& AFiltro);
   // The filters' conditions joined with " or ".
   static QString GetFiltroImpostos(const TnListaFiltrosBaixaAutomatica& AImpostoApurarList);

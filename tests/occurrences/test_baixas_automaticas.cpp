@@ -1,4 +1,4 @@
-// Automatic write-offs without a window, on the sample office (SQLite and PostgreSQL): the pieces of a filter's
+// Automatic write-offs without a window, on the sample office (SQLite and PostgreSQL): the terms of a filter's
 // condition and the texts as tables of cases; exact internal names ("FOLHA_1" never matches "FOLHAX1"); the logged
 // user's condition ("1" is not responsible for "12,21"); the notes (one per occurrence across chunks of 30, none for
 // a user with options 0 and 1); then the callbacks as the suite drives them: silent mode, the grid as the user
@@ -161,7 +161,7 @@ TEST_P(KivBaixasAutomaticas, PecasDoFiltro) {
         {U::GetFiltroCodigoEmpresa(f), "c.CODIGOEMPRESA=7"},
         {U::GetFiltroCodigoEstab(f), "c.CODIGOESTAB=2"}})
     EXPECT_EQ(c.Peca, c.Esperado);
-  // only the menu piece when nothing else has a value
+  // only the menu term when nothing else has a value
   TFiltroBaixaAutomatica so;
   so.NomeInterno = QStringLiteral("x");
   so.VariacaoImposto = 9;
