@@ -11,7 +11,7 @@ inline constexpr TnDireitos DireitosTodos = 0xFFFFFFFFu;
 
 // Editing rights of a registration module's action: three bits whose sum, 56, reads as full rights. Insertion (the
 // "Novo" button, the bulk-insert tool buttons) needs the bit of value 8, the order-column tool button the bit of
-// value 16; editing or deleting a stored row needs any of the three; no screen reads the bit of value 32 alone.
+// value 16; no screen reads the bit of value 32 alone.
 namespace TnDireitoCadastro {
 inline constexpr TnDireitos Inserir = 8;
 inline constexpr TnDireitos Classificar = 16;

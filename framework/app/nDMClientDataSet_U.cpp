@@ -407,7 +407,7 @@ TnDireitos TnDMClientDataSet::Direitos() const {
 
 bool TnDMClientDataSet::PodeInserir() const { return (Direitos() & TnDireitoCadastro::Inserir) != 0; }
 
-bool TnDMClientDataSet::PodeAlterar() const { return EhLote() || (Direitos() & TnDireitoCadastro::Completos) != 0; }
+bool TnDMClientDataSet::PodeAlterar() const { return EhLote() || Direitos() != 0; }
 
 bool TnDMClientDataSet::EhLote() const { return Sufixo().compare(QStringLiteral("lote"), Qt::CaseInsensitive) == 0; }
 bool TnDMClientDataSet::EhConfig() const {

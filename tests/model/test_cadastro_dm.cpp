@@ -283,16 +283,16 @@ TEST_P(CadastroDM, InsercaoSoComODireitoOitoDaAcao) {
   EXPECT_NE(dm->CriarToolButton("Ver", "", "", "", [] {}), nullptr);  // no mask: everyone
 }
 
-// Editing and deleting a stored row take one of the editing rights (8, 16 or 32); without any, nothing is written
-// through the module, and deleting is refused before its question.
-TEST_P(CadastroDM, AlteracaoEExclusaoSoComUmDireitoDeEdicao) {
+// Editing and deleting a stored row take a right on the module's action, any bit of it; without one, nothing is
+// written through the module, and deleting is refused before its question.
+TEST_P(CadastroDM, AlteracaoEExclusaoSoComAlgumDireitoNaAcao) {
   TnActionList lista;
   TnAction& acao = lista.Criar(Nutilform::NomeAction("TnCadMestreTeste"));
   auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>("TnCadMestreTeste", &acao);
   dm->Configurar();
   ASSERT_FALSE(dm->nClientDataSet().IsEmpty());
-  for (const auto& [direitos, altera] : {std::pair<TnDireitos, bool>{0, false}, {8, true}, {16, true}, {32, true},
-                                         {256, false}}) {
+  for (const auto& [direitos, altera] : {std::pair<TnDireitos, bool>{0, false}, {1, true}, {8, true}, {32, true},
+                                         {256, true}}) {
     SCOPED_TRACE(direitos);
     TnConfiguracaoUsuario staff;
     staff.Codigo = 7;
