@@ -155,6 +155,15 @@ std::vector<TnAcoesClasse> MontarTabela() {
         {B(s15, "03 Consultas\\001 Consultas Personalizadas", "Gerador de Consultas", 0, ComB)}, TnGuardaAcoes::Nenhuma,
         TnAcoesHerdadas::QuandoIntersecta));
   add(C("TnKivDPTemplate", {B(s12, "01 Utilitários", "Teste", 2000, 0, ImagemFerramenta)}, TnGuardaAcoes::ArquivoPrev));
+  // Automatic write-offs: the confirmation, its detail editor, the activity-menu links and their tree (the tree only
+  // with the file "prev"). The links decide which occurrences other modules finish: their action is subject to the
+  // user's rights.
+  add(C("TnKivDPConfirmarApuracaoImpostos",
+        {B(s15, "01 Utilitários", "Confirmar baixas de ocorrências de apuração de impostos", Padrao, SemDireito)}));
+  add(C("TnKivDPEditarOcorrenciaBaixa", {B(s15, "01 Utilitários", "Editar detalhes da ocorrência", Padrao, SemDireito)}));
+  add(C("TnKivDMKIVOKORVANEMENUATIV", {B(s15, "01 Cadastros", "Associação de Atividades com Menus Korvane", 40)}));
+  add(C("TnKivDPAssociarAtividadesMenus",
+        {B(s15, "05 Utilitários\\300 Kivo", "Associar Atividades com Menus Korvane", 800)}, TnGuardaAcoes::ArquivoPrev));
 
   // Single blocks without a menu item.
   const char* const consultas12 = "01 Cadastros\\00 Consultas";

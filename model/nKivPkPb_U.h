@@ -6,6 +6,8 @@
 // them before the file goes.
 #include <QtGlobal>
 
+#include <functional>
+
 namespace Nutilform {
 class TnListaClasses;
 }
@@ -13,6 +15,13 @@ class TnListaClasses;
 namespace NkivPkPb {
 // The classes of this library, in the order their units added them.
 Nutilform::TnListaClasses& ClassesDaBiblioteca();
+
+// What a unit puts into the framework while the library is loaded (a callback of the framework's, say): units
+// register the pair at static initialisation; the entry point installs them all after the classes, and the
+// finalisation takes them back, last first, before the library's code goes.
+void RegistrarInstalacao(std::function<void()> AInstalar, std::function<void()> ADesinstalar);
+void InstalarTodas();
+void DesinstalarTodas();
 }  // namespace NkivPkPb
 
 extern "C" {

@@ -1,6 +1,10 @@
 #include "app/nConfiguracaoUsuario_U.h"
 
+#include "core/Nutil_U.h"
 #include "core/nException_U.h"
+
+#include <QDir>
+#include <QFile>
 
 bool TnConfiguracaoUsuario::TemDireito(int ABit) const {
   if (ABit < 0 || ABit > 15)
@@ -44,3 +48,12 @@ TnUsuarioLogadoEscopo::TnUsuarioLogadoEscopo(TnConfiguracaoUsuario AUsuario)
 }
 
 TnUsuarioLogadoEscopo::~TnUsuarioLogadoEscopo() { ConfiguracaoUsuarioDAO().DefinirUsuarioLogado(std::move(FAnterior)); }
+
+QString Nutil::PegarDirTemp() {
+  const int codigo = ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo;
+  const QString pasta = QDir(Nutil::PastaDados())
+                            .filePath(QStringLiteral("temp/usuario%1").arg(codigo < 0 ? QStringLiteral("_") : QString::number(codigo)));
+  if (!QDir().mkpath(pasta)) throw Exception(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
+  QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return pasta + u'/';
+}

@@ -107,3 +107,10 @@ public:
 private:
   TnConfiguracaoUsuario FAnterior;
 };
+
+namespace Nutil {
+// The logged user's temporary folder (inside the data folder, "temp/usuario<code>", readable by its owner only),
+// created when missing, ending with a separator. Files one user leaves there (logs of a screen, say) are not mixed
+// with another's who works on the same desktop.
+QString PegarDirTemp();
+}  // namespace Nutil

@@ -86,14 +86,22 @@ TnDMClientDataSet::TnDMClientDataSet()
     RecusarDetalheSemMestreGravado();
     nClientDataSetBeforeInsert(d);
   }));
-  FConexoes.push_back(c.BeforeEdit.Conectar([this](TnClientDataSet& d) { nClientDataSetBeforeEdit(d); }));
+  FConexoes.push_back(c.BeforeEdit.Conectar([this](TnClientDataSet& d) {
+    if (!PodeAlterar())
+      throw Exception(QStringLiteral("Usuário sem permissão para alterar em '%1'.").arg(Caption()));
+    nClientDataSetBeforeEdit(d);
+  }));
   FConexoes.push_back(c.AfterEdit.Conectar([this](TnClientDataSet& d) { nClientDataSetAfterEdit(d); }));
   FConexoes.push_back(c.BeforePost.Conectar([this](TnClientDataSet& d) {
     Validar();
     nClientDataSetBeforePost(d);
   }));
   FConexoes.push_back(c.AfterPost.Conectar([this](TnClientDataSet& d) { nClientDataSetAfterPost(d); }));
-  FConexoes.push_back(c.BeforeDelete.Conectar([this](TnClientDataSet& d) { nClientDataSetBeforeDelete(d); }));
+  FConexoes.push_back(c.BeforeDelete.Conectar([this](TnClientDataSet& d) {
+    if (!PodeAlterar())
+      throw Exception(QStringLiteral("Usuário sem permissão para excluir em '%1'.").arg(Caption()));
+    nClientDataSetBeforeDelete(d);
+  }));
   FConexoes.push_back(c.AfterDelete.Conectar([this](TnClientDataSet& d) { nClientDataSetAfterDelete(d); }));
   FConexoes.push_back(c.BeforeCancel.Conectar([this](TnClientDataSet& d) { nClientDataSetBeforeCancel(d); }));
 }
@@ -405,6 +413,8 @@ TnDireitos TnDMClientDataSet::Direitos() const {
 
 bool TnDMClientDataSet::PodeInserir() const { return (Direitos() & TnDireitoCadastro::Inserir) != 0; }
 
+bool TnDMClientDataSet::PodeAlterar() const { return EhLote() || Direitos() != 0; }
+
 bool TnDMClientDataSet::EhLote() const { return Sufixo().compare(QStringLiteral("lote"), Qt::CaseInsensitive) == 0; }
 bool TnDMClientDataSet::EhConfig() const {
   return FIdConfig.has_value() || Sufixo().compare(QStringLiteral("config"), Qt::CaseInsensitive) == 0;
@@ -573,6 +583,8 @@ void TnDMClientDataSet::Cancelar() {
 
 bool TnDMClientDataSet::Excluir() {
   if (!FCds->Active() || FCds->IsEmpty()) return false;
+  // refused before the question, which would ask for nothing
+  if (!PodeAlterar()) throw Exception(QStringLiteral("Usuário sem permissão para excluir em '%1'.").arg(Caption()));
   if (FConfirmarExclusao &&
       Ndialogs::nMessageDlg(QStringLiteral("Confirma a exclusão do registro?"), TnMsgDlgType::mtConfirmation,
                             {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) != 0)
@@ -617,6 +629,7 @@ bool TnDMClientDataSet::CampoEditavel(const QString& ANome) const {
   const TnEstadoCampo* e = EstadoConst(ANome);
   if (!e || !e->Habilitado || e->Def.ReadOnly || !FControles) return false;
   if (!FModulo.LogChanges || PegarTipoObjeto() == 2) return false;
+  if (!PodeAlterar()) return false;
   if (!FModulo.PodeAlterarChave && EhChave(ANome) && FCds->Active() && !FCds->IsEmpty() &&
       FCds->State() != TnDataSetState::dsInsert && FCds->UpdateStatus() != TnStatusLinha::usInserted)
     return false;
@@ -644,7 +657,7 @@ bool TnDMClientDataSet::BotaoHabilitado(TnBotaoCadastro ABotao) const {
   case TnBotaoCadastro::Novo: return FNovo && escrita && PodeInserir();
   case TnBotaoCadastro::Gravar: return FGravar && escrita;
   case TnBotaoCadastro::Cancelar: return FCancelar && escrita;
-  case TnBotaoCadastro::Excluir: return FExcluir && escrita;
+  case TnBotaoCadastro::Excluir: return FExcluir && escrita && PodeAlterar();
   }
   return false;
 }

@@ -270,6 +270,9 @@ public:
   TnDireitos Direitos() const;
   // Insertion needs the bit of value 8 (TnDireitoCadastro::Inserir) on the module's action.
   bool PodeInserir() const;
+  // Editing and deleting stored rows need a right on the module's action (any bit); a user without one writes
+  // nothing through the module. A batch alteration ("lote") never writes and is not asked.
+  bool PodeAlterar() const;
   void Novo();
   // Validates, posts and writes to the database the pending changes of this module, of its master when this is a
   // detail saved with it, and of every detail saved with them, in one transaction: a refused row leaves none of them

@@ -325,6 +325,9 @@ public:
   bool GetFecharComEsc() const { return FFecharComEsc; }
   // Work of the dialog's own that closing would lose (besides what the user typed into the parameters).
   virtual bool TemTrabalhoNaoGravado() const { return false; }
+  // Asked when the user closes the form (Esc, Fechar, the title bar), before the question about typed work: false
+  // keeps it open (a dialog that must be answered asks its own question here).
+  virtual bool PodeFechar() { return true; }
 
   // ---- execution -------------------------------------------------------------------------------------------------
   // The framework's part: empties the message list and tree, refuses an empty required parameter that the user

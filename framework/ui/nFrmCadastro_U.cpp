@@ -115,7 +115,8 @@ void TnFrmCadastro::Montar() {
 
   const TnTipoForm tipo = FDM.TipoForm();
   TnGerentecxGrid& g = FDM.GerenteGrid();
-  g.SetGridReadOnly(tipo == TnTipoForm::ntfConGrid || EhRegistro(tipo) || FDM.PegarTipoObjeto() == 2);
+  g.SetGridReadOnly(tipo == TnTipoForm::ntfConGrid || EhRegistro(tipo) || FDM.PegarTipoObjeto() == 2 ||
+                    !FDM.PodeAlterar());
   LargurasIniciais(FDM);
   auto* divisor = new QSplitter(Qt::Vertical, this);
   divisor->setObjectName(QStringLiteral("Divisor"));

@@ -563,6 +563,10 @@ bool TnFrmPowerParam::Executar() {
 bool TnFrmPowerParam::Digitado() const { return F->Digitado; }
 
 void TnFrmPowerParam::reject() {
+  if (isVisible()) {
+    bool pode = true;
+    if (!Proteger([this, &pode] { pode = FDM.PodeFechar(); }) || !pode) return;
+  }
   if (FDM.GetPerguntarAoDescartar() && isVisible() && (F->Digitado || FDM.TemTrabalhoNaoGravado()) &&
       Ndialogs::nMessageDlg(QStringLiteral("Descartar as alterações?"), TnMsgDlgType::mtConfirmation,
                             {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) != 0)

@@ -10,6 +10,7 @@
 
 extern "C" void nKivInicializarPacote() {
   NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
+  NkivPkPb::InstalarTodas();
   // long jobs show the framework's progress frame while the library runs inside the program
   TnKivUtilitarios::DefinirFabricaProgresso(Nutilui::FabricaProgresso());
   // the link fields of every parameter dialog open their look-up classes, which this library registers
@@ -20,6 +21,8 @@ extern "C" void nKivFinalizarPacote() {
   // back to the null progress and to no look-up, as before the library came
   TnDMPowerParam::DefinirServicoLookUp({});
   TnKivUtilitarios::DefinirFabricaProgresso({});
+  // the callbacks the units put into the framework call code that leaves with the library
+  NkivPkPb::DesinstalarTodas();
   NkivPkPb::ClassesDaBiblioteca().DesregistrarTodas();
   // the singletons' code leaves with the library: free them now, not at the program's exit
   Nutil::DestruirUtilitarios();

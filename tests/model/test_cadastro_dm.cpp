@@ -284,6 +284,38 @@ TEST_P(CadastroDM, InsercaoSoComODireitoOitoDaAcao) {
   EXPECT_NE(dm->CriarToolButton("Ver", "", "", "", [] {}), nullptr);  // no mask: everyone
 }
 
+// Editing and deleting a stored row take a right on the module's action, any bit of it; without one, nothing is
+// written through the module, and deleting is refused before its question.
+TEST_P(CadastroDM, AlteracaoEExclusaoSoComAlgumDireitoNaAcao) {
+  TnActionList lista;
+  TnAction& acao = lista.Criar(Nutilform::NomeAction("TnCadMestreTeste"));
+  auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>("TnCadMestreTeste", &acao);
+  dm->Configurar();
+  ASSERT_FALSE(dm->nClientDataSet().IsEmpty());
+  for (const auto& [direitos, altera] : {std::pair<TnDireitos, bool>{0, false}, {1, true}, {8, true}, {32, true},
+                                         {256, true}}) {
+    SCOPED_TRACE(direitos);
+    TnConfiguracaoUsuario staff;
+    staff.Codigo = 7;
+    staff.DefinirDireitoAction(acao.Name(), direitos);
+    TnUsuarioLogadoEscopo u(staff);
+    EXPECT_EQ(dm->PodeAlterar(), altera);
+    EXPECT_EQ(dm->BotaoHabilitado(TnBotaoCadastro::Excluir), altera);
+    EXPECT_EQ(dm->CampoEditavel("NOME"), altera);
+    if (altera) {
+      dm->nClientDataSet().Edit();
+      dm->Cancelar();
+      continue;
+    }
+    const size_t perguntas = FDialogos->Registros().size();
+    EXPECT_THROW(dm->nClientDataSet().Edit(), Exception);
+    EXPECT_THROW(dm->DigitarValor("NOME", "Outro"), Exception);
+    EXPECT_THROW(dm->Excluir(), Exception);
+    EXPECT_EQ(FDialogos->Registros().size(), perguntas);
+  }
+  EXPECT_EQ(Nomes(), (QStringList{"Alfa", "Beta"}));
+}
+
 TEST_P(CadastroDM, CanInsertDetailsPedeUmMestre) {
   Nutildb::ExecutarSQLDireto("DELETE FROM CADM");
   auto* dm = Nutilform::CriarDMComo<TnDMClientDataSet>("TnCadMestreTeste");

@@ -1,6 +1,8 @@
 // A stand-in for one of the suite's other module libraries. The program loads the suite's libraries by file name in
 // a fixed order; these stand-ins give it real files to load in that order. The stand-in of the suite's base module
-// (nDuvPk) registers the suite's user administration ("Usuários e Direitos").
+// (nDuvPk) registers the suite's user administration ("Usuários e Direitos"). Each stand-in of a module fills that
+// module's slot of the rights builder with a few of its actions, and two of them register a stand-in routine that
+// asks for automatic write-offs (suite/nSuiteRotinasSubstitutas_U.h).
 //
 // KIV_PACOTES_RECUSADOS (names separated by ";", without regard to case or extension) makes the named stand-ins
 // refuse to initialise, so that the handling of a library that fails to load can be tried on real files.
@@ -15,6 +17,7 @@
 #include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
 #include "suite/nDuvConsultas_U.h"
+#include "suite/nSuiteRotinasSubstitutas_U.h"
 #include "suite/nSuiteUsuariosDireitos_U.h"
 
 #include <QSettings>
@@ -70,9 +73,11 @@ extern "C" Q_DECL_EXPORT void nKivInicializarPacote() {
   if (EhMensageria()) TnPlomUtils::DefinirVerificador(MensageriaAtiva);
   if (EhBase()) TnDPUsuariosDireitos::Registrar();
   if (EhBaseConsultas()) Consultas().RegistrarTodas();
+  Nsuite::InstalarPacoteSubstituto(proprio);
 }
 
 extern "C" Q_DECL_EXPORT void nKivFinalizarPacote() {
+  Nsuite::DesinstalarPacoteSubstituto(QStringLiteral(NPACOTE_NOME));
   if (EhMensageria()) TnPlomUtils::DefinirVerificador({});
   if (EhBase()) TnDPUsuariosDireitos::Desregistrar();
   if (EhBaseConsultas()) Consultas().DesregistrarTodas();
