@@ -4,11 +4,58 @@
 #include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
 
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <vector>
+
 namespace {
+
+// The few calls of the PostgreSQL client library that Qt's driver does not offer, found at run time in the library
+// the driver itself loaded (libpq.so.5): whether the server asked for a password.
+class TnLibPQ {
+public:
+  static const TnLibPQ& Instancia() {
+    static const TnLibPQ l;
+    return l;
+  }
+  bool Disponivel() const { return FConectar && FStatus && FPrecisaSenha && FUsouSenha && FTerminar; }
+  // Connects with AParametros (keyword, value) and tells: 0 connected, 1 needs a password it was not given,
+  // 2 failed after the server asked for a password, 3 failed otherwise.
+  int Tentar(const QList<std::pair<QByteArray, QByteArray>>& AParametros) const {
+    std::vector<const char*> chaves, valores;
+    for (const auto& [chave, valor] : AParametros) {
+      chaves.push_back(chave.constData());
+      valores.push_back(valor.constData());
+    }
+    chaves.push_back(nullptr);
+    valores.push_back(nullptr);
+    void* con = FConectar(chaves.data(), valores.data(), 0);
+    if (!con) return 3;
+    constexpr int kConexaoOk = 0;
+    const int r = FStatus(con) == kConexaoOk ? 0 : FPrecisaSenha(con) ? 1 : FUsouSenha(con) ? 2 : 3;
+    FTerminar(con);
+    return r;
+  }
+
+private:
+  TnLibPQ() {
+    QLibrary lib(QStringLiteral("pq"), 5);
+    if (!lib.load()) return;
+    FConectar = reinterpret_cast<void* (*)(const char* const*, const char* const*, int)>(lib.resolve("PQconnectdbParams"));
+    FStatus = reinterpret_cast<int (*)(const void*)>(lib.resolve("PQstatus"));
+    FPrecisaSenha = reinterpret_cast<int (*)(const void*)>(lib.resolve("PQconnectionNeedsPassword"));
+    FUsouSenha = reinterpret_cast<int (*)(const void*)>(lib.resolve("PQconnectionUsedPassword"));
+    FTerminar = reinterpret_cast<void (*)(void*)>(lib.resolve("PQfinish"));
+  }
+  void* (*FConectar)(const char* const*, const char* const*, int) = nullptr;
+  int (*FStatus)(const void*) = nullptr;
+  int (*FPrecisaSenha)(const void*) = nullptr;
+  int (*FUsouSenha)(const void*) = nullptr;
+  void (*FTerminar)(void*) = nullptr;
+};
 
 class TnDialetoPG final : public TnDialeto {
 public:
@@ -126,6 +173,27 @@ public:
     const QString senha = AConfiguracao.Senha();
     if (!senha.isEmpty()) ABanco.setPassword(senha);
     ABanco.setConnectOptions(QStringLiteral("connect_timeout=10"));
+  }
+
+  TnPedidoSenha PedidoSenha(const TnConfiguracaoBanco& AConfiguracao, const QString& ASenha) const override {
+    const TnLibPQ& pq = TnLibPQ::Instancia();
+    if (!pq.Disponivel()) return TnPedidoSenha::Nenhum;
+    QList<std::pair<QByteArray, QByteArray>> p{{"host", AConfiguracao.Host.toUtf8()},
+                                               {"port", QByteArray::number(AConfiguracao.Porta)},
+                                               {"dbname", AConfiguracao.Nome.toUtf8()},
+                                               {"user", AConfiguracao.Usuario.toUtf8()},
+                                               {"connect_timeout", "10"}};
+    if (!ASenha.isEmpty()) p.append({"password", ASenha.toUtf8()});
+    switch (pq.Tentar(p)) {
+      case 1: return TnPedidoSenha::Ausente;
+      case 2: return TnPedidoSenha::Recusada;
+      default: return TnPedidoSenha::Nenhum;
+    }
+  }
+
+  QString ComandoCodigoSessao() const override { return QStringLiteral("SELECT pg_backend_pid()"); }
+  QString ComandoCancelarSessao(qint64 ASessao) const override {
+    return QStringLiteral("SELECT pg_cancel_backend(%1)").arg(ASessao);
   }
 
   void ConferirSessao(QSqlDatabase& ABanco, const TnConfiguracaoBanco& AConfiguracao) const override {
