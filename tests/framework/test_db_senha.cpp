@@ -6,6 +6,7 @@
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "nTesteBanco.h"
+#include "nVariavelAmbiente.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -16,25 +17,6 @@ namespace {
 
 const QString kSenha = QStringLiteral("S3nh@ da Ana; 'x'");
 
-// Sets an environment variable (or removes it) for a scope.
-class TnVariavelAmbiente {
-public:
-  TnVariavelAmbiente(const char* ANome, const QString& AValor) : FNome(ANome) {
-    FTinha = qEnvironmentVariableIsSet(ANome);
-    FAnterior = qgetenv(ANome);
-    if (AValor.isNull()) qunsetenv(ANome);
-    else qputenv(ANome, AValor.toUtf8());
-  }
-  ~TnVariavelAmbiente() {
-    if (FTinha) qputenv(FNome, FAnterior);
-    else qunsetenv(FNome);
-  }
-
-private:
-  const char* FNome;
-  QByteArray FAnterior;
-  bool FTinha = false;
-};
 
 class SenhaBancoTest : public ::testing::Test {
 protected:
@@ -91,8 +73,8 @@ protected:
   QString FPapel;
   QStringList FMotivos;
   // the settings' ways of giving a password stay out of the tests
-  TnVariavelAmbiente FSemSenha{"KIV_DB_PASSWORD", QString()};
-  TnVariavelAmbiente FSemPgpass{"PGPASSFILE", QStringLiteral("/nonexistent/pgpass")};
+  TnVariavelAmbiente FSemSenha{"KIV_DB_PASSWORD", QByteArray()};
+  TnVariavelAmbiente FSemPgpass{"PGPASSFILE", "/nonexistent/pgpass"};
 };
 
 }  // namespace
@@ -138,13 +120,13 @@ TEST_F(SenhaBancoTest, DesistirNaoAbreNada) {
 // a request installed the start fails with the server's reason.
 TEST_F(SenhaBancoTest, SenhaDasConfiguracoesESemPedidoInstalado) {
   {
-    TnVariavelAmbiente certa("KIV_DB_PASSWORD", kSenha);
+    TnVariavelAmbiente certa("KIV_DB_PASSWORD", kSenha.toUtf8());
     Responder({});
     TnDMConexao con(FCfg);
     EXPECT_TRUE(FMotivos.isEmpty());
   }
   {
-    TnVariavelAmbiente errada("KIV_DB_PASSWORD", QStringLiteral("errada"));
+    TnVariavelAmbiente errada("KIV_DB_PASSWORD", "errada");
     Responder({kSenha});
     TnDMConexao con(FCfg);
     ASSERT_EQ(FMotivos.size(), 1);
