@@ -2,16 +2,22 @@
 
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/Nutilsequence_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 #include "model/nKivModels_U.h"
 #include "model/nKivUtilitarios_U.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
+#include <algorithm>
 
 namespace {
 
@@ -50,41 +56,54 @@ QDateTime AoSegundo(const QDateTime& AData) {
 // TnKivArquivoInsertClass
 
 qint64 TnKivArquivoInsertClass::Insert(const QString& AArquivoPath) {
-  const QByteArray conteudo = TnKivUtilitarios::GetConteudoArquivo(AArquivoPath);
-  return Inserir(QFileInfo(AArquivoPath).fileName(), conteudo, NkivArquivos::FileSizeFormatado(conteudo.size()),
-                 nDMConexao().GetCodigoUsuarioLogado(), Nutil::Now(), {});
+  return Inserir(QFileInfo(AArquivoPath).fileName(), AArquivoPath, {}, nDMConexao().GetCodigoUsuarioLogado(),
+                 Nutil::Now(), {});
 }
 
 qint64 TnKivArquivoInsertClass::Insert(TnKivArquivo& AArquivo) {
-  const QByteArray conteudo = TnKivUtilitarios::GetConteudoArquivo(AArquivo.PathInserir);
   // NOME and DATA are required: an object built without them takes the file's name and the current time.
   const QString nome = AArquivo.Nome.isEmpty() ? QFileInfo(AArquivo.PathInserir).fileName() : AArquivo.Nome;
   const int usuario = AArquivo.Usuario ? AArquivo.Usuario->CodigoUsuario : nDMConexao().GetCodigoUsuarioLogado();
   const QDateTime data = AArquivo.Data.isValid() ? AArquivo.Data : Nutil::Now();
-  AArquivo.Id = Inserir(nome, conteudo, NkivArquivos::FileSizeFormatado(conteudo.size()), usuario, data,
-                         AArquivo.IdAarquivoVexta);
+  AArquivo.Id = Inserir(nome, AArquivo.PathInserir, {}, usuario, data, AArquivo.IdAarquivoVexta);
   return AArquivo.Id;
 }
 
 qint64 TnKivArquivoInsertClass::InsertArquivoVexta(const QString& AId, const QString& ANome) {
-  return Inserir(ANome, QByteArrayLiteral("1"), QStringLiteral("0 bytes"), 0, Nutil::Now(), AId);
+  return Inserir(ANome, {}, QByteArrayLiteral("1"), 0, Nutil::Now(), AId);
 }
 
-qint64 TnKivArquivoInsertClass::Inserir(const QString& ANome, const QByteArray& AConteudo, const QString& ATamanho,
+qint64 TnKivArquivoInsertClass::Inserir(const QString& ANome, const QString& APath, const QByteArray& AConteudo,
                                         int AUsuarioId, const QDateTime& AData, const QString& AIdArquivoVexta) {
+  // Checked again here, whoever picked the file: the picker's check is past, and the file may have grown.
+  const qint64 tamanho = APath.isEmpty() ? 0 : NkivArquivos::ValidarTamanho(APath);
   const qint64 id = Nutilsequence::PegarProximaSequence(QStringLiteral("GLARQUIVOS"));
-  Nutildb::ExecutarSQLDireto(
-      QStringLiteral("insert into KIVOARQUIVOS ( ID , NOME , CONTEUDO , TAMANHO , USUARIOID , DATA , IDARQUIVOVEXTA) "
-                     "values ( :pID , :pNOME , :pCONTEUDO , :pTAMANHO , :pUSUARIOID , :pDATA , :pIDARQUIVOVEXTA)"),
-      {{QStringLiteral("pID"), id},
-       {QStringLiteral("pNOME"), NkivModels::TruncarNomeArquivo(ANome, 255)},
-       // Bound, never pasted: the bytes reach the column as they are. An empty file is empty content, not null.
-       {QStringLiteral("pCONTEUDO"), AConteudo.isNull() ? QByteArray("") : AConteudo},
-       {QStringLiteral("pTAMANHO"), ATamanho.left(100)},
-       {QStringLiteral("pUSUARIOID"), AUsuarioId},
-       {QStringLiteral("pDATA"), AoSegundo(AData)},
-       {QStringLiteral("pIDARQUIVOVEXTA"),
-        AIdArquivoVexta.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(AIdArquivoVexta)}});
+  const std::vector<std::pair<QString, QVariant>> valores{
+      {QStringLiteral("ID"), id},
+      {QStringLiteral("NOME"), NkivModels::TruncarNomeArquivo(ANome, 255)},
+      {QStringLiteral("TAMANHO"), (APath.isEmpty() ? QStringLiteral("0 bytes") : NkivArquivos::FileSizeFormatado(tamanho)).left(100)},
+      {QStringLiteral("USUARIOID"), AUsuarioId},
+      {QStringLiteral("DATA"), AoSegundo(AData)},
+      {QStringLiteral("IDARQUIVOVEXTA"),
+       AIdArquivoVexta.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(AIdArquivoVexta)}};
+  if (!APath.isEmpty()) {
+    // The bytes go from the file to the column in pieces: a file of hundreds of megabytes costs little memory.
+    Nutildb::InserirComArquivo(QStringLiteral("KIVOARQUIVOS"), valores, QStringLiteral("CONTEUDO"), APath, tamanho);
+  } else {
+    TnParams parametros;
+    QStringList colunas, marcadores;
+    for (const auto& [coluna, valor] : valores) {
+      colunas << coluna;
+      marcadores << QStringLiteral(":p") + coluna;
+      parametros.push_back({QStringLiteral("p") + coluna, valor});
+    }
+    // Bound, never pasted: the bytes reach the column as they are.
+    parametros.push_back({QStringLiteral("pCONTEUDO"), AConteudo});
+    Nutildb::ExecutarSQLDireto(QStringLiteral("insert into KIVOARQUIVOS (") + colunas.join(QStringLiteral(", ")) +
+                                   QStringLiteral(", CONTEUDO) values (") + marcadores.join(QStringLiteral(", ")) +
+                                   QStringLiteral(", :pCONTEUDO)"),
+                               parametros);
+  }
   ArquivosDAO().Reservar(id);
   return id;
 }
@@ -174,14 +193,14 @@ void TnKivArquivosDAO::RemoverArquivosSeNaoReferenciados(const QList<qint64>& AA
 
 std::unique_ptr<TnKivArquivo> TnKivArquivosDAO::GetArquivoCompleto(qint64 AId) const {
   auto ds = Nutildb::ExecutarSQL(
-      QStringLiteral("select ID, NOME, TAMANHO, CONTEUDO, USUARIOID, DATA, IDARQUIVOVEXTA from KIVOARQUIVOS where ID=") +
+      QStringLiteral("select ID, NOME, TAMANHO, USUARIOID, DATA, IDARQUIVOVEXTA from KIVOARQUIVOS where ID=") +
       Nutil::ValorParaSQL(AId));
   if (ds->IsEmpty()) return {};
   ds->First();
   auto r = std::make_unique<TnKivArquivo>();
   r->Id = AId;
   r->Nome = ds->FieldByName(QStringLiteral("NOME")).AsString();
-  r->Conteudo = ds->FieldByName(QStringLiteral("CONTEUDO")).AsBytes();
+  r->Conteudo = GetConteudoArquivo(AId);
   r->Tamanho = ds->FieldByName(QStringLiteral("TAMANHO")).AsString();
   r->Usuario = std::make_unique<TnKivUsuario>();
   r->Usuario->CodigoUsuario = Nutil::VarToIntDef(ds->FieldByName(QStringLiteral("USUARIOID")).Value(), 0);
@@ -191,10 +210,27 @@ std::unique_ptr<TnKivArquivo> TnKivArquivosDAO::GetArquivoCompleto(qint64 AId) c
 }
 
 QByteArray TnKivArquivosDAO::GetConteudoArquivo(qint64 AId) const {
-  auto ds = Nutildb::ExecutarSQL(QStringLiteral("select CONTEUDO from KIVOARQUIVOS where ID=") + Nutil::ValorParaSQL(AId));
-  if (ds->IsEmpty()) return {};
-  ds->First();
-  return ds->FieldByName(QStringLiteral("CONTEUDO")).AsBytes();
+  // Read in pieces into the one array: the content is held once.
+  QByteArray r;
+  QBuffer buffer(&r);
+  buffer.open(QIODevice::WriteOnly);
+  Nutildb::LerBlob(QStringLiteral("KIVOARQUIVOS"), QStringLiteral("CONTEUDO"), QStringLiteral("ID"), AId, buffer);
+  return r;
+}
+
+bool TnKivArquivosDAO::SalvarConteudoArquivo(qint64 AId, const QString& ADestino) const {
+  QSaveFile destino(ADestino);
+  if (!destino.open(QIODevice::WriteOnly))
+    throw Exception(QStringLiteral("Não foi possível criar o arquivo %1: %2")
+                        .arg(QDir::toNativeSeparators(ADestino), destino.errorString()));
+  if (!Nutildb::LerBlob(QStringLiteral("KIVOARQUIVOS"), QStringLiteral("CONTEUDO"), QStringLiteral("ID"), AId, destino)) {
+    destino.cancelWriting();
+    return false;
+  }
+  if (!destino.commit())
+    throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                        .arg(QDir::toNativeSeparators(ADestino), destino.errorString()));
+  return true;
 }
 
 TnKivArquivosDAO& ArquivosDAO() { return Nutil::CriarUtilitarios<TnKivArquivosDAO>(); }
@@ -216,6 +252,24 @@ QString FileSizeFormatado(qint64 ATamanho) {
   while (numero.endsWith(u'0')) numero.chop(1);
   if (numero.endsWith(u',')) numero.chop(1);
   return numero + u' ' + QLatin1String(unidades[u]);
+}
+
+qint64 TamanhoMaximo() {
+  constexpr qint64 kMB = 1024 * 1024;
+  const qint64 configurado = qint64(TnConfiguracoes::Carregar().AnexoTamanhoMaximoMB) * kMB;
+  return std::min(configurado, nDMConexao().Dialeto().TamanhoMaximoBlob());
+}
+
+qint64 ValidarTamanho(const QString& ACaminho) {
+  const QFileInfo info(ACaminho);
+  const qint64 tamanho = info.size();
+  const qint64 maximo = TamanhoMaximo();
+  if (tamanho <= maximo) return tamanho;
+  const QLocale local(QLocale::Portuguese, QLocale::Brazil);
+  throw Exception(QStringLiteral("O arquivo \"%1\" tem %2 (%3 bytes), mais que o tamanho máximo permitido para anexos: "
+                                 "%4 (%5 bytes).")
+                      .arg(info.fileName(), FileSizeFormatado(tamanho), local.toString(tamanho),
+                           FileSizeFormatado(maximo), local.toString(maximo)));
 }
 
 }  // namespace NkivArquivos

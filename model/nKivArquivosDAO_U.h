@@ -25,7 +25,8 @@ public:
   qint64 InsertArquivoVexta(const QString& AId, const QString& ANome);
 
 private:
-  qint64 Inserir(const QString& ANome, const QByteArray& AConteudo, const QString& ATamanho, int AUsuarioId,
+  // The row of a file from disk (its bytes streamed from APath) or, with an empty path, of AConteudo.
+  qint64 Inserir(const QString& ANome, const QString& APath, const QByteArray& AConteudo, int AUsuarioId,
                  const QDateTime& AData, const QString& AIdArquivoVexta);
 };
 
@@ -53,6 +54,9 @@ public:
   std::unique_ptr<TnKivArquivo> GetArquivoCompleto(qint64 AId) const;
   // The content bytes; empty when the id does not exist.
   QByteArray GetConteudoArquivo(qint64 AId) const;
+  // Writes the content into the file ADestino (replaced only once the whole content is there); false, no file
+  // written, when the id does not exist. Memory stays a small part of the file's size.
+  bool SalvarConteudoArquivo(qint64 AId, const QString& ADestino) const;
 
   // The files stored in the open transaction that the purge leaves alone while no link names them.
   QSet<qint64> ArquivosReservados();
@@ -80,4 +84,10 @@ namespace NkivArquivos {
 // A file size as users read it: "0 bytes", "512 bytes", "1,5 KB", "2,25 MB", "1,01 GB" (two decimals at most,
 // decimal comma, trailing zeros dropped).
 QString FileSizeFormatado(qint64 ATamanho);
+// The largest file that may be attached: the setting "anexos/tamanhomaximo" (MB of 1,048,576 bytes), never beyond
+// what the connected database keeps in one column.
+qint64 TamanhoMaximo();
+// Raises, naming the file, its size and the maximum, when the file at ACaminho is larger than TamanhoMaximo;
+// returns its size.
+qint64 ValidarTamanho(const QString& ACaminho);
 }  // namespace NkivArquivos

@@ -96,6 +96,18 @@ int TnKivProcedimento::QuantidadeAtividades() const {
   return total;
 }
 
+// ---- TnKivEstadoOcorrencia
+
+bool operator==(const TnKivEstadoOcorrencia& A, const TnKivEstadoOcorrencia& B) {
+  if (A.Status != B.Status || A.UltimoHistoricoId != B.UltimoHistoricoId) return false;
+  if (A.DataFinalizacao.IsNull() || B.DataFinalizacao.IsNull())
+    return A.DataFinalizacao.IsNull() == B.DataFinalizacao.IsNull();
+  const QDateTime& a = A.DataFinalizacao.Value();
+  const QDateTime& b = B.DataFinalizacao.Value();
+  const auto segundos = [](const QTime& t) { return t.hour() * 3600 + t.minute() * 60 + t.second(); };
+  return a.date() == b.date() && segundos(a.time()) == segundos(b.time());
+}
+
 // ---- TnKivOcorrenciaHistorico
 
 bool TnKivOcorrenciaHistorico::EhVazio() const {

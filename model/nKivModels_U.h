@@ -26,6 +26,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -343,9 +344,27 @@ struct TnKivCheckListItem {
 };
 
 // One movement asked for a set of occurrences.
+// What a movement dialog showed of an occurrence: its status, its finishing date and its latest history row (every
+// movement writes one). Found otherwise when the movement is written, the occurrence was moved meanwhile by someone
+// else.
+struct TnKivEstadoOcorrencia {
+  int Status = 0;
+  TnNullableDateTime DataFinalizacao;
+  qint64 UltimoHistoricoId = 0;  // 0: no history row
+
+  // The finishing date counts to the second, as its column keeps it, by wall-clock day and time.
+  friend bool operator==(const TnKivEstadoOcorrencia& A, const TnKivEstadoOcorrencia& B);
+};
+
 class TnKivMovOcorrenciasRequest {
 public:
   QList<qint64> OcorrenciaIdList;
+  // What the dialog showed of each occurrence (by id). An occurrence found otherwise inside the movement's
+  // transaction was moved by someone else after the dialog opened: with RecusarSeAlterada the whole movement is
+  // refused (the single dialog), else that occurrence is left out and reported (the batch). Ids without an entry
+  // are moved as they are found.
+  QHash<qint64, TnKivEstadoOcorrencia> EstadosExibidos;
+  bool RecusarSeAlterada = false;
   TnKivMovimentacaoTipo MovimentacaoTipo = TnKivMovimentacaoTipo::mtFinalizada;
   TnKivOcorrenciaStatusForcado ManutencaoStatus = TnKivOcorrenciaStatusForcado::osdPadrao;
   bool AlterarResponsaveis = false;

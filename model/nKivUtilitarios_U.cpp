@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
@@ -571,13 +572,38 @@ void TnKivUtilitarios::SalvarEmArquivo(const QByteArray& b, const QString& nomeA
     throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(nomeArq, f.errorString()));
 }
 
-void TnKivUtilitarios::SalvarNovoArquivoPrompt(const QString& ANome, const QByteArray& AConteudo) {
-  if (AConteudo.isEmpty()) return;
-  // A stored name came from outside ("../x", "/etc/x", "C:\x\y" from a Windows desktop): the dialog is offered its
-  // last part only, never a folder to write into.
+void TnKivUtilitarios::CopiarArquivo(const QString& AOrigem, const QString& ADestino) {
+  QFile origem(AOrigem);
+  if (!origem.open(QIODevice::ReadOnly))
+    throw Exception(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(AOrigem, origem.errorString()));
+  QSaveFile destino(ADestino);
+  if (!destino.open(QIODevice::WriteOnly))
+    throw Exception(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(ADestino, destino.errorString()));
+  QByteArray pedaco(256 * 1024, Qt::Uninitialized);
+  for (qint64 n; (n = origem.read(pedaco.data(), pedaco.size())) > 0;)
+    if (destino.write(pedaco.constData(), n) != n) break;
+  if (origem.error() != QFileDevice::NoError)
+    throw Exception(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(AOrigem, origem.errorString()));
+  if (destino.error() != QFileDevice::NoError || !destino.commit())
+    throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(ADestino, destino.errorString()));
+}
+
+QString TnKivUtilitarios::NomeArquivoSemPasta(const QString& ANome) {
   static const QRegularExpression separadores(QStringLiteral("[/\\\\]"));
   QString nome = ANome.section(separadores, -1).trimmed();
   if (nome == QLatin1String(".") || nome == QLatin1String("..")) nome.clear();
+  return nome;
+}
+
+void TnKivUtilitarios::SalvarNovoArquivoPrompt(const QString& ANome, const QByteArray& AConteudo) {
+  if (AConteudo.isEmpty()) return;
+  SalvarArquivoPrompt(ANome, [&AConteudo](const QString& ADestino) { SalvarEmArquivo(AConteudo, ADestino); });
+}
+
+void TnKivUtilitarios::SalvarArquivoPrompt(const QString& ANome,
+                                           const std::function<void(const QString& ADestino)>& AGravar) {
+  // A stored name came from outside: the dialog is offered its last part only.
+  const QString nome = NomeArquivoSemPasta(ANome);
   const QString sufixo = QFileInfo(nome).suffix();
   const QString extensao = sufixo.isEmpty() ? QString() : u'.' + sufixo;
   QString filtro = QStringLiteral("PDF|*.pdf|Jpeg|*.jpg;*.jpeg|Bitmap|*.bmp|Todos|*.*");
@@ -586,7 +612,7 @@ void TnKivUtilitarios::SalvarNovoArquivoPrompt(const QString& ANome, const QByte
   if (caminho.isEmpty()) return;
   // The file's own extension is the default one, as a typed name without extension gets it.
   if (!extensao.isEmpty() && QFileInfo(caminho).suffix().isEmpty()) caminho += extensao;
-  SalvarEmArquivo(AConteudo, caminho);
+  AGravar(caminho);
 }
 
 QStringList TnKivUtilitarios::ProcurarArquivos() {

@@ -151,9 +151,17 @@ public:
   // ---- files -----------------------------------------------------------------------------------------------------
   static QByteArray GetConteudoArquivo(const QString& ANomeArquivo);  // raises when it cannot be read
   static void SalvarEmArquivo(const QByteArray& b, const QString& nomeArq);
+  // Copies a file in pieces, replacing ADestino only once the whole copy is there.
+  static void CopiarArquivo(const QString& AOrigem, const QString& ADestino);
   // Asks where to save (the name's last part proposed, without any folder; its own type first among the filters)
   // and saves; nothing for empty content or a cancelled dialog.
   static void SalvarNovoArquivoPrompt(const QString& ANome, const QByteArray& AConteudo);
+  // The same question, the content written by AGravar into the path chosen (nothing when cancelled): for content
+  // that goes from where it is to the file in pieces instead of through memory.
+  static void SalvarArquivoPrompt(const QString& ANome, const std::function<void(const QString& ADestino)>& AGravar);
+  // The last part of a file name that came from outside ("../x", "/etc/x", "C:\x\y" from a Windows desktop): never
+  // a folder to write into; empty for "." and "..".
+  static QString NomeArquivoSemPasta(const QString& ANome);
   static QStringList ProcurarArquivos();  // empty when cancelled
 
   // ---- test automation -------------------------------------------------------------------------------------------

@@ -64,6 +64,8 @@ TnKivArquivo& TnKivGerenciadorArquivos::CriarArquivoLocal(const QString& APath) 
   // a missing file gets the record maker's own message
   if (info.isFile() && info.size() == 0)
     throw Exception(QStringLiteral("Erro, não é possivel adicionado arquivo com tamanho de 0 bits"));
+  // Said when the file is picked, not after the user filled in the rest of the dialog.
+  if (info.isFile()) NkivArquivos::ValidarTamanho(APath);
   std::unique_ptr<TnKivArquivo> a = TnKivUtilitariosArquivos::CriarArquivoNovo(APath);
   a->Novo = true;
   a->Ordem = ProximaOrdem();
@@ -128,9 +130,16 @@ void TnKivGerenciadorArquivos::NotifSalvarArquivo() {
   if (!a->IdAarquivoVexta.isEmpty()) {
     SincUtils().PegarArquivoOzi(a->Nome, a->IdAarquivoVexta);
   } else if (a->Novo) {
-    TnKivUtilitarios::SalvarNovoArquivoPrompt(a->Nome, TnKivUtilitarios::GetConteudoArquivo(a->PathInserir));
+    TnKivUtilitarios::SalvarArquivoPrompt(a->Nome, [a](const QString& ADestino) {
+      TnKivUtilitarios::CopiarArquivo(a->PathInserir, ADestino);
+    });
   } else {
-    TnKivUtilitarios::SalvarNovoArquivoPrompt(a->Nome, ArquivosDAO().GetConteudoArquivo(a->Id));
+    // From the database to the file in pieces, whatever the file's size.
+    const qint64 id = a->Id;
+    TnKivUtilitarios::SalvarArquivoPrompt(a->Nome, [id](const QString& ADestino) {
+      if (!ArquivosDAO().SalvarConteudoArquivo(id, ADestino))
+        throw Exception(QStringLiteral("O arquivo não existe mais no banco de dados."));
+    });
   }
 }
 

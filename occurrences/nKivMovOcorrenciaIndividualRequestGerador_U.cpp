@@ -80,28 +80,31 @@ TnComandoPreparado& TnKivLeiturasPreparadas::Consulta(const QString& ASql) {
   return *FConsultas.emplace(ASql, std::move(q)).first->second;
 }
 
-// Runs "AAntes in (<ids of the chunk>) ADepois", the ids bound as one value, and hands each row to ALinha.
+namespace {
+
+// Runs "AAntes in (<ids>) ADepois", the ids bound, and hands each row to ALinha. With ALeituras the statement stays
+// prepared there for the next call.
 template <class F>
-void TnKivMovOcorrenciaIndividualRequestGerador::LerIds(const QString& AAntes, const QString& ADepois, F&& ALinha) {
+void LerIds(const QList<qint64>& AIds, TnKivLeiturasPreparadas* ALeituras, const QString& AAntes,
+            const QString& ADepois, F&& ALinha) {
   TnDMConexao& con = nDMConexao();
-  const QList<qint64>& ids = FRequest.OcorrenciaIdList;
   TnKivLeiturasPreparadas local;
-  TnKivLeiturasPreparadas& leituras = FLeituras ? *FLeituras : local;
+  TnKivLeiturasPreparadas& leituras = ALeituras ? *ALeituras : local;
   TnComandoPreparado* q;
-  if (TnComandoPreparado::VinculoDireto(&con) && ids.size() <= kMaximoMarcadoresIds) {
+  if (TnComandoPreparado::VinculoDireto(&con) && AIds.size() <= kMaximoMarcadoresIds) {
     // One placeholder an id, in whole hundreds so that every chunk runs the same statement; the places left over
     // hold null, which no id equals.
-    const int marcadores = std::max(1, int((ids.size() + 99) / 100)) * 100;
+    const int marcadores = std::max(1, int((AIds.size() + 99) / 100)) * 100;
     QString lista;
     lista.reserve(marcadores * 3);
     for (int i = 0; i < marcadores; ++i) lista += i ? QLatin1String(",?") : QLatin1String("?");
     q = &leituras.Consulta(AAntes + QStringLiteral(" in (") + lista + u')' + ADepois);
-    for (int i = 0; i < marcadores; ++i) q->Definir(i, i < ids.size() ? QVariant(ids[i]) : QVariant());
+    for (int i = 0; i < marcadores; ++i) q->Definir(i, i < AIds.size() ? QVariant(AIds[i]) : QVariant());
   } else {
     q = &leituras.Consulta(AAntes + QStringLiteral(" in (select C0 from (") +
                            con.Dialeto().SelectLinhasJson({QStringLiteral("BIGINT")}) + QStringLiteral(") IDS)") +
                            ADepois);
-    q->Definir(0, IdsJson(ids));
+    q->Definir(0, IdsJson(AIds));
   }
   // A row that fails to convert must not leave the kept statement in the middle of its result.
   struct TnFim {
@@ -109,6 +112,37 @@ void TnKivMovOcorrenciaIndividualRequestGerador::LerIds(const QString& AAntes, c
     ~TnFim() { Q.Encerrar(); }
   } fim{*q};
   while (q->Proxima()) ALinha(*q);
+}
+
+}  // namespace
+
+void TnKivMovOcorrenciaIndividualRequestGerador::TravarOcorrencias(const QList<qint64>& AIds,
+                                                                   TnKivLeiturasPreparadas* ALeituras) {
+  TnDMConexao& con = nDMConexao();
+  const QString travar = con.Dialeto().ClausulaTravarRegistros();
+  if (travar.isEmpty() || AIds.isEmpty()) return;
+  if (!con.InTransaction())
+    throw Exception(QStringLiteral("As ocorrências só podem ser reservadas dentro de uma transação."));
+  // Rows are locked in the order the statement hands them out: ascending ids.
+  LerIds(AIds, ALeituras, QStringLiteral("select LO.ID from KIVOATIVIDADEOCORRENCIAS LO where LO.ID"),
+         QStringLiteral(" order by LO.ID") + travar, [](const TnComandoPreparado&) {});
+}
+
+QHash<qint64, TnKivEstadoOcorrencia> TnKivMovOcorrenciaIndividualRequestGerador::LerEstados(
+    const QList<qint64>& AIds, TnKivLeiturasPreparadas* ALeituras) {
+  QHash<qint64, TnKivEstadoOcorrencia> r;
+  if (AIds.isEmpty()) return r;
+  LerIds(AIds, ALeituras,
+         QStringLiteral("select O.ID, O.STATUS, O.DATAFINALIZACAO, (select max(H.ID) from KIVOOCORRENCIAHISTORICOS H "
+                        "where H.ATIVIDADEOCORRENCIAID = O.ID) from KIVOATIVIDADEOCORRENCIAS O where O.ID"),
+         QString(), [&r](const TnComandoPreparado& q) {
+           TnKivEstadoOcorrencia e;
+           e.Status = int(q.Inteiro(1));
+           e.DataFinalizacao = LerData(q, 2);
+           e.UltimoHistoricoId = q.Inteiro(3);
+           r.insert(q.Inteiro(0), e);
+         });
+  return r;
 }
 
 // What the chunk's queries found: the occurrences in database order, their checklists and responsible users, the
@@ -157,7 +191,7 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
   // memory instead of filtering the dataset once per occurrence.
   e.Ocorrencias.reserve(size_t(ids.size()));
   // Whether the activity is sporadic matters only to a new legal due date.
-  LerIds(FRequest.DataVenctoLegal.HasValue()
+  LerIds(ids, FLeituras, FRequest.DataVenctoLegal.HasValue()
              ? QStringLiteral("select LO.ID, LO.DATAVENCIMENTOLEGAL, LO.DATAVENCIMENTOINTERNO, LO.DATAFINALIZACAO, "
                               "LO.STATUS, LO.IDCHAMADO, LO.STATUSATEND, LO.COMPLEMENTOSTATUS, LA.ESPORADICO "
                               "from KIVOATIVIDADEOCORRENCIAS LO left join KIVOATIVIDADES LA on LO.ATIVIDADEID = LA.ID "
@@ -193,16 +227,28 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
     });
   }
 
+  if (!FRequest.EstadosExibidos.isEmpty()) {
+    // Read after the movement locked the rows: what another desktop wrote before is here, and nothing changes now.
+    const QHash<qint64, TnKivEstadoOcorrencia> atuais = LerEstados(ids, FLeituras);
+    std::erase_if(e.Ocorrencias, [&](const TnLinhaOcorrencia& l) {
+      const auto exibido = FRequest.EstadosExibidos.constFind(l.Id);
+      if (exibido == FRequest.EstadosExibidos.cend() || atuais.value(l.Id) == *exibido) return false;
+      if (!FAlteradas.contains(l.Id)) FAlteradas << l.Id;
+      return true;
+    });
+    if (e.Ocorrencias.empty()) return;
+  }
+
   // The checklists count only where the movement ticks and unticks their items.
   if (FRequest.AlterarChecklist)
-    LerIds(QStringLiteral("select OCORRENCIAID, SEQ, CHECKED FROM KIVOOCORRENCIACHECKLIST WHERE ocorrenciaid"),
+    LerIds(ids, FLeituras, QStringLiteral("select OCORRENCIAID, SEQ, CHECKED FROM KIVOOCORRENCIACHECKLIST WHERE ocorrenciaid"),
            QStringLiteral(" order by OCORRENCIAID, SEQ"),
         [&](const TnComandoPreparado& q) { e.Checklists[q.Inteiro(0)].append({int(q.Inteiro(1)), q.Logico(2)}); });
 
   if (FRequest.AlterarResponsaveis) {
     // The links of the whole chunk at once. Only links to existing users count, as a user that no longer exists
     // can be neither shown nor unlinked by name.
-    LerIds(QStringLiteral("select R.OCORRENCIAID, R.CODIGOUSUARIO, U.NOMEUSUARIO from KIVOOCORRENCIARESP R join USUARIO U "
+    LerIds(ids, FLeituras, QStringLiteral("select R.OCORRENCIAID, R.CODIGOUSUARIO, U.NOMEUSUARIO from KIVOOCORRENCIARESP R join USUARIO U "
                           "on U.CODIGOUSUARIO = R.CODIGOUSUARIO where R.OCORRENCIAID"),
            QStringLiteral(" order by R.OCORRENCIAID, R.CODIGOUSUARIO"),
         [&](const TnComandoPreparado& q) {
@@ -233,6 +279,7 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
 TnKivMovOcorrenciaIndividualRequestList TnKivMovOcorrenciaIndividualRequestGerador::Executar() {
   FDataNow = Nutil::Now();
   FExibirMsgDataLegal = false;
+  FAlteradas.clear();
   TnKivMovOcorrenciaIndividualRequestList lista;
   CarregarEstado();
   lista.reserve(FEstado->Ocorrencias.size());

@@ -10,6 +10,7 @@
 #include "model/nKivModels_U.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <map>
@@ -52,6 +53,9 @@ public:
 
   // A new legal due date was asked for at least one occurrence that is not sporadic (it was left unchanged).
   bool ExibirMsgDataLegal() const { return FExibirMsgDataLegal; }
+  // The occurrences of the chunk found otherwise than the request's EstadosExibidos say (moved by someone else
+  // meanwhile): they have no entry in the list Executar returned.
+  const QList<qint64>& OcorrenciasAlteradas() const { return FAlteradas; }
   // The time of the movement: finishing time, history time and "today" of the status rule. Valid after Executar.
   const QDateTime& DataNow() const { return FDataNow; }
 
@@ -62,6 +66,15 @@ public:
   static TnKivOcorrenciaStatusForcado StatusConcluido(TnKivOcorrenciaStatusForcado AManutencaoStatus,
                                                       const QDateTime& ADataNow, const QDate& ADataVencimentoLegal);
 
+  // Locks the rows of those occurrences until the transaction ends, in ascending id order, where the database
+  // needs it (the dialect's row lock; none on SQLite, whose writing transaction already holds the whole database):
+  // another desktop moving any of them waits there, and then reads what this one wrote. One order for every
+  // movement, so two overlapping movements never wait for each other crosswise. Inside a transaction only.
+  static void TravarOcorrencias(const QList<qint64>& AIds, TnKivLeiturasPreparadas* ALeituras = nullptr);
+  // The present state of those occurrences, by id (the ids of deleted ones are missing), in one statement.
+  static QHash<qint64, TnKivEstadoOcorrencia> LerEstados(const QList<qint64>& AIds,
+                                                         TnKivLeiturasPreparadas* ALeituras = nullptr);
+
 private:
   struct TnEstado;
 
@@ -69,12 +82,10 @@ private:
   std::unique_ptr<TnKivMovOcorrenciaIndividualRequest> CriarIndividualRequest(int ALinha);
   void CriarHistorico(TnKivMovOcorrenciaIndividualRequest& AInd, int ALinha);
 
-  template <class F>
-  void LerIds(const QString& AAntes, const QString& ADepois, F&& ALinha);
-
   const TnKivMovOcorrenciasRequest& FRequest;
   TnKivLeiturasPreparadas* FLeituras;
   std::unique_ptr<TnEstado> FEstado;
   QDateTime FDataNow;
   bool FExibirMsgDataLegal = false;
+  QList<qint64> FAlteradas;
 };

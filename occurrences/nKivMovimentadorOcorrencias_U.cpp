@@ -143,11 +143,17 @@ TnKivMovimentadorOcorrenciasResponse TnKivMovimentadorOcorrencias::Movimentar(Tn
   try {
     const QList<QList<qint64>> lotes = TnKivUtilitarios::DividirEmLotes(ARequest.OcorrenciaIdList, TamanhoLote);
     TnKivLeiturasPreparadas leituras;
+    // Every row of the movement before the first chunk is read: what a chunk computes from its read is what it
+    // writes, and no other desktop can change it in between.
+    TnKivMovOcorrenciaIndividualRequestGerador::TravarOcorrencias(ARequest.OcorrenciaIdList, &leituras);
     for (const QList<qint64>& lote : lotes) {
       ARequest.OcorrenciaIdList = lote;
       TnKivMovOcorrenciaIndividualRequestGerador gerador(ARequest, &leituras);
       TnKivMovOcorrenciaIndividualRequestList lista = gerador.Executar();
-      if (qsizetype(lista.size()) != lote.size()) r.TemOcorrenciasJaRemovidas = true;
+      const QList<qint64>& alteradas = gerador.OcorrenciasAlteradas();
+      if (!alteradas.isEmpty() && ARequest.RecusarSeAlterada) throw Exception(MsgOcorrenciaMovimentadaPorOutro);
+      r.OcorrenciasAlteradas << alteradas;
+      if (qsizetype(lista.size()) + alteradas.size() != lote.size()) r.TemOcorrenciasJaRemovidas = true;
       if (gerador.ExibirMsgDataLegal()) r.ExibirMsgDataLegal = true;
       if (verificarDireitos) ValidarDireitoConclusao(lista);
       MovimentarLista(lista, ARequest.AcaoProgresso);

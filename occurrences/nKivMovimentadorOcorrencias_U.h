@@ -21,12 +21,21 @@
 #include <QStringList>
 #include <memory>
 
+// What a movement over occurrences someone else moved after the dialog opened says (the request's
+// RecusarSeAlterada).
+inline const QString MsgOcorrenciaMovimentadaPorOutro =
+    QStringLiteral("Esta ocorrência foi movimentada por outro usuário depois que esta tela foi aberta. Feche e abra "
+                   "novamente para ver a situação atual.");
+
 // The result of a movement.
 struct TnKivMovimentadorOcorrenciasResponse {
   // For some chunk fewer occurrences were found than ids asked for (deleted meanwhile; they were skipped).
   bool TemOcorrenciasJaRemovidas = false;
   // A new legal due date was asked for an occurrence that is not sporadic (only sporadic ones take it).
   bool ExibirMsgDataLegal = false;
+  // Occurrences left out because someone else moved them after the dialog showed them (the request's
+  // EstadosExibidos), in the order of the request.
+  QList<qint64> OcorrenciasAlteradas;
 };
 
 class TnKivMovimentadorOcorrencias {
@@ -43,6 +52,10 @@ public:
   // is posted to the portal (not for a status-only update). AIgnorarTransacao: the caller holds the transaction
   // (and rolls it back on failure); otherwise the engine opens, commits or rolls back its own. Raises on every
   // failure, nothing written then. The request stays the caller's; its OcorrenciaIdList ends holding the last chunk.
+  // The occurrences' rows are locked first (TnKivMovOcorrenciaIndividualRequestGerador::TravarOcorrencias): a second
+  // desktop moving some of them at the same time waits, then works on what this one wrote. An occurrence that is no
+  // longer as the request's EstadosExibidos say refuses the movement with MsgOcorrenciaMovimentadaPorOutro
+  // (RecusarSeAlterada) or is left out and reported.
   TnKivMovimentadorOcorrenciasResponse Movimentar(TnKivMovOcorrenciasRequest& ARequest, bool AEhVexta,
                                                   bool AIgnorarTransacao);
 

@@ -185,6 +185,15 @@ void TnKivMovimentarOcorrenciaViewModel::Iniciar() {
   InKivViewPadrao& v = View();
   FDados->CdsOcorrencia->First();
 
+  // What the dialog shows: the status and finishing date as loaded, and the latest history row (which a user who
+  // may not see every history does not see, so it is asked for).
+  const qint64 id = IdOcorrencia();
+  FEstadoExibido = {};
+  FEstadoExibido.Status = Inteiro(FDados->MapOcorrencias->Status);
+  if (Finalizada()) FEstadoExibido.DataFinalizacao = DataHora(FDados->MapOcorrencias->DATAFINALIZACAO);
+  FEstadoExibido.UltimoHistoricoId =
+      TnKivMovOcorrenciaIndividualRequestGerador::LerEstados({id}).value(id).UltimoHistoricoId;
+
   FGerenciadorArquivos = std::make_unique<TnKivGerenciadorArquivos>(FView);
   CarregarHeader();
 
@@ -408,6 +417,8 @@ TnKivMovOcorrenciasRequest& TnKivMovimentarOcorrenciaViewModel::MontarRequest() 
       r->StatusAtendimento = QStringLiteral("2");
   }
   r->AcaoProgresso = FView.GetAcaoProgresso();
+  r->EstadosExibidos.insert(IdOcorrencia(), FEstadoExibido);
+  r->RecusarSeAlterada = true;
   FRequest = std::move(r);
   return *FRequest;
 }

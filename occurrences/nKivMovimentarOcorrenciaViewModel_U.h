@@ -141,7 +141,9 @@ public:
   void SetDados(TnKivMovimentacaoOcorrenciaDados* ADados);
   void Iniciar() override;
   void NotifChange(const QString& ANomeCampo) override;
-  // Validates, builds the request, moves, and closes the dialog. A missing occurrence moves nothing and says so.
+  // Validates, builds the request, moves, and closes the dialog. A missing occurrence moves nothing and says so; one
+  // that someone else moved after the dialog opened is refused with MsgOcorrenciaMovimentadaPorOutro (the dialog
+  // stays open, nothing written).
   void NotifExecutar() override;
 
   void NotifAddArquivo();
@@ -195,4 +197,6 @@ private:
   std::unique_ptr<TnKivMovOcorrenciasRequest> FRequest;
   bool FBloqueioBaixaAutomatica = false;
   bool FMovimentou = false;
+  // What the dialog showed of the occurrence; a movement of an occurrence found otherwise is refused.
+  TnKivEstadoOcorrencia FEstadoExibido;
 };

@@ -66,6 +66,8 @@ TnKivDireitosLote TnKivMovimentarOcorrenciasLoteViewModel::Direitos() const {
 void TnKivMovimentarOcorrenciasLoteViewModel::Iniciar() {
   FMovimentou = false;
   InKivViewPadrao& v = View();
+  // What the tax calendar showed the user is what he moves: an occurrence someone else moves before OK is left out.
+  FEstadosExibidos = TnKivMovOcorrenciaIndividualRequestGerador::LerEstados(FOcorrenciaIdList);
   FCdsFuncionarios = FuncionarioDAO().GetFuncionarios(true);
   const TnKivDireitosLote d = Direitos();
 
@@ -156,6 +158,25 @@ bool TnKivMovimentarOcorrenciasLoteViewModel::ConfirmarOcorrenciasValidas() {
   return true;
 }
 
+QString TnKivMovimentarOcorrenciasLoteViewModel::MensagemOcorrenciasAlteradas(const QList<qint64>& AIds) {
+  // A long list is cut: the user reopens the agenda to see them all anyway.
+  constexpr int kMaximoNomeadas = 20;
+  QStringList nomeadas;
+  for (qint64 id : AIds.mid(0, kMaximoNomeadas)) nomeadas << QString::number(id);
+  if (AIds.size() > kMaximoNomeadas) nomeadas << QStringLiteral("e mais %1").arg(AIds.size() - kMaximoNomeadas);
+  const QString lista = nomeadas.join(QStringLiteral(", "));
+  const QString inicio =
+      AIds.size() == 1
+          ? QStringLiteral("Atenção: a ocorrência %1 foi movimentada por outro usuário depois que esta tela foi aberta "
+                           "e não foi alterada.")
+                .arg(lista)
+          : QStringLiteral("Atenção: %1 ocorrências foram movimentadas por outro usuário depois que esta tela foi "
+                           "aberta e não foram alteradas: %2.")
+                .arg(AIds.size())
+                .arg(lista);
+  return inicio + QStringLiteral(" Feche e abra a agenda novamente para ver a situação atual.");
+}
+
 TnKivMovOcorrenciasRequest& TnKivMovimentarOcorrenciasLoteViewModel::MontarRequest() {
   InKivViewPadrao& v = View();
   const TnKivDireitosLote d = Direitos();
@@ -178,6 +199,7 @@ TnKivMovOcorrenciasRequest& TnKivMovimentarOcorrenciasLoteViewModel::MontarReque
   r->ManutencaoStatus = manutencao >= 0 && manutencao <= 2 ? static_cast<TnKivOcorrenciaStatusForcado>(manutencao)
                                                            : TnKivOcorrenciaStatusForcado::osdPadrao;
   r->AlterarChecklist = false;
+  r->EstadosExibidos = FEstadosExibidos;
   FRequest = std::move(r);
   return *FRequest;
 }
@@ -192,6 +214,8 @@ void TnKivMovimentarOcorrenciasLoteViewModel::NotifExecutar() {
   }
   TnKivMovimentadorOcorrencias movimentador;
   const TnKivMovimentadorOcorrenciasResponse resp = movimentador.Movimentar(req, false, false);
+  if (!resp.OcorrenciasAlteradas.isEmpty())
+    TnKivUtilitarios::ShowMessageAlert(MensagemOcorrenciasAlteradas(resp.OcorrenciasAlteradas));
   if (resp.TemOcorrenciasJaRemovidas)
     TnKivUtilitarios::ShowMessageAlert(
         QStringLiteral("Atenção: uma ou mais ocorrências não foram atualizadas pois já foram excluídas"));

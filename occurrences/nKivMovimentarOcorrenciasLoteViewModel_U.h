@@ -7,6 +7,7 @@
 #include "model/nKivModels_U.h"
 #include "model/nKivViewPadrao_U.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -56,8 +57,11 @@ public:
   void Iniciar() override;
   void NotifChange(const QString& ANomeCampo) override;
   // Confirms what is left out, moves the rest and closes the dialog. With nothing to move it says
-  // "Nenhuma ocorrência foi movimentada." and stays open, without a transaction.
+  // "Nenhuma ocorrência foi movimentada." and stays open, without a transaction. Occurrences someone else moved
+  // after the dialog opened are left as they are and named in an alert (MensagemOcorrenciasAlteradas).
   void NotifExecutar() override;
+  // "Atenção: ..." naming the occurrences left out because someone else moved them meanwhile.
+  static QString MensagemOcorrenciasAlteradas(const QList<qint64>& AIds);
 
   // True once a movement ran; read by the tax-calendar window after the dialog closed.
   bool FOK() const { return FMovimentou; }
@@ -87,4 +91,6 @@ private:
   QList<qint64> FOcorrenciaIdList;
   std::unique_ptr<TnKivMovOcorrenciasRequest> FRequest;
   bool FMovimentou = false;
+  // The state of the selected occurrences when the dialog opened, read in one statement.
+  QHash<qint64, TnKivEstadoOcorrencia> FEstadosExibidos;
 };

@@ -138,9 +138,11 @@ QString TnKivSincUtils::FiltroSalvarArquivo(const QString& AExtensao) {
 }
 
 void TnKivSincUtils::PegarArquivoOzi(const QString& AArqNome, const QString& AIdArquivo) const {
-  const QString sufixo = QFileInfo(AArqNome).suffix();
+  // The portal's name may carry folders ("..\\..\\Startup\\x.bat"): the dialog is offered its last part only.
+  const QString nome = TnKivUtilitarios::NomeArquivoSemPasta(AArqNome);
+  const QString sufixo = QFileInfo(nome).suffix();
   const QString extensao = sufixo.isEmpty() ? QString() : QLatin1Char('.') + sufixo;
-  QString destino = Ndialogs::nSalvarArquivo(QStringLiteral("Salvar o arquivo "), FiltroSalvarArquivo(extensao), AArqNome);
+  QString destino = Ndialogs::nSalvarArquivo(QStringLiteral("Salvar o arquivo "), FiltroSalvarArquivo(extensao), nome);
   if (destino.isEmpty()) return;
   if (QFileInfo(destino).suffix().isEmpty()) destino += extensao;
   BaixarArquivoOzi(AIdArquivo, destino);

@@ -35,6 +35,9 @@ TnConfiguracoes TnConfiguracoes::Carregar() {
   c.PortalHost = s.value(QStringLiteral("portal/host")).toString();
   c.PortalChaveAcesso = s.value(QStringLiteral("portal/chave")).toString();
   c.UsuarioEmbutido = s.value(QStringLiteral("suite/usuario")).toString();
+  bool ok = false;
+  const int maximo = s.value(QStringLiteral("anexos/tamanhomaximo")).toInt(&ok);
+  c.AnexoTamanhoMaximoMB = ok && maximo > 0 ? maximo : AnexoTamanhoMaximoPadraoMB;
   return c;
 }
 
@@ -59,5 +62,6 @@ void TnConfiguracoes::Salvar() const {
   s.setValue(QStringLiteral("portal/host"), PortalHost);
   s.setValue(QStringLiteral("portal/chave"), PortalChaveAcesso);
   s.setValue(QStringLiteral("suite/usuario"), UsuarioEmbutido);
+  s.setValue(QStringLiteral("anexos/tamanhomaximo"), AnexoTamanhoMaximoMB);
   s.sync();
 }

@@ -4,7 +4,9 @@
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -21,6 +23,13 @@
 namespace {
 
 TnDMConexao& Con(TnDMConexao* AConexao) { return AConexao ? *AConexao : nDMConexao(); }
+
+// Names pasted into a statement of the dialect's own: plain identifiers only.
+void ExigirIdentificadores(const QStringList& ANomes) {
+  static const QRegularExpression valido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  for (const QString& nome : ANomes)
+    if (!valido.match(nome).hasMatch()) throw Exception(QStringLiteral("Nome de tabela ou coluna inválido: %1").arg(nome));
+}
 
 // Index of the character closing the bracket opened at APos (skipping quoted text); -1 when unbalanced.
 int Fechamento(const QString& AText, int APos, QChar AAbre, QChar AFecha) {
@@ -517,6 +526,50 @@ int TravarRegistros(const QString& ATabela, const QString& ACondicao, TnDMConexa
   int n = 0;
   while (q.next()) ++n;
   return n;
+}
+
+void InserirComArquivo(const QString& ATabela, const std::vector<std::pair<QString, QVariant>>& AValores,
+                       const QString& AColunaBlob, const QString& AArquivo, qint64 ATamanho, TnDMConexao* AConexao) {
+  TnDMConexao& con = Con(AConexao);
+  QFile arquivo(AArquivo);
+  if (!arquivo.open(QIODevice::ReadOnly))
+    throw Exception(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                        .arg(QDir::toNativeSeparators(AArquivo), arquivo.errorString()));
+  const qint64 tamanho = arquivo.size();
+  if (ATamanho >= 0 && tamanho != ATamanho)
+    throw Exception(QStringLiteral("O arquivo %1 mudou de tamanho (%2 bytes, eram %3); nada foi gravado.")
+                        .arg(QDir::toNativeSeparators(AArquivo))
+                        .arg(tamanho)
+                        .arg(ATamanho));
+  QStringList colunas;
+  QVariantList valores;
+  for (const auto& [coluna, valor] : AValores) {
+    colunas << coluna;
+    valores << valor;
+  }
+  ExigirIdentificadores(QStringList(colunas) << ATabela << AColunaBlob);
+  con.EmTransacao([&] {
+    con.ExecutarNativo(QStringLiteral("INSERT INTO ") + ATabela + QStringLiteral(" (...) ") + AColunaBlob +
+                           QStringLiteral(" de ") + QString::number(tamanho) + QStringLiteral(" bytes"),
+                       [&] {
+                         return con.Dialeto().InserirComBlob(con.Banco(), ATabela, colunas, valores, AColunaBlob,
+                                                             arquivo, tamanho);
+                       });
+  });
+}
+
+bool LerBlob(const QString& ATabela, const QString& AColunaBlob, const QString& AColunaChave, qint64 AChave,
+             QIODevice& ADestino, TnDMConexao* AConexao) {
+  ExigirIdentificadores({ATabela, AColunaBlob, AColunaChave});
+  TnDMConexao& con = Con(AConexao);
+  bool encontrou = false;
+  con.ExecutarNativo(QStringLiteral("SELECT ") + AColunaBlob + QStringLiteral(" FROM ") + ATabela +
+                         QStringLiteral(" WHERE ") + AColunaChave + QStringLiteral(" = ") + QString::number(AChave),
+                     [&] {
+                       return con.Dialeto().LerBlob(con.Banco(), ATabela, AColunaBlob, AColunaChave, AChave, ADestino,
+                                                    encontrou);
+                     });
+  return encontrou;
 }
 
 int Upsert(const QString& ATabela, const QStringList& AChaves, const std::vector<std::pair<QString, QVariant>>& AValores,

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class QIODevice;
 class TnDMConexao;
 class TnDialeto;
 
@@ -35,6 +36,20 @@ int TravarRegistros(const QString& ATabela, const QString& ACondicao, TnDMConexa
 // INSERT or, when a row with the same key columns exists, UPDATE (in place of MERGE).
 int Upsert(const QString& ATabela, const QStringList& AChaves, const std::vector<std::pair<QString, QVariant>>& AValores,
            TnDMConexao* AConexao = nullptr);
+// Stored files, in pieces of a fraction of a megabyte whatever their size (a driver's bound or read value costs many
+// times the value in memory). Names are checked identifiers.
+// Inserts one row: AValores (column, value) and AColunaBlob holding the bytes of the file AArquivo. In a transaction
+// level of its own (a savepoint in the caller's): a file that cannot be read whole, or changes while it is read,
+// leaves no row. Raises, with the file's name, when the file cannot be opened or, with ATamanho (>= 0, the size the
+// caller checked), is no longer of that size.
+void InserirComArquivo(const QString& ATabela, const std::vector<std::pair<QString, QVariant>>& AValores,
+                       const QString& AColunaBlob, const QString& AArquivo, qint64 ATamanho = -1,
+                       TnDMConexao* AConexao = nullptr);
+// Writes the value of AColunaBlob in the row of ATabela whose AColunaChave is AChave into ADestino (open for
+// writing); nothing for null. False, nothing written, when there is no such row.
+bool LerBlob(const QString& ATabela, const QString& AColunaBlob, const QString& AColunaChave, qint64 AChave,
+             QIODevice& ADestino, TnDMConexao* AConexao = nullptr);
+
 // A long read that the user may watch and stop (the agenda's): while a scope lives, every dataset read calls its
 // function before the statement runs (with 0) and then every AIntervalo rows (with the rows read so far), from the
 // user-interface thread. The function may let the event loop run (a progress frame repainting the window and

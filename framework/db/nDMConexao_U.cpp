@@ -248,6 +248,12 @@ QSqlQuery TnDMConexao::Executar(const QString& ASql, const std::function<bool(QS
   LevantarErro(q.lastError(), ASql);
 }
 
+void TnDMConexao::ExecutarNativo(const QString& ADescricao, const std::function<QSqlError()>& AOperacao) {
+  if (FPerdida && FProfundidade == 0) Reconectar();
+  const QSqlError erro = AOperacao();
+  if (erro.isValid()) LevantarErro(erro, ADescricao);
+}
+
 void TnDMConexao::RegistrarFalha(const QString& AMensagem) {
   if (FProfundidade == 0) return;
   if (FNivelFalha == 0 || FProfundidade < FNivelFalha) {

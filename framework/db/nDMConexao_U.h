@@ -66,6 +66,10 @@ public:
   // Ndmconexao_u::DefinirAvisoReconexao; a loss in the middle of a job fails the job with the server's reason.
   QSqlQuery Executar(const QString& ASql, const std::function<bool(QSqlQuery&)>& AExecutar);
   bool ConexaoPerdida() const { return FPerdida; }
+  // Runs an operation of the dialect's own on the driver (large values in pieces) with the failure handling of
+  // Executar: a connection lost between actions is remade first; the error AOperacao returns (invalid: none) is
+  // raised classified, ADescricao standing for its SQL in the log.
+  void ExecutarNativo(const QString& ADescricao, const std::function<QSqlError()>& AOperacao);
 
   // The logged suite user (0 = administrator), set when the user logs in on this connection.
   int GetCodigoUsuarioLogado() const { return FCodigoUsuarioLogado; }

@@ -4,58 +4,82 @@
 #include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
 
-#include <QLibrary>
+#include <QIODevice>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QtEndian>
+#include <algorithm>
+#include <libpq-fe.h>
 
 #include <vector>
 
 namespace {
 
-// The few calls of the PostgreSQL client library that Qt's driver does not offer, found at run time in the library
-// the driver itself loaded (libpq.so.5): whether the server asked for a password.
-class TnLibPQ {
-public:
-  static const TnLibPQ& Instancia() {
-    static const TnLibPQ l;
-    return l;
-  }
-  bool Disponivel() const { return FConectar && FStatus && FPrecisaSenha && FUsouSenha && FTerminar; }
-  // Connects with AParametros (keyword, value) and tells: 0 connected, 1 needs a password it was not given,
-  // 2 failed after the server asked for a password, 3 failed otherwise.
-  int Tentar(const QList<std::pair<QByteArray, QByteArray>>& AParametros) const {
-    std::vector<const char*> chaves, valores;
-    for (const auto& [chave, valor] : AParametros) {
-      chaves.push_back(chave.constData());
-      valores.push_back(valor.constData());
-    }
-    chaves.push_back(nullptr);
-    valores.push_back(nullptr);
-    void* con = FConectar(chaves.data(), valores.data(), 0);
-    if (!con) return 3;
-    constexpr int kConexaoOk = 0;
-    const int r = FStatus(con) == kConexaoOk ? 0 : FPrecisaSenha(con) ? 1 : FUsouSenha(con) ? 2 : 3;
-    FTerminar(con);
-    return r;
-  }
+// The driver's own connection: large values go through libpq directly, in pieces.
+PGconn* Conexao(QSqlDatabase& ABanco) {
+  const QVariant v = ABanco.driver()->handle();
+  // Qt names the type as it is declared (PGconn*) or by its struct (pg_conn*), by version
+  if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0)) return nullptr;
+  return *static_cast<PGconn* const*>(v.constData());
+}
 
-private:
-  TnLibPQ() {
-    QLibrary lib(QStringLiteral("pq"), 5);
-    if (!lib.load()) return;
-    FConectar = reinterpret_cast<void* (*)(const char* const*, const char* const*, int)>(lib.resolve("PQconnectdbParams"));
-    FStatus = reinterpret_cast<int (*)(const void*)>(lib.resolve("PQstatus"));
-    FPrecisaSenha = reinterpret_cast<int (*)(const void*)>(lib.resolve("PQconnectionNeedsPassword"));
-    FUsouSenha = reinterpret_cast<int (*)(const void*)>(lib.resolve("PQconnectionUsedPassword"));
-    FTerminar = reinterpret_cast<void (*)(void*)>(lib.resolve("PQfinish"));
-  }
-  void* (*FConectar)(const char* const*, const char* const*, int) = nullptr;
-  int (*FStatus)(const void*) = nullptr;
-  int (*FPrecisaSenha)(const void*) = nullptr;
-  int (*FUsouSenha)(const void*) = nullptr;
-  void (*FTerminar)(void*) = nullptr;
+QSqlError ErroPG(PGconn* AConexao, const PGresult* AResultado = nullptr) {
+  QString texto = QString::fromUtf8(AResultado ? PQresultErrorMessage(AResultado) : PQerrorMessage(AConexao)).trimmed();
+  if (texto.isEmpty()) texto = QString::fromUtf8(PQerrorMessage(AConexao)).trimmed();
+  const char* estado = AResultado ? PQresultErrorField(AResultado, PG_DIAG_SQLSTATE) : nullptr;
+  const bool perdida = PQstatus(AConexao) != CONNECTION_OK;
+  return QSqlError(QString(), texto, perdida ? QSqlError::ConnectionError : QSqlError::StatementError,
+                   QString::fromLatin1(estado ? estado : ""));
+}
+
+struct TnResultadoPG {
+  PGresult* R = nullptr;
+  ~TnResultadoPG() { PQclear(R); }
 };
+
+// Whatever a query of Qt's driver left unread: a new query can only be sent once it is gone (the driver itself
+// discards it before each query).
+void DescartarResultados(PGconn* AConexao) {
+  while (PGresult* r = PQgetResult(AConexao)) PQclear(r);
+}
+
+// One field of a row of COPY's text format: "\N" for null, the escapes of the format in texts.
+QByteArray CampoCopia(const QVariant& AValor) {
+  if (!AValor.isValid() || AValor.isNull()) return QByteArrayLiteral("\\N");
+  switch (AValor.typeId()) {
+    case QMetaType::Bool: return AValor.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return QByteArray::number(AValor.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return QByteArray::number(AValor.toDouble(), 'g', 17);
+    case QMetaType::QDate: return FormatarDataHoraSQL(AValor.toDate(), QTime(0, 0)).toLatin1();
+    case QMetaType::QDateTime: {
+      const QDateTime d = AValor.toDateTime();
+      return FormatarDataHoraSQL(d.date(), d.time()).toLatin1();
+    }
+    case QMetaType::QByteArray: return QByteArrayLiteral("\\\\x") + AValor.toByteArray().toHex();
+    default: break;
+  }
+  const QByteArray utf8 = AValor.toString().toUtf8();
+  QByteArray r;
+  r.reserve(utf8.size());
+  for (const char c : utf8) {
+    switch (c) {
+      case '\\': r += "\\\\"; break;
+      case '\n': r += "\\n"; break;
+      case '\r': r += "\\r"; break;
+      case '\t': r += "\\t"; break;
+      default: r += c;
+    }
+  }
+  return r;
+}
 
 class TnDialetoPG final : public TnDialeto {
 public:
@@ -151,6 +175,122 @@ public:
     return q.lastError().nativeErrorCode() == QLatin1String("25P02");
   }
 
+  // A value of one COPY row is read whole by the server, at most 1 GiB of text: the bytes go as hexadecimal, two
+  // characters each.
+  qint64 TamanhoMaximoBlob() const override { return 500'000'000; }
+
+  // COPY FROM STDIN: the row's other fields, then the bytes as hexadecimal, sent as they are read.
+  QSqlError InserirComBlob(QSqlDatabase& ABanco, const QString& ATabela, const QStringList& AColunas,
+                           const QVariantList& AValores, const QString& AColunaBlob, QIODevice& AOrigem,
+                           qint64 ATamanho) const override {
+    PGconn* c = Conexao(ABanco);
+    if (!c) return QSqlError(QString(), QStringLiteral("Driver PostgreSQL sem acesso à conexão nativa."), QSqlError::ConnectionError);
+    if (ATamanho > TamanhoMaximoBlob())
+      return QSqlError(QString(), QStringLiteral("o valor de %1 bytes passa do limite do banco de dados").arg(ATamanho),
+                       QSqlError::StatementError, QStringLiteral("54000"));
+    DescartarResultados(c);
+    QStringList colunas = AColunas;
+    colunas << AColunaBlob;
+    {
+      TnResultadoPG inicio{PQexec(
+          c, (QStringLiteral("COPY ") + ATabela + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
+              QStringLiteral(") FROM STDIN"))
+                 .toUtf8()
+                 .constData())};
+      if (PQresultStatus(inicio.R) != PGRES_COPY_IN) return ErroPG(c, inicio.R);
+    }
+    QByteArray linha;
+    for (const QVariant& v : AValores) linha += CampoCopia(v) + '\t';
+    linha += "\\\\x";
+    bool enviou = PQputCopyData(c, linha.constData(), int(linha.size())) == 1;
+    try {
+      LerPedacos(AOrigem, ATamanho, [&](const QByteArray& APedaco) {
+        if (!enviou) return;
+        const QByteArray hexa = APedaco.toHex();
+        enviou = PQputCopyData(c, hexa.constData(), int(hexa.size())) == 1;
+      });
+    } catch (...) {
+      // the server drops the rows of the COPY and fails it: the connection is ready for the caller's rollback
+      PQputCopyEnd(c, "arquivo ilegível");
+      DescartarResultados(c);
+      throw;
+    }
+    enviou = enviou && PQputCopyData(c, "\n", 1) == 1;
+    if (!enviou || PQputCopyEnd(c, nullptr) != 1) {
+      const QSqlError erro = ErroPG(c);
+      DescartarResultados(c);
+      return erro;
+    }
+    QSqlError erro;
+    while (PGresult* r = PQgetResult(c)) {
+      if (PQresultStatus(r) != PGRES_COMMAND_OK && !erro.isValid()) erro = ErroPG(c, r);
+      PQclear(r);
+    }
+    return erro;
+  }
+
+  // One statement hands out the value in slices, a row each, read one row at a time: the program holds one slice,
+  // and the statement's one snapshot keeps the slices of one version of the row. Slices of an eighth of the value
+  // (between 4 and 16 MiB): a compressed value is decompressed from its start for every slice.
+  QSqlError LerBlob(QSqlDatabase& ABanco, const QString& ATabela, const QString& AColunaBlob,
+                    const QString& AColunaChave, qint64 AChave, QIODevice& ADestino, bool& AEncontrou) const override {
+    AEncontrou = false;
+    PGconn* c = Conexao(ABanco);
+    if (!c) return QSqlError(QString(), QStringLiteral("Driver PostgreSQL sem acesso à conexão nativa."), QSqlError::ConnectionError);
+    DescartarResultados(c);
+    const QByteArray chave = QByteArray::number(AChave);
+    const char* valoresTamanho[] = {chave.constData()};
+    TnResultadoPG tamanho{PQexecParams(c,
+                                       (QStringLiteral("SELECT octet_length(") + AColunaBlob + QStringLiteral(") FROM ") +
+                                        ATabela + QStringLiteral(" WHERE ") + AColunaChave + QStringLiteral(" = $1::bigint"))
+                                           .toUtf8()
+                                           .constData(),
+                                       1, nullptr, valoresTamanho, nullptr, nullptr, 0)};
+    if (PQresultStatus(tamanho.R) != PGRES_TUPLES_OK) return ErroPG(c, tamanho.R);
+    if (PQntuples(tamanho.R) == 0) return {};
+    AEncontrou = true;
+    if (PQgetisnull(tamanho.R, 0, 0)) return {};
+    const qint64 bytes = QByteArray(PQgetvalue(tamanho.R, 0, 0)).toLongLong();
+    const QByteArray fatia = QByteArray::number(std::clamp<qint64>(bytes / 8 + 1, 4 << 20, 16 << 20));
+    const char* valores[] = {chave.constData(), fatia.constData()};
+    const QByteArray sql = (QStringLiteral("SELECT S, substring(B.") + AColunaBlob + QStringLiteral(" from S for $2::integer) FROM ") +
+                            ATabela + QStringLiteral(" B, generate_series(1, greatest(octet_length(B.") + AColunaBlob +
+                            QStringLiteral("), 1), $2::integer) S WHERE B.") + AColunaChave + QStringLiteral(" = $1::bigint"))
+                               .toUtf8();
+    if (PQsendQueryParams(c, sql.constData(), 2, nullptr, valores, nullptr, nullptr, 1) != 1 || PQsetSingleRowMode(c) != 1) {
+      const QSqlError erro = ErroPG(c);
+      DescartarResultados(c);
+      return erro;
+    }
+    QSqlError erro;
+    qint64 esperado = 1;  // the slices come in order, each right after the one before
+    try {
+      while (PGresult* r = PQgetResult(c)) {
+        TnResultadoPG resultado{r};
+        const ExecStatusType estado = PQresultStatus(r);
+        if (estado == PGRES_SINGLE_TUPLE) {
+          if (erro.isValid()) continue;
+          quint32 inicio = 0;
+          if (PQgetlength(r, 0, 0) == 4) inicio = qFromBigEndian<quint32>(PQgetvalue(r, 0, 0));
+          if (inicio != esperado) {
+            erro = QSqlError(QString(), QStringLiteral("o servidor devolveu o conteúdo fora de ordem"),
+                             QSqlError::StatementError);
+            continue;
+          }
+          const int n = PQgetisnull(r, 0, 1) ? 0 : PQgetlength(r, 0, 1);
+          GravarPedaco(ADestino, PQgetvalue(r, 0, 1), n);
+          esperado += n;
+        } else if (estado != PGRES_TUPLES_OK && !erro.isValid()) {
+          erro = ErroPG(c, r);
+        }
+      }
+    } catch (...) {
+      DescartarResultados(c);
+      throw;
+    }
+    return erro;
+  }
+
   // One key for every program of the suite that converts this database.
   QString ComandoTravaConversao() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(4934998)"); }
 
@@ -176,19 +316,26 @@ public:
   }
 
   TnPedidoSenha PedidoSenha(const TnConfiguracaoBanco& AConfiguracao, const QString& ASenha) const override {
-    const TnLibPQ& pq = TnLibPQ::Instancia();
-    if (!pq.Disponivel()) return TnPedidoSenha::Nenhum;
-    QList<std::pair<QByteArray, QByteArray>> p{{"host", AConfiguracao.Host.toUtf8()},
-                                               {"port", QByteArray::number(AConfiguracao.Porta)},
-                                               {"dbname", AConfiguracao.Nome.toUtf8()},
-                                               {"user", AConfiguracao.Usuario.toUtf8()},
-                                               {"connect_timeout", "10"}};
-    if (!ASenha.isEmpty()) p.append({"password", ASenha.toUtf8()});
-    switch (pq.Tentar(p)) {
-      case 1: return TnPedidoSenha::Ausente;
-      case 2: return TnPedidoSenha::Recusada;
-      default: return TnPedidoSenha::Nenhum;
+    const QByteArray host = AConfiguracao.Host.toUtf8(), porta = QByteArray::number(AConfiguracao.Porta),
+                     banco = AConfiguracao.Nome.toUtf8(), usuario = AConfiguracao.Usuario.toUtf8(),
+                     senha = ASenha.toUtf8();
+    std::vector<const char*> chaves{"host", "port", "dbname", "user", "connect_timeout"};
+    std::vector<const char*> valores{host.constData(), porta.constData(), banco.constData(), usuario.constData(), "10"};
+    if (!ASenha.isEmpty()) {
+      chaves.push_back("password");
+      valores.push_back(senha.constData());
     }
+    chaves.push_back(nullptr);
+    valores.push_back(nullptr);
+    PGconn* con = PQconnectdbParams(chaves.data(), valores.data(), 0);
+    if (!con) return TnPedidoSenha::Nenhum;
+    TnPedidoSenha r = TnPedidoSenha::Nenhum;
+    if (PQstatus(con) != CONNECTION_OK)
+      r = PQconnectionNeedsPassword(con) ? TnPedidoSenha::Ausente
+          : PQconnectionUsedPassword(con) ? TnPedidoSenha::Recusada
+                                          : TnPedidoSenha::Nenhum;
+    PQfinish(con);
+    return r;
   }
 
   QString ComandoCodigoSessao() const override { return QStringLiteral("SELECT pg_backend_pid()"); }

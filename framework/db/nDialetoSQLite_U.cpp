@@ -7,11 +7,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <algorithm>
 #include <memory>
 #include <sqlite3.h>
 
@@ -67,6 +69,53 @@ void FuncaoNextval(sqlite3_context* ACtx, int AArgc, sqlite3_value** AArgv) {
   sqlite3_finalize(st);
 }
 
+QSqlError ErroSQLite(sqlite3* AHandle) {
+  return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(AHandle)), QSqlError::StatementError,
+                   QString::number(sqlite3_extended_errcode(AHandle)));
+}
+
+// A statement of SQLite's own, finalized with its holder.
+struct TnComandoSQLite {
+  sqlite3_stmt* St = nullptr;
+  ~TnComandoSQLite() { sqlite3_finalize(St); }
+};
+
+struct TnBlobSQLite {
+  sqlite3_blob* Blob = nullptr;
+  ~TnBlobSQLite() { sqlite3_blob_close(Blob); }
+};
+
+// A value bound as the program's other statements store it: yes/no as '1'/'0', dates as "yyyy-MM-dd HH:mm:ss".
+int Vincular(sqlite3_stmt* ASt, int AIndice, const QVariant& AValor) {
+  if (!AValor.isValid() || AValor.isNull()) return sqlite3_bind_null(ASt, AIndice);
+  const auto texto = [&](const QString& ATexto) {
+    const QByteArray utf8 = ATexto.toUtf8();
+    return sqlite3_bind_text64(ASt, AIndice, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                               SQLITE_UTF8);
+  };
+  switch (AValor.typeId()) {
+    case QMetaType::Bool: return texto(AValor.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return sqlite3_bind_int64(ASt, AIndice, AValor.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return sqlite3_bind_double(ASt, AIndice, AValor.toDouble());
+    case QMetaType::QDate: return texto(FormatarDataHoraSQL(AValor.toDate(), QTime(0, 0)));
+    case QMetaType::QDateTime: {
+      const QDateTime d = AValor.toDateTime();
+      return texto(FormatarDataHoraSQL(d.date(), d.time()));
+    }
+    case QMetaType::QByteArray: {
+      const QByteArray b = AValor.toByteArray();
+      return sqlite3_bind_blob64(ASt, AIndice, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    }
+    default: return texto(AValor.toString());
+  }
+}
+
 class TnDialetoSQLite final : public TnDialeto {
   mutable std::unique_ptr<QSqlQuery> FSequencia;  // the sequence statement, on the connection of this dialect
 
@@ -83,7 +132,10 @@ public:
     sqlite3_create_function_v2(h, "lower", 1, flags, nullptr, FuncaoLower, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "nextval", 1, SQLITE_UTF8, nullptr, FuncaoNextval, nullptr, nullptr, nullptr);
     QSqlQuery q(ABanco);
-    for (const char* cmd : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON",
+    // synchronous=FULL: in WAL mode every commit is synced to disk before it returns, so what the program said it
+    // saved survives a power cut or a crash of the operating system, as on the office's server. NORMAL would sync
+    // only at checkpoints and could lose the last commits.
+    for (const char* cmd : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON",
                             "PRAGMA temp_store=MEMORY", "PRAGMA cache_size=-32000", "PRAGMA wal_autocheckpoint=16384",
                             "CREATE TABLE IF NOT EXISTS NSEQUENCES (NOME VARCHAR(60) NOT NULL PRIMARY KEY, "
                             "VALOR BIGINT NOT NULL DEFAULT 0)"}) {
@@ -219,6 +271,86 @@ public:
     ABanco.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
   }
 
+  // SQLite's limit on a value, and on a row, is 10^9 bytes unless built otherwise: a little room for the other
+  // columns.
+  qint64 TamanhoMaximoBlob() const override { return 999'000'000; }
+
+  // The row goes in holding zeros of the right length, then the bytes are written in place through SQLite's
+  // incremental blob I/O, in the caller's transaction.
+  QSqlError InserirComBlob(QSqlDatabase& ABanco, const QString& ATabela, const QStringList& AColunas,
+                           const QVariantList& AValores, const QString& AColunaBlob, QIODevice& AOrigem,
+                           qint64 ATamanho) const override {
+    sqlite3* h = Handle(ABanco);
+    if (!h) return QSqlError(QString(), QStringLiteral("Driver SQLite sem acesso à conexão nativa."), QSqlError::ConnectionError);
+    if (ATamanho > sqlite3_limit(h, SQLITE_LIMIT_LENGTH, -1))
+      return QSqlError(QString(), QStringLiteral("o valor de %1 bytes passa do limite do banco de dados").arg(ATamanho),
+                       QSqlError::StatementError, QString::number(SQLITE_TOOBIG));
+    QString marcadores;
+    for (int i = 1; i <= AColunas.size(); ++i) marcadores += QStringLiteral("?%1, ").arg(i);
+    const QByteArray sql = (QStringLiteral("INSERT INTO ") + ATabela + QStringLiteral(" (") +
+                            (AColunas.isEmpty() ? QString() : AColunas.join(QStringLiteral(", ")) + QStringLiteral(", ")) +
+                            AColunaBlob + QStringLiteral(") VALUES (") + marcadores +
+                            QStringLiteral("zeroblob(?%1))").arg(AColunas.size() + 1))
+                               .toUtf8();
+    {
+      TnComandoSQLite ins;
+      if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &ins.St, nullptr) != SQLITE_OK) return ErroSQLite(h);
+      for (int i = 0; i < AValores.size(); ++i)
+        if (Vincular(ins.St, i + 1, AValores[i]) != SQLITE_OK) return ErroSQLite(h);
+      if (sqlite3_bind_int64(ins.St, int(AColunas.size()) + 1, ATamanho) != SQLITE_OK) return ErroSQLite(h);
+      if (sqlite3_step(ins.St) != SQLITE_DONE) return ErroSQLite(h);
+    }
+    TnBlobSQLite blob;
+    if (sqlite3_blob_open(h, "main", ATabela.toUtf8().constData(), AColunaBlob.toUtf8().constData(),
+                          sqlite3_last_insert_rowid(h), 1, &blob.Blob) != SQLITE_OK)
+      return ErroSQLite(h);
+    int posicao = 0;
+    QSqlError erro;
+    LerPedacos(AOrigem, ATamanho, [&](const QByteArray& APedaco) {
+      if (erro.isValid()) return;
+      if (sqlite3_blob_write(blob.Blob, APedaco.constData(), int(APedaco.size()), posicao) != SQLITE_OK)
+        erro = ErroSQLite(h);
+      posicao += int(APedaco.size());
+    });
+    return erro;
+  }
+
+  QSqlError LerBlob(QSqlDatabase& ABanco, const QString& ATabela, const QString& AColunaBlob,
+                    const QString& AColunaChave, qint64 AChave, QIODevice& ADestino, bool& AEncontrou) const override {
+    AEncontrou = false;
+    sqlite3* h = Handle(ABanco);
+    if (!h) return QSqlError(QString(), QStringLiteral("Driver SQLite sem acesso à conexão nativa."), QSqlError::ConnectionError);
+    const QByteArray sql = (QStringLiteral("SELECT rowid, ") + AColunaBlob + QStringLiteral(" IS NULL FROM ") + ATabela +
+                            QStringLiteral(" WHERE ") + AColunaChave + QStringLiteral(" = ?1"))
+                               .toUtf8();
+    sqlite3_int64 rowid = 0;
+    {
+      TnComandoSQLite sel;
+      if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &sel.St, nullptr) != SQLITE_OK) return ErroSQLite(h);
+      sqlite3_bind_int64(sel.St, 1, AChave);
+      const int rc = sqlite3_step(sel.St);
+      if (rc == SQLITE_DONE) return {};
+      if (rc != SQLITE_ROW) return ErroSQLite(h);
+      AEncontrou = true;
+      if (sqlite3_column_int(sel.St, 1)) return {};
+      rowid = sqlite3_column_int64(sel.St, 0);
+    }
+    TnBlobSQLite blob;
+    if (sqlite3_blob_open(h, "main", ATabela.toUtf8().constData(), AColunaBlob.toUtf8().constData(), rowid, 0,
+                          &blob.Blob) != SQLITE_OK)
+      return ErroSQLite(h);
+    const int tamanho = sqlite3_blob_bytes(blob.Blob);
+    QByteArray pedaco;
+    for (int posicao = 0; posicao < tamanho;) {
+      const int n = int(std::min<qint64>(PedacoBlob, tamanho - posicao));
+      pedaco.resize(n);
+      if (sqlite3_blob_read(blob.Blob, pedaco.data(), n, posicao) != SQLITE_OK) return ErroSQLite(h);
+      GravarPedaco(ADestino, pedaco.constData(), n);
+      posicao += n;
+    }
+    return {};
+  }
+
   QString SelectLinhasJson(const QStringList& ATipos) const override {
     // JSON integers come back as SQLite integers and JSON nulls as NULL: the types need no cast.
     QString r = QStringLiteral("SELECT ");
@@ -231,7 +363,7 @@ public:
   QSqlError ExecutarLote(QSqlDatabase& ABanco, const QString& ATexto) const override {
     // Qt's SQLite driver runs only the first statement of a text: hand the whole batch to SQLite itself.
     sqlite3* h = Handle(ABanco);
-    if (!h) return QSqlError(QString(), QStringLiteral("Driver SQLite sem acesso à conexão nativa."));
+    if (!h) return QSqlError(QString(), QStringLiteral("Driver SQLite sem acesso à conexão nativa."), QSqlError::ConnectionError);
     const QByteArray utf8 = ATexto.toUtf8();
     char* erro = nullptr;
     if (sqlite3_exec(h, utf8.constData(), nullptr, nullptr, &erro) == SQLITE_OK) return {};

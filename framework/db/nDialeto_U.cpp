@@ -3,11 +3,14 @@
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 
+#include <QDir>
+#include <QFileDevice>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cstdio>
 
 QString TnDialeto::LiteralTexto(const QString& AValor) const {
@@ -64,6 +67,40 @@ QString TnDialeto::ComandoProximoValor(const QString& ASequence) const {
   static const QRegularExpression valido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
   if (!valido.match(ASequence).hasMatch()) throw Exception(QStringLiteral("Nome de sequência inválido: %1").arg(ASequence));
   return QStringLiteral("nextval('") + ASequence.toUpper() + QStringLiteral("')");
+}
+
+namespace {
+QString NomeDispositivo(const QIODevice& ADispositivo) {
+  if (const auto* f = qobject_cast<const QFileDevice*>(&ADispositivo)) return QDir::toNativeSeparators(f->fileName());
+  return QStringLiteral("de origem");
+}
+}  // namespace
+
+void TnDialeto::LerPedacos(QIODevice& AOrigem, qint64 ATamanho,
+                           const std::function<void(const QByteArray&)>& AEnviar) {
+  qint64 lidos = 0;
+  QByteArray pedaco;
+  while (lidos < ATamanho) {
+    pedaco.resize(qsizetype(std::min(PedacoBlob, ATamanho - lidos)));
+    const qint64 n = AOrigem.read(pedaco.data(), pedaco.size());
+    if (n <= 0)
+      throw Exception(QStringLiteral("Não foi possível ler o arquivo %1 inteiro (%2 de %3 bytes): %4")
+                          .arg(NomeDispositivo(AOrigem))
+                          .arg(lidos)
+                          .arg(ATamanho)
+                          .arg(n < 0 ? AOrigem.errorString() : QStringLiteral("ele diminuiu durante a leitura")));
+    pedaco.truncate(qsizetype(n));
+    AEnviar(pedaco);
+    lidos += n;
+  }
+  char resto;
+  if (AOrigem.read(&resto, 1) > 0)
+    throw Exception(QStringLiteral("O arquivo %1 aumentou durante a leitura; nada foi gravado.").arg(NomeDispositivo(AOrigem)));
+}
+
+void TnDialeto::GravarPedaco(QIODevice& ADestino, const char* APedaco, qint64 ATamanho) {
+  if (ADestino.write(APedaco, ATamanho) != ATamanho)
+    throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(NomeDispositivo(ADestino), ADestino.errorString()));
 }
 
 QStringList TnDialeto::ComandosSessao(const TnConfiguracaoBanco& AConfiguracao) const {

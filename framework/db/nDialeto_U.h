@@ -6,8 +6,10 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
+class QIODevice;
 class QSqlError;
 class QSqlQuery;
 struct TnConfiguracaoBanco;
@@ -126,6 +128,31 @@ public:
   // A statement that makes concurrent schema conversions wait for each other until the transaction ends; empty
   // where the transaction itself does (SQLite's BEGIN IMMEDIATE).
   virtual QString ComandoTravaConversao() const { return {}; }
+
+  // Large values (stored files), in pieces of PedacoBlob bytes on the program's side: Qt's drivers hold a bound or
+  // read value several times over, which a file of some hundred megabytes does not survive. Table and column names
+  // come checked (Nutildb::InserirComArquivo, LerBlob).
+  static constexpr qint64 PedacoBlob = 256 * 1024;
+  // The largest value these take into one column of this database.
+  virtual qint64 TamanhoMaximoBlob() const = 0;
+  // Inserts one row: AColunas with AValores (null, integers, yes/no, texts, dates, date-times, bytes) and AColunaBlob
+  // with the ATamanho bytes read from AOrigem. The database's error, invalid when none; raises Exception when AOrigem
+  // does not give exactly ATamanho bytes (the row is then left to the caller's rollback).
+  virtual QSqlError InserirComBlob(QSqlDatabase& ABanco, const QString& ATabela, const QStringList& AColunas,
+                                   const QVariantList& AValores, const QString& AColunaBlob, QIODevice& AOrigem,
+                                   qint64 ATamanho) const = 0;
+  // Writes the value of AColunaBlob in the row whose AColunaChave is AChave into ADestino (nothing for null);
+  // AEncontrou tells whether there is such a row. The database's error, invalid when none; raises Exception when
+  // ADestino refuses the bytes.
+  virtual QSqlError LerBlob(QSqlDatabase& ABanco, const QString& ATabela, const QString& AColunaBlob,
+                            const QString& AColunaChave, qint64 AChave, QIODevice& ADestino, bool& AEncontrou) const = 0;
+
+protected:
+  // Reads exactly ATamanho bytes of AOrigem in pieces of PedacoBlob, handing each to AEnviar; raises naming the
+  // device when it gives fewer or more.
+  static void LerPedacos(QIODevice& AOrigem, qint64 ATamanho, const std::function<void(const QByteArray&)>& AEnviar);
+  // Writes APedaco into ADestino; raises when the device takes less.
+  static void GravarPedaco(QIODevice& ADestino, const char* APedaco, qint64 ATamanho);
 };
 
 std::unique_ptr<TnDialeto> CriarDialeto(int ATipoCon);

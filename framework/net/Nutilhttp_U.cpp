@@ -267,6 +267,9 @@ TnRespostaHTTP TnHTTP::Executar(const TnEnvio& AEnvio) {
   QEventLoop laco;
   QTimer relogio;
   relogio.setSingleShot(true);
+  QTimer prazo;  // the whole of a silent download
+  prazo.setSingleShot(true);
+  const bool comPrazo = destino && !FProgresso && FPrazoDownload > 0;
   bool cancelado = false;
   std::exception_ptr erroProgresso;
   QStringList errosTls;
@@ -282,6 +285,7 @@ TnRespostaHTTP TnHTTP::Executar(const TnEnvio& AEnvio) {
 
   QObject::connect(r, &QNetworkReply::finished, &laco, &QEventLoop::quit);
   QObject::connect(&relogio, &QTimer::timeout, &laco, &QEventLoop::quit);
+  QObject::connect(&prazo, &QTimer::timeout, &laco, &QEventLoop::quit);
 #if QT_CONFIG(ssl)
   // Reported, never ignored: the reply then fails with a handshake error.
   QObject::connect(r, &QNetworkReply::sslErrors, &laco, [&](const QList<QSslError>& AErros) {
@@ -325,8 +329,11 @@ TnRespostaHTTP TnHTTP::Executar(const TnEnvio& AEnvio) {
   QElapsedTimer cronometro;
   cronometro.start();
   if (FTimeout > 0) relogio.start(FTimeout);
+  if (comPrazo) prazo.start(FPrazoDownload);
   if (!r->isFinished()) laco.exec(QEventLoop::ExcludeUserInputEvents);
+  const bool prazoEsgotado = comPrazo && !prazo.isActive();
   relogio.stop();
+  prazo.stop();
 
   const auto recusarExcesso = [&] {
     QObject::disconnect(r, nullptr, &laco, nullptr);
@@ -345,6 +352,9 @@ TnRespostaHTTP TnHTTP::Executar(const TnEnvio& AEnvio) {
     if (erroProgresso) std::rethrow_exception(erroProgresso);
     if (cancelado) throw EAbort();
     Rastrear(AEnvio.Metodo, urlOculta, QStringLiteral("tempo esgotado"));
+    if (prazoEsgotado)
+      throw Exception(QStringLiteral("Tempo esgotado: o download de %1 não terminou em %2 s.")
+                          .arg(urlOculta, Segundos(FPrazoDownload)));
     if (destino)
       throw Exception(QStringLiteral("Tempo esgotado (%1 s sem receber dados) ao aguardar a resposta de %2")
                           .arg(Segundos(FTimeout), urlOculta));

@@ -76,6 +76,9 @@ using TnProgressoHTTP = std::function<bool(qint64 AFeito, qint64 ATotal)>;
 class TnHTTP {
 public:
   static constexpr int TimeoutPadrao = 30000;
+  // The whole of a silent download (one without a progress callback, which nobody can cancel): half an hour holds
+  // the largest attachment on a slow office link.
+  static constexpr int PrazoDownloadPadrao = 30 * 60 * 1000;
   // The largest reply kept in memory (every call but Download, whose reply goes to a file in pieces).
   static constexpr qint64 TamanhoMaximoRespostaPadrao = 8 * 1024 * 1024;
 
@@ -89,6 +92,11 @@ public:
   // silence (a large file on a slow link takes as long as it takes while data keeps coming).
   int Timeout() const { return FTimeout; }
   void SetTimeout(int AMilissegundos) { FTimeout = AMilissegundos; }
+  // Time limit in milliseconds for the whole of a download that has no progress callback (0 = none): a server that
+  // trickles a byte now and then never lets the silence limit pass, and would hold the program forever. A download
+  // with a progress callback can be cancelled there and has no such limit.
+  int PrazoDownload() const { return FPrazoDownload; }
+  void SetPrazoDownload(int AMilissegundos) { FPrazoDownload = AMilissegundos; }
   // A reply longer than this (in bytes; 0 = no limit) is cut off and raises; downloads are not limited.
   qint64 TamanhoMaximoResposta() const { return FTamanhoMaximoResposta; }
   void SetTamanhoMaximoResposta(qint64 ABytes) { FTamanhoMaximoResposta = ABytes; }
@@ -140,6 +148,7 @@ private:
 
   QString FContentType;
   int FTimeout = TimeoutPadrao;
+  int FPrazoDownload = PrazoDownloadPadrao;
   qint64 FTamanhoMaximoResposta = TamanhoMaximoRespostaPadrao;
   bool FRespostaCrua = false;
   TnProgressoHTTP FProgresso;

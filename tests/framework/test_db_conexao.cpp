@@ -13,6 +13,7 @@
 #include "nProcessoTeste.h"
 #include "nTesteBanco.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -530,6 +531,75 @@ TEST_P(ConexaoTest, SessaoPostgreSQLSemJit) {
   EXPECT_EQ(Nutildb::ExecutarSQL("SHOW jit")->Fields(0).AsString(), "off");
   auto outra = NovaConexao();
   EXPECT_EQ(Nutildb::ExecutarSQL("SHOW jit", {}, outra.get())->Fields(0).AsString(), "off");
+}
+
+// A file into a new row and back, in pieces: every kind of value of the row's other columns arrives as bound values
+// do (texts with tabs, line breaks, backslashes and quotes, null, yes/no, a date-time), the bytes whole whether they
+// take several pieces, less than one or none; a row that is not there writes nothing; names are checked.
+TEST_P(ConexaoTest, ArquivoEmPedacosIdaEVolta) {
+  TnDMConexao& con = nDMConexao();
+  for (const QString& c : con.Dialeto().TraduzirDDL(
+           "CREATE TABLE B (ID BIGINT NOT NULL PRIMARY KEY, NOME VARCHAR(60), ATIVO CHAR(1), C BLOB, DATA TIMESTAMP, "
+           "QTD INTEGER)"))
+    con.ExecuteDirect(c);
+  const QString nome = QStringLiteral("a\tb\nc\\d 'e' \"f\" ç\r\\N");
+  const QDateTime data(QDate(2026, 3, 10), QTime(14, 30, 15));
+  const qint64 pedaco = TnDialeto::PedacoBlob;
+  QTemporaryDir dir;
+  const struct {
+    qint64 Id;
+    qint64 Bytes;
+  } casos[] = {{1, 2 * pedaco + 3}, {2, 17}, {3, 0}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.Bytes);
+    QByteArray conteudo(qsizetype(c.Bytes), Qt::Uninitialized);
+    for (qsizetype i = 0; i < conteudo.size(); ++i) conteudo[i] = char((i * 7 + c.Id) % 256);
+    const QString caminho = dir.filePath(QStringLiteral("c%1").arg(c.Id));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(conteudo);
+    f.close();
+    Nutildb::InserirComArquivo("B",
+                               {{"ID", c.Id}, {"NOME", nome}, {"ATIVO", true}, {"DATA", data},
+                                {"QTD", QVariant(QMetaType::fromType<int>())}},
+                               "C", caminho);
+    QByteArray lido;
+    QBuffer buffer(&lido);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(Nutildb::LerBlob("B", "C", "ID", c.Id, buffer));
+    EXPECT_TRUE(lido == conteudo);
+    auto linha = Nutildb::ExecutarSQL(QStringLiteral("SELECT NOME, ATIVO, DATA, QTD FROM B WHERE ID = %1").arg(c.Id));
+    EXPECT_EQ(linha->Fields(0).AsString(), nome);
+    EXPECT_TRUE(linha->Fields(1).AsBoolean());
+    EXPECT_EQ(linha->Fields(2).AsDateTime(), data);
+    EXPECT_TRUE(linha->Fields(3).IsNull());
+  }
+  QBuffer nada;
+  nada.open(QIODevice::WriteOnly);
+  EXPECT_FALSE(Nutildb::LerBlob("B", "C", "ID", 99, nada));
+  EXPECT_EQ(nada.size(), 0);
+  EXPECT_THROW(Nutildb::LerBlob("B; DROP TABLE T", "C", "ID", 1, nada), Exception);
+  EXPECT_THROW(Nutildb::InserirComArquivo("B", {{"ID) values (5); --", 5}}, "C", dir.filePath("c2")), Exception);
+  EXPECT_THROW(Nutildb::InserirComArquivo("B", {{"ID", 6}}, "C", dir.filePath("nao-existe")), Exception);
+  EXPECT_EQ(Nutildb::PegarValorCampo("B", "count(*)", {}).toInt(), 3);
+}
+
+// What the program reports saved is on disk: the embedded database syncs every commit of its write-ahead log (FULL),
+// on every connection it opens. On the office's server durability is the server's own setting, which the program's
+// sessions leave alone (the tests' throwaway server runs without syncing, so only that is checked).
+TEST_P(ConexaoTest, CadaCommitGravadoEmDiscoAntesDeConfirmar) {
+  auto outra = NovaConexao();
+  for (TnDMConexao* con : {&nDMConexao(), outra.get()}) {
+    if (!EhPG()) {
+      EXPECT_EQ(Nutildb::ExecutarSQL("PRAGMA journal_mode", {}, con)->Fields(0).AsString(), "wal");
+      EXPECT_EQ(Nutildb::ExecutarSQL("PRAGMA synchronous", {}, con)->Fields(0).AsInteger(), 2) << "2 = FULL";
+    } else {
+      EXPECT_NE(Nutildb::ExecutarSQL("SELECT source FROM pg_settings WHERE name = 'synchronous_commit'", {}, con)
+                    ->Fields(0)
+                    .AsString(),
+                "session");
+    }
+  }
 }
 
 TEST_P(ConexaoTest, EstatisticasSoDasColunasPedidasSemMudarASessao) {

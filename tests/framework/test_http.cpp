@@ -562,6 +562,45 @@ TEST(HttpTempo, DownloadEsgotaSoNoSilencio) {
   }
 }
 
+// A server that trickles the reply never stays silent long enough for the silence limit: a download nobody can
+// cancel (no progress callback) still ends at its overall deadline, leaving no file. One with a progress callback is
+// the caller's to cancel and runs to its end.
+TEST(HttpTempo, DownloadSilenciosoTemPrazoTotal) {
+  TnServidorHttpTeste servidor;
+  const QByteArray conteudo = BytesBinarios(4000);
+  TnRespostaHttpTeste gotejando{200, conteudo, "application/octet-stream"};
+  gotejando.Pedacos = 20;
+  gotejando.IntervaloMs = 100;  // 1,9 s in all, a piece every 0,1 s
+  servidor.Definir("/gotejando", gotejando);
+  QTemporaryDir dir;
+  const QString destino = dir.filePath(QStringLiteral("gotejando.bin"));
+  TnHTTP http;
+  http.SetTimeout(500);
+  EXPECT_EQ(TnHTTP().PrazoDownload(), TnHTTP::PrazoDownloadPadrao);
+  http.SetPrazoDownload(700);
+
+  QElapsedTimer cronometro;
+  cronometro.start();
+  try {
+    http.Download(servidor.Url("/gotejando"), destino);
+    ADD_FAILURE() << "sem exceção";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Tempo esgotado: o download de %1 não terminou em 0,7 s.")
+                               .arg(servidor.Url("/gotejando")));
+  }
+  EXPECT_LT(cronometro.elapsed(), 1800) << "esperou o download inteiro";
+  EXPECT_FALSE(QFile::exists(destino));
+
+  qint64 recebido = 0;
+  http.SetProgresso([&](qint64 AFeito, qint64) {
+    recebido = AFeito;
+    return true;
+  });
+  http.Download(servidor.Url("/gotejando"), destino);
+  EXPECT_TRUE(LerArquivo(destino) == conteudo);
+  EXPECT_EQ(recebido, conteudo.size());
+}
+
 TEST(HttpExtensoes, SoAsQueOPortalAceita) {
   for (const char* e : {"pdf", ".PDF", "xlsx", "ofx", "pfx", " txt "}) EXPECT_TRUE(TnHTTP::ExtensaoEhSuportada(e)) << e;
   for (const char* e : {"exe", "", ".", "pd", "pdfx", "tar.gz"}) EXPECT_FALSE(TnHTTP::ExtensaoEhSuportada(e)) << e;

@@ -4,12 +4,15 @@
 // while that transaction lasts), and rolls back its own level on failure.
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivAtividadesDAO_U.h"
 #include "model/nKivModels_U.h"
+#include "nFixturesModulo.h"
 #include "nTesteBanco.h"
 
 #include <QDateTime>
@@ -20,6 +23,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using Nfixtures::Erro;
 
 constexpr qint64 kIdGrande = 5000000001LL;  // beyond 32 bits
 const QDateTime kAgora(QDate(2026, 3, 10), QTime(14, 30, 15));
@@ -179,6 +184,91 @@ TEST_P(ArquivosDAOTeste, CaminhoIlegivelNaoGravaEMantemOsAnteriores) {
   EXPECT_EQ(lista[2]->Id, 0);
   EXPECT_EQ(Ids(), QSet<qint64>{lista[0]->Id}) << "o que foi gravado antes fica na transação de quem chamou";
   nDMConexao().RollBack();
+}
+
+// The stated maximum of an attachment ("anexos/tamanhomaximo" in kiv.ini, in MB): a file of exactly the maximum is
+// stored whole and read back whole, through the file too; one byte more is refused before anything is written, with
+// the file's name, its size and the maximum. A 2 GiB file (sparse: no disk spent) is refused by its size alone.
+TEST_P(ArquivosDAOTeste, TamanhoMaximoNoLimiteEUmByteAcima) {
+  constexpr qint64 kMB = 1024 * 1024;
+  TnConfiguracoes cfg = TnConfiguracoes::Carregar();
+  EXPECT_EQ(cfg.AnexoTamanhoMaximoMB, 100) << "o padrão";
+  EXPECT_EQ(NkivArquivos::TamanhoMaximo(), 100 * kMB);
+  cfg.AnexoTamanhoMaximoMB = 1;
+  cfg.Salvar();
+  ASSERT_EQ(NkivArquivos::TamanhoMaximo(), kMB);
+
+  const struct {
+    const char* Nome;
+    qint64 Tamanho;
+    const char* Recusa;  // empty: stored
+  } casos[] = {
+      {"no-limite.bin", kMB, ""},
+      {"um-byte-acima.bin", kMB + 1,
+       "O arquivo \"um-byte-acima.bin\" tem 1 MB (1.048.577 bytes), mais que o tamanho máximo permitido para anexos: "
+       "1 MB (1.048.576 bytes)."},
+      {"um-byte-abaixo.bin", kMB - 1, ""},
+  };
+  TnKivArquivoInsertClass insert;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    QByteArray conteudo(qsizetype(c.Tamanho), Qt::Uninitialized);
+    QRandomGenerator gerador(7);
+    for (char& b : conteudo) b = static_cast<char>(gerador.bounded(256));
+    const QString caminho = CriarArquivo(QString::fromLatin1(c.Nome), conteudo);
+    const QSet<qint64> antes = Ids();
+    if (*c.Recusa) {
+      EXPECT_EQ(Erro([&] { insert.Insert(caminho); }), QString::fromUtf8(c.Recusa));
+      EXPECT_EQ(Erro([&] { NkivArquivos::ValidarTamanho(caminho); }), QString::fromUtf8(c.Recusa));
+      EXPECT_EQ(Ids(), antes);
+      continue;
+    }
+    const qint64 id = insert.Insert(caminho);
+    EXPECT_TRUE(ArquivosDAO().GetConteudoArquivo(id) == conteudo);
+    const QString copia = FDir->path() + QStringLiteral("/copia.bin");
+    ASSERT_TRUE(ArquivosDAO().SalvarConteudoArquivo(id, copia));
+    QFile f(copia);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == conteudo);
+  }
+
+  // Far beyond: a file of 2 GiB, the size that once passed through a 32-bit length and kept a few bytes.
+  const QString enorme = FDir->path() + QStringLiteral("/enorme.iso");
+  {
+    QFile f(enorme);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(2048 * kMB));
+  }
+  const QSet<qint64> antes = Ids();
+  EXPECT_EQ(Erro([&] { insert.Insert(enorme); }),
+            QStringLiteral("O arquivo \"enorme.iso\" tem 2 GB (2.147.483.648 bytes), mais que o tamanho máximo "
+                           "permitido para anexos: 1 MB (1.048.576 bytes)."));
+  EXPECT_EQ(Ids(), antes);
+
+  // A setting beyond what the database keeps in one column is held to the database's limit.
+  cfg.AnexoTamanhoMaximoMB = 100000;
+  cfg.Salvar();
+  EXPECT_EQ(NkivArquivos::TamanhoMaximo(), nDMConexao().Dialeto().TamanhoMaximoBlob());
+  EXPECT_LT(NkivArquivos::TamanhoMaximo(), 1000 * 1000 * 1000) << "SQLite guarda até 10^9 bytes num valor";
+}
+
+// A file that changes size between the check and the store, or cannot be read whole, leaves nothing behind, also
+// inside the caller's transaction, which goes on.
+TEST_P(ArquivosDAOTeste, ArquivoQueMudaDeTamanhoNaoGravaNada) {
+  const QString caminho = CriarArquivo(QStringLiteral("cresce.txt"), QByteArray(1000, 'a'));
+  nDMConexao().StartTransaction();
+  const qint64 antes = TnKivArquivoInsertClass().Insert(CriarArquivo(QStringLiteral("antes.txt"), "antes"));
+  EXPECT_TRUE(Erro([&] {
+                Nutildb::InserirComArquivo(QStringLiteral("KIVOARQUIVOS"),
+                                           {{QStringLiteral("ID"), 99}, {QStringLiteral("NOME"), QStringLiteral("x")},
+                                            {QStringLiteral("TAMANHO"), QStringLiteral("1 KB")},
+                                            {QStringLiteral("USUARIOID"), 1}, {QStringLiteral("DATA"), kAgora}},
+                                           QStringLiteral("CONTEUDO"), caminho, 999);
+              }).contains(QStringLiteral("mudou de tamanho")));
+  EXPECT_EQ(Ids(), QSet<qint64>{antes});
+  nDMConexao().Commit();
+  EXPECT_EQ(Ids(), QSet<qint64>{antes});
+  EXPECT_EQ(ArquivosDAO().GetConteudoArquivo(antes), QByteArray("antes"));
 }
 
 TEST_P(ArquivosDAOTeste, IdInexistenteOuGrande) {

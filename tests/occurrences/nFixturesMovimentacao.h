@@ -17,6 +17,7 @@
 #include "nTesteBanco.h"
 #include "occurrences/nKivDPMovimentarOcorrencia_U.h"
 #include "occurrences/nKivDPMovimentarOcorrenciasLote_U.h"
+#include "occurrences/nKivMovimentadorOcorrencias_U.h"
 #include "occurrences/nKivOcorrenciasExemplo_U.h"
 #include "suite/nEscritorioExemplo_U.h"
 
@@ -121,6 +122,25 @@ protected:
     dp->SetDados(AIds);
     dp->Configurar();
     return dp;
+  }
+
+  // Another desktop moves the occurrences, as user 2, on a connection of its own to the same database: the engine
+  // runs there and commits before this returns.
+  void MovimentarPorOutroDesktop(const QList<qint64>& AIds, TnKivMovimentacaoTipo ATipo, const QString& ANota) const {
+    std::unique_ptr<TnDMConexao> desteDesktop = Ndmconexao_u::Retirar();
+    Ndmconexao_u::Definir(NovaConexao());
+    nDMConexao().SetCodigoUsuarioLogado(2);
+    try {
+      TnKivMovOcorrenciasRequest pedido;
+      pedido.OcorrenciaIdList = AIds;
+      pedido.MovimentacaoTipo = ATipo;
+      pedido.Notas = ANota;
+      TnKivMovimentadorOcorrencias().Movimentar(pedido, false, false);
+    } catch (...) {
+      Ndmconexao_u::Definir(std::move(desteDesktop));
+      throw;
+    }
+    Ndmconexao_u::Definir(std::move(desteDesktop));
   }
 
   QString ArquivoLocal(const QString& ANome, const QByteArray& AConteudo) const {

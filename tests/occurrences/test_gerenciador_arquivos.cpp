@@ -7,6 +7,7 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/nConfiguracoes_U.h"
 #include "db/nDMConexao_U.h"
 #include "nFixturesModulo.h"
 #include "nServidorHttpTeste.h"
@@ -232,6 +233,21 @@ TEST_P(KivGerenciadorArquivos, MesmoCaminhoEArquivoVazio) {
   FRoteiro->ResponderArquivos({b});
   FGer.NotifAddArquivo();
   EXPECT_EQ(FGer.GetArquivoSelecionado(b)->Ordem, 4);
+}
+
+// The attachments' maximum is said when the file is picked: a file of exactly the maximum joins the list, one byte
+// more stops the pick with its name, its size and the maximum (the files picked before it stay).
+TEST_P(KivGerenciadorArquivos, TamanhoMaximoDitoAoEscolher) {
+  TnConfiguracoes cfg = TnConfiguracoes::Carregar();
+  cfg.AnexoTamanhoMaximoMB = 1;
+  cfg.Salvar();
+  const QString noLimite = Local("no-limite.pdf", QByteArray(1024 * 1024, 'x'));
+  const QString acima = Local("acima.pdf", QByteArray(1024 * 1024 + 1, 'x'));
+  FRoteiro->ResponderArquivos({noLimite, acima, Local("depois.txt")});
+  EXPECT_EQ(Erro([&] { FGer.NotifAddArquivo(); }),
+            QStringLiteral("O arquivo \"acima.pdf\" tem 1 MB (1.048.577 bytes), mais que o tamanho máximo permitido para "
+                           "anexos: 1 MB (1.048.576 bytes)."));
+  EXPECT_EQ(FGer.GetPathsArquivosNovos(), QStringList{noLimite});
 }
 
 // A copy is saved where the user says: a new file from its path, a stored one from the database, a portal file from

@@ -353,6 +353,30 @@ TEST_P(KivMovimentarLote, DataLegalSoDasEsporadicas) {
   EXPECT_EQ(Legal(FRegular), QDate(2026, 3, 6));
 }
 
+// Another desktop moved one of the selected occurrences after the dialog opened: the rest are moved, that one stays as
+// the other desktop left it, and the alert names it.
+TEST_P(KivMovimentarLote, MovimentadasPorOutroUsuarioFicamDeFora) {
+  auto dp = AbrirLote({FMovimentada, FRegular});
+  dp->Param(pAcao).SetAsString("0");
+  MovimentarPorOutroDesktop({FRegular}, TnKivMovimentacaoTipo::mtNone, QStringLiteral("nota do outro"));
+  dp->Executar();
+  EXPECT_EQ(FRoteiro->Mensagens(), (QStringList{TnVm::MensagemOcorrenciasAlteradas({FRegular})}));
+  EXPECT_TRUE(dp->FOK());
+  EXPECT_TRUE(Finalizacao(FMovimentada).isValid());
+  EXPECT_FALSE(Finalizacao(FRegular).isValid());
+  EXPECT_EQ(Historicos(FRegular), (QList<qint64>{2}));
+
+  EXPECT_EQ(TnVm::MensagemOcorrenciasAlteradas({12}),
+            QStringLiteral("Atenção: a ocorrência 12 foi movimentada por outro usuário depois que esta tela foi aberta "
+                           "e não foi alterada. Feche e abra a agenda novamente para ver a situação atual."));
+  QList<qint64> muitas;
+  for (qint64 id = 1; id <= 23; ++id) muitas << id;
+  EXPECT_EQ(TnVm::MensagemOcorrenciasAlteradas(muitas),
+            QStringLiteral("Atenção: 23 ocorrências foram movimentadas por outro usuário depois que esta tela foi "
+                           "aberta e não foram alteradas: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, "
+                           "18, 19, 20, e mais 3. Feche e abra a agenda novamente para ver a situação atual."));
+}
+
 // Occurrences deleted between the look-up and the movement: the others are moved and the alert says so.
 TEST_P(KivMovimentarLote, OcorrenciasJaExcluidas) {
   TnEspiao e = Espiao({FMovimentada, FRegular + 5000});

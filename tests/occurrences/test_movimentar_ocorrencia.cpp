@@ -414,6 +414,39 @@ TEST_P(KivMovimentarOcorrencia, SemOcorrenciaOuRemovida) {
   EXPECT_TRUE(d.Dp->Fechado());
 }
 
+// Another desktop moved the occurrence after this dialog opened (finished it, or only wrote a note): OK is refused
+// with the message, nothing is written and the dialog stays open. Opened again, the dialog shows the other's
+// movement and moves the occurrence.
+TEST_P(KivMovimentarOcorrencia, MovimentadaPorOutroUsuarioDepoisDeAbertaERecusada) {
+  const struct {
+    const char* Nome;
+    TnKivMovimentacaoTipo Tipo;
+  } casos[] = {{"concluída pelo outro", TnKivMovimentacaoTipo::mtFinalizada},
+               {"só uma nota do outro", TnKivMovimentacaoTipo::mtNone}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    const qint64 id = OcorrenciaDireta("FGTS - Recolhimento", 1, QDate(2026, 3, 13));
+    {
+      const TnDialogo d = AbrirDialogo(id);
+      d.P(pConcluirAtividade).SetAsBoolean(true);
+      d.P(pNotas).SetAsString(QStringLiteral("concluída por mim"));
+      MovimentarPorOutroDesktop({id}, c.Tipo, QStringLiteral("movida pelo outro"));
+      const QString antes = FotoMovimentacao();
+      EXPECT_EQ(Erro([&] { d.Dp->Executar(); }), MsgOcorrenciaMovimentadaPorOutro);
+      EXPECT_EQ(FotoMovimentacao(), antes);
+      EXPECT_FALSE(d.Dp->FOk());
+      EXPECT_FALSE(d.Dp->Fechado());
+    }
+    const TnDialogo d = AbrirDialogo(id);
+    d.P(pNotas).SetAsString(QStringLiteral("agora sim"));
+    d.Dp->Executar();
+    EXPECT_TRUE(d.Dp->FOk());
+    auto notas = Nutildb::ExecutarSQL(
+        QStringLiteral("select NOTA from KIVOOCORRENCIAHISTORICOS where ATIVIDADEOCORRENCIAID=%1 order by ID").arg(id));
+    EXPECT_EQ(Tabela(*notas, {"NOTA"}), (QStringList{"movida pelo outro", "agora sim"}));
+  }
+}
+
 // A legal due date in a year the office's holiday table does not cover is refused before anything is written.
 TEST_P(KivMovimentarOcorrencia, DataLegalSemFeriadosDoAnoRecusada) {
   const TnDialogo d = AbrirDialogo(FMovimentada);

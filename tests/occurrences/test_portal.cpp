@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -150,6 +151,34 @@ TEST_F(Portal, DownloadPerguntaOndeSalvarEGravaOArquivo) {
   // Cancelled: nothing is asked of the portal.
   SincUtils().PegarArquivoOzi(QStringLiteral("Guia.pdf"), QStringLiteral("9"));
   EXPECT_EQ(FServidor.Pedidos().size(), 1);
+}
+
+// The portal names the file; the user picks the folder. A name with folders in it is offered by its last part, so
+// that accepting the proposal cannot write outside the folder the dialog shows.
+TEST_F(Portal, DownloadPropoeSoONomeDoArquivoSemAsPastasDoPortal) {
+  FServidor.Definir("/api/pegararquivo", {200, QByteArray("conteudo"), "application/octet-stream"});
+  const struct {
+    QString DoPortal, Proposto;
+  } casos[] = {
+      {QStringLiteral("..\\..\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup\\x.bat"),
+       QStringLiteral("x.bat")},
+      {QStringLiteral("../../.config/autostart/x.desktop"), QStringLiteral("x.desktop")},
+      {QStringLiteral("/etc/cron.d/tarefa"), QStringLiteral("tarefa")},
+      {QStringLiteral("C:\\Windows\\System32\\x.dll"), QStringLiteral("x.dll")},
+      {QStringLiteral(".."), QString()},
+      {QStringLiteral(" Guia DARF.pdf "), QStringLiteral("Guia DARF.pdf")},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.DoPortal.toStdString());
+    Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
+    const QString destino = FAmbiente.Pasta() + QStringLiteral("/escolhido");
+    roteiro->ResponderArquivo(destino);
+    SincUtils().PegarArquivoOzi(c.DoPortal, QStringLiteral("9"));
+    ASSERT_EQ(roteiro->Registros().size(), 1u);
+    EXPECT_EQ(roteiro->Registros()[0].Texto, c.Proposto);
+    const QString sufixo = QFileInfo(c.Proposto).suffix();
+    EXPECT_EQ(LerArquivo(sufixo.isEmpty() ? destino : destino + u'.' + sufixo), QByteArray("conteudo"));
+  }
 }
 
 TEST_F(Portal, DownloadRecusadoMostraARespostaDecodificadaSemAChave) {

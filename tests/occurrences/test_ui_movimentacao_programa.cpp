@@ -4,16 +4,22 @@
 #include "app/Nutilform_U.h"
 #include "app/Ndialogs_U.h"
 #include "app/Nutildialogo_U.h"
+#include "app/nConfiguracaoUsuario_U.h"
 #include "app/nGerenteGrid_U.h"
+#include "app/nUtilitarios_U.h"
+#include "core/Nutil_U.h"
 #include "core/nConfiguracoes_U.h"
 #include "db/Nutildb_U.h"
+#include "db/nDMConexao_U.h"
 #include "model/nKivDialogosMovimentacao_U.h"
 #include "model/nKivMappers_U.h"
 #include "model/nKivModels_U.h"
 #include "model/nKivOcorrenciasDAO_U.h"
 #include "nFixturesModulo.h"
+#include "nProcessoTeste.h"
 #include "nShellTeste.h"
 #include "occurrences/nKivMovimentarOcorrenciaHeader_U.h"
+#include "occurrences/nKivMovimentadorOcorrencias_U.h"
 #include "occurrences/nKivMovimentarOcorrenciaViewModel_U.h"
 #include "occurrences/nKivOcorrenciasExemplo_U.h"
 #include "ui/nFrmMenu_U.h"
@@ -27,6 +33,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -190,7 +197,77 @@ QString ArquivoLocal(const QTemporaryDir& ADir, const QString& ANome, const QByt
   return caminho;
 }
 
+// The other desktop: this program started again, on a connection of its own to the same embedded database, finishes
+// one occurrence as João with a note, commits and ends.
+int ConcluirEmOutroDesktop() {
+  TnConfiguracaoBanco banco;
+  banco.Tipo = TnTipoBanco::SQLite;
+  banco.Caminho = qEnvironmentVariable("KIV_TESTE_BANCO");
+  Nutil::DefinirPastaDados(QFileInfo(banco.Caminho).absolutePath());
+  Ndmconexao_u::Abrir(banco);
+  nDMConexao().SetCodigoUsuarioLogado(2);
+  {
+    TnConfiguracaoUsuario joao;
+    joao.Codigo = 2;
+    joao.NomeUsuario = QStringLiteral("JOAO");
+    joao.TodosDireitos = true;
+    joao.DireitosMovimentacao = 0xFFFF;  // notes are a right of their own
+    TnUsuarioLogadoEscopo usuario(joao);
+    TnKivMovOcorrenciasRequest pedido;
+    pedido.OcorrenciaIdList = {qEnvironmentVariable("KIV_TESTE_OCORRENCIA").toLongLong()};
+    pedido.MovimentacaoTipo = TnKivMovimentacaoTipo::mtFinalizada;
+    pedido.Notas = QStringLiteral("Concluída no outro desktop.");
+    TnKivMovimentadorOcorrencias().Movimentar(pedido, false, false);
+  }
+  Nutil::DestruirUtilitarios();
+  Ndmconexao_u::Fechar();
+  return 0;
+}
+const TnRegistroProcessoTeste kOutroDesktop("concluir-em-outro-desktop", ConcluirEmOutroDesktop);
+
 }  // namespace
+
+// Two desktops on one database: "Movimentar Ocorrência" open here while another program, on its own connection,
+// finishes the same occurrence. OK is refused with the message, the dialog stays open, and the tables hold the other
+// desktop's movement only.
+TEST(KivMovimentacaoNoPrograma, MovimentadaPorOutroDesktopDepoisDeAbertaRecusaOOk) {
+  auto shell = Iniciar();
+  const qint64 id = BaixaAutomatica();
+  ASSERT_FALSE(Finalizada(id));
+  const qint64 historicosAntes = Historicos(id);
+  const bool moveu = AbrirMovimentar(*shell, id, [&](QWidget* j) {
+    auto* concluir = Controle<QCheckBox>(j, "pConcluirAtividade");
+    ASSERT_NE(concluir, nullptr);
+    concluir->click();
+    auto* notas = Controle<QPlainTextEdit>(j, "pNotas");
+    ASSERT_NE(notas, nullptr);
+    notas->setFocus();
+    QTest::keyClicks(notas, QStringLiteral("Concluida aqui."));
+
+    QProcessEnvironment ambiente;
+    ambiente.insert(QStringLiteral("KIV_TESTE_BANCO"), QDir(shell->PastaDados()).filePath(QStringLiteral("kiv.db")));
+    ambiente.insert(QStringLiteral("KIV_TESTE_OCORRENCIA"), QString::number(id));
+    auto outro = IniciarProcessoTeste(QStringLiteral("concluir-em-outro-desktop"), ambiente);
+    const TnFimProcessoTeste fim = AguardarProcessoTeste(*outro);
+    ASSERT_TRUE(fim.Terminou && !fim.Caiu && fim.Codigo == 0) << fim.Saida.toStdString();
+
+    const QString antes = Foto();
+    const size_t dialogos = shell->Dialogos().Registros().size();
+    ASSERT_TRUE(TnShellTeste::Clicar(j, "OK"));
+    ASSERT_EQ(shell->Dialogos().Registros().size(), dialogos + 1);
+    EXPECT_EQ(shell->Dialogos().Registros().back().Texto, MsgOcorrenciaMovimentadaPorOutro);
+    EXPECT_TRUE(j->isVisible());
+    EXPECT_EQ(Foto(), antes);
+  });
+  EXPECT_FALSE(moveu);
+  EXPECT_TRUE(Finalizada(id));
+  EXPECT_EQ(Historicos(id), historicosAntes + 1);
+  EXPECT_EQ(Valor(QStringLiteral("select NOTA from KIVOOCORRENCIAHISTORICOS where ID = (select max(ID) from "
+                                 "KIVOOCORRENCIAHISTORICOS where ATIVIDADEOCORRENCIAID=%1)")
+                      .arg(id))
+                .toString(),
+            QStringLiteral("Concluída no outro desktop."));
+}
 
 // Finishing the auto-concluding occurrence (the administrator may: write-off option 2) with two checklist items, a
 // picked file and a note; then reopening it. The window: its size, header, tabs, grids and attachment buttons.
