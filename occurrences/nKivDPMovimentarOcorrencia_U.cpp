@@ -69,7 +69,8 @@ QList<qint64> NkivMovimentarOcorrencia::OcorrenciasInformadas(const QString& ATe
     bool numero = false;
     const qint64 id = texto.toLongLong(&numero);
     if (!numero || id <= 0)
-      throw Exception(QStringLiteral("Código de ocorrência inválido: \"%1\". Informe o número da ocorrência.").arg(texto));
+      throw Exception(
+          QStringLiteral("Código de ocorrência inválido: \"%1\". Informe o número da ocorrência.").arg(texto));
     ids << id;
   } else {
     if (texto.isEmpty()) throw Exception(QStringLiteral("Informe os códigos das ocorrências."));
@@ -115,8 +116,9 @@ QList<qint64> NkivMovimentarOcorrencia::OcorrenciasInformadas(const QString& ATe
   if (!u.TodosDireitos && !u.TemDireito(TnDireitoMovimentacao::EditarOcorrenciasDeTerceiros)) {
     QList<qint64> comResponsaveis, minhas;
     for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(ids, kLote)) {
-      auto ds = Nutildb::ExecutarSQL(QStringLiteral("select OCORRENCIAID, CODIGOUSUARIO from KIVOOCORRENCIARESP where ") +
-                                     TnKivUtilitarios::SqlIn(QStringLiteral("OCORRENCIAID"), lote));
+      auto ds = Nutildb::ExecutarSQL(
+          QStringLiteral("select OCORRENCIAID, CODIGOUSUARIO from KIVOOCORRENCIARESP where ") +
+          TnKivUtilitarios::SqlIn(QStringLiteral("OCORRENCIAID"), lote));
       for (ds->First(); !ds->Eof(); ds->Next()) {
         comResponsaveis << ds->Fields(0).AsLargeInt();
         if (ds->Fields(1).AsInteger() == u.Codigo) minhas << ds->Fields(0).AsLargeInt();
@@ -126,9 +128,10 @@ QList<qint64> NkivMovimentarOcorrencia::OcorrenciasInformadas(const QString& ATe
     std::sort(comResponsaveis.begin(), comResponsaveis.end());
     comResponsaveis.erase(std::unique(comResponsaveis.begin(), comResponsaveis.end()), comResponsaveis.end());
     if (const QList<qint64> deOutros = fora(comResponsaveis, minhas); !deOutros.isEmpty())
-      throw Exception(AVarias ? QStringLiteral("Você não tem permissão para editar atividades de terceiros (ocorrências %1).")
-                                    .arg(codigos(deOutros))
-                              : QStringLiteral("Você não tem permissão para editar atividades de terceiros."));
+      throw Exception(
+          AVarias ? QStringLiteral("Você não tem permissão para editar atividades de terceiros (ocorrências %1).")
+                        .arg(codigos(deOutros))
+                  : QStringLiteral("Você não tem permissão para editar atividades de terceiros."));
   }
   return ids;
 }

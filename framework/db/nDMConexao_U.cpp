@@ -109,7 +109,8 @@ void TnDMConexao::ConectarPedindoSenha() {
         throw;
       const TnDialeto::TnPedidoSenha motivo = FDialeto->PedidoSenha(FConfiguracao, FBanco.password());
       if (motivo == TnDialeto::TnPedidoSenha::Nenhum) throw;
-      const QString servidor = QStringLiteral("%1:%2/%3").arg(FConfiguracao.Host).arg(FConfiguracao.Porta).arg(FConfiguracao.Nome);
+      const QString servidor =
+          QStringLiteral("%1:%2/%3").arg(FConfiguracao.Host).arg(FConfiguracao.Porta).arg(FConfiguracao.Nome);
       const QString texto =
           motivo == TnDialeto::TnPedidoSenha::Ausente
               ? QStringLiteral("O servidor %1 pede a senha do usuário %2.").arg(servidor, FConfiguracao.Usuario)
@@ -117,8 +118,8 @@ void TnDMConexao::ConectarPedindoSenha() {
                     .arg(servidor, FConfiguracao.Usuario, e.TextoBanco().isEmpty() ? e.Message() : e.TextoBanco());
       QString senha;
       if (!pedido(FConfiguracao, texto, senha)) {
-        Nutil::WriteLog(QStringLiteral("nDMConexao"),
-                        QStringLiteral("Abertura de %1 cancelada: a senha não foi informada.").arg(FConfiguracao.Descricao()));
+        Nutil::WriteLog(QStringLiteral("nDMConexao"), QStringLiteral("Abertura de %1 cancelada: a senha não foi informada.")
+                                                          .arg(FConfiguracao.Descricao()));
         throw EAbort();
       }
       FBanco.setPassword(senha);
