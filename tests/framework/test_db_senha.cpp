@@ -6,10 +6,10 @@
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "nTesteBanco.h"
+#include "nPapelSenhaTeste.h"
 #include "nVariavelAmbiente.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -17,20 +17,14 @@ namespace {
 
 const QString kSenha = QStringLiteral("S3nh@ da Ana; 'x'");
 
-
 class SenhaBancoTest : public ::testing::Test {
 protected:
   void SetUp() override {
     if (qEnvironmentVariable("KIV_TEST_PG").isEmpty()) GTEST_SKIP() << "KIV_TEST_PG not set";
     FAdm = CriarBancoTeste(TnTipoBanco::PostgreSQL, FDir.path());
     TnDMConexao adm(FAdm);
-    if (Nutildb::PegarValorCampo(QStringLiteral("pg_roles"), QStringLiteral("1"), QStringLiteral("rolname = 'kivsenha'"),
-                                 &adm)
-            .isNull())
-      GTEST_SKIP() << "the server has no role kivsenha (scripts/pg-test.sh makes it)";
-    FPapel = QStringLiteral("kivsenha_%1").arg(QRandomGenerator::global()->bounded(100000000));
-    adm.ExecuteDirect(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2 IN ROLE kivsenha")
-                          .arg(FPapel, Nutil::ValorParaSQL(kSenha, TnFieldType::ftString, adm.Dialeto())));
+    FPapel = CriarPapelComSenha(adm, QStringLiteral("kivsenha_"), kSenha);
+    if (FPapel.isEmpty()) GTEST_SKIP() << "the server has no role kivsenha (scripts/pg-test.sh makes it)";
     adm.ExecuteDirect(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(FAdm.Esquema, FPapel));
     FCfg = FAdm;
     FCfg.Usuario = FPapel;
@@ -39,16 +33,7 @@ protected:
   void TearDown() override {
     Ndmconexao_u::DefinirPedidoSenha({});
     Nutil::DefinirPastaDados({});
-    if (!FPapel.isEmpty()) {
-      try {
-        TnDMConexao adm(FAdm);
-        adm.ExecuteDirect(
-            QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1'").arg(FPapel));
-        adm.ExecuteDirect(QStringLiteral("DROP OWNED BY %1").arg(FPapel));
-        adm.ExecuteDirect(QStringLiteral("DROP ROLE %1").arg(FPapel));
-      } catch (const Exception&) {
-      }
-    }
+    DescartarPapel(FAdm, FPapel);
     if (!FAdm.Esquema.isEmpty()) DescartarBancoTeste(FAdm);
   }
   // Answers the password requests from AResposta in order (a null text gives up), recording what each said.

@@ -8,6 +8,7 @@
 #include "db/nDMConexao_U.h"
 #include "nFixturesModulo.h"
 #include "nShellTeste.h"
+#include "nPapelSenhaTeste.h"
 #include "nTesteBanco.h"
 #include "nVariavelAmbiente.h"
 #include "ui/nFraProgresso_U.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -37,16 +37,7 @@ protected:
     FCfg = CriarBancoTeste(TnTipoBanco::PostgreSQL, FDir.path());
   }
   void TearDown() override {
-    if (!FPapel.isEmpty()) {
-      try {
-        TnDMConexao adm(FAdm);
-        adm.ExecuteDirect(
-            QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1'").arg(FPapel));
-        adm.ExecuteDirect(QStringLiteral("DROP OWNED BY %1").arg(FPapel));
-        adm.ExecuteDirect(QStringLiteral("DROP ROLE %1").arg(FPapel));
-      } catch (const Exception&) {
-      }
-    }
+    DescartarPapel(FAdm, FPapel);
     if (!FCfg.Esquema.isEmpty()) DescartarBancoTeste(FPapel.isEmpty() ? FCfg : FAdm);
   }
   // The first person of the office as the role of a password (the role kivsenha of the test script's server makes
@@ -54,12 +45,8 @@ protected:
   bool PapelComSenha() {
     FAdm = FCfg;
     TnDMConexao adm(FAdm);
-    if (Nutildb::PegarValorCampo(QStringLiteral("pg_roles"), QStringLiteral("1"), QStringLiteral("rolname = 'kivsenha'"),
-                                 &adm)
-            .isNull())
-      return false;
-    FPapel = QStringLiteral("kiv_ana_%1").arg(QRandomGenerator::global()->bounded(100000000));
-    adm.ExecuteDirect(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE kivsenha").arg(FPapel, kSenha));
+    FPapel = CriarPapelComSenha(adm, QStringLiteral("kiv_ana_"), kSenha);
+    if (FPapel.isEmpty()) return false;
     adm.ExecuteDirect(QStringLiteral("ALTER SCHEMA %1 OWNER TO %2").arg(FCfg.Esquema, FPapel));
     FCfg.Usuario = FPapel;
     return true;
