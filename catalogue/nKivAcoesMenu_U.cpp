@@ -177,6 +177,8 @@ std::vector<TnAcoesClasse> MontarTabela() {
   add(SemItem("TnKivDMFLUXOATIVIDADES", s15, cadastros, "Fluxos - Atividades", 40, 0, Direitos));
   add(SemItem("TnKivDMGrupoFuncionario", s15, cadastros, "Grupo - Funcionários", 40, 0, Direitos));
   add(SemItem("TnKivDMProcedimentoFluxo", s15, cadastros, "Procedimento - Fluxos", 40, 0, Direitos));
+  // the activities grid below a procedure's flows (filled by them); no entry of its own
+  add(SemItem("TnKivDCAtividadesProcedimentoFluxo", s15, cadastros, "Procedimento - Atividades do Fluxo", Padrao));
   add(SemItem("TnKivDMAtividadeImposto", s15, cadastros, "Atividades - Impostos", 40, 0, Direitos));
   add(SemItem("TnKivDMArquivo", s15, cadastros, "Arquivos", 40));
   add(SemItem("TnKivDMAtividadeArq", s15, cadastros, "Atividades - Arquivos", 40, 0, Direitos));

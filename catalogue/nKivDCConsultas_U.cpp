@@ -1,7 +1,12 @@
 #include "catalogue/nKivDCConsultas_U.h"
 
 #include "app/Nutilform_U.h"
+#include "catalogue/nKivCadastrosComum_U.h"
+#include "generation/nKivUtilitariosAtividades_U.h"
+#include "model/nKivAtividadesDAO_U.h"
+#include "model/nKivModels_U.h"
 #include "model/nKivPkPb_U.h"
+#include "model/nKivUtilitarios_U.h"
 
 namespace {
 
@@ -35,11 +40,18 @@ TnDefCampo Texto(const QString& ANome, const QString& ALabel, int ATamanho) {
 }  // namespace
 
 TnKivDCKIVOFLUXOS::TnKivDCKIVOFLUXOS() {
-  DefinirModulo(Consulta(QStringLiteral("select t_t.ID, t_t.NOME from KIVOFLUXOS t_t where t_t.OWNERID is null "
-                                        "ORDER BY t_t.ID"),
+  DefinirModulo(Consulta(QStringLiteral("select t_t.ID,t_t.NOME,t_t.DEPARTAMENTOID,t_t.INFORMACOES,t_t.OWNERID,"
+                                        "t_t.RESPONSAVEIS,t_t.ENCERRASEEM from kivofluxos t_t where t_t.ownerid is null "
+                                        "order by id"),
                          QStringLiteral("Fluxos"), QStringLiteral("TnKivDMKIVOFLUXOS")));
   AddCampo(Id());
-  AddCampo(Texto(QStringLiteral("NOME"), QStringLiteral("Fluxo"), 255));
+  AddCampo(Texto(QStringLiteral("NOME"), QStringLiteral("Nome "), 255));
+  AddCampo({.FieldName = "DEPARTAMENTOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Departamento"});
+  AddCampo(Texto(QStringLiteral("INFORMACOES"), QStringLiteral("Informações"), 4000));
+  AddCampo({.FieldName = "OWNERID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Fluxo Original",
+            .Visible = false});
+  AddCampo({.FieldName = "RESPONSAVEIS", .Size = 1000, .DisplayLabel = "Responsáveis", .Visible = false});
+  AddCampo({.FieldName = "ENCERRASEEM", .Tipo = TnTipoCampoCad::Date, .DisplayLabel = "Encerra-se em"});
 }
 
 TnKivDCKIVOATIVIDADES::TnKivDCKIVOATIVIDADES() {
@@ -51,11 +63,45 @@ TnKivDCKIVOATIVIDADES::TnKivDCKIVOATIVIDADES() {
 }
 
 TnKivDCAtividadeDetalhado::TnKivDCAtividadeDetalhado() {
-  DefinirModulo(Consulta(QStringLiteral("select t_t.ID, t_t.NOME from KIVOATIVIDADES t_t where t_t.OWNERID is null "
-                                        "ORDER BY t_t.ID"),
+  DefinirModulo(Consulta(QStringLiteral("select id, nome, cast('' as varchar(150)) tipo, cast('' as varchar(150)) "
+                                        "ambito, cast('' as varchar(255)) frequencia, cast('' as varchar(255)) impostos "
+                                        "from kivoatividades where ownerid is null ORDER BY ID"),
                          QStringLiteral("Atividades"), QStringLiteral("TnKivDMKIVOATIVIDADES")));
   AddCampo(Id());
-  AddCampo(Texto(QStringLiteral("NOME"), QStringLiteral("Atividade"), 255));
+  AddCampo(Texto(QStringLiteral("NOME"), QStringLiteral("Nome "), 255));
+  AddCampo(Texto(QStringLiteral("TIPO"), QStringLiteral("Tipo "), 150));
+  AddCampo(Texto(QStringLiteral("AMBITO"), QStringLiteral("Âmbito"), 150));
+  AddCampo(Texto(QStringLiteral("FREQUENCIA"), QStringLiteral("Frequência"), 255));
+  AddCampo(Texto(QStringLiteral("IMPOSTOS"), QStringLiteral("Impostos "), 255));
+}
+
+void TnKivDCAtividadeDetalhado::nClientDataSetAfterOpen(TnClientDataSet&) { PreencherColunas(); }
+
+void TnKivDCAtividadeDetalhado::nClientDataSetAfterRefresh(TnClientDataSet& ADataSet) {
+  if (ADataSet.Active()) PreencherColunas();
+}
+
+void TnKivDCAtividadeDetalhado::PreencherColunas() {
+  TnClientDataSet& c = nClientDataSet();
+  const TnKivAtividadeDic atividades = AtividadesDAO().GetAtividadesOwner();
+  const auto texto = Nkivcadastros::Cortar;
+  // the rows are filled in memory only: a consultation never writes
+  TnKivUtilitarios::ExecCds(c, [&](TnClientDataSet& ds) {
+    const auto it = atividades.find(ds.FieldByName(QStringLiteral("ID")).AsLargeInt());
+    if (it == atividades.end()) return;
+    const TnKivAtividade& a = *it->second;
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("FREQUENCIA"))
+        .SetAsString(texto(a.Esporadico ? QStringLiteral("Esporádico")
+                           : a.Periodicidade ? TnKivUtilitariosAtividades::MontarFrequencia(*a.Periodicidade)
+                                             : QString(),
+                           255));
+    ds.FieldByName(QStringLiteral("AMBITO")).SetAsString(texto(a.Ambito, 150));
+    ds.FieldByName(QStringLiteral("TIPO")).SetAsString(texto(a.Tipo, 150));
+    ds.FieldByName(QStringLiteral("IMPOSTOS")).SetAsString(texto(a.ImpostosDescricao, 255));
+    ds.Post();
+  });
+  c.MergeChangeLog();
 }
 
 TnKivDCKIVOCONFIGURACAO::TnKivDCKIVOCONFIGURACAO() {

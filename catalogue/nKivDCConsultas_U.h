@@ -18,11 +18,15 @@ public:
   int PegarTipoObjeto() const override { return 2; }
 };
 
-// Template activities with code and name.
+// Template activities with their type, scope, periodicity text and taxes, filled in after each load (the
+// consultation of the activity registration).
 class TnKivDCAtividadeDetalhado : public TnDMClientDataSet {
 public:
   TnKivDCAtividadeDetalhado();
   int PegarTipoObjeto() const override { return 2; }
+  void nClientDataSetAfterOpen(TnClientDataSet& ADataSet) override;
+  void nClientDataSetAfterRefresh(TnClientDataSet& ADataSet) override;
+  void PreencherColunas();
 };
 
 // Company configurations (dictionary entry CODKCONFIGURACAO).

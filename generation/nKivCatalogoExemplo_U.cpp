@@ -7,11 +7,14 @@
 #include "db/Nutilsequence_U.h"
 #include "db/nDMConexao_U.h"
 #include "generation/nKivCriadorConfiguracao_U.h"
+#include "model/nKivArquivosDAO_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivModels_U.h"
 #include "suite/nEscritorioExemplo_U.h"
 
 #include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QHash>
 #include <QList>
 #include <QStringList>
@@ -333,6 +336,37 @@ void GravarGrupoPermissao(TnGravador& g, const QList<qint64>& AFluxos, const std
                                     {"CODIGOESTAB", e.Estab, Ft::ftInteger}});
 }
 
+// A responsible group with the two staff users, taken by the payroll (whose responsible users they are already), and
+// a stored file on the ICMS activity: what the activity screen's "Responsáveis" and "Arquivos" pages show. Before
+// the companies' copies are made, which copy both.
+void GravarEquipeEArquivo(TnGravador& g, const QHash<QString, qint64>& AAtividades) {
+  const qint64 equipe = g.ProximoId("GLGRUPOS");
+  g.Inserir("KIVOGRUPOS", {{"ID", equipe, Ft::ftLargeint},
+                           {"NOME", QString::fromUtf8(NkivExemplo::NomeGrupoEquipeExemplo), Ft::ftString}});
+  for (int usuario : {kMaria, kJoao})
+    g.Inserir("KIVOGRUPOFUNCIONARIOS", {{"GRUPOID", equipe, Ft::ftLargeint}, {"USUARIOID", usuario, Ft::ftInteger}});
+  if (const qint64 folha = AAtividades.value(QStringLiteral("Folha de Pagamento")))
+    Nutildb::ExecutarSQLDireto(QStringLiteral("update KIVOATIVIDADEGRUPO set GRUPOID=%1 where CODATIVIDADE=%2")
+                                   .arg(equipe)
+                                   .arg(folha));
+  const qint64 icms = AAtividades.value(QStringLiteral("ICMS - Apuração e Recolhimento"));
+  if (!icms) return;
+  QTemporaryDir pasta;
+  if (!pasta.isValid()) throw Exception(QStringLiteral("Pasta temporária indisponível para o arquivo de exemplo."));
+  const QString caminho = pasta.filePath(QString::fromUtf8(NkivExemplo::NomeArquivoAtividadeExemplo));
+  QFile arquivo(caminho);
+  if (!arquivo.open(QIODevice::WriteOnly))
+    throw Exception(QStringLiteral("Não foi possível gravar o arquivo de exemplo ") + caminho);
+  arquivo.write(QStringLiteral("Roteiro de apuração do ICMS\n"
+                               "1. Importar as notas fiscais de entrada e saída\n"
+                               "2. Conferir créditos e débitos no livro de apuração\n"
+                               "3. Emitir a guia até o dia 10\n")
+                    .toUtf8());
+  arquivo.close();
+  const qint64 id = TnKivArquivoInsertClass().Insert(caminho);
+  g.Inserir("KIVOATIVIDADEARQ", {{"ATIVIDADEID", icms, Ft::ftLargeint}, {"ARQUIVOID", id, Ft::ftLargeint}});
+}
+
 }  // namespace
 
 namespace NkivExemplo {
@@ -366,6 +400,7 @@ bool CriarCatalogoExemplo(TnDMConexao& AConexao) {
     TnKivCriadorConfiguracoesEmpresas criador;
     criador.SetProcedimento(procedimento);
     QList<qint64> fluxos;
+    QHash<QString, qint64> atividadesPorNome;
     int classificacao = 0;
     for (const TnFluxoExemplo& f : FluxosExemplo()) {
       QList<qint64> atividades;
@@ -374,8 +409,11 @@ bool CriarCatalogoExemplo(TnDMConexao& AConexao) {
                                            {"FLUXOID", fluxo, Ft::ftLargeint},
                                            {"CLASSIFICACAO", ++classificacao, Ft::ftInteger}});
       criador.AdicionarFluxo(fluxo, atividades);
+      for (qsizetype i = 0; i < atividades.size() && i < static_cast<qsizetype>(f.Atividades.size()); ++i)
+        atividadesPorNome.insert(QString::fromUtf8(f.Atividades[static_cast<size_t>(i)].Nome), atividades[i]);
       fluxos << fluxo;
     }
+    GravarEquipeEArquivo(g, atividadesPorNome);
     GravarGrupoPermissao(g, fluxos, estabs);
 
     for (const TnEstab& e : estabs) criador.AdicionarEmpresa(e.Empresa, e.Estab, inicio);

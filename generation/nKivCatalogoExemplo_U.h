@@ -16,6 +16,9 @@ inline constexpr const char* NomeProcedimentoExemplo = "Obrigações Mensais";
 inline constexpr const char* NomeFluxoImpostos = "Apuração de Impostos";
 inline constexpr const char* NomeFluxoPessoal = "Departamento Pessoal";
 inline constexpr int DiasAVencerExemplo = 5;
+// The responsible group of the two staff users (the payroll's group) and the file stored on the ICMS activity.
+inline constexpr const char* NomeGrupoEquipeExemplo = "Equipe Fiscal e Pessoal";
+inline constexpr const char* NomeArquivoAtividadeExemplo = "Roteiro de apuração do ICMS.txt";
 
 // Writes the sample catalogue over the suite's sample office (inside the caller's transaction, in a level of its
 // own: all or nothing). Every establishment of the suite gets a configuration from the first day of the current

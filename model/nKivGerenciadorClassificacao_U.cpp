@@ -116,7 +116,14 @@ void TnKivGerenciadorClassificacao::Gravar(const TnKivListaClassif& ALista) {
       // One transaction for the whole list: the first refusal rolls every row back.
       FDM->MensagemErro.clear();
       auto anterior = FDM->OnReconcileError;
-      FDM->OnReconcileError = [](TnClientDataSet&, const EnDatabaseError&, TnUpdateKind) {
+      // A duplicate key is answered by the module's own message (its error handler), once; the list still goes
+      // back whole.
+      bool respondida = false;
+      FDM->OnReconcileError = [&anterior, &respondida](TnClientDataSet& d, const EnDatabaseError& e, TnUpdateKind k) {
+        if (anterior && e.EhViolacaoChave()) {
+          anterior(d, e, k);
+          respondida = true;
+        }
         return TnReconcileAction::raAbort;
       };
       try {
@@ -127,6 +134,7 @@ void TnKivGerenciadorClassificacao::Gravar(const TnKivListaClassif& ALista) {
         const auto* ex = dynamic_cast<const Exception*>(&e);
         FDM->MensagemErro = ex ? ex->Message() : QString::fromUtf8(e.what());
         if (BeforePostError) BeforePostError();
+        if (respondida) throw EAbortSilencioso();
         throw Exception(FDM->MensagemErro);
       }
       FDM->OnReconcileError = anterior;

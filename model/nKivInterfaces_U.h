@@ -63,3 +63,11 @@ public:
   virtual TnKivObjetoAlteracao GetObjetoParaAlteracao(const QStringList& ADados) = 0;
   virtual void SetSufixo(const QString& ASufixo) = 0;
 };
+
+// The activities detail of a flow in a batch alteration: it reads again which activities it lists, so that it does
+// not list one twice (the flow module calls it after each scroll).
+class InKivFluxoAtividades {
+public:
+  virtual ~InKivFluxoAtividades() = default;
+  virtual void PreencherArrayAtividades() = 0;
+};

@@ -350,9 +350,15 @@ qint64 TnDMClientDataSet::ProximoNumeroNoMestre(const TnField& ACampo) const {
 void TnDMClientDataSet::Configurar() {
   if (FConfigurado) return;
   FConfigurado = true;
-  AntesConfigurar();
-  if (!Aberto()) Abrir();
-  DepoisConfigurar();
+  // a set-up that failed (the office not configured yet) is tried again whole the next time
+  try {
+    AntesConfigurar();
+    if (!Aberto()) Abrir();
+    DepoisConfigurar();
+  } catch (...) {
+    FConfigurado = false;
+    throw;
+  }
 }
 
 void TnDMClientDataSet::Abrir() {
@@ -408,8 +414,20 @@ bool TnDMClientDataSet::Escreve() const {
   return !EhLote() && !FBloqueio1 && !FBloqueio2 && FModulo.LogChanges && PegarTipoObjeto() != 2;
 }
 
+void TnDMClientDataSet::ExecutarComMestrePendente(const std::function<void()>& AProc) {
+  const bool anterior = FPermitirMestrePendente;
+  FPermitirMestrePendente = true;
+  try {
+    AProc();
+  } catch (...) {
+    FPermitirMestrePendente = anterior;
+    throw;
+  }
+  FPermitirMestrePendente = anterior;
+}
+
 void TnDMClientDataSet::RecusarDetalheSemMestreGravado() const {
-  if (!FMaster) return;
+  if (!FMaster || FPermitirMestrePendente) return;
   const TnClientDataSet& m = FMaster->nClientDataSet();
   // A row under a master that is still new, or changed, would stay behind orphaned if the master were cancelled.
   // A master that never writes (a batch alteration) only gathers rows.
@@ -483,6 +501,7 @@ int TnDMClientDataSet::AplicarSozinho() {
     throw;
   }
   FProvider->OnReconcileError = anterior;
+  nDataSetProviderAfterApplyUpdates(*FCds);
   return recusas;
 }
 
@@ -532,6 +551,7 @@ int TnDMClientDataSet::AplicarModulos(const std::vector<TnDMClientDataSet*>& AMo
     return recusas;
   }
   for (auto& [m, r] : feitos) m->FProvider->Concluir(*m->FCds, r);
+  for (auto& [m, r] : feitos) m->nDataSetProviderAfterApplyUpdates(*m->FCds);
   return 0;
 }
 

@@ -235,6 +235,9 @@ public:
   virtual void nDataSetProviderAfterUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind) {
     (void)ADataSet, (void)AKind;
   }
+  // After this module's changes were written (the transaction that wrote them is over): what follows from them
+  // outside the dataset (details to read again).
+  virtual void nDataSetProviderAfterApplyUpdates(TnClientDataSet& ADataSet) { (void)ADataSet; }
 
   // ---- mode ------------------------------------------------------------------------------------------------------
   // The mode of a new instance (CriarDMNovo), before it is configured: "lote" or "config". A live instance keeps the
@@ -376,6 +379,11 @@ public:
   void SetDetalheVisivel(const QString& AClasse, bool AValor);
   bool DetalheVisivel(const QString& AClasse) const;
 
+  // Rows this detail adds itself as what follows from its master's pending change (the users of a group just chosen)
+  // or for display only: AProc runs without the refusal of rows under a new or changed master; such rows are saved
+  // together with the master.
+  void ExecutarComMestrePendente(const std::function<void()>& AProc);
+
   // ---- errors ----------------------------------------------------------------------------------------------------
   // The text of the last refused update (cleared by the callers that check it).
   QString MensagemErro;
@@ -460,5 +468,6 @@ private:
   bool FConfirmarExclusao = true;
   bool FEhLookUp = false;
   bool FShowModal = false;
+  bool FPermitirMestrePendente = false;
   std::optional<qint64> FIdConfig;
 };

@@ -61,9 +61,10 @@ QHash<QString, TnEntradaDicionarioDados>& Entradas() {
     r.insert(QStringLiteral("CODKCONFIGURACAO"),
              Id(QStringLiteral("Configuração Empresa"), {}, QStringLiteral("TnKivDCKIVOCONFIGURACAO")));
     r.insert(QStringLiteral("CODKPROCEDIMENTO"), Id(QStringLiteral("Procedimento"), QStringLiteral("GLPROCEDIMENTOS")));
-    r.insert(QStringLiteral("CODKATIVIDADETIPO"), Id(QStringLiteral("Tipo"), QStringLiteral("GLATIVIDADETIPOS")));
-    r.insert(QStringLiteral("CODKAMBITO"), Id(QStringLiteral("Âmbito"), {}));
-    r.insert(QStringLiteral("CODKGRUPO"), Id(QStringLiteral("Grupo"), QStringLiteral("GLGRUPOS")));
+    r.insert(QStringLiteral("CODKATIVIDADETIPO"), Id(QStringLiteral("Tipo"), QStringLiteral("GLATIVIDADETIPOS"),
+                                                     QStringLiteral("TnKivDCATIVIDADETIPO")));
+    r.insert(QStringLiteral("CODKAMBITO"), Id(QStringLiteral("Âmbito"), {}, QStringLiteral("TnKivDCAMBITO")));
+    r.insert(QStringLiteral("CODKGRUPO"), Id(QStringLiteral("Grupo"), QStringLiteral("GLGRUPOS"), QStringLiteral("TnKivDCGrupo")));
     r.insert(QStringLiteral("CODKDEPARTAMENTO"), Id(QStringLiteral("Departamento"), {}));
     r.insert(QStringLiteral("CODKARQUIVO"), Id(QStringLiteral("Arquivo"), QStringLiteral("GLARQUIVOS")));
     r.insert(QStringLiteral("CODKGRUPOUSU"), Entrada(E::Inteiro, 4, QStringLiteral("Grupo")));

@@ -52,6 +52,13 @@ private:
   QString FTextoBanco;
 };
 
+// The framework's silent abort: a handler stops what the user started (an edit that may not be, a new row replaced
+// by the module's own job) and nothing is shown.
+class EAbortSilencioso : public Exception {
+public:
+  EAbortSilencioso() : Exception(QString()) {}
+};
+
 // A job stopped on the user's request (cancel button of the progress frame).
 class EAbort : public Exception {
 public:

@@ -118,6 +118,7 @@ bool TnClientDataSetModel::setData(const QModelIndex& AIndex, const QVariant& AV
   } catch (const Exception& e) {
     if (FDataSet->State() == TnDataSetState::dsEdit || FDataSet->State() == TnDataSetState::dsInsert)
       FDataSet->Cancel();
+    if (dynamic_cast<const EAbortSilencioso*>(&e)) return false;
     FErro = e.Message();
     Q_EMIT ErroEdicao(FErro);
     return false;

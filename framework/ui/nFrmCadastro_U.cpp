@@ -498,6 +498,7 @@ bool TnFrmCadastro::Proteger(const std::function<void()>& AProc) {
 }
 
 void TnFrmCadastro::MostrarErro(const std::exception& AErro) {
+  if (dynamic_cast<const EAbortSilencioso*>(&AErro)) return;
   const auto* ex = dynamic_cast<const Exception*>(&AErro);
   const QString msg = ex ? ex->Message() : QString::fromUtf8(AErro.what());
   if (const auto* ef = dynamic_cast<const EnField*>(&AErro)) {

@@ -4,6 +4,7 @@
 #include "app/Nutilform_U.h"
 #include "app/nDMClientDataSet_U.h"
 #include "model/nKivPkPb_U.h"
+#include "nFixturesModulo.h"
 #include "nTesteBanco.h"
 
 namespace {
@@ -12,6 +13,8 @@ class CadastrosRegistrados : public TnTesteBanco {
 protected:
   void SetUp() override {
     TnTesteBanco::SetUp();
+    // the activity screens open only once the office is set up
+    Nfixtures::Exec("insert into KIVOESCRITORIOSETTING (ID, ISSATURDAYWORKINGDAY) values (1, '0')");
     NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
   }
   void TearDown() override {

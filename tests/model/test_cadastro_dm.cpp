@@ -3,6 +3,7 @@
 // duplicate key answered with the module's own message.
 #include "app/Ndialogs_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
+#include "db/nDMConexao_U.h"
 #include "model/nKivDMClientDataSetHelper_U.h"
 #include "model/nKivInterfaces_U.h"
 #include "nCadastroTeste.h"
@@ -296,6 +297,48 @@ TEST_P(CadastroDM, CanInsertDetailsPedeUmMestre) {
   auto* det = TnDMClientDataSetHelper::FindDMDetail(*dm, "TnCadDetalheTeste");
   det->Novo();
   EXPECT_EQ(det->FieldByName("MESTREID").AsLargeInt(), dm->FieldByName("ID").AsLargeInt());
+}
+
+// A master whose after-apply hook notes the transaction depth it runs at, and whose set-up fails while told to.
+class TnCadAposAplicarTeste : public TnCadMestreTeste {
+public:
+  static inline bool FalharAoConfigurar = false;
+  void AntesConfigurar() override {
+    if (FalharAoConfigurar) throw Exception("ainda não");
+  }
+  void nDataSetProviderAfterApplyUpdates(TnClientDataSet&) override {
+    Hooks().Eventos << QStringLiteral("aplicado, transação %1").arg(nDMConexao().Profundidade());
+  }
+};
+
+// Rows a detail adds itself as what follows from its master's pending change are taken, and saved with the master,
+// while the user's own rows are still refused under a new master; the after-apply hook runs once the transaction is
+// over; a set-up that failed is tried again whole.
+TEST_P(CadastroDM, LinhasQueSeguemOMestrePendenteEDepoisDeAplicar) {
+  Nutilform::TnRegistroClassesEscopo classe(
+      {Nutilform::DefinirClasse<TnCadAposAplicarTeste>(QStringLiteral("TnCadAposAplicarTeste"))});
+  TnCadAposAplicarTeste::FalharAoConfigurar = true;
+  auto* dm = Nutilform::CriarDMComo<TnDMClientDataSet>("TnCadAposAplicarTeste");
+  EXPECT_THROW(dm->Configurar(), Exception);
+  TnCadAposAplicarTeste::FalharAoConfigurar = false;
+  dm->Configurar();
+  ASSERT_NE(TnDMClientDataSetHelper::FindDMDetail(*dm, "TnCadDetalheTeste"), nullptr);
+  TnDMClientDataSet& det = *TnDMClientDataSetHelper::FindDMDetail(*dm, "TnCadDetalheTeste");
+  dm->Novo();
+  dm->FieldByName("NOME").SetAsString("Delta");
+  EXPECT_THROW(det.Novo(), Exception);
+  det.ExecutarComMestrePendente([&] {
+    det.nClientDataSet().Append();
+    det.FieldByName("DESCR").SetAsString("segue o mestre");
+    det.nClientDataSet().Post();
+  });
+  EXPECT_THROW(det.Novo(), Exception);  // the permission ended with the job
+  Hooks().Eventos.clear();
+  ASSERT_TRUE(dm->Gravar());
+  EXPECT_EQ(Nfixtures::Linhas("SELECT m.NOME, d.DESCR FROM CADD d JOIN CADM m ON m.ID = d.MESTREID WHERE m.NOME = 'Delta'"),
+            QStringList{"Delta|segue o mestre"});
+  EXPECT_EQ(Hooks().Eventos, (QStringList{"antes 1 Delta", "depois 1 Delta", "aplicado, transação 0"}));
+  Nutilform::DestruirTodosDM();  // before its class goes
 }
 
 // Templates only; a company copy is opened by its id.

@@ -1,9 +1,12 @@
 // A stand-in for one of the suite's other module libraries. The program loads the suite's libraries by file name in
 // a fixed order; these stand-ins give it real files to load in that order. The stand-in of the suite's base module
-// (nDuvPk) registers the suite's user administration ("Usuários e Direitos"); the others register nothing.
+// (nDuvPk) registers the suite's user administration ("Usuários e Direitos").
 //
 // KIV_PACOTES_RECUSADOS (names separated by ";", without regard to case or extension) makes the named stand-ins
 // refuse to initialise, so that the handling of a library that fails to load can be tried on real files.
+//
+// The stand-in of the suite's base library (nDuvPkPb) registers the suite's consultations that the module opens by
+// name (taxes and users, suite/nDuvConsultas_U.h) while it is loaded.
 //
 // The stand-in of the messaging package (nPlomPkPb) reports its integration through TnPlomUtils while it is loaded,
 // from the setting "suite/mensageria" of kiv.ini: "1" on, "0" off; unset, on for the embedded database (which starts
@@ -11,6 +14,7 @@
 #include "app/nPlomUtils_U.h"
 #include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
+#include "suite/nDuvConsultas_U.h"
 #include "suite/nSuiteUsuariosDireitos_U.h"
 
 #include <QSettings>
@@ -32,6 +36,19 @@ QString NomeBase(QString ANome) {
 
 bool EhBase() { return QStringLiteral(NPACOTE_NOME).compare(QLatin1String("nDuvPk"), Qt::CaseInsensitive) == 0; }
 
+bool EhBaseConsultas() {
+  return QStringLiteral(NPACOTE_NOME).compare(QLatin1String("nDuvPkPb"), Qt::CaseInsensitive) == 0;
+}
+
+Nutilform::TnListaClasses& Consultas() {
+  static Nutilform::TnListaClasses l = [] {
+    Nutilform::TnListaClasses r;
+    for (Nutilform::TnDefinicaoClasse& d : Nsuite::ClassesConsultasSuite()) r.Adicionar(std::move(d));
+    return r;
+  }();
+  return l;
+}
+
 bool EhMensageria() { return QStringLiteral(NPACOTE_NOME).compare(QLatin1String("nPlomPkPb"), Qt::CaseInsensitive) == 0; }
 
 // Read at every question, so that a changed setting counts at once.
@@ -52,9 +69,11 @@ extern "C" Q_DECL_EXPORT void nKivInicializarPacote() {
       throw Exception(QStringLiteral("O pacote %1 recusou a inicialização (KIV_PACOTES_RECUSADOS).").arg(proprio));
   if (EhMensageria()) TnPlomUtils::DefinirVerificador(MensageriaAtiva);
   if (EhBase()) TnDPUsuariosDireitos::Registrar();
+  if (EhBaseConsultas()) Consultas().RegistrarTodas();
 }
 
 extern "C" Q_DECL_EXPORT void nKivFinalizarPacote() {
   if (EhMensageria()) TnPlomUtils::DefinirVerificador({});
   if (EhBase()) TnDPUsuariosDireitos::Desregistrar();
+  if (EhBaseConsultas()) Consultas().DesregistrarTodas();
 }

@@ -1,0 +1,38 @@
+#pragma once
+// What the catalogue's registration modules share in their declarations and checks: the name unique over a whole
+// table (templates and company copies), the refusal of a delete while other rows use the row, the rights bits that
+// offer the insertion and order buttons, and the empty SQL list of an id.
+#include "app/nConfiguracaoUsuario_U.h"
+#include "app/nDMClientDataSet_U.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Nkivcadastros {
+
+inline constexpr TnDireitos DireitoInserir = TnDireitoCadastro::Inserir;
+inline constexpr TnDireitos DireitoClassificar = TnDireitoCadastro::Classificar;
+
+inline constexpr const char* MsgMesmaDescricao = "Já existe registro com a mesma descrição";
+
+// "Já existe registro com a mesma descrição" when another row of ATabela (any owner) holds the module's NOME in any
+// letter case; empty otherwise. The row itself (its ID) is left out once stored.
+QString NomeRepetido(TnDMClientDataSet& ADM, const QString& ATabela);
+
+// Raises "<AMensagem>: a, b." ("O fluxo não pode ser excluído porque é usado por: procedimentos.") when AUsos is not
+// empty.
+void RecusarExclusao(const QString& AMensagem, const QStringList& AUsos);
+
+// Whether a row of ATabela satisfies ACondicao (built from literals).
+bool Existe(const QString& ATabela, const QString& ACondicao);
+
+// The highest value of AColuna among the visible rows of the dataset (0 when none).
+qint64 MaiorValor(TnClientDataSet& ACds, const QString& AColuna);
+
+// Deletes every row the dataset shows (the rows of the current master, for a detail).
+void ExcluirTodas(TnClientDataSet& ACds);
+
+// A text cut to a field's size (a size of 0: whole).
+QString Cortar(const QString& ATexto, int ATamanho);
+
+}  // namespace Nkivcadastros
