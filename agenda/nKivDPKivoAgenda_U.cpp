@@ -10,6 +10,7 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "catalogue/nKivDCLookups_U.h"
+#include "core/Nutil_U.h"
 #include "core/nEvento_U.h"
 #include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
@@ -229,6 +230,15 @@ void TnKivDPKivoAgenda::Executar() {
     if (Param(N(pSomenteChamadosNaoLidos)).GetAsInteger() == 1) OcultarFiltros();
   });
   Configurar();
+  // Between two dates and neither typed (the suite gave no period): the current month, shown in the fields, so that
+  // a first opening shows the month's work at once.
+  if (Param(N(pOpcaoFiltroDatas)).GetAsInteger() == 0 && Param(N(pDataInicial)).IsNull() &&
+      Param(N(pDataFinal)).IsNull()) {
+    const QDate hoje = Nutil::DataAtual();
+    const QDate inicio(hoje.year(), hoje.month(), 1);
+    Param(N(pDataInicial)).SetAsDate(inicio);
+    Param(N(pDataFinal)).SetAsDate(inicio.addMonths(1).addDays(-1));
+  }
   TnDMPowerParamcxGrid::Executar();
   // A large office's query takes a while: a frame over the window tells how far it got, lets the window repaint and
   // hears its cancel button, while the rows are read and while the grid is filled.

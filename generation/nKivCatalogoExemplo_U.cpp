@@ -29,7 +29,9 @@ using Sv = TnKivStatusVencimento;
 
 constexpr const char* kTodosOsMeses = "1;2;3;4;5;6;7;8;9;10;11;12";
 
-// The staff of the sample office (Nsuite): Maria may do everything, João works the calendar.
+// The staff of the sample office (Nsuite): Maria may do everything, João works the calendar; the administrator, who
+// starts the sample office first, transmits the DCTFWeb with Maria.
+constexpr int kAdministrador = 0;
 constexpr int kMaria = 1;
 constexpr int kJoao = 2;
 
@@ -90,7 +92,7 @@ const std::vector<TnFluxoExemplo>& FluxosExemplo() {
             "Vencimento no dia 25; em dia não útil, antecipado para o dia útil anterior."},
            {"DCTFWeb - Transmissão", "Declaração", "Federal", NoDiaUtil(15), Sv::tsvPosterga, 2, 1, 1, 0,
             {"Conferir os débitos vindos do eSocial e da EFD-Reinf", "Transmitir a declaração e emitir o DARF"},
-            {kMaria},
+            {kMaria, kAdministrador},
             {},
             "Até o 15º dia útil de cada mês."},
            {"Simples Nacional - DAS", "Apuração e Recolhimento", "Federal", NoDia(20), Sv::tsvPosterga, 3, 1, 1, 0,
@@ -324,7 +326,7 @@ void GravarGrupoPermissao(TnGravador& g, const QList<qint64>& AFluxos, const std
   g.Inserir("KIVOGRUPOUSU", {{"CODKGRUPOUSU", codigo, Ft::ftInteger},
                              {"NOME", QStringLiteral("Equipe do Escritório"), Ft::ftString},
                              {"DESCRICAO", QStringLiteral("Acesso a todas as empresas e fluxos de exemplo."), Ft::ftString}});
-  for (int usuario : {kMaria, kJoao})
+  for (int usuario : {kAdministrador, kMaria, kJoao})
     g.Inserir("KIVOGRUPOUSUUSUARIO", {{"CODKGRUPOUSU", codigo, Ft::ftInteger}, {"CODIGOUSUARIO", usuario, Ft::ftInteger}});
   for (qint64 fluxo : AFluxos)
     g.Inserir("KIVOGRUPOUSUFLUXO", {{"CODIGOGRUPOUSUARIO", codigo, Ft::ftInteger}, {"FLUXOID", fluxo, Ft::ftLargeint}});

@@ -214,6 +214,23 @@ std::unique_ptr<TnKivMovimentacaoOcorrenciaDados> TnKivOcorrenciasDAO::GetMovime
   return dados;
 }
 
+QList<qint64> TnKivOcorrenciasDAO::GetIdsAlcancados(const QList<qint64>& AIds) const {
+  constexpr int kLote = 500;
+  QList<qint64> r;
+  for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(AIds, kLote)) {
+    TnKivAgendaFiltroServiceModel filtro;
+    TnKivGeradorSqlConsultaAgenda::CriarFiltroVazio(filtro);
+    QStringList codigos;
+    for (const qint64 id : lote) codigos << QString::number(id);
+    filtro.OcorrenciaIds = codigos.join(u';');
+    auto ds = GetOcorrenciasCompletas(filtro);
+    for (ds->First(); !ds->Eof(); ds->Next()) r << ds->FieldByName(QStringLiteral("ID")).AsLargeInt();
+  }
+  std::sort(r.begin(), r.end());
+  r.erase(std::unique(r.begin(), r.end()), r.end());
+  return r;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Agenda lists and counters
 

@@ -72,6 +72,8 @@ public:
   // history and its responsible users, each dataset with its holder bound. When the occurrence does not exist the
   // datasets are empty and the file lists too.
   std::unique_ptr<TnKivMovimentacaoOcorrenciaDados> GetMovimentacaoOcorrenciaDados(qint64 AOcorrenciaId) const;
+  // Those of AIds that the agenda's query reaches for the logged user (his permission groups), ascending.
+  QList<qint64> GetIdsAlcancados(const QList<qint64>& AIds) const;
 
   // ---- agenda lists and counters ------------------------------------------------------------------------------------
   // The agenda window's list (the full columns plus STATUSDOCUMENTOS).

@@ -17,6 +17,7 @@
 #include "occurrences/nKivMovimentarOcorrenciaHeader_U.h"
 
 #include <QColor>
+#include <algorithm>
 
 using namespace NkivMovimentarOcorrencia;
 
@@ -61,35 +62,89 @@ QList<TnOpcaoParametro> NkivMovimentarOcorrencia::OpcoesResponsaveis(TnClientDat
   return r;
 }
 
+QList<qint64> NkivMovimentarOcorrencia::OcorrenciasInformadas(const QString& ATexto, bool AVarias) {
+  const QString texto = ATexto.trimmed();
+  QList<qint64> ids;
+  if (!AVarias) {
+    bool numero = false;
+    const qint64 id = texto.toLongLong(&numero);
+    if (!numero || id <= 0)
+      throw Exception(
+          QStringLiteral("Código de ocorrência inválido: \"%1\". Informe o número da ocorrência.").arg(texto));
+    ids << id;
+  } else {
+    if (texto.isEmpty()) throw Exception(QStringLiteral("Informe os códigos das ocorrências."));
+    try {
+      (void)Nutilinclusao::FilterInterval(QStringLiteral("ID"), texto);
+      ids = Nutilinclusao::StrToIntArray(texto);
+    } catch (const Exception& e) {
+      throw Exception(QStringLiteral("Códigos de ocorrência inválidos: \"%1\". %2").arg(texto, e.Message()));
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  }
+  // "Ocorrência 7" / "Ocorrências 7, 9"
+  const auto codigos = [](const QList<qint64>& AIds) {
+    QStringList r;
+    for (const qint64 id : AIds) r << QString::number(id);
+    return r.join(QStringLiteral(", "));
+  };
+  const auto fora = [](const QList<qint64>& ATodos, const QList<qint64>& AAlguns) {
+    QList<qint64> r;
+    for (const qint64 id : ATodos)
+      if (!std::binary_search(AAlguns.cbegin(), AAlguns.cend(), id)) r << id;
+    return r;
+  };
+  constexpr int kLote = 500;
+  QList<qint64> existentes;
+  for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(ids, kLote)) {
+    auto ds = Nutildb::ExecutarSQL(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where ") +
+                                   TnKivUtilitarios::SqlIn(QStringLiteral("ID"), lote));
+    for (ds->First(); !ds->Eof(); ds->Next()) existentes << ds->Fields(0).AsLargeInt();
+  }
+  std::sort(existentes.begin(), existentes.end());
+  if (const QList<qint64> faltam = fora(ids, existentes); !faltam.isEmpty())
+    throw Exception(faltam.size() == 1 ? QStringLiteral("Ocorrência %1 não encontrada.").arg(faltam.first())
+                                       : QStringLiteral("Ocorrências não encontradas: %1.").arg(codigos(faltam)));
+  // the agenda's query only reaches the occurrences of the user's permission groups
+  if (const QList<qint64> semAcesso = fora(ids, OcorrenciasDAO().GetIdsAlcancados(ids)); !semAcesso.isEmpty())
+    throw Exception(semAcesso.size() == 1
+                        ? QStringLiteral("Você não tem acesso à ocorrência %1.").arg(semAcesso.first())
+                        : QStringLiteral("Você não tem acesso às ocorrências %1.").arg(codigos(semAcesso)));
+  // the agenda's rule: others' occurrences only with the right to move them
+  const TnConfiguracaoUsuario& u = ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado();
+  if (!u.TodosDireitos && !u.TemDireito(TnDireitoMovimentacao::EditarOcorrenciasDeTerceiros)) {
+    QList<qint64> comResponsaveis, minhas;
+    for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(ids, kLote)) {
+      auto ds = Nutildb::ExecutarSQL(
+          QStringLiteral("select OCORRENCIAID, CODIGOUSUARIO from KIVOOCORRENCIARESP where ") +
+          TnKivUtilitarios::SqlIn(QStringLiteral("OCORRENCIAID"), lote));
+      for (ds->First(); !ds->Eof(); ds->Next()) {
+        comResponsaveis << ds->Fields(0).AsLargeInt();
+        if (ds->Fields(1).AsInteger() == u.Codigo) minhas << ds->Fields(0).AsLargeInt();
+      }
+    }
+    std::sort(minhas.begin(), minhas.end());
+    std::sort(comResponsaveis.begin(), comResponsaveis.end());
+    comResponsaveis.erase(std::unique(comResponsaveis.begin(), comResponsaveis.end()), comResponsaveis.end());
+    if (const QList<qint64> deOutros = fora(comResponsaveis, minhas); !deOutros.isEmpty())
+      throw Exception(
+          AVarias ? QStringLiteral("Você não tem permissão para editar atividades de terceiros (ocorrências %1).")
+                        .arg(codigos(deOutros))
+                  : QStringLiteral("Você não tem permissão para editar atividades de terceiros."));
+  }
+  return ids;
+}
+
 QWidget* TnKivDPMovimentarOcorrencia::FormMenu(QWidget* AParent) {
   if (!FDados) {
     QString texto;
     if (!Ndialogs::nInputQuery(QStringLiteral("Movimentar Ocorrência"), QStringLiteral("Código da ocorrência:"), texto))
       return nullptr;
-    bool numero = false;
-    const qint64 id = texto.trimmed().toLongLong(&numero);
-    if (!numero || id <= 0)
-      throw Exception(QStringLiteral("Código de ocorrência inválido: \"%1\". Informe o número da ocorrência.")
-                          .arg(texto.trimmed()));
+    const qint64 id = NkivMovimentarOcorrencia::OcorrenciasInformadas(texto, false).first();
     auto dados = OcorrenciasDAO().GetMovimentacaoOcorrenciaDados(id);
-    if (!dados || !dados->CdsOcorrencia || dados->CdsOcorrencia->IsEmpty()) {
-      // the agenda's query only reaches the occurrences of the user's permission groups
-      const bool existe = !Nutildb::PegarValorCampo(QStringLiteral("KIVOATIVIDADEOCORRENCIAS"), QStringLiteral("ID"),
-                                                    QStringLiteral("ID = %1").arg(id))
-                               .isNull();
-      throw Exception(existe ? QStringLiteral("Você não tem acesso à ocorrência %1.").arg(id)
-                             : QStringLiteral("Ocorrência %1 não encontrada.").arg(id));
-    }
-    // the agenda's rule: others' occurrences only with the right to move them
-    const TnConfiguracaoUsuario& u = ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado();
-    if (!u.TodosDireitos && !u.TemDireito(TnDireitoMovimentacao::EditarOcorrenciasDeTerceiros) &&
-        dados->CdsResponsaveis && !dados->CdsResponsaveis->IsEmpty()) {
-      bool minha = false;
-      TnClientDataSet& r = *dados->CdsResponsaveis;
-      for (r.First(); !r.Eof() && !minha; r.Next())
-        minha = r.FieldByName(QStringLiteral("CODIGOUSUARIO")).AsInteger() == u.Codigo;
-      if (!minha) throw Exception(QStringLiteral("Você não tem permissão para editar atividades de terceiros."));
-    }
+    if (!dados || !dados->CdsOcorrencia || dados->CdsOcorrencia->IsEmpty())
+      throw Exception(QStringLiteral("Ocorrência %1 não encontrada.").arg(id));
     FDadosMenu = std::move(dados);
     FDados = FDadosMenu.get();
   }

@@ -34,6 +34,11 @@ namespace NkivMovimentarOcorrencia {
 // The options of a responsible-users check list: full name (NOMEUSUARIOCOMPL) = code (CODIGOUSUARIO) in name order,
 // built whole so that a name holding "=" or ";" keeps its own code. The dataset's order is left as it was.
 QList<TnOpcaoParametro> OpcoesResponsaveis(TnClientDataSet& ACds);
+// The occurrences typed to be moved from the menu, by the rules of the agenda: one code (AVarias false) or a list
+// ("7;9;12..15"). Refuses with a Portuguese message a text that is no code, codes of no occurrence, occurrences
+// outside the user's permission groups, and others' occurrences without the right to move them; the ids otherwise,
+// ascending.
+QList<qint64> OcorrenciasInformadas(const QString& ATexto, bool AVarias);
 }  // namespace NkivMovimentarOcorrencia
 
 class TnKivDPMovimentarOcorrencia : public TnDMPowerParamTab,

@@ -1,5 +1,6 @@
 #include "occurrences/nKivDPMovimentarOcorrenciasLote_U.h"
 
+#include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
 #include "db/nClientDataSet_U.h"
 #include "model/nKivPkPb_U.h"
@@ -45,6 +46,17 @@ TnKivMovimentarOcorrenciasLoteViewModel* TnKivDPMovimentarOcorrenciasLote::ViewM
 }
 
 bool TnKivDPMovimentarOcorrenciasLote::FOK() const { return ViewModel() && ViewModel()->FOK(); }
+
+QWidget* TnKivDPMovimentarOcorrenciasLote::FormMenu(QWidget* AParent) {
+  if (FOcorrenciaIdList.isEmpty()) {
+    QString texto;
+    if (!Ndialogs::nInputQuery(Caption(), QStringLiteral("Códigos das ocorrências (ex.: 7;9;12..15):"), texto))
+      return nullptr;
+    FOcorrenciaIdList = NkivMovimentarOcorrencia::OcorrenciasInformadas(texto, true);
+    if (ViewModel()) ViewModel()->SetDados(FOcorrenciaIdList);
+  }
+  return TnDMPowerParam::FormMenu(AParent);
+}
 
 void TnKivDPMovimentarOcorrenciasLote::DepoisConfigurar() {
   TnDMPowerParam::DepoisConfigurar();

@@ -4,8 +4,8 @@
 // (TnKivMovimentarOcorrenciasLoteViewModel), which fills the responsible users through InKivTelaComCampoResponsaveis.
 //
 // The tax-calendar window creates it by the registered name "TnKivDPMovimentarOcorrenciasLote", hands it the
-// selected ids with SetDados, shows it modally and reads FOK afterwards. Opened from its menu it has no occurrence:
-// executing it moves nothing and says so.
+// selected ids with SetDados, shows it modally and reads FOK afterwards. Opened from its menu it asks for the
+// occurrences' codes first (NkivMovimentarOcorrencia::OcorrenciasInformadas: the agenda's rules).
 #include "model/nKivDialogosMovimentacao_U.h"
 #include "model/nKivTelaComCampoResponsaveis_U.h"
 #include "model/nKivViewPadrao_U.h"
@@ -29,6 +29,8 @@ public:
   TnKivMovimentarOcorrenciasLoteViewModel* ViewModel() const;
   // True once the occurrences were moved.
   bool FOK() const override;
+  // From the menu, without occurrences handed over: the codes typed first; cancelled, no window.
+  QWidget* FormMenu(QWidget* AParent) override;
 
   void CarregarResponsaveis(TnClientDataSet& ACds) override;
 

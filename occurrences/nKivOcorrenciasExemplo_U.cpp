@@ -14,11 +14,19 @@
 #include "suite/nSuiteUsuario_U.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 namespace {
 
-// Maria may do everything; João works the calendar (the suite's sample office).
+// Maria may do everything; João works the calendar; the administrator transmits a declaration with Maria (the
+// suite's sample office).
+constexpr int kAdministrador = 0;
 constexpr int kMaria = 1;
 constexpr int kJoao = 2;
 // Days ahead of today from which the two due dates are sought (the first working day), so that both show as pending
@@ -239,6 +247,56 @@ void MovimentarCalendario(NkivExemplo::TnOcorrenciasExemplo& AR, const TnAlvo& A
                                                                          "auxiliar de produção."));
 }
 
+// How the office worked its calendar until today: of the generated jobs due before today that nobody moved, all
+// but a handful were finished, most on their internal due date, every fifth a few days after its legal one; each on
+// that day, so that its finishing date and its history tell so. Left overdue: the latest job of each of the staff
+// (so that each one's traffic light shows it) and the latest ones up to OcorrenciasEmAtrasoExemplo. Jobs due from
+// today on stay pending.
+void ConcluirTrabalhoPassado() {
+  const QString passadas =
+      QStringLiteral("from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on a.ID = o.ATIVIDADEID where a.ESPORADICO "
+                     "= %1 and o.DATAFINALIZACAO is null and o.EDITADA = 0 and o.DATAVENCIMENTOLEGAL < %2")
+          .arg(L(false, TnFieldType::ftBoolean), L(Nutil::DataAtual(), TnFieldType::ftDate));
+  const QString ordem = QStringLiteral(" order by o.DATAVENCIMENTOLEGAL desc, o.ID");
+  QSet<qint64> abertas;
+  for (const int usuario : {kAdministrador, kMaria, kJoao}) {
+    auto ds = Nutildb::ExecutarSQL(QStringLiteral("select o.ID ") + passadas +
+                                   QStringLiteral(" and exists (select 1 from KIVOOCORRENCIARESP r where r.OCORRENCIAID "
+                                                  "= o.ID and r.CODIGOUSUARIO = %1)")
+                                       .arg(L(usuario, TnFieldType::ftInteger)) +
+                                   ordem);
+    if (!ds->IsEmpty()) abertas.insert(ds->Fields(0).AsLargeInt());
+  }
+  const QDate hoje = Nutil::DataAtual();
+  auto ds = Nutildb::ExecutarSQL(QStringLiteral("select o.ID, o.DATAVENCIMENTOLEGAL, o.DATAVENCIMENTOINTERNO ") + passadas +
+                                 ordem);
+  std::map<QDate, QList<qint64>> porDia;
+  int k = 0;
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    const qint64 id = ds->Fields(0).AsLargeInt();
+    if (abertas.contains(id)) continue;
+    if (abertas.size() < NkivExemplo::OcorrenciasEmAtrasoExemplo) {
+      abertas.insert(id);
+      continue;
+    }
+    const QDate legal = ds->Fields(1).AsDateTime().date();
+    const QDate interno = ds->Fields(2).IsNull() ? legal : ds->Fields(2).AsDateTime().date();
+    QDate dia = std::min(legal, interno);
+    if (++k % 5 == 0 && legal.addDays(1 + k % 3) < hoje) dia = legal.addDays(1 + k % 3);
+    porDia[dia] << id;
+  }
+  // each on its day: the engine dates the finishing and its history by the clock
+  const std::function<QDateTime()> relogio = Nutil::Relogio();
+  const auto relogioDeVolta = qScopeGuard([&relogio] { Nutil::DefinirRelogio(relogio); });
+  for (const auto& [dia, ids] : porDia) {
+    Nutil::FixarRelogio(QDateTime(dia, QTime(17, 30)));
+    TnKivMovOcorrenciasRequest req;
+    req.OcorrenciaIdList = ids;
+    req.MovimentacaoTipo = TnKivMovimentacaoTipo::mtFinalizada;
+    Movimentar(req);
+  }
+}
+
 // Logs Maria in for the job, on the connection and in the application layer, and puts things back afterwards.
 class TnComoMaria {
 public:
@@ -285,6 +343,7 @@ TnOcorrenciasExemplo CriarOcorrenciasExemplo(TnDMConexao& AConexao) {
     AdicionarPesquisa(r.BaixaAutomatica);
     GerarCalendarioDoAno();
     MovimentarCalendario(r, movimentada);
+    ConcluirTrabalhoPassado();
   });
   Nutil::WriteLog(QStringLiteral("NkivExemplo"), QStringLiteral("Ocorrências de exemplo criadas."));
   return r;

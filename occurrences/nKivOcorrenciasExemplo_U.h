@@ -12,7 +12,9 @@
 // Maria, some of João's jobs are moved so that the agenda shows every situation: one finished before its due dates,
 // one finished after its legal due date, one finished and reopened (generated ones when the year still holds such,
 // admissions with those due dates otherwise), and two admissions of João's, one overdue and one due today (their due
-// dates moved by the engine, so they are right on any day).
+// dates moved by the engine, so they are right on any day). Last, the office's past work: the generated jobs due
+// before today are finished, each on the day it was done (most on time, every fifth late), all but a handful left
+// overdue (among them the latest of each of the staff); what falls due from today on stays pending.
 // They are written over the sample catalogue by nKivCriarDadosExemplo, in its transaction.
 #include <QtGlobal>
 
@@ -23,6 +25,8 @@ namespace NkivExemplo {
 inline constexpr const char* NomeAtividadeAdmissao = "Admissão de Funcionário";
 inline constexpr const char* NomePesquisaAdmissao = "Recibo do evento de admissão (eSocial S-2200)";
 inline constexpr const char* NomeArquivoFichaRegistro = "Ficha de registro - Ana Beatriz Souza.txt";
+// The generated jobs already due that the sample leaves open (overdue), at least.
+inline constexpr int OcorrenciasEmAtrasoExemplo = 5;
 
 struct TnOcorrenciasExemplo {
   qint64 Movimentada = 0;          // with history, checklist and file

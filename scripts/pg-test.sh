@@ -22,9 +22,16 @@ kiv_pg_start() {
     KIV_PG_USER="$(id -un)"
   fi
   "${run[@]}" "$KIV_PG_BIN/initdb" -D "$KIV_PG_DIR/data" -U kiv --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
+  # Members of the role kivsenha must give a password (the tests of the program's password request); everyone else
+  # is trusted.
+  local hba="$KIV_PG_DIR/data/pg_hba.conf"
+  { echo "host all +kivsenha 127.0.0.1/32 scram-sha-256"; cat "$hba"; } > "$hba.novo"
+  "${run[@]}" cp "$hba.novo" "$hba"
+  rm -f "$hba.novo"
   "${run[@]}" "$KIV_PG_BIN/pg_ctl" -D "$KIV_PG_DIR/data" -l "$KIV_PG_DIR/log" -w \
       -o "-c listen_addresses=127.0.0.1 -p $port -k $KIV_PG_DIR -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" start >/dev/null
   "${run[@]}" "$KIV_PG_BIN/createdb" -h 127.0.0.1 -p "$port" -U kiv kivtest
+  "${run[@]}" "$KIV_PG_BIN/psql" -h 127.0.0.1 -p "$port" -U kiv -d kivtest -qc "CREATE ROLE kivsenha NOLOGIN" >/dev/null
   export KIV_TEST_PG="host=127.0.0.1 port=$port dbname=kivtest user=kiv"
   echo "== PostgreSQL $("$KIV_PG_BIN/postgres" --version | awk '{print $3}') on 127.0.0.1:$port (throwaway, $KIV_PG_DIR)"
 }

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QScopeGuard>
 
 namespace NkivInicio {
 
@@ -137,6 +138,11 @@ bool TnProjeto::Iniciar() {
     Nutil::WriteLog(Remetente(), QStringLiteral("Traduções do Qt em português não encontradas: os diálogos do Qt "
                                                 "ficam em inglês (pacote qt6-translations-l10n)."));
   if (!Nutil::ExisteArquivoPrograma(QStringLiteral("nkiv.TestComplete"))) Nutilui::InstalarDialogosReais();
+  // A server that wants a password the settings' ways did not give asks the user for it (a test installs its own).
+  if (!Ndmconexao_u::PedidoSenha()) {
+    Ndmconexao_u::DefinirPedidoSenha(Nutilui::PedirSenhaBanco);
+    FPedidoSenhaProprio = true;
+  }
   // Shown after the action the connection was remade in: a message in the middle of a job would interrupt it.
   Ndmconexao_u::DefinirAvisoReconexao([](const QString& AAviso) {
     QMetaObject::invokeMethod(qApp, [AAviso] { Ndialogs::nShowMessage(AAviso); }, Qt::QueuedConnection);
@@ -148,8 +154,24 @@ bool TnProjeto::Iniciar() {
     splash->show();
     splash->SetProgresso(QStringLiteral("Abrindo o banco de dados..."));
   }
+  // The splash stays on top: out of the way while the password is asked.
+  const Ndmconexao_u::TnPedidoSenhaBanco pedidoSenha = Ndmconexao_u::PedidoSenha();
+  Ndmconexao_u::DefinirPedidoSenha([&splash, pedidoSenha](const TnConfiguracaoBanco& ACfg, const QString& AMotivo,
+                                                          QString& ASenha) {
+    if (splash) splash->hide();
+    const bool informada = pedidoSenha(ACfg, AMotivo, ASenha);
+    if (splash && informada) splash->show();
+    return informada;
+  });
+  const auto senhaPedida = qScopeGuard([pedidoSenha] { Ndmconexao_u::DefinirPedidoSenha(pedidoSenha); });
   try {
     AbrirBanco();
+  } catch (const EAbort&) {
+    // the user gave up at the password: the program ends without a message
+    Nutil::WriteLog(Remetente(), QStringLiteral("Início cancelado pelo usuário."));
+    FCancelado = true;
+    Ndmconexao_u::Fechar();
+    return false;
   } catch (const std::exception& e) {
     const QString msg = QString::fromUtf8(e.what());
     Nutil::WriteLog(Remetente(), msg);
@@ -176,12 +198,14 @@ void TnProjeto::Finalizar() {
   Nutilform::DestruirTodosDM();
   Ndmconexao_u::Fechar();
   Ndmconexao_u::DefinirAvisoReconexao({});
+  if (FPedidoSenhaProprio) Ndmconexao_u::DefinirPedidoSenha({});
+  FPedidoSenhaProprio = false;
 }
 
 int ExecutarProjeto(const QString& ATitulo, const TnFabricaSplash& ASplash, const TnFabricaMenu& AMenu,
                     TnFrmMenu** AJanela) {
   TnProjeto projeto(ATitulo, ASplash, AMenu, AJanela);
-  if (!projeto.Iniciar()) return 1;
+  if (!projeto.Iniciar()) return projeto.Cancelado() ? 0 : 1;
   const int r = QApplication::exec();
   projeto.Finalizar();
   return r;

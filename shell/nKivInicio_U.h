@@ -28,7 +28,9 @@ public:
   // test-automation mode, with "nkiv.TestComplete" beside the program), the splash while the database opens
   // (AbrirBanco), then the main window shown; its first activation loads the libraries from the event loop. False
   // when the database could not be opened: the message was shown and logged and the connection closed.
+  // False also when the user gave up at the database password (Cancelado): then nothing was shown.
   bool Iniciar();
+  bool Cancelado() const { return FCancelado; }
   TnFrmMenu* Janela() const { return FJanela.get(); }
   // After the message loop: the main window goes, then the libraries' instances with their classes, the libraries,
   // and the database they used. Runs once.
@@ -41,10 +43,12 @@ private:
   TnFrmMenu** FVariavelJanela;
   std::unique_ptr<TnFrmMenu> FJanela;
   bool FIniciado = false;
+  bool FCancelado = false;
+  bool FPedidoSenhaProprio = false;  // the password dialog was installed by Iniciar
 };
 
 // Runs the application (TnProjeto, then the message loop) and returns the process's exit code: 1 when the
-// database could not be opened.
+// database could not be opened, 0 when the user gave up at its password.
 int ExecutarProjeto(const QString& ATitulo, const TnFabricaSplash& ASplash, const TnFabricaMenu& AMenu,
                     TnFrmMenu** AJanela = nullptr);
 

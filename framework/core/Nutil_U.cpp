@@ -124,6 +124,8 @@ void FixarRelogio(const QDateTime& AAgora) {
 
 void DefinirRelogio(std::function<QDateTime()> ARelogio) { gRelogio = std::move(ARelogio); }
 
+std::function<QDateTime()> Relogio() { return gRelogio; }
+
 QString PastaPrograma() {
   if (!gPastaPrograma.isEmpty()) return gPastaPrograma;
   const QString env = qEnvironmentVariable("KIV_PROGRAM_DIR");

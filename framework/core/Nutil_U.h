@@ -29,6 +29,8 @@ QDateTime Now();
 QDate DataAtual();
 void FixarRelogio(const QDateTime& AAgora);  // an invalid value returns to the system clock
 void DefinirRelogio(std::function<QDateTime()> ARelogio);
+// The clock set now (empty: the system's), to put back after a job that ran on a clock of its own.
+std::function<QDateTime()> Relogio();
 
 // Folders. The program folder holds the switch files; configuration and data live in the user's folders.
 // Each can be overridden (tests, portable installs): by the setter or by KIV_PROGRAM_DIR, KIV_CONFIG_DIR, KIV_DATA_DIR.

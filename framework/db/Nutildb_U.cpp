@@ -5,13 +5,20 @@
 #include "db/nDialeto_U.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QWaitCondition>
+#include <atomic>
+#include <exception>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -185,26 +192,46 @@ QVector<int> MapearColunas(const TnClientDataSet& ADataSet, const QSqlRecord& AR
 std::function<void(int)> gAcompanharLeitura;
 int gIntervaloLeitura = 1000;
 
-void Carregar(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams) {
-  const std::function<void(int)> acompanhar = gAcompanharLeitura;
-  const int intervalo = qMax(1, gIntervaloLeitura);
-  if (acompanhar) acompanhar(0);
-  QSqlQuery q = Executar(ACon, ASql, AParams);
-  const QSqlRecord rec = q.record();
-  const int n = rec.count();
+// One column of a result, as a dataset defines its field.
+struct TnColunaLida {
+  QString Nome;
+  TnFieldType Tipo = TnFieldType::ftString;
+  int Tamanho = 0;
+};
+
+QVector<TnColunaLida> Colunas(const QSqlQuery& AQuery, const TnDialeto& ADialeto) {
+  const QSqlRecord rec = AQuery.record();
+  QVector<TnColunaLida> r;
+  for (int i = 0; i < rec.count(); ++i) {
+    const QSqlField f = rec.field(i);
+    r.push_back({f.name().toUpper(), ADialeto.TipoCampo(AQuery, i), f.length() > 0 ? f.length() : 0});
+  }
+  return r;
+}
+
+// Closes ADataSet for the load and gives, for each of its fields, the result's column: the fields are defined from
+// the columns when it has none, its declared fields are found among them by name otherwise.
+QVector<int> PrepararCarga(TnClientDataSet& ADataSet, const QVector<TnColunaLida>& AColunas, const QString& ASql) {
   const bool definir = ADataSet.FieldCount() == 0;
   if (ADataSet.Active()) ADataSet.Close();
   QVector<int> mapa;
   if (definir) {
-    for (int i = 0; i < n; ++i) {
-      const QSqlField f = rec.field(i);
-      const int tam = f.length() > 0 ? f.length() : 0;
-      ADataSet.AddField(f.name().toUpper(), ACon.Dialeto().TipoCampo(q, i), tam, false);
+    for (int i = 0; i < AColunas.size(); ++i) {
+      ADataSet.AddField(AColunas[i].Nome, AColunas[i].Tipo, AColunas[i].Tamanho, false);
       mapa << i;
     }
-  } else {
-    mapa = MapearColunas(ADataSet, rec, ASql);
+    return mapa;
   }
+  QSqlRecord rec;
+  for (const TnColunaLida& c : AColunas) rec.append(QSqlField(c.Nome));
+  return MapearColunas(ADataSet, rec, ASql);
+}
+
+void CarregarDireto(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams,
+                    const std::function<void(int)>& AAcompanhar, int AIntervalo) {
+  if (AAcompanhar) AAcompanhar(0);
+  QSqlQuery q = Executar(ACon, ASql, AParams);
+  const QVector<int> mapa = PrepararCarga(ADataSet, Colunas(q, ACon.Dialeto()), ASql);
   // Rows go into the closed dataset; FinalizarCarga opens it once, with every row there. The dataset keeps the
   // values, not the vector: one vector serves every row.
   const int campos = static_cast<int>(mapa.size());
@@ -213,9 +240,164 @@ void Carregar(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql,
   while (q.next()) {
     for (int i = 0; i < campos; ++i) linha[i] = q.value(mapa[i]);
     ADataSet.CarregarLinha(linha);
-    if (acompanhar && ++lidas % intervalo == 0) acompanhar(lidas);
+    if (AAcompanhar && ++lidas % AIntervalo == 0) AAcompanhar(lidas);
   }
   ADataSet.FinalizarCarga();
+}
+
+// A watched read on a server whose statements another session can stop: what a reading thread and the
+// user-interface thread share.
+struct TnLeituraSegundoPlano {
+  QMutex Mutex;
+  QWaitCondition Aviso;
+  bool ColunasProntas = false;
+  QVector<TnColunaLida> ColunasLidas;
+  std::vector<QVector<QVariant>> Linhas;  // read, not loaded yet
+  bool Fim = false;
+  std::exception_ptr Erro;
+  std::atomic<qint64> Sessao{0};  // the server's code of the reading session, once known
+  std::atomic<bool> Cancelar{false};
+};
+
+// Rows handed over at a time, and how often the waiting side hears from the watcher.
+constexpr size_t kLinhasPorEntrega = 256;
+constexpr int kMsAcompanhamento = 100;
+
+// The reading thread: a connection of its own to the same database, as the same user, the statement, the rows.
+void LerEmSegundoPlano(TnLeituraSegundoPlano& AL, const TnConfiguracaoBanco& AConfiguracao, const QString& ASenha,
+                       const QString& ASql, const TnParams& AParams) {
+  try {
+    TnDMConexao con(AConfiguracao, ASenha);
+    {
+      QSqlQuery sessao = Executar(con, con.Dialeto().ComandoCodigoSessao(), {});
+      if (sessao.next()) AL.Sessao = sessao.value(0).toLongLong();
+    }
+    if (!AL.Cancelar) {
+      QSqlQuery q = Executar(con, ASql, AParams);
+      const QVector<TnColunaLida> colunas = Colunas(q, con.Dialeto());
+      {
+        QMutexLocker trava(&AL.Mutex);
+        AL.ColunasLidas = colunas;
+        AL.ColunasProntas = true;
+      }
+      AL.Aviso.wakeAll();
+      const int n = static_cast<int>(colunas.size());
+      std::vector<QVector<QVariant>> lote;
+      const auto entregar = [&] {
+        {
+          QMutexLocker trava(&AL.Mutex);
+          for (QVector<QVariant>& l : lote) AL.Linhas.push_back(std::move(l));
+        }
+        lote.clear();
+        AL.Aviso.wakeAll();
+      };
+      while (!AL.Cancelar && q.next()) {
+        QVector<QVariant> linha(n);
+        for (int i = 0; i < n; ++i) linha[i] = q.value(i);
+        lote.push_back(std::move(linha));
+        if (lote.size() >= kLinhasPorEntrega) entregar();
+      }
+      entregar();
+    }
+  } catch (...) {
+    AL.Erro = std::current_exception();
+  }
+  {
+    QMutexLocker trava(&AL.Mutex);
+    AL.Fim = true;
+  }
+  AL.Aviso.wakeAll();
+}
+
+// The watched read of a server: the statement runs in a thread of its own, on a connection of its own, while this
+// (the user-interface) thread loads the rows it hands over and hears the watcher, also while the server has not
+// answered yet. When the watcher raises (the user cancelled), the server is told to stop the statement, from the
+// program's connection, until the thread ended; ADataSet is left as a cancelled direct read leaves it.
+void CarregarEmSegundoPlano(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams,
+                            const std::function<void(int)>& AAcompanhar, int AIntervalo) {
+  TnLeituraSegundoPlano L;  // the thread is joined before this goes
+  std::thread leitor(LerEmSegundoPlano, std::ref(L), ACon.Configuracao(), ACon.Banco().password(), ASql, AParams);
+  const auto encerrar = [&] {
+    L.Cancelar = true;
+    while (true) {
+      {
+        QMutexLocker trava(&L.Mutex);
+        if (L.Fim) break;
+      }
+      if (const qint64 sessao = L.Sessao) {
+        try {
+          Executar(ACon, ACon.Dialeto().ComandoCancelarSessao(sessao), {});
+        } catch (const std::exception&) {
+          // the reading thread still stops at its next row
+        }
+      }
+      QMutexLocker trava(&L.Mutex);
+      if (!L.Fim) L.Aviso.wait(&L.Mutex, 200);
+    }
+    leitor.join();
+  };
+  try {
+    AAcompanhar(0);
+    QVector<int> mapa;
+    bool preparado = false;
+    int lidas = 0;
+    QElapsedTimer desdeAviso;
+    desdeAviso.start();
+    std::vector<QVector<QVariant>> lote;
+    QVector<QVariant> linha;
+    while (true) {
+      bool fim = false;
+      QVector<TnColunaLida> colunas;
+      bool colunasNovas = false;
+      {
+        QMutexLocker trava(&L.Mutex);
+        if (!L.Fim && L.Linhas.empty() && (preparado || !L.ColunasProntas)) L.Aviso.wait(&L.Mutex, kMsAcompanhamento);
+        lote.swap(L.Linhas);
+        fim = L.Fim;
+        if (!preparado && L.ColunasProntas) {
+          colunas = L.ColunasLidas;
+          colunasNovas = true;
+        }
+      }
+      if (colunasNovas) {
+        mapa = PrepararCarga(ADataSet, colunas, ASql);
+        linha.resize(mapa.size());
+        preparado = true;
+      }
+      for (const QVector<QVariant>& lida : lote) {
+        for (int i = 0; i < mapa.size(); ++i) linha[i] = lida[mapa[i]];
+        ADataSet.CarregarLinha(linha);
+        if (++lidas % AIntervalo == 0) {
+          AAcompanhar(lidas);
+          desdeAviso.restart();
+        }
+      }
+      lote.clear();
+      if (fim) break;
+      if (desdeAviso.elapsed() >= kMsAcompanhamento) {
+        AAcompanhar(lidas);
+        desdeAviso.restart();
+      }
+    }
+    leitor.join();
+    if (L.Erro) std::rethrow_exception(L.Erro);
+    ADataSet.FinalizarCarga();
+  } catch (...) {
+    if (leitor.joinable()) encerrar();
+    throw;
+  }
+}
+
+void Carregar(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams) {
+  const std::function<void(int)> acompanhar = gAcompanharLeitura;
+  const int intervalo = qMax(1, gIntervaloLeitura);
+  // A watched read of a server, outside a transaction (another session would not see its work), waits for the
+  // server away from the user-interface thread; everything else reads here.
+  if (acompanhar && !ACon.InTransaction() && !ACon.Dialeto().ComandoCodigoSessao().isEmpty() &&
+      !ACon.ConexaoPerdida())
+    CarregarEmSegundoPlano(ADataSet, ACon, ASql, AParams, acompanhar, intervalo);
+  else
+    CarregarDireto(ADataSet, ACon, ASql, AParams, acompanhar, intervalo);
 }
 
 QVariantList ParamsParaLista(const TnParams& AParams) {

@@ -52,9 +52,13 @@ bool LerBlob(const QString& ATabela, const QString& AColunaBlob, const QString& 
 
 // A long read that the user may watch and stop (the agenda's): while a scope lives, every dataset read calls its
 // function before the statement runs (with 0) and then every AIntervalo rows (with the rows read so far), from the
-// reading thread, the user-interface one. The function may let the event loop run (a progress frame repainting
-// the window and hearing its cancel button) and may raise (EAbort) to stop the read: the dataset being read is then
-// left out, the caller's own data untouched. Scopes nest; the innermost one reports.
+// user-interface thread. The function may let the event loop run (a progress frame repainting the window and
+// hearing its cancel button) and may raise (EAbort) to stop the read: the dataset being read is then left out, the
+// caller's own data untouched. Scopes nest; the innermost one reports.
+// On a server whose statements another session can stop (PostgreSQL), a watched read outside a transaction runs its
+// statement on a connection of its own in a reading thread, so that the function is also called while the server
+// has not answered yet (every tenth of a second, with the rows read so far): raising then stops the statement on
+// the server too.
 class TnAcompanhamentoLeituraEscopo {
 public:
   TnAcompanhamentoLeituraEscopo(std::function<void(int ALinhas)> AAcompanhar, int AIntervalo = 1000);

@@ -5,11 +5,13 @@
 #include "db/nDialeto_U.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <cstdlib>
 
 namespace {
@@ -18,6 +20,11 @@ QAtomicInt gSerial;
 std::function<void(const QString&)>& AvisoReconexao() {
   static std::function<void(const QString&)> aviso;
   return aviso;
+}
+
+Ndmconexao_u::TnPedidoSenhaBanco& PedidoSenhaInstalado() {
+  static Ndmconexao_u::TnPedidoSenhaBanco pedido;
+  return pedido;
 }
 
 // Statements that change nothing on the server: safe to run again when the connection dropped under them.
@@ -55,7 +62,7 @@ QString MensagemErro(TnTipoErroBanco ATipo, const QString& ATexto) {
 }
 }  // namespace
 
-TnDMConexao::TnDMConexao(const TnConfiguracaoBanco& AConfiguracao)
+TnDMConexao::TnDMConexao(const TnConfiguracaoBanco& AConfiguracao, const QString& ASenha)
     : FConfiguracao(AConfiguracao),
       FDialeto(CriarDialeto(AConfiguracao.Tipo == TnTipoBanco::PostgreSQL ? 1 : 3)),
       FNome(QStringLiteral("nDMConexao_%1").arg(gSerial.fetchAndAddRelaxed(1))) {
@@ -68,13 +75,14 @@ TnDMConexao::TnDMConexao(const TnConfiguracaoBanco& AConfiguracao)
   }
   try {
     FDialeto->PrepararConexao(FBanco, FConfiguracao);
+    if (!ASenha.isEmpty()) FBanco.setPassword(ASenha);
   } catch (const Exception& e) {
     FBanco = QSqlDatabase();
     QSqlDatabase::removeDatabase(FNome);
     throw EnDatabaseError(falha + e.Message(), TnTipoErroBanco::Conexao);
   }
   try {
-    Conectar();
+    ConectarPedindoSenha();
   } catch (...) {
     FBanco = QSqlDatabase();
     QSqlDatabase::removeDatabase(FNome);
@@ -88,9 +96,42 @@ TnDMConexao::TnDMConexao(const TnConfiguracaoBanco& AConfiguracao)
   Registro().Abertas.insert(FNome, this);
 }
 
+void TnDMConexao::ConectarPedindoSenha() {
+  while (true) {
+    try {
+      Conectar();
+      return;
+    } catch (const EnDatabaseError& e) {
+      // Only the program's own thread may ask: a dialog belongs there.
+      const Ndmconexao_u::TnPedidoSenhaBanco pedido = PedidoSenhaInstalado();
+      if (!pedido || !FFalhaAbertura || !QCoreApplication::instance() ||
+          QThread::currentThread() != QCoreApplication::instance()->thread())
+        throw;
+      const TnDialeto::TnPedidoSenha motivo = FDialeto->PedidoSenha(FConfiguracao, FBanco.password());
+      if (motivo == TnDialeto::TnPedidoSenha::Nenhum) throw;
+      const QString servidor =
+          QStringLiteral("%1:%2/%3").arg(FConfiguracao.Host).arg(FConfiguracao.Porta).arg(FConfiguracao.Nome);
+      const QString texto =
+          motivo == TnDialeto::TnPedidoSenha::Ausente
+              ? QStringLiteral("O servidor %1 pede a senha do usuário %2.").arg(servidor, FConfiguracao.Usuario)
+              : QStringLiteral("O servidor %1 não aceitou a senha do usuário %2. Informe-a novamente.\n(%3)")
+                    .arg(servidor, FConfiguracao.Usuario, e.TextoBanco().isEmpty() ? e.Message() : e.TextoBanco());
+      QString senha;
+      if (!pedido(FConfiguracao, texto, senha)) {
+        Nutil::WriteLog(QStringLiteral("nDMConexao"), QStringLiteral("Abertura de %1 cancelada: a senha não foi informada.")
+                                                          .arg(FConfiguracao.Descricao()));
+        throw EAbort();
+      }
+      FBanco.setPassword(senha);
+    }
+  }
+}
+
 void TnDMConexao::Conectar() {
   const QString falha = QStringLiteral("Não foi possível abrir o banco de dados (%1): ").arg(FConfiguracao.Descricao());
+  FFalhaAbertura = false;
   if (!FBanco.open()) {
+    FFalhaAbertura = true;
     const QString texto = FBanco.lastError().text().trimmed();
     throw EnDatabaseError(falha + texto, TnTipoErroBanco::Conexao, texto);
   }
@@ -345,6 +386,8 @@ void Definir(std::unique_ptr<TnDMConexao> AConexao) { Registro().Processo = std:
 std::unique_ptr<TnDMConexao> Retirar() { return std::move(Registro().Processo); }
 void Fechar() { Registro().Processo.reset(); }
 void DefinirAvisoReconexao(std::function<void(const QString& AAviso)> AAviso) { AvisoReconexao() = std::move(AAviso); }
+void DefinirPedidoSenha(TnPedidoSenhaBanco APedido) { PedidoSenhaInstalado() = std::move(APedido); }
+TnPedidoSenhaBanco PedidoSenha() { return PedidoSenhaInstalado(); }
 bool Aberta() { return Registro().Processo != nullptr; }
 TnDMConexao* PorNome(const QString& ANome) {
   QMutexLocker trava(&Registro().Mutex);

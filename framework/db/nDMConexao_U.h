@@ -14,8 +14,12 @@ class TnDialeto;
 
 class TnDMConexao {
 public:
-  // Opens the database; raises EnDatabaseError with one clear message when it cannot.
-  explicit TnDMConexao(const TnConfiguracaoBanco& AConfiguracao);
+  // Opens the database; raises EnDatabaseError with one clear message when it cannot. ASenha, when given, is the
+  // password (otherwise the settings' way: KIV_DB_PASSWORD or the client library's own). When the server asks for a
+  // password it was not given or refuses it, and a password request is installed (Ndmconexao_u::DefinirPedidoSenha),
+  // the user is asked until the server takes it; a request the user gave up raises EAbort. The password lives only
+  // in the open connection: never in the settings, a message or the log.
+  explicit TnDMConexao(const TnConfiguracaoBanco& AConfiguracao, const QString& ASenha = {});
   ~TnDMConexao();
   TnDMConexao(const TnDMConexao&) = delete;
   TnDMConexao& operator=(const TnDMConexao&) = delete;
@@ -84,6 +88,8 @@ private:
   // Opens Banco() and prepares the session (dialect, schema); on failure it is left closed and EnDatabaseError
   // raised.
   void Conectar();
+  // Conectar, asking for the password while the server wants one (see the constructor).
+  void ConectarPedindoSenha();
   void Reconectar();
   // After a failed statement: whether the connection is gone (marks it lost, with the server's reason).
   bool VerificarPerda(const QString& AMotivo);
@@ -99,6 +105,7 @@ private:
   bool FPerdida = false;
   QString FMotivoPerda;
   int FCodigoUsuarioLogado = 0;
+  bool FFalhaAbertura = false;  // the last Conectar failed at the driver's open (not at the session's set-up)
 };
 
 namespace Ndmconexao_u {
@@ -110,6 +117,13 @@ void Fechar();
 bool Aberta();
 // Told when a lost connection was remade (the text to show the user); empty: only the log.
 void DefinirAvisoReconexao(std::function<void(const QString& AAviso)> AAviso);
+// Asks the user for the database password: AMotivo is the Portuguese sentence to show (why it is asked, the
+// server's reason after it); true with the password typed, false when the user gave up. None installed: a
+// connection the server refuses for its password fails with the server's reason.
+using TnPedidoSenhaBanco =
+    std::function<bool(const TnConfiguracaoBanco& AConfiguracao, const QString& AMotivo, QString& ASenha)>;
+void DefinirPedidoSenha(TnPedidoSenhaBanco APedido);
+TnPedidoSenhaBanco PedidoSenha();
 int PegarTipoCon();
 // A live connection by its name (NomeConexao); null when it was closed.
 TnDMConexao* PorNome(const QString& ANome);

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <libpq-fe.h>
 
+#include <vector>
+
 namespace {
 
 // The driver's own connection: large values go through libpq directly, in pieces.
@@ -311,6 +313,34 @@ public:
     const QString senha = AConfiguracao.Senha();
     if (!senha.isEmpty()) ABanco.setPassword(senha);
     ABanco.setConnectOptions(QStringLiteral("connect_timeout=10"));
+  }
+
+  TnPedidoSenha PedidoSenha(const TnConfiguracaoBanco& AConfiguracao, const QString& ASenha) const override {
+    const QByteArray host = AConfiguracao.Host.toUtf8(), porta = QByteArray::number(AConfiguracao.Porta),
+                     banco = AConfiguracao.Nome.toUtf8(), usuario = AConfiguracao.Usuario.toUtf8(),
+                     senha = ASenha.toUtf8();
+    std::vector<const char*> chaves{"host", "port", "dbname", "user", "connect_timeout"};
+    std::vector<const char*> valores{host.constData(), porta.constData(), banco.constData(), usuario.constData(), "10"};
+    if (!ASenha.isEmpty()) {
+      chaves.push_back("password");
+      valores.push_back(senha.constData());
+    }
+    chaves.push_back(nullptr);
+    valores.push_back(nullptr);
+    PGconn* con = PQconnectdbParams(chaves.data(), valores.data(), 0);
+    if (!con) return TnPedidoSenha::Nenhum;
+    TnPedidoSenha r = TnPedidoSenha::Nenhum;
+    if (PQstatus(con) != CONNECTION_OK)
+      r = PQconnectionNeedsPassword(con) ? TnPedidoSenha::Ausente
+          : PQconnectionUsedPassword(con) ? TnPedidoSenha::Recusada
+                                          : TnPedidoSenha::Nenhum;
+    PQfinish(con);
+    return r;
+  }
+
+  QString ComandoCodigoSessao() const override { return QStringLiteral("SELECT pg_backend_pid()"); }
+  QString ComandoCancelarSessao(qint64 ASessao) const override {
+    return QStringLiteral("SELECT pg_cancel_backend(%1)").arg(ASessao);
   }
 
   void ConferirSessao(QSqlDatabase& ABanco, const TnConfiguracaoBanco& AConfiguracao) const override {

@@ -102,6 +102,23 @@ public:
   }
 
   // Connection
+  // Why the connection could not open, as far as a password goes: the server asked for one and none was at hand
+  // (Ausente), or it did not take the one given (ASenha; empty: what the client library finds itself, such as
+  // ~/.pgpass) (Recusada). Nenhum where the database asks for no password or the failure had another cause. Asks
+  // the server once more to tell.
+  enum class TnPedidoSenha : quint8 { Nenhum, Ausente, Recusada };
+  virtual TnPedidoSenha PedidoSenha(const TnConfiguracaoBanco& AConfiguracao, const QString& ASenha) const {
+    (void)AConfiguracao;
+    (void)ASenha;
+    return TnPedidoSenha::Nenhum;
+  }
+  // A statement that reads the server's code of this session (column 0), and one that stops, from another session,
+  // the statement that session runs; empty where a statement cannot be stopped from outside (the embedded file).
+  virtual QString ComandoCodigoSessao() const { return {}; }
+  virtual QString ComandoCancelarSessao(qint64 ASessao) const {
+    (void)ASessao;
+    return {};
+  }
   // Whether the connection is still there after a statement failed: a server may drop it (restart, administrator);
   // an embedded file never does.
   virtual bool ConexaoViva(QSqlDatabase& ABanco) const {

@@ -120,6 +120,21 @@ QString TituloAplicacao() { return Titulo().isEmpty() ? QCoreApplication::applic
 
 void InstalarDialogosReais() { Ndialogs::DefinirServico(std::make_shared<TnDialogosReais>()); }
 
+bool PedirSenhaBanco(const TnConfiguracaoBanco& AConfiguracao, const QString& AMotivo, QString& ASenha) {
+  (void)AConfiguracao;  // AMotivo names the server and the user
+  QInputDialog d(JanelaAtiva());
+  d.setWindowTitle(QStringLiteral("Senha do banco de dados"));
+  d.setLabelText(AMotivo + QStringLiteral("\n\nSenha:"));
+  d.setTextEchoMode(QLineEdit::Password);
+  d.setOkButtonText(QStringLiteral("OK"));
+  d.setCancelButtonText(QStringLiteral("Cancelar"));
+  d.setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+  if (d.exec() != QDialog::Accepted) return false;
+  ASenha = d.textValue();
+  d.setTextValue(QString());
+  return true;
+}
+
 bool InstalarPortugues() {
   static int instalado = -1;
   if (instalado >= 0) return instalado == 1;

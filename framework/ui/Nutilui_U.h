@@ -9,6 +9,7 @@
 
 class InProgresso;
 class QWidget;
+struct TnConfiguracaoBanco;
 
 // Message boxes, text input and file choosers over the active window.
 class TnDialogosReais : public TnServicoDialogos {
@@ -33,6 +34,10 @@ QString TituloAplicacao();  // until set: the application's name
 
 // Installs TnDialogosReais as the dialog service.
 void InstalarDialogosReais();
+
+// The database password, asked in a dialog of its own (the typed text hidden): AMotivo above the field. False when
+// the user cancelled. What Ndmconexao_u::DefinirPedidoSenha takes.
+bool PedirSenhaBanco(const TnConfiguracaoBanco& AConfiguracao, const QString& AMotivo, QString& ASenha);
 
 // Brazilian Portuguese for the program whatever the machine's locale: dates, numbers and the calendar's month and
 // day names (the default locale), and Qt's own texts (file choosers, message box buttons, context menus) through

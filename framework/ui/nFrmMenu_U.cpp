@@ -399,7 +399,16 @@ void TnFrmMenu::ExecutarAction(TnAction& AAction) {
 }
 
 void TnFrmMenu::AbrirDM(TnDataModule& ADM) {
-  QWidget* form = ADM.FormMenu(this);
+  auto* dialogo = dynamic_cast<TnDMPowerParam*>(&ADM);
+  const bool semJanela = dialogo && !dialogo->Form();
+  QWidget* form = nullptr;
+  try {
+    form = ADM.FormMenu(this);
+  } catch (...) {
+    // refused before its window was made (a typed code of no occurrence, say): the next opening starts afresh
+    if (semJanela && ADM.InstanciaViva() && !dialogo->Form()) Nutilform::DestruirDMDefinitivo(&ADM);
+    throw;
+  }
   if (!form) {
     ADM.ExecutarJob();
     // a dialog that asked first and was cancelled (no window): the next opening starts afresh

@@ -124,10 +124,11 @@ void VerificarAgendaExemplo(const QDate& AHoje, bool AAVencer, int ASubstitutas)
                                  "ATIVIDADEOCORRENCIAID = %1 order by ID")
                       .arg(AId));
   };
-  // finished: one late, one on time, João's, each with its finishing history row last
+  // finished today: one late, one on time, João's, each with its finishing history row last
   const QList<qint64> concluidas = Coluna(
       QStringLiteral("select o.ID from KIVOATIVIDADEOCORRENCIAS o join KIVOOCORRENCIARESP r on r.OCORRENCIAID = o.ID "
-                     "where o.DATAFINALIZACAO is not null and r.CODIGOUSUARIO = 2 order by o.DATAVENCIMENTOLEGAL"));
+                     "where o.DATAFINALIZACAO >= %1 and r.CODIGOUSUARIO = 2 order by o.DATAVENCIMENTOLEGAL")
+          .arg(Nutil::ValorParaSQL(hoje, TnFieldType::ftDate)));
   ASSERT_EQ(concluidas.size(), 2);
   EXPECT_EQ(situacao(concluidas[0]), 3);  // concluded late
   EXPECT_EQ(situacao(concluidas[1]), 2);  // concluded on time
@@ -161,6 +162,38 @@ void VerificarAgendaExemplo(const QDate& AHoje, bool AAVencer, int ASubstitutas)
     EXPECT_EQ(historico(ids[0]), (QList<qint64>{2}));
   }
 
+  // The office's past: of the generated jobs due before today, all but a handful were finished before today, each
+  // on a day its history tells, most on time and some late; what falls due from today on is pending (but the one
+  // finished on time above).
+  const QString geradas = QStringLiteral(
+      "from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on a.ID = o.ATIVIDADEID where a.ESPORADICO = '0' and ");
+  const QString antesDeHoje = QStringLiteral("o.DATAVENCIMENTOLEGAL < %1").arg(Nutil::ValorParaSQL(hoje, TnFieldType::ftDate));
+  const int passadas = Contar(QStringLiteral("select count(*) ") + geradas + antesDeHoje);
+  const int emAtraso = Contar(QStringLiteral("select count(*) ") + geradas + antesDeHoje + " and o.DATAFINALIZACAO is null");
+  // (less the one finished late today, above)
+  const int naoMovidas =
+      passadas - Contar(QStringLiteral("select count(*) ") + geradas + antesDeHoje +
+                        QStringLiteral(" and o.DATAFINALIZACAO >= %1").arg(Nutil::ValorParaSQL(hoje, TnFieldType::ftDate)));
+  EXPECT_EQ(emAtraso, std::min(naoMovidas, NkivExemplo::OcorrenciasEmAtrasoExemplo)) << passadas;
+  const QString concluidaAntes = QStringLiteral("o.DATAFINALIZACAO is not null and o.DATAFINALIZACAO < %1")
+                                     .arg(Nutil::ValorParaSQL(hoje, TnFieldType::ftDate));
+  EXPECT_EQ(Contar(QStringLiteral("select count(*) ") + geradas + concluidaAntes), naoMovidas - emAtraso);
+  if (passadas > 40) {
+    // the forced status kept by the movement: 1 on time, 2 late
+    EXPECT_GT(Contar(QStringLiteral("select count(*) ") + geradas + concluidaAntes + " and o.STATUS = 1"),
+              Contar(QStringLiteral("select count(*) ") + geradas + concluidaAntes + " and o.STATUS = 2"));
+    EXPECT_GT(Contar(QStringLiteral("select count(*) ") + geradas + concluidaAntes + " and o.STATUS = 2"), 0);
+  }
+  // each finished on the day of its finishing history row
+  EXPECT_EQ(Contar(QStringLiteral("select count(*) ") + geradas + concluidaAntes +
+                   " and not exists (select 1 from KIVOOCORRENCIAHISTORICOS h where h.ATIVIDADEOCORRENCIAID = o.ID "
+                   "and h.MOVIMENTACAOTIPO = 0 and h.DATAATUALIZACAO = o.DATAFINALIZACAO)"),
+            0);
+  EXPECT_LE(Contar(QStringLiteral("select count(*) ") + geradas +
+                   QStringLiteral("o.DATAVENCIMENTOLEGAL >= %1 and o.DATAFINALIZACAO is not null")
+                       .arg(Nutil::ValorParaSQL(hoje, TnFieldType::ftDate))),
+            1);
+
   // three saved filters in one folder, seen by João and by the administrator who starts the sample office first
   for (const int usuario : {2, 0}) {
     SCOPED_TRACE(usuario);
@@ -191,6 +224,16 @@ void VerificarAgendaExemplo(const QDate& AHoje, bool AAVencer, int ASubstitutas)
 
 TEST_P(KivOcorrenciasExemplo, AgendaDoAnoComMovimentosFiltrosEFarol) {
   VerificarAgendaExemplo(kAgoraExemplo.date(), true, 0);
+  // each of the staff, the administrator too (the DCTFWeb he transmits with Maria), has a generated job overdue
+  for (const int usuario : {0, 1, 2})
+    EXPECT_GT(Contar(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on a.ID = "
+                                    "o.ATIVIDADEID join KIVOOCORRENCIARESP r on r.OCORRENCIAID = o.ID where "
+                                    "a.ESPORADICO = '0' and o.DATAFINALIZACAO is null and r.CODIGOUSUARIO = %1 and "
+                                    "o.DATAVENCIMENTOLEGAL < %2")
+                         .arg(usuario)
+                         .arg(Nutil::ValorParaSQL(kAgoraExemplo.date(), TnFieldType::ftDate))),
+              0)
+        << usuario;
 }
 
 // At the edges of the year the calendar may hold no job already due or none still ahead: admissions with the wanted

@@ -594,29 +594,60 @@ TEST(KivMovimentacaoNoPrograma, PeloMenuPedeOCodigoDaOcorrencia) {
   EXPECT_EQ(Nutilform::QuantidadeDMVivos(), 0);
 }
 
-// From its menu the batch dialog has no occurrence: executing says so and writes nothing.
-TEST(KivMovimentacaoNoPrograma, PeloMenuSemOcorrencias) {
-  auto shell = Iniciar();
+// From its menu the batch dialog asks for the occurrences' codes first: cancelled, nothing opens; a text that is no
+// list of codes, codes of no occurrence, and (for João) an occurrence outside his reach are refused, naming them, and
+// leave no instance behind; a list of his open occurrences opens the dialog over them, and OK finishes them.
+TEST(KivMovimentacaoNoPrograma, PeloMenuPedeOsCodigosDasOcorrencias) {
+  auto shell = Iniciar(QStringLiteral("JOAO"));
   const QString antes = Foto();
-  const QStringList caminhos = shell->CaminhosMenu();
-  const std::pair<const char*, const char*> dialogos[] = {
-      {"Utilitários/Movimentar ocorrências em lote", "Movimentar ocorrências em lote"}};
-  for (const auto& [menu, titulo] : dialogos) {
-    SCOPED_TRACE(menu);
-    const QString caminho = QString::fromUtf8(menu);
-    ASSERT_TRUE(caminhos.contains(caminho)) << Textos(caminhos).toStdString();
-    QWidget* janela = shell->AcionarMenu(caminho);
-    ASSERT_NE(janela, nullptr);
-    EXPECT_EQ(janela->windowTitle(), QString::fromUtf8(titulo));
-    const size_t dialogos = shell->Dialogos().Registros().size();
-    ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
-    ASSERT_EQ(shell->Dialogos().Registros().size(), dialogos + 1);
-    EXPECT_EQ(shell->Dialogos().Registros().back().Texto, NkivMovimentarOcorrencia::MsgNenhumaOcorrenciaMovimentada);
-    EXPECT_EQ(shell->Dialogos().Registros().back().TipoMensagem, TnMsgDlgType::mtWarning);
-    TnShellTeste::Fechar(janela);
-    EXPECT_TRUE(TnShellTeste::Aguardar([&] { return shell->JanelasAbertas().isEmpty(); }));
+  const QString menu = QStringLiteral("Utilitários/Movimentar ocorrências em lote");
+  ASSERT_TRUE(shell->CaminhosMenu().contains(menu)) << Textos(shell->CaminhosMenu()).toStdString();
+  shell->Dialogos().CancelarEntrada();
+  EXPECT_EQ(shell->AcionarMenu(menu), nullptr);
+  EXPECT_EQ(shell->Dialogos().Registros().back().Tipo, TnTipoDialogo::InputQuery);
+  EXPECT_EQ(shell->Dialogos().Registros().back().Texto, QStringLiteral("Códigos das ocorrências (ex.: 7;9;12..15):"));
+
+  const auto deJoao = [](const char* ACondicao) {
+    return Coluna(QStringLiteral("select o.ID from KIVOATIVIDADEOCORRENCIAS o where o.DATAFINALIZACAO is null and %1 "
+                                 "exists (select 1 from KIVOOCORRENCIARESP r where r.OCORRENCIAID = o.ID and "
+                                 "r.CODIGOUSUARIO = 2) and exists (select 1 from KIVOOCORRENCIARESP r where "
+                                 "r.OCORRENCIAID = o.ID) and o.IDCHAMADO is null and not exists (select 1 from "
+                                 "KIVOOCORRENCIAPESQUISA p where p.CODKATIVIDADEOCORRENCIA = o.ID) order by o.ID")
+                      .arg(QString::fromLatin1(ACondicao)));
+  };
+  const QList<qint64> dele = deJoao("");
+  const QList<qint64> deOutros = deJoao("not");
+  ASSERT_GE(dele.size(), 2);
+  ASSERT_FALSE(deOutros.isEmpty());
+  for (const auto& [texto, mensagem] :
+       {std::pair<QString, QString>{QStringLiteral("abc"), QStringLiteral("Códigos de ocorrência inválidos: \"abc\".")},
+        {QStringLiteral("999998; 999999"), QStringLiteral("Ocorrências não encontradas: 999998, 999999.")},
+        {QStringLiteral("%1;999999").arg(dele[0]), QStringLiteral("Ocorrência 999999 não encontrada.")},
+        // outside what the agenda shows him
+        {QStringLiteral("%1;%2").arg(dele[0]).arg(deOutros[0]),
+         QStringLiteral("Você não tem acesso à ocorrência %1.").arg(deOutros[0])}}) {
+    SCOPED_TRACE(texto.toStdString());
+    shell->Dialogos().ResponderTexto(texto);
+    EXPECT_EQ(shell->AcionarMenu(menu), nullptr);
+    ASSERT_FALSE(shell->Dialogos().Mensagens().isEmpty());
+    EXPECT_TRUE(shell->Dialogos().Mensagens().back().startsWith(mensagem))
+        << shell->Dialogos().Mensagens().back().toStdString();
   }
   EXPECT_EQ(Foto(), antes);
+  EXPECT_EQ(Nutilform::QuantidadeDMVivos(), 0);
+
+  shell->Dialogos().ResponderTexto(QStringLiteral("%1; %2").arg(dele[0]).arg(dele[1]));
+  QWidget* janela = shell->AcionarMenu(menu);
+  ASSERT_NE(janela, nullptr);
+  EXPECT_EQ(janela->windowTitle(), kTituloLote);
+  auto* acao = qobject_cast<QComboBox*>(TnShellTeste::Campo(janela, "pAcao"));
+  ASSERT_NE(acao, nullptr);
+  acao->setCurrentIndex(acao->findText(QStringLiteral("Concluir Atividade(s)")));
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
+  EXPECT_TRUE(Finalizada(dele[0])) << Textos(shell->Dialogos().Mensagens()).toStdString();
+  EXPECT_TRUE(Finalizada(dele[1]));
+  EXPECT_FALSE(Finalizada(deOutros[0]));
+  EXPECT_TRUE(TnShellTeste::Aguardar([&] { return shell->JanelasAbertas().isEmpty(); }));
 }
 
 // The README's pictures, on request (KIV_SCREENSHOT_DIR), under xvfb-run (scripts/capturas.sh).

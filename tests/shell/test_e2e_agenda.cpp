@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDir>
+#include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -184,22 +185,85 @@ TEST(ShellAgenda, TrabalhoNaAgendaDoEscritorioDeExemplo) {
   EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
 }
 
+// Whoever starts the sample office first (the administrator, João, Maria) sees his work at once: the agenda's own
+// filter (his occurrences, pending and overdue, of the current period) shows rows, all of them his; his traffic
+// light counts his overdue jobs; and the sample's saved filters are his to load ("Próximos 15 dias" counts from
+// today, so it stays right in the months after).
+TEST(ShellAgenda, PrimeiraVistaDeCadaUmNoEscritorioDeExemplo) {
+  for (const auto& [login, codigo] : {std::pair{"", 0}, std::pair{"JOAO", 2}, std::pair{"MARIA", 1}}) {
+    SCOPED_TRACE(login);
+    TnShellTeste shell({.Agora = kAgora, .Usuario = QString::fromLatin1(login)});
+    ASSERT_TRUE(shell.Iniciar());
+    QWidget* janela = shell.ClicarBotaoBarra(kTitulo);
+    ASSERT_NE(janela, nullptr);
+    ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
+    EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
+    const QStringList ids = Coluna(janela, "Id");
+    EXPECT_GT(ids.size(), 0);
+    for (const QString& id : ids)
+      EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOOCORRENCIARESP where OCORRENCIAID = %1 and "
+                                      "CODIGOUSUARIO = %2")
+                           .arg(id)
+                           .arg(codigo)),
+                1)
+          << id.toStdString();
+
+    // his traffic light: his open jobs due before today
+    QTest::mouseClick(janela->findChild<QRadioButton*>("rbLegal"), Qt::LeftButton);
+    auto* emAtraso = janela->findChild<QPushButton*>("pnlEmAtraso");
+    ASSERT_NE(emAtraso, nullptr);
+    const qint64 atrasadas = Numero(
+        QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS o where o.DATAFINALIZACAO is null and "
+                       "o.DATAVENCIMENTOLEGAL < '2026-02-10' and exists (select 1 from KIVOOCORRENCIARESP r where "
+                       "r.OCORRENCIAID = o.ID and r.CODIGOUSUARIO = %1)")
+            .arg(codigo));
+    EXPECT_GT(atrasadas, 0);
+    EXPECT_EQ(emAtraso->text(), QString::number(atrasadas));
+
+    // the sample's filter of the next days, loaded from the "Filtros" menu
+    ASSERT_TRUE(TnShellTeste::Clicar(janela, "Filtros"));
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(TnShellTeste::Aguardar([&menu, janela] {
+      menu = janela->findChild<QMenu*>("PopupConfiguracoesAgenda");
+      return menu && menu->isVisible();
+    }));
+    QAction* carregar = nullptr;
+    for (QAction* pasta : menu->actions())
+      if (pasta->text() == QStringLiteral("Acompanhamento") && pasta->menu())
+        for (QAction* filtro : pasta->menu()->actions())
+          if (filtro->text() == QStringLiteral("Próximos 15 dias") && filtro->menu())
+            for (QAction* a : filtro->menu()->actions())
+              if (a->text() == QStringLiteral("Carregar Filtro")) carregar = a;
+    ASSERT_NE(carregar, nullptr);
+    carregar->trigger();
+    menu->close();
+    auto* dias = qobject_cast<QAbstractSpinBox*>(TnShellTeste::Campo(janela, "pQuantidadeDias"));
+    EXPECT_EQ(dias ? dias->text() : Texto(janela, "pQuantidadeDias"), "15");
+    ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
+    EXPECT_GT(Coluna(janela, "Id").size(), 0);
+    EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
+  }
+}
+
 TEST(ShellAgenda, FiltroSalvoFarolECalendario) {
   TnShellTeste shell({.Agora = kAgora});
   ASSERT_TRUE(shell.Iniciar());
   // two occurrences without responsible users, so the administrator's light and calendar show them: one overdue,
   // one due later this month
-  const qint64 atrasada = Numero("select min(ID) from KIVOATIVIDADEOCORRENCIAS where DATAVENCIMENTOLEGAL < '2026-02-10'");
+  const qint64 atrasada = Numero("select min(ID) from KIVOATIVIDADEOCORRENCIAS where DATAFINALIZACAO is null and "
+                                 "DATAVENCIMENTOLEGAL < '2026-02-10'");
   const qint64 futura = Numero("select min(ID) from KIVOATIVIDADEOCORRENCIAS where DATAVENCIMENTOLEGAL >= '2026-02-11' "
                                "and DATAVENCIMENTOLEGAL < '2026-03-01'");
   for (qint64 id : {atrasada, futura}) {
     Nfixtures::Exec(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set RESPONSAVEIS = NULL where ID = %1").arg(id));
     Nfixtures::Exec(QStringLiteral("delete from KIVOOCORRENCIARESP where OCORRENCIAID = %1").arg(id));
   }
+  // the administrator's own (the sample office's DCTFWeb he transmits with Maria) count too
   const auto semResponsavel = [](const char* ACondicao) {
     return Numero(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS o where o.DATAFINALIZACAO is null and "
-                                 "coalesce(o.RESPONSAVEIS, '') = '' and not exists (select 1 from KIVOOCORRENCIARESP r "
-                                 "where r.OCORRENCIAID = o.ID) and ") +
+                                 "((coalesce(o.RESPONSAVEIS, '') = '' and not exists (select 1 from KIVOOCORRENCIARESP r "
+                                 "where r.OCORRENCIAID = o.ID)) or exists (select 1 from KIVOOCORRENCIARESP r where "
+                                 "r.OCORRENCIAID = o.ID and r.CODIGOUSUARIO = 0)) and ") +
                   QString::fromLatin1(ACondicao));
   };
   QWidget* janela = shell.ClicarBotaoBarra(kTitulo);

@@ -94,7 +94,9 @@ int JanelasNaTelaDoNotebook() {
   for (const QString& caminho : shell.CaminhosMenu()) {
     QAction* item = shell.ItemMenu(caminho);
     if (!item || !item->isEnabled()) continue;
-    if (caminho == QStringLiteral("Movimentos/Movimentar Ocorrências"))
+    // the movement dialogs ask for the occurrences first
+    if (caminho == QStringLiteral("Movimentos/Movimentar Ocorrências") ||
+        caminho == QStringLiteral("Utilitários/Movimentar ocorrências em lote"))
       shell.Dialogos().ResponderTexto(
           QString::number(Nfixtures::Numero(QStringLiteral("select min(ID) from KIVOATIVIDADEOCORRENCIAS"))));
     conferir(shell.AcionarMenu(caminho), caminho);

@@ -95,11 +95,12 @@ TEST(ShellPrograma, CadaEntradaDeMenuEBotaoAbreUmaJanelaOuEstaDesabilitada) {
   EXPECT_TRUE(abriram.contains("[barra] Agenda Tributária -> Agenda Tributária")) << Textos(abriram).toStdString();
   EXPECT_TRUE(abriram.contains("Movimentos/Agenda Tributária -> Agenda Tributária")) << Textos(abriram).toStdString();
   EXPECT_TRUE(desabilitadas.isEmpty()) << Textos(desabilitadas).toStdString();
-  // what the dialog service saw can only be confirmations, all declined, and the occurrence code "Movimentar
-  // Ocorrências" asks for first, cancelled
+  // what the dialog service saw can only be confirmations, all declined, and the occurrence codes the movement
+  // dialogs ask for first, cancelled
   for (const TnDialogoRegistrado& d : shell.Dialogos().Registros()) {
     if (d.Tipo == TnTipoDialogo::InputQuery) {
-      EXPECT_EQ(d.Texto, "Código da ocorrência:");
+      EXPECT_TRUE(d.Texto == "Código da ocorrência:" || d.Texto == "Códigos das ocorrências (ex.: 7;9;12..15):")
+          << d.Texto.toStdString();
       EXPECT_EQ(d.Resposta, 0);
       continue;
     }

@@ -96,11 +96,13 @@ TEST_F(ShellMensageria, PrimeiroInicioTrazAsOcorrenciasDeExemplo) {
   }
   EXPECT_TRUE(roteiro->Mensagens().isEmpty()) << roteiro->Mensagens().join(u'\n').toStdString();
   EXPECT_TRUE(TnPlomUtils::Ativo());
-  auto ds = Nutildb::ExecutarSQL(QStringLiteral(
-      "select count(*), count(distinct h.ATIVIDADEOCORRENCIAID), (select count(*) from KIVOOCORRENCIAPESQUISA) from "
-      "KIVOATIVIDADEOCORRENCIAS o left join KIVOOCORRENCIAHISTORICOS h on h.ATIVIDADEOCORRENCIAID = o.ID"));
-  // with history: the admission moved twice, the jobs finished on time, late and reopened, João's overdue one and
-  // his one of today
+  auto ds = Nutildb::ExecutarSQL(
+      QStringLiteral("select count(*), count(distinct h.ATIVIDADEOCORRENCIAID), (select count(*) from "
+                     "KIVOOCORRENCIAPESQUISA) from KIVOATIVIDADEOCORRENCIAS o left join KIVOOCORRENCIAHISTORICOS h on "
+                     "h.ATIVIDADEOCORRENCIAID = o.ID where o.DATAFINALIZACAO is null or o.DATAFINALIZACAO >= %1")
+          .arg(Nutil::ValorParaSQL(Nutil::DataAtual(), TnFieldType::ftDate)));
+  // with history, besides the past work finished before today: the admission moved twice, the jobs finished on
+  // time, late and reopened, João's overdue one and his one of today
   EXPECT_EQ(ds->Fields(1).AsInteger(), 6);
   EXPECT_EQ(ds->Fields(2).AsInteger(), 1);  // one document search
   // the two admissions and the generated calendar

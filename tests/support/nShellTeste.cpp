@@ -2,6 +2,7 @@
 
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
+#include "db/nDMConexao_U.h"
 #include "shell/nKivInicio_U.h"
 #include "shell/nKivPrograma_U.h"
 #include "ui/Nutilui_U.h"
@@ -108,6 +109,8 @@ TnShellTeste::TnShellTeste(TnOpcoes AOpcoes) : FOpcoes(std::move(AOpcoes)) {
     c.UsuarioEmbutido = FOpcoes.Usuario;
     c.Salvar();
   }
+  Ndmconexao_u::DefinirPedidoSenha([senha = FOpcoes.Senha](const TnConfiguracaoBanco&, const QString& AMotivo,
+                                                           QString& ASenha) { return senha && senha(AMotivo, ASenha); });
   auto observador = std::make_unique<TnObservadorJanelas>();
   qApp->installEventFilter(observador.get());
   FObservador = std::move(observador);
@@ -118,6 +121,7 @@ TnShellTeste::~TnShellTeste() {
   if (FProjeto) FProjeto->Finalizar();
   FProjeto.reset();
   FObservador.reset();
+  Ndmconexao_u::DefinirPedidoSenha({});
   Nutil::FixarRelogio(QDateTime());
   Nutil::DefinirPastaPrograma({});
   Nutil::DefinirPastaConfiguracao({});
@@ -140,6 +144,8 @@ bool TnShellTeste::Iniciar() {
 }
 
 TnFrmMenu& TnShellTeste::Janela() const { return *FProjeto->Janela(); }
+
+bool TnShellTeste::InicioCancelado() const { return FProjeto && FProjeto->Cancelado(); }
 
 QString TnShellTeste::PastaDados() const { return FDir.path() + QStringLiteral("/dados"); }
 

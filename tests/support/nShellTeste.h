@@ -61,6 +61,9 @@ struct TnOpcoesShellTeste {
   // embedded database; empty: the administrator. On PostgreSQL the user is the one mapped to the role that
   // Banco names (its Usuario).
   QString Usuario{};
+  // Answers the program when the server asks for the database password (AMotivo: what the dialog says): true
+  // with the password, false to give up. None: the request is given up at once.
+  std::function<bool(const QString& AMotivo, QString& ASenha)> Senha{};
 };
 
 class TnShellTeste {
@@ -78,6 +81,8 @@ public:
   // built). False when the start-up refused (the program would have ended with code 1): its message is in
   // Dialogos().Mensagens().
   bool Iniciar();
+  // The start-up ended because the password request was given up (the program ends with code 0, nothing shown).
+  bool InicioCancelado() const;
   TnFrmMenu& Janela() const;
   // The scripted dialog service the program talks to: queue answers before the dialog asks, read what it showed.
   TnDialogosRoteirizados& Dialogos() const { return *FDialogos; }

@@ -1,0 +1,126 @@
+// A watched read (the agenda's long query): the same rows and fields as an unwatched one, the watcher told before
+// the statement and every interval of rows; on PostgreSQL the watcher also runs while the server has not answered,
+// and its cancel stops the statement on the server and leaves the caller's dataset as it was; inside a transaction
+// the read sees the transaction's own rows; a failing statement fails in the caller with the server's reason.
+#include "core/Nutil_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nDMConexao_U.h"
+#include "nTesteBanco.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+
+class LeituraAcompanhadaTest : public TnTesteBanco {
+protected:
+  QStringList ModulosSchema() const override { return {}; }
+  void SetUp() override {
+    TnTesteBanco::SetUp();
+    Nutildb::ExecutarSQLDireto("CREATE TABLE T (ID BIGINT NOT NULL PRIMARY KEY, NOME VARCHAR(60), DATA TIMESTAMP)");
+    Nutildb::ExecutarSQLDireto(
+        "INSERT INTO T (ID, NOME, DATA) WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 1000) "
+        "SELECT I, 'nome ' || I, NULL FROM N");
+  }
+  // The rows of a dataset, one text per row.
+  static QStringList Linhas(TnClientDataSet& ADs) {
+    QStringList r;
+    for (ADs.First(); !ADs.Eof(); ADs.Next()) {
+      QStringList valores;
+      for (int i = 0; i < ADs.FieldCount(); ++i) valores << ADs.Fields(i).FieldName() + '=' + ADs.Fields(i).AsString();
+      r << valores.join(u'|');
+    }
+    return r;
+  }
+};
+KIV_TESTE_BANCO(LeituraAcompanhadaTest);
+
+const QString kSql = QStringLiteral("SELECT ID, NOME, DATA FROM T ORDER BY ID");
+
+}  // namespace
+
+TEST_P(LeituraAcompanhadaTest, MesmasLinhasECamposQueSemAcompanhar) {
+  auto semAcompanhar = Nutildb::ExecutarSQL(kSql);
+  QList<int> avisos;
+  std::unique_ptr<TnClientDataSet> acompanhada;
+  {
+    const Nutildb::TnAcompanhamentoLeituraEscopo escopo([&avisos](int ALinhas) { avisos << ALinhas; }, 300);
+    acompanhada = Nutildb::ExecutarSQL(kSql);
+  }
+  EXPECT_EQ(Linhas(*acompanhada), Linhas(*semAcompanhar));
+  ASSERT_EQ(acompanhada->FieldCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(acompanhada->Fields(i).DataType(), semAcompanhar->Fields(i).DataType()) << i;
+  ASSERT_FALSE(avisos.isEmpty());
+  EXPECT_EQ(avisos.first(), 0);
+  for (const int n : {300, 600, 900}) EXPECT_TRUE(avisos.contains(n)) << n;
+
+  // declared fields, in another order than the SELECT's, take their columns by name
+  TnClientDataSet declarado;
+  declarado.AddField("NOME", TnFieldType::ftString, 60);
+  declarado.AddField("ID", TnFieldType::ftLargeint);
+  declarado.AddField("DATA", TnFieldType::ftDateTime);
+  {
+    const Nutildb::TnAcompanhamentoLeituraEscopo escopo([](int) {}, 300);
+    Nutildb::AbrirSQL(declarado, kSql);
+  }
+  ASSERT_EQ(declarado.RecordCount(), 1000);
+  declarado.First();
+  EXPECT_EQ(declarado.FieldByName("ID").AsLargeInt(), 1);
+  EXPECT_EQ(declarado.FieldByName("NOME").AsString(), "nome 1");
+}
+
+TEST_P(LeituraAcompanhadaTest, CanceladaAntesDaPrimeiraLinhaParaNoServidor) {
+  if (!EhPG()) GTEST_SKIP() << "the embedded database answers in the program's own thread";
+  TnClientDataSet ds;
+  Nutildb::AbrirSQL(ds, QStringLiteral("SELECT ID FROM T WHERE ID <= 3"));
+  const QString lenta = QStringLiteral("SELECT ID FROM T WHERE ID = 1 AND pg_sleep(60) IS NOT NULL");
+  int avisos = 0;
+  QElapsedTimer tempo;
+  tempo.start();
+  {
+    const Nutildb::TnAcompanhamentoLeituraEscopo escopo(
+        [&avisos](int ALinhas) {
+          EXPECT_EQ(ALinhas, 0);  // nothing came yet
+          if (++avisos == 5) throw EAbort();
+        },
+        100);
+    EXPECT_THROW(Nutildb::AbrirSQL(ds, lenta), EAbort);
+  }
+  // the watcher was heard while the server had not answered, and the cancel did not wait for the statement
+  EXPECT_EQ(avisos, 5);
+  EXPECT_LT(tempo.elapsed(), 30000);
+  EXPECT_EQ(Linhas(ds), (QStringList{"ID=1", "ID=2", "ID=3"}));
+  // the server does not run it any more, and the program's connection goes on
+  const QString ativas = QStringLiteral("(SELECT COUNT(*) AS N FROM pg_stat_activity WHERE state = 'active' AND query LIKE "
+                                        "'%pg_sleep(60)%' AND pid <> pg_backend_pid()) X");
+  int restantes = -1;
+  for (int i = 0; i < 50 && restantes != 0; ++i) {
+    restantes = Nutildb::PegarValorCampo(ativas, QStringLiteral("N"), {}).toInt();
+    if (restantes != 0) QThread::msleep(100);
+  }
+  EXPECT_EQ(restantes, 0);
+  EXPECT_EQ(Nutildb::PegarValorCampo("T", "count(*)", {}).toInt(), 1000);
+}
+
+TEST_P(LeituraAcompanhadaTest, NaTransacaoVeOQueElaEscreveu) {
+  nDMConexao().EmTransacao([] {
+    Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, NOME) VALUES (1001, 'nova')");
+    const Nutildb::TnAcompanhamentoLeituraEscopo escopo([](int) {}, 100);
+    auto ds = Nutildb::ExecutarSQL(QStringLiteral("SELECT NOME FROM T WHERE ID = 1001"));
+    ASSERT_EQ(ds->RecordCount(), 1);
+    EXPECT_EQ(ds->Fields(0).AsString(), "nova");
+  });
+}
+
+TEST_P(LeituraAcompanhadaTest, FalhaDoComandoChegaAoChamador) {
+  TnClientDataSet ds;
+  Nutildb::AbrirSQL(ds, QStringLiteral("SELECT ID FROM T WHERE ID = 1"));
+  const Nutildb::TnAcompanhamentoLeituraEscopo escopo([](int) {}, 100);
+  try {
+    Nutildb::AbrirSQL(ds, QStringLiteral("SELECT COLUNA_QUE_NAO_HA FROM T"));
+    ADD_FAILURE() << "the statement ran";
+  } catch (const EnDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("COLUNA_QUE_NAO_HA"), Qt::CaseInsensitive)) << e.Message().toStdString();
+  }
+  EXPECT_EQ(Linhas(ds), QStringList{"ID=1"});
+}
