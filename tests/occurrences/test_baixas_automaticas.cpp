@@ -68,6 +68,8 @@ protected:
     Nsuite::InstalarPacoteSubstituto(QStringLiteral("nDuvPkPbFer"));
     Nutilform::MontarMainActions(TnPerModulos{ModuloKiv}, {});
     NkivBaixasAutomaticas::InstalarCallbacks();
+    // the sample office finished its past jobs; these tests write off jobs still open
+    Nfixtures::ReabrirOcorrencias(ICMS() + DCTFWeb());
   }
   void TearDown() override {
     Nutilform::MainActionList().Clear();

@@ -101,6 +101,7 @@ TEST(ShellBaixasAutomaticas, JoaoConfirmaAsBaixasDaRotina) {
     ASSERT_TRUE(shell.Iniciar()) << shell.Dialogos().Mensagens().join(u'\n').toStdString();
     const QList<qint64> icms = ICMSJoao();
     ASSERT_GE(icms.size(), 3);
+    Nfixtures::ReabrirOcorrencias(icms);  // the sample office finished its past jobs
     const qint64 desmarcada = icms[0], nao = icms[1], sim = icms[2];
     const int notasAntes = Contar("select count(*) from KIVOOCORRENCIAHISTORICOS where NOTA like 'Usuário João%'");
 

@@ -166,3 +166,16 @@ void Grupo(int ACodigo, const QList<int>& AUsuarios, const QList<qint64>& AFluxo
 }
 
 }  // namespace Nfixtures
+
+namespace Nfixtures {
+void ReabrirOcorrencias(const QList<qint64>& AIds) {
+  if (AIds.isEmpty()) return;
+  QStringList ids;
+  for (qint64 id : AIds) ids << QString::number(id);
+  // movement type 0 is the finishing
+  Exec(QStringLiteral("delete from KIVOOCORRENCIAHISTORICOS where MOVIMENTACAOTIPO = 0 and ATIVIDADEOCORRENCIAID in (%1)")
+           .arg(ids.join(u',')));
+  Exec(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set DATAFINALIZACAO = null, STATUS = 0 where ID in (%1)")
+           .arg(ids.join(u',')));
+}
+}  // namespace Nfixtures

@@ -24,6 +24,9 @@ int Contar(const QString& ASql);              // the same as an integer; -1 with
 qint64 Numero(const QString& ASql);           // first column of the first row as 64 bits; 0 when null
 QList<qint64> Coluna(const QString& ASql);    // first column of every row as 64 bits
 QStringList Linhas(const QString& ASql);      // every row as its values joined by "|"
+// Takes those occurrences back to open (no finishing date, status 0, no finishing history): the sample office
+// finishes its past jobs, and a test may need some of them still to do.
+void ReabrirOcorrencias(const QList<qint64>& AIds);
 // The rows of each query as text, to compare a database before and after: values joined by "|", a line per row,
 // "--" after each query; nulls as "<null>" when AMarcarNulos (else as empty texts).
 QString Despejo(std::initializer_list<const char*> AConsultas, bool AMarcarNulos = false);
