@@ -32,20 +32,8 @@ using Nfixtures::Numero;
 
 namespace {
 
-QWidget* Campo(TnFrmCadastro* AForm, const char* ACampo) {
-  TnEditor* e = AForm->Editor(QString::fromLatin1(ACampo));
-  return e ? e->Editor() : nullptr;
-}
-
-bool Clicar(TnFrmCadastro* AForm, const QString& ACaption) {
-  for (QAction* a : AForm->BarraFerramentas()->actions())
-    if (a->text() == ACaption && a->isVisible() && a->isEnabled()) {
-      QTest::mouseClick(AForm->BarraFerramentas()->widgetForAction(a), Qt::LeftButton);
-      QCoreApplication::processEvents();
-      return true;
-    }
-  return false;
-}
+using Ncadastrotela::Campo;
+using Ncadastrotela::Clicar;
 
 // Clicks the row whose cell under the column of that caption shows ATexto (a code may show in other columns too).
 bool ClicarLinhaDaColuna(TnVisaoGrid* AGrade, const QString& AColuna, const QString& ATexto) {

@@ -65,22 +65,8 @@ QStringList Abas(const QTabWidget* ATabs) {
   return r;
 }
 
-// A field of that form itself (the details' forms inside it have fields of the same names).
-QWidget* Campo(TnFrmCadastro* AForm, const char* ACampo) {
-  TnEditor* e = AForm->Editor(QString::fromLatin1(ACampo));
-  return e ? e->Editor() : nullptr;
-}
-
-// A button of that form's own tool bar, clicked as the user clicks it; false when it is not there or disabled.
-bool Clicar(TnFrmCadastro* AForm, const QString& ACaption) {
-  for (QAction* a : AForm->BarraFerramentas()->actions())
-    if (a->text() == ACaption && a->isVisible() && a->isEnabled()) {
-      QTest::mouseClick(AForm->BarraFerramentas()->widgetForAction(a), Qt::LeftButton);
-      QCoreApplication::processEvents();
-      return true;
-    }
-  return false;
-}
+using Ncadastrotela::Campo;
+using Ncadastrotela::Clicar;
 
 class CadastroCatalogoTela : public ::testing::Test {
 protected:

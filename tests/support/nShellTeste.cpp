@@ -10,6 +10,8 @@
 #include "ui/nVisaoGrid_U.h"
 
 #include <QAbstractButton>
+#include "ui/nEditores_U.h"
+#include "ui/nFrmCadastro_U.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -304,3 +306,20 @@ QStringList TnShellTeste::Arvore(QWidget* AJanela, const QString& ANome) {
 bool TnShellTeste::Aguardar(const std::function<bool()>& ACondicao, int AMilissegundos) {
   return QTest::qWaitFor(ACondicao, AMilissegundos);
 }
+
+namespace Ncadastrotela {
+QWidget* Campo(TnFrmCadastro* AForm, const char* ACampo) {
+  TnEditor* e = AForm->Editor(QString::fromLatin1(ACampo));
+  return e ? e->Editor() : nullptr;
+}
+
+bool Clicar(TnFrmCadastro* AForm, const QString& ACaption) {
+  for (QAction* a : AForm->BarraFerramentas()->actions())
+    if (a->text() == ACaption && a->isVisible() && a->isEnabled()) {
+      QTest::mouseClick(AForm->BarraFerramentas()->widgetForAction(a), Qt::LeftButton);
+      QCoreApplication::processEvents();
+      return true;
+    }
+  return false;
+}
+}  // namespace Ncadastrotela

@@ -42,6 +42,7 @@ class QAction;
 class QObject;
 class QWidget;
 class TnFrmMenu;
+class TnFrmCadastro;
 class TnUsuarioLogadoEscopo;
 
 namespace NkivInicio {
@@ -144,3 +145,12 @@ private:
   std::unique_ptr<QObject> FObservador;
   QString FOrganizacao, FAplicacao;
 };
+
+// A registration form seen from inside: its own field and its own tool bar (the details' forms inside it have
+// fields and buttons of the same names).
+namespace Ncadastrotela {
+// The editor of a field of that form itself; null when it has none of that name.
+QWidget* Campo(TnFrmCadastro* AForm, const char* ACampo);
+// A button of that form's own tool bar, clicked as the user clicks it; false when it is not there or disabled.
+bool Clicar(TnFrmCadastro* AForm, const QString& ACaption);
+}  // namespace Ncadastrotela
