@@ -75,8 +75,8 @@ public:
     (void)ABanco;
     (void)AConfiguracao;
   }
-  // Runs a batch text of ";"-terminated statements, all of them; the error of the one that failed, invalid when none.
-  virtual QSqlError ExecutarLote(QSqlDatabase& ABanco, const QString& ATexto) const = 0;
+  // Runs a batch of statements, in order, all of them; the error of the one that failed, invalid when none.
+  virtual QSqlError ExecutarLote(QSqlDatabase& ABanco, const QStringList& AComandos) const = 0;
   // The neutral statement that creates a sequence (TraduzirDDL turns it into the database's).
   virtual QString ComandoCriarSequence(const QString& ASequence) const;
   // The statement that reads the session's database login (column LOGIN), where the database authenticates its

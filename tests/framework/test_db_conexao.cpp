@@ -269,7 +269,7 @@ TEST_P(ConexaoTest, LotesExecutamCadaComandoUmaVezEmOrdem) {
   TBlockCommand bloco(4);
   for (int i = 0; i < 10; ++i) bloco.Add(QString("DELETE FROM T WHERE ID = %1").arg(i + 1));
   EXPECT_EQ(bloco.BlockList().size(), 3u);
-  EXPECT_TRUE(bloco.BlockList()[0].Sql.contains("ID = 4"));
+  EXPECT_TRUE(bloco.BlockList()[0].Sql().contains("ID = 4"));
   bloco.Executar(&con);
   EXPECT_EQ(Contar(), 20);
 }
