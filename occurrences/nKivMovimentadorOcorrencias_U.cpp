@@ -212,6 +212,8 @@ void TnKivMovimentadorOcorrencias::InserirArquivosIncluidos() {
 struct TnKivMovimentadorOcorrencias::TnComandos {
   std::map<QString, std::unique_ptr<TnComandoPreparado>> Preparados;
   bool TabelasProntas = false;
+  std::unique_ptr<Nutilsequence::TnSequenciaPreparada> Historicos;  // the history ids
+  std::map<std::pair<int, int>, QString> Listas;  // placeholder lists by (entries, values an entry)
 
   TnComandoPreparado& Comando(const QString& ASql) {
     auto it = Preparados.find(ASql);
@@ -240,11 +242,13 @@ struct TnKivMovimentadorOcorrencias::TnComandos {
           tamanho = t;
           break;
         }
-      QString lista;
-      lista.reserve(tamanho * (entrada.size() + 1));
-      for (int i = 0; i < tamanho; ++i) {
-        if (i) lista += u',';
-        lista += entrada;
+      QString& lista = Listas[{tamanho, ALargura}];
+      if (lista.isEmpty()) {
+        lista.reserve(tamanho * (entrada.size() + 1));
+        for (int i = 0; i < tamanho; ++i) {
+          if (i) lista += u',';
+          lista += entrada;
+        }
       }
       TnComandoPreparado& cmd = Comando(AAntes + lista + ADepois);
       int p = 0;
@@ -387,6 +391,21 @@ bool MesmaDataNula(const TnNullableDateTime& A, const TnNullableDateTime& B) {
   return A.IsNull() == B.IsNull() && (A.IsNull() || MesmaDataHora(A.Value(), B.Value()));
 }
 
+// Whether two requests set the same columns to the same values and both set the status or neither, field by field
+// (cheaper than ItensSet). Requests told apart here may still fall in one group.
+bool MesmoSet(const TnKivMovOcorrenciaIndividualRequest& A, const TnKivMovOcorrenciaIndividualRequest& B) {
+  return A.AlterarEditada == B.AlterarEditada && (!A.AlterarEditada || A.Editada == B.Editada) &&
+         A.AlterarReaberta == B.AlterarReaberta && (!A.AlterarReaberta || A.Reaberta == B.Reaberta) &&
+         A.AlterarDataFinalizacao == B.AlterarDataFinalizacao &&
+         (!A.AlterarDataFinalizacao ||
+          (A.DataFinalizacaoNull == B.DataFinalizacaoNull &&
+           (A.DataFinalizacaoNull || MesmaDataHora(A.DataFinalizacao, B.DataFinalizacao)))) &&
+         A.AlterarStatus == B.AlterarStatus && A.AlterarResponsaveis == B.AlterarResponsaveis &&
+         (!A.AlterarResponsaveis || A.ResponsaveisStr == B.ResponsaveisStr) &&
+         A.StatusAtendimento == B.StatusAtendimento && A.ComplementoStatus == B.ComplementoStatus &&
+         MesmaDataNula(A.DataVenctoLegal, B.DataVenctoLegal) && MesmaDataNula(A.DataVenctoInterno, B.DataVenctoInterno);
+}
+
 // Whether two history entries give the same values, their ids apart, field by field (cheaper than the values
 // themselves). An old due date counts only beside a new one, as the change text holds it only then.
 bool MesmoHistorico(const TnKivOcorrenciaHistorico& A, const TnKivOcorrenciaHistorico& B) {
@@ -477,21 +496,31 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
   // Neighbouring rows mostly fall in the same group: the last one is compared first, before any key is built.
   int ultimoSet = -1, ultimoHistorico = -1;
   const TnKivOcorrenciaHistorico* historicoAnterior = nullptr;  // the entry whose values made group ultimoHistorico
+  // The request whose update made group grupoAnterior (-1: it updated nothing).
+  const TnKivMovOcorrenciaIndividualRequest* setAnterior = nullptr;
+  int grupoAnterior = -1;
   for (const auto& ind : lista) {
     TnLinhaTmp l{ind->Id, {}, {}, {}, {}, {}};
-    std::vector<TnItemSet> itens = ItensSet(*ind);
-    if (!itens.empty() || ind->AlterarStatus) {
-      const TnGrupoSet* ultimo = ultimoSet >= 0 ? &gruposSet[size_t(ultimoSet)] : nullptr;
-      if (!ultimo || ultimo->Status != ind->AlterarStatus || !MesmosItens(ultimo->Itens, itens)) {
-        const QString chave = ChaveSet(itens, ind->AlterarStatus);
-        auto it = indiceSet.constFind(chave);
-        if (it == indiceSet.constEnd()) {
-          it = indiceSet.insert(chave, int(gruposSet.size()));
-          gruposSet.push_back({std::move(itens), ind->AlterarStatus});
+    if (!setAnterior || !MesmoSet(*setAnterior, *ind)) {
+      setAnterior = ind.get();
+      grupoAnterior = -1;
+      std::vector<TnItemSet> itens = ItensSet(*ind);
+      if (!itens.empty() || ind->AlterarStatus) {
+        const TnGrupoSet* ultimo = ultimoSet >= 0 ? &gruposSet[size_t(ultimoSet)] : nullptr;
+        if (!ultimo || ultimo->Status != ind->AlterarStatus || !MesmosItens(ultimo->Itens, itens)) {
+          const QString chave = ChaveSet(itens, ind->AlterarStatus);
+          auto it = indiceSet.constFind(chave);
+          if (it == indiceSet.constEnd()) {
+            it = indiceSet.insert(chave, int(gruposSet.size()));
+            gruposSet.push_back({std::move(itens), ind->AlterarStatus});
+          }
+          ultimoSet = *it;
         }
-        ultimoSet = *it;
+        grupoAnterior = ultimoSet;
       }
-      l.Grupo = ultimoSet;
+    }
+    if (grupoAnterior >= 0) {
+      l.Grupo = grupoAnterior;
       if (ind->AlterarStatus) l.Status = int(ind->Status);
     }
     if (ind->AlterarChecklistItensMarcados) {
@@ -546,8 +575,9 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
   // one JSON text in a work table that the statements join.
   const bool listas = TnComandoPreparado::VinculoDireto();
   // History ids for the whole chunk at once, from the sequence.
-  const QList<qint64> idsHistorico =
-      Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLOCORRENCIAHISTORICOS"), comHistorico);
+  if (!c.Historicos)
+    c.Historicos = std::make_unique<Nutilsequence::TnSequenciaPreparada>(QStringLiteral("GLOCORRENCIAHISTORICOS"));
+  const QList<qint64> idsHistorico = c.Historicos->Proximas(comHistorico);
   if (!listas) {
     c.PrepararTabelas();
     c.Comando(QStringLiteral("delete from ") + kTmpOcorrencias).Executar();

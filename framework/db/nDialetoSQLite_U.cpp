@@ -179,6 +179,10 @@ public:
     return {AComando};
   }
 
+  QString ComandoAvancarSequence() const override {
+    return QStringLiteral("UPDATE NSEQUENCES SET VALOR = VALOR + ? WHERE NOME = ? RETURNING VALOR");
+  }
+
   QList<qint64> ProximosValores(QSqlDatabase& ABanco, const QString& ASequence, int AQuantidade) const override {
     // Prepared once per connection: a batch fetches ids once per chunk, and parsing the statement cost more than
     // running it. The driver lets go of the statement when it closes; a run that fails is tried once more on a
@@ -191,8 +195,7 @@ public:
     const auto preparar = [&] {
       FSequencia = std::make_unique<QSqlQuery>(ABanco);
       FSequencia->setForwardOnly(true);
-      return FSequencia->prepare(
-          QStringLiteral("UPDATE NSEQUENCES SET VALOR = VALOR + ? WHERE NOME = ? RETURNING VALOR"));
+      return FSequencia->prepare(ComandoAvancarSequence());
     };
     bool ok = FSequencia && FSequencia->driver() == ABanco.driver() && executar(*FSequencia);
     if (!ok) ok = preparar() && executar(*FSequencia);
