@@ -548,6 +548,9 @@ void Medir(const Nbench::TnBackend& ABackend, int n, int rodadas) {
                 pisoSqlite / prep, pisoPares >= pisoSelecao ? "pares" : "seleção");
     std::printf("razão movimentação/piso sqlite3: %.3f (meta >= 0.85; %.2f vezes o tempo)\n", mov / pisoSqlite,
                 pisoSqlite / mov);
+    std::printf("razão movimentação/piso sqlite3 (seleção): %.3f (o piso na forma da seleção pelos ids, sem os pares "
+                "ligados)\n",
+                mov / pisoSelecao);
   }
   piso.reset();
   Ndmconexao_u::Fechar();
