@@ -570,9 +570,10 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
 
   if (!FComandos) FComandos = std::make_unique<TnComandos>();
   TnComandos& c = *FComandos;
-  // On SQLite each statement names its occurrences in a list of bound ids: SQLite binds a value for little, and a
-  // work table would cost the rows written into it and read back. Elsewhere the chunk's rows reach the database as
-  // one JSON text in a work table that the statements join.
+  // On SQLite (the connection that binds values itself) each statement names its occurrences in a list of bound
+  // ids, and the history rows come from a VALUES list of bound pairs (SQLite's columns column1, column2): SQLite
+  // binds a value for little, and a work table would cost the rows written into it and read back. Elsewhere the
+  // chunk's rows reach the database as one JSON text in a work table that the statements join.
   const bool listas = TnComandoPreparado::VinculoDireto();
   // History ids for the whole chunk at once, from the sequence.
   if (!c.Historicos)
