@@ -1,5 +1,6 @@
 #include "app/nDMPowerParam_U.h"
 
+#include "app/nConfiguracaoFormEscopo_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "app/nProgresso_U.h"
 #include "core/nException_U.h"
@@ -454,6 +455,13 @@ TnConfiguracaoFormClasse::~TnConfiguracaoFormClasse() { ConfiguracoesForm().remo
 TnConfiguracaoFormClasse::TnConfigurar TnConfiguracaoFormClasse::Da(const QString& AClasse) {
   if (AClasse.isEmpty()) return {};
   return ConfiguracoesForm().value(AClasse.trimmed().toUpper());
+}
+
+Nutilform::TnSemConfiguracaoFormEscopo::TnSemConfiguracaoFormEscopo(const QString& AClasse)
+    : FChave(AClasse.trimmed().toUpper()), FConfigurar(ConfiguracoesForm().take(FChave)) {}
+
+Nutilform::TnSemConfiguracaoFormEscopo::~TnSemConfiguracaoFormEscopo() {
+  if (FConfigurar) ConfiguracoesForm().insert(FChave, std::move(FConfigurar));
 }
 
 void TnConfiguracaoFormClasse::ErroTipo(const QString& AClasse) {

@@ -4,6 +4,7 @@
 #include "app/Igerenciadoraviso_U.h"
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
+#include "app/nConfiguracaoFormEscopo_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nDMPowerParam_U.h"
 #include "core/Nutil_U.h"
@@ -283,6 +284,8 @@ TEST(ShellAviso, CliqueAbreAAgendaNosChamadosNaoLidos) {
   Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
   TnGerenciadorAvisoEscopo gerenciador;
   Nutilform::TnRegistroClassesEscopo classes(Classes(true, false));
+  // the stand-in agenda gets a plain form even after an earlier check loaded the real agenda's library
+  Nutilform::TnSemConfiguracaoFormEscopo semFormDaAgenda(TnKivSMenu::ClasseAgenda);
   TnKivSMenu frm;
   frm.MontarActions();
   const TnNotifyEvent clique = (*gerenciador).GetOnClickBallon();
