@@ -10,6 +10,13 @@
 //   "razão movimentação/linha a linha com histórico");
 // and, to show where the floor of a set-based movement lies, the engine's kind of statements alone with their values
 // known beforehand (lines "razão comandos em conjunto/preparado" and "razão movimentação/comandos em conjunto").
+// On SQLite, the independent floor: a plain program on SQLite's own interface (its own connection to the same file,
+// the program's settings, none of the framework or of Qt's driver) that writes exactly the rows the movement writes,
+// set-based in chunks of 100: per chunk the history ids from the sequence, one UPDATE of the chunk's ids and one
+// INSERT ... SELECT of their history rows (numbered over the chunk's ids in the occurrence table, or from the bound
+// list of history id and occurrence pairs: the faster of the two is the floor); then the purge of unused files. Its
+// tables are compared, table by table, with the engine's, and the run fails when they differ (lines
+// "razão piso sqlite3/preparado" and "razão movimentação/piso sqlite3").
 // Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
 // Usage: bench_movimentacao [occurrences] [rounds]
 #include "app/nConfiguracaoUsuario_U.h"
@@ -20,6 +27,7 @@
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
 #include "db/nSchema_U.h"
+#include "model/nKivArquivosDAO_U.h"
 #include "nBenchComum.h"
 #include "occurrences/nKivMovimentadorOcorrencias_U.h"
 
@@ -30,6 +38,9 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -252,6 +263,226 @@ double MedirComandosEmConjunto(TnDMConexao& con, const TnEscrito& AEscrito) {
   return n / s;
 }
 
+// ---- the independent floor: SQLite's own interface, nothing of the program ----------------------------------------
+
+[[noreturn]] void FalharPiso(sqlite3* ABanco, const char* ASql) {
+  throw Exception(QStringLiteral("piso sqlite3: %1 em: %2")
+                      .arg(QString::fromUtf8(sqlite3_errmsg(ABanco)), QString::fromUtf8(ASql ? ASql : "")));
+}
+
+// One statement of the floor.
+class TnPisoComando {
+public:
+  TnPisoComando(sqlite3* ABanco, const std::string& ASql) : FBanco(ABanco) {
+    if (sqlite3_prepare_v3(ABanco, ASql.c_str(), int(ASql.size()), SQLITE_PREPARE_PERSISTENT, &FSt, nullptr) !=
+        SQLITE_OK)
+      FalharPiso(ABanco, ASql.c_str());
+  }
+  ~TnPisoComando() { sqlite3_finalize(FSt); }
+  TnPisoComando(const TnPisoComando&) = delete;
+  TnPisoComando& operator=(const TnPisoComando&) = delete;
+  sqlite3_stmt* St() const { return FSt; }
+  // Runs it to its end with the values bound; the first column of its first row (0 without rows).
+  sqlite3_int64 Executar() {
+    sqlite3_int64 r = 0;
+    bool primeira = true;
+    int rc;
+    while ((rc = sqlite3_step(FSt)) == SQLITE_ROW) {
+      if (primeira) r = sqlite3_column_int64(FSt, 0);
+      primeira = false;
+    }
+    if (rc != SQLITE_DONE) FalharPiso(FBanco, sqlite3_sql(FSt));
+    sqlite3_reset(FSt);
+    return r;
+  }
+
+private:
+  sqlite3* FBanco;
+  sqlite3_stmt* FSt = nullptr;
+};
+
+// Every table of the database as its rows, each value written with its storage class ("i12", "t2026-03-10 ...",
+// "n"), rows in the order of all their columns. Two values are told apart: a history row's id counts from the value
+// the sequence held before the run (each run takes ids of its own, in the same order), and the sequence's value is
+// how far the run advanced it.
+using TnTabelas = std::map<std::string, std::vector<std::vector<std::string>>>;
+const char* const kSequenciaHistorico = "GLOCORRENCIAHISTORICOS";
+
+class TnPisoSqlite {
+public:
+  // Its own connection to the program's database file, with the settings the program gives its connection.
+  explicit TnPisoSqlite(const QString& ACaminho) {
+    const QByteArray caminho = ACaminho.toUtf8();
+    if (sqlite3_open_v2(caminho.constData(), &FBanco, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      const QString erro = QString::fromUtf8(sqlite3_errmsg(FBanco));
+      sqlite3_close(FBanco);
+      throw Exception(QStringLiteral("piso sqlite3: %1").arg(erro));
+    }
+    sqlite3_busy_timeout(FBanco, 10000);
+    for (const char* c : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON",
+                          "PRAGMA temp_store=MEMORY", "PRAGMA cache_size=-32000", "PRAGMA wal_autocheckpoint=16384"})
+      Exec(c);
+    // The purge of unused files, as the engine runs it after its last chunk.
+    FPurga = "delete from KIVOARQUIVOS where 1=1";
+    for (const QString& t : TnKivArquivosDAO::TabelasVinculo())
+      FPurga += " and not exists (select 1 from " + t.toStdString() + " v where v.ARQUIVOID = KIVOARQUIVOS.ID)";
+  }
+  ~TnPisoSqlite() { sqlite3_close(FBanco); }
+  TnPisoSqlite(const TnPisoSqlite&) = delete;
+  TnPisoSqlite& operator=(const TnPisoSqlite&) = delete;
+
+  void Exec(const char* ASql) {
+    if (sqlite3_exec(FBanco, ASql, nullptr, nullptr, nullptr) != SQLITE_OK) FalharPiso(FBanco, ASql);
+  }
+
+  sqlite3_int64 Sequencia() {
+    TnPisoComando q(FBanco, std::string("select VALOR from NSEQUENCES where NOME = '") + kSequenciaHistorico + "'");
+    return q.Executar();
+  }
+
+  // How the floor writes a chunk's history rows: one INSERT ... SELECT over the chunk's ids in the occurrence
+  // table, numbered in id order from the sequence's value (ptSelecao); or over the list of (history id, occurrence)
+  // pairs it binds (ptPares).
+  enum TnForma { ptSelecao, ptPares };
+
+  // Finishes the occurrences kOc .. kOc + n - 1, as the engine finishes them at kAgora; occurrences per second.
+  double Medir(int n, TnForma AForma) {
+    // Back to open occurrences on this connection, so that its page cache is as warm as the program's.
+    Exec("BEGIN IMMEDIATE");
+    Exec("update KIVOATIVIDADEOCORRENCIAS set DATAFINALIZACAO=null, STATUS=0, EDITADA=0");
+    Exec("delete from KIVOOCORRENCIAHISTORICOS");
+    Exec("COMMIT");
+    const std::string agora = kAgora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    const std::string hoje = agora.substr(0, 10);
+    constexpr int kLote = 100;
+    std::string ids, pares;
+    for (int i = 0; i < kLote; ++i) {
+      ids += i ? ",?" : "?";
+      pares += i ? ",(?,?)" : "(?,?)";
+    }
+    const std::string colunas = "insert into KIVOOCORRENCIAHISTORICOS (ID, ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, "
+                                "DATAATUALIZACAO, USUARIOID, EHCOMENTARIOVEXTA) select ";
+    QElapsedTimer t;
+    t.start();
+    Exec("BEGIN IMMEDIATE");
+    TnPisoComando seq(FBanco, std::string("update NSEQUENCES set VALOR = VALOR + ?1 where NOME = '") +
+                                  kSequenciaHistorico + "' returning VALOR");
+    // Finished on the legal due day or before: on time (1); after it: late (2).
+    TnPisoComando up(FBanco, "update KIVOATIVIDADEOCORRENCIAS set EDITADA=1, DATAFINALIZACAO=?1, STATUS=case when "
+                             "substr(DATAVENCIMENTOLEGAL, 1, 10) < ?2 then 2 else 1 end where ID in (" + ids + ")");
+    // The ids bound from ?3 (ptSelecao) or the pairs from ?2 (ptPares); unused places hold null and give no row.
+    TnPisoComando hi(FBanco, AForma == ptSelecao
+                                 ? colunas + "?1 + row_number() over (order by ID), ID, 0, ?2, 1, '0' from "
+                                             "KIVOATIVIDADEOCORRENCIAS where ID in (" + ids + ")"
+                                 : colunas + "column1, column2, 0, ?1, 1, '0' from (values " + pares +
+                                       ") where column1 is not null");
+    TnPisoComando purga(FBanco, FPurga);
+    sqlite3_bind_text(up.St(), 1, agora.c_str(), int(agora.size()), SQLITE_STATIC);
+    sqlite3_bind_text(up.St(), 2, hoje.c_str(), int(hoje.size()), SQLITE_STATIC);
+    sqlite3_bind_text(hi.St(), AForma == ptSelecao ? 2 : 1, agora.c_str(), int(agora.size()), SQLITE_STATIC);
+    for (int ini = 0; ini < n; ini += kLote) {
+      const int k = std::min(kLote, n - ini);
+      sqlite3_bind_int(seq.St(), 1, k);
+      const sqlite3_int64 ultimo = seq.Executar();
+      if (AForma == ptSelecao) sqlite3_bind_int64(hi.St(), 1, ultimo - k);
+      for (int i = 0; i < kLote; ++i) {
+        if (i < k) {
+          sqlite3_bind_int64(up.St(), i + 3, kOc + ini + i);
+          if (AForma == ptSelecao) {
+            sqlite3_bind_int64(hi.St(), i + 3, kOc + ini + i);
+          } else {
+            sqlite3_bind_int64(hi.St(), 2 * i + 2, ultimo - k + 1 + i);
+            sqlite3_bind_int64(hi.St(), 2 * i + 3, kOc + ini + i);
+          }
+        } else {
+          sqlite3_bind_null(up.St(), i + 3);
+          if (AForma == ptSelecao) {
+            sqlite3_bind_null(hi.St(), i + 3);
+          } else {
+            sqlite3_bind_null(hi.St(), 2 * i + 2);
+            sqlite3_bind_null(hi.St(), 2 * i + 3);
+          }
+        }
+      }
+      up.Executar();
+      hi.Executar();
+    }
+    purga.Executar();
+    Exec("COMMIT");
+    return n / (t.nsecsElapsed() / 1e9);
+  }
+
+  TnTabelas Ler(sqlite3_int64 ASequenciaAntes) {
+    TnTabelas r;
+    std::vector<std::string> tabelas;
+    {
+      TnPisoComando q(FBanco, "select name from sqlite_master where type = 'table' order by name");
+      while (sqlite3_step(q.St()) == SQLITE_ROW)
+        tabelas.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q.St(), 0)));
+    }
+    for (const std::string& tabela : tabelas) {
+      const bool historico = tabela == "KIVOOCORRENCIAHISTORICOS", sequencias = tabela == "NSEQUENCES";
+      std::string ordem;
+      {
+        TnPisoComando q(FBanco, "select * from " + tabela + " limit 0");
+        for (int c = 0; c < sqlite3_column_count(q.St()); ++c) ordem += (c ? "," : "") + std::to_string(c + 1);
+      }
+      TnPisoComando q(FBanco, "select * from " + tabela + " order by " + ordem);
+      auto& linhas = r[tabela];
+      while (sqlite3_step(q.St()) == SQLITE_ROW) {
+        std::vector<std::string> linha;
+        const bool daSequencia = sequencias && std::string(reinterpret_cast<const char*>(sqlite3_column_text(q.St(), 0))) ==
+                                                   kSequenciaHistorico;
+        for (int c = 0; c < sqlite3_column_count(q.St()); ++c) {
+          switch (sqlite3_column_type(q.St(), c)) {
+            case SQLITE_NULL: linha.emplace_back("n"); break;
+            case SQLITE_INTEGER: {
+              sqlite3_int64 v = sqlite3_column_int64(q.St(), c);
+              if ((historico && c == 0) || (daSequencia && c == 1)) v -= ASequenciaAntes;
+              linha.push_back("i" + std::to_string(v));
+              break;
+            }
+            case SQLITE_FLOAT: linha.push_back("f" + std::to_string(sqlite3_column_double(q.St(), c))); break;
+            default: {
+              const auto* p = static_cast<const char*>(sqlite3_column_blob(q.St(), c));
+              linha.push_back((sqlite3_column_type(q.St(), c) == SQLITE_TEXT ? "t" : "b") +
+                              std::string(p ? p : "", size_t(sqlite3_column_bytes(q.St(), c))));
+            }
+          }
+        }
+        linhas.push_back(std::move(linha));
+      }
+    }
+    return r;
+  }
+
+private:
+  sqlite3* FBanco = nullptr;
+  std::string FPurga;
+};
+
+// Fails, naming the first difference, unless both runs left every table the same.
+void CompararTabelas(const TnTabelas& AMovimento, const TnTabelas& APiso) {
+  for (const auto& [tabela, linhas] : AMovimento) {
+    const auto it = APiso.find(tabela);
+    if (it == APiso.end()) throw Exception(QStringLiteral("piso sem a tabela %1").arg(QString::fromStdString(tabela)));
+    const auto& outras = it->second;
+    if (linhas.size() != outras.size())
+      throw Exception(QStringLiteral("tabela %1: movimentação %2 linhas, piso %3")
+                          .arg(QString::fromStdString(tabela)).arg(linhas.size()).arg(outras.size()));
+    for (size_t i = 0; i < linhas.size(); ++i)
+      if (linhas[i] != outras[i]) {
+        std::string a, b;
+        for (const std::string& v : linhas[i]) a += v + " | ";
+        for (const std::string& v : outras[i]) b += v + " | ";
+        throw Exception(QStringLiteral("tabela %1, linha %2 difere:\nmovimentação: %3\npiso:         %4")
+                            .arg(QString::fromStdString(tabela)).arg(i)
+                            .arg(QString::fromStdString(a), QString::fromStdString(b)));
+      }
+  }
+  if (AMovimento.size() != APiso.size()) throw Exception(QStringLiteral("o piso tem outras tabelas"));
+}
+
 void Medir(const Nbench::TnBackend& ABackend, int n, int rodadas) {
   Nbench::TnBancoBench banco(ABackend, QStringLiteral("mov"));
   Nutil::DefinirPastaDados(banco.Pasta());
@@ -262,14 +493,33 @@ void Medir(const Nbench::TnBackend& ABackend, int n, int rodadas) {
   std::printf("\n== %s\n", qPrintable(Nbench::DescricaoBanco(con, ABackend)));
   CriarOcorrencias(con, n);
 
+  std::unique_ptr<TnPisoSqlite> piso;
+  if (!ABackend.PG()) piso = std::make_unique<TnPisoSqlite>(banco.Cfg().Caminho);
+
   MedirPreparado(con, n / 10 + 1);  // warm-up
+  sqlite3_int64 sequencia = piso ? piso->Sequencia() : 0;
   double mov = MedirMovimentador(con, n);  // also the rows the second baseline writes again
   const TnEscrito escrito = LerEscrito(con);
+  double pisoSelecao = 0, pisoPares = 0;
+  if (piso) {
+    const TnTabelas doMovimento = piso->Ler(sequencia);
+    for (const auto forma : {TnPisoSqlite::ptSelecao, TnPisoSqlite::ptPares}) {
+      sequencia = piso->Sequencia();
+      (forma == TnPisoSqlite::ptSelecao ? pisoSelecao : pisoPares) = piso->Medir(n, forma);
+      CompararTabelas(doMovimento, piso->Ler(sequencia));
+    }
+    std::printf("piso sqlite3: todas as tabelas iguais às da movimentação, nas duas formas (ids do histórico contados "
+                "do valor anterior da sequência)\n");
+  }
   double prep = 0, linhaALinha = 0, conjunto = 0;
   for (int r = 0; r < rodadas; ++r) {  // best of the rounds, alternating
     prep = std::max(prep, MedirPreparado(con, n));
     linhaALinha = std::max(linhaALinha, MedirLinhaALinhaComHistorico(con, escrito));
     conjunto = std::max(conjunto, MedirComandosEmConjunto(con, escrito));
+    if (piso) {
+      pisoSelecao = std::max(pisoSelecao, piso->Medir(n, TnPisoSqlite::ptSelecao));
+      pisoPares = std::max(pisoPares, piso->Medir(n, TnPisoSqlite::ptPares));
+    }
     mov = std::max(mov, MedirMovimentador(con, n));
   }
   const char* s = ABackend.Sufixo();
@@ -277,6 +527,12 @@ void Medir(const Nbench::TnBackend& ABackend, int n, int rodadas) {
   std::printf("comando preparado     : %.0f ocorrências/s\n", prep);
   std::printf("linha a linha + histórico: %.0f ocorrências/s\n", linhaALinha);
   std::printf("comandos em conjunto  : %.0f ocorrências/s\n", conjunto);
+  // The floor is the faster of its two forms.
+  const double pisoSqlite = std::max(pisoSelecao, pisoPares);
+  if (piso) {
+    std::printf("piso sqlite3 (seleção): %.0f ocorrências/s\n", pisoSelecao);
+    std::printf("piso sqlite3 (pares)  : %.0f ocorrências/s\n", pisoPares);
+  }
   std::printf("movimentação em lote  : %.0f ocorrências/s\n", mov);
   std::printf("razão movimentação/preparado%s: %.3f (a movimentação leva %.1f vezes o tempo do comando preparado)\n", s,
               mov / prep, prep / mov);
@@ -286,6 +542,17 @@ void Medir(const Nbench::TnBackend& ABackend, int n, int rodadas) {
               conjunto / prep);
   std::printf("razão movimentação/comandos em conjunto%s: %.3f (%.1f vezes o tempo)\n", s, mov / conjunto,
               conjunto / mov);
+  if (piso) {
+    std::printf("razão piso sqlite3/preparado: %.3f (o piso independente, só a interface do SQLite; a mais rápida "
+                "das duas formas, %s)\n",
+                pisoSqlite / prep, pisoPares >= pisoSelecao ? "pares" : "seleção");
+    std::printf("razão movimentação/piso sqlite3: %.3f (meta >= 0.85; %.2f vezes o tempo)\n", mov / pisoSqlite,
+                pisoSqlite / mov);
+    std::printf("razão movimentação/piso sqlite3 (seleção): %.3f (o piso na forma da seleção pelos ids, sem os pares "
+                "ligados)\n",
+                mov / pisoSelecao);
+  }
+  piso.reset();
   Ndmconexao_u::Fechar();
 }
 

@@ -85,7 +85,7 @@ void TnKivGerenciadorBlockCommands::ExecutarSqls(InProgresso* AProgresso) {
   for (std::unique_ptr<TBlockCommand>& bloco : FCommandList) {
     if (!bloco) continue;
     for (const TBlock& texto : bloco->BlockList()) {
-      if (!texto.Sql.trimmed().isEmpty()) Nutildb::ExecutarBloco(texto);
+      if (!texto.Itens.isEmpty()) Nutildb::ExecutarBloco(texto);
       if (AProgresso) AProgresso->AvancarParcial(1);
     }
   }

@@ -27,8 +27,8 @@ const QString kFormatoDataCurta = QStringLiteral("dd/MM/yyyy");
 constexpr int kLarguraListas = 4000;
 constexpr int kLarguraChecklist = 3000;
 
-// Rows of one multi-row INSERT of bound values.
-constexpr int kLinhasPorInsert = 100;
+// Ids named by one statement (a chunk's worth).
+constexpr int kIdsPorComando = 100;
 
 // A text column: an empty text is stored as null, so that readers see "nothing recorded" the same way on every
 // database.
@@ -211,13 +211,53 @@ void TnKivMovimentadorOcorrencias::InserirArquivosIncluidos() {
 // whether the session's work tables are there.
 struct TnKivMovimentadorOcorrencias::TnComandos {
   std::map<QString, std::unique_ptr<TnComandoPreparado>> Preparados;
-  std::map<int, TnComandoPreparado*> InsercoesTmp;  // the work table's multi-row INSERT by its number of rows
   bool TabelasProntas = false;
+  std::unique_ptr<Nutilsequence::TnSequenciaPreparada> Historicos;  // the history ids
+  std::map<std::pair<int, int>, QString> Listas;  // placeholder lists by (entries, values an entry)
 
   TnComandoPreparado& Comando(const QString& ASql) {
     auto it = Preparados.find(ASql);
     if (it == Preparados.end()) it = Preparados.emplace(ASql, std::make_unique<TnComandoPreparado>(ASql)).first;
     return *it->second;
+  }
+
+  // Runs AAntes + a list of placeholders + ADepois over AChaves, in slices of at most kIdsPorComando entries of
+  // ALargura values each ("?" for an id, "(?, ?)" for a pair), AValores bound first. The list has one of a few
+  // lengths, so that the next chunk runs the statement prepared for this one; the places a short slice leaves over
+  // hold null, which no id equals.
+  void PorLista(const QString& AAntes, const QString& ADepois, const QVariantList& AValores,
+                const std::vector<qint64>& AChaves, int ALargura = 1) {
+    const int entradas = int(AChaves.size()) / ALargura;
+    QString entrada = QStringLiteral("?");
+    if (ALargura > 1) {
+      entrada = QStringLiteral("(?");
+      for (int i = 1; i < ALargura; ++i) entrada += QStringLiteral(", ?");
+      entrada += u')';
+    }
+    for (int ini = 0; ini < entradas; ini += kIdsPorComando) {
+      const int k = std::min(kIdsPorComando, entradas - ini);
+      int tamanho = kIdsPorComando;
+      for (int t : {10, 25, 50})
+        if (k <= t) {
+          tamanho = t;
+          break;
+        }
+      QString& lista = Listas[{tamanho, ALargura}];
+      if (lista.isEmpty()) {
+        lista.reserve(tamanho * (entrada.size() + 1));
+        for (int i = 0; i < tamanho; ++i) {
+          if (i) lista += u',';
+          lista += entrada;
+        }
+      }
+      TnComandoPreparado& cmd = Comando(AAntes + lista + ADepois);
+      int p = 0;
+      for (const QVariant& v : AValores) cmd.Definir(p++, v);
+      const size_t base = size_t(ini) * size_t(ALargura);
+      for (int i = 0; i < tamanho * ALargura; ++i)
+        cmd.Definir(p++, i < k * ALargura ? QVariant(AChaves[base + size_t(i)]) : QVariant());
+      cmd.Executar();
+    }
   }
 
   // The chunk's occurrences (with the status each takes and the groups of its update and its checklist change)
@@ -351,6 +391,21 @@ bool MesmaDataNula(const TnNullableDateTime& A, const TnNullableDateTime& B) {
   return A.IsNull() == B.IsNull() && (A.IsNull() || MesmaDataHora(A.Value(), B.Value()));
 }
 
+// Whether two requests set the same columns to the same values and both set the status or neither, field by field
+// (cheaper than ItensSet). Requests told apart here may still fall in one group.
+bool MesmoSet(const TnKivMovOcorrenciaIndividualRequest& A, const TnKivMovOcorrenciaIndividualRequest& B) {
+  return A.AlterarEditada == B.AlterarEditada && (!A.AlterarEditada || A.Editada == B.Editada) &&
+         A.AlterarReaberta == B.AlterarReaberta && (!A.AlterarReaberta || A.Reaberta == B.Reaberta) &&
+         A.AlterarDataFinalizacao == B.AlterarDataFinalizacao &&
+         (!A.AlterarDataFinalizacao ||
+          (A.DataFinalizacaoNull == B.DataFinalizacaoNull &&
+           (A.DataFinalizacaoNull || MesmaDataHora(A.DataFinalizacao, B.DataFinalizacao)))) &&
+         A.AlterarStatus == B.AlterarStatus && A.AlterarResponsaveis == B.AlterarResponsaveis &&
+         (!A.AlterarResponsaveis || A.ResponsaveisStr == B.ResponsaveisStr) &&
+         A.StatusAtendimento == B.StatusAtendimento && A.ComplementoStatus == B.ComplementoStatus &&
+         MesmaDataNula(A.DataVenctoLegal, B.DataVenctoLegal) && MesmaDataNula(A.DataVenctoInterno, B.DataVenctoInterno);
+}
+
 // Whether two history entries give the same values, their ids apart, field by field (cheaper than the values
 // themselves). An old due date counts only beside a new one, as the change text holds it only then.
 bool MesmoHistorico(const TnKivOcorrenciaHistorico& A, const TnKivOcorrenciaHistorico& B) {
@@ -441,21 +496,31 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
   // Neighbouring rows mostly fall in the same group: the last one is compared first, before any key is built.
   int ultimoSet = -1, ultimoHistorico = -1;
   const TnKivOcorrenciaHistorico* historicoAnterior = nullptr;  // the entry whose values made group ultimoHistorico
+  // The request whose update made group grupoAnterior (-1: it updated nothing).
+  const TnKivMovOcorrenciaIndividualRequest* setAnterior = nullptr;
+  int grupoAnterior = -1;
   for (const auto& ind : lista) {
     TnLinhaTmp l{ind->Id, {}, {}, {}, {}, {}};
-    std::vector<TnItemSet> itens = ItensSet(*ind);
-    if (!itens.empty() || ind->AlterarStatus) {
-      const TnGrupoSet* ultimo = ultimoSet >= 0 ? &gruposSet[size_t(ultimoSet)] : nullptr;
-      if (!ultimo || ultimo->Status != ind->AlterarStatus || !MesmosItens(ultimo->Itens, itens)) {
-        const QString chave = ChaveSet(itens, ind->AlterarStatus);
-        auto it = indiceSet.constFind(chave);
-        if (it == indiceSet.constEnd()) {
-          it = indiceSet.insert(chave, int(gruposSet.size()));
-          gruposSet.push_back({std::move(itens), ind->AlterarStatus});
+    if (!setAnterior || !MesmoSet(*setAnterior, *ind)) {
+      setAnterior = ind.get();
+      grupoAnterior = -1;
+      std::vector<TnItemSet> itens = ItensSet(*ind);
+      if (!itens.empty() || ind->AlterarStatus) {
+        const TnGrupoSet* ultimo = ultimoSet >= 0 ? &gruposSet[size_t(ultimoSet)] : nullptr;
+        if (!ultimo || ultimo->Status != ind->AlterarStatus || !MesmosItens(ultimo->Itens, itens)) {
+          const QString chave = ChaveSet(itens, ind->AlterarStatus);
+          auto it = indiceSet.constFind(chave);
+          if (it == indiceSet.constEnd()) {
+            it = indiceSet.insert(chave, int(gruposSet.size()));
+            gruposSet.push_back({std::move(itens), ind->AlterarStatus});
+          }
+          ultimoSet = *it;
         }
-        ultimoSet = *it;
+        grupoAnterior = ultimoSet;
       }
-      l.Grupo = ultimoSet;
+    }
+    if (grupoAnterior >= 0) {
+      l.Grupo = grupoAnterior;
       if (ind->AlterarStatus) l.Status = int(ind->Status);
     }
     if (ind->AlterarChecklistItensMarcados) {
@@ -505,77 +570,58 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
 
   if (!FComandos) FComandos = std::make_unique<TnComandos>();
   TnComandos& c = *FComandos;
-  c.PrepararTabelas();
-  c.Comando(QStringLiteral("delete from ") + kTmpOcorrencias).Executar();
-  {
-    // History ids for the whole chunk at once, from the sequence.
-    const QList<qint64> idsHistorico =
-        Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLOCORRENCIAHISTORICOS"), comHistorico);
-    if (TnComandoPreparado::VinculoDireto()) {
-      // Each value bound to its placeholder, at most a hundred rows a statement.
-      int h = 0;
-      for (int ini = 0; ini < n; ini += kLinhasPorInsert) {
-        const int fim = std::min(n, ini + kLinhasPorInsert);
-        TnComandoPreparado*& insercao = c.InsercoesTmp[fim - ini];
-        if (!insercao)
-          insercao = &c.Comando(InsertVarias(
-              kTmpOcorrencias, QStringLiteral("ID, STATUS, GRUPO, GRUPOCK, HISTID, HISTOCORRENCIA, GRUPOHIST"), 7, fim - ini));
-        TnComandoPreparado& ins = *insercao;
-        int k = 0;
-        for (int i = ini; i < fim; ++i) {
-          const TnLinhaTmp& l = linhas[size_t(i)];
-          ins.Definir(k++, l.Id);
-          ins.Definir(k++, l.Status);
-          ins.Definir(k++, l.Grupo);
-          ins.Definir(k++, l.GrupoChecklist);
-          ins.Definir(k++, l.GrupoHistorico.isNull() ? QVariant() : QVariant(idsHistorico[h++]));
-          ins.Definir(k++, l.OcorrenciaHistorico);
-          ins.Definir(k++, l.GrupoHistorico);
-        }
-        ins.Executar();
-      }
-    } else {
-      // The chunk's rows reach the database as one JSON text: a placeholder per value costs more to bind than the
-      // statement costs to run.
-      static const QStringList kTipos = {QStringLiteral("BIGINT"),  QStringLiteral("INTEGER"), QStringLiteral("INTEGER"),
-                                         QStringLiteral("INTEGER"), QStringLiteral("BIGINT"),  QStringLiteral("BIGINT"),
-                                         QStringLiteral("INTEGER")};
-      TnComandoPreparado& ins =
-          c.Comando(QStringLiteral("insert into ") + kTmpOcorrencias +
-                    QStringLiteral(" (ID, STATUS, GRUPO, GRUPOCK, HISTID, HISTOCORRENCIA, GRUPOHIST) ") +
-                    nDMConexao().Dialeto().SelectLinhasJson(kTipos));
-      const auto inteiro = [](QString& ATexto, const QVariant& AValor) {
-        if (AValor.isNull()) ATexto += QLatin1String("null");
-        else ATexto += QString::number(AValor.toLongLong());
-      };
-      QString json;
-      json.reserve(n * 48 + 2);
-      json += u'[';
-      int h = 0;
-      for (int i = 0; i < n; ++i) {
-        const TnLinhaTmp& l = linhas[size_t(i)];
-        json += i ? QLatin1String(",[") : QLatin1String("[");
-        json += QString::number(l.Id);
-        json += u',';
-        inteiro(json, l.Status);
-        json += u',';
-        inteiro(json, l.Grupo);
-        json += u',';
-        inteiro(json, l.GrupoChecklist);
-        json += u',';
-        inteiro(json, l.GrupoHistorico.isNull() ? QVariant() : QVariant(idsHistorico[h++]));
-        json += u',';
-        inteiro(json, l.OcorrenciaHistorico);
-        json += u',';
-        inteiro(json, l.GrupoHistorico);
-        json += u']';
-      }
+  // On SQLite (the connection that binds values itself) each statement names its occurrences in a list of bound
+  // ids, and the history rows come from a VALUES list of bound pairs (SQLite's columns column1, column2): SQLite
+  // binds a value for little, and a work table would cost the rows written into it and read back. Elsewhere the
+  // chunk's rows reach the database as one JSON text in a work table that the statements join.
+  const bool listas = TnComandoPreparado::VinculoDireto();
+  // History ids for the whole chunk at once, from the sequence.
+  if (!c.Historicos)
+    c.Historicos = std::make_unique<Nutilsequence::TnSequenciaPreparada>(QStringLiteral("GLOCORRENCIAHISTORICOS"));
+  const QList<qint64> idsHistorico = c.Historicos->Proximas(comHistorico);
+  if (!listas) {
+    c.PrepararTabelas();
+    c.Comando(QStringLiteral("delete from ") + kTmpOcorrencias).Executar();
+    // A placeholder per value costs more to bind than the statement costs to run.
+    static const QStringList kTipos = {QStringLiteral("BIGINT"),  QStringLiteral("INTEGER"), QStringLiteral("INTEGER"),
+                                       QStringLiteral("INTEGER"), QStringLiteral("BIGINT"),  QStringLiteral("BIGINT"),
+                                       QStringLiteral("INTEGER")};
+    TnComandoPreparado& ins =
+        c.Comando(QStringLiteral("insert into ") + kTmpOcorrencias +
+                  QStringLiteral(" (ID, STATUS, GRUPO, GRUPOCK, HISTID, HISTOCORRENCIA, GRUPOHIST) ") +
+                  nDMConexao().Dialeto().SelectLinhasJson(kTipos));
+    const auto inteiro = [](QString& ATexto, const QVariant& AValor) {
+      if (AValor.isNull()) ATexto += QLatin1String("null");
+      else ATexto += QString::number(AValor.toLongLong());
+    };
+    QString json;
+    json.reserve(n * 48 + 2);
+    json += u'[';
+    int h = 0;
+    for (int i = 0; i < n; ++i) {
+      const TnLinhaTmp& l = linhas[size_t(i)];
+      json += i ? QLatin1String(",[") : QLatin1String("[");
+      json += QString::number(l.Id);
+      json += u',';
+      inteiro(json, l.Status);
+      json += u',';
+      inteiro(json, l.Grupo);
+      json += u',';
+      inteiro(json, l.GrupoChecklist);
+      json += u',';
+      inteiro(json, l.GrupoHistorico.isNull() ? QVariant() : QVariant(idsHistorico[h++]));
+      json += u',';
+      inteiro(json, l.OcorrenciaHistorico);
+      json += u',';
+      inteiro(json, l.GrupoHistorico);
       json += u']';
-      ins.Definir(0, json);
-      ins.Executar();
     }
+    json += u']';
+    ins.Definir(0, json);
+    ins.Executar();
   }
   if (!pares.empty()) {
+    c.PrepararTabelas();
     c.Comando(QStringLiteral("delete from ") + kTmpPares).Executar();
     TnComandoPreparado& ins = c.Comando(InsertVarias(kTmpPares, QStringLiteral("OCORRENCIAID, VALOR, TIPO"), 3, 1));
     for (const TnPar& p : pares) {
@@ -585,20 +631,49 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
       ins.Executar();
     }
   }
+  // The ids of the rows whose AChave is AValor, in the chunk's order.
+  const auto idsOnde = [&](QVariant TnLinhaTmp::*AChave, const QVariant& AValor) {
+    std::vector<qint64> r;
+    for (const TnLinhaTmp& l : linhas)
+      if (!(l.*AChave).isNull() && (l.*AChave).toLongLong() == AValor.toLongLong()) r.push_back(l.Id);
+    return r;
+  };
+  const QString daCarga = QStringLiteral(" in (select ID from ") + kTmpOcorrencias + QStringLiteral(" where ");
 
   // 1. the occurrence rows, then their checklists
-  const QString daCarga = QStringLiteral(" in (select ID from ") + kTmpOcorrencias + QStringLiteral(" where ");
   for (int g = 0; g < int(gruposSet.size()); ++g) {
     const TnGrupoSet& grupo = gruposSet[size_t(g)];
     QStringList sets;
-    for (const TnItemSet& i : grupo.Itens) sets << QLatin1String(i.Coluna) + QStringLiteral("=?");
+    QVariantList valores;
+    for (const TnItemSet& i : grupo.Itens) {
+      sets << QLatin1String(i.Coluna) + QStringLiteral("=?");
+      valores << i.Valor;
+    }
+    if (listas) {
+      if (!grupo.Status) {
+        c.PorLista(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set ") + sets.join(u',') +
+                       QStringLiteral(" where ID in ("),
+                   QStringLiteral(")"), valores, idsOnde(&TnLinhaTmp::Grupo, g));
+        continue;
+      }
+      // One statement per status the group's occurrences take.
+      sets << QStringLiteral("STATUS=?");
+      const QString antes =
+          QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set ") + sets.join(u',') + QStringLiteral(" where ID in (");
+      std::map<qint64, std::vector<qint64>> porStatus;
+      for (const TnLinhaTmp& l : linhas)
+        if (!l.Grupo.isNull() && l.Grupo.toInt() == g) porStatus[l.Status.toLongLong()].push_back(l.Id);
+      for (const auto& [status, ids] : porStatus)
+        c.PorLista(antes, QStringLiteral(")"), valores + QVariantList{status}, ids);
+      continue;
+    }
     if (grupo.Status)
       sets << QStringLiteral("STATUS=(select t.STATUS from ") + kTmpOcorrencias +
                   QStringLiteral(" t where t.ID=KIVOATIVIDADEOCORRENCIAS.ID)");
     TnComandoPreparado& up = c.Comando(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set ") + sets.join(u',') +
                                        QStringLiteral(" where ID") + daCarga + QStringLiteral("GRUPO=?)"));
     int k = 0;
-    for (const TnItemSet& i : grupo.Itens) up.Definir(k++, i.Valor);
+    for (const QVariant& v : valores) up.Definir(k++, v);
     up.Definir(k, g);
     up.Executar();
   }
@@ -609,8 +684,13 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
     const QString valor = marcados.isEmpty() ? nao
                                              : QStringLiteral("case when seq in (") + marcados + QStringLiteral(") then ") +
                                                    sim + QStringLiteral(" else ") + nao + QStringLiteral(" end");
-    TnComandoPreparado& up = c.Comando(QStringLiteral("update kivoocorrenciachecklist set checked=") + valor +
-                                       QStringLiteral(" where ocorrenciaid") + daCarga + QStringLiteral("GRUPOCK=?)"));
+    const QString antes = QStringLiteral("update kivoocorrenciachecklist set checked=") + valor +
+                          QStringLiteral(" where ocorrenciaid");
+    if (listas) {
+      c.PorLista(antes + QStringLiteral(" in ("), QStringLiteral(")"), {}, idsOnde(&TnLinhaTmp::GrupoChecklist, g));
+      continue;
+    }
+    TnComandoPreparado& up = c.Comando(antes + daCarga + QStringLiteral("GRUPOCK=?)"));
     up.Definir(0, g);
     up.Executar();
   }
@@ -639,8 +719,7 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
   incluirPares(QStringLiteral("KIVOOCORRENCIAARQ"), QStringLiteral("ARQUIVOID"), ptArquivoIncluido);
 
   // 4. the history: one row per occurrence, its ids taken from the sequence for the whole chunk at once
-  for (int g = 0; g < int(gruposHistorico.size()); ++g) {
-    const QVariantList& valores = gruposHistorico[size_t(g)];
+  if (!gruposHistorico.empty()) {
     // The columns after the two ids, by type (a SELECT list does not take them from the table).
     static const char* const kTipos[] = {"INTEGER", "VARCHAR",  "VARCHAR", "TIMESTAMP", "INTEGER", "VARCHAR",
                                          "VARCHAR", "VARCHAR",  "VARCHAR", "INTEGER",   "CHAR(1)", "SMALLINT",
@@ -648,13 +727,39 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
     const TnDialeto& dialeto = nDMConexao().Dialeto();
     QString marcadores;
     for (const char* tipo : kTipos) marcadores += QStringLiteral(", ") + dialeto.MarcadorTipado(QLatin1String(tipo));
-    TnComandoPreparado& ins = c.Comando(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (") + kColunasHistorico +
-                                        QStringLiteral(") select HISTID, HISTOCORRENCIA") + marcadores +
-                                        QStringLiteral(" from ") + kTmpOcorrencias + QStringLiteral(" where GRUPOHIST=?"));
-    int k = 0;
-    for (const QVariant& v : valores) ins.Definir(k++, v);
-    ins.Definir(k, g);
-    ins.Executar();
+    const QString insercao = QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (") + kColunasHistorico +
+                             QStringLiteral(") select ");
+    // Each row's history id and occurrence, in the chunk's order.
+    std::vector<std::pair<qint64, qint64>> paresHistorico;
+    if (listas) {
+      int h = 0;
+      for (const TnLinhaTmp& l : linhas)
+        if (!l.GrupoHistorico.isNull()) paresHistorico.push_back({idsHistorico[h++], l.OcorrenciaHistorico.toLongLong()});
+    }
+    for (int g = 0; g < int(gruposHistorico.size()); ++g) {
+      const QVariantList& valores = gruposHistorico[size_t(g)];
+      if (listas) {
+        std::vector<qint64> ids;  // history id, occurrence, ...
+        int h = 0;
+        for (const TnLinhaTmp& l : linhas) {
+          if (l.GrupoHistorico.isNull()) continue;
+          const auto& [idHistorico, ocorrencia] = paresHistorico[size_t(h++)];
+          if (l.GrupoHistorico.toInt() != g) continue;
+          ids.push_back(idHistorico);
+          ids.push_back(ocorrencia);
+        }
+        // The pairs a short list leaves over hold null, and give no row.
+        c.PorLista(insercao + QStringLiteral("column1, column2") + marcadores + QStringLiteral(" from (values "),
+                   QStringLiteral(") where column1 is not null"), valores, ids, 2);
+        continue;
+      }
+      TnComandoPreparado& ins = c.Comando(insercao + QStringLiteral("HISTID, HISTOCORRENCIA") + marcadores +
+                                          QStringLiteral(" from ") + kTmpOcorrencias + QStringLiteral(" where GRUPOHIST=?"));
+      int k = 0;
+      for (const QVariant& v : valores) ins.Definir(k++, v);
+      ins.Definir(k, g);
+      ins.Executar();
+    }
   }
 
   excluirPares(QStringLiteral("KIVOOCORRENCIARESP"), QStringLiteral("CODIGOUSUARIO"), ptResponsavelExcluido);

@@ -4,10 +4,11 @@
 // A movement request over a list of occurrence ids is split into chunks of 100; for each chunk the individual-request
 // generator compares every occurrence with the request, the new files are stored, and the occurrence updates,
 // checklist marks, file links, history rows (KIVOOCORRENCIAHISTORICOS) and responsible-user links are written set by
-// set: the chunk's ids (with the status each takes) go into a work table of the session, and a handful of prepared
-// statements with bound values join it, occurrences that take the same change sharing one statement. A movement of a
-// help-desk ticket is posted to the client portal before its chunk is written, inside the same transaction: a
-// refusal or a failure of the portal undoes the whole movement.
+// set, occurrences that take the same change sharing one prepared statement with bound values: on SQLite each
+// statement names its occurrences in a list of bound ids (the history rows as bound pairs of history id and
+// occurrence); on PostgreSQL the chunk's ids (with the status each takes) go into a work table of the session, from
+// one JSON text, and the statements join it. A movement of a help-desk ticket is posted to the client portal before
+// its chunk is written, inside the same transaction: a refusal or a failure of the portal undoes the whole movement.
 //
 // Rights: a movement the engine runs in a transaction of its own is a user's movement from a dialog, and is checked
 // against the logged user's movement rights before anything is written (see ValidarDireitos). A caller that holds

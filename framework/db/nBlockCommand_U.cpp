@@ -6,7 +6,6 @@
 #include "db/nDialeto_U.h"
 
 #include <QSqlError>
-#include <algorithm>
 
 namespace {
 constexpr int kBlocoPadrao = 500;
@@ -22,14 +21,9 @@ void TBlockCommand::Add(const QString& ASql) {
   if (sql.isEmpty()) return;
   if (FBlocos.empty() || FBlocos.back().Itens.size() >= FMaxPorBloco) {
     FBlocos.emplace_back();
-    // The batch's text grows by one statement at a time: room for a full batch of statements like this one (up to
-    // a few megabytes) spares it one copy of itself at each growth.
-    constexpr qsizetype kReservaMaxima = qsizetype(4) << 20;
-    FBlocos.back().Sql.reserve(std::min(kReservaMaxima, (sql.size() + 2) * FMaxPorBloco));
+    FBlocos.back().Itens.reserve(FMaxPorBloco);
   }
   TBlock& b = FBlocos.back();
-  if (!b.Sql.isEmpty()) b.Sql += QStringLiteral(";\n");
-  b.Sql += sql;
   b.TemEscapes = b.TemEscapes || sql.contains(u'{');
   b.Itens << sql;
   ++FTotal;
@@ -99,19 +93,12 @@ void ExecutarBloco(const TBlock& ABloco, TnDMConexao* AConexao) {
   TnDMConexao& con = Con(AConexao);
   if (ABloco.Itens.isEmpty()) return;
   const TnDialeto& d = con.Dialeto();
-  // Without escapes the joined text is already what the database runs.
-  QString texto;
-  if (ABloco.TemEscapes) {
-    texto.reserve(ABloco.Sql.size() + 16);
-    for (const QString& s : ABloco.Itens) {
-      texto += TraduzirSQL(s, d);
-      texto += QStringLiteral(";\n");
-    }
-  } else {
-    texto = ABloco.Sql;
-  }
-  const QSqlError erro = d.ExecutarLote(con.Banco(), texto);
-  if (erro.isValid()) con.LevantarErro(erro, texto);
+  // Without escapes the statements are already what the database runs.
+  QStringList comandos = ABloco.Itens;
+  if (ABloco.TemEscapes)
+    for (QString& s : comandos) s = TraduzirSQL(s, d);
+  const QSqlError erro = d.ExecutarLote(con.Banco(), comandos);
+  if (erro.isValid()) con.LevantarErro(erro, comandos.join(QStringLiteral(";\n")));
 }
 
 }  // namespace Nutildb

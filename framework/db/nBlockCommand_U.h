@@ -6,11 +6,13 @@
 
 class TnDMConexao;
 
-// One batch text and the statements it holds.
+// One batch: the statements it holds.
 struct TBlock {
-  QString Sql;         // the statements joined, as one text (what PostgreSQL receives in one call)
   QStringList Itens;   // the statements one by one (what SQLite receives, one per call)
   bool TemEscapes = false;  // some statement holds a "{...}" escape for the dialect to translate
+  // The statements joined, as one text (what PostgreSQL receives in one call). Built when asked for: a text of
+  // hundreds of statements grown one statement at a time costs more than the embedded database takes to run them.
+  QString Sql() const { return Itens.join(QStringLiteral(";\n")); }
 };
 
 // Groups statements into batches of at most AMaxPorBloco statements. How a batch runs is the connection's dialect's

@@ -368,10 +368,10 @@ public:
     return {QStringLiteral("SET search_path TO ") + AConfiguracao.Esquema};  // a checked identifier
   }
 
-  QSqlError ExecutarLote(QSqlDatabase& ABanco, const QString& ATexto) const override {
+  QSqlError ExecutarLote(QSqlDatabase& ABanco, const QStringList& AComandos) const override {
     // The whole batch in one call (not forward-only: that mode reads a single result).
     QSqlQuery q(ABanco);
-    if (!q.exec(ATexto)) return q.lastError();
+    if (!q.exec(AComandos.join(QStringLiteral(";\n")))) return q.lastError();
     // The driver reports only the first statement's result: walk the others, or a failure further on would pass
     // unnoticed while the server aborts the transaction (and the next COMMIT silently rolls everything back).
     while (q.nextResult()) {

@@ -179,6 +179,10 @@ public:
     return {AComando};
   }
 
+  QString ComandoAvancarSequence() const override {
+    return QStringLiteral("UPDATE NSEQUENCES SET VALOR = VALOR + ? WHERE NOME = ? RETURNING VALOR");
+  }
+
   QList<qint64> ProximosValores(QSqlDatabase& ABanco, const QString& ASequence, int AQuantidade) const override {
     // Prepared once per connection: a batch fetches ids once per chunk, and parsing the statement cost more than
     // running it. The driver lets go of the statement when it closes; a run that fails is tried once more on a
@@ -191,8 +195,7 @@ public:
     const auto preparar = [&] {
       FSequencia = std::make_unique<QSqlQuery>(ABanco);
       FSequencia->setForwardOnly(true);
-      return FSequencia->prepare(
-          QStringLiteral("UPDATE NSEQUENCES SET VALOR = VALOR + ? WHERE NOME = ? RETURNING VALOR"));
+      return FSequencia->prepare(ComandoAvancarSequence());
     };
     bool ok = FSequencia && FSequencia->driver() == ABanco.driver() && executar(*FSequencia);
     if (!ok) ok = preparar() && executar(*FSequencia);
@@ -360,17 +363,21 @@ public:
     return r + QStringLiteral(" FROM json_each(?) J");
   }
 
-  QSqlError ExecutarLote(QSqlDatabase& ABanco, const QString& ATexto) const override {
-    // Qt's SQLite driver runs only the first statement of a text: hand the whole batch to SQLite itself.
+  QSqlError ExecutarLote(QSqlDatabase& ABanco, const QStringList& AComandos) const override {
+    // Qt's SQLite driver runs only the first statement of a text: the statements go to SQLite itself, one by one
+    // (a statement may still hold several).
     sqlite3* h = Handle(ABanco);
     if (!h) return QSqlError(QString(), QStringLiteral("Driver SQLite sem acesso à conexão nativa."), QSqlError::ConnectionError);
-    const QByteArray utf8 = ATexto.toUtf8();
-    char* erro = nullptr;
-    if (sqlite3_exec(h, utf8.constData(), nullptr, nullptr, &erro) == SQLITE_OK) return {};
-    const QString msg = QString::fromUtf8(erro ? erro : sqlite3_errmsg(h));
-    const int codigo = sqlite3_extended_errcode(h);
-    sqlite3_free(erro);
-    return QSqlError(QString(), msg, QSqlError::StatementError, QString::number(codigo));
+    for (const QString& comando : AComandos) {
+      const QByteArray utf8 = comando.toUtf8();
+      char* erro = nullptr;
+      if (sqlite3_exec(h, utf8.constData(), nullptr, nullptr, &erro) == SQLITE_OK) continue;
+      const QString msg = QString::fromUtf8(erro ? erro : sqlite3_errmsg(h));
+      const int codigo = sqlite3_extended_errcode(h);
+      sqlite3_free(erro);
+      return QSqlError(QString(), msg, QSqlError::StatementError, QString::number(codigo));
+    }
+    return {};
   }
 };
 

@@ -11,7 +11,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
-#include <cstdio>
 
 QString TnDialeto::LiteralTexto(const QString& AValor) const {
   QString r = AValor;
@@ -31,9 +30,24 @@ QString FormatarDataHoraSQL(const QDate& AData, const QTime& AHora) {
                         .arg(AData.isValid() ? AData.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("inválida")));
   const int h = AHora.isValid() ? AHora.hour() : 0, mi = AHora.isValid() ? AHora.minute() : 0,
             se = AHora.isValid() ? AHora.second() : 0;
-  char buf[32];
-  const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", a, m, d, h, mi, se);
-  return QString::fromLatin1(buf, n);
+  // Written digit by digit: the batches write a date into every statement, and a formatted print costs more than
+  // the rest of the literal.
+  char16_t r[19];
+  const auto digitos = [&r](int APosicao, int AValor, int ADigitos) {
+    for (int i = APosicao + ADigitos - 1; i >= APosicao; --i, AValor /= 10) r[i] = char16_t(u'0' + AValor % 10);
+  };
+  digitos(0, a, 4);
+  r[4] = u'-';
+  digitos(5, m, 2);
+  r[7] = u'-';
+  digitos(8, d, 2);
+  r[10] = u' ';
+  digitos(11, h, 2);
+  r[13] = u':';
+  digitos(14, mi, 2);
+  r[16] = u':';
+  digitos(17, se, 2);
+  return QString(reinterpret_cast<const QChar*>(r), 19);
 }
 
 QString TnDialeto::LiteralBooleano(bool AValor) const { return AValor ? QStringLiteral("'1'") : QStringLiteral("'0'"); }

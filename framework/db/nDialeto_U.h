@@ -43,6 +43,9 @@ public:
   // Sequences
   virtual QString ComandoProximoValor(const QString& ASequence) const;  // expression usable inside a statement
   virtual QList<qint64> ProximosValores(QSqlDatabase& ABanco, const QString& ASequence, int AQuantidade) const = 0;
+  // One statement that advances the sequence named by its second placeholder by its first and returns the last
+  // value taken (one row, one column), where the database has one to prepare; empty where it has not.
+  virtual QString ComandoAvancarSequence() const { return {}; }
 
   // INSERT ... or update on conflict of the key columns (the column lists hold names; the values are literals)
   virtual QString Upsert(const QString& ATabela, const QStringList& AChaves, const QStringList& AColunas,
@@ -75,8 +78,8 @@ public:
     (void)ABanco;
     (void)AConfiguracao;
   }
-  // Runs a batch text of ";"-terminated statements, all of them; the error of the one that failed, invalid when none.
-  virtual QSqlError ExecutarLote(QSqlDatabase& ABanco, const QString& ATexto) const = 0;
+  // Runs a batch of statements, in order, all of them; the error of the one that failed, invalid when none.
+  virtual QSqlError ExecutarLote(QSqlDatabase& ABanco, const QStringList& AComandos) const = 0;
   // The neutral statement that creates a sequence (TraduzirDDL turns it into the database's).
   virtual QString ComandoCriarSequence(const QString& ASequence) const;
   // The statement that reads the session's database login (column LOGIN), where the database authenticates its

@@ -135,6 +135,25 @@ TEST_P(ConexaoTest, SequenciasUnicasECrescentesEntreConexoes) {
   EXPECT_EQ(Nutilsequence::PegarProximasSequencesAsArray("GLTESTE", 2), (QList<qint64>{ultimo + 1, ultimo + 2}));
 }
 
+TEST_P(ConexaoTest, SequenciaPreparadaSegueAsOutrasBuscas) {
+  // A job's prepared fetch, the plain one and another connection's, taking turns, inside a transaction and out.
+  auto outra = NovaConexao();
+  Nutilsequence::TnSequenciaPreparada preparada("glteste");
+  QList<qint64> todos;
+  for (int i = 0; i < 3; ++i) {
+    const QList<qint64> lote = preparada.Proximas(4);
+    ASSERT_EQ(lote.size(), 4);
+    todos << lote;
+    todos << Nutilsequence::PegarProximasSequencesAsArray("GLTESTE", 2);
+    todos << Nutilsequence::PegarProximaSequence("GLTESTE", outra.get());
+  }
+  nDMConexao().EmTransacao([&] { todos << preparada.Proximas(3) << Nutilsequence::PegarProximaSequence("GLTESTE"); });
+  for (int i = 1; i < todos.size(); ++i) EXPECT_EQ(todos[i], todos[i - 1] + 1) << i;
+  EXPECT_TRUE(preparada.Proximas(0).isEmpty());
+  EXPECT_THROW(Nutilsequence::TnSequenciaPreparada("NAOEXISTE").Proximas(1), Exception);
+  EXPECT_THROW(Nutilsequence::TnSequenciaPreparada("X'); drop table T; --"), Exception);
+}
+
 TEST_P(ConexaoTest, GetGenCommandDentroDeUmInsert) {
   const qint64 antes = Nutilsequence::PegarProximaSequence("GLTESTE");
   Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, NOME) VALUES (" + Nutilsequence::GetGenCommand("GLTESTE") + ", 'a')");
@@ -269,7 +288,7 @@ TEST_P(ConexaoTest, LotesExecutamCadaComandoUmaVezEmOrdem) {
   TBlockCommand bloco(4);
   for (int i = 0; i < 10; ++i) bloco.Add(QString("DELETE FROM T WHERE ID = %1").arg(i + 1));
   EXPECT_EQ(bloco.BlockList().size(), 3u);
-  EXPECT_TRUE(bloco.BlockList()[0].Sql.contains("ID = 4"));
+  EXPECT_TRUE(bloco.BlockList()[0].Sql().contains("ID = 4"));
   bloco.Executar(&con);
   EXPECT_EQ(Contar(), 20);
 }
@@ -285,6 +304,21 @@ TEST_P(ConexaoTest, ErroNoMeioDoUltimoLoteELevantado) {
     EXPECT_EQ(Contar(), 0) << posicao;
     EXPECT_EQ(con.Profundidade(), 0);
   }
+}
+
+TEST_P(ConexaoTest, LoteComVariosComandosNumItem) {
+  // A queued text may hold more than one statement: every one of them runs, in order, in the batch's place.
+  TnDMConexao& con = nDMConexao();
+  con.EmTransacao([&] {
+    TBlockCommand bloco(2);
+    bloco.Add("INSERT INTO T (ID, QTD) VALUES (1, 0); INSERT INTO T (ID, QTD) VALUES (2, 0);");
+    bloco.Add("UPDATE T SET QTD = (SELECT count(*) FROM T)");
+    bloco.Add("INSERT INTO T (ID, QTD) VALUES (3, 0);\nUPDATE T SET QTD = QTD + 1 WHERE ID = 3");
+    bloco.Executar(&con);
+  });
+  EXPECT_EQ(Contar(), 3);
+  EXPECT_EQ(Contar("QTD = 2"), 2);
+  EXPECT_EQ(Contar("ID = 3 AND QTD = 1"), 1);
 }
 
 TEST_P(ConexaoTest, LoteComErroNaoConfirmaNada) {
