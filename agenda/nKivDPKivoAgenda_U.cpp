@@ -345,20 +345,18 @@ void TnKivDPKivoAgenda::CarregarOcorrencias(std::unique_ptr<TnClientDataSet> AOc
   FDataSet->SetIndexFieldNames(QStringLiteral("ID"));
   FDataSet->CreateDataSet();
   if (!AOcorrencias) return;
-  auto& row = AOcorrencias->GetMapper<TnMapperOcorrencias>();
-  auto& grid = FDataSet->GetMapper<TnMapperAgendaGrid>();
   try {
-    int linhas = 0;
+    // the grid's columns one after the other, each over every row: copied as the statement gave them, or computed
+    // once for each distinct combination of the values they come from
+    const std::vector<TnCampoCarga> campos = CamposGrid(*AOcorrencias);
     const int total = AOcorrencias->RecordCount();
-    FDataSet->ReservarLinhas(total);
-    QVector<QVariant> linha(FDataSet->FieldCount());
-    for (AOcorrencias->First(); !AOcorrencias->Eof(); AOcorrencias->Next()) {
-      linha.fill(QVariant());
-      CarregarLinhaGrid(row, grid, linha);
-      FDataSet->CarregarLinha(linha);
-      if (FAcompanharCarga && ++linhas % kLinhasAcompanhamento == 0)
-        FAcompanharCarga(QStringLiteral("Montando a agenda... %1 de %2").arg(linhas).arg(total));
-    }
+    FDataSet->CarregarColunas(*AOcorrencias, campos, [this, total](int AFeitos, int ATotal) {
+      if (FAcompanharCarga)
+        FAcompanharCarga(QStringLiteral("Montando a agenda de %1 ocorrências... %2 de %3 colunas")
+                             .arg(total)
+                             .arg(AFeitos)
+                             .arg(ATotal));
+    });
     FDataSet->FinalizarCarga();
   } catch (...) {
     // a grid half filled would pass for the result: it stays empty
@@ -368,62 +366,109 @@ void TnKivDPKivoAgenda::CarregarOcorrencias(std::unique_ptr<TnClientDataSet> AOc
   }
 }
 
-void TnKivDPKivoAgenda::CarregarLinhaGrid(TnMapperOcorrencias& ARow, TnMapperAgendaGrid& AGrid,
-                                          QVector<QVariant>& ALinha) {
-  const auto definir = [&ALinha](const TnField* ADestino, const QVariant& AValor) {
-    if (ADestino) ALinha[ADestino->Index()] = AValor;
+std::vector<TnCampoCarga> TnKivDPKivoAgenda::CamposGrid(TnClientDataSet& AOcorrencias) {
+  TnMapperOcorrencias& row = AOcorrencias.GetMapper<TnMapperOcorrencias>();
+  TnMapperAgendaGrid& grid = FDataSet->GetMapper<TnMapperAgendaGrid>();
+  std::vector<TnCampoCarga> r;
+  const auto copiar = [&r](const TnField* ADestino, const TnField* AOrigem) {
+    if (!ADestino || !AOrigem) return;
+    TnCampoCarga c;
+    c.Campo = ADestino->Index();
+    c.Origem = {AOrigem->Index()};
+    r.push_back(std::move(c));
   };
-  const auto copiar = [&definir](const TnField* ADestino, const TnField* AOrigem) {
-    if (ADestino && AOrigem && !AOrigem->IsNull()) definir(ADestino, AOrigem->Value());
+  // AValor reads only the fields of AOrigem (those the query lacks are left out: the value names them as missing)
+  const auto calcular = [&r](const TnField* ADestino, std::initializer_list<const TnField*> AOrigem,
+                             std::function<QVariant()> AValor, bool APorDia = false) {
+    if (!ADestino) return;
+    TnCampoCarga c;
+    c.Campo = ADestino->Index();
+    c.Valor = std::move(AValor);
+    c.PorDia = APorDia;
+    for (const TnField* f : AOrigem)
+      if (f) c.Origem << f->Index();
+    r.push_back(std::move(c));
   };
-  definir(AGrid.Quantidade, 1);
-  definir(AGrid.Selecionado, false);
-  copiar(AGrid.Id, ARow.Id);
-  copiar(AGrid.Fluxo, ARow.FLUXONOME);
-  copiar(AGrid.Assunto, ARow.Assunto);
-  copiar(AGrid.Movimentar, ARow.Id);
-  copiar(AGrid.Atividade, ARow.ATIVNOME);
-  copiar(AGrid.Procedimento, ARow.PROCNOME);
-  copiar(AGrid.NroChamado, ARow.NroChamado);
-  copiar(AGrid.Informacoes, ARow.Informacoes);
-  copiar(AGrid.ConcluidoPor, ARow.ConcluidoPor);
-  if (ARow.StatusAtend && !ARow.StatusAtend->IsNull()) definir(AGrid.StatusAtend, ARow.StatusAtend->AsInteger());
-  copiar(AGrid.UsuarioVexta, ARow.USUARIOVEXTA);
-  copiar(AGrid.AutorAbertura, ARow.AUTORABERTURA);
-  copiar(AGrid.CodigoEstab, ARow.EMPCODIGOESTAB);
-  if (ARow.DATAABERTURA && !ARow.DATAABERTURA->IsNull()) definir(AGrid.DataAbertura, ARow.DATAABERTURA->AsDateTime());
-  copiar(AGrid.CodigoEmpresa, ARow.EMPCODIGOEMPRESA);
-  if (ARow.DATAVENCIMENTOLEGAL && !ARow.DATAVENCIMENTOLEGAL->IsNull())
-    definir(AGrid.VencLegal, ARow.DATAVENCIMENTOLEGAL->AsDate());
-  copiar(AGrid.Departamento, ARow.DEPARTDESCRDPTOESCRIT);
-  if (ARow.DATAVENCIMENTOINTERNO && !ARow.DATAVENCIMENTOINTERNO->IsNull())
-    definir(AGrid.VencInterno, ARow.DATAVENCIMENTOINTERNO->AsDate());
-  definir(AGrid.Origem, TnKivUtilitariosAgenda::MontarValorOrigem(ARow));
-  definir(AGrid.Status, TnKivUtilitariosAgenda::MontarValorStatus(ARow));
-  definir(AGrid.VenceEm, TnKivUtilitariosAgenda::MontarValorVenceEm(ARow));
-  definir(AGrid.BaixaAutomatica, ARow.BaixaAutomatica && ARow.BaixaAutomatica->AsInteger() == 1
-                                     ? QStringLiteral("Automática")
-                                     : QStringLiteral("Manual"));
-  definir(AGrid.RazaoSocial, TnKivUtilitariosAgenda::MontarValorRazaoSocial(ARow));
-  definir(AGrid.TempoEstimado, TnKivUtilitariosAgenda::MontarValorTempoEstimado(ARow));
-  definir(AGrid.ClassifOcorrencia, TnKivUtilitariosAgenda::MontarValorClassificacao(ARow));
-  // the same few lists of responsible users over and over: each one's names are looked up once per load
-  const QString responsaveis = ARow.RESPONSAVEIS ? ARow.RESPONSAVEIS->AsString() : QString();
-  auto colaboradores = FColaboradores.constFind(responsaveis);
-  if (colaboradores == FColaboradores.cend())
-    colaboradores = FColaboradores.insert(
-        responsaveis, TnKivUtilitariosAgenda::MontarValorColaboradores(ARow, FViewModel->GetCdsUsuarios()));
-  definir(AGrid.Colaboradores, *colaboradores);
-  const int horas = ARow.ATIVTEMPOESTIMADOHORAS ? ARow.ATIVTEMPOESTIMADOHORAS->AsInteger() : 0;
-  const int minutos = ARow.ATIVTEMPOESTIMADOMINUTOS ? ARow.ATIVTEMPOESTIMADOMINUTOS->AsInteger() : 0;
-  definir(AGrid.MinutosEstimados, horas * 60 + minutos);
-  const QString ambito = ARow.AMBNOME ? ARow.AMBNOME->AsString().trimmed() : QString();
-  definir(AGrid.Ambito, ambito.isEmpty() ? QStringLiteral("Sem Âmbito") : ARow.AMBNOME->AsString());
-  if (ARow.statusbanco && ARow.statusbanco->AsInteger() == 2 && ARow.DATAFINALIZACAO && !ARow.DATAFINALIZACAO->IsNull())
-    definir(AGrid.PeriodoConclusaoNoPrazo, ARow.DATAFINALIZACAO->AsDateTime().toString(QStringLiteral("MM/yyyy")));
-  if (ARow.Id && FBaixas->Locate(QStringLiteral("CodKAtividadeOcorrencia"), {ARow.Id->AsLargeInt()}))
-    definir(AGrid.StatusDocumentos, ARow.Id->AsLargeInt());
-  if (ARow.Competencia && !ARow.Competencia->IsNull()) definir(AGrid.Competencia, ARow.Competencia->AsDate());
+  calcular(grid.Quantidade, {}, [] { return 1; });
+  calcular(grid.Selecionado, {}, [] { return false; });
+  copiar(grid.Id, row.Id);
+  copiar(grid.Fluxo, row.FLUXONOME);
+  copiar(grid.Assunto, row.Assunto);
+  copiar(grid.Movimentar, row.Id);
+  copiar(grid.Atividade, row.ATIVNOME);
+  copiar(grid.Procedimento, row.PROCNOME);
+  copiar(grid.NroChamado, row.NroChamado);
+  copiar(grid.Informacoes, row.Informacoes);
+  copiar(grid.ConcluidoPor, row.ConcluidoPor);
+  copiar(grid.StatusAtend, row.StatusAtend);
+  copiar(grid.UsuarioVexta, row.USUARIOVEXTA);
+  copiar(grid.AutorAbertura, row.AUTORABERTURA);
+  copiar(grid.CodigoEstab, row.EMPCODIGOESTAB);
+  copiar(grid.DataAbertura, row.DATAABERTURA);
+  copiar(grid.CodigoEmpresa, row.EMPCODIGOEMPRESA);
+  copiar(grid.VencLegal, row.DATAVENCIMENTOLEGAL);
+  copiar(grid.Departamento, row.DEPARTDESCRDPTOESCRIT);
+  copiar(grid.VencInterno, row.DATAVENCIMENTOINTERNO);
+  copiar(grid.Competencia, row.Competencia);
+  calcular(grid.Origem, {row.ORIGEM}, [&row] { return TnKivUtilitariosAgenda::MontarValorOrigem(row); });
+  calcular(grid.Status, {row.statusbanco}, [&row] { return TnKivUtilitariosAgenda::MontarValorStatus(row); });
+  calcular(grid.VenceEm, {row.statusbanco, row.DATAVENCIMENTOINTERNO},
+           [&row] { return TnKivUtilitariosAgenda::MontarValorVenceEm(row); });
+  calcular(grid.BaixaAutomatica, {row.BaixaAutomatica}, [&row]() -> QVariant {
+    return row.BaixaAutomatica && row.BaixaAutomatica->AsInteger() == 1 ? QStringLiteral("Automática")
+                                                                        : QStringLiteral("Manual");
+  });
+  calcular(grid.RazaoSocial, {row.EMPNOMEESTABCOMPLETO, row.EMPAPELIDOESTAB},
+           [&row] { return TnKivUtilitariosAgenda::MontarValorRazaoSocial(row); });
+  calcular(grid.TempoEstimado, {row.ATIVTEMPOESTIMADOHORAS, row.ATIVTEMPOESTIMADOMINUTOS},
+           [&row] { return TnKivUtilitariosAgenda::MontarValorTempoEstimado(row); });
+  calcular(grid.ClassifOcorrencia, {row.CLASSIFICACAOFLUXO, row.CLASSIFICACAOATIV},
+           [&row] { return TnKivUtilitariosAgenda::MontarValorClassificacao(row); });
+  // the same few lists of responsible users over and over: each one's names are looked up once per load (also
+  // when the statement's texts were too many to be kept once each)
+  calcular(grid.Colaboradores, {row.RESPONSAVEIS}, [this, &row]() -> QVariant {
+    const QString responsaveis = row.RESPONSAVEIS ? row.RESPONSAVEIS->AsString() : QString();
+    auto it = FColaboradores.constFind(responsaveis);
+    if (it == FColaboradores.cend())
+      it = FColaboradores.insert(responsaveis,
+                                 TnKivUtilitariosAgenda::MontarValorColaboradores(row, FViewModel->GetCdsUsuarios()));
+    return *it;
+  });
+  calcular(grid.MinutosEstimados, {row.ATIVTEMPOESTIMADOHORAS, row.ATIVTEMPOESTIMADOMINUTOS}, [&row] {
+    const int horas = row.ATIVTEMPOESTIMADOHORAS ? row.ATIVTEMPOESTIMADOHORAS->AsInteger() : 0;
+    const int minutos = row.ATIVTEMPOESTIMADOMINUTOS ? row.ATIVTEMPOESTIMADOMINUTOS->AsInteger() : 0;
+    return horas * 60 + minutos;
+  });
+  calcular(grid.Ambito, {row.AMBNOME}, [&row]() -> QVariant {
+    const QString ambito = row.AMBNOME ? row.AMBNOME->AsString().trimmed() : QString();
+    return ambito.isEmpty() ? QStringLiteral("Sem Âmbito") : row.AMBNOME->AsString();
+  });
+  // concluded in a month: each finishing day's month once
+  calcular(
+      grid.PeriodoConclusaoNoPrazo, {row.statusbanco, row.DATAFINALIZACAO},
+      [&row]() -> QVariant {
+        if (row.statusbanco && row.statusbanco->AsInteger() == 2 && row.DATAFINALIZACAO && !row.DATAFINALIZACAO->IsNull())
+          return row.DATAFINALIZACAO->AsDate().toString(QStringLiteral("MM/yyyy"));
+        return {};
+      },
+      true);
+  // the occurrences with write-off documents: their id, which the cell's buttons look up
+  if (grid.StatusDocumentos && row.Id && !FBaixas->IsEmpty()) {
+    std::vector<qint64> comDocumentos;
+    const int cod = FBaixas->FieldByName(QStringLiteral("CodKAtividadeOcorrencia")).Index();
+    for (const TnBookmark b : FBaixas->LinhasVisiveis()) comDocumentos.push_back(FBaixas->ValorLinha(b, cod).toLongLong());
+    std::sort(comDocumentos.begin(), comDocumentos.end());
+    TnCampoCarga c;
+    c.Campo = grid.StatusDocumentos->Index();
+    c.Origem = {row.Id->Index()};
+    c.Valor = [&row, ids = std::move(comDocumentos)]() -> QVariant {
+      const qint64 id = row.Id->AsLargeInt();
+      return std::binary_search(ids.begin(), ids.end(), id) ? QVariant(id) : QVariant();
+    };
+    c.PorLinha = true;
+    r.push_back(std::move(c));
+  }
+  return r;
 }
 
 QList<qint64> TnKivDPKivoAgenda::GetOcorrenciasSelecionadas() {

@@ -22,6 +22,7 @@
 #include <vector>
 
 class TnClientDataSet;
+struct TnCampoCarga;
 class TnKivAgendaTributariaViewModel;
 class TnKivGerenciadorConfiguracaoAgenda;
 class TnKivViewGridPadraoCx;
@@ -122,8 +123,8 @@ protected:
   void npqPowerParamParamChange(TnParam& AParam) override;
 
 private:
-  // The grid's values of one occurrence, by field index.
-  void CarregarLinhaGrid(class TnMapperOcorrencias& ARow, class TnMapperAgendaGrid& AGrid, QVector<QVariant>& ALinha);
+  // How the grid's fields are filled from the rows of the agenda statement.
+  std::vector<TnCampoCarga> CamposGrid(TnClientDataSet& AOcorrencias);
   void AoPostarLinha();
   qint64 IdDoBookmark(qint64 ABookmark) const;
   void ConfigurarLinksFiltros();

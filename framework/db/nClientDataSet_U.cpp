@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTimeZone>
 #include <algorithm>
 #include <array>
@@ -462,6 +463,29 @@ struct TnColuna {
     } else {
       Dados.push_back(0);
       Marcas.push_back(kCelulaNula);
+    }
+  }
+
+  // Room for N cells in all, the new ones null (a load by columns writes them in place).
+  void Redimensionar(size_t N) {
+    if (Armazem == TnArmazem::Variante) {
+      Variantes.resize(N);
+    } else {
+      Dados.resize(N, 0);
+      Marcas.resize(N, kCelulaNula);
+    }
+  }
+
+  // Back to the first N cells.
+  void Truncar(size_t N) {
+    if (Armazem == TnArmazem::Variante) {
+      if (Variantes.size() > N) Variantes.resize(N);
+      return;
+    }
+    for (size_t s = N; s < Dados.size(); ++s) LiberarSolto(s);
+    if (Dados.size() > N) {
+      Dados.resize(N);
+      Marcas.resize(N);
     }
   }
 
@@ -1517,6 +1541,196 @@ void TnClientDataSet::FinalizarCarga() {
   }
   d.NotificarDados();
   d.Rolou();
+}
+
+namespace {
+
+// The stored cells of a row's Origem fields: the key of a computed value.
+struct TnChaveCelulas {
+  std::array<qint64, TnCampoCarga::kMaxOrigens> Dados{};
+  quint8 Nulas = 0;
+  bool operator==(const TnChaveCelulas&) const = default;
+};
+
+struct TnHashChave {
+  size_t operator()(const TnChaveCelulas& AChave) const {
+    quint64 h = AChave.Nulas;
+    for (const qint64 d : AChave.Dados) h = (h ^ quint64(d)) * 0x9E3779B97F4A7C15ULL;
+    return size_t(h ^ (h >> 29));
+  }
+};
+
+// A computed cell, ready to be written again: its stored word, or (a loose cell, an untyped column) its value.
+struct TnCelulaPronta {
+  bool Palavra = false;
+  quint8 Marca = kCelulaNula;
+  qint64 Dado = 0;
+  QVariant Valor;
+};
+
+// The day of a packed date-time (DesempacotarDataHora's).
+qint64 Dia(qint64 AValor) { return AValor / kMsDia - (AValor % kMsDia < 0 ? 1 : 0); }
+
+// Past this many distinct keys, with most rows bringing a new one, a field's values are no longer kept.
+constexpr size_t kMaxValoresGuardados = 4096;
+
+// The cells of one source field copied to rows AInicio.. of field ACampo: as stored when both columns store alike,
+// else each value loaded as CarregarLinha loads it.
+void CopiarColuna(TnClientDataSet::Impl& ADestino, int ACampo, const TnClientDataSet::Impl& AOrigem, int ACampoOrigem,
+                  const QVector<int>& ALinhas, size_t AInicio) {
+  if (size_t(ACampoOrigem) >= AOrigem.Colunas.size()) return;  // a field added after the rows: all null
+  TnColuna& dc = ADestino.Colunas[size_t(ACampo)];
+  const TnColuna& sc = AOrigem.Colunas[size_t(ACampoOrigem)];
+  enum class TnModo { Palavra, Inteiro32, DiaDaDataHora, Valor } modo = TnModo::Valor;
+  if (dc.Armazem == TnArmazem::Variante || sc.Armazem == TnArmazem::Variante) {
+    modo = TnModo::Valor;
+  } else if (dc.Armazem == TnArmazem::Texto && sc.Armazem == TnArmazem::Texto) {
+    // a column with no texts of its own takes the source's pool: the words keep meaning the same texts
+    if (dc.Textos.size() == 1) {
+      dc.Textos = sc.Textos;
+      dc.IndiceTextos = sc.IndiceTextos;
+      dc.Internar = sc.Internar;
+      modo = TnModo::Palavra;
+    }
+  } else if (dc.Armazem == sc.Armazem) {
+    // a 64-bit integer into a narrower field: each value checked as a load checks it
+    modo = dc.Armazem == TnArmazem::Inteiro && dc.Campo != TnFieldType::ftLargeint && sc.Campo == TnFieldType::ftLargeint
+               ? TnModo::Inteiro32
+               : TnModo::Palavra;
+  } else if (dc.Armazem == TnArmazem::Data && sc.Armazem == TnArmazem::DataHora) {
+    modo = TnModo::DiaDaDataHora;
+  }
+  for (qsizetype i = 0; i < ALinhas.size(); ++i) {
+    const size_t s = size_t(ALinhas[i]), t = AInicio + size_t(i);
+    if (modo != TnModo::Valor) {
+      const quint8 m = sc.Marcas[s];
+      if (m & kCelulaNula) continue;  // the new cell is null already
+      if (m == 0) {
+        const qint64 v = sc.Dados[s];
+        if (modo == TnModo::Palavra ||
+            (modo == TnModo::Inteiro32 && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())) {
+          dc.Dados[t] = v;
+          dc.Marcas[t] = 0;
+          continue;
+        }
+        if (modo == TnModo::DiaDaDataHora) {
+          dc.Dados[t] = Dia(v);
+          dc.Marcas[t] = 0;
+          continue;
+        }
+      }
+    }
+    ADestino.CarregarCelula(int(t), ACampo, sc.Ler(s));
+  }
+}
+
+// The values of a computed field on rows AInicio..: each distinct combination of its Origem cells computed once.
+void CalcularColuna(TnClientDataSet::Impl& ADestino, TnClientDataSet::Impl& AOrigem, const TnCampoCarga& ACampo,
+                    const QVector<int>& ALinhas, size_t AInicio) {
+  TnColuna& dc = ADestino.Colunas[size_t(ACampo.Campo)];
+  std::unordered_map<TnChaveCelulas, TnCelulaPronta, TnHashChave> prontas;
+  bool guardar = !ACampo.PorLinha;
+  const TnCelulaPronta* ultima = nullptr;  // rows often come in runs of the same key
+  TnChaveCelulas chaveUltima;
+  const int slotFixo = AOrigem.SlotFixo;
+  const auto soltar = qScopeGuard([&AOrigem, slotFixo] { AOrigem.SlotFixo = slotFixo; });
+  for (qsizetype i = 0; i < ALinhas.size(); ++i) {
+    const size_t s = size_t(ALinhas[i]), t = AInicio + size_t(i);
+    TnChaveCelulas chave;
+    bool comChave = guardar;
+    for (qsizetype k = 0; comChave && k < ACampo.Origem.size(); ++k) {
+      const size_t c = size_t(ACampo.Origem[k]);
+      if (c >= AOrigem.Colunas.size()) {
+        chave.Nulas |= quint8(1u << k);
+        continue;
+      }
+      const TnColuna& sc = AOrigem.Colunas[c];
+      // a loose or untyped cell has no word to stand for its value
+      if (sc.Armazem == TnArmazem::Variante || (sc.Marcas[s] & kCelulaSolta)) comChave = false;
+      else if (sc.Marcas[s] & kCelulaNula) chave.Nulas |= quint8(1u << k);
+      else if (ACampo.PorDia && sc.Armazem == TnArmazem::DataHora) chave.Dados[size_t(k)] = Dia(sc.Dados[s]);
+      else chave.Dados[size_t(k)] = sc.Dados[s];
+    }
+    const TnCelulaPronta* pronta = nullptr;
+    if (comChave) {
+      if (ultima && chave == chaveUltima) {
+        pronta = ultima;
+      } else {
+        const auto it = prontas.find(chave);
+        if (it != prontas.end()) pronta = &it->second;
+      }
+    }
+    if (pronta) {
+      if (pronta->Palavra) {
+        dc.Dados[t] = pronta->Dado;
+        dc.Marcas[t] = pronta->Marca;
+      } else {
+        ADestino.CarregarCelula(int(t), ACampo.Campo, pronta->Valor);
+      }
+    } else {
+      AOrigem.SlotFixo = int(s);
+      const QVariant v = ACampo.Valor();
+      ADestino.CarregarCelula(int(t), ACampo.Campo, v);
+      if (comChave) {
+        TnCelulaPronta p;
+        if (dc.Armazem != TnArmazem::Variante && !(dc.Marcas[t] & kCelulaSolta)) {
+          p.Palavra = true;
+          p.Marca = dc.Marcas[t];
+          p.Dado = dc.Dados[t];
+        } else {
+          p.Valor = v;
+        }
+        pronta = &prontas.emplace(chave, std::move(p)).first->second;
+        // mostly distinct keys: keeping their values costs more than it saves
+        if (prontas.size() > kMaxValoresGuardados && prontas.size() * 2 > size_t(i)) {
+          guardar = false;
+          prontas = {};
+          pronta = nullptr;
+        }
+      }
+    }
+    ultima = pronta;
+    chaveUltima = chave;
+  }
+}
+
+}  // namespace
+
+void TnClientDataSet::CarregarColunas(TnClientDataSet& AOrigem, const std::vector<TnCampoCarga>& ACampos,
+                                      const std::function<void(int, int)>& AAcompanhar) {
+  auto& d = *FImpl;
+  auto& o = AOrigem.D();
+  if (&AOrigem == this) throw Exception(QStringLiteral("Um conjunto de dados não carrega as próprias linhas."));
+  if (d.Campos.empty()) throw Exception(QStringLiteral("Nenhum campo definido para carregar linhas."));
+  for (const TnCampoCarga& c : ACampos) {
+    if (c.Campo < 0 || size_t(c.Campo) >= d.Campos.size())
+      throw Exception(QStringLiteral("Índice de campo %1 fora do intervalo.").arg(c.Campo));
+    for (const int f : c.Origem)
+      if (f < 0 || size_t(f) >= o.Campos.size())
+        throw Exception(QStringLiteral("Índice de campo %1 fora do intervalo.").arg(f));
+    if (c.Valor ? c.Origem.size() > TnCampoCarga::kMaxOrigens : c.Origem.size() != 1)
+      throw Exception(QStringLiteral("Campo '%1': origem inválida para a carga por colunas.")
+                          .arg(d.Campos[size_t(c.Campo)]->FieldName()));
+  }
+  AOrigem.CheckBrowseMode();
+  const QVector<int> linhas = o.Visiveis;
+  d.GarantirColunas();
+  const size_t inicio = d.Linhas.size(), fim = inicio + size_t(linhas.size());
+  for (auto& c : d.Colunas) c.Redimensionar(fim);
+  try {
+    int feitos = 0;
+    for (const TnCampoCarga& c : ACampos) {
+      if (c.Valor) CalcularColuna(d, o, c, linhas, inicio);
+      else CopiarColuna(d, c.Campo, o, c.Origem.front(), linhas, inicio);
+      if (AAcompanhar) AAcompanhar(++feitos, int(ACampos.size()));
+    }
+  } catch (...) {
+    for (auto& c : d.Colunas) c.Truncar(inicio);
+    throw;
+  }
+  d.Linhas.resize(fim);
+  d.Natural.reserve(qsizetype(fim));
+  for (size_t s = inicio; s < fim; ++s) d.Natural.push_back(int(s));
 }
 
 int TnClientDataSet::FieldCount() const { return int(FImpl->Campos.size()); }

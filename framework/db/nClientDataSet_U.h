@@ -111,6 +111,21 @@ int nCompararValores(TnFieldType AType, const QVariant& A, const QVariant& B, bo
 // The text of a value for display: DisplayFormat when given, else dates dd/MM/yyyy, booleans Sim/Não.
 QString nTextoExibicao(TnFieldType AType, const QVariant& AValue, const QString& ADisplayFormat = {});
 
+// A field of a load by columns (TnClientDataSet::CarregarColunas): where its cells come from.
+struct TnCampoCarga {
+  static constexpr int kMaxOrigens = 4;
+  int Campo = -1;       // of the dataset being loaded
+  QVector<int> Origem;  // fields of the source dataset
+  // Without Valor: the cells of the one Origem field, as loaded values of Campo. With it: the value, read with the
+  // source fixed on the row (FixarLinha), once for each distinct combination of the Origem cells (at most
+  // kMaxOrigens; none: one value for every row), so it reads only those fields of the row.
+  std::function<QVariant()> Valor;
+  // Valor read for every row: the Origem cells seldom repeat (a key), a store of values would only grow.
+  bool PorLinha = false;
+  // Date-time Origem cells count by their day: Valor reads only their date.
+  bool PorDia = false;
+};
+
 // State of a row in the change log.
 enum class TnStatusLinha : quint8 { usUnmodified, usModified, usInserted, usDeleted };
 
@@ -141,6 +156,12 @@ public:
   void CarregarLinha(const QVector<QVariant>& AValores);
   void ReservarLinhas(int ALinhas);  // room for that many rows in all, when the loader knows the count
   void FinalizarCarga();  // after the last row: rebuilds indexes, positions on the first row
+  // Loading by columns, as CarregarLinha loads by rows: a row for each visible row of AOrigem, in its order, each
+  // field of ACampos filled over all of them before the next (the fields not named stay null). Copied cells keep
+  // their stored form (a text column shares the source's texts). AAcompanhar hears after each field and may raise
+  // to stop; on any error the rows of this call go.
+  void CarregarColunas(TnClientDataSet& AOrigem, const std::vector<TnCampoCarga>& ACampos,
+                       const std::function<void(int AFeitos, int ATotal)>& AAcompanhar = {});
 
   // Fields
   int FieldCount() const;

@@ -8,6 +8,7 @@
 #include "agenda/nKivDPCriarEditarAgendaConfiguracao_U.h"
 #include "agenda/nKivDPKivoAgenda_U.h"
 #include "agenda/nKivGerenciadorConfiguracaoAgenda_U.h"
+#include "agenda/nKivUtilitariosAgenda_U.h"
 #include "app/Ndialogs_U.h"
 #include "app/Nutildialogo_U.h"
 #include "app/Nutilform_U.h"
@@ -28,6 +29,7 @@
 
 #include <QAbstractItemModel>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -339,6 +341,73 @@ TEST_P(KivAgendaTributariaBanco, GradeOrdenaEAgrupaAsLinhasCarregadas) {
     EXPECT_EQ(grupo.data(TnPapelGrid::TotalGrupo).toInt(), m->rowCount(grupo));
   }
   EXPECT_EQ(grupos, porStatus);
+}
+
+// Each grid column of each row is what the statement's row says of it (filled a column at a time, each computed
+// text once per distinct value), for every situation, with and without write-off documents.
+TEST_P(KivAgendaTributariaBanco, ColunasDaGradeComoALinhaDaConsulta) {
+  TnUsuarioLogadoEscopo usuario(Usuario(2));
+  TnAgendaTeste t;
+  t.P(pSituacao).SetAsString("0;1;2;3");
+  const TnKivAgendaFiltroServiceModel filtro = t.VM().CriarAgendaFiltro();
+  auto baixas = OcorrenciasDAO().GetOcorrenciasBaixaAutomatica(filtro);
+  QSet<qint64> documentadas{4};
+  for (baixas->First(); !baixas->Eof(); baixas->Next()) documentadas << baixas->Fields(0).AsLargeInt();
+  auto comDocumento = std::make_unique<TnClientDataSet>();
+  comDocumento->CopyFrom(*baixas);
+  comDocumento->Append();
+  comDocumento->Fields(0).SetAsLargeInt(4);
+  comDocumento->Post();
+  t.DP.CarregarOcorrencias(OcorrenciasDAO().GetOcorrencias(filtro), std::move(comDocumento));
+  auto consulta = OcorrenciasDAO().GetOcorrencias(filtro);
+  TnMapperOcorrencias& row = consulta->GetMapper<TnMapperOcorrencias>();
+  TnClientDataSet& ds = t.DP.DataSetGrid();
+  ASSERT_EQ(ds.RecordCount(), consulta->RecordCount());
+  QSet<int> situacoes;
+  int concluidas = 0;
+  const auto valor = [&ds](const char* ACampo) { return ds.FieldByName(QString::fromLatin1(ACampo)).Value(); };
+  const auto texto = [&ds](const char* ACampo) { return ds.FieldByName(QString::fromLatin1(ACampo)).AsString(); };
+  for (consulta->First(); !consulta->Eof(); consulta->Next()) {
+    const qint64 id = row.Id->AsLargeInt();
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(ds.FindKey({id}));
+    situacoes << row.statusbanco->AsInteger();
+    EXPECT_EQ(valor("Movimentar").toLongLong(), id);
+    EXPECT_EQ(valor("Quantidade"), QVariant(1));
+    EXPECT_EQ(valor("Selecionado"), QVariant(false));
+    for (const auto& [campo, origem] : std::vector<std::pair<const char*, TnField*>>{
+             {"Atividade", row.ATIVNOME}, {"Fluxo", row.FLUXONOME}, {"Procedimento", row.PROCNOME},
+             {"Departamento", row.DEPARTDESCRDPTOESCRIT}, {"Assunto", row.Assunto}, {"Informacoes", row.Informacoes},
+             {"ConcluidoPor", row.ConcluidoPor}, {"NroChamado", row.NroChamado}, {"UsuarioVexta", row.USUARIOVEXTA},
+             {"AutorAbertura", row.AUTORABERTURA}})
+      EXPECT_EQ(texto(campo), origem->AsString()) << campo;
+    EXPECT_EQ(valor("CodigoEmpresa"), QVariant(row.EMPCODIGOEMPRESA->AsInteger()));
+    EXPECT_EQ(valor("CodigoEstab"), QVariant(row.EMPCODIGOESTAB->AsInteger()));
+    EXPECT_EQ(valor("StatusAtend"), row.StatusAtend->IsNull() ? QVariant() : QVariant(row.StatusAtend->AsInteger()));
+    for (const auto& [campo, origem] : std::vector<std::pair<const char*, TnField*>>{
+             {"VencInterno", row.DATAVENCIMENTOINTERNO}, {"VencLegal", row.DATAVENCIMENTOLEGAL},
+             {"Competencia", row.Competencia}})
+      EXPECT_EQ(valor(campo), origem->IsNull() ? QVariant() : QVariant(origem->AsDate())) << campo;
+    EXPECT_EQ(valor("DataAbertura"), row.DATAABERTURA->IsNull() ? QVariant() : QVariant(row.DATAABERTURA->AsDateTime()));
+    EXPECT_EQ(texto("Status"), TnKivUtilitariosAgenda::MontarValorStatus(row));
+    EXPECT_EQ(texto("Origem"), TnKivUtilitariosAgenda::MontarValorOrigem(row));
+    EXPECT_EQ(texto("VenceEm"), TnKivUtilitariosAgenda::MontarValorVenceEm(row));
+    EXPECT_EQ(texto("RazaoSocial"), TnKivUtilitariosAgenda::MontarValorRazaoSocial(row));
+    EXPECT_EQ(texto("TempoEstimado"), TnKivUtilitariosAgenda::MontarValorTempoEstimado(row));
+    EXPECT_EQ(texto("ClassifOcorrencia"), TnKivUtilitariosAgenda::MontarValorClassificacao(row));
+    EXPECT_EQ(texto("Colaboradores"), TnKivUtilitariosAgenda::MontarValorColaboradores(row, t.VM().GetCdsUsuarios()));
+    EXPECT_EQ(valor("MinutosEstimados").toInt(),
+              row.ATIVTEMPOESTIMADOHORAS->AsInteger() * 60 + row.ATIVTEMPOESTIMADOMINUTOS->AsInteger());
+    EXPECT_EQ(texto("Ambito"), row.AMBNOME->AsString().trimmed().isEmpty() ? "Sem Âmbito" : row.AMBNOME->AsString());
+    EXPECT_EQ(texto("BaixaAutomatica"), row.BaixaAutomatica->AsInteger() == 1 ? "Automática" : "Manual");
+    const bool noPrazo = row.statusbanco->AsInteger() == 2 && !row.DATAFINALIZACAO->IsNull();
+    concluidas += noPrazo;
+    EXPECT_EQ(texto("PeriodoConclusaoNoPrazo"),
+              noPrazo ? row.DATAFINALIZACAO->AsDateTime().toString("MM/yyyy") : QString());
+    EXPECT_EQ(valor("StatusDocumentos"), documentadas.contains(id) ? QVariant(id) : QVariant());
+  }
+  EXPECT_GE(situacoes.size(), 3);  // the office's March lacks one of the four
+  EXPECT_GT(concluidas, 0);
 }
 
 // Without the right to move others' occurrences the batch keeps the user's own and those of nobody, asking 100 ids at

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <map>
 
 namespace {
 
@@ -674,6 +675,236 @@ TEST(ClientDataSetCarga, PreencherCampoEmTodasAsLinhasVisiveis) {
   EXPECT_TRUE(ds->FieldByName("VALOR").IsNull());
   EXPECT_THROW(ds->PreencherCampo("GRUPO", QStringLiteral("abc")), Exception);
   EXPECT_THROW(ds->PreencherCampo("NADA", 1), Exception);
+}
+
+// A source of every kind of column for the loads by columns: texts that repeat, a 64-bit integer, a date-time
+// (one loose: UTC), a date, a flag, an untyped column; in an order that differs from its index and a row filtered
+// out.
+std::unique_ptr<TnClientDataSet> CriarOrigemColunas() {
+  auto ds = std::make_unique<TnClientDataSet>();
+  ds->AddField("ID", TnFieldType::ftLargeint);
+  ds->AddField("NOME", TnFieldType::ftMemo);
+  ds->AddField("QUANDO", TnFieldType::ftDateTime);
+  ds->AddField("DIA", TnFieldType::ftDate);
+  ds->AddField("ATIVO", TnFieldType::ftBoolean);
+  ds->AddField("EXTRA", TnFieldType::ftUnknown);
+  ds->AddField("GRANDE", TnFieldType::ftLargeint);
+  const QDate d(2026, 3, 1);
+  const std::vector<QVector<QVariant>> linhas = {
+      {qlonglong(7), "Beta", QDateTime(d, QTime(23, 59, 59)), d, true, QStringLiteral("x"), qlonglong(1)},
+      {qlonglong(3), "Alfa", QDateTime(d.addDays(-40), QTime(0, 0)), QVariant(), false, 5, qlonglong(-2)},
+      {qlonglong(9), QVariant(), QDateTime(d, QTime(8, 0), Qt::UTC), d.addDays(3), QVariant(), QVariant(),
+       qlonglong(3)},
+      {qlonglong(1), "Beta", QDateTime(d, QTime(10, 0)), d, true, 2.5, qlonglong(4)},
+      {qlonglong(5), "fora", QDateTime(d, QTime(1, 0)), d, true, 1, qlonglong(5)},
+  };
+  for (const auto& l : linhas) ds->CarregarLinha(l);
+  ds->FinalizarCarga();
+  ds->SetIndexFieldNames("NOME;ID");
+  ds->SetFilter("ID <> 5");
+  ds->SetFiltered(true);
+  return ds;
+}
+
+// Copied columns hold what the same values loaded row by row hold, whatever the two fields' types: the rows are
+// the source's visible ones in its order, the fields not named stay null, a text column keeps its texts, a date
+// takes a date-time's day, a 64-bit integer fits a narrower field; nothing is a change to apply.
+TEST(ClientDataSetCarga, CarregarColunasComoCarregarLinha) {
+  auto origem = CriarOrigemColunas();
+  const auto destino = [] {
+    auto ds = std::make_unique<TnClientDataSet>();
+    ds->AddField("ID", TnFieldType::ftLargeint);
+    ds->AddField("ID32", TnFieldType::ftInteger);
+    ds->AddField("NOME", TnFieldType::ftString, 20);
+    ds->AddField("QUANDO", TnFieldType::ftDateTime);
+    ds->AddField("DIAQUANDO", TnFieldType::ftDate);
+    ds->AddField("DIA", TnFieldType::ftDate);
+    ds->AddField("ATIVO", TnFieldType::ftBoolean);
+    ds->AddField("EXTRA", TnFieldType::ftUnknown);
+    ds->AddField("TEXTO", TnFieldType::ftString);
+    ds->AddField("NADA", TnFieldType::ftInteger);
+    ds->CreateDataSet();
+    // one row of its own: NOME has no texts yet, TEXTO one the source lacks
+    ds->CarregarLinha({qlonglong(100), 100, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "Gama"});
+    return ds;
+  };
+  // ID, ID32, NOME, QUANDO, DIAQUANDO, DIA, ATIVO, EXTRA, TEXTO <- source fields
+  const std::vector<std::pair<int, int>> pares = {{0, 0}, {1, 6}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 4}, {7, 5}, {8, 1}};
+  std::vector<TnCampoCarga> campos;
+  for (const auto& [dst, src] : pares) {
+    TnCampoCarga c;
+    c.Campo = dst;
+    c.Origem = {src};
+    campos.push_back(c);
+  }
+  auto porColunas = destino();
+  porColunas->CarregarColunas(*origem, campos);
+  porColunas->FinalizarCarga();
+
+  auto porLinhas = destino();
+  for (TnBookmark b : origem->LinhasVisiveis()) {
+    QVector<QVariant> l(porLinhas->FieldCount());
+    for (const auto& [dst, src] : pares) l[dst] = origem->ValorLinha(b, src);
+    porLinhas->CarregarLinha(l);
+  }
+  porLinhas->FinalizarCarga();
+
+  ASSERT_EQ(porColunas->RecordCount(), 5);
+  EXPECT_EQ(porColunas->ChangeCount(), 0);
+  std::vector<qint64> ids;
+  for (porColunas->First(), porLinhas->First(); !porColunas->Eof(); porColunas->Next(), porLinhas->Next()) {
+    ids.push_back(porColunas->FieldByName("ID").AsLargeInt());
+    for (int f = 0; f < porColunas->FieldCount(); ++f) {
+      SCOPED_TRACE(porColunas->Fields(f).FieldName().toStdString() + " " + std::to_string(ids.back()));
+      EXPECT_EQ(porColunas->Fields(f).IsNull(), porLinhas->Fields(f).IsNull());
+      EXPECT_EQ(porColunas->Fields(f).Value(), porLinhas->Fields(f).Value());
+      EXPECT_EQ(porColunas->Fields(f).Value().typeId(), porLinhas->Fields(f).Value().typeId());
+    }
+  }
+  EXPECT_EQ(ids, (std::vector<qint64>{100, 9, 3, 1, 7}));
+  ASSERT_TRUE(porColunas->Locate("ID", {qlonglong(7)}));
+  EXPECT_EQ(porColunas->FieldByName("DIAQUANDO").AsDate(), QDate(2026, 3, 1));
+  EXPECT_EQ(porColunas->FieldByName("QUANDO").AsDateTime(), QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59)));
+  ASSERT_TRUE(porColunas->Locate("ID", {qlonglong(9)}));
+  EXPECT_EQ(porColunas->FieldByName("QUANDO").AsDateTime(), QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC));
+  // the texts it took are its own to change
+  ASSERT_TRUE(porColunas->Locate("ID", {qlonglong(3)}));
+  porColunas->Edit();
+  porColunas->FieldByName("NOME").SetAsString("Delta");
+  porColunas->Post();
+  EXPECT_EQ(porColunas->FieldByName("NOME").AsString(), "Delta");
+  EXPECT_EQ(porColunas->FieldByName("TEXTO").AsString(), "Alfa");
+  origem->SetFiltered(false);
+  ASSERT_TRUE(origem->Locate("ID", {qlonglong(3)}));
+  EXPECT_EQ(origem->FieldByName("NOME").AsString(), "Alfa");
+  EXPECT_EQ(Ids(*origem), (std::vector<qint64>{9, 3, 1, 7, 5}));
+}
+
+// A computed field's value is asked once for each distinct combination of the cells it comes from (a null apart
+// from any value; a date-time by its day when asked; a loose cell each time), once for all rows when it comes from
+// none, and for each row when told; with the source fixed on a row that has those cells.
+TEST(ClientDataSetCarga, CarregarColunasCalculaCadaCombinacaoUmaVez) {
+  auto origem = CriarOrigemColunas();
+  auto ds = std::make_unique<TnClientDataSet>();
+  ds->AddField("ROTULO", TnFieldType::ftString);
+  ds->AddField("UM", TnFieldType::ftInteger);
+  ds->AddField("DOBRO", TnFieldType::ftLargeint);
+  ds->AddField("DIA", TnFieldType::ftString);
+  ds->AddField("SOLTO", TnFieldType::ftDateTime);
+  ds->CreateDataSet();
+  TnField& nome = origem->FieldByName("NOME");
+  TnField& ativo = origem->FieldByName("ATIVO");
+  TnField& id = origem->FieldByName("ID");
+  TnField& quando = origem->FieldByName("QUANDO");
+  std::map<std::string, int> chamadas;
+  const auto campo = [&](int ADestino, QVector<int> AOrigem, const char* ANome, std::function<QVariant()> AValor) {
+    TnCampoCarga c;
+    c.Campo = ADestino;
+    c.Origem = std::move(AOrigem);
+    c.Valor = [&chamadas, ANome, AValor] {
+      ++chamadas[ANome];
+      return AValor();
+    };
+    return c;
+  };
+  std::vector<TnCampoCarga> campos = {
+      campo(0, {nome.Index(), ativo.Index()}, "rotulo",
+            [&]() -> QVariant {
+              return QString(nome.AsString() + QLatin1String(ativo.IsNull() ? "?" : ativo.AsBoolean() ? "+" : "-"));
+            }),
+      campo(1, {}, "um", []() -> QVariant { return 1; }),
+      campo(2, {id.Index()}, "dobro", [&]() -> QVariant { return id.AsLargeInt() * 2; }),
+      campo(3, {quando.Index()}, "dia",
+            [&]() -> QVariant { return quando.IsNull() ? QString() : quando.AsDate().toString("dd/MM"); }),
+      // a value that does not fit its column (a UTC moment) is kept as it is, for every row it stands for
+      campo(4, {ativo.Index()}, "solto", []() -> QVariant { return QDateTime(QDate(2026, 1, 2), QTime(3, 0), Qt::UTC); }),
+  };
+  campos[2].PorLinha = true;
+  campos[3].PorDia = true;
+  std::vector<std::pair<int, int>> acompanhamento;
+  origem->SetRecNo(2);
+  ds->CarregarColunas(*origem, campos, [&](int AFeitos, int ATotal) { acompanhamento.push_back({AFeitos, ATotal}); });
+  ds->FinalizarCarga();
+  // rows 9 (no name, no flag), 3 Alfa-, 1 Beta+, 7 Beta+
+  EXPECT_EQ(chamadas, (std::map<std::string, int>{{"rotulo", 3}, {"um", 1}, {"dobro", 4}, {"dia", 3}, {"solto", 3}}));
+  EXPECT_EQ(acompanhamento, (std::vector<std::pair<int, int>>{{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+  QStringList rotulos, dias;
+  QList<qint64> dobros;
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    rotulos << ds->FieldByName("ROTULO").AsString();
+    dias << ds->FieldByName("DIA").AsString();
+    dobros << ds->FieldByName("DOBRO").AsLargeInt();
+    EXPECT_EQ(ds->FieldByName("UM").AsInteger(), 1);
+    EXPECT_EQ(ds->FieldByName("SOLTO").AsDateTime(), QDateTime(QDate(2026, 1, 2), QTime(3, 0), Qt::UTC));
+  }
+  EXPECT_EQ(rotulos, (QStringList{"?", "Alfa-", "Beta+", "Beta+"}));
+  EXPECT_EQ(dias, (QStringList{"01/03", "20/01", "01/03", "01/03"}));
+  EXPECT_EQ(dobros, (QList<qint64>{18, 6, 2, 14}));
+  // the source's cursor is where it was
+  EXPECT_EQ(origem->RecNo(), 2);
+  EXPECT_EQ(origem->FieldByName("ID").AsLargeInt(), 3);
+}
+
+// Mostly distinct combinations: the values stop being kept, every row still gets its own.
+TEST(ClientDataSetCarga, CarregarColunasComCombinacoesQuaseTodasDistintas) {
+  auto origem = std::make_unique<TnClientDataSet>();
+  origem->AddField("ID", TnFieldType::ftLargeint);
+  constexpr int n = 20000;
+  for (qlonglong i = 0; i < n; ++i) origem->CarregarLinha({i % 15000});
+  origem->FinalizarCarga();
+  auto ds = std::make_unique<TnClientDataSet>();
+  ds->AddField("TEXTO", TnFieldType::ftString);
+  ds->CreateDataSet();
+  TnField& id = origem->FieldByName("ID");
+  int chamadas = 0;
+  TnCampoCarga c;
+  c.Campo = 0;
+  c.Origem = {0};
+  c.Valor = [&] {
+    ++chamadas;
+    return QString::number(id.AsLargeInt());
+  };
+  ds->CarregarColunas(*origem, {c});
+  ds->FinalizarCarga();
+  ASSERT_EQ(ds->RecordCount(), n);
+  EXPECT_GT(chamadas, 15000);
+  int r = 0;
+  for (ds->First(); !ds->Eof(); ds->Next(), ++r) ASSERT_EQ(ds->FieldByName("TEXTO").AsString(), QString::number(r % 15000)) << r;
+}
+
+// A value that does not convert, or a report that stops the load, takes the rows of the load away and nothing
+// else; a field outside either dataset or a computed field of too many origins is refused before any row.
+TEST(ClientDataSetCarga, CarregarColunasComErroNaoDeixaLinhas) {
+  auto origem = CriarOrigemColunas();
+  auto ds = std::make_unique<TnClientDataSet>();
+  ds->AddField("ID", TnFieldType::ftLargeint);
+  ds->AddField("NUMERO", TnFieldType::ftInteger);
+  ds->CreateDataSet();
+  ds->CarregarLinha({qlonglong(100), 1});
+  const auto copia = [](int ADestino, int AOrigem) {
+    TnCampoCarga c;
+    c.Campo = ADestino;
+    c.Origem = {AOrigem};
+    return c;
+  };
+  TnCampoCarga texto = copia(1, origem->FieldByName("NOME").Index());  // "Alfa" is no number
+  EXPECT_THROW(ds->CarregarColunas(*origem, {copia(0, 0), texto}), Exception);
+  EXPECT_THROW(ds->CarregarColunas(*origem, {copia(0, 0)}, [](int, int) { throw Exception("parou"); }), Exception);
+  EXPECT_THROW(ds->CarregarColunas(*origem, {copia(2, 0)}), Exception);
+  EXPECT_THROW(ds->CarregarColunas(*origem, {copia(0, 9)}), Exception);
+  TnCampoCarga muitas = copia(0, 0);
+  muitas.Origem = {0, 1, 2, 3, 4};
+  muitas.Valor = [] { return 1; };
+  EXPECT_THROW(ds->CarregarColunas(*origem, {muitas}), Exception);
+  EXPECT_THROW(ds->CarregarColunas(*ds, {copia(0, 0)}), Exception);
+  ds->FinalizarCarga();
+  ASSERT_EQ(ds->RecordCount(), 1);
+  EXPECT_EQ(ds->FieldByName("ID").AsLargeInt(), 100);
+  EXPECT_EQ(ds->FieldByName("NUMERO").AsInteger(), 1);
+  // and it loads again
+  ds->CarregarColunas(*origem, {copia(0, 0)});
+  ds->FinalizarCarga();
+  EXPECT_EQ(ds->RecordCount(), 5);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
