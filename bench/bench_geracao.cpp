@@ -12,7 +12,8 @@
 // first). Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
 // Usage: bench_geracao [configurations] [activities per configuration] [rounds]
 //        bench_geracao escala [configurations] [activities]   (default 2000 x 60: the cost per occurrence as the
-//        office's tables grow, a line per stretch of configurations)
+//        office's tables grow, a line per stretch of configurations: mean, median configuration and processor time)
+#include "app/nProgresso_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
@@ -26,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -34,6 +36,9 @@
 #include <algorithm>
 #include <map>
 #include <cstdio>
+#include <ctime>
+#include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -402,9 +407,64 @@ void Medir(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAtividade
   Ndmconexao_u::Fechar();
 }
 
+// The time of each configuration of a run, wall clock and processor time of the generating thread, taken as the
+// generator reports a configuration done.
+class TnTempoPorConfiguracao final : public TnProgressoNulo {
+public:
+  TnTempoPorConfiguracao() { Marcar(FParede, FProcessador); }
+  void AvancarTotal(int = 1) override {
+    qint64 parede = 0, processador = 0;
+    Marcar(parede, processador);
+    Parede.push_back(parede - FParede);
+    Processador.push_back(processador - FProcessador);
+    FParede = parede;
+    FProcessador = processador;
+  }
+  std::vector<qint64> Parede, Processador;  // ns per configuration
+
+private:
+  static void Marcar(qint64& AParede, qint64& AProcessador) {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    AParede = qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    AProcessador = qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+  }
+  qint64 FParede = 0, FProcessador = 0;
+};
+
+// On SQLite, the pages the connection wrote to its log and read from the file or the log (not found in its page
+// cache) since the last call.
+struct TnPaginas {
+  qint64 Gravadas = 0, Lidas = 0;
+};
+TnPaginas PaginasDesdeAUltima(TnDMConexao& ACon) {
+  TnPaginas r;
+  if (ACon.PegarTipoCon() != 3) return r;
+  const QVariant h = ACon.Banco().driver()->handle();
+  sqlite3* banco = h.isValid() ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
+  if (!banco) return r;
+  int atual = 0, maximo = 0;
+  sqlite3_db_status(banco, SQLITE_DBSTATUS_CACHE_WRITE, &atual, &maximo, 1);
+  r.Gravadas = atual;
+  sqlite3_db_status(banco, SQLITE_DBSTATUS_CACHE_MISS, &atual, &maximo, 1);
+  r.Lidas = atual;
+  return r;
+}
+
+double Mediana(std::vector<double> AValores) {
+  if (AValores.empty()) return 0;
+  const auto meio = AValores.begin() + std::ptrdiff_t(AValores.size() / 2);
+  std::nth_element(AValores.begin(), meio, AValores.end());
+  return *meio;
+}
+
 // A large office's year generated in one run, configuration after configuration, as "Gerar Agenda" does: the cost
 // per occurrence of each stretch of configurations (1-250, 251-500, 501-1000, 1001-2000 by default) against the
-// first, while the tables fill up (the target: within 10% across the range).
+// first, while the tables fill up (the target: within 10% across the range). Each stretch's line gives the mean
+// (the stretch's time over its occurrences) and the median configuration's cost per occurrence, the latter
+// unmoved by the bursts of other work on a shared machine, and the generating thread's processor time; on SQLite
+// also the pages written to the log and read past the page cache per occurrence.
 void MedirEscala(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAtividades) {
   Nbench::TnBancoBench banco(ABackend, QStringLiteral("geracao_escala"));
   Nutil::DefinirPastaPrograma(banco.Pasta());
@@ -419,24 +479,48 @@ void MedirEscala(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAti
   for (int c = std::min(250, AConfiguracoes); c < AConfiguracoes; c *= 2) limites.push_back(c);
   limites.push_back(AConfiguracoes);
   int inicio = 1;
-  double primeira = 0;
+  double primeira = 0, primeiraMediana = 0, primeiroProcessador = 0;
   for (const int fim : limites) {
     TnKivGeradorAgendaRequest req;
     req.DataLimite = QDate(kAno, 12, 31);
     req.Configuracoes = QStringLiteral("%1..%2").arg(inicio).arg(fim);
+    PaginasDesdeAUltima(con);
+    const auto tempos = std::make_shared<TnTempoPorConfiguracao>();
+    TnKivGeradorAgenda gerador(req);
+    gerador.SetProgresso(tempos);
     QElapsedTimer t;
     t.start();
-    TnKivGeradorAgenda gerador(req);
+    const auto resumos = gerador.Gerar();
+    const double segundos = t.nsecsElapsed() / 1e9;
+    const TnPaginas paginas = PaginasDesdeAUltima(con);
     int quantidade = 0;
-    for (const auto& r : gerador.Gerar()) {
+    double processador = 0;
+    std::vector<double> porConfiguracao;
+    for (size_t i = 0; i < resumos.size(); ++i) {
+      const auto& r = resumos[i];
       if (!r.Erro.isEmpty()) throw Exception(QStringLiteral("Configuração %1: %2").arg(r.IdConf).arg(r.Erro));
       quantidade += r.Quantidade;
+      if (i < tempos->Parede.size() && r.Quantidade > 0) {
+        porConfiguracao.push_back(tempos->Parede[i] / 1e3 / r.Quantidade);
+        processador += tempos->Processador[i] / 1e3;
+      }
     }
-    const double us = t.nsecsElapsed() / 1e3 / std::max(1, quantidade);
-    if (primeira == 0) primeira = us;
-    std::printf("configurações %4d-%4d: %7d ocorrências, %6.2f µs por ocorrência, razão à primeira faixa%s: %.2f "
+    const double n = std::max(1, quantidade);
+    const double us = segundos * 1e6 / n, mediana = Mediana(porConfiguracao), us_processador = processador / n;
+    if (primeira == 0) {
+      primeira = us;
+      primeiraMediana = mediana;
+      primeiroProcessador = us_processador;
+    }
+    const char* s = ABackend.Sufixo();
+    std::printf("configurações %4d-%4d: %7d ocorrências, %6.2f µs por ocorrência (mediana das configurações %6.2f, "
+                "processador %6.2f); razão à primeira faixa%s: %.2f, da mediana %.2f, do processador %.2f "
                 "(meta <= 1.10)\n",
-                inicio, fim, quantidade, us, ABackend.Sufixo(), us / primeira);
+                inicio, fim, quantidade, us, mediana, us_processador, s, us / primeira, mediana / primeiraMediana,
+                us_processador / primeiroProcessador);
+    if (!ABackend.PG())
+      std::printf("    páginas por ocorrência: %.3f gravadas no log, %.4f lidas fora do cache de páginas\n",
+                  paginas.Gravadas / n, paginas.Lidas / n);
     std::fflush(stdout);
     inicio = fim + 1;
   }

@@ -346,23 +346,38 @@ void TnKivGeradorAgendaConf::InserirOcorrencias() {
   };
   const int usuario = nDMConexao().GetCodigoUsuarioLogado();
   const int origem = static_cast<int>(TnAgendaItemOrigemOcorrencia::isKIVO);
+  const int total = static_cast<int>(FOcorrencias.size());
+  // The responsible users' text, joined once per run of rows of one activity.
+  std::vector<QString> respTextos(FOcorrencias.size());
+  for (size_t i = 0; i < FOcorrencias.size(); ++i) {
+    const TnKivOcorrenciaInserir& o = *FOcorrencias[i];
+    const bool igual = i > 0 && FOcorrencias[i - 1]->AtividadeId == o.AtividadeId &&
+                       FOcorrencias[i - 1]->Responsaveis == o.Responsaveis;
+    respTextos[i] = igual ? respTextos[i - 1]
+                          : TnKivUtilitarios::Join(QStringLiteral(","), o.Responsaveis, QStringLiteral("%d"));
+  }
+  // Written in order of legal due date (then id), not activity by activity: each activity's dates span the year,
+  // and rows in that order would land all over the due-date indexes, row after row. Once those indexes outgrow the
+  // processor's caches, every such jump costs more the larger the office's table; in date order consecutive rows
+  // go to the same index pages. The ids and the rows are the same either way.
+  std::vector<int> ordem(FOcorrencias.size());
+  for (int i = 0; i < total; ++i) ordem[static_cast<size_t>(i)] = i;
+  std::sort(ordem.begin(), ordem.end(), [this](int A, int B) {
+    const TnKivOcorrenciaInserir& a = *FOcorrencias[static_cast<size_t>(A)];
+    const TnKivOcorrenciaInserir& b = *FOcorrencias[static_cast<size_t>(B)];
+    if (a.DataVencimentoLegal != b.DataVencimentoLegal) return a.DataVencimentoLegal < b.DataVencimentoLegal;
+    return a.Id < b.Id;
+  });
   // One statement prepared for the full groups of rows, one more for the rest: the database parses two texts
   // per configuration, however many rows it has, and none again for the next configurations of the run.
-  qint64 ativAtual = -1;
-  QList<int> respAtual;
-  QString respTexto;
-  const int total = static_cast<int>(FOcorrencias.size());
   for (int ini = 0; ini < total; ini += LinhasPorInsertOcorrencias) {
     const int linhas = std::min(LinhasPorInsertOcorrencias, total - ini);
     std::unique_ptr<TnComandoPreparado>& cmd = FComandos->Ocorrencias[linhas];
     if (!cmd) cmd = std::make_unique<TnComandoPreparado>(comando(linhas));
     for (int k = 0; k < linhas; ++k) {
-      const TnKivOcorrenciaInserir& o = *FOcorrencias[static_cast<size_t>(ini + k)];
-      if (o.AtividadeId != ativAtual || o.Responsaveis != respAtual) {
-        ativAtual = o.AtividadeId;
-        respAtual = o.Responsaveis;
-        respTexto = TnKivUtilitarios::Join(QStringLiteral(","), o.Responsaveis, QStringLiteral("%d"));
-      }
+      const size_t i = static_cast<size_t>(ordem[static_cast<size_t>(ini + k)]);
+      const TnKivOcorrenciaInserir& o = *FOcorrencias[i];
+      const QString& respTexto = respTextos[i];
       const int b = k * kMarcadores;
       cmd->Definir(b, o.Id);
       cmd->Definir(b + 1, o.AtividadeId);

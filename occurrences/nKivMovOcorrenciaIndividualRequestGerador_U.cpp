@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -114,6 +115,46 @@ void LerIds(const QList<qint64>& AIds, TnKivLeiturasPreparadas* ALeituras, const
   while (q->Proxima()) ALinha(*q);
 }
 
+// The rows of AColunas from ATabelas (its first table aliased LO) for the ids, LO.ID naming the id: on SQLite the
+// ids go as a list of bound VALUES rows joined to LO by its key, in their own order and each once (an IN list would
+// cost an index built of the ids for every chunk), elsewhere through LerIds.
+template <class F>
+void LerOcorrenciasIds(const QList<qint64>& AIds, TnKivLeiturasPreparadas* ALeituras, const QString& AColunas,
+                       const QString& ATabelas, F&& ALinha) {
+  TnDMConexao& con = nDMConexao();
+  if (!TnComandoPreparado::VinculoDireto(&con) || AIds.size() > kMaximoMarcadoresIds) {
+    LerIds(AIds, ALeituras, QStringLiteral("select ") + AColunas + QStringLiteral(" from ") + ATabelas +
+                                QStringLiteral(" where LO.ID"),
+           QString(), std::forward<F>(ALinha));
+    return;
+  }
+  TnKivLeiturasPreparadas local;
+  TnKivLeiturasPreparadas& leituras = ALeituras ? *ALeituras : local;
+  // In whole hundreds, as LerIds: every chunk runs the same statement; the rows left over hold null and join nothing.
+  const int marcadores = std::max(1, int((AIds.size() + 99) / 100)) * 100;
+  QString lista;
+  lista.reserve(marcadores * 4);
+  for (int i = 0; i < marcadores; ++i) lista += i ? QLatin1String(",(?)") : QLatin1String("(?)");
+  // CROSS JOIN keeps the ids outside: one key lookup per id.
+  TnComandoPreparado& q = leituras.Consulta(QStringLiteral("select ") + AColunas + QStringLiteral(" from (values ") +
+                                            lista + QStringLiteral(") V cross join ") + ATabelas +
+                                            QStringLiteral(" where LO.ID = V.column1"));
+  QSet<qint64> vistos;
+  vistos.reserve(AIds.size());
+  int k = 0;
+  for (qint64 id : AIds)
+    if (!vistos.contains(id)) {
+      vistos.insert(id);
+      q.Definir(k++, id);
+    }
+  while (k < marcadores) q.Definir(k++, QVariant());
+  struct TnFim {
+    TnComandoPreparado& Q;
+    ~TnFim() { Q.Encerrar(); }
+  } fim{q};
+  while (q.Proxima()) ALinha(q);
+}
+
 }  // namespace
 
 void TnKivMovOcorrenciaIndividualRequestGerador::TravarOcorrencias(const QList<qint64>& AIds,
@@ -153,6 +194,10 @@ struct TnKivMovOcorrenciaIndividualRequestGerador::TnEstado {
   QHash<qint64, QList<int>> Responsaveis;             // occurrence -> codes of existing users linked now
   QHash<int, QString> NomesUsuarios;                  // code -> NOMEUSUARIO of wanted and linked users
   QString NomesArquivosExcluidos;
+  // The same for every occurrence of the movement, worked out once per chunk.
+  QString NomesArquivosIncluidos;
+  QString ResponsaveisStr;
+  int UsuarioId = 0;
 };
 
 TnKivMovOcorrenciaIndividualRequestGerador::TnKivMovOcorrenciaIndividualRequestGerador(
@@ -186,20 +231,25 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
   TnEstado& e = *FEstado;
   const QList<qint64>& ids = FRequest.OcorrenciaIdList;
   if (ids.isEmpty()) return;
+  QStringList incluidos;
+  for (const QString& path : FRequest.ArquivosIncluidos) incluidos << QFileInfo(path).fileName();
+  e.NomesArquivosIncluidos = incluidos.join(u',');
+  if (FRequest.AlterarResponsaveis)
+    e.ResponsaveisStr = TnKivUtilitarios::Join(QStringLiteral(","), FRequest.Responsaveis, QStringLiteral("%d"));
+  e.UsuarioId = nDMConexao().GetCodigoUsuarioLogado();
 
   // One query for the occurrences and one for their checklists; the checklist of each occurrence is picked out in
   // memory instead of filtering the dataset once per occurrence.
   e.Ocorrencias.reserve(size_t(ids.size()));
   // Whether the activity is sporadic matters only to a new legal due date.
-  LerIds(ids, FLeituras, FRequest.DataVenctoLegal.HasValue()
-             ? QStringLiteral("select LO.ID, LO.DATAVENCIMENTOLEGAL, LO.DATAVENCIMENTOINTERNO, LO.DATAFINALIZACAO, "
-                              "LO.STATUS, LO.IDCHAMADO, LO.STATUSATEND, LO.COMPLEMENTOSTATUS, LA.ESPORADICO "
-                              "from KIVOATIVIDADEOCORRENCIAS LO left join KIVOATIVIDADES LA on LO.ATIVIDADEID = LA.ID "
-                              "where LO.ID")
-             : QStringLiteral("select LO.ID, LO.DATAVENCIMENTOLEGAL, LO.DATAVENCIMENTOINTERNO, LO.DATAFINALIZACAO, "
-                              "LO.STATUS, LO.IDCHAMADO, LO.STATUSATEND, LO.COMPLEMENTOSTATUS, null "
-                              "from KIVOATIVIDADEOCORRENCIAS LO where LO.ID"),
-         QString(),
+  const bool esporadico = FRequest.DataVenctoLegal.HasValue();
+  LerOcorrenciasIds(ids, FLeituras,
+                    QStringLiteral("LO.ID, LO.DATAVENCIMENTOLEGAL, LO.DATAVENCIMENTOINTERNO, LO.DATAFINALIZACAO, LO.STATUS, "
+                                   "LO.IDCHAMADO, LO.STATUSATEND, LO.COMPLEMENTOSTATUS, ") +
+                        (esporadico ? QStringLiteral("LA.ESPORADICO") : QStringLiteral("null")),
+                    esporadico ? QStringLiteral("KIVOATIVIDADEOCORRENCIAS LO left join KIVOATIVIDADES LA on "
+                                                "LO.ATIVIDADEID = LA.ID")
+                               : QStringLiteral("KIVOATIVIDADEOCORRENCIAS LO"),
       [&](const TnComandoPreparado& q) {
         TnLinhaOcorrencia l;
         l.Id = q.Inteiro(0);
@@ -344,7 +394,7 @@ std::unique_ptr<TnKivMovOcorrenciaIndividualRequest> TnKivMovOcorrenciaIndividua
         r->ResponsaveisIncluidos << codigo;
     for (int codigo : agora)  // ascending: the query orders the links by user code
       if (!req.Responsaveis.contains(codigo)) r->ResponsaveisExcluidos << codigo;
-    r->ResponsaveisStr = TnKivUtilitarios::Join(QStringLiteral(","), req.Responsaveis, QStringLiteral("%d"));
+    r->ResponsaveisStr = FEstado->ResponsaveisStr;
   }
 
   for (const QString& path : req.ArquivosIncluidos) {
@@ -405,7 +455,7 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CriarHistorico(TnKivMovOcorrenc
   }
 
   h->DataAtualizacao = FDataNow;
-  h->UsuarioId = nDMConexao().GetCodigoUsuarioLogado();
+  h->UsuarioId = FEstado->UsuarioId;
 
   if (req.AlterarResponsaveis) {
     const auto nomes = [this](const QList<int>& ACodigos) {
@@ -418,9 +468,7 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CriarHistorico(TnKivMovOcorrenc
     h->ResponsaveisDesmarcados = nomes(AInd.ResponsaveisExcluidos);
   }
 
-  QStringList incluidos;
-  for (const QString& path : req.ArquivosIncluidos) incluidos << QFileInfo(path).fileName();
-  h->ArquivosIncluidos = incluidos.join(u',');
+  h->ArquivosIncluidos = FEstado->NomesArquivosIncluidos;
   h->ArquivosExcluidos = FEstado->NomesArquivosExcluidos;
 
   // The help-desk columns belong to tickets only.

@@ -478,9 +478,11 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
   QHash<QString, int> indiceSet;
   QStringList gruposChecklist;  // ticked SEQs joined by ","
   QHash<QString, int> indiceChecklist;
+  // Per occurrence of the chunk; -1: none (no status set, no update, no checklist change, no history row).
   struct TnLinhaTmp {
     qint64 Id;
-    QVariant Status, Grupo, GrupoChecklist, GrupoHistorico, OcorrenciaHistorico;
+    int Status = -1, Grupo = -1, GrupoChecklist = -1, GrupoHistorico = -1;
+    qint64 OcorrenciaHistorico = 0;
   };
   std::vector<TnLinhaTmp> linhas;
   linhas.reserve(size_t(n));
@@ -500,7 +502,7 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
   const TnKivMovOcorrenciaIndividualRequest* setAnterior = nullptr;
   int grupoAnterior = -1;
   for (const auto& ind : lista) {
-    TnLinhaTmp l{ind->Id, {}, {}, {}, {}, {}};
+    TnLinhaTmp l{ind->Id};
     if (!setAnterior || !MesmoSet(*setAnterior, *ind)) {
       setAnterior = ind.get();
       grupoAnterior = -1;
@@ -540,7 +542,7 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
     } else if (ind->Historico && !ind->Historico->EhVazio()) {
       historicoAnterior = ind->Historico.get();
       QVariantList valores = ValoresHistoricoVinculados(*ind->Historico, 0);
-      l.OcorrenciaHistorico = valores[1];
+      l.OcorrenciaHistorico = ind->Historico->AtividadeOcorrenciaId;
       valores.remove(0, 2);  // the ids go per row
       if (ultimoHistorico < 0 || !MesmosValores(gruposHistorico[size_t(ultimoHistorico)], valores)) {
         QString chave;
@@ -590,9 +592,9 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
         c.Comando(QStringLiteral("insert into ") + kTmpOcorrencias +
                   QStringLiteral(" (ID, STATUS, GRUPO, GRUPOCK, HISTID, HISTOCORRENCIA, GRUPOHIST) ") +
                   nDMConexao().Dialeto().SelectLinhasJson(kTipos));
-    const auto inteiro = [](QString& ATexto, const QVariant& AValor) {
-      if (AValor.isNull()) ATexto += QLatin1String("null");
-      else ATexto += QString::number(AValor.toLongLong());
+    const auto inteiro = [](QString& ATexto, qint64 AValor, bool ANulo) {
+      if (ANulo) ATexto += QLatin1String("null");
+      else ATexto += QString::number(AValor);
     };
     QString json;
     json.reserve(n * 48 + 2);
@@ -603,17 +605,18 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
       json += i ? QLatin1String(",[") : QLatin1String("[");
       json += QString::number(l.Id);
       json += u',';
-      inteiro(json, l.Status);
+      inteiro(json, l.Status, l.Status < 0);
       json += u',';
-      inteiro(json, l.Grupo);
+      inteiro(json, l.Grupo, l.Grupo < 0);
       json += u',';
-      inteiro(json, l.GrupoChecklist);
+      inteiro(json, l.GrupoChecklist, l.GrupoChecklist < 0);
       json += u',';
-      inteiro(json, l.GrupoHistorico.isNull() ? QVariant() : QVariant(idsHistorico[h++]));
+      const bool semHistorico = l.GrupoHistorico < 0;
+      inteiro(json, semHistorico ? 0 : idsHistorico[h++], semHistorico);
       json += u',';
-      inteiro(json, l.OcorrenciaHistorico);
+      inteiro(json, l.OcorrenciaHistorico, semHistorico);
       json += u',';
-      inteiro(json, l.GrupoHistorico);
+      inteiro(json, l.GrupoHistorico, semHistorico);
       json += u']';
     }
     json += u']';
@@ -632,10 +635,10 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
     }
   }
   // The ids of the rows whose AChave is AValor, in the chunk's order.
-  const auto idsOnde = [&](QVariant TnLinhaTmp::*AChave, const QVariant& AValor) {
+  const auto idsOnde = [&](int TnLinhaTmp::*AChave, int AValor) {
     std::vector<qint64> r;
     for (const TnLinhaTmp& l : linhas)
-      if (!(l.*AChave).isNull() && (l.*AChave).toLongLong() == AValor.toLongLong()) r.push_back(l.Id);
+      if (l.*AChave == AValor) r.push_back(l.Id);
     return r;
   };
   const QString daCarga = QStringLiteral(" in (select ID from ") + kTmpOcorrencias + QStringLiteral(" where ");
@@ -662,7 +665,7 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
           QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set ") + sets.join(u',') + QStringLiteral(" where ID in (");
       std::map<qint64, std::vector<qint64>> porStatus;
       for (const TnLinhaTmp& l : linhas)
-        if (!l.Grupo.isNull() && l.Grupo.toInt() == g) porStatus[l.Status.toLongLong()].push_back(l.Id);
+        if (l.Grupo == g) porStatus[l.Status].push_back(l.Id);
       for (const auto& [status, ids] : porStatus)
         c.PorLista(antes, QStringLiteral(")"), valores + QVariantList{status}, ids);
       continue;
@@ -734,7 +737,7 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
     if (listas) {
       int h = 0;
       for (const TnLinhaTmp& l : linhas)
-        if (!l.GrupoHistorico.isNull()) paresHistorico.push_back({idsHistorico[h++], l.OcorrenciaHistorico.toLongLong()});
+        if (l.GrupoHistorico >= 0) paresHistorico.push_back({idsHistorico[h++], l.OcorrenciaHistorico});
     }
     for (int g = 0; g < int(gruposHistorico.size()); ++g) {
       const QVariantList& valores = gruposHistorico[size_t(g)];
@@ -742,9 +745,9 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
         std::vector<qint64> ids;  // history id, occurrence, ...
         int h = 0;
         for (const TnLinhaTmp& l : linhas) {
-          if (l.GrupoHistorico.isNull()) continue;
+          if (l.GrupoHistorico < 0) continue;
           const auto& [idHistorico, ocorrencia] = paresHistorico[size_t(h++)];
-          if (l.GrupoHistorico.toInt() != g) continue;
+          if (l.GrupoHistorico != g) continue;
           ids.push_back(idHistorico);
           ids.push_back(ocorrencia);
         }

@@ -284,6 +284,19 @@ TEST_P(GeradorAgendaTeste, GeraOcorrenciasComDatasChecklistEResponsaveis) {
   EXPECT_TRUE(Valor(QStringLiteral("select DATAFINALULTIMAGERACAO from KIVOATIVIDADES where ID = %1").arg(kEsporadica)).isNull());
 }
 
+TEST_P(GeradorAgendaTeste, IdsSeguemAsAtividadesEAsDatasQualquerQueSejaAOrdemDeGravacao) {
+  // The rows go to the database in due-date order, across activities; the ids stay those of the generated order:
+  // activity after activity (as the flows list them), each activity's dates ascending, one id after the other.
+  Gerar(Request(QStringLiteral("100")));
+  qint64 proximo = kPrimeiroId;
+  for (const qint64 ativ : {kIcms, kDctf, kSemanal, kQuinzenal, kFolha}) {
+    const auto ocorrencias = DaAtividade(ativ);  // by due date
+    ASSERT_FALSE(ocorrencias.empty()) << ativ;
+    for (const TnOcorrencia& o : ocorrencias) EXPECT_EQ(o.Id, proximo++) << o;
+  }
+  EXPECT_EQ(Contar(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS")), proximo - kPrimeiroId);
+}
+
 TEST_P(GeradorAgendaTeste, MovidasFicamENaoMovidasSaoRegeradas) {
   Gerar(Request(QStringLiteral("100")));
   const auto antes = DaAtividade(kIcms);

@@ -445,6 +445,10 @@ TEST_P(KivGeradorIndividualBanco, IdsRemovidosNaoGeramPedido) {
     return r;
   };
   EXPECT_EQ(idsDe(Gerar(Pedido({3, 2, 1}, TnTipo::mtFinalizada))), (QList<qint64>{O(3), O(1)}));
+  // More than a hundred ids with one repeated far from its first place: each row once, where first asked for.
+  QList<int> media{3};
+  for (int n = 150; n >= 1; --n) media << n;
+  EXPECT_EQ(idsDe(Gerar(Pedido(media, TnTipo::mtFinalizada))), (QList<qint64>{O(3), O(1)}));
   QList<int> longa;
   for (int n = 1500; n >= 2; --n) longa << n;
   longa << 1;
