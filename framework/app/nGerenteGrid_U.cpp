@@ -1,6 +1,7 @@
 #include "app/nGerenteGrid_U.h"
 
 #include <QItemSelectionModel>
+#include <QScopeGuard>
 #include <QSettings>
 #include <nlohmann/json.hpp>
 
@@ -317,8 +318,13 @@ void TnGerentecxGrid::AplicarOrdenacao() {
     if (!c->Existe()) continue;
     if (!FGrupos.contains(c)) chaves.push_back({c->FLogica, o, false});
   }
-  FProxyOrdenacao->SetChaves(chaves);
-  FProxyGrupo->SetColunasGrupo(grupos);
+  {
+    // the new order and the new groups shown in one reset: a large grid is grouped once, not twice
+    FProxyGrupo->IniciarAlteracao();
+    const auto fim = qScopeGuard([this] { FProxyGrupo->TerminarAlteracao(); });
+    FProxyOrdenacao->SetChaves(chaves);
+    FProxyGrupo->SetColunasGrupo(grupos);
+  }
   Q_EMIT OrdenacaoAlterada();
 }
 

@@ -306,6 +306,10 @@ void TnProxyGrupoGrid::Terminar() {
 
 void TnProxyGrupoGrid::SetColunasGrupo(const QVector<int>& AColunas) {
   if (AColunas == FColunasGrupo) return;
+  if (FResetando > 0) {  // inside an alteration: its end rebuilds once
+    FColunasGrupo = AColunas;
+    return;
+  }
   beginResetModel();
   FColunasGrupo = AColunas;
   Reconstruir();
@@ -523,10 +527,14 @@ Qt::ItemFlags TnProxyGrupoGrid::flags(const QModelIndex& AIndice) const {
   if (NoGrupo(AIndice)) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   const int r = LinhaFonte(AIndice);
   if (r < 0) return Qt::NoItemFlags;
+  // A data row is a leaf: told so, the tree view lays it out without asking for its children and expands no
+  // data row when it expands every group.
   const int c = AIndice.column();
-  if (c == 0) return Qt::ItemIsEnabled | Qt::ItemIsSelectable | (FSelecao ? Qt::ItemIsUserCheckable : Qt::NoItemFlags);
+  if (c == 0)
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren |
+           (FSelecao ? Qt::ItemIsUserCheckable : Qt::NoItemFlags);
   const int s = c - 1;
-  Qt::ItemFlags f = FFonte->index(r, s).flags();
+  Qt::ItemFlags f = FFonte->index(r, s).flags() | Qt::ItemNeverHasChildren;
   const bool editavel = (f & Qt::ItemIsEditable) && !FSomenteLeituraGeral && !FSomenteLeitura.contains(s);
   f &= ~Qt::ItemIsEditable;
   if (FCheckBox.contains(s)) {

@@ -91,6 +91,10 @@ public:
   // Grouping columns of the source, outermost first. The source must be sorted with them as its first keys.
   void SetColunasGrupo(const QVector<int>& AColunas);
   const QVector<int>& ColunasGrupo() const { return FColunasGrupo; }
+  // Changes between the two (the source's new order, the grouping columns) are shown by one reset and one
+  // rebuild at the end, not one each.
+  void IniciarAlteracao() { Iniciar(); }
+  void TerminarAlteracao() { Terminar(); }
   // "TOTAL: %1" by default; %1 is the number of data rows of the group.
   void SetFormatoTotal(const QString& AFormato);
 

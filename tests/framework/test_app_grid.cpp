@@ -127,6 +127,31 @@ TEST(GerenteGridAgrupamento, LinhasDeGrupoComValorETotal) {
   EXPECT_TRUE(grid.GetGroupColumns().isEmpty());
 }
 
+TEST(GerenteGridAgrupamento, AgruparMostraOResultadoNumaSoReconstrucaoComLinhasDeDadosSemFilhos) {
+  auto ds = CriarPessoas();
+  TnGerentecxGrid grid(ds.get());
+  int resets = 0;
+  QObject::connect(grid.Modelo(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+  // a view lays out a large grid once per reset: the new order and the new groups come in one
+  for (const QStringList& grupos : {QStringList{"DEPTO"}, QStringList{"DEPTO", "IDADE"}, QStringList{}}) {
+    SCOPED_TRACE(grupos.join(';').toStdString());
+    resets = 0;
+    grid.SetAgrupamento(grupos);
+    EXPECT_EQ(resets, 1);
+  }
+  grid.SetAgrupamento({"DEPTO"});
+  EXPECT_EQ(Arvore(grid),
+            "Departamento: Contábil (TOTAL: 2){2,5} | Departamento: Fiscal (TOTAL: 3){1,3,4} | "
+            "Departamento: Pessoal (TOTAL: 2){6,7}");
+  // group rows may have children, data rows never: the view expands every group without visiting each row
+  const QAbstractItemModel& m = *grid.Modelo();
+  const QModelIndex grupo = m.index(0, 0);
+  EXPECT_FALSE(m.flags(grupo) & Qt::ItemNeverHasChildren);
+  for (int c = 0; c < m.columnCount(); ++c) EXPECT_TRUE(m.flags(m.index(0, c, grupo)) & Qt::ItemNeverHasChildren);
+  grid.SetAgrupamento({});
+  EXPECT_TRUE(m.flags(m.index(0, 1)) & Qt::ItemNeverHasChildren);
+}
+
 TEST(GerenteGridAgrupamento, TotaisAcompanhamAlteracoesDoDataSet) {
   auto ds = CriarPessoas();
   TnGerentecxGrid grid(ds.get());
