@@ -90,6 +90,14 @@ protected:
        Nutilform::DefinirClasse<TnKivDPEditarOcorrenciaBaixa>(QStringLiteral("TnKivDPEditarOcorrenciaBaixa"))}};
 };
 
+// Unticks the first checklist item of the editor's current group, as the user does in its grid.
+void DesmarcarPrimeiroItem(TnClientDataSet& AItens) {
+  AItens.First();
+  AItens.Edit();
+  AItens.FieldByName("CHECKED").SetAsBoolean(false);
+  AItens.Post();
+}
+
 }  // namespace
 
 TEST(KivBaixasTextos, CaminhosEAcoes) {
@@ -324,11 +332,7 @@ TEST_P(KivBaixasAutomaticas, GradeComoOUsuarioATrabalha) {
       editor->Param(TnKivDPEditarOcorrenciaBaixa::pConcluirOcorrencia).SetAsBoolean(false);
       editor->Param(TnKivDPEditarOcorrenciaBaixa::pNota).SetAsString(QStringLiteral("Aguardando o cliente"));
       // the first item unticked
-      TnClientDataSet& itens = editor->CdsChecklistDetail();
-      itens.First();
-      itens.Edit();
-      itens.FieldByName("CHECKED").SetAsBoolean(false);
-      itens.Post();
+      DesmarcarPrimeiroItem(editor->CdsChecklistDetail());
       editor->Executar();
       return;
     }
@@ -427,11 +431,7 @@ TEST_P(KivBaixasAutomaticas, DetalhesDeVariasOcorrencias) {
       editor->Param(E::pAlterarNota).SetAsBoolean(false);
       EXPECT_GE(editor->CdsChecklistMaster().RecordCount(), 2);
       editor->CdsChecklistMaster().First();
-      TnClientDataSet& itens = editor->CdsChecklistDetail();
-      itens.First();
-      itens.Edit();
-      itens.FieldByName("CHECKED").SetAsBoolean(false);
-      itens.Post();
+      DesmarcarPrimeiroItem(editor->CdsChecklistDetail());
       editor->Executar();
       return;
     }
