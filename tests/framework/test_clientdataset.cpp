@@ -706,6 +706,18 @@ std::unique_ptr<TnClientDataSet> CriarOrigemColunas() {
   return ds;
 }
 
+// Fields of a load by columns copied as they are: pairs of the loaded field and its source field.
+static std::vector<TnCampoCarga> Copias(const std::vector<std::pair<int, int>>& APares) {
+  std::vector<TnCampoCarga> r;
+  for (const auto& [dst, src] : APares) {
+    TnCampoCarga c;
+    c.Campo = dst;
+    c.Origem = {src};
+    r.push_back(c);
+  }
+  return r;
+}
+
 // Copied columns hold what the same values loaded row by row hold, whatever the two fields' types: the rows are
 // the source's visible ones in its order, the fields not named stay null, a text column keeps its texts, a date
 // takes a date-time's day, a 64-bit integer fits a narrower field; nothing is a change to apply.
@@ -730,13 +742,7 @@ TEST(ClientDataSetCarga, CarregarColunasComoCarregarLinha) {
   };
   // ID, ID32, NOME, QUANDO, DIAQUANDO, DIA, ATIVO, EXTRA, TEXTO <- source fields
   const std::vector<std::pair<int, int>> pares = {{0, 0}, {1, 6}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 4}, {7, 5}, {8, 1}};
-  std::vector<TnCampoCarga> campos;
-  for (const auto& [dst, src] : pares) {
-    TnCampoCarga c;
-    c.Campo = dst;
-    c.Origem = {src};
-    campos.push_back(c);
-  }
+  const std::vector<TnCampoCarga> campos = Copias(pares);
   auto porColunas = destino();
   porColunas->CarregarColunas(*origem, campos);
   porColunas->FinalizarCarga();
@@ -937,14 +943,7 @@ TEST(ClientDataSetCarga, CarregarColunasDeOrigemEntregue) {
   };
   const auto campos = [](TnClientDataSet& AOrigem) {
     // ID32 <- GRANDE; GRANDE <- GRANDE too; ROTULO reads ATIVO
-    const std::vector<std::pair<int, int>> pares = {{0, 0}, {1, 6}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}};
-    std::vector<TnCampoCarga> r;
-    for (const auto& [dst, src] : pares) {
-      TnCampoCarga c;
-      c.Campo = dst;
-      c.Origem = {src};
-      r.push_back(c);
-    }
+    std::vector<TnCampoCarga> r = Copias({{0, 0}, {1, 6}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}});
     TnCampoCarga rotulo;
     rotulo.Campo = 8;
     rotulo.Origem = {4};
