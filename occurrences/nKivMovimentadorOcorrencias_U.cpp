@@ -212,7 +212,6 @@ void TnKivMovimentadorOcorrencias::InserirArquivosIncluidos() {
 struct TnKivMovimentadorOcorrencias::TnComandos {
   std::map<QString, std::unique_ptr<TnComandoPreparado>> Preparados;
   bool TabelasProntas = false;
-  std::unique_ptr<Nutilsequence::TnSequenciaPreparada> Historicos;  // the history ids
   std::map<std::pair<int, int>, QString> Listas;  // placeholder lists by (entries, values an entry)
 
   TnComandoPreparado& Comando(const QString& ASql) {
@@ -578,9 +577,8 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
   // chunk's rows reach the database as one JSON text in a work table that the statements join.
   const bool listas = TnComandoPreparado::VinculoDireto();
   // History ids for the whole chunk at once, from the sequence.
-  if (!c.Historicos)
-    c.Historicos = std::make_unique<Nutilsequence::TnSequenciaPreparada>(QStringLiteral("GLOCORRENCIAHISTORICOS"));
-  const QList<qint64> idsHistorico = c.Historicos->Proximas(comHistorico);
+  const QList<qint64> idsHistorico =
+      Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLOCORRENCIAHISTORICOS"), comHistorico);
   if (!listas) {
     c.PrepararTabelas();
     c.Comando(QStringLiteral("delete from ") + kTmpOcorrencias).Executar();
