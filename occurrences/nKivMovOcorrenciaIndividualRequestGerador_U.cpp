@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -139,14 +140,19 @@ void LerOcorrenciasIds(const QList<qint64>& AIds, TnKivLeiturasPreparadas* ALeit
   TnComandoPreparado& q = leituras.Consulta(QStringLiteral("select ") + AColunas + QStringLiteral(" from (values ") +
                                             lista + QStringLiteral(") V cross join ") + ATabelas +
                                             QStringLiteral(" where LO.ID = V.column1"));
-  QSet<qint64> vistos;
-  vistos.reserve(AIds.size());
   int k = 0;
-  for (qint64 id : AIds)
-    if (!vistos.contains(id)) {
-      vistos.insert(id);
-      q.Definir(k++, id);
-    }
+  // Ascending ids, the usual chunk, hold no id twice: only another order needs the ids it has seen.
+  if (std::adjacent_find(AIds.begin(), AIds.end(), std::greater_equal<qint64>()) == AIds.end()) {
+    for (qint64 id : AIds) q.Definir(k++, id);
+  } else {
+    QSet<qint64> vistos;
+    vistos.reserve(AIds.size());
+    for (qint64 id : AIds)
+      if (!vistos.contains(id)) {
+        vistos.insert(id);
+        q.Definir(k++, id);
+      }
+  }
   while (k < marcadores) q.Definir(k++, QVariant());
   struct TnFim {
     TnComandoPreparado& Q;
@@ -241,11 +247,15 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
   // One query for the occurrences and one for their checklists; the checklist of each occurrence is picked out in
   // memory instead of filtering the dataset once per occurrence.
   e.Ocorrencias.reserve(size_t(ids.size()));
-  // Whether the activity is sporadic matters only to a new legal due date.
+  // Whether the activity is sporadic matters only to a new legal due date, and the old internal due date only to a
+  // new one (the history records the change).
   const bool esporadico = FRequest.DataVenctoLegal.HasValue();
+  const bool interno = FRequest.DataVenctoInterno.HasValue();
   LerOcorrenciasIds(ids, FLeituras,
-                    QStringLiteral("LO.ID, LO.DATAVENCIMENTOLEGAL, LO.DATAVENCIMENTOINTERNO, LO.DATAFINALIZACAO, LO.STATUS, "
-                                   "LO.IDCHAMADO, LO.STATUSATEND, LO.COMPLEMENTOSTATUS, ") +
+                    QStringLiteral("LO.ID, LO.DATAVENCIMENTOLEGAL, ") +
+                        (interno ? QStringLiteral("LO.DATAVENCIMENTOINTERNO") : QStringLiteral("null")) +
+                        QStringLiteral(", LO.DATAFINALIZACAO, LO.STATUS, LO.IDCHAMADO, LO.STATUSATEND, "
+                                       "LO.COMPLEMENTOSTATUS, ") +
                         (esporadico ? QStringLiteral("LA.ESPORADICO") : QStringLiteral("null")),
                     esporadico ? QStringLiteral("KIVOATIVIDADEOCORRENCIAS LO left join KIVOATIVIDADES LA on "
                                                 "LO.ATIVIDADEID = LA.ID")
