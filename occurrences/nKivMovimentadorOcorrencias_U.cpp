@@ -254,7 +254,8 @@ struct TnKivMovimentadorOcorrencias::TnComandos {
       for (const QVariant& v : AValores) cmd.Definir(p++, v);
       const size_t base = size_t(ini) * size_t(ALargura);
       for (int i = 0; i < tamanho * ALargura; ++i)
-        cmd.Definir(p++, i < k * ALargura ? QVariant(AChaves[base + size_t(i)]) : QVariant());
+        if (i < k * ALargura) cmd.DefinirInteiro(p++, AChaves[base + size_t(i)]);
+        else cmd.DefinirNulo(p++);
       cmd.Executar();
     }
   }
