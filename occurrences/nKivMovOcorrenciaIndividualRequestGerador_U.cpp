@@ -15,13 +15,15 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 // The stored state of one occurrence, read once from the chunk's query.
 struct TnLinhaOcorrencia {
   qint64 Id = 0;
-  TnNullableDateTime DataVencimentoLegal;
+  QDate DiaVencimentoLegal;                  // what the status rule compares
+  TnNullableDateTime DataVencimentoLegal;   // only where the request gives a new one
   TnNullableDateTime DataVencimentoInterno;
   bool Finalizada = false;  // DATAFINALIZACAO is not null
   int Status = 0;
@@ -100,7 +102,9 @@ void LerIds(const QList<qint64>& AIds, TnKivLeiturasPreparadas* ALeituras, const
     lista.reserve(marcadores * 3);
     for (int i = 0; i < marcadores; ++i) lista += i ? QLatin1String(",?") : QLatin1String("?");
     q = &leituras.Consulta(AAntes + QStringLiteral(" in (") + lista + u')' + ADepois);
-    for (int i = 0; i < marcadores; ++i) q->Definir(i, i < AIds.size() ? QVariant(AIds[i]) : QVariant());
+    for (int i = 0; i < marcadores; ++i)
+      if (i < AIds.size()) q->DefinirInteiro(i, AIds[i]);
+      else q->DefinirNulo(i);
   } else {
     q = &leituras.Consulta(AAntes + QStringLiteral(" in (select C0 from (") +
                            con.Dialeto().SelectLinhasJson({QStringLiteral("BIGINT")}) + QStringLiteral(") IDS)") +
@@ -139,15 +143,20 @@ void LerOcorrenciasIds(const QList<qint64>& AIds, TnKivLeiturasPreparadas* ALeit
   TnComandoPreparado& q = leituras.Consulta(QStringLiteral("select ") + AColunas + QStringLiteral(" from (values ") +
                                             lista + QStringLiteral(") V cross join ") + ATabelas +
                                             QStringLiteral(" where LO.ID = V.column1"));
-  QSet<qint64> vistos;
-  vistos.reserve(AIds.size());
   int k = 0;
-  for (qint64 id : AIds)
-    if (!vistos.contains(id)) {
-      vistos.insert(id);
-      q.Definir(k++, id);
-    }
-  while (k < marcadores) q.Definir(k++, QVariant());
+  // Ascending ids, the usual chunk, hold no id twice: only another order needs the ids it has seen.
+  if (std::adjacent_find(AIds.begin(), AIds.end(), std::greater_equal<qint64>()) == AIds.end()) {
+    for (qint64 id : AIds) q.DefinirInteiro(k++, id);
+  } else {
+    QSet<qint64> vistos;
+    vistos.reserve(AIds.size());
+    for (qint64 id : AIds)
+      if (!vistos.contains(id)) {
+        vistos.insert(id);
+        q.DefinirInteiro(k++, id);
+      }
+  }
+  while (k < marcadores) q.DefinirNulo(k++);
   struct TnFim {
     TnComandoPreparado& Q;
     ~TnFim() { Q.Encerrar(); }
@@ -241,11 +250,15 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
   // One query for the occurrences and one for their checklists; the checklist of each occurrence is picked out in
   // memory instead of filtering the dataset once per occurrence.
   e.Ocorrencias.reserve(size_t(ids.size()));
-  // Whether the activity is sporadic matters only to a new legal due date.
+  // Whether the activity is sporadic matters only to a new legal due date, and each old due date only to a new one
+  // (the history records the change); the status rule needs only the legal due day.
   const bool esporadico = FRequest.DataVenctoLegal.HasValue();
+  const bool interno = FRequest.DataVenctoInterno.HasValue();
   LerOcorrenciasIds(ids, FLeituras,
-                    QStringLiteral("LO.ID, LO.DATAVENCIMENTOLEGAL, LO.DATAVENCIMENTOINTERNO, LO.DATAFINALIZACAO, LO.STATUS, "
-                                   "LO.IDCHAMADO, LO.STATUSATEND, LO.COMPLEMENTOSTATUS, ") +
+                    QStringLiteral("LO.ID, LO.DATAVENCIMENTOLEGAL, ") +
+                        (interno ? QStringLiteral("LO.DATAVENCIMENTOINTERNO") : QStringLiteral("null")) +
+                        QStringLiteral(", LO.DATAFINALIZACAO, LO.STATUS, LO.IDCHAMADO, LO.STATUSATEND, "
+                                       "LO.COMPLEMENTOSTATUS, ") +
                         (esporadico ? QStringLiteral("LA.ESPORADICO") : QStringLiteral("null")),
                     esporadico ? QStringLiteral("KIVOATIVIDADEOCORRENCIAS LO left join KIVOATIVIDADES LA on "
                                                 "LO.ATIVIDADEID = LA.ID")
@@ -253,7 +266,12 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
       [&](const TnComandoPreparado& q) {
         TnLinhaOcorrencia l;
         l.Id = q.Inteiro(0);
-        l.DataVencimentoLegal = LerData(q, 1);
+        if (esporadico) {
+          l.DataVencimentoLegal = LerData(q, 1);
+          l.DiaVencimentoLegal = l.DataVencimentoLegal.Data();
+        } else {
+          l.DiaVencimentoLegal = q.Data(1);
+        }
         l.DataVencimentoInterno = LerData(q, 2);
         l.Finalizada = !q.Nulo(3);
         l.Status = int(q.Inteiro(4));
@@ -370,7 +388,7 @@ std::unique_ptr<TnKivMovOcorrenciaIndividualRequest> TnKivMovOcorrenciaIndividua
     if (!l.Finalizada || reabre) {
       r->AlterarStatus = true;
       r->Status = !l.Finalizada && req.MovimentacaoTipo == TnKivMovimentacaoTipo::mtFinalizada
-                      ? StatusConcluido(req.ManutencaoStatus, FDataNow, l.DataVencimentoLegal.Data())
+                      ? StatusConcluido(req.ManutencaoStatus, FDataNow, l.DiaVencimentoLegal)
                       : TnKivOcorrenciaStatusForcado::osdPadrao;
       r->StatusAtendimento = req.StatusAtendimento;
       r->ComplementoStatus = req.ComplementoStatus;
@@ -447,7 +465,7 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CriarHistorico(TnKivMovOcorrenc
 
   if (AInd.AlterarStatus) {
     const TnKivOcorrenciaStatusForcado concluido =
-        StatusConcluido(req.ManutencaoStatus, FDataNow, l.DataVencimentoLegal.Data());
+        StatusConcluido(req.ManutencaoStatus, FDataNow, l.DiaVencimentoLegal);
     if (l.Status != 0 && int(concluido) != l.Status) {
       h->TemStatusDiferente = true;
       h->StatusDiferente = AInd.Status;

@@ -3,7 +3,8 @@
 // and turns a movement request into one individual request per occurrence found: which columns change and to what,
 // which checklist items end ticked, which responsible users are linked and unlinked, which files are stored and
 // detached, and the history entry that records the movement. It writes nothing; the movement engine turns its
-// result into SQL.
+// result into SQL. The old due dates of a history entry are read only where the request gives new ones: the entry
+// records the change, never an old date alone.
 //
 // Checklist change text of a history entry: "SEQ=t" for each item that becomes ticked, then "SEQ=f" for each item
 // that becomes unticked, each group in ascending SEQ, joined by ";" ("3=t;5=t;2=f"); empty when no item changed.

@@ -212,7 +212,6 @@ void TnKivMovimentadorOcorrencias::InserirArquivosIncluidos() {
 struct TnKivMovimentadorOcorrencias::TnComandos {
   std::map<QString, std::unique_ptr<TnComandoPreparado>> Preparados;
   bool TabelasProntas = false;
-  std::unique_ptr<Nutilsequence::TnSequenciaPreparada> Historicos;  // the history ids
   std::map<std::pair<int, int>, QString> Listas;  // placeholder lists by (entries, values an entry)
 
   TnComandoPreparado& Comando(const QString& ASql) {
@@ -255,7 +254,8 @@ struct TnKivMovimentadorOcorrencias::TnComandos {
       for (const QVariant& v : AValores) cmd.Definir(p++, v);
       const size_t base = size_t(ini) * size_t(ALargura);
       for (int i = 0; i < tamanho * ALargura; ++i)
-        cmd.Definir(p++, i < k * ALargura ? QVariant(AChaves[base + size_t(i)]) : QVariant());
+        if (i < k * ALargura) cmd.DefinirInteiro(p++, AChaves[base + size_t(i)]);
+        else cmd.DefinirNulo(p++);
       cmd.Executar();
     }
   }
@@ -406,6 +406,12 @@ bool MesmoSet(const TnKivMovOcorrenciaIndividualRequest& A, const TnKivMovOcorre
          MesmaDataNula(A.DataVenctoLegal, B.DataVenctoLegal) && MesmaDataNula(A.DataVenctoInterno, B.DataVenctoInterno);
 }
 
+// Texts compared as ==, shared or empty ones told equal without reading them: a chunk's entries mostly hold the
+// request's own texts.
+bool MesmoTexto(const QString& A, const QString& B) {
+  return A.size() == B.size() && (A.isEmpty() || A.constData() == B.constData() || A == B);
+}
+
 // Whether two history entries give the same values, their ids apart, field by field (cheaper than the values
 // themselves). An old due date counts only beside a new one, as the change text holds it only then.
 bool MesmoHistorico(const TnKivOcorrenciaHistorico& A, const TnKivOcorrenciaHistorico& B) {
@@ -416,11 +422,13 @@ bool MesmoHistorico(const TnKivOcorrenciaHistorico& A, const TnKivOcorrenciaHist
   return A.MovimentacaoTipo == B.MovimentacaoTipo && A.UsuarioId == B.UsuarioId &&
          A.EhComentarioVexta == B.EhComentarioVexta && A.TemStatusDiferente == B.TemStatusDiferente &&
          (!A.TemStatusDiferente || A.StatusDiferente == B.StatusDiferente) &&
-         MesmaDataHora(A.DataAtualizacao, B.DataAtualizacao) && A.Nota == B.Nota &&
-         A.AtualizacaoCheckList == B.AtualizacaoCheckList && A.ResponsaveisMarcados == B.ResponsaveisMarcados &&
-         A.ResponsaveisDesmarcados == B.ResponsaveisDesmarcados && A.ArquivosIncluidos == B.ArquivosIncluidos &&
-         A.ArquivosExcluidos == B.ArquivosExcluidos && A.StatusAtendimento == B.StatusAtendimento &&
-         A.ComplementoStatus == B.ComplementoStatus && A.NomeUsuarioCliente == B.NomeUsuarioCliente &&
+         MesmaDataHora(A.DataAtualizacao, B.DataAtualizacao) && MesmoTexto(A.Nota, B.Nota) &&
+         MesmoTexto(A.AtualizacaoCheckList, B.AtualizacaoCheckList) &&
+         MesmoTexto(A.ResponsaveisMarcados, B.ResponsaveisMarcados) &&
+         MesmoTexto(A.ResponsaveisDesmarcados, B.ResponsaveisDesmarcados) &&
+         MesmoTexto(A.ArquivosIncluidos, B.ArquivosIncluidos) && MesmoTexto(A.ArquivosExcluidos, B.ArquivosExcluidos) &&
+         MesmoTexto(A.StatusAtendimento, B.StatusAtendimento) && MesmoTexto(A.ComplementoStatus, B.ComplementoStatus) &&
+         MesmoTexto(A.NomeUsuarioCliente, B.NomeUsuarioCliente) &&
          mesmaMudanca(A.DataVenctoLegalOld, A.DataVenctoLegal, B.DataVenctoLegalOld, B.DataVenctoLegal) &&
          mesmaMudanca(A.DataVenctoInternoOld, A.DataVenctoInterno, B.DataVenctoInternoOld, B.DataVenctoInterno);
 }
@@ -563,8 +571,10 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
     linhas.push_back(std::move(l));
     for (const auto& arq : ind->ArquivosExcluidos) pares.push_back({ind->Id, arq->Id, ptArquivoExcluido});
     for (const auto& arq : ind->ArquivosIncluidos) pares.push_back({ind->Id, arq->Id, ptArquivoIncluido});
-    for (int codigo : ind->ResponsaveisExcluidos) pares.push_back({ind->Id, codigo, ptResponsavelExcluido});
-    for (int codigo : ind->ResponsaveisIncluidos) pares.push_back({ind->Id, codigo, ptResponsavelIncluido});
+    for (int codigo : std::as_const(ind->ResponsaveisExcluidos))
+      pares.push_back({ind->Id, codigo, ptResponsavelExcluido});
+    for (int codigo : std::as_const(ind->ResponsaveisIncluidos))
+      pares.push_back({ind->Id, codigo, ptResponsavelIncluido});
   }
 
   if (FIntegrarOzi) AtualizarOzi();
@@ -578,9 +588,8 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
   // chunk's rows reach the database as one JSON text in a work table that the statements join.
   const bool listas = TnComandoPreparado::VinculoDireto();
   // History ids for the whole chunk at once, from the sequence.
-  if (!c.Historicos)
-    c.Historicos = std::make_unique<Nutilsequence::TnSequenciaPreparada>(QStringLiteral("GLOCORRENCIAHISTORICOS"));
-  const QList<qint64> idsHistorico = c.Historicos->Proximas(comHistorico);
+  const QList<qint64> idsHistorico =
+      Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLOCORRENCIAHISTORICOS"), comHistorico);
   if (!listas) {
     c.PrepararTabelas();
     c.Comando(QStringLiteral("delete from ") + kTmpOcorrencias).Executar();
@@ -659,15 +668,17 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
                    QStringLiteral(")"), valores, idsOnde(&TnLinhaTmp::Grupo, g));
         continue;
       }
-      // One statement per status the group's occurrences take.
-      sets << QStringLiteral("STATUS=?");
-      const QString antes =
-          QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set ") + sets.join(u',') + QStringLiteral(" where ID in (");
-      std::map<qint64, std::vector<qint64>> porStatus;
+      std::vector<qint64> idsStatus;  // id, status, ...
       for (const TnLinhaTmp& l : linhas)
-        if (l.Grupo == g) porStatus[l.Status].push_back(l.Id);
-      for (const auto& [status, ids] : porStatus)
-        c.PorLista(antes, QStringLiteral(")"), valores + QVariantList{status}, ids);
+        if (l.Grupo == g) {
+          idsStatus.push_back(l.Id);
+          idsStatus.push_back(l.Status);
+        }
+      // One statement whatever the statuses (finishing takes on time and late): the occurrences joined to a VALUES
+      // list of bound (id, status) pairs; unlike an IN list, or a CASE over one, it builds no index per chunk.
+      c.PorLista(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set ") + sets.join(u',') +
+                     (sets.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("STATUS=V.column2 from (values "),
+                 QStringLiteral(") V where KIVOATIVIDADEOCORRENCIAS.ID = V.column1"), valores, idsStatus, 2);
       continue;
     }
     if (grupo.Status)

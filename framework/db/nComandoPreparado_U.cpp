@@ -77,6 +77,18 @@ struct TnComandoPreparado::TnSqlite {
     ACon.LevantarErro(Erro(QStringLiteral("Unable to fetch row"), codigo), ASql);
   }
 
+  // The statement, ready for the value of the placeholder at AIndice (0-based); raises for one it lacks.
+  sqlite3_stmt* Para(int AIndice, const QString& ASql) const {
+    if (AIndice < 0 || AIndice >= Parametros)
+      throw Exception(QStringLiteral("Parâmetro %1 inexistente no comando: %2").arg(AIndice).arg(ASql));
+    return Comando;
+  }
+
+  void ConferirVinculo(TnDMConexao& ACon, int ARc, const QString& ASql) const {
+    if (ARc != SQLITE_OK)
+      ACon.LevantarErro(Erro(QStringLiteral("Unable to bind parameters"), sqlite3_extended_errcode(Banco)), ASql);
+  }
+
   int Vincular(int APosicao, const QVariant& AValor) {
     if (NuloVinculo(AValor)) return sqlite3_bind_null(Comando, APosicao);
     switch (AValor.metaType().id()) {
@@ -146,9 +158,7 @@ void TnComandoPreparado::Definir(int AIndice, const QVariant& AValor) {
     FQuery->bindValue(AIndice, NuloVinculo(AValor) ? AValor : ValorParaVincular(AValor));
     return;
   }
-  if (AIndice < 0 || AIndice >= FSqlite->Parametros)
-    throw Exception(QStringLiteral("Parâmetro %1 inexistente no comando: %2").arg(AIndice).arg(FSql));
-  sqlite3_stmt* st = FSqlite->Comando;
+  sqlite3_stmt* st = FSqlite->Para(AIndice, FSql);
   const int posicao = AIndice + 1;
   int rc;
   // Ids and codes, the bulk of what a batch binds, go straight in.
@@ -158,9 +168,25 @@ void TnComandoPreparado::Definir(int AIndice, const QVariant& AValor) {
     case QMetaType::UnknownType: rc = sqlite3_bind_null(st, posicao); break;
     default: rc = FSqlite->Vincular(posicao, NuloVinculo(AValor) ? AValor : ValorParaVincular(AValor));
   }
-  if (rc != SQLITE_OK)
-    FCon.LevantarErro(FSqlite->Erro(QStringLiteral("Unable to bind parameters"), sqlite3_extended_errcode(FSqlite->Banco)),
-                      FSql);
+  FSqlite->ConferirVinculo(FCon, rc, FSql);
+}
+
+void TnComandoPreparado::DefinirInteiro(int AIndice, qint64 AValor) {
+  Encerrar();
+  if (!FSqlite) {
+    FQuery->bindValue(AIndice, AValor);
+    return;
+  }
+  FSqlite->ConferirVinculo(FCon, sqlite3_bind_int64(FSqlite->Para(AIndice, FSql), AIndice + 1, AValor), FSql);
+}
+
+void TnComandoPreparado::DefinirNulo(int AIndice) {
+  Encerrar();
+  if (!FSqlite) {
+    FQuery->bindValue(AIndice, QVariant());
+    return;
+  }
+  FSqlite->ConferirVinculo(FCon, sqlite3_bind_null(FSqlite->Para(AIndice, FSql), AIndice + 1), FSql);
 }
 
 int TnComandoPreparado::Executar() {
@@ -320,4 +346,17 @@ QDateTime TnComandoPreparado::DataHora(int AColuna) const {
   const QVariant v = Valor(AColuna);
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
   return nConverterValor(TnFieldType::ftDateTime, v).toDateTime();
+}
+
+QDate TnComandoPreparado::Data(int AColuna) const {
+  ExigirLinha(AColuna);
+  if (FSqlite) {
+    sqlite3_stmt* st = FSqlite->Comando;
+    QDate d;
+    QTime t;
+    if (sqlite3_column_type(st, AColuna) == SQLITE_TEXT &&
+        Ndatahoratexto::Ler(sqlite3_column_text(st, AColuna), sqlite3_column_bytes(st, AColuna), d, t))
+      return d;
+  }
+  return DataHora(AColuna).date();
 }

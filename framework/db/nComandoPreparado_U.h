@@ -15,6 +15,7 @@
 #include <memory>
 
 class TnDMConexao;
+class QDate;
 class QDateTime;
 class QSqlQuery;
 
@@ -33,6 +34,9 @@ public:
 
   // The value of the placeholder at AIndice (0-based) for the next run.
   void Definir(int AIndice, const QVariant& AValor);
+  // An integer, or null, for it: the ids a batch binds by the hundred, without a QVariant each.
+  void DefinirInteiro(int AIndice, qint64 AValor);
+  void DefinirNulo(int AIndice);
   // Runs the statement with the values defined; returns the rows it affected.
   int Executar();
 
@@ -49,6 +53,7 @@ public:
   bool Logico(int AColuna) const;   // '1'/'0' and the other yes/no texts the client dataset takes
   QString Texto(int AColuna) const;
   QDateTime DataHora(int AColuna) const;  // the stored wall-clock time, as a local date-time
+  QDate Data(int AColuna) const;          // its day, without the local date-time (cheaper)
   QVariant Valor(int AColuna) const;      // the driver's own value
 
 private:

@@ -119,6 +119,23 @@ int Vincular(sqlite3_stmt* ASt, int AIndice, const QVariant& AValor) {
 class TnDialetoSQLite final : public TnDialeto {
   mutable std::unique_ptr<QSqlQuery> FSequencia;  // the sequence statement, on the connection of this dialect
 
+  // The sequence statement's own SQLite statement, prepared on ABanco when there is none (the driver finalized it
+  // when the connection closed, or the query belongs to another connection); null when it cannot be prepared.
+  sqlite3_stmt* SequenciaPreparada(QSqlDatabase& ABanco) const {
+    const auto nativo = [this]() -> sqlite3_stmt* {
+      const QVariant h = FSequencia->result()->handle();
+      if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+      return *static_cast<sqlite3_stmt* const*>(h.constData());
+    };
+    if (FSequencia && FSequencia->driver() == ABanco.driver() && ABanco.isOpen())
+      if (sqlite3_stmt* st = nativo()) return st;
+    FSequencia = std::make_unique<QSqlQuery>(ABanco);
+    FSequencia->setForwardOnly(true);
+    if (!FSequencia->prepare(QStringLiteral("UPDATE NSEQUENCES SET VALOR = VALOR + ? WHERE NOME = ? RETURNING VALOR")))
+      return nullptr;
+    return nativo();
+  }
+
 public:
   int TipoCon() const override { return 3; }
   QString NomeDriver() const override { return QStringLiteral("QSQLITE"); }
@@ -179,35 +196,28 @@ public:
     return {AComando};
   }
 
-  QString ComandoAvancarSequence() const override {
-    return QStringLiteral("UPDATE NSEQUENCES SET VALOR = VALOR + ? WHERE NOME = ? RETURNING VALOR");
-  }
-
   QList<qint64> ProximosValores(QSqlDatabase& ABanco, const QString& ASequence, int AQuantidade) const override {
-    // Prepared once per connection: a batch fetches ids once per chunk, and parsing the statement cost more than
-    // running it. The driver lets go of the statement when it closes; a run that fails is tried once more on a
-    // statement prepared afresh.
-    const auto executar = [&](QSqlQuery& q) {
-      q.bindValue(0, AQuantidade);
-      q.bindValue(1, ASequence.trimmed().toUpper());
-      return q.exec();
-    };
-    const auto preparar = [&] {
-      FSequencia = std::make_unique<QSqlQuery>(ABanco);
-      FSequencia->setForwardOnly(true);
-      return FSequencia->prepare(ComandoAvancarSequence());
-    };
-    bool ok = FSequencia && FSequencia->driver() == ABanco.driver() && executar(*FSequencia);
-    if (!ok) ok = preparar() && executar(*FSequencia);
-    QSqlQuery& q = *FSequencia;
-    if (!ok) throw Exception(QStringLiteral("Erro ao obter a sequência %1: %2").arg(ASequence, q.lastError().text()));
-    // The statement is done once its one row is read: nothing stays open on the connection.
-    struct TnFim {
-      QSqlQuery& Q;
-      ~TnFim() { Q.finish(); }
-    } fim{q};
-    if (!q.next()) throw Exception(QStringLiteral("Sequência %1 não existe.").arg(ASequence.toUpper()));
-    const qint64 ultimo = q.value(0).toLongLong();
+    // Prepared once per connection and run on SQLite's own statement: a batch fetches ids once per chunk, and
+    // parsing the statement, or Qt's binding, cost more than running it. Qt's query owns the statement, so the
+    // driver finalizes it when the connection closes; it is prepared again on the next call.
+    sqlite3_stmt* st = SequenciaPreparada(ABanco);
+    if (!st) {
+      const QSqlError erro = FSequencia ? FSequencia->lastError() : QSqlError();
+      throw Exception(QStringLiteral("Erro ao obter a sequência %1: %2").arg(ASequence, erro.text()));
+    }
+    const QByteArray nome = ASequence.trimmed().toUpper().toUtf8();
+    sqlite3_bind_int64(st, 1, AQuantidade);
+    sqlite3_bind_text(st, 2, nome.constData(), int(nome.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st);
+    const bool achou = rc == SQLITE_ROW;
+    const qint64 ultimo = achou ? sqlite3_column_int64(st, 0) : 0;
+    if (achou) rc = sqlite3_step(st);
+    // Reset at once: nothing stays open on the connection.
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+      throw Exception(QStringLiteral("Erro ao obter a sequência %1: %2")
+                          .arg(ASequence, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)))));
+    if (!achou) throw Exception(QStringLiteral("Sequência %1 não existe.").arg(QString::fromUtf8(nome)));
     QList<qint64> r;
     r.reserve(AQuantidade);
     for (qint64 v = ultimo - AQuantidade + 1; v <= ultimo; ++v) r << v;

@@ -43,9 +43,6 @@ public:
   // Sequences
   virtual QString ComandoProximoValor(const QString& ASequence) const;  // expression usable inside a statement
   virtual QList<qint64> ProximosValores(QSqlDatabase& ABanco, const QString& ASequence, int AQuantidade) const = 0;
-  // One statement that advances the sequence named by its second placeholder by its first and returns the last
-  // value taken (one row, one column), where the database has one to prepare; empty where it has not.
-  virtual QString ComandoAvancarSequence() const { return {}; }
 
   // INSERT ... or update on conflict of the key columns (the column lists hold names; the values are literals)
   virtual QString Upsert(const QString& ATabela, const QStringList& AChaves, const QStringList& AColunas,

@@ -82,6 +82,7 @@ TEST_P(ComandoPreparadoLeituraTest, CadaValorLidoComoOLeitorDoDriverOLe) {
         const QDateTime esperado = nConverterValor(TnFieldType::ftDateTime, q.value(col)).toDateTime();
         const QDateTime lido = c.DataHora(col);
         EXPECT_EQ(Descrever(lido), Descrever(esperado));
+        EXPECT_EQ(c.Data(col), esperado.date());
       }
     }
     EXPECT_FALSE(q.next());
@@ -119,6 +120,14 @@ TEST_P(ComandoPreparadoLeituraTest, ValoresLidos) {
   // After the last row the next call runs the statement again.
   ASSERT_TRUE(c.Proxima());
   EXPECT_EQ(c.Inteiro(0), 1);
+  // An integer bound without a QVariant, and a null, as Definir binds them.
+  c.DefinirInteiro(0, 3);
+  int linhas = 0;
+  while (c.Proxima()) ++linhas;
+  EXPECT_EQ(linhas, 3);
+  c.DefinirNulo(0);
+  EXPECT_FALSE(c.Proxima());  // nothing compares with null
+  if (!EhPG()) EXPECT_THROW(c.DefinirInteiro(1, 1), Exception);  // a placeholder the statement lacks
 }
 
 TEST_P(ComandoPreparadoLeituraTest, ResultadoInterrompidoEUsoIndevido) {

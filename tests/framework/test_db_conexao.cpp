@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <ctime>
 
@@ -135,23 +136,32 @@ TEST_P(ConexaoTest, SequenciasUnicasECrescentesEntreConexoes) {
   EXPECT_EQ(Nutilsequence::PegarProximasSequencesAsArray("GLTESTE", 2), (QList<qint64>{ultimo + 1, ultimo + 2}));
 }
 
-TEST_P(ConexaoTest, SequenciaPreparadaSegueAsOutrasBuscas) {
-  // A job's prepared fetch, the plain one and another connection's, taking turns, inside a transaction and out.
+TEST_P(ConexaoTest, SequenciaBuscadaDeNovoSegueAsOutrasBuscas) {
+  // A job fetching again and again (its statement kept prepared on the connection), one value at a time and another
+  // connection's, taking turns, inside a transaction and out.
   auto outra = NovaConexao();
-  Nutilsequence::TnSequenciaPreparada preparada("glteste");
   QList<qint64> todos;
   for (int i = 0; i < 3; ++i) {
-    const QList<qint64> lote = preparada.Proximas(4);
+    const QList<qint64> lote = Nutilsequence::PegarProximasSequencesAsArray("glteste", 4);
     ASSERT_EQ(lote.size(), 4);
     todos << lote;
-    todos << Nutilsequence::PegarProximasSequencesAsArray("GLTESTE", 2);
+    todos << Nutilsequence::PegarProximaSequence("GLTESTE");
     todos << Nutilsequence::PegarProximaSequence("GLTESTE", outra.get());
   }
-  nDMConexao().EmTransacao([&] { todos << preparada.Proximas(3) << Nutilsequence::PegarProximaSequence("GLTESTE"); });
+  nDMConexao().EmTransacao([&] {
+    todos << Nutilsequence::PegarProximasSequencesAsArray("GLTESTE", 3) << Nutilsequence::PegarProximaSequence("GLTESTE");
+  });
   for (int i = 1; i < todos.size(); ++i) EXPECT_EQ(todos[i], todos[i - 1] + 1) << i;
-  EXPECT_TRUE(preparada.Proximas(0).isEmpty());
-  EXPECT_THROW(Nutilsequence::TnSequenciaPreparada("NAOEXISTE").Proximas(1), Exception);
-  EXPECT_THROW(Nutilsequence::TnSequenciaPreparada("X'); drop table T; --"), Exception);
+  EXPECT_TRUE(Nutilsequence::PegarProximasSequencesAsArray("GLTESTE", 0).isEmpty());
+  EXPECT_THROW(Nutilsequence::PegarProximasSequencesAsArray("NAOEXISTE", 2), Exception);
+  // A failed fetch leaves the kept statement usable.
+  EXPECT_EQ(Nutilsequence::PegarProximaSequence("GLTESTE"), todos.last() + 1);
+  if (EhPG()) return;
+  // The kept statement does not hold the connection open: it closes cleanly.
+  nDMConexao().Banco().close();
+  EXPECT_FALSE(nDMConexao().Banco().lastError().isValid()) << qPrintable(nDMConexao().Banco().lastError().text());
+  ASSERT_TRUE(nDMConexao().Banco().open());
+  EXPECT_EQ(Nutilsequence::PegarProximaSequence("GLTESTE"), todos.last() + 2);
 }
 
 TEST_P(ConexaoTest, GetGenCommandDentroDeUmInsert) {
