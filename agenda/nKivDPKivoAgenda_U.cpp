@@ -350,7 +350,8 @@ void TnKivDPKivoAgenda::CarregarOcorrencias(std::unique_ptr<TnClientDataSet> AOc
     // once for each distinct combination of the values they come from
     const std::vector<TnCampoCarga> campos = CamposGrid(*AOcorrencias);
     const int total = AOcorrencias->RecordCount();
-    FDataSet->CarregarColunas(*AOcorrencias, campos, [this, total](int AFeitos, int ATotal) {
+    // the statement's rows are not kept: the columns shown as read are taken, not copied
+    FDataSet->CarregarColunas(std::move(*AOcorrencias), campos, [this, total](int AFeitos, int ATotal) {
       if (FAcompanharCarga)
         FAcompanharCarga(QStringLiteral("Montando a agenda de %1 ocorrências... %2 de %3 colunas")
                              .arg(total)

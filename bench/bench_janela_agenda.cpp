@@ -4,6 +4,9 @@
 // same process, is the load the window starts with: the agenda statement of the same filter through the client
 // dataset (TnKivOcorrenciasDAO::GetOcorrencias). Then, over the rows shown: grouping by "Status", sorting by
 // "Razão Social" (a header click) and the select-all tick (the header of the tick column), each until painted.
+// Both the load and the click start with the allocator's free pages given back (the memory measure's start), so
+// each pays for the fresh memory it touches, as the first click of a program just started does; on a virtual
+// machine each fresh page costs several microseconds.
 //
 // Memory: what the window keeps after the click beyond the rows of the loaded dataset (the allocator's bytes in use,
 // every arena, less what the dataset load alone keeps), per row; and the peak of the resident set during the click
@@ -115,6 +118,9 @@ double KB(qint64 ABytes, qint64 ALinhas) { return ALinhas > 0 ? ABytes / 1024.0 
 struct TnResultado {
   qint64 Linhas = 0;
   TnTempo Carga, Clique, Agrupar, Ordenar, MarcarTodos;
+  // each round's click over the load just before it: a burst of other work on the machine moves one round, not
+  // the median
+  std::vector<double> RazoesRodada;
   double KbAlemDasLinhas = 0, PicoMB = 0;
 };
 
@@ -169,9 +175,11 @@ TnResultado Tamanho(const TnBackend& ABackend, qint64 AOcorrencias) {
     m.Inicio();
     const qint64 residente = Residente();
     ZerarPico();
-    r.Clique.Melhor(Pintado(janela, [&] {
+    const TnTempo clique = Pintado(janela, [&] {
       if (!TnShellTeste::Clicar(janela, QStringLiteral("OK"))) throw Exception(QStringLiteral("OK não encontrado"));
-    }));
+    });
+    r.Clique.Melhor(clique);
+    r.RazoesRodada.push_back(clique.Relogio / c.Tempo.Relogio);
     m.Fim();
     r.PicoMB = (Pico() - residente) / 1048576.0;
     r.KbAlemDasLinhas = KB(m.Heap - c.Heap, c.Linhas);
@@ -211,8 +219,12 @@ void Medir(const TnBackend& ABackend, const std::vector<qint64>& ATamanhos) {
     linha("agrupar por Status", r.Agrupar);
     linha("ordenar por Razão Social", r.Ordenar);
     linha("marcar todas", r.MarcarTodos);
-    std::printf("razão clique/carga, %lld linhas%s: %.2f (meta <= 1.3); no processador %.2f\n", l, s,
-                r.Clique.Relogio / r.Carga.Relogio, r.Clique.Cpu / r.Carga.Cpu);
+    std::vector<double> razoes = r.RazoesRodada;
+    std::sort(razoes.begin(), razoes.end());
+    std::printf("razão clique/carga, %lld linhas%s: %.2f (meta <= 1.3); no processador %.2f; mediana das %zu rodadas "
+                "(cada clique sobre a carga logo antes) %.2f\n",
+                l, s, r.Clique.Relogio / r.Carga.Relogio, r.Clique.Cpu / r.Carga.Cpu, razoes.size(),
+                razoes[razoes.size() / 2]);
     std::printf("razão agrupar/carga, ordenar/carga, marcar todas/carga, %lld linhas%s: %.2f / %.2f / %.2f\n", l, s,
                 r.Agrupar.Relogio / r.Carga.Relogio, r.Ordenar.Relogio / r.Carga.Relogio,
                 r.MarcarTodos.Relogio / r.Carga.Relogio);

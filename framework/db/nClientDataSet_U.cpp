@@ -1696,11 +1696,43 @@ void CalcularColuna(TnClientDataSet::Impl& ADestino, TnClientDataSet::Impl& AOri
 
 }  // namespace
 
-void TnClientDataSet::CarregarColunas(TnClientDataSet& AOrigem, const std::vector<TnCampoCarga>& ACampos,
-                                      const std::function<void(int, int)>& AAcompanhar) {
-  auto& d = *FImpl;
+namespace {
+
+// The fields of a load by columns that may take their source's cells (see CarregarColunas from a source given up),
+// by field of the dataset loaded: whole rows in load order into an empty dataset, the source field read by no other
+// field, stored alike and with nothing to convert or check.
+std::vector<bool> CamposTomados(const TnClientDataSet::Impl& ADestino, const TnClientDataSet::Impl& AOrigem,
+                                const std::vector<TnCampoCarga>& ACampos, const QVector<int>& ALinhas) {
+  std::vector<bool> r(ADestino.Campos.size(), false);
+  if (!ADestino.Linhas.empty() || ALinhas.size() != qsizetype(AOrigem.Linhas.size())) return r;
+  for (qsizetype i = 0; i < ALinhas.size(); ++i)
+    if (ALinhas[i] != i) return r;
+  std::vector<int> leituras(AOrigem.Campos.size(), 0), destinos(ADestino.Campos.size(), 0);
+  for (const TnCampoCarga& c : ACampos) {
+    ++destinos[size_t(c.Campo)];
+    for (const int f : c.Origem) ++leituras[size_t(f)];
+  }
+  for (const TnCampoCarga& c : ACampos) {
+    if (c.Valor || destinos[size_t(c.Campo)] != 1) continue;
+    const int f = c.Origem.front();
+    if (leituras[size_t(f)] != 1 || size_t(f) >= AOrigem.Colunas.size()) continue;
+    const TnColuna& dc = ADestino.Colunas[size_t(c.Campo)];
+    const TnColuna& sc = AOrigem.Colunas[size_t(f)];
+    if (dc.Armazem != sc.Armazem || dc.Armazem == TnArmazem::Variante) continue;
+    if (dc.Armazem == TnArmazem::Texto && dc.Textos.size() != 1) continue;  // texts of its own: words differ
+    if (dc.Armazem == TnArmazem::Inteiro && dc.Campo != TnFieldType::ftLargeint &&
+        sc.Campo == TnFieldType::ftLargeint)
+      continue;  // each value checked against the narrower field
+    // loose cells are loaded again as the field's type
+    if (dc.Campo != sc.Campo && sc.Soltos.size() != sc.SoltosLivres.size()) continue;
+    r[size_t(c.Campo)] = true;
+  }
+  return r;
+}
+
+void CarregarPorColunas(TnClientDataSet::Impl& d, TnClientDataSet& AOrigem, const std::vector<TnCampoCarga>& ACampos,
+                        const std::function<void(int, int)>& AAcompanhar, bool ATomar) {
   auto& o = AOrigem.D();
-  if (&AOrigem == this) throw Exception(QStringLiteral("Um conjunto de dados não carrega as próprias linhas."));
   if (d.Campos.empty()) throw Exception(QStringLiteral("Nenhum campo definido para carregar linhas."));
   for (const TnCampoCarga& c : ACampos) {
     if (c.Campo < 0 || size_t(c.Campo) >= d.Campos.size())
@@ -1716,21 +1748,51 @@ void TnClientDataSet::CarregarColunas(TnClientDataSet& AOrigem, const std::vecto
   const QVector<int> linhas = o.Visiveis;
   d.GarantirColunas();
   const size_t inicio = d.Linhas.size(), fim = inicio + size_t(linhas.size());
-  for (auto& c : d.Colunas) c.Redimensionar(fim);
+  // A column taken is not given room here: its cells would be written twice, and a large load touches that much
+  // fresh memory for nothing.
+  const std::vector<bool> tomados =
+      ATomar ? CamposTomados(d, o, ACampos, linhas) : std::vector<bool>(d.Campos.size(), false);
+  for (size_t c = 0; c < d.Colunas.size(); ++c)
+    if (!tomados[c]) d.Colunas[c].Redimensionar(fim);
   try {
     int feitos = 0;
     for (const TnCampoCarga& c : ACampos) {
       if (c.Valor) CalcularColuna(d, o, c, linhas, inicio);
-      else CopiarColuna(d, c.Campo, o, c.Origem.front(), linhas, inicio);
+      else if (!tomados[size_t(c.Campo)]) CopiarColuna(d, c.Campo, o, c.Origem.front(), linhas, inicio);
       if (AAcompanhar) AAcompanhar(++feitos, int(ACampos.size()));
     }
   } catch (...) {
-    for (auto& c : d.Colunas) c.Truncar(inicio);
+    for (size_t c = 0; c < d.Colunas.size(); ++c)
+      if (!tomados[c]) d.Colunas[c].Truncar(inicio);
     throw;
+  }
+  // nothing raises from here: the source's cells change hands only once every other field is filled
+  for (const TnCampoCarga& c : ACampos) {
+    if (!tomados[size_t(c.Campo)]) continue;
+    TnColuna& dc = d.Colunas[size_t(c.Campo)];
+    const TnFieldType tipo = dc.Campo;
+    dc = std::move(o.Colunas[size_t(c.Origem.front())]);
+    dc.Campo = tipo;
   }
   d.Linhas.resize(fim);
   d.Natural.reserve(qsizetype(fim));
   for (size_t s = inicio; s < fim; ++s) d.Natural.push_back(int(s));
+}
+
+}  // namespace
+
+void TnClientDataSet::CarregarColunas(TnClientDataSet& AOrigem, const std::vector<TnCampoCarga>& ACampos,
+                                      const std::function<void(int, int)>& AAcompanhar) {
+  if (&AOrigem == this) throw Exception(QStringLiteral("Um conjunto de dados não carrega as próprias linhas."));
+  CarregarPorColunas(*FImpl, AOrigem, ACampos, AAcompanhar, false);
+}
+
+void TnClientDataSet::CarregarColunas(TnClientDataSet&& AOrigem, const std::vector<TnCampoCarga>& ACampos,
+                                      const std::function<void(int, int)>& AAcompanhar) {
+  if (&AOrigem == this) throw Exception(QStringLiteral("Um conjunto de dados não carrega as próprias linhas."));
+  CarregarPorColunas(*FImpl, AOrigem, ACampos, AAcompanhar, true);
+  // some of its columns may be gone: the rest of it goes too
+  AOrigem.Close();
 }
 
 int TnClientDataSet::FieldCount() const { return int(FImpl->Campos.size()); }

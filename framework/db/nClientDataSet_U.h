@@ -162,6 +162,11 @@ public:
   // to stop; on any error the rows of this call go.
   void CarregarColunas(TnClientDataSet& AOrigem, const std::vector<TnCampoCarga>& ACampos,
                        const std::function<void(int AFeitos, int ATotal)>& AAcompanhar = {});
+  // The same, from a source given up: when this dataset starts empty and AOrigem shows all its rows in load order,
+  // a field copied whole (its source field read by no other field of ACampos, stored alike, nothing to convert)
+  // takes the source's cells instead of a copy of them. AOrigem ends closed; on an error nothing was taken.
+  void CarregarColunas(TnClientDataSet&& AOrigem, const std::vector<TnCampoCarga>& ACampos,
+                       const std::function<void(int AFeitos, int ATotal)>& AAcompanhar = {});
 
   // Fields
   int FieldCount() const;

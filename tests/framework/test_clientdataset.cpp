@@ -706,6 +706,18 @@ std::unique_ptr<TnClientDataSet> CriarOrigemColunas() {
   return ds;
 }
 
+// Fields of a load by columns copied as they are: pairs of the loaded field and its source field.
+static std::vector<TnCampoCarga> Copias(const std::vector<std::pair<int, int>>& APares) {
+  std::vector<TnCampoCarga> r;
+  for (const auto& [dst, src] : APares) {
+    TnCampoCarga c;
+    c.Campo = dst;
+    c.Origem = {src};
+    r.push_back(c);
+  }
+  return r;
+}
+
 // Copied columns hold what the same values loaded row by row hold, whatever the two fields' types: the rows are
 // the source's visible ones in its order, the fields not named stay null, a text column keeps its texts, a date
 // takes a date-time's day, a 64-bit integer fits a narrower field; nothing is a change to apply.
@@ -730,13 +742,7 @@ TEST(ClientDataSetCarga, CarregarColunasComoCarregarLinha) {
   };
   // ID, ID32, NOME, QUANDO, DIAQUANDO, DIA, ATIVO, EXTRA, TEXTO <- source fields
   const std::vector<std::pair<int, int>> pares = {{0, 0}, {1, 6}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 4}, {7, 5}, {8, 1}};
-  std::vector<TnCampoCarga> campos;
-  for (const auto& [dst, src] : pares) {
-    TnCampoCarga c;
-    c.Campo = dst;
-    c.Origem = {src};
-    campos.push_back(c);
-  }
+  const std::vector<TnCampoCarga> campos = Copias(pares);
   auto porColunas = destino();
   porColunas->CarregarColunas(*origem, campos);
   porColunas->FinalizarCarga();
@@ -905,6 +911,110 @@ TEST(ClientDataSetCarga, CarregarColunasComErroNaoDeixaLinhas) {
   ds->CarregarColunas(*origem, {copia(0, 0)});
   ds->FinalizarCarga();
   EXPECT_EQ(ds->RecordCount(), 5);
+}
+
+// A source given up loads what the same source copied loads, whether its columns can be taken (every row, in load
+// order, into an empty dataset) or not (filtered and indexed, or rows already there); a source field read twice or
+// by a computed field, a narrower integer and an untyped column are still copied. The source ends closed, unless
+// the load fails: then it keeps every row and the load leaves none.
+TEST(ClientDataSetCarga, CarregarColunasDeOrigemEntregue) {
+  const auto origem = [](bool AInteira) {
+    auto ds = CriarOrigemColunas();
+    if (AInteira) {
+      ds->SetFiltered(false);
+      ds->SetIndexFieldNames({});
+    }
+    return ds;
+  };
+  const auto destino = [](bool AComLinha) {
+    auto ds = std::make_unique<TnClientDataSet>();
+    ds->AddField("ID", TnFieldType::ftLargeint);
+    ds->AddField("ID32", TnFieldType::ftInteger);
+    ds->AddField("NOME", TnFieldType::ftString, 20);
+    ds->AddField("QUANDO", TnFieldType::ftDateTime);
+    ds->AddField("DIA", TnFieldType::ftDate);
+    ds->AddField("ATIVO", TnFieldType::ftBoolean);
+    ds->AddField("EXTRA", TnFieldType::ftUnknown);
+    ds->AddField("GRANDE", TnFieldType::ftLargeint);
+    ds->AddField("ROTULO", TnFieldType::ftString);
+    ds->CreateDataSet();
+    if (AComLinha) ds->CarregarLinha({qlonglong(100), 100, "Gama"});
+    return ds;
+  };
+  const auto campos = [](TnClientDataSet& AOrigem) {
+    // ID32 <- GRANDE; GRANDE <- GRANDE too; ROTULO reads ATIVO
+    std::vector<TnCampoCarga> r = Copias({{0, 0}, {1, 6}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}});
+    TnCampoCarga rotulo;
+    rotulo.Campo = 8;
+    rotulo.Origem = {4};
+    rotulo.Valor = [&AOrigem]() -> QVariant { return QString(AOrigem.Fields(4).AsBoolean() ? "+" : "-"); };
+    r.push_back(rotulo);
+    return r;
+  };
+  const auto linhas = [](TnClientDataSet& ADs) {
+    std::vector<QVector<QVariant>> r;
+    for (ADs.First(); !ADs.Eof(); ADs.Next()) {
+      QVector<QVariant> l;
+      for (int f = 0; f < ADs.FieldCount(); ++f) l << ADs.Fields(f).Value();
+      r.push_back(l);
+    }
+    return r;
+  };
+  for (const bool inteira : {true, false})
+    for (const bool comLinha : {false, true}) {
+      SCOPED_TRACE(std::string(inteira ? "inteira" : "filtrada") + (comLinha ? ", com linha" : ""));
+      auto copiada = origem(inteira);
+      auto esperado = destino(comLinha);
+      esperado->CarregarColunas(*copiada, campos(*copiada));
+      esperado->FinalizarCarga();
+      EXPECT_TRUE(copiada->Active());
+
+      auto entregue = origem(inteira);
+      auto ds = destino(comLinha);
+      ds->CarregarColunas(std::move(*entregue), campos(*entregue));
+      ds->FinalizarCarga();
+      EXPECT_FALSE(entregue->Active());
+      ASSERT_EQ(ds->RecordCount(), esperado->RecordCount());
+      const auto a = linhas(*ds), b = linhas(*esperado);
+      for (size_t i = 0; i < a.size(); ++i)
+        for (int f = 0; f < ds->FieldCount(); ++f) {
+          SCOPED_TRACE(ds->Fields(f).FieldName().toStdString() + " linha " + std::to_string(i));
+          EXPECT_EQ(a[i][f], b[i][f]);
+          EXPECT_EQ(a[i][f].typeId(), b[i][f].typeId());
+        }
+      EXPECT_EQ(ds->ChangeCount(), 0);
+      // the cells it took are its own to change
+      ASSERT_TRUE(ds->Locate("ID", {qlonglong(3)}));
+      ds->Edit();
+      ds->FieldByName("NOME").SetAsString("Delta");
+      ds->FieldByName("QUANDO").Clear();
+      ds->Post();
+      ASSERT_TRUE(ds->Locate("ID", {qlonglong(1)}));
+      EXPECT_EQ(ds->FieldByName("NOME").AsString(), "Beta");
+      ASSERT_TRUE(ds->Locate("ID", {qlonglong(3)}));
+      EXPECT_EQ(ds->FieldByName("NOME").AsString(), "Delta");
+      EXPECT_TRUE(ds->FieldByName("QUANDO").IsNull());
+      // and a load from the source closed gives no rows
+      auto vazio = destino(false);
+      vazio->CarregarColunas(std::move(*entregue), {});
+      vazio->FinalizarCarga();
+      EXPECT_EQ(vazio->RecordCount(), 0);
+    }
+  // a failed load takes nothing: the source keeps every row and loads again
+  auto entregue = origem(true);
+  auto ds = destino(false);
+  EXPECT_THROW(ds->CarregarColunas(std::move(*entregue), campos(*entregue), [](int, int) { throw Exception("parou"); }),
+               Exception);
+  ds->FinalizarCarga();
+  EXPECT_EQ(ds->RecordCount(), 0);
+  ASSERT_TRUE(entregue->Active());
+  EXPECT_EQ(Ids(*entregue), (std::vector<qint64>{7, 3, 9, 1, 5}));
+  ds->CarregarColunas(std::move(*entregue), campos(*entregue));
+  ds->FinalizarCarga();
+  EXPECT_EQ(ds->RecordCount(), 5);
+  ASSERT_TRUE(ds->Locate("ID", {qlonglong(9)}));
+  EXPECT_EQ(ds->FieldByName("QUANDO").AsDateTime(), QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC));
+  EXPECT_EQ(ds->FieldByName("ID32").AsInteger(), 3);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
