@@ -176,11 +176,16 @@ QString TnKivGeradorSqlConsultaAgenda::GetCamposSqlOcorrencias() const {
 }
 
 QString TnKivGeradorSqlConsultaAgenda::GetFromSqlOcorrencias(bool AComStatus) const {
+  return GetFromSqlOcorrencias(AComStatus, true);
+}
+
+QString TnKivGeradorSqlConsultaAgenda::GetFromSqlOcorrencias(bool AComStatus, bool AComColunas) const {
   const QString u = QString::number(Usuario().Codigo);
   QString r = QStringLiteral(
       " FROM KIVOATIVIDADEOCORRENCIAS "
-      "JOIN KIVOATIVIDADES ON KIVOATIVIDADES.ID = KIVOATIVIDADEOCORRENCIAS.ATIVIDADEID "
-      "LEFT JOIN KIVOAMBITOTIPOS ON KIVOAMBITOTIPOS.ID = KIVOATIVIDADES.AMBITOTIPOID "
+      "JOIN KIVOATIVIDADES ON KIVOATIVIDADES.ID = KIVOATIVIDADEOCORRENCIAS.ATIVIDADEID ");
+  if (AComColunas) r += QStringLiteral("LEFT JOIN KIVOAMBITOTIPOS ON KIVOAMBITOTIPOS.ID = KIVOATIVIDADES.AMBITOTIPOID ");
+  r += QStringLiteral(
       "LEFT JOIN KIVOATIVIDADEGRUPO ON KIVOATIVIDADEGRUPO.CODATIVIDADE = KIVOATIVIDADES.ID "
       "JOIN KIVOGRUPOS ON KIVOGRUPOS.ID = KIVOATIVIDADEGRUPO.GRUPOID "
       "JOIN KIVOFLUXOATIVIDADES ON KIVOFLUXOATIVIDADES.ATIVIDADEID = KIVOATIVIDADES.ID "
@@ -191,8 +196,9 @@ QString TnKivGeradorSqlConsultaAgenda::GetFromSqlOcorrencias(bool AComStatus) co
       "JOIN KIVOCONFIGURACAO ON KIVOCONFIGURACAO.PROCEDIMENTOID = KIVOPROCEDIMENTOS.ID "
       "JOIN EMPRESA ON EMPRESA.CODIGOEMPRESA = KIVOCONFIGURACAO.CODIGOEMPRESA "
       "JOIN ESTAB ON ESTAB.CODIGOEMPRESA = KIVOCONFIGURACAO.CODIGOEMPRESA "
-      "AND ESTAB.CODIGOESTAB = KIVOCONFIGURACAO.CODIGOESTAB "
-      "LEFT JOIN USUARIO ON USUARIO.CODIGOUSUARIO = KIVOATIVIDADEOCORRENCIAS.USUARIOAUTOR ");
+      "AND ESTAB.CODIGOESTAB = KIVOCONFIGURACAO.CODIGOESTAB ");
+  if (AComColunas)
+    r += QStringLiteral("LEFT JOIN USUARIO ON USUARIO.CODIGOUSUARIO = KIVOATIVIDADEOCORRENCIAS.USUARIOAUTOR ");
   // The establishments and the template flows of the user's permission groups, one row each.
   r += QStringLiteral(
            "LEFT JOIN (SELECT AUX.CODIGOEMPRESA CODIGOEMPRESA, AUX.CODIGOESTAB CODIGOESTAB FROM KIVOGRUPOUSUESTAB AUX "
@@ -205,7 +211,8 @@ QString TnKivGeradorSqlConsultaAgenda::GetFromSqlOcorrencias(bool AComStatus) co
        u + QStringLiteral(" GROUP BY AUX.FLUXOID) PFO ON PFO.FLUXOID = KIVOFLUXOS.OWNERID ");
   // The user of the latest finishing movement: one history row per occurrence (equal times go to the later row),
   // looked up by the occurrence's key, so the cost follows the rows listed and not the size of the history.
-  r += QStringLiteral(
+  if (AComColunas)
+    r += QStringLiteral(
            "LEFT JOIN KIVOOCORRENCIAHISTORICOS ULTIMAFINALIZACAO ON ULTIMAFINALIZACAO.ID = "
            "(SELECT H.ID FROM KIVOOCORRENCIAHISTORICOS H WHERE H.ATIVIDADEOCORRENCIAID = KIVOATIVIDADEOCORRENCIAS.ID "
            "AND H.MOVIMENTACAOTIPO = 0 ORDER BY H.DATAATUALIZACAO DESC, H.ID DESC LIMIT 1) "
@@ -370,19 +377,21 @@ QString TnKivGeradorSqlConsultaAgenda::BuildSqlCountOcorrencias() {
   return QStringLiteral("SELECT count(*) c ") + GetFromSqlOcorrencias(true) + GetWhereSqlOcorrencias(true);
 }
 
+// One row per occurrence, search name and document state. A row is its own group, so the button code is the row's
+// own state (a "mixed" code 3 can never come of one state): DISTINCT does the grouping without aggregates. The joins
+// that only give columns of the grid (left joins on a key, none in the WHERE) neither add nor drop rows and are left
+// out, which spares a history look-up per document.
 QString TnKivGeradorSqlConsultaAgenda::BuildSqlOcorrenciasBaixaAutomatica() {
   AjustarPeriodoProximosDias();
   return QStringLiteral(
-             "SELECT LOP.CodKAtividadeOcorrencia, P.Nome NomePesquisa, LOP.IdOzi, LOP.StatusArquivo, "
-             "case when (min(LOP.IdOzi) is null) then 1 "
-             "when ((min(LOP.StatusArquivo) is null) or (min(LOP.StatusArquivo) = 'Pending')) then 2 "
-             "when (min(LOP.StatusArquivo) = 'Filed') then 0 "
-             "when (count(distinct coalesce(LOP.StatusArquivo, 'A')) > 1) then 3 else 1 end Botoes ") +
-         GetFromSqlOcorrencias(false) +
+             "SELECT DISTINCT LOP.CodKAtividadeOcorrencia, P.Nome NomePesquisa, LOP.IdOzi, LOP.StatusArquivo, "
+             "case when LOP.IdOzi is null then 1 "
+             "when LOP.StatusArquivo is null or LOP.StatusArquivo = 'Pending' then 2 "
+             "when LOP.StatusArquivo = 'Filed' then 0 else 1 end Botoes ") +
+         GetFromSqlOcorrencias(false, false) +
          QStringLiteral(" join KivoOcorrenciaPesquisa LOP on LOP.CodKAtividadeOcorrencia = KIVOATIVIDADEOCORRENCIAS.ID "
                         "join Pesquisa P on P.CodigoPesquisa = LOP.CodigoPesquisa ") +
-         GetWhereSqlOcorrencias(false) +
-         QStringLiteral(" group by lop.CodKAtividadeOcorrencia, p.Nome, lop.IdOzi, lop.StatusArquivo");
+         GetWhereSqlOcorrencias(false);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

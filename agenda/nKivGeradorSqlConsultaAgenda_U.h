@@ -28,6 +28,9 @@ public:
   virtual QString GetCamposSqlOcorrencias() const;
   // " FROM ..." with every join; the join that computes STATUSBANCO (TEMPSTATUS) only with AComStatus.
   virtual QString GetFromSqlOcorrencias(bool AComStatus) const;
+  // The same; without AComColunas the left joins that only give grid columns (author, scope, last conclusion) are
+  // left out: they join on a key and no filter reads them, so the rows are the same.
+  QString GetFromSqlOcorrencias(bool AComStatus, bool AComColunas) const;
   // The occurrence query, without ORDER BY.
   virtual QString BuildSqlOcorrencias();
   // "SELECT count(*) c" over the same rows; the count is the first column of the one row.

@@ -654,6 +654,16 @@ TEST_P(KivConsultaAgenda, DocumentosDaBaixaAutomatica) {
   EXPECT_TRUE(consultar(f, kBruno).empty());
   f.OcorrenciaIds = QStringLiteral("6..7");
   EXPECT_TRUE(consultar(f, kAdmin) == (std::vector<Linha>{{6, "Guia DARF", 2}, {7, "Guia DARF", 0}}));
+  // A search listed twice with the same document is one row; another document of the search is a row of its own;
+  // a state other than filed or pending shows as a document not on the portal.
+  for (const char* p : {"10, 7, 'oz-3', 'Filed'", "10, 6, 'oz-4', 'Pending'", "11, 7, 'oz-5', 'Rejected'"})
+    Exec(QStringLiteral("INSERT INTO KIVOOCORRENCIAPESQUISA (CODIGOPESQUISA, CODKATIVIDADEOCORRENCIA, IDOZI, "
+                        "STATUSARQUIVO) VALUES (%1)")
+             .arg(p));
+  EXPECT_TRUE(consultar(f, kAdmin) == (std::vector<Linha>{{6, "Guia DARF", 2},
+                                                           {6, "Guia DARF", 2},
+                                                           {7, "Guia DARF", 0},
+                                                           {7, "Recibo DCTF", 1}}));
 }
 
 KIV_TESTE_BANCO(KivConsultaAgenda);
