@@ -17,6 +17,7 @@
 #include <atomic>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -246,13 +247,16 @@ void CarregarDireto(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString&
 }
 
 // A watched read on a server whose statements another session can stop: what a reading thread and the
-// user-interface thread share.
+// user-interface thread share. Both hold it, so that it outlives the side that finishes first.
 struct TnLeituraSegundoPlano {
+  QString Sql;
+  TnParams Params;
   QMutex Mutex;
   QWaitCondition Aviso;
   bool ColunasProntas = false;
   QVector<TnColunaLida> ColunasLidas;
-  std::vector<QVector<QVariant>> Linhas;  // read, not loaded yet
+  // Read, not loaded yet: each batch holds its rows' values one row after the other, handed over whole.
+  std::vector<std::vector<QVariant>> Lotes;
   bool Fim = false;
   std::exception_ptr Erro;
   std::atomic<qint64> Sessao{0};  // the server's code of the reading session, once known
@@ -263,127 +267,217 @@ struct TnLeituraSegundoPlano {
 constexpr size_t kLinhasPorEntrega = 256;
 constexpr int kMsAcompanhamento = 100;
 
-// The reading thread: a connection of its own to the same database, as the same user, the statement, the rows.
-void LerEmSegundoPlano(TnLeituraSegundoPlano& AL, const TnConfiguracaoBanco& AConfiguracao, const QString& ASenha,
-                       const QString& ASql, const TnParams& AParams) {
-  try {
-    TnDMConexao con(AConfiguracao, ASenha);
+// The reading thread of a program connection, with a connection of its own to the same database as the same user.
+// Connecting costs the server a new session (and its cold caches) each time, so the connection is made at the
+// first watched read and kept for the next ones, until the program's connection closes; it is made again when the
+// server closed it, and after a read the user cancelled (a stop request sent late must not reach a later
+// statement). Qt's connections belong to the thread that made them: this thread makes, uses and closes it.
+// One read at a time.
+class TnLeitorSegundoPlano final : public TnDMConexao::TnAcompanhante {
+public:
+  TnLeitorSegundoPlano(const TnConfiguracaoBanco& AConfiguracao, const QString& ASenha)
+      : FConfiguracao(AConfiguracao), FSenha(ASenha), FThread([this] { Laco(); }) {}
+  ~TnLeitorSegundoPlano() override {
     {
-      QSqlQuery sessao = Executar(con, con.Dialeto().ComandoCodigoSessao(), {});
-      if (sessao.next()) AL.Sessao = sessao.value(0).toLongLong();
+      QMutexLocker trava(&FMutex);
+      FParar = true;
     }
-    if (!AL.Cancelar) {
-      QSqlQuery q = Executar(con, ASql, AParams);
-      const QVector<TnColunaLida> colunas = Colunas(q, con.Dialeto());
+    FAviso.wakeAll();
+    FThread.join();
+  }
+  TnLeitorSegundoPlano(const TnLeitorSegundoPlano&) = delete;
+  TnLeitorSegundoPlano& operator=(const TnLeitorSegundoPlano&) = delete;
+
+  void Ler(std::shared_ptr<TnLeituraSegundoPlano> ALeitura) {
+    {
+      QMutexLocker trava(&FMutex);
+      FPedido = std::move(ALeitura);
+    }
+    FAviso.wakeAll();
+  }
+  // Set by the user-interface thread while a read of this thread runs.
+  bool Ocupado = false;
+
+private:
+  void Laco() {
+    while (true) {
+      std::shared_ptr<TnLeituraSegundoPlano> leitura;
       {
-        QMutexLocker trava(&AL.Mutex);
-        AL.ColunasLidas = colunas;
-        AL.ColunasProntas = true;
+        QMutexLocker trava(&FMutex);
+        while (!FParar && !FPedido) FAviso.wait(&FMutex);
+        if (!FPedido) break;
+        leitura = std::move(FPedido);
       }
-      AL.Aviso.wakeAll();
-      const int n = static_cast<int>(colunas.size());
-      std::vector<QVector<QVariant>> lote;
-      const auto entregar = [&] {
+      Atender(*leitura);
+    }
+    FCon.reset();
+  }
+
+  // The session's code, asked of the kept connection before each read: also the proof that it is still there.
+  void Conectar(TnLeituraSegundoPlano& AL) {
+    if (FCon) {
+      QSqlQuery q(FCon->Banco());
+      if (q.exec(FCon->Dialeto().ComandoCodigoSessao()) && q.next()) {
+        AL.Sessao = q.value(0).toLongLong();
+        return;
+      }
+      FCon.reset();
+    }
+    FCon = std::make_unique<TnDMConexao>(FConfiguracao, FSenha);
+    QSqlQuery q = Executar(*FCon, FCon->Dialeto().ComandoCodigoSessao(), {});
+    if (q.next()) AL.Sessao = q.value(0).toLongLong();
+  }
+
+  void Atender(TnLeituraSegundoPlano& AL) {
+    try {
+      Conectar(AL);
+      if (!AL.Cancelar) {
+        QSqlQuery q = Executar(*FCon, AL.Sql, AL.Params);
+        const QVector<TnColunaLida> colunas = Colunas(q, FCon->Dialeto());
         {
           QMutexLocker trava(&AL.Mutex);
-          for (QVector<QVariant>& l : lote) AL.Linhas.push_back(std::move(l));
+          AL.ColunasLidas = colunas;
+          AL.ColunasProntas = true;
         }
-        lote.clear();
         AL.Aviso.wakeAll();
-      };
-      while (!AL.Cancelar && q.next()) {
-        QVector<QVariant> linha(n);
-        for (int i = 0; i < n; ++i) linha[i] = q.value(i);
-        lote.push_back(std::move(linha));
-        if (lote.size() >= kLinhasPorEntrega) entregar();
+        const int n = static_cast<int>(colunas.size());
+        std::vector<QVariant> lote;
+        lote.reserve(n * kLinhasPorEntrega);
+        const auto entregar = [&] {
+          {
+            QMutexLocker trava(&AL.Mutex);
+            AL.Lotes.push_back(std::move(lote));
+          }
+          AL.Aviso.wakeAll();
+          lote = {};
+          lote.reserve(n * kLinhasPorEntrega);
+        };
+        while (!AL.Cancelar && q.next()) {
+          for (int i = 0; i < n; ++i) lote.push_back(q.value(i));
+          if (!lote.empty() && lote.size() >= n * kLinhasPorEntrega) entregar();
+        }
+        if (!lote.empty()) entregar();
       }
-      entregar();
+    } catch (...) {
+      AL.Erro = std::current_exception();
     }
-  } catch (...) {
-    AL.Erro = std::current_exception();
+    bool cancelada = false;
+    {
+      QMutexLocker trava(&AL.Mutex);
+      AL.Fim = true;
+      // The other side sends stop requests only after setting Cancelar and finding Fim unset, under this lock.
+      cancelada = AL.Cancelar;
+    }
+    AL.Aviso.wakeAll();
+    if (cancelada || (FCon && FCon->ConexaoPerdida())) FCon.reset();
   }
-  {
-    QMutexLocker trava(&AL.Mutex);
-    AL.Fim = true;
-  }
-  AL.Aviso.wakeAll();
-}
 
-// The watched read of a server: the statement runs in a thread of its own, on a connection of its own, while this
-// (the user-interface) thread loads the rows it hands over and hears the watcher, also while the server has not
+  const TnConfiguracaoBanco FConfiguracao;
+  const QString FSenha;
+  QMutex FMutex;
+  QWaitCondition FAviso;
+  std::shared_ptr<TnLeituraSegundoPlano> FPedido;
+  bool FParar = false;
+  std::unique_ptr<TnDMConexao> FCon;  // this thread's only
+  std::thread FThread;                // last: runs once everything above is there
+};
+
+// The watched read of a server: the statement runs in the connection's reading thread while this (the
+// user-interface) thread loads the rows it hands over and hears the watcher, also while the server has not
 // answered yet. When the watcher raises (the user cancelled), the server is told to stop the statement, from the
-// program's connection, until the thread ended; ADataSet is left as a cancelled direct read leaves it.
+// program's connection, until the reading side ended; ADataSet is left as a cancelled direct read leaves it.
 void CarregarEmSegundoPlano(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams,
                             const std::function<void(int)>& AAcompanhar, int AIntervalo) {
-  TnLeituraSegundoPlano L;  // the thread is joined before this goes
-  std::thread leitor(LerEmSegundoPlano, std::ref(L), ACon.Configuracao(), ACon.Banco().password(), ASql, AParams);
+  std::unique_ptr<TnDMConexao::TnAcompanhante>& mantido = ACon.Leitor();
+  if (!mantido) mantido = std::make_unique<TnLeitorSegundoPlano>(ACon.Configuracao(), ACon.Banco().password());
+  // A read started from inside another one (the watcher lets the event loop run) gets a reader of its own for
+  // the time it takes.
+  std::unique_ptr<TnLeitorSegundoPlano> avulso;
+  TnLeitorSegundoPlano* leitor = static_cast<TnLeitorSegundoPlano*>(mantido.get());
+  if (leitor->Ocupado) {
+    avulso = std::make_unique<TnLeitorSegundoPlano>(ACon.Configuracao(), ACon.Banco().password());
+    leitor = avulso.get();
+  }
+  auto L = std::make_shared<TnLeituraSegundoPlano>();
+  L->Sql = ASql;
+  L->Params = AParams;
+  leitor->Ocupado = true;
+  struct TnLivre {
+    TnLeitorSegundoPlano* Leitor;
+    ~TnLivre() { Leitor->Ocupado = false; }
+  } livre{leitor};
+  leitor->Ler(L);
   const auto encerrar = [&] {
-    L.Cancelar = true;
+    L->Cancelar = true;
     while (true) {
       {
-        QMutexLocker trava(&L.Mutex);
-        if (L.Fim) break;
+        QMutexLocker trava(&L->Mutex);
+        if (L->Fim) break;
       }
-      if (const qint64 sessao = L.Sessao) {
+      if (const qint64 sessao = L->Sessao) {
         try {
           Executar(ACon, ACon.Dialeto().ComandoCancelarSessao(sessao), {});
         } catch (const std::exception&) {
           // the reading thread still stops at its next row
         }
       }
-      QMutexLocker trava(&L.Mutex);
-      if (!L.Fim) L.Aviso.wait(&L.Mutex, 200);
+      QMutexLocker trava(&L->Mutex);
+      if (!L->Fim) L->Aviso.wait(&L->Mutex, 200);
     }
-    leitor.join();
   };
   try {
     AAcompanhar(0);
     QVector<int> mapa;
+    int colunas = 0;
     bool preparado = false;
     int lidas = 0;
     QElapsedTimer desdeAviso;
     desdeAviso.start();
-    std::vector<QVector<QVariant>> lote;
+    std::vector<std::vector<QVariant>> lotes;
     QVector<QVariant> linha;
     while (true) {
       bool fim = false;
-      QVector<TnColunaLida> colunas;
+      QVector<TnColunaLida> colunasLidas;
       bool colunasNovas = false;
       {
-        QMutexLocker trava(&L.Mutex);
-        if (!L.Fim && L.Linhas.empty() && (preparado || !L.ColunasProntas)) L.Aviso.wait(&L.Mutex, kMsAcompanhamento);
-        lote.swap(L.Linhas);
-        fim = L.Fim;
-        if (!preparado && L.ColunasProntas) {
-          colunas = L.ColunasLidas;
+        QMutexLocker trava(&L->Mutex);
+        if (!L->Fim && L->Lotes.empty() && (preparado || !L->ColunasProntas))
+          L->Aviso.wait(&L->Mutex, kMsAcompanhamento);
+        lotes.swap(L->Lotes);
+        fim = L->Fim;
+        if (!preparado && L->ColunasProntas) {
+          colunasLidas = L->ColunasLidas;
           colunasNovas = true;
         }
       }
       if (colunasNovas) {
-        mapa = PrepararCarga(ADataSet, colunas, ASql);
+        mapa = PrepararCarga(ADataSet, colunasLidas, ASql);
+        colunas = static_cast<int>(colunasLidas.size());
         linha.resize(mapa.size());
         preparado = true;
       }
-      for (const QVector<QVariant>& lida : lote) {
-        for (int i = 0; i < mapa.size(); ++i) linha[i] = lida[mapa[i]];
-        ADataSet.CarregarLinha(linha);
-        if (++lidas % AIntervalo == 0) {
-          AAcompanhar(lidas);
-          desdeAviso.restart();
+      // The values move into the row handed to the dataset: each is copied once, from the driver into the batch.
+      for (std::vector<QVariant>& lote : lotes) {
+        for (size_t base = 0; colunas > 0 && base + colunas <= lote.size(); base += colunas) {
+          for (int i = 0; i < mapa.size(); ++i) linha[i] = std::move(lote[base + mapa[i]]);
+          ADataSet.CarregarLinha(linha);
+          if (++lidas % AIntervalo == 0) {
+            AAcompanhar(lidas);
+            desdeAviso.restart();
+          }
         }
       }
-      lote.clear();
+      lotes.clear();
       if (fim) break;
       if (desdeAviso.elapsed() >= kMsAcompanhamento) {
         AAcompanhar(lidas);
         desdeAviso.restart();
       }
     }
-    leitor.join();
-    if (L.Erro) std::rethrow_exception(L.Erro);
+    if (L->Erro) std::rethrow_exception(L->Erro);
     ADataSet.FinalizarCarga();
   } catch (...) {
-    if (leitor.joinable()) encerrar();
+    encerrar();
     throw;
   }
 }

@@ -56,9 +56,9 @@ bool LerBlob(const QString& ATabela, const QString& AColunaBlob, const QString& 
 // hearing its cancel button) and may raise (EAbort) to stop the read: the dataset being read is then left out, the
 // caller's own data untouched. Scopes nest; the innermost one reports.
 // On a server whose statements another session can stop (PostgreSQL), a watched read outside a transaction runs its
-// statement on a connection of its own in a reading thread, so that the function is also called while the server
-// has not answered yet (every tenth of a second, with the rows read so far): raising then stops the statement on
-// the server too.
+// statement on a connection of its own in a reading thread (both kept between reads, as long as the program's
+// connection), so that the function is also called while the server has not answered yet (every tenth of a second,
+// with the rows read so far): raising then stops the statement on the server too.
 class TnAcompanhamentoLeituraEscopo {
 public:
   TnAcompanhamentoLeituraEscopo(std::function<void(int ALinhas)> AAcompanhar, int AIntervalo = 1000);

@@ -162,6 +162,7 @@ void TnDMConexao::Conectar() {
 }
 
 TnDMConexao::~TnDMConexao() {
+  FLeitor.reset();  // its thread ends (a read of it is never running here: the reads wait for their end)
   {
     QMutexLocker trava(&Registro().Mutex);
     Registro().Abertas.remove(FNome);

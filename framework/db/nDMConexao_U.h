@@ -71,6 +71,13 @@ public:
   // raised classified, ADescricao standing for its SQL in the log.
   void ExecutarNativo(const QString& ADescricao, const std::function<QSqlError()>& AOperacao);
 
+  // What lives as long as this connection and goes before it closes: Nutildb keeps here the reading thread of the
+  // watched reads, with its connection of its own, so that each read does not connect anew.
+  struct TnAcompanhante {
+    virtual ~TnAcompanhante() = default;
+  };
+  std::unique_ptr<TnAcompanhante>& Leitor() { return FLeitor; }
+
   // The logged suite user (0 = administrator), set when the user logs in on this connection.
   int GetCodigoUsuarioLogado() const { return FCodigoUsuarioLogado; }
   void SetCodigoUsuarioLogado(int ACodigo) { FCodigoUsuarioLogado = ACodigo; }
@@ -106,6 +113,7 @@ private:
   QString FMotivoPerda;
   int FCodigoUsuarioLogado = 0;
   bool FFalhaAbertura = false;  // the last Conectar failed at the driver's open (not at the session's set-up)
+  std::unique_ptr<TnAcompanhante> FLeitor;
 };
 
 namespace Ndmconexao_u {

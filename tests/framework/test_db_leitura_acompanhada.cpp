@@ -1,7 +1,9 @@
 // A watched read (the agenda's long query): the same rows and fields as an unwatched one, the watcher told before
 // the statement and every interval of rows; on PostgreSQL the watcher also runs while the server has not answered,
 // and its cancel stops the statement on the server and leaves the caller's dataset as it was; inside a transaction
-// the read sees the transaction's own rows; a failing statement fails in the caller with the server's reason.
+// the read sees the transaction's own rows; a failing statement fails in the caller with the server's reason. The
+// reading session is kept from one read to the next, made again when the server closed it or after a cancel, and
+// closed with the program's connection.
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
@@ -123,4 +125,85 @@ TEST_P(LeituraAcompanhadaTest, FalhaDoComandoChegaAoChamador) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("COLUNA_QUE_NAO_HA"), Qt::CaseInsensitive)) << e.Message().toStdString();
   }
   EXPECT_EQ(Linhas(ds), QStringList{"ID=1"});
+}
+
+namespace {
+// The server's code of the session that runs a watched read.
+qint64 SessaoDaLeitura(TnDMConexao* AConexao = nullptr) {
+  const Nutildb::TnAcompanhamentoLeituraEscopo escopo([](int) {}, 100);
+  auto ds = Nutildb::ExecutarSQL(QStringLiteral("SELECT pg_backend_pid() AS PID"), {}, AConexao);
+  return ds->Fields(0).AsLargeInt();
+}
+bool SessaoExiste(qint64 ASessao) {
+  return Nutildb::PegarValorCampo("pg_stat_activity", "count(*)", QStringLiteral("pid = %1").arg(ASessao)).toInt() > 0;
+}
+// Whether the server still has the session after waiting up to five seconds for it to go.
+bool SessaoFica(qint64 ASessao) {
+  for (int i = 0; i < 50 && SessaoExiste(ASessao); ++i) QThread::msleep(100);
+  return SessaoExiste(ASessao);
+}
+}  // namespace
+
+// Reads in a row share the reading session, which is not the program's own, and each gets its own rows; a failed
+// read leaves it usable for the next one.
+TEST_P(LeituraAcompanhadaTest, LeiturasSeguidasNaMesmaSessaoDeLeitura) {
+  if (!EhPG()) GTEST_SKIP() << "the embedded database reads in the program's own thread";
+  const qint64 programa = Nutildb::PegarValorCampo("T", "pg_backend_pid()", {}).toLongLong();
+  const qint64 sessao = SessaoDaLeitura();
+  EXPECT_NE(sessao, programa);
+  const QStringList todas = Linhas(*Nutildb::ExecutarSQL(kSql));
+  const Nutildb::TnAcompanhamentoLeituraEscopo escopo([](int) {}, 100);
+  for (const QString& condicao : {QStringLiteral("ID <= 2"), QStringLiteral("ID > 998"), QStringLiteral("ID < 0")}) {
+    auto ds = Nutildb::ExecutarSQL(QStringLiteral("SELECT ID FROM T WHERE %1 ORDER BY ID").arg(condicao));
+    EXPECT_EQ(ds->RecordCount(), condicao == QStringLiteral("ID < 0") ? 0 : 2) << condicao.toStdString();
+  }
+  EXPECT_THROW(Nutildb::ExecutarSQL(QStringLiteral("SELECT COLUNA_QUE_NAO_HA FROM T")), EnDatabaseError);
+  EXPECT_EQ(Linhas(*Nutildb::ExecutarSQL(kSql)), todas);
+  EXPECT_EQ(SessaoDaLeitura(), sessao);
+}
+
+// The server closed the kept reading session between two reads (a restart, an administrator): the next read
+// connects again, without an error.
+TEST_P(LeituraAcompanhadaTest, LeituraDepoisDeOServidorFecharASessaoDeLeitura) {
+  if (!EhPG()) GTEST_SKIP() << "the embedded database reads in the program's own thread";
+  const qint64 sessao = SessaoDaLeitura();
+  EXPECT_TRUE(Nutildb::PegarValorCampo("T", QStringLiteral("pg_terminate_backend(%1)").arg(sessao), {}).toBool());
+  ASSERT_FALSE(SessaoFica(sessao));
+  {
+    const Nutildb::TnAcompanhamentoLeituraEscopo escopo([](int) {}, 100);
+    auto ds = Nutildb::ExecutarSQL(kSql);
+    EXPECT_EQ(ds->RecordCount(), 1000);
+  }
+  EXPECT_NE(SessaoDaLeitura(), sessao);
+}
+
+// After a cancelled read the next ones run whole: the stop sent to the server reaches no later statement.
+TEST_P(LeituraAcompanhadaTest, CanceladaEDepoisLidaDeNovo) {
+  if (!EhPG()) GTEST_SKIP() << "the embedded database reads in the program's own thread";
+  const qint64 sessao = SessaoDaLeitura();
+  {
+    int avisos = 0;
+    const Nutildb::TnAcompanhamentoLeituraEscopo escopo(
+        [&avisos](int) {
+          if (++avisos == 3) throw EAbort();
+        },
+        100);
+    EXPECT_THROW(Nutildb::ExecutarSQL(QStringLiteral("SELECT ID FROM T WHERE pg_sleep(60) IS NOT NULL")), EAbort);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const Nutildb::TnAcompanhamentoLeituraEscopo escopo([](int) {}, 100);
+    auto ds = Nutildb::ExecutarSQL(QStringLiteral("SELECT ID FROM T WHERE ID <= (SELECT 5 FROM pg_sleep(0.2))"));
+    EXPECT_EQ(ds->RecordCount(), 5) << i;
+  }
+  EXPECT_NE(SessaoDaLeitura(), sessao);
+}
+
+// The reading session goes when the program's connection closes.
+TEST_P(LeituraAcompanhadaTest, SessaoDeLeituraFechaComAConexao) {
+  if (!EhPG()) GTEST_SKIP() << "the embedded database reads in the program's own thread";
+  auto outra = NovaConexao();
+  const qint64 sessao = SessaoDaLeitura(outra.get());
+  EXPECT_TRUE(SessaoExiste(sessao));
+  outra.reset();
+  EXPECT_FALSE(SessaoFica(sessao));
 }
