@@ -85,6 +85,30 @@ TnComandoPreparado& TnKivLeiturasPreparadas::Consulta(const QString& ASql) {
 
 namespace {
 
+// A list of AQuantidade placeholders (each AMarcador), rounded up to whole hundreds so that every chunk runs the same
+// statement; the places left over are bound to null, which no id equals.
+QString MarcadoresEmCentenas(qsizetype AQuantidade, QLatin1String AMarcador, int& ATotal) {
+  ATotal = std::max(1, int((AQuantidade + 99) / 100)) * 100;
+  QString lista;
+  lista.reserve(ATotal * (AMarcador.size() + 1));
+  for (int i = 0; i < ATotal; ++i) {
+    if (i) lista += u',';
+    lista += AMarcador;
+  }
+  return lista;
+}
+
+// Hands each row of AQ to ALinha. A row that fails to convert must not leave the kept statement in the middle of
+// its result.
+template <class F>
+void Percorrer(TnComandoPreparado& AQ, F&& ALinha) {
+  struct TnFim {
+    TnComandoPreparado& Q;
+    ~TnFim() { Q.Encerrar(); }
+  } fim{AQ};
+  while (AQ.Proxima()) ALinha(AQ);
+}
+
 // Runs "AAntes in (<ids>) ADepois", the ids bound, and hands each row to ALinha. With ALeituras the statement stays
 // prepared there for the next call.
 template <class F>
@@ -95,12 +119,9 @@ void LerIds(const QList<qint64>& AIds, TnKivLeiturasPreparadas* ALeituras, const
   TnKivLeiturasPreparadas& leituras = ALeituras ? *ALeituras : local;
   TnComandoPreparado* q;
   if (TnComandoPreparado::VinculoDireto(&con) && AIds.size() <= kMaximoMarcadoresIds) {
-    // One placeholder an id, in whole hundreds so that every chunk runs the same statement; the places left over
-    // hold null, which no id equals.
-    const int marcadores = std::max(1, int((AIds.size() + 99) / 100)) * 100;
-    QString lista;
-    lista.reserve(marcadores * 3);
-    for (int i = 0; i < marcadores; ++i) lista += i ? QLatin1String(",?") : QLatin1String("?");
+    // one placeholder an id
+    int marcadores = 0;
+    const QString lista = MarcadoresEmCentenas(AIds.size(), QLatin1String("?"), marcadores);
     q = &leituras.Consulta(AAntes + QStringLiteral(" in (") + lista + u')' + ADepois);
     for (int i = 0; i < marcadores; ++i)
       if (i < AIds.size()) q->DefinirInteiro(i, AIds[i]);
@@ -111,12 +132,7 @@ void LerIds(const QList<qint64>& AIds, TnKivLeiturasPreparadas* ALeituras, const
                            ADepois);
     q->Definir(0, IdsJson(AIds));
   }
-  // A row that fails to convert must not leave the kept statement in the middle of its result.
-  struct TnFim {
-    TnComandoPreparado& Q;
-    ~TnFim() { Q.Encerrar(); }
-  } fim{*q};
-  while (q->Proxima()) ALinha(*q);
+  Percorrer(*q, std::forward<F>(ALinha));
 }
 
 // The rows of AColunas from ATabelas (its first table aliased LO) for the ids, LO.ID naming the id: on SQLite the
@@ -134,11 +150,9 @@ void LerOcorrenciasIds(const QList<qint64>& AIds, TnKivLeiturasPreparadas* ALeit
   }
   TnKivLeiturasPreparadas local;
   TnKivLeiturasPreparadas& leituras = ALeituras ? *ALeituras : local;
-  // In whole hundreds, as LerIds: every chunk runs the same statement; the rows left over hold null and join nothing.
-  const int marcadores = std::max(1, int((AIds.size() + 99) / 100)) * 100;
-  QString lista;
-  lista.reserve(marcadores * 4);
-  for (int i = 0; i < marcadores; ++i) lista += i ? QLatin1String(",(?)") : QLatin1String("(?)");
+  // the rows left over hold null and join nothing
+  int marcadores = 0;
+  const QString lista = MarcadoresEmCentenas(AIds.size(), QLatin1String("(?)"), marcadores);
   // CROSS JOIN keeps the ids outside: one key lookup per id.
   TnComandoPreparado& q = leituras.Consulta(QStringLiteral("select ") + AColunas + QStringLiteral(" from (values ") +
                                             lista + QStringLiteral(") V cross join ") + ATabelas +
@@ -157,11 +171,7 @@ void LerOcorrenciasIds(const QList<qint64>& AIds, TnKivLeiturasPreparadas* ALeit
       }
   }
   while (k < marcadores) q.DefinirNulo(k++);
-  struct TnFim {
-    TnComandoPreparado& Q;
-    ~TnFim() { Q.Encerrar(); }
-  } fim{q};
-  while (q.Proxima()) ALinha(q);
+  Percorrer(q, std::forward<F>(ALinha));
 }
 
 }  // namespace
@@ -252,21 +262,21 @@ void TnKivMovOcorrenciaIndividualRequestGerador::CarregarEstado() {
   e.Ocorrencias.reserve(size_t(ids.size()));
   // Whether the activity is sporadic matters only to a new legal due date, and each old due date only to a new one
   // (the history records the change); the status rule needs only the legal due day.
-  const bool esporadico = FRequest.DataVenctoLegal.HasValue();
-  const bool interno = FRequest.DataVenctoInterno.HasValue();
+  const bool novaLegal = FRequest.DataVenctoLegal.HasValue();
+  const bool novoInterno = FRequest.DataVenctoInterno.HasValue();
   LerOcorrenciasIds(ids, FLeituras,
                     QStringLiteral("LO.ID, LO.DATAVENCIMENTOLEGAL, ") +
-                        (interno ? QStringLiteral("LO.DATAVENCIMENTOINTERNO") : QStringLiteral("null")) +
+                        (novoInterno ? QStringLiteral("LO.DATAVENCIMENTOINTERNO") : QStringLiteral("null")) +
                         QStringLiteral(", LO.DATAFINALIZACAO, LO.STATUS, LO.IDCHAMADO, LO.STATUSATEND, "
                                        "LO.COMPLEMENTOSTATUS, ") +
-                        (esporadico ? QStringLiteral("LA.ESPORADICO") : QStringLiteral("null")),
-                    esporadico ? QStringLiteral("KIVOATIVIDADEOCORRENCIAS LO left join KIVOATIVIDADES LA on "
+                        (novaLegal ? QStringLiteral("LA.ESPORADICO") : QStringLiteral("null")),
+                    novaLegal ? QStringLiteral("KIVOATIVIDADEOCORRENCIAS LO left join KIVOATIVIDADES LA on "
                                                 "LO.ATIVIDADEID = LA.ID")
                                : QStringLiteral("KIVOATIVIDADEOCORRENCIAS LO"),
       [&](const TnComandoPreparado& q) {
         TnLinhaOcorrencia l;
         l.Id = q.Inteiro(0);
-        if (esporadico) {
+        if (novaLegal) {
           l.DataVencimentoLegal = LerData(q, 1);
           l.DiaVencimentoLegal = l.DataVencimentoLegal.Data();
         } else {
