@@ -43,7 +43,7 @@ QList<QDate> ConsultarDiasComVencimento(const QList<QDate>& AMeses, bool AVencim
   const QString coluna = AVencimentoInterno ? QStringLiteral("KIVOATIVIDADEOCORRENCIAS.DATAVENCIMENTOINTERNO")
                                             : QStringLiteral("KIVOATIVIDADEOCORRENCIAS.DATAVENCIMENTOLEGAL");
   auto ds = Nutildb::ExecutarSQL(QStringLiteral("SELECT DISTINCT ") + coluna + QStringLiteral(" VENCIMENTO ") +
-                                 gerador.GetFromSqlOcorrencias(false) + gerador.GetWhereSqlOcorrencias(false));
+                                 gerador.GetFromSqlOcorrencias(false, false) + gerador.GetWhereSqlOcorrencias(false));
   QList<QDate> r;
   for (ds->First(); !ds->Eof(); ds->Next()) {
     const TnField& f = ds->Fields(0);

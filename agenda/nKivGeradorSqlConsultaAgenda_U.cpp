@@ -374,7 +374,8 @@ QString TnKivGeradorSqlConsultaAgenda::BuildSqlOcorrencias() {
 
 QString TnKivGeradorSqlConsultaAgenda::BuildSqlCountOcorrencias() {
   AjustarPeriodoProximosDias();
-  return QStringLiteral("SELECT count(*) c ") + GetFromSqlOcorrencias(true) + GetWhereSqlOcorrencias(true);
+  // counts rows: the joins that only give grid columns are left out
+  return QStringLiteral("SELECT count(*) c ") + GetFromSqlOcorrencias(true, false) + GetWhereSqlOcorrencias(true);
 }
 
 // One row per occurrence, search name and document state. A row is its own group, so the button code is the row's

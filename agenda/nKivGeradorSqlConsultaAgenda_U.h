@@ -29,7 +29,8 @@ public:
   // " FROM ..." with every join; the join that computes STATUSBANCO (TEMPSTATUS) only with AComStatus.
   virtual QString GetFromSqlOcorrencias(bool AComStatus) const;
   // The same; without AComColunas the left joins that only give grid columns (author, scope, last conclusion) are
-  // left out: they join on a key and no filter reads them, so the rows are the same.
+  // left out: they join on a key and no filter reads them, so the rows are the same. For the statements that only
+  // count or pick rows (the count, the calendar's due dates, the write-off documents).
   QString GetFromSqlOcorrencias(bool AComStatus, bool AComColunas) const;
   // The occurrence query, without ORDER BY.
   virtual QString BuildSqlOcorrencias();
