@@ -54,11 +54,7 @@ void TnKivDMATIVIDADECHECKLIST::nClientDataSetBeforeInsert(TnClientDataSet& ADat
 }
 
 void TnKivDMATIVIDADECHECKLIST::nClientDataSetNewRecord(TnClientDataSet& ADataSet) {
-  TnField& ordem = ADataSet.FieldByName(QStringLiteral("ORDEM"));
-  const bool ro = ordem.ReadOnly;
-  ordem.ReadOnly = false;
-  ordem.SetAsInteger(FMaxOrdem);
-  ordem.ReadOnly = ro;
+  nGravarCampoLiberado(ADataSet.FieldByName(QStringLiteral("ORDEM")), FMaxOrdem);
 }
 
 void TnKivDMATIVIDADECHECKLIST::ValidarDado() {

@@ -73,6 +73,9 @@ TnKivDMKIVOFLUXOS::TnKivDMKIVOFLUXOS() {
   // written by the reviewers page, never from this row (a stale copy would undo it)
   AddCampo({.FieldName = "RESPONSAVEIS", .Size = 1000, .DisplayLabel = "Responsáveis", .Visible = false,
             .InUpdate = false});
+  // its activity links and reviewers go with it, in the same transaction
+  AddCascata({.Tabela = "KIVOFLUXOATIVIDADES", .Colunas = "FLUXOID"});
+  AddCascata({.Tabela = "KIVOFLUXORESP", .Colunas = "FLUXOID"});
 }
 
 void TnKivDMKIVOFLUXOS::DepoisConfigurar() {
@@ -105,20 +108,6 @@ void TnKivDMKIVOFLUXOS::nClientDataSetBeforeDelete(TnClientDataSet&) {
   Nkivcadastros::RecusarExclusao(QStringLiteral("O fluxo não pode ser excluído porque é usado por"), usos);
 }
 
-void TnKivDMKIVOFLUXOS::nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool&) {
-  if (AKind != TnUpdateKind::ukDelete) return;
-  // its activity links and reviewers go with it, in the same transaction
-  const QString id = N(ADataSet.FieldByName(QStringLiteral("ID")).AsLargeInt());
-  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOFLUXOATIVIDADES where FLUXOID=") + id);
-  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOFLUXORESP where FLUXOID=") + id);
-  FExcluiu = true;
-}
-
-void TnKivDMKIVOFLUXOS::nDataSetProviderAfterApplyUpdates(TnClientDataSet&) {
-  if (!FExcluiu) return;
-  FExcluiu = false;
-  for (TnDMClientDataSet* d : Detalhes()) d->Refresh();
-}
 
 QStringList TnKivDMKIVOFLUXOS::GetNomesDadosAlteraveis() {
   return {QStringLiteral("dado=Nome;fieldcds=NOME"),
@@ -289,11 +278,7 @@ void TnKivDMFLUXOATIVIDADES::nClientDataSetBeforeInsert(TnClientDataSet& ADataSe
 
 void TnKivDMFLUXOATIVIDADES::nClientDataSetNewRecord(TnClientDataSet& ADataSet) {
   // the order manager keeps the column read-only for the user; the next value is still written
-  TnField& f = ADataSet.FieldByName(QStringLiteral("CLASSIFICACAO"));
-  const bool ro = f.ReadOnly;
-  f.ReadOnly = false;
-  f.SetAsLargeInt(FProximaClassificacao);
-  f.ReadOnly = ro;
+  nGravarCampoLiberado(ADataSet.FieldByName(QStringLiteral("CLASSIFICACAO")), FProximaClassificacao);
 }
 
 void TnKivDMFLUXOATIVIDADES::nClientDataSetBeforePost(TnClientDataSet& ADataSet) {

@@ -17,14 +17,9 @@ public:
   void DepoisConfigurar() override;
   void nClientDataSetAfterScroll(TnClientDataSet& ADataSet) override;
   void nClientDataSetBeforeDelete(TnClientDataSet& ADataSet) override;
-  void nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool& AApplied) override;
-  void nDataSetProviderAfterApplyUpdates(TnClientDataSet& ADataSet) override;
 
   QStringList GetNomesDadosAlteraveis() override;
   TnKivObjetoAlteracao GetObjetoParaAlteracao(const QStringList& ADados) override;
-
-private:
-  bool FExcluiu = false;
 };
 
 class TnKivDMFluxoResp : public TnDMClientDataSet {

@@ -54,8 +54,6 @@ void CamposResp(TnDMClientDataSet& ADM) {
                 .Required = true, .Definicao = d});
 }
 
-QString N(qint64 AId) { return QString::number(AId); }
-
 }  // namespace
 
 // ---- groups -------------------------------------------------------------------------------------------------------------
@@ -64,6 +62,8 @@ TnKivDMGrupo::TnKivDMGrupo() {
   DefinirModulo({.CommandText = kSqlGrupos, .Caption = QStringLiteral("Grupos"), .TipoForm = TnTipoForm::ntfCadastro,
                  .CadCons = QStringLiteral("TnKivDCGrupo"), .Indexs = QStringLiteral("ID")});
   CamposGrupo(*this);
+  // the group's users go with it, in the same transaction
+  AddCascata({.Tabela = "KIVOGRUPOFUNCIONARIOS", .Colunas = "GRUPOID"});
 }
 
 void TnKivDMGrupo::DepoisConfigurar() {
@@ -74,13 +74,6 @@ void TnKivDMGrupo::DepoisConfigurar() {
 
 void TnKivDMGrupo::nClientDataSetBeforeDelete(TnClientDataSet&) {
   if (FieldByName(QStringLiteral("ID")).AsLargeInt() == 0) throw Exception(QStringLiteral("Não é permitido excluir este grupo."));
-}
-
-void TnKivDMGrupo::nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool&) {
-  if (AKind != TnUpdateKind::ukDelete) return;
-  // the group's users go with it, in the same transaction
-  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOGRUPOFUNCIONARIOS where GRUPOID=") +
-                             N(ADataSet.FieldByName(QStringLiteral("ID")).AsLargeInt()));
 }
 
 void TnKivDMGrupo::nDataSetProviderAfterApplyUpdates(TnClientDataSet&) {

@@ -12,7 +12,6 @@ public:
   TnKivDMGrupo();
   void DepoisConfigurar() override;
   void nClientDataSetBeforeDelete(TnClientDataSet& ADataSet) override;
-  void nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool& AApplied) override;
   void nDataSetProviderAfterApplyUpdates(TnClientDataSet& ADataSet) override;
 };
 

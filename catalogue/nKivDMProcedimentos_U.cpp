@@ -56,6 +56,8 @@ TnKivDMKivoProcedimentos::TnKivDMKivoProcedimentos() {
                  .CadCons = QStringLiteral("TnKivDCKivoProcedimentos"),
                  .Indexs = QStringLiteral("ID")});
   CamposProcedimento(*this, true);
+  // its flow links go with it (the flows stay in the catalogue)
+  AddCascata({.Tabela = "KIVOPROCEDIMENTOFLUXOS", .Colunas = "PROCEDIMENTOID"});
 }
 
 void TnKivDMKivoProcedimentos::DepoisConfigurar() {
@@ -74,20 +76,6 @@ void TnKivDMKivoProcedimentos::nClientDataSetBeforeDelete(TnClientDataSet&) {
   Nkivcadastros::RecusarExclusao(QStringLiteral("O procedimento não pode ser excluído porque é usado por"), usos);
 }
 
-void TnKivDMKivoProcedimentos::nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind,
-                                                                  bool&) {
-  if (AKind != TnUpdateKind::ukDelete) return;
-  // its flow links go with it (the flows stay in the catalogue)
-  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID=") +
-                             N(ADataSet.FieldByName(QStringLiteral("ID")).AsLargeInt()));
-  FExcluiu = true;
-}
-
-void TnKivDMKivoProcedimentos::nDataSetProviderAfterApplyUpdates(TnClientDataSet&) {
-  if (!FExcluiu) return;
-  FExcluiu = false;
-  for (TnDMClientDataSet* d : Detalhes()) d->Refresh();
-}
 
 QStringList TnKivDMKivoProcedimentos::GetNomesDadosAlteraveis() {
   return {QStringLiteral("dado=Nome;fieldcds=NOME"), QStringLiteral("dado=Informacoes;fieldcds=INFORMACOES"),
@@ -173,11 +161,8 @@ void TnKivDMProcedimentoFluxo::nClientDataSetNewRecord(TnClientDataSet& ADataSet
   const QVariant max = Nutildb::PegarValorCampo(
       QStringLiteral("KIVOPROCEDIMENTOFLUXOS"), QStringLiteral("MAX(CLASSIFICACAO)"),
       QStringLiteral("PROCEDIMENTOID=") + Nutil::ValorParaSQL(proc.isValid() ? proc : QVariant(0), TnFieldType::ftLargeint));
-  TnField& f = ADataSet.FieldByName(QStringLiteral("CLASSIFICACAO"));
-  const bool ro = f.ReadOnly;
-  f.ReadOnly = false;
-  f.SetAsLargeInt((max.isValid() && !max.isNull() ? max.toLongLong() : 0) + 1);
-  f.ReadOnly = ro;
+  nGravarCampoLiberado(ADataSet.FieldByName(QStringLiteral("CLASSIFICACAO")),
+                       (max.isValid() && !max.isNull() ? max.toLongLong() : 0) + 1);
 }
 
 void TnKivDMProcedimentoFluxo::nClientDataSetAfterScroll(TnClientDataSet&) {

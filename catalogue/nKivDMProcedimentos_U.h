@@ -14,14 +14,9 @@ public:
   TnKivDMKivoProcedimentos();
   void DepoisConfigurar() override;
   void nClientDataSetBeforeDelete(TnClientDataSet& ADataSet) override;
-  void nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool& AApplied) override;
-  void nDataSetProviderAfterApplyUpdates(TnClientDataSet& ADataSet) override;
 
   QStringList GetNomesDadosAlteraveis() override;
   TnKivObjetoAlteracao GetObjetoParaAlteracao(const QStringList& ADados) override;
-
-private:
-  bool FExcluiu = false;
 };
 
 class TnKivDCKivoProcedimentos : public TnDMClientDataSet {

@@ -28,32 +28,44 @@ function(kiv_raiz_inclusao alvo escopo)
   target_include_directories(${alvo} ${escopo} ${raiz})
 endfunction()
 
-# The widget headers that a unit outside the ui parts may not include: every header of Qt Widgets and Qt Charts by its
-# bare name (<QWidget>, <qdialog.h>) and the print dialogs and preview widget of Qt Print Support, except the few that
-# Qt Core or Gui also ship under the same name (<QAction> lives in Qt Gui). Written once per configure into
-# build/camadas/proibidos.txt.
+# The widget headers that a unit outside the ui parts may not include: every header of the Qt modules made of widgets
+# installed here (Qt Widgets, Qt Charts, any Qt*Widgets such as Qt OpenGL Widgets) and the print dialogs and preview
+# widget of Qt Print Support, except the few that Qt Core or Gui also ship under the same name (<QAction> lives in Qt
+# Gui). Each is refused by its bare name (<QPrintDialog>, <qdialog.h>) and, after any module's folder, by folder and
+# name (<QtPrintSupport/QPrintDialog>). Written once per configure into build/camadas/proibidos.txt.
 function(kiv_cabecalhos_widgets saida)
   set(nomes "")
   set(permitidos "")
-  foreach(modulo Widgets Charts PrintSupport Gui Core)
-    if(NOT TARGET Qt6::${modulo})
+  # the folder that holds every module's headers, found through Qt Core's
+  set(raizes "")
+  get_target_property(pastasCore Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+  foreach(pasta IN LISTS pastasCore)
+    if(pasta MATCHES "/QtCore$" AND IS_DIRECTORY "${pasta}")
+      get_filename_component(raiz "${pasta}" DIRECTORY)
+      list(APPEND raizes "${raiz}")
+    endif()
+  endforeach()
+  set(pastasModulos "")
+  foreach(raiz IN LISTS raizes)
+    file(GLOB modulos LIST_DIRECTORIES true "${raiz}/Qt*Widgets" "${raiz}/QtCharts" "${raiz}/QtDataVisualization"
+         "${raiz}/QtPrintSupport" "${raiz}/QtGui" "${raiz}/QtCore")
+    list(APPEND pastasModulos ${modulos})
+  endforeach()
+  list(REMOVE_DUPLICATES pastasModulos)
+  foreach(pasta IN LISTS pastasModulos)
+    if(NOT IS_DIRECTORY "${pasta}")
       continue()
     endif()
-    get_target_property(pastas Qt6::${modulo} INTERFACE_INCLUDE_DIRECTORIES)
-    foreach(pasta IN LISTS pastas)
-      if(NOT pasta MATCHES "/Qt${modulo}$" OR NOT IS_DIRECTORY "${pasta}")
-        continue()
-      endif()
-      file(GLOB arquivos RELATIVE ${pasta} ${pasta}/*)
-      if(modulo STREQUAL "PrintSupport")
-        list(FILTER arquivos INCLUDE REGEX "[Dd]ialog|[Ww]idget")
-      endif()
-      if(modulo STREQUAL "Gui" OR modulo STREQUAL "Core")
-        list(APPEND permitidos ${arquivos})
-      else()
-        list(APPEND nomes ${arquivos})
-      endif()
-    endforeach()
+    get_filename_component(modulo "${pasta}" NAME)
+    file(GLOB arquivos RELATIVE ${pasta} ${pasta}/*)
+    if(modulo STREQUAL "QtPrintSupport")
+      list(FILTER arquivos INCLUDE REGEX "[Dd]ialog|[Ww]idget")
+    endif()
+    if(modulo STREQUAL "QtGui" OR modulo STREQUAL "QtCore")
+      list(APPEND permitidos ${arquivos})
+    else()
+      list(APPEND nomes ${arquivos})
+    endif()
   endforeach()
   list(REMOVE_DUPLICATES nomes)
   if(permitidos)
@@ -67,12 +79,13 @@ endfunction()
 set(KIV_PROIBIDOS ${CMAKE_BINARY_DIR}/camadas/proibidos.txt)
 kiv_cabecalhos_widgets(${KIV_PROIBIDOS})
 
-# kiv_verificar_camadas(<target> [UI] <files>...)
+# kiv_verificar_camadas(<target> [UI] [TESTE] <files>...)
 # Before <target> compiles, the check of the layers over its files (cmake/KivVerificarInclusoes.cmake): an include
 # through "../" fails the build with the file named, and outside a ui part (UI not given) so does an include of a
-# widget header or of a ui/ header. It runs again whenever one of the files changes.
+# widget header or of a ui/ header. A test program without widgets (TESTE) may include a ui/ header (the library's
+# entry points), never a widget header. It runs again whenever one of the files changes.
 function(kiv_verificar_camadas alvo)
-  cmake_parse_arguments(A "UI" "" "" ${ARGN})
+  cmake_parse_arguments(A "UI;TESTE" "" "" ${ARGN})
   set(arquivos ${A_UNPARSED_ARGUMENTS})
   if(NOT arquivos)
     return()
@@ -84,7 +97,7 @@ function(kiv_verificar_camadas alvo)
   add_custom_command(
     OUTPUT ${carimbo}
     COMMAND ${CMAKE_COMMAND} -DLISTA=${lista} -DPROIBIDOS=${KIV_PROIBIDOS} -DRAIZ=${CMAKE_SOURCE_DIR}
-            -DUI=${A_UI} -DCARIMBO=${carimbo} -P ${KIV_CAMADAS_DIR}/KivVerificarInclusoes.cmake
+            -DUI=${A_UI} -DTESTE=${A_TESTE} -DCARIMBO=${carimbo} -P ${KIV_CAMADAS_DIR}/KivVerificarInclusoes.cmake
     DEPENDS ${arquivos} ${lista} ${KIV_PROIBIDOS} ${KIV_CAMADAS_DIR}/KivVerificarInclusoes.cmake
     COMMENT "Checking the layers of ${alvo}"
     VERBATIM)

@@ -1,9 +1,13 @@
 # The check of the layers over one part's files, run by the build before the part compiles (KivCamadas.cmake):
 #   cmake -DLISTA=<file listing the files> -DPROIBIDOS=<file of widget header names> [-DRAIZ=<source root>]
-#         [-DUI=ON] [-DCARIMBO=<stamp written when all is well>] -P KivVerificarInclusoes.cmake
+#         [-DUI=ON] [-DTESTE=ON] [-DCARIMBO=<stamp written when all is well>] -P KivVerificarInclusoes.cmake
 # Everywhere an include may not climb out of its root ("../"). Outside the ui parts (UI not set) an include may not
-# reach a widget: Qt Widgets or Qt Charts by folder (<QtWidgets/QWidget>, <QtCharts>), a header of theirs by its bare
-# name (<QDialog>, <qwidget.h>), or a header of a ui part ("ui/nFrmPowerParam_U.h", "agenda/ui/nKivFrmAgenda_U.h").
+# reach a widget, in either spelling: a Qt module made of widgets by its folder (<QtWidgets/QWidget>, <QtCharts>,
+# <QtOpenGLWidgets>, any Qt*Widgets), Qt Print Support whole (<QtPrintSupport>), a widget header of any Qt module by
+# folder and name (<QtPrintSupport/QPrintDialog>) or by its bare name (<QDialog>, <qwidget.h>, <QPrintDialog>), or a
+# header of a ui part ("ui/nFrmPowerParam_U.h", "agenda/ui/nKivFrmAgenda_U.h"; allowed to a test, TESTE, which may
+# call the library's entry points). The widget headers' names come from PROIBIDOS, which the build writes from the Qt
+# it finds (KivCamadas.cmake).
 # Each fault is printed as "<file>: <include line>: <why>"; any fault fails the run.
 cmake_minimum_required(VERSION 3.25)
 
@@ -40,11 +44,12 @@ foreach(arquivo IN LISTS arquivos)
       set(motivo "an include climbs out of its root; include the header by its folder (\"agenda/x_U.h\")")
     elseif(NOT UI)
       get_filename_component(base "${incluido}" NAME)
-      if(incluido MATCHES "^Qt(Widgets|Charts)(/|$)")
+      if(incluido MATCHES "^Qt([A-Za-z]*Widgets|Charts|DataVisualization|UiTools|Designer)(/|$)"
+         OR incluido MATCHES "^QtPrintSupport$")
         set(motivo "a widget header outside a ui/ part")
-      elseif(incluido STREQUAL base AND base IN_LIST proibidos)
+      elseif((incluido STREQUAL base OR incluido MATCHES "^Qt[A-Za-z0-9]+/[^/]+$") AND base IN_LIST proibidos)
         set(motivo "a widget header outside a ui/ part")
-      elseif(incluido MATCHES "^([A-Za-z0-9_]+/)?ui/")
+      elseif(NOT TESTE AND incluido MATCHES "^([A-Za-z0-9_]+/)?ui/")
         set(motivo "a header of a ui/ part outside the ui/ parts")
       endif()
     endif()

@@ -7,8 +7,10 @@
 #include "db/Nutildb_U.h"
 #include "db/Nutilsequence_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QRegularExpression>
 
 namespace {
@@ -69,8 +71,20 @@ TnDMClientDataSet::TnDMClientDataSet()
   FProvider->OnReconcileError = [this](TnClientDataSet& d, const EnDatabaseError& e, TnUpdateKind k) {
     return Reconciliar(d, e, k);
   };
-  FConexoes.push_back(FProvider->BeforeUpdateRecord.Conectar(
-      [this](TnClientDataSet& d, TnUpdateKind k, bool& a) { nDataSetProviderBeforeUpdateRecord(d, k, a); }));
+  // a row another user changed is named by the screen and its key ("Grupos, Grupo 3")
+  FProvider->DescreverRegistro = [this](TnClientDataSet& d) {
+    QStringList chave;
+    for (const QString& c : ChavePrimaria().split(u';', Qt::SkipEmptyParts)) {
+      const TnField* f = d.FindField(c.trimmed());
+      if (f) chave << (f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel) + u' ' + f->TextoDoValor(f->OldValue());
+    }
+    return QStringLiteral("'%1', %2").arg(Caption(), chave.join(QStringLiteral(", ")));
+  };
+  FConexoes.push_back(FProvider->BeforeUpdateRecord.Conectar([this](TnClientDataSet& d, TnUpdateKind k, bool& a) {
+    if (k == TnUpdateKind::ukInsert) NumerarNaGravacao(d);
+    nDataSetProviderBeforeUpdateRecord(d, k, a);
+    if (k == TnUpdateKind::ukDelete) ExcluirCascatas(d);
+  }));
   FConexoes.push_back(FProvider->AfterUpdateRecord.Conectar(
       [this](TnClientDataSet& d, TnUpdateKind k) { nDataSetProviderAfterUpdateRecord(d, k); }));
   FConexoes.push_back(c.OnNewRecord.Conectar([this](TnClientDataSet& d) {
@@ -155,6 +169,16 @@ TnField& TnDMClientDataSet::AddCampo(const TnDefCampo& ADef) {
     if (d.EditFormat.isEmpty()) d.EditFormat = en.Mascara;
     if (d.Definicao.NomeSequence.isEmpty()) d.Definicao.NomeSequence = en.NomeSequence;
   }
+  if (!e.Def.Definicao.DescricaoDe.trimmed().isEmpty()) {
+    // what a join brings beside a code: shown, never written, never typed
+    e.Def.InUpdate = false;
+    e.Def.ReadOnly = true;
+    e.Def.Required = false;
+  }
+  if (NumeradoNaGravacao(e) && e.Def.Tipo != TnTipoCampoCad::LargeInt && e.Def.Tipo != TnTipoCampoCad::Integer &&
+      e.Def.Tipo != TnTipoCampoCad::SmallInt)
+    throw Exception(QStringLiteral("O campo '%1' de %2 é numerado automaticamente e precisa ser numérico.")
+                        .arg(e.Def.FieldName, ClassName()));
   const int tamanho = e.Def.Tipo == TnTipoCampoCad::FixedChar && e.Def.Size == 0 ? 1 : e.Def.Size;
   TnField& f = FCds->AddField(e.Def.FieldName, TipoDataSet(e.Def.Tipo), tamanho, false);
   f.DisplayLabel = e.Def.DisplayLabel;
@@ -296,61 +320,130 @@ void TnDMClientDataSet::Refresh() {
   nClientDataSetAfterRefresh(*FCds);
 }
 
+bool TnDMClientDataSet::NumeroAutomatico(const TnEstadoCampo& AEstado) {
+  return AEstado.Def.Definicao.AutoIncrementar || (AEstado.Entrada && AEstado.Entrada->NumerarNoMestre);
+}
+
+bool TnDMClientDataSet::NumeradoNaGravacao(const TnEstadoCampo& AEstado) {
+  return NumeroAutomatico(AEstado) && AEstado.Def.Definicao.NomeSequence.isEmpty();
+}
+
 void TnDMClientDataSet::ConfigurarAutoValor() {
   // The framework writes these values itself, read-only fields included.
-  const auto gravar = [](TnField& AField, const QVariant& AValor) {
-    const bool ro = AField.ReadOnly;
-    AField.ReadOnly = false;
-    try {
-      AField.SetValue(AValor);
-    } catch (...) {
-      AField.ReadOnly = ro;
-      throw;
-    }
-    AField.ReadOnly = ro;
-  };
   for (const TnEstadoCampo& e : FCampos) {
     TnField& f = FCds->FieldByName(e.Def.FieldName);
-    if (e.Def.DefaultExpression.isValid() && !e.Def.DefaultExpression.isNull()) gravar(f, e.Def.DefaultExpression);
-    if (e.Def.Definicao.AutoIncrementar && !e.Def.Definicao.NomeSequence.isEmpty())
-      gravar(f, QVariant::fromValue(Nutilsequence::PegarProximaSequence(e.Def.Definicao.NomeSequence)));
+    if (e.Def.DefaultExpression.isValid() && !e.Def.DefaultExpression.isNull())
+      nGravarCampoLiberado(f, e.Def.DefaultExpression);
+    if (NumeroAutomatico(e) && !e.Def.Definicao.NomeSequence.isEmpty())
+      nGravarCampoLiberado(f, QVariant::fromValue(Nutilsequence::PegarProximaSequence(e.Def.Definicao.NomeSequence)));
   }
   if (FMaster) {
     const QStringList meus = GetDetailKeys().split(u';', Qt::SkipEmptyParts);
     const QStringList deles = FChavesMaster.split(u';', Qt::SkipEmptyParts);
     for (int i = 0; i < meus.size() && i < deles.size(); ++i)
-      gravar(FCds->FieldByName(meus[i].trimmed()), FMaster->nClientDataSet().FieldByName(deles[i].trimmed()).Value());
+      nGravarCampoLiberado(FCds->FieldByName(meus[i].trimmed()),
+                           FMaster->nClientDataSet().FieldByName(deles[i].trimmed()).Value());
   }
-  // a "SEQ" without a sequence of its own: the next number among the rows of the same master
+  // Without a named sequence, the highest number plus one within the row's group: shown now, and taken again inside
+  // the save's transaction (NumerarNaGravacao), where no other desktop can take the same.
   for (const TnEstadoCampo& e : FCampos)
-    if (e.Entrada && e.Entrada->NumerarNoMestre && !e.Def.Definicao.AutoIncrementar) {
+    if (NumeradoNaGravacao(e)) {
       TnField& f = FCds->FieldByName(e.Def.FieldName);
-      if (f.IsNull()) gravar(f, QVariant::fromValue(ProximoNumeroNoMestre(f)));
+      if (f.IsNull()) nGravarCampoLiberado(f, QVariant::fromValue(ProximoNumero(e.Def.FieldName)));
     }
 }
 
-qint64 TnDMClientDataSet::ProximoNumeroNoMestre(const TnField& ACampo) const {
-  // The rows shown are the master's (pending ones included); the stored ones count too, for rows deleted but not
-  // yet written and for rows another screen stored.
+QStringList TnDMClientDataSet::GrupoDaNumeracao(const QString& ACampo) const {
+  // a detail numbers within its master; a key column within the rest of the key; any other column over the table
+  QStringList r;
+  const QString detalhe = GetDetailKeys();
+  const QString chave = NaLista(ACampo, ChavePrimaria()) ? ChavePrimaria() : QString();
+  for (const QString& c : (detalhe.trimmed().isEmpty() ? chave : detalhe).split(u';', Qt::SkipEmptyParts))
+    if (!c.trimmed().isEmpty() && c.trimmed().compare(ACampo, Qt::CaseInsensitive) != 0) r << c.trimmed().toUpper();
+  return r;
+}
+
+std::optional<QString> TnDMClientDataSet::CondicaoDoGrupo(const QStringList& AGrupo) const {
+  // the current row's values of the group; none while one of them is still empty
+  QStringList condicoes;
+  for (const QString& c : AGrupo) {
+    const TnField& f = FCds->FieldByName(c);
+    if (f.IsNull()) return std::nullopt;
+    condicoes << c + QStringLiteral(" = ") + Nutil::ValorParaSQL(f.Value(), f.DataType(), FProvider->Conexao().Dialeto());
+  }
+  return condicoes.join(QStringLiteral(" AND "));
+}
+
+qint64 TnDMClientDataSet::ProximoNumero(const QString& ACampo) const {
+  // The rows held here count (pending ones included), and so do the stored ones: rows deleted but not yet written,
+  // rows another screen stored.
+  const TnField& campo = FCds->FieldByName(ACampo);
+  const QStringList grupo = GrupoDaNumeracao(ACampo);
+  QVector<int> indices;
+  QVariantList valores;
+  for (const QString& c : grupo) {
+    indices << FCds->FieldByName(c).Index();
+    valores << FCds->FieldByName(c).Value();
+  }
   qint64 maior = 0;
   for (TnBookmark bm : FCds->LinhasVisiveis()) {
-    const QVariant v = FCds->ValorLinha(bm, ACampo.Index());
-    if (v.isValid() && !v.isNull()) maior = qMax(maior, v.toLongLong());
+    bool mesmoGrupo = true;
+    for (int i = 0; i < indices.size() && mesmoGrupo; ++i)
+      mesmoGrupo = nCompararValores(FCds->Fields(indices[i]).DataType(), FCds->ValorLinha(bm, indices[i]), valores[i]) == 0;
+    const QVariant v = FCds->ValorLinha(bm, campo.Index());
+    if (mesmoGrupo && v.isValid() && !v.isNull()) maior = qMax(maior, v.toLongLong());
   }
-  QStringList condicoes;
-  if (FMaster) {
-    const QStringList meus = GetDetailKeys().split(u';', Qt::SkipEmptyParts);
-    const QStringList deles = FChavesMaster.split(u';', Qt::SkipEmptyParts);
-    for (int i = 0; i < meus.size() && i < deles.size(); ++i) {
-      const TnField& m = FMaster->nClientDataSet().FieldByName(deles[i].trimmed());
-      if (m.IsNull()) return maior + 1;  // a master not yet numbered has no stored rows
-      condicoes << meus[i].trimmed() + QStringLiteral(" = ") + Nutil::ValorParaSQL(m.Value(), m.DataType());
-    }
-  }
-  const QVariant guardado = Nutildb::PegarValorCampo(Tabela(), QStringLiteral("MAX(%1)").arg(ACampo.FieldName()),
-                                                     condicoes.join(QStringLiteral(" AND ")));
+  const std::optional<QString> condicao = CondicaoDoGrupo(grupo);
+  if (!condicao) return maior + 1;  // a group not yet numbered has no stored rows
+  const QVariant guardado = Nutildb::PegarValorCampo(Tabela(), QStringLiteral("MAX(%1)").arg(campo.FieldName()),
+                                                     *condicao, &FProvider->Conexao());
   if (guardado.isValid() && !guardado.isNull()) maior = qMax(maior, guardado.toLongLong());
   return maior + 1;
+}
+
+void TnDMClientDataSet::NumerarNaGravacao(TnClientDataSet& ADataSet) {
+  // The row being written, fixed by the provider, inside the save's transaction: the highest stored number of its
+  // group plus one, read after the writers of the same table took turns (a second desktop reads what the first
+  // wrote); the number shown while the row was new is replaced, in its details' rows too.
+  TnDMConexao& con = FProvider->Conexao();
+  bool travado = false;
+  for (const TnEstadoCampo& e : FCampos) {
+    if (!NumeradoNaGravacao(e)) continue;
+    if (!travado) {
+      if (const QString trava = con.Dialeto().ComandoTravaNumeracao(Tabela()); !trava.isEmpty())
+        Nutildb::ExecutarSQL(trava, {}, &con);
+      travado = true;
+    }
+    TnField& f = ADataSet.FieldByName(e.Def.FieldName);
+    const std::optional<QString> condicao = CondicaoDoGrupo(GrupoDaNumeracao(f.FieldName()));
+    if (!condicao) throw EnField(f.FieldName(), QStringLiteral("O registro principal de '%1' ainda não tem código.")
+                                                    .arg(DefCampo(f.FieldName()).DisplayLabel));
+    const QVariant guardado =
+        Nutildb::PegarValorCampo(Tabela(), QStringLiteral("MAX(%1)").arg(f.FieldName()), *condicao, &con);
+    const qint64 numero = (guardado.isValid() && !guardado.isNull() ? guardado.toLongLong() : 0) + 1;
+    const QVariant antes = f.Value();
+    if (!antes.isNull() && antes.toLongLong() == numero) continue;
+    ADataSet.EscreverValorLinha(ADataSet.LinhaFixada(), f.Index(), numero);
+    RenumerarDetalhes(f.FieldName(), antes, numero);
+  }
+}
+
+void TnDMClientDataSet::RenumerarDetalhes(const QString& ACampo, const QVariant& AAntes, qint64 ANumero) {
+  if (AAntes.isNull()) return;
+  for (TnDMClientDataSet* d : FDetalhes) {
+    const QStringList meus = d->GetDetailKeys().split(u';', Qt::SkipEmptyParts);
+    const QStringList deles = d->FChavesMaster.split(u';', Qt::SkipEmptyParts);
+    for (int i = 0; i < meus.size() && i < deles.size(); ++i) {
+      if (deles[i].trimmed().compare(ACampo, Qt::CaseInsensitive) != 0) continue;
+      // the detail's rows added under the new row carry the number it showed
+      TnClientDataSet& c = d->nClientDataSet();
+      const TnField& ligacao = c.FieldByName(meus[i].trimmed());
+      for (TnBookmark bm : c.LinhasAlteradas())
+        if (c.StatusLinha(bm) == TnStatusLinha::usInserted &&
+            nCompararValores(ligacao.DataType(), c.ValorLinha(bm, ligacao.Index()), AAntes) == 0)
+          c.EscreverValorLinha(bm, ligacao.Index(), ANumero);
+    }
+  }
 }
 
 // ---- set-up and loading ------------------------------------------------------------------------------------------------
@@ -360,6 +453,7 @@ void TnDMClientDataSet::Configurar() {
   FConfigurado = true;
   // a set-up that failed (the office not configured yet) is tried again whole the next time
   try {
+    LigarDescricoes();
     AntesConfigurar();
     if (!Aberto()) Abrir();
     DepoisConfigurar();
@@ -462,6 +556,7 @@ void TnDMClientDataSet::Validar() {
     if (e.Def.Required && Vazio(f))
       throw EnField(e.Def.FieldName, QStringLiteral("Campo '%1' obrigatório.").arg(rotulo));
   }
+  ValidarLinksCompostos();
   // the constraints and the module's checks, in the order declared: the first failure wins
   for (const TnValidacao& v : FValidacoes)
     if (const QString msg = v.Verificar(); !msg.isEmpty()) throw EnField(v.Campo, msg);
@@ -498,6 +593,7 @@ int TnDMClientDataSet::AplicarAlteracoes() {
 }
 
 int TnDMClientDataSet::AplicarSozinho() {
+  FExcluiuEmCascata = false;
   int recusas = 0;
   auto anterior = FProvider->OnReconcileError;
   FProvider->OnReconcileError = [this, &recusas](TnClientDataSet& d, const EnDatabaseError& e, TnUpdateKind k) {
@@ -511,8 +607,20 @@ int TnDMClientDataSet::AplicarSozinho() {
     throw;
   }
   FProvider->OnReconcileError = anterior;
-  nDataSetProviderAfterApplyUpdates(*FCds);
+  AposAplicar();
   return recusas;
+}
+
+void TnDMClientDataSet::AposAplicar() {
+  // the rows a cascade deleted are gone from the details' screens too
+  if (FExcluiuEmCascata) {
+    FExcluiuEmCascata = false;
+    for (TnDMClientDataSet* d : FDetalhes) d->Refresh();
+  }
+  nDataSetProviderAfterApplyUpdates(*FCds);
+  // the rows are written now: the buttons waiting for it (a detail's, while its master was unsaved) follow
+  Avisar({}, TnAlteracaoCadastro::Botoes);
+  for (TnDMClientDataSet* d : FDetalhes) d->Avisar({}, TnAlteracaoCadastro::Botoes);
 }
 
 int TnDMClientDataSet::AplicarModulos(const std::vector<TnDMClientDataSet*>& AModulos) {
@@ -526,6 +634,7 @@ int TnDMClientDataSet::AplicarModulos(const std::vector<TnDMClientDataSet*>& AMo
   // Master and details in one transaction: the first refused row rolls all of it back, and every other change
   // stays pending to be saved again.
   TnDMConexao& con = escrever.front()->FProvider->Conexao();
+  for (TnDMClientDataSet* m : escrever) m->FExcluiuEmCascata = false;
   std::vector<std::pair<TnDMClientDataSet*, TnDataSetProvider::TnAplicacao>> feitos;
   int recusas = 0;
   con.StartTransaction();
@@ -561,7 +670,7 @@ int TnDMClientDataSet::AplicarModulos(const std::vector<TnDMClientDataSet*>& AMo
     return recusas;
   }
   for (auto& [m, r] : feitos) m->FProvider->Concluir(*m->FCds, r);
-  for (auto& [m, r] : feitos) m->nDataSetProviderAfterApplyUpdates(*m->FCds);
+  for (auto& [m, r] : feitos) m->AposAplicar();
   return 0;
 }
 
@@ -627,7 +736,7 @@ void TnDMClientDataSet::EdReadOnlyField(const QString& ANome, bool AValor) {
 
 bool TnDMClientDataSet::CampoEditavel(const QString& ANome) const {
   const TnEstadoCampo* e = EstadoConst(ANome);
-  if (!e || !e->Habilitado || e->Def.ReadOnly || !FControles) return false;
+  if (!e || !e->Habilitado || e->Def.ReadOnly) return false;
   if (!FModulo.LogChanges || PegarTipoObjeto() == 2) return false;
   if (!PodeAlterar()) return false;
   if (!FModulo.PodeAlterarChave && EhChave(ANome) && FCds->Active() && !FCds->IsEmpty() &&
@@ -663,7 +772,10 @@ bool TnDMClientDataSet::BotaoHabilitado(TnBotaoCadastro ABotao) const {
 }
 
 void TnDMClientDataSet::SetControlesHabilitados(bool AValor) {
+  // Every control of the edit panel, then the tool bar: each field takes the value, so that a field switched on
+  // afterwards (a batch alteration's ticked datum) is on while the rest stay off.
   FControles = AValor;
+  for (TnEstadoCampo& e : FCampos) e.Habilitado = AValor;
   Avisar({}, TnAlteracaoCadastro::Controles);
 }
 
@@ -683,6 +795,36 @@ TnToolButtonCadastro* TnDMClientDataSet::CriarToolButton(const QString& ACaption
   FToolButtons.push_back(std::move(b));
   Avisar({}, TnAlteracaoCadastro::ToolButtons);
   return FToolButtons.back().get();
+}
+
+TnToolButtonCadastro* TnDMClientDataSet::CriarToolButton(const TnDefToolButton& ADef) {
+  TnToolButtonCadastro* b = CriarToolButton(ADef.Caption, ADef.Hint.isEmpty() ? ADef.Caption : ADef.Hint, ADef.Imagem,
+                                            ADef.Atalho, ADef.Acao, ADef.Direitos);
+  if (!b) return nullptr;
+  b->ComLinhas = ADef.ComLinhas;
+  b->ComMestreGravado = ADef.ComMestreGravado;
+  return b;
+}
+
+bool TnDMClientDataSet::MestreGravado() const {
+  if (!FMaster) return true;
+  const TnClientDataSet& m = FMaster->nClientDataSet();
+  if (!m.Active() || m.IsEmpty()) return false;
+  // a master that never writes (a batch alteration) has nothing to save first
+  if (!FMaster->Escreve()) return true;
+  return m.State() == TnDataSetState::dsBrowse && m.UpdateStatus() == TnStatusLinha::usUnmodified;
+}
+
+bool TnDMClientDataSet::ToolButtonHabilitado(const TnToolButtonCadastro& ABotao) const {
+  if (!ABotao.Habilitado) return false;
+  if (ABotao.ComLinhas && (!FCds->Active() || FCds->RecordCount() == 0)) return false;
+  if (ABotao.ComMestreGravado && !MestreGravado()) return false;
+  return true;
+}
+
+bool TnDMClientDataSet::ToolButtonHabilitado(const QString& ACaption) const {
+  const TnToolButtonCadastro* b = ToolButton(ACaption);
+  return b && ToolButtonHabilitado(*b);
 }
 
 TnToolButtonCadastro* TnDMClientDataSet::ToolButton(const QString& ACaption) const {
@@ -793,12 +935,7 @@ void TnDMClientDataSet::DigitarValor(const QString& ANome, const QVariant& AValo
   QVariant v = Ndicionario::ValorDoEditor(tipo, AValorEditor);
   if (v.typeId() == QMetaType::QString && v.toString().isEmpty() && f.DataType() != TnFieldType::ftString) v = QVariant();
   // a typed code must exist in its look-up: refused on the field, which keeps its value
-  if (v.isValid() && !v.isNull() && !LookUpCampo(ANome).isEmpty() && CamposDoLink(ANome).size() == 1) {
-    auto lk = CriarLookUp(ANome);
-    const QVariant chave = nConverterValor(f.DataType(), v);
-    if (!LocalizarNoLookUp(ANome, *lk, {chave}))
-      throw EnField(f.FieldName(), QStringLiteral("Código '%1' não encontrado em '%2'.").arg(v.toString(), lk->Caption()));
-  }
+  if (v.isValid() && !v.isNull()) ConferirLinks(f.FieldName(), nConverterValor(f.DataType(), v), f.FieldName());
   if (cds.IsEmpty() && cds.State() == TnDataSetState::dsBrowse) Novo();
   if (cds.State() == TnDataSetState::dsBrowse) cds.Edit();
   if (!v.isValid() || v.isNull()) f.Clear();
@@ -827,6 +964,62 @@ QStringList TnDMClientDataSet::CamposDoLink(const QString& ANome) const {
   for (const QString& c : d.Definicao.LinkKeyFields.split(u';', Qt::SkipEmptyParts))
     if (!c.trimmed().isEmpty()) r << c.trimmed().toUpper();
   return r.isEmpty() ? QStringList{d.FieldName} : r;
+}
+
+void TnDMClientDataSet::ConferirLinks(const QString& ACampo, const QVariant& AValor, const QString& ARecusarEm) {
+  // Every link the field belongs to (its own, or a wider one naming it among its LinkKeyFields), once all of the
+  // link's fields hold a value: the pair company and establishment is looked up as a pair.
+  for (const TnEstadoCampo& e : FCampos) {
+    const QString link = e.Def.FieldName;
+    if (LookUpCampo(link).isEmpty()) continue;
+    const QStringList campos = CamposDoLink(link);
+    if (!campos.contains(ACampo.toUpper())) continue;
+    QVariantList valores;
+    QStringList texto;
+    for (const QString& c : campos) {
+      const QVariant valor = c == ACampo.toUpper() ? AValor : FCds->FieldByName(c).Value();
+      if (!valor.isValid() || valor.isNull()) break;
+      valores << valor;
+      texto << valor.toString();
+    }
+    if (valores.size() < campos.size()) continue;
+    auto lk = CriarLookUp(link);
+    if (!LocalizarNoLookUp(link, *lk, valores))
+      throw EnField(ARecusarEm,
+                    QStringLiteral("Código '%1' não encontrado em '%2'.").arg(texto.join(u'/'), lk->Caption()));
+  }
+}
+
+void TnDMClientDataSet::ValidarLinksCompostos() {
+  // A link of several fields is typed one field at a time: the pair is checked whole before the row is posted,
+  // when it is new or one of its fields changed.
+  const bool nova = FCds->State() == TnDataSetState::dsInsert;
+  for (const TnEstadoCampo& e : FCampos) {
+    const QString link = e.Def.FieldName;
+    const QStringList campos = CamposDoLink(link);
+    if (campos.size() < 2 || LookUpCampo(link).isEmpty()) continue;
+    bool mudou = nova, algumVazio = false, algumCheio = false;
+    QString vazio, cheio;
+    for (const QString& c : campos) {
+      const TnField& f = FCds->FieldByName(c);
+      if (!nova && nCompararValores(f.DataType(), f.Value(), f.OldValue()) != 0) mudou = true;
+      if (f.IsNull()) {
+        algumVazio = true;
+        if (vazio.isEmpty()) vazio = c;
+      } else {
+        algumCheio = true;
+        if (cheio.isEmpty()) cheio = c;
+      }
+    }
+    if (!mudou || !algumCheio) continue;
+    const auto rotulo = [this](const QString& ANome) {
+      const TnDefCampo* d = TemCampo(ANome) ? &DefCampo(ANome) : nullptr;
+      return d && !d->DisplayLabel.isEmpty() ? d->DisplayLabel : ANome;
+    };
+    if (algumVazio)
+      throw EnField(vazio, QStringLiteral("Preencha '%1' junto com '%2'.").arg(rotulo(vazio), rotulo(cheio)));
+    ConferirLinks(campos.first(), FCds->FieldByName(campos.first()).Value(), link);
+  }
 }
 
 QStringList TnDMClientDataSet::ColunasDoLookUp(const QString& ANome, const TnDMClientDataSet& ALookUp) const {
@@ -895,6 +1088,191 @@ bool TnDMClientDataSet::PesquisarLink(const QString& ANome) {
   for (int i = 0; i < campos.size(); ++i) cds.FieldByName(campos[i]).SetValue(valores[i]);
   FDescricoes.clear();
   return true;
+}
+
+void TnDMClientDataSet::LigarDescricoes() {
+  if (FDescricoesLigadas) return;
+  for (const TnEstadoCampo& e : FCampos) {
+    const QString link = e.Def.Definicao.DescricaoDe.trimmed();
+    if (link.isEmpty()) continue;
+    const TnEstadoCampo* l = EstadoConst(link);
+    const bool temResultado =
+        l && (!l->Def.Definicao.LinkLookupResultField.isEmpty() ||
+              (l->Def.Definicao.LinkLookupCadastro.isEmpty() && l->Entrada && !l->Entrada->LookUpResultado.isEmpty()));
+    if (!l || LookUpCampo(link).isEmpty() || !temResultado)
+      throw Exception(QStringLiteral("O campo '%1' de %2 descreve '%3', que não tem consulta com descrição.")
+                          .arg(e.Def.FieldName, ClassName(), link));
+    const QString descricao = e.Def.FieldName;
+    for (const QString& c : CamposDoLink(link))
+      FConexoes.push_back(
+          FCds->FieldByName(c).OnChange.Conectar([this, descricao](TnField&) { AtualizarDescricao(descricao); }));
+  }
+  FDescricoesLigadas = true;
+}
+
+void TnDMClientDataSet::AtualizarDescricao(const QString& ACampoDescricao) {
+  if (FDescricoesDoSeletor.contains(ACampoDescricao)) return;
+  const TnDataSetState estado = FCds->State();
+  if (estado != TnDataSetState::dsEdit && estado != TnDataSetState::dsInsert) return;
+  const QString d = DescricaoLink(DefCampo(ACampoDescricao).Definicao.DescricaoDe);
+  TnField& f = FCds->FieldByName(ACampoDescricao);
+  TnEscritaLiberadaEscopo liberado(f);
+  if (d.isEmpty()) f.Clear();
+  else f.SetValue(d);
+}
+
+TnToolButtonCadastro* TnDMClientDataSet::CriarSeletor(const TnDefSeletor& ADef) {
+  if (ADef.Caption.trimmed().isEmpty() || ADef.LookUp.trimmed().isEmpty() || ADef.Campos.trimmed().isEmpty())
+    throw Exception(QStringLiteral("O seletor de %1 precisa de título, consulta e campos.").arg(ClassName()));
+  for (const QString& par : ADef.Campos.split(u';', Qt::SkipEmptyParts))
+    if (!TemCampo(par.section(u'=', 0, 0)))
+      throw Exception(QStringLiteral("O seletor '%1' preenche o campo '%2', que %3 não tem.")
+                          .arg(ADef.Caption, par.section(u'=', 0, 0).trimmed(), ClassName()));
+  return CriarToolButton({.Caption = ADef.Caption,
+                          .Hint = ADef.Hint,
+                          .Imagem = ADef.Imagem,
+                          .Atalho = ADef.Atalho,
+                          .Acao = [this, ADef] { Selecionar(ADef); },
+                          .Direitos = TnDireitoCadastro::Inserir,
+                          .ComMestreGravado = true});
+}
+
+bool TnDMClientDataSet::Selecionar(const TnDefSeletor& ADef) {
+  if (!PodeInserir()) throw Exception(QStringLiteral("Usuário sem permissão para incluir em '%1'.").arg(Caption()));
+  RecusarDetalheSemMestreGravado();
+  FCds->CheckBrowseMode();
+  QStringList campos, colunas;
+  for (const QString& par : ADef.Campos.split(u';', Qt::SkipEmptyParts)) {
+    const QString campo = par.section(u'=', 0, 0).trimmed().toUpper();
+    const QString coluna = par.contains(u'=') ? par.section(u'=', 1).trimmed() : campo;
+    campos << campo;
+    colunas << coluna;
+  }
+  auto lk = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(ADef.LookUp.trimmed());
+  lk->SetEhLookUp(true);
+  lk->Configurar();
+  if (ADef.AntesLookUp) ADef.AntesLookUp(*lk);
+  TnClientDataSet& lc = lk->nClientDataSet();
+  for (const QString& c : colunas)
+    if (!lc.FindField(c))
+      throw Exception(QStringLiteral("A consulta '%1' não tem a coluna '%2'.").arg(lk->Caption(), c));
+
+  // the members the detail holds (its rows under this master, pending ones included), by the picked fields of its
+  // key; by all of them when none is part of the key
+  QVector<int> membro;
+  for (int i = 0; i < campos.size(); ++i)
+    if (EhChave(campos[i]) && !NaLista(campos[i], GetDetailKeys())) membro << i;
+  if (membro.isEmpty())
+    for (int i = 0; i < campos.size(); ++i) membro << i;
+  const auto chaveMembro = [&](const std::function<QVariant(int)>& AValor) {
+    QStringList partes;
+    for (int i : membro) {
+      const TnField& f = FCds->FieldByName(campos[i]);
+      const QVariant v = AValor(i);
+      partes << (v.isValid() && !v.isNull() ? nTextoExibicao(f.DataType(), nConverterValor(f.DataType(), v), {}) : QString());
+    }
+    return partes.join(QChar(0x1f));
+  };
+  QSet<QString> presentes;
+  for (TnBookmark bm : FCds->LinhasVisiveis())
+    presentes.insert(chaveMembro([&](int i) { return FCds->ValorLinha(bm, FCds->FieldByName(campos[i]).Index()); }));
+  if (!presentes.isEmpty()) {
+    auto filtroAnterior = lc.OnFilterRecord;
+    lc.OnFilterRecord = [filtroAnterior, presentes, chaveMembro, colunas](TnClientDataSet& d) {
+      if (filtroAnterior && !filtroAnterior(d)) return false;
+      return !presentes.contains(chaveMembro([&](int i) { return d.FieldByName(colunas[i]).Value(); }));
+    };
+    lc.SetFiltered(true);
+  }
+  if (!lk->MostrarConsulta(true)) return false;
+  QVector<TnBookmark> escolhidos = lk->GerenteGrid().BookmarksSelecionados();
+  if (escolhidos.isEmpty() && lc.Active() && lc.RecordCount() > 0) escolhidos << lc.GetBookmark();
+  if (escolhidos.isEmpty()) return false;
+
+  // the descriptions of the links picked whole come from the look-up's own columns
+  std::vector<std::pair<QString, int>> descricoes;
+  for (const TnEstadoCampo& e : FCampos) {
+    const QString link = e.Def.Definicao.DescricaoDe.trimmed();
+    if (link.isEmpty()) continue;
+    bool inteiro = true;
+    for (const QString& c : CamposDoLink(link)) inteiro = inteiro && campos.contains(c);
+    const TnEstadoCampo& l = *EstadoConst(link);
+    QString resultado = l.Def.Definicao.LinkLookupResultField;
+    if (resultado.isEmpty() && l.Entrada) resultado = l.Entrada->LookUpResultado;
+    if (inteiro && LookUpCampo(link).compare(ADef.LookUp.trimmed(), Qt::CaseInsensitive) == 0)
+      if (const TnField* r = lc.FindField(resultado)) descricoes.emplace_back(e.Def.FieldName, r->Index());
+  }
+  // those the picker fills itself are not looked up again, row after row
+  for (const auto& d : descricoes) FDescricoesDoSeletor.insert(d.first);
+  const auto fim = qScopeGuard([this] { FDescricoesDoSeletor.clear(); });
+  try {
+    for (TnBookmark bm : escolhidos) {
+      Novo();
+      for (int i = 0; i < campos.size(); ++i)
+        nGravarCampoLiberado(FCds->FieldByName(campos[i]), lc.ValorLinha(bm, lc.FieldByName(colunas[i]).Index()));
+      for (const auto& [campo, coluna] : descricoes) nGravarCampoLiberado(FCds->FieldByName(campo), lc.ValorLinha(bm, coluna));
+      FCds->Post();
+    }
+  } catch (...) {
+    if (FCds->State() == TnDataSetState::dsInsert) FCds->Cancel();
+    throw;
+  }
+  return Gravar();
+}
+
+void TnDMClientDataSet::AddCascata(const TnDefCascata& ACascata) {
+  const std::function<void(const TnDefCascata&)> conferir = [&](const TnDefCascata& c) {
+    if (c.Tabela.trimmed().isEmpty() ||
+        c.Colunas.split(u';', Qt::SkipEmptyParts).size() != c.Chaves.split(u';', Qt::SkipEmptyParts).size() ||
+        c.Colunas.trimmed().isEmpty())
+      throw Exception(QStringLiteral("Exclusão em cascata de %1 mal declarada: tabela '%2', colunas '%3', chaves '%4'.")
+                          .arg(ClassName(), c.Tabela, c.Colunas, c.Chaves));
+    for (const TnDefCascata& d : c.Dependentes) conferir(d);
+  };
+  conferir(ACascata);
+  FCascatas.push_back(ACascata);
+}
+
+namespace {
+
+QStringList Nomes(const QString& ALista) {
+  QStringList r;
+  for (const QString& c : ALista.split(u';', Qt::SkipEmptyParts))
+    if (!c.trimmed().isEmpty()) r << c.trimmed();
+  return r;
+}
+
+// The rows of ACascata.Tabela that satisfy ACondicao go, the rows that only they owned first.
+void ExcluirCascata(const TnDefCascata& ACascata, const QString& ACondicao, TnDMConexao& AConexao) {
+  for (const TnDefCascata& d : ACascata.Dependentes) {
+    const QStringList colunas = Nomes(d.Colunas);
+    const QString lado = colunas.size() == 1 ? colunas.first() : QString(u'(' + colunas.join(QStringLiteral(", ")) + u')');
+    ExcluirCascata(d,
+                   lado + QStringLiteral(" IN (SELECT %1 FROM %2 WHERE %3)")
+                              .arg(Nomes(d.Chaves).join(QStringLiteral(", ")), ACascata.Tabela.trimmed(), ACondicao),
+                   AConexao);
+  }
+  Nutildb::ExecutarSQLDireto(QStringLiteral("DELETE FROM %1 WHERE %2").arg(ACascata.Tabela.trimmed(), ACondicao), {},
+                             &AConexao);
+}
+
+}  // namespace
+
+void TnDMClientDataSet::ExcluirCascatas(TnClientDataSet& ADataSet) {
+  if (FCascatas.empty()) return;
+  TnDMConexao& con = FProvider->Conexao();
+  for (const TnDefCascata& c : FCascatas) {
+    const QStringList colunas = Nomes(c.Colunas), chaves = Nomes(c.Chaves);
+    QStringList condicoes;
+    for (int i = 0; i < colunas.size(); ++i) {
+      const TnField& f = ADataSet.FieldByName(chaves[i]);
+      const QVariant v = f.OldValue().isNull() ? f.Value() : f.OldValue();
+      condicoes << colunas[i] + (v.isNull() ? QStringLiteral(" IS NULL")
+                                            : QString(QStringLiteral(" = ") + Nutil::ValorParaSQL(v, f.DataType(), con.Dialeto())));
+    }
+    ExcluirCascata(c, condicoes.join(QStringLiteral(" AND ")), con);
+  }
+  FExcluiuEmCascata = true;
 }
 
 // ---- look-up ----------------------------------------------------------------------------------------------------------

@@ -75,6 +75,10 @@ struct TnDefinicaoCampo {
   std::function<void()> OnExit{};
   // Prepares or filters the link's look-up (its rows, its columns) before it opens or checks a typed code.
   std::function<void(TnDMClientDataSet&)> AntesLookUp{};
+  // This column shows the description of that link field (its look-up's LinkLookupResultField): read with the rows
+  // (a join in the command text), never written, filled again whenever the link's code changes. The grid shows it
+  // beside the code; the record form shows it beside the code's editor.
+  QString DescricaoDe{};
 };
 
 // A field of the module.
@@ -127,13 +131,50 @@ struct TnItemMenuCadastro {
 };
 
 // A button of the module's tool bar (CriarToolButton). With Menu, a click drops the menu down under the button.
-// Habilitado is switched at run time through SetToolButtonHabilitado, which the form follows.
+// Habilitado is switched at run time through SetToolButtonHabilitado; ComLinhas and ComMestreGravado are states the
+// framework works out itself whenever the rows change (ToolButtonHabilitado). The form follows all three.
 struct TnToolButtonCadastro {
   QString Caption, Hint, Imagem, Atalho;
   std::function<void()> Acao;
   std::vector<TnItemMenuCadastro> Menu;
   bool Habilitado = true;
   TnDireitos Direitos = 0;  // the rights it was offered under (any of these bits); 0: everyone
+  bool ComLinhas = false;         // enabled only while the module's grid shows rows
+  bool ComMestreGravado = false;  // enabled only while the master's current row is saved (a detail's button)
+};
+
+// A tool button declared whole (CriarToolButton), with the states the framework keeps for it.
+struct TnDefToolButton {
+  QString Caption{}, Hint{}, Imagem{}, Atalho{};
+  std::function<void()> Acao{};
+  TnDireitos Direitos = 0;  // offered only when the user's rights on the module's action hold one of these bits
+  bool ComLinhas = false;
+  bool ComMestreGravado = false;
+};
+
+// A picker on a detail (CriarSeletor): a look-up opened in multi-select, without the members the detail already
+// holds; each row marked (the current one when none is) becomes a row of the detail, its columns mapped to the
+// detail's fields, and the rows are saved at once. Offered with the insert right (TnDireitoCadastro::Inserir) and
+// enabled while the master's row is saved.
+struct TnDefSeletor {
+  QString Caption{}, Hint{};
+  QString Imagem = QStringLiteral("327");
+  QString Atalho = QStringLiteral("Ctrl+F3");
+  QString LookUp{};  // the look-up's class
+  // The detail's fields filled, each from a column of the look-up: "FIELD=COLUMN;..." ("FIELD" alone: the column of
+  // the same name). The fields among them that belong to the detail's key tell which members it already holds.
+  QString Campos{};
+  std::function<void(TnDMClientDataSet&)> AntesLookUp{};  // prepares or filters the look-up before it opens
+};
+
+// The rows that go with a deleted row of the module, in the same transaction, before it (AddCascata): the rows of
+// Tabela whose Colunas hold the deleted row's Chaves, and, first, the rows that only those owned (Dependentes, each
+// pointing at the rows of Tabela by its own Colunas and Tabela's Chaves).
+struct TnDefCascata {
+  QString Tabela{};
+  QString Colunas{};                     // of Tabela, ";"-separated
+  QString Chaves = QStringLiteral("ID");  // of the deleted row (for a Dependente: of its Tabela's rows)
+  std::vector<TnDefCascata> Dependentes{};
 };
 
 // A place for details on the master's form (CriarPageControl): at the bottom of the form, with the height given, a
@@ -203,7 +244,10 @@ public:
   virtual void DepoisConfigurar() {}
   // After a field's editor was configured.
   virtual void ConfigurarCampo(TnField& AField) { (void)AField; }
-  // Values of a new row: defaults, sequences, the master's key, the next number within the master ("SEQ").
+  // Values of a new row: defaults, the master's key, and the number of every field declared AutoIncrementar or of
+  // the dictionary's "SEQ": from its named sequence when it has one, else the highest number plus one within the
+  // row's group (a detail's master, the rest of the key, or the whole table), shown now and taken again inside the
+  // save's transaction, where two desktops never get the same (the details' rows follow the number).
   virtual void ConfigurarAutoValor();
   // Key columns, ";"-separated.
   virtual QString ChavePrimaria() const { return QStringLiteral("ID"); }
@@ -312,8 +356,9 @@ public:
   // The current row's value as the field's editor takes it (Ndicionario::ValorParaEditor).
   QVariant ValorParaEditor(const QString& ANome) const;
   // What the user typed or chose: the row goes into editing (a new one when the module is empty), a link's code is
-  // checked against its look-up (an unknown code raises EnField, the field keeps its value), and the value is
-  // written (an empty editor clears the field).
+  // checked against its look-up (an unknown code raises EnField, the field keeps its value; a link of several fields,
+  // LinkKeyFields, once all of them hold a value, and again as a whole before the row is posted, where one of them
+  // left empty beside the others is refused too), and the value is written (an empty editor clears the field).
   void DigitarValor(const QString& ANome, const QVariant& AValorEditor);
   // The user left the field's editor: its exit handler.
   void SairCampo(const QString& ANome);
@@ -332,7 +377,8 @@ public:
   // ---- form states -----------------------------------------------------------------------------------------------
   void SetBotaoHabilitado(TnBotaoCadastro ABotao, bool AValor);
   bool BotaoHabilitado(TnBotaoCadastro ABotao) const;
-  // The edit panel and tool bar as a whole.
+  // The edit panel's controls and the tool bar as a whole: every field takes the value (EdEnabledField), the tool bar
+  // and the form's buttons follow it. A field switched afterwards keeps its own value.
   void SetControlesHabilitados(bool AValor);
   bool ControlesHabilitados() const { return FControles; }
   // The two flags that block saving.
@@ -345,10 +391,29 @@ public:
   // (TnDireitoCadastro; 0: to everyone); nullptr when not offered.
   TnToolButtonCadastro* CriarToolButton(const QString& ACaption, const QString& AHint, const QString& AImagem,
                                         const QString& AAtalho, std::function<void()> AAcao, TnDireitos ADireitos = 0);
+  TnToolButtonCadastro* CriarToolButton(const TnDefToolButton& ADef);
   const std::vector<std::unique_ptr<TnToolButtonCadastro>>& ToolButtons() const { return FToolButtons; }
   TnToolButtonCadastro* ToolButton(const QString& ACaption) const;
   // Enables or disables a tool button (nothing for a button not offered).
   void SetToolButtonHabilitado(const QString& ACaption, bool AValor);
+  // Whether the button can be pressed now: its own switch, and its declared states over the rows as they are.
+  bool ToolButtonHabilitado(const TnToolButtonCadastro& ABotao) const;
+  bool ToolButtonHabilitado(const QString& ACaption) const;
+  // The master's current row is there and written (not new, no pending change); true for a module without master.
+  bool MestreGravado() const;
+
+  // A picker button on this detail (TnDefSeletor); nullptr when the user may not insert.
+  TnToolButtonCadastro* CriarSeletor(const TnDefSeletor& ADef);
+  // What the picker's button does; false when the look-up was cancelled or nothing was chosen. The rows added are
+  // saved at once (a row the database refuses is left out with its message, as a save leaves it).
+  bool Selecionar(const TnDefSeletor& ADef);
+
+  // ---- cascades --------------------------------------------------------------------------------------------------
+  // Rows of other tables that go with a deleted row of this module, in the transaction of the delete, before it
+  // (and after nDataSetProviderBeforeUpdateRecord, which may still read them); the details are read again once the
+  // delete is written.
+  void AddCascata(const TnDefCascata& ACascata);
+  const std::vector<TnDefCascata>& Cascatas() const { return FCascatas; }
 
   // The tab pages of the fields (NomePage), in the order the fields first name them.
   QStringList Paginas() const;
@@ -430,15 +495,27 @@ private:
   QString Tabela() const;
   bool Escreve() const;
   void RecusarDetalheSemMestreGravado() const;
-  qint64 ProximoNumeroNoMestre(const TnField& ACampo) const;
+  static bool NumeroAutomatico(const TnEstadoCampo& AEstado);
+  static bool NumeradoNaGravacao(const TnEstadoCampo& AEstado);
+  QStringList GrupoDaNumeracao(const QString& ACampo) const;
+  std::optional<QString> CondicaoDoGrupo(const QStringList& AGrupo) const;
+  qint64 ProximoNumero(const QString& ACampo) const;
+  void NumerarNaGravacao(TnClientDataSet& ADataSet);
+  void RenumerarDetalhes(const QString& ACampo, const QVariant& AAntes, qint64 ANumero);
   void ConfigurarColunasGrade();
   QStringList CamposDoLink(const QString& ANome) const;
   QStringList ColunasDoLookUp(const QString& ANome, const TnDMClientDataSet& ALookUp) const;
+  void ConferirLinks(const QString& ACampo, const QVariant& AValor, const QString& ARecusarEm);
+  void LigarDescricoes();
+  void AtualizarDescricao(const QString& ACampoDescricao);
+  void ExcluirCascatas(TnClientDataSet& ADataSet);
+  void ValidarLinksCompostos();
   bool LocalizarNoLookUp(const QString& ANome, TnDMClientDataSet& ALookUp, const QVariantList& AValores);
   TnDMClientDataSet& RaizGravacao();
   void ColetarGravacao(std::vector<TnDMClientDataSet*>& AModulos);
   int AplicarModulos(const std::vector<TnDMClientDataSet*>& AModulos);
   int AplicarSozinho();
+  void AposAplicar();
   void EsquecerDetalhe(TnDMClientDataSet* ADetalhe);
 
   TnDefModulo FModulo;
@@ -448,6 +525,10 @@ private:
   std::vector<TnEstadoCampo> FCampos;
   std::vector<TnValidacao> FValidacoes;
   std::vector<std::unique_ptr<TnToolButtonCadastro>> FToolButtons;
+  std::vector<TnDefCascata> FCascatas;
+  bool FExcluiuEmCascata = false;
+  bool FDescricoesLigadas = false;
+  QSet<QString> FDescricoesDoSeletor;  // the descriptions a picker fills itself, while it adds its rows
   std::vector<std::unique_ptr<TnPageControlCadastro>> FPageControls;
   std::vector<TnDMClientDataSet*> FDetalhes;
   std::vector<std::unique_ptr<TnDataModule>> FDetalhesProprios;  // the details of a new (caller-owned) instance

@@ -589,7 +589,8 @@ void RefreshSQL(TnClientDataSet& ADataSet) {
   TnDMConexao* con = nomeConexao.isEmpty() ? &nDMConexao() : Ndmconexao_u::PorNome(nomeConexao);
   if (!con) throw Exception(QStringLiteral("A conexão de onde o conjunto de dados foi lido já foi fechada."));
   Carregar(ADataSet, *con, sql, ListaParaParams(ADataSet.property("nSQLParams").toList()));
-  if (marca >= 0 && ADataSet.BookmarkValid(marca))
+  // the same slot after the reload may be a row the master link or the filter hides
+  if (marca >= 0 && ADataSet.BookmarkValid(marca) && ADataSet.LinhasVisiveis().contains(marca))
     ADataSet.GotoBookmark(marca);
   else if (recno > 0 && ADataSet.RecordCount() > 0)
     ADataSet.SetRecNo(qMin(recno, ADataSet.RecordCount()));

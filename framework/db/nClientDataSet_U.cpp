@@ -745,6 +745,7 @@ struct TnClientDataSet::Impl {
   bool InsercaoNoFim = true;
 
   int SlotFixo = -1;    // FixarLinha
+  bool DetalhesAposSoltar = false;  // a fixed row's link values changed (EscreverValorLinha)
   int SlotFiltro = -1;  // row under OnFilterRecord
 
   qint64 ProxSeq = 1;
@@ -2158,6 +2159,32 @@ void TnClientDataSet::SoltarLinha() {
   auto& d = *FImpl;
   if (d.Editando() && d.SlotFixo >= 0) Cancel();
   d.SlotFixo = -1;
+  if (d.DetalhesAposSoltar) {
+    d.DetalhesAposSoltar = false;
+    d.AtualizarDetalhes();
+  }
+}
+
+TnBookmark TnClientDataSet::LinhaFixada() const { return FImpl->SlotFixo; }
+
+void TnClientDataSet::EscreverValorLinha(TnBookmark ALinha, int ACampo, const QVariant& AValor) {
+  auto& d = *FImpl;
+  d.ExigirAtivo();
+  if (ALinha < 0 || size_t(ALinha) >= d.Linhas.size() || d.Linhas[size_t(ALinha)].Excluida)
+    throw Exception(QStringLiteral("Registro não encontrado."));
+  if (ACampo < 0 || ACampo >= FieldCount()) throw Exception(QStringLiteral("Campo não encontrado."));
+  if (d.Editando()) throw Exception(QStringLiteral("Operação não permitida durante a edição."));
+  const QVariant valor = nConverterValor(d.Tipo(ACampo), AValor);
+  d.GarantirColunas();
+  d.Colunas[size_t(ACampo)].Gravar(size_t(ALinha), valor);
+  // the order, the filter or the master link may depend on the field
+  const int manter = d.SlotCursor();
+  d.Ordenar();
+  d.Reconstruir(manter, false);
+  d.NotificarDados();
+  // details read the master's values from the fixed row while it is fixed: they follow the cursor's row afterwards
+  if (d.SlotFixo >= 0) d.DetalhesAposSoltar = true;
+  else d.AtualizarDetalhes();
 }
 
 void TnClientDataSet::AceitarAlteracoes(const QVector<TnBookmark>& ALinhas) {

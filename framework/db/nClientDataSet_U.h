@@ -103,6 +103,26 @@ private:
   int FSize;
 };
 
+// Lifts a field's read-only flag while the code writes what the user may not type (a new row's number, an order
+// column its manager keeps) and puts the flag back as it was on every exit, a failed write included.
+class TnEscritaLiberadaEscopo {
+public:
+  explicit TnEscritaLiberadaEscopo(TnField& AField) : FField(AField), FAntes(AField.ReadOnly) { AField.ReadOnly = false; }
+  ~TnEscritaLiberadaEscopo() { FField.ReadOnly = FAntes; }
+  TnEscritaLiberadaEscopo(const TnEscritaLiberadaEscopo&) = delete;
+  TnEscritaLiberadaEscopo& operator=(const TnEscritaLiberadaEscopo&) = delete;
+
+private:
+  TnField& FField;
+  bool FAntes;
+};
+
+// Writes AValor into a read-only field of the current row as the code's own value (TnEscritaLiberadaEscopo).
+inline void nGravarCampoLiberado(TnField& AField, const QVariant& AValor) {
+  TnEscritaLiberadaEscopo liberado(AField);
+  AField.SetValue(AValor);
+}
+
 // Converts a stored value to the field type's canonical QVariant (used by loaders and by SetValue).
 // Raises Exception when a text or number cannot become the type (e.g. "abc" for an integer field).
 QVariant nConverterValor(TnFieldType AType, const QVariant& AValue);
@@ -277,9 +297,15 @@ public:
   // returns to the cursor. Edit/Post work on the fixed row (a reconcile handler may mend it).
   void FixarLinha(TnBookmark ALinha);
   void SoltarLinha();
+  TnBookmark LinhaFixada() const;  // -1 when none
   // Accepts (merges) or undoes the pending change of the rows given, then rebuilds the view once.
   void AceitarAlteracoes(const QVector<TnBookmark>& ALinhas);
   void DesfazerAlteracoes(const QVector<TnBookmark>& ALinhas);
+
+  // Writes one cell of a row that is inserted and not yet written, as a loader writes (no edit state, no change log,
+  // no event): the provider's hooks number a row while it is written. The order and the master link follow at once;
+  // the details follow once the row is let go (SoltarLinha) when it is fixed.
+  void EscreverValorLinha(TnBookmark ALinha, int ACampo, const QVariant& AValor);
 
   // Access for the item model: the visible rows (in order) and the stored value of any row.
   QVector<TnBookmark> LinhasVisiveis() const;

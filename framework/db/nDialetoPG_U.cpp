@@ -291,6 +291,16 @@ public:
     return erro;
   }
 
+  // One key per table: a fixed class and the FNV-1a hash of the table's name (the same in every program).
+  QString ComandoTravaNumeracao(const QString& ATabela) const override {
+    quint32 h = 2166136261u;
+    for (const QChar c : ATabela.trimmed().toUpper()) {
+      h ^= c.unicode();
+      h *= 16777619u;
+    }
+    return QStringLiteral("SELECT pg_advisory_xact_lock(4934999, %1)").arg(static_cast<qint32>(h));
+  }
+
   // One key for every program of the suite that converts this database.
   QString ComandoTravaConversao() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(4934998)"); }
 

@@ -129,6 +129,14 @@ public:
   // where the transaction itself does (SQLite's BEGIN IMMEDIATE).
   virtual QString ComandoTravaConversao() const { return {}; }
 
+  // A statement that makes the writers giving new rows of ATabela the highest number plus one take turns until their
+  // transactions end, so that the second reads what the first wrote; empty where a writing transaction already
+  // holds the whole database (SQLite's BEGIN IMMEDIATE).
+  virtual QString ComandoTravaNumeracao(const QString& ATabela) const {
+    (void)ATabela;
+    return {};
+  }
+
   // Large values (stored files), in pieces of PedacoBlob bytes on the program's side: Qt's drivers hold a bound or
   // read value several times over, which a file of some hundred megabytes does not survive. Table and column names
   // come checked (Nutildb::InserirComArquivo, LerBlob).

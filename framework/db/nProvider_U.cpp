@@ -101,6 +101,84 @@ TnDataSetProvider::TnAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& AData
     }
     return QStringLiteral(" WHERE ") + ListaSQL(partes, QStringLiteral(" AND "));
   };
+  // The written columns of the fixed row whose values changed.
+  const auto alteradas = [&]() {
+    QVector<int> r;
+    for (int i = 0; i < ADataSet.FieldCount(); ++i) {
+      const TnField& f = ADataSet.Fields(i);
+      if (f.InUpdate && nCompararValores(f.DataType(), f.Value(), f.OldValue()) != 0) r << i;
+    }
+    return r;
+  };
+  // "UPDATE table SET ..." of the changed columns, without its WHERE; empty when none changed.
+  const auto atualizacao = [&]() -> QString {
+    QStringList sets;
+    for (int i : alteradas()) {
+      const TnField& f = ADataSet.Fields(i);
+      sets << f.FieldName() + QStringLiteral(" = ") + literal(f, f.Value());
+    }
+    if (sets.isEmpty()) return {};
+    return QStringLiteral("UPDATE %1 SET %2").arg(tabela, ListaSQL(sets, QStringLiteral(", ")));
+  };
+  // Those of them whose values as read can be matched in a WHERE.
+  const auto conferidas = [&]() {
+    QVector<int> r;
+    for (int i : alteradas()) {
+      const TnFieldType t = ADataSet.Fields(i).DataType();
+      if (t != TnFieldType::ftBlob && t != TnFieldType::ftFloat && !chaves.contains(i)) r << i;
+    }
+    return r;
+  };
+  const auto comoLido = [&](const QVector<int>& ACampos) {
+    QStringList partes;
+    for (int i : ACampos) {
+      const TnField& f = ADataSet.Fields(i);
+      const QVariant v = f.OldValue();
+      partes << (Nulo(v) ? QString(f.FieldName() + QStringLiteral(" IS NULL"))
+                         : QString(f.FieldName() + QStringLiteral(" = ") + literal(f, v)));
+    }
+    return partes;
+  };
+  // A changed row that the key finds but its values as read do not: who changed what, refused on that field; when
+  // nothing read differs (the database keeps a value in another form), the key alone writes it. False when the row
+  // is gone.
+  const auto conferirAlterada = [&](const QString& ASet) -> bool {
+    const QVector<int> campos = conferidas();
+    QStringList colunas{QStringLiteral("1")};
+    for (int i : campos) colunas << ADataSet.Fields(i).FieldName();
+    auto lido = Nutildb::ExecutarSQL(QStringLiteral("SELECT %1 FROM %2").arg(colunas.join(QStringLiteral(", ")), tabela) +
+                                         where(),
+                                     {}, &con);
+    if (lido->IsEmpty()) return false;
+    for (int k = 0; k < campos.size(); ++k) {
+      const TnField& f = ADataSet.Fields(campos[k]);
+      // in the field's type where it converts; a stored value that does not is compared as it came (and differs)
+      QVariant agora = lido->Fields(k + 1).Value();
+      try {
+        agora = nConverterValor(f.DataType(), agora);
+      } catch (const Exception&) {
+        agora = lido->Fields(k + 1).Value();
+      }
+      if (nCompararValores(f.DataType(), agora, f.OldValue()) == 0) continue;
+      const QString registro = DescreverRegistro ? DescreverRegistro(ADataSet) : [&] {
+        QStringList r;
+        for (int c : chaves) r << (ADataSet.Fields(c).DisplayLabel.isEmpty() ? ADataSet.Fields(c).FieldName()
+                                                                             : ADataSet.Fields(c).DisplayLabel) +
+                                      u' ' + ADataSet.Fields(c).TextoDoValor(ADataSet.Fields(c).OldValue());
+        return r.join(QStringLiteral(", "));
+      }();
+      const QString rotulo = f.DisplayLabel.isEmpty() ? f.FieldName() : f.DisplayLabel;
+      const QString valor = Nulo(agora) ? QStringLiteral("vazio") : QString(u'\'' + f.TextoDoValor(agora) + u'\'');
+      throw EnRegistroAlterado(
+          f.FieldName(),
+          QStringLiteral("Este registro foi alterado por outro usuário depois que foi aberto: %1, campo '%2' (agora %3). "
+                         "Nada foi gravado e o que você digitou continua na tela; para ver o registro como está agora, "
+                         "feche a tela sem gravar e abra-a de novo.")
+              .arg(registro, rotulo, valor));
+    }
+    con.ExecuteDirect(ASet + where());
+    return true;
+  };
   // The statement of the fixed row; empty when there is nothing to write.
   const auto comando = [&](TnUpdateKind AKind) -> QString {
     switch (AKind) {
@@ -117,16 +195,8 @@ TnDataSetProvider::TnAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& AData
           .arg(tabela, ListaSQL(colunas, QStringLiteral(", ")), ListaSQL(valores, QStringLiteral(", ")));
     }
     case TnUpdateKind::ukModify: {
-      QStringList sets;
-      for (int i = 0; i < ADataSet.FieldCount(); ++i) {
-        const TnField& f = ADataSet.Fields(i);
-        if (!f.InUpdate) continue;
-        const QVariant novo = f.Value(), antigo = f.OldValue();
-        if (nCompararValores(f.DataType(), novo, antigo) == 0) continue;
-        sets << f.FieldName() + QStringLiteral(" = ") + literal(f, novo);
-      }
-      if (sets.isEmpty()) return {};
-      return QStringLiteral("UPDATE %1 SET %2").arg(tabela, ListaSQL(sets, QStringLiteral(", "))) + where();
+      const QString set = atualizacao();
+      return set.isEmpty() ? QString() : set + where();
     }
     case TnUpdateKind::ukDelete: return QStringLiteral("DELETE FROM %1").arg(tabela) + where();
     }
@@ -160,8 +230,14 @@ TnDataSetProvider::TnAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& AData
             if (!aplicada) {
               const QString sql = comando(kind);
               if (!sql.isEmpty()) {
-                const int afetadas = con.ExecuteDirect(sql);
-                if (afetadas == 0 && kind != TnUpdateKind::ukInsert)
+                const QStringList lidos = kind == TnUpdateKind::ukModify ? comoLido(conferidas()) : QStringList();
+                const int afetadas =
+                    con.ExecuteDirect(lidos.isEmpty() ? sql
+                                                      : sql + QStringLiteral(" AND ") + ListaSQL(lidos, QStringLiteral(" AND ")));
+                const bool escrita = afetadas > 0 || kind == TnUpdateKind::ukInsert ||
+                                     (kind == TnUpdateKind::ukModify && !lidos.isEmpty() &&
+                                      conferirAlterada(atualizacao()));
+                if (!escrita)
                   throw EnDatabaseError(QStringLiteral("Registro alterado ou excluído por outro usuário."),
                                         TnTipoErroBanco::Outro);
               }

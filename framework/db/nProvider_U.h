@@ -10,6 +10,12 @@
 class TnDMConexao;
 
 enum class TnUpdateKind : quint8 { ukModify, ukInsert, ukDelete };
+
+// A field of a row that another user changed after it was read: the save stops, nothing written, the edit kept.
+class EnRegistroAlterado : public EnField {
+public:
+  using EnField::EnField;
+};
 enum class TnReconcileAction : quint8 { raSkip, raAbort, raCancel, raCorrect, raRefresh };
 
 class TnDataSetProvider {
@@ -28,8 +34,16 @@ public:
   // A row the database refused: the answer decides (raSkip keeps the change pending, raAbort stops and rolls back,
   // raCancel drops the change, raCorrect retries once after the handler mended the row, raRefresh drops and reloads).
   std::function<TnReconcileAction(TnClientDataSet&, const EnDatabaseError&, TnUpdateKind)> OnReconcileError;
+  // How the refusal of a row another user changed names it ("Cadastro de Teste, Código 1"); by its key's labels and
+  // values when empty. The dataset sits on the row.
+  std::function<QString(TnClientDataSet&)> DescreverRegistro;
 
   void Open(TnClientDataSet& ADataSet);
+  // A changed row is written only where its changed columns still hold what was read (the key alone finds it):
+  // when another user changed one of them meanwhile, the apply stops with EnRegistroAlterado on the first such
+  // field, nothing of it is written (its transaction rolls back) and every change stays pending, the user's values
+  // as typed. A row another user deleted is refused as a database error ("Registro alterado ou excluído por outro
+  // usuário."), through OnReconcileError. Blob and floating columns are not compared.
   // Applies every pending change in one transaction; returns the number of refused rows.
   int ApplyUpdates(TnClientDataSet& ADataSet, int AMaxErrors);
 

@@ -99,6 +99,13 @@ TnFrmCadastro::TnFrmCadastro(TnDMClientDataSet& ADM, QWidget* AParent, bool AEmb
     MostrarValores();
   });
   connect(&cds, &TnClientDataSet::LinhaAlterada, this, [this] { MostrarValores(); });
+  // a detail's buttons that wait for the master's row to be saved follow the master's rows too
+  if (TnDMClientDataSet* mestre = FDM.DmMaster()) {
+    TnClientDataSet& m = mestre->nClientDataSet();
+    for (auto sinal : {&TnClientDataSet::CursorMovido, &TnClientDataSet::DadosAlterados})
+      connect(&m, sinal, this, [this] { AplicarEstados(); });
+    connect(&m, &TnClientDataSet::LinhaAlterada, this, [this] { AplicarEstados(); });
+  }
   MostrarValores();
 }
 
@@ -276,7 +283,8 @@ void TnFrmCadastro::MontarCampos(QWidget* APainel) {
   for (const QString& nome : cds.FieldNames()) {
     if (!FDM.TemCampo(nome)) continue;
     const TnDefCampo& def = FDM.DefCampo(nome);
-    if (!def.Visible) continue;
+    // a link's description shows beside its code's editor (and as the grid's column)
+    if (!def.Visible || !def.Definicao.DescricaoDe.trimmed().isEmpty()) continue;
     TnField& campo = cds.FieldByName(nome);
     const QString pagina = comPaginas ? def.Definicao.NomePage.trimmed() : QString();
     if (pagina.compare(paginaAtual, Qt::CaseInsensitive) != 0) caixa = nullptr;
@@ -371,7 +379,7 @@ void TnFrmCadastro::AplicarEstados() {
   for (auto it = FEditores.begin(); it != FEditores.end(); ++it) {
     const bool editavel = FDM.CampoEditavel(it.key());
     it.value()->SetSomenteLeitura(!editavel);
-    it.value()->Controle()->setEnabled(FDM.EdEnabledField(it.key()) && FDM.ControlesHabilitados());
+    it.value()->Controle()->setEnabled(FDM.EdEnabledField(it.key()));
     const TnDefCampo& def = FDM.DefCampo(it.key());
     it.value()->Controle()->setVisible(def.Visible);
     if (QLabel* r = FRotulos.value(it.key())) {
@@ -390,7 +398,7 @@ void TnFrmCadastro::AplicarEstados() {
   FExcluir->setVisible(FDM.PegarTipoObjeto() != 2);
   FExcluir->setEnabled(FDM.BotaoHabilitado(TnBotaoCadastro::Excluir) && cds.Active() && !cds.IsEmpty());
   for (const auto& b : FDM.ToolButtons())
-    if (QAction* a = FAcoesBotoes.value(b->Caption.toUpper())) a->setEnabled(b->Habilitado);
+    if (QAction* a = FAcoesBotoes.value(b->Caption.toUpper())) a->setEnabled(FDM.ToolButtonHabilitado(*b));
   FBarra->setEnabled(FDM.ControlesHabilitados());
 }
 

@@ -2,8 +2,11 @@
 #   cmake -DCASO=inclusoes|build -DFONTES=<source root> -DPASTA=<scratch folder> [-DGERADOR=<generator>]
 #         [-DCOMPILADOR=<C++ compiler>] [-DQt6_DIR=<dir>] -P test_camadas.cmake
 # "inclusoes": the checker over a table of includes, in a data part and in a ui part.
-# "build": a small project whose data folder is built with kiv_modulo; a widget header or a "../" include in its unit
-# fails the build, naming the file, and taking it out builds again.
+# "impressao": Qt Print Support's dialogs, and the other Qt modules made of widgets, in every spelling, with the
+# widget headers the build lists from the Qt installed here: refused in a data part, taken in a ui part.
+# "build": a small project whose data folder is built with kiv_modulo, and a test program checked as the tests are;
+# a widget header or a "../" include in the unit, or a "../" include in the test, fails the build, naming the file,
+# and taking it out builds again.
 cmake_minimum_required(VERSION 3.25)
 
 set(falhas "")
@@ -61,6 +64,77 @@ if(CASO STREQUAL "inclusoes")
     endif()
   endforeach()
 
+elseif(CASO STREQUAL "impressao")
+  # the list as the build writes it, from this machine's Qt
+  file(WRITE "${PASTA}/projeto/CMakeLists.txt" "
+cmake_minimum_required(VERSION 3.25)
+project(proibidos LANGUAGES CXX)
+find_package(Qt6 REQUIRED COMPONENTS Core)
+include(${FONTES}/cmake/KivCamadas.cmake)
+")
+  set(opcoes -S "${PASTA}/projeto" -B "${PASTA}/projeto/build")
+  if(Qt6_DIR)
+    list(APPEND opcoes "-DQt6_DIR=${Qt6_DIR}")
+  endif()
+  if(COMPILADOR)
+    list(APPEND opcoes "-DCMAKE_CXX_COMPILER=${COMPILADOR}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} ${opcoes} RESULT_VARIABLE rc OUTPUT_VARIABLE saida ERROR_VARIABLE saida)
+  set(proibidos "${PASTA}/projeto/build/camadas/proibidos.txt")
+  if(NOT rc EQUAL 0 OR NOT EXISTS "${proibidos}")
+    message(FATAL_ERROR "the list of widget headers was not written:\n${saida}")
+  endif()
+  file(STRINGS "${proibidos}" nomes)
+  foreach(nome QPrintDialog QPrintPreviewDialog QPrintPreviewWidget QPageSetupDialog qprintdialog.h QWidget QDialog)
+    if(NOT nome IN_LIST nomes)
+      falhar("the widget headers listed miss ${nome}")
+    endif()
+  endforeach()
+  foreach(nome QPrinter QAction QPdfWriter)
+    if(nome IN_LIST nomes)
+      falhar("the widget headers listed take ${nome}, which is no widget")
+    endif()
+  endforeach()
+  # include line | in a ui part? | refused?
+  set(casos
+      "#include <QtPrintSupport/QPrintDialog>|0|1"
+      "#include <QPrintDialog>|0|1"
+      "#include <qprintdialog.h>|0|1"
+      "#include <QtPrintSupport/qprintpreviewdialog.h>|0|1"
+      "#include <QtPrintSupport>|0|1"
+      "#include <QtOpenGLWidgets/QOpenGLWidget>|0|1"
+      "#include <QtSvgWidgets>|0|1"
+      "#include <QtWidgets/QDialog>|0|1"
+      "#include <QtPrintSupport/QPrinter>|0|0"
+      "#include <QPrinter>|0|0"
+      "#include <QtGui/QPdfWriter>|0|0"
+      "#include <QtPrintSupport/QPrintDialog>|1|0"
+      "#include <QPrintPreviewDialog>|1|0")
+  set(n 0)
+  foreach(caso IN LISTS casos)
+    string(REPLACE "|" ";" partes "${caso}")
+    list(GET partes 0 linha)
+    list(GET partes 1 ui)
+    list(GET partes 2 recusa)
+    math(EXPR n "${n} + 1")
+    set(arquivo "${PASTA}/relatorios/unidade${n}_U.cpp")
+    file(WRITE "${arquivo}" "// unit ${n}\n${linha}\n\nint f${n}() { return ${n}; }\n")
+    file(WRITE "${PASTA}/lista${n}.txt" "${arquivo}\n")
+    execute_process(
+      COMMAND ${CMAKE_COMMAND} -DLISTA=${PASTA}/lista${n}.txt -DPROIBIDOS=${proibidos} -DRAIZ=${PASTA} -DUI=${ui}
+              -P ${FONTES}/cmake/KivVerificarInclusoes.cmake
+      RESULT_VARIABLE rc OUTPUT_VARIABLE saida ERROR_VARIABLE saida)
+    if(recusa)
+      if(rc EQUAL 0)
+        falhar("accepted, should refuse (ui=${ui}): ${linha}")
+      elseif(NOT saida MATCHES "relatorios/unidade${n}_U.cpp")
+        falhar("refused without naming the file (ui=${ui}): ${linha}\n${saida}")
+      endif()
+    elseif(NOT rc EQUAL 0)
+      falhar("refused, should accept (ui=${ui}): ${linha}\n${saida}")
+    endif()
+  endforeach()
+
 elseif(CASO STREQUAL "build")
   set(projeto "${PASTA}/projeto")
   file(MAKE_DIRECTORY "${projeto}/dados")
@@ -74,10 +148,17 @@ include(${FONTES}/cmake/KivCamadas.cmake)
 add_library(nLumoBase INTERFACE)
 target_link_libraries(nLumoBase INTERFACE Qt6::Core Qt6::Gui)
 kiv_modulo(camadas_dados dados)
+# a test program, checked as tests/CMakeLists.txt checks the tests of widgets
+add_library(camadas_teste OBJECT teste/test_ui_unidade.cpp)
+target_link_libraries(camadas_teste PRIVATE Qt6::Core)
+kiv_verificar_camadas(camadas_teste UI \${CMAKE_CURRENT_SOURCE_DIR}/teste/test_ui_unidade.cpp)
 ")
   set(limpo "#include \"dados/nUnidade_U.h\"\n#include <QString>\n\nint Unidade() { return QString(\"ok\").size(); }\n")
   file(WRITE "${projeto}/dados/nUnidade_U.h" "#pragma once\nint Unidade();\n")
   file(WRITE "${projeto}/dados/nUnidade_U.cpp" "${limpo}")
+  file(MAKE_DIRECTORY "${projeto}/teste")
+  set(testeLimpo "#include <QString>\n\nint Teste() { return QString(\"ok\").size(); }\n")
+  file(WRITE "${projeto}/teste/test_ui_unidade.cpp" "${testeLimpo}")
   set(opcoes -S "${projeto}" -B "${projeto}/build" -DCMAKE_BUILD_TYPE=Release)
   if(GERADOR)
     list(APPEND opcoes -G "${GERADOR}")
@@ -119,9 +200,24 @@ kiv_modulo(camadas_dados dados)
       falhar("step ${i}: the clean unit did not build:\n${saida}")
     endif()
   endforeach()
+  # a test that climbs out of its root fails the build too; mended, it builds
+  foreach(i RANGE 1 2)
+    if(i EQUAL 1)
+      file(WRITE "${projeto}/teste/test_ui_unidade.cpp" "#include \"../dados/nUnidade_U.h\"\n${testeLimpo}")
+    else()
+      file(WRITE "${projeto}/teste/test_ui_unidade.cpp" "${testeLimpo}")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} --build "${projeto}/build" RESULT_VARIABLE rc OUTPUT_VARIABLE saida
+                    ERROR_VARIABLE saida)
+    if(i EQUAL 1 AND (rc EQUAL 0 OR NOT saida MATCHES "teste/test_ui_unidade.cpp: #include \"../dados/nUnidade_U.h\": "))
+      falhar("a test including \"../\" was not refused by the layers:\n${saida}")
+    elseif(i EQUAL 2 AND NOT rc EQUAL 0)
+      falhar("the mended test did not build:\n${saida}")
+    endif()
+  endforeach()
 
 else()
-  message(FATAL_ERROR "CASO must be inclusoes or build")
+  message(FATAL_ERROR "CASO must be inclusoes, impressao or build")
 endif()
 
 if(falhas)

@@ -13,9 +13,18 @@
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivGerenciadorClassificacao_U.h"
 #include "model/nKivModels_U.h"
+#include "app/nUtilitarios_U.h"
+#include "core/Nutil_U.h"
 #include "nCatalogoFixture.h"
+#include "nProcessoTeste.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cstdio>
+#include <iostream>
+#include <string>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -407,6 +416,147 @@ TEST_P(CadastroAtividades, ArquivosAcimaDoMaximoEArquivoVazio) {
   FDialogos->ResponderArquivo(destino);
   arq->SalvarArquivo();
   EXPECT_FALSE(QFileInfo::exists(destino));
+}
+
+}  // namespace
+
+namespace {
+
+// Two screens add an item to the same activity's checklist at the same moment: both are shown the same next number,
+// both save, each item with a number of its own; no key is refused.
+TEST_P(CadastroAtividades, DuasTelasIncluindoItemNoMesmoChecklistGravamAsDuas) {
+  Atividade(1, "Apuração");
+  Exec("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (1, 1, 'Conferir', 1), "
+       "(1, 2, 'Enviar', 2)");
+  std::vector<std::unique_ptr<TnKivDMKIVOATIVIDADES>> telas;
+  for (const char* item : {"Revisar", "Arquivar"}) {
+    auto dm = Nutilform::CriarDMNovoComo<TnKivDMKIVOATIVIDADES>("TnKivDMKIVOATIVIDADES");
+    dm->Configurar();
+    EXPECT_TRUE(dm->nClientDataSet().Locate("ID", {1}));
+    TnDMClientDataSet* ck = Detalhe(*dm, "TnKivDMATIVIDADECHECKLIST");
+    ck->Novo();
+    ck->FieldByName("NOME").SetAsString(item);
+    EXPECT_EQ(ck->FieldByName("SEQ").AsInteger(), 3);
+    telas.push_back(std::move(dm));
+  }
+  for (auto& dm : telas) EXPECT_TRUE(Detalhe(*dm, "TnKivDMATIVIDADECHECKLIST")->Gravar());
+  EXPECT_TRUE(FDialogos->Mensagens().isEmpty()) << FDialogos->Mensagens().join(u'\n').toStdString();
+  EXPECT_EQ(Linhas("select SEQ, NOME from KIVOATIVIDADECHECKLIST where ATIVIDADEID=1 order by SEQ"),
+            (QStringList{"1|Conferir", "2|Enviar", "3|Revisar", "4|Arquivar"}));
+}
+
+}  // namespace
+
+namespace {
+
+// One desktop on the activities screen, on activity 1: at "novo" starts a checklist item (answers "numero <shown>"),
+// at "gravar" saves it (answers "ok <number>" or "erro <message>"); ends at "fim".
+int IncluirItemDeChecklistEmOutroProcesso() {
+  Nutil::DefinirPastaDados(qEnvironmentVariable("KIV_TESTE_PASTA"));
+  Nutil::DefinirPastaPrograma(qEnvironmentVariable("KIV_TESTE_PASTA"));
+  Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
+  int falhas = 0;
+  {
+    NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
+    Nutilform::TnRegistroClassesEscopo suite(Nsuite::ClassesConsultasSuite());
+    Nutilform::MontarMainActions({15}, {});
+    TnConfiguracaoUsuario adm;
+    adm.Codigo = 0;
+    adm.TodosDireitos = true;
+    TnUsuarioLogadoEscopo usuario(adm);
+    Ndialogs::TnDialogosRoteirizadosEscopo dialogos;
+    auto dm = Nutilform::CriarDMNovoComo<TnKivDMKIVOATIVIDADES>("TnKivDMKIVOATIVIDADES");
+    dm->Configurar();
+    dm->nClientDataSet().Locate("ID", {1});
+    TnDMClientDataSet* ck = TnDMClientDataSetHelper::FindDMDetail(*dm, "TnKivDMATIVIDADECHECKLIST");
+    std::string linha;
+    int n = 0;
+    while (std::getline(std::cin, linha) && linha != "fim") {
+      try {
+        if (linha == "novo") {
+          ck->Novo();
+          ck->FieldByName("NOME").SetAsString(QStringLiteral("%1 %2").arg(qEnvironmentVariable("KIV_TESTE_LADO")).arg(++n));
+          std::printf("numero %d\n", ck->FieldByName("SEQ").AsInteger());
+        } else if (ck->Gravar()) {
+          std::printf("ok %d\n", ck->FieldByName("SEQ").AsInteger());
+        } else {
+          ++falhas;
+          std::printf("erro %s\n", dialogos->Mensagens().join(u' ').simplified().toUtf8().constData());
+        }
+      } catch (const std::exception& e) {
+        ++falhas;
+        std::printf("erro %s\n", QString::fromUtf8(e.what()).simplified().toUtf8().constData());
+      }
+      std::fflush(stdout);
+    }
+    dm.reset();
+    Nutilform::DestruirTodosDM();
+    Nutilform::MainActionList().Clear();
+    NkivPkPb::ClassesDaBiblioteca().DesregistrarTodas();
+  }
+  Nutil::DestruirUtilitarios();
+  Ndmconexao_u::Fechar();
+  return falhas == 0 ? 0 : 1;
+}
+const TnRegistroProcessoTeste kRegistroChecklist("incluir-item-checklist", IncluirItemDeChecklistEmOutroProcesso);
+
+// Two desktops add an item to the same activity's checklist at the same moment, round after round: both are shown
+// the same number, both save, every item with a number of its own. On PostgreSQL the checklist table is held until
+// both saves wait on it, so that they write at the same moment; on SQLite each writing transaction holds the whole
+// database.
+TEST_P(CadastroAtividades, DoisDesktopsIncluindoItensNoMesmoChecklistAoMesmoTempo) {
+  Atividade(1, "Apuração");
+  Exec("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (1, 1, 'Conferir', 1)");
+  const QString aplicacao = QStringLiteral("kivchecklist_%1").arg(QCoreApplication::applicationPid());
+  QProcessEnvironment ambiente = AmbienteBancoTeste(FCfg);
+  ambiente.insert(QStringLiteral("KIV_TESTE_PASTA"), FDir->path());
+  ambiente.insert(QStringLiteral("PGAPPNAME"), aplicacao);
+  QProcessEnvironment ambienteA = ambiente, ambienteB = ambiente;
+  ambienteA.insert(QStringLiteral("KIV_TESTE_LADO"), QStringLiteral("A"));
+  ambienteB.insert(QStringLiteral("KIV_TESTE_LADO"), QStringLiteral("B"));
+  auto a = IniciarProcessoTeste(QStringLiteral("incluir-item-checklist"), ambienteA);
+  auto b = IniciarProcessoTeste(QStringLiteral("incluir-item-checklist"), ambienteB);
+  ASSERT_TRUE(a->waitForStarted() && b->waitForStarted());
+  const QStringList respostas{QStringLiteral("numero "), QStringLiteral("ok "), QStringLiteral("erro ")};
+  QByteArray saidaA, saidaB;
+  const auto enviar = [&](const char* ALinha) {
+    for (QProcess* p : {a.get(), b.get()}) {
+      p->write(ALinha);
+      p->waitForBytesWritten(10000);
+    }
+  };
+  constexpr int kRodadas = 3;
+  for (int rodada = 0; rodada < kRodadas; ++rodada) {
+    SCOPED_TRACE(rodada);
+    enviar("novo\n");
+    EXPECT_EQ(RespostaProcessoTeste(*a, saidaA, respostas), RespostaProcessoTeste(*b, saidaB, respostas));
+    std::unique_ptr<TnDMConexao> barreira;
+    if (EhPG()) {
+      barreira = NovaConexao();
+      barreira->StartTransaction();
+      barreira->ExecuteDirect(QStringLiteral("LOCK TABLE KIVOATIVIDADECHECKLIST IN ACCESS EXCLUSIVE MODE"));
+    }
+    enviar("gravar\n");
+    if (barreira) {
+      QElapsedTimer espera;
+      espera.start();
+      int esperando = 0;
+      while ((esperando = SessoesEsperandoTrava(aplicacao)) < 2 && espera.elapsed() < 60000) QThread::msleep(20);
+      EXPECT_EQ(esperando, 2) << "os dois desktops não chegaram juntos à gravação";
+      barreira->RollBack();
+    }
+    const QString okA = RespostaProcessoTeste(*a, saidaA, respostas), okB = RespostaProcessoTeste(*b, saidaB, respostas);
+    EXPECT_TRUE(okA.startsWith("ok ")) << saidaA.toStdString();
+    EXPECT_TRUE(okB.startsWith("ok ")) << saidaB.toStdString();
+  }
+  enviar("fim\n");
+  for (QProcess* p : {a.get(), b.get()}) {
+    const TnFimProcessoTeste fim = AguardarProcessoTeste(*p);
+    EXPECT_TRUE(fim.Terminou && !fim.Caiu) << fim.Saida.toStdString();
+    EXPECT_EQ(fim.Codigo, 0) << fim.Saida.toStdString();
+  }
+  EXPECT_EQ(Nfixtures::Coluna("select SEQ from KIVOATIVIDADECHECKLIST where ATIVIDADEID=1 order by SEQ"),
+            (QList<qint64>{1, 2, 3, 4, 5, 6, 7}));
 }
 
 }  // namespace

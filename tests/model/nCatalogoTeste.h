@@ -226,17 +226,14 @@ public:
     for (const char* d : {"TnCadTarefaItemTeste", "TnCadTarefaNotaTeste", "TnCadTarefaImpostoTeste",
                           "TnCadTarefaPessoaTeste"})
       CriarDetalhe(QString::fromLatin1(d), QStringLiteral("ID"), pc);
-    CriarToolButton(QStringLiteral("Duplicar"), QStringLiteral("Duplicar a tarefa"), {}, QStringLiteral("Ctrl+Shift+D"),
-                    [this] { Duplicar(); });
+    CriarToolButton(
+        {.Caption = "Duplicar", .Hint = "Duplicar a tarefa", .Atalho = "Ctrl+Shift+D", .Acao = [this] { Duplicar(); },
+         .ComLinhas = true});
     AplicarTipo();
-    AtualizarDuplicar();
   }
   void nClientDataSetAfterScroll(TnClientDataSet&) override {
     if (Configurado()) AplicarTipo();
   }
-  void nClientDataSetAfterOpen(TnClientDataSet&) override { AtualizarDuplicar(); }
-  void nClientDataSetAfterPost(TnClientDataSet&) override { AtualizarDuplicar(); }
-  void nClientDataSetAfterDelete(TnClientDataSet&) override { AtualizarDuplicar(); }
 
   // The fields of a kind: on its page, enabled and required; the others disabled and optional.
   static QStringList CamposDoTipo(int ATipo) {
@@ -261,9 +258,6 @@ public:
   void SairTipo() {
     const QStringList campos = CamposDoTipo(FieldByName("TIPO").AsInteger());
     if (!campos.isEmpty()) EdFocusedField(campos.first());
-  }
-  void AtualizarDuplicar() {
-    SetToolButtonHabilitado(QStringLiteral("Duplicar"), nClientDataSet().Active() && !nClientDataSet().IsEmpty());
   }
   void Duplicar() {
     const qint64 id = Nutilsequence::PegarProximaSequence(QStringLiteral("GLTAREFA"));

@@ -313,7 +313,7 @@ TEST_P(CadastroCatalogo, BotaoDuplicarSoComLinhas) {
   TnCadTarefaTeste* dm = Tarefas();
   TnToolButtonCadastro* b = dm->ToolButton("Duplicar");
   ASSERT_NE(b, nullptr);
-  EXPECT_TRUE(b->Habilitado);
+  EXPECT_TRUE(dm->ToolButtonHabilitado(*b));
   ASSERT_TRUE(dm->nClientDataSet().Locate("ID", {2}));
   b->Acao();
   EXPECT_EQ(dm->FieldByName("NOME").AsString(), QString::fromUtf8("Folha (cópia)"));
@@ -321,14 +321,14 @@ TEST_P(CadastroCatalogo, BotaoDuplicarSoComLinhas) {
   Nutildb::ExecutarSQLDireto("DELETE FROM TAREFAITEM");
   Nutildb::ExecutarSQLDireto("DELETE FROM TAREFA");
   dm->Refresh();
-  EXPECT_FALSE(b->Habilitado);
+  EXPECT_FALSE(dm->ToolButtonHabilitado(*b));
   dm->Novo();
   dm->FieldByName("NOME").SetAsString("Primeira");
   ASSERT_TRUE(dm->Gravar());
-  EXPECT_TRUE(b->Habilitado);
+  EXPECT_TRUE(dm->ToolButtonHabilitado(*b));
   FDialogos->ResponderBotao("Sim");
   ASSERT_TRUE(dm->Excluir());
-  EXPECT_FALSE(b->Habilitado);
+  EXPECT_FALSE(dm->ToolButtonHabilitado(*b));
 }
 
 TEST_P(CadastroCatalogo, LinkConfereODigitadoEDescreve) {

@@ -1,7 +1,7 @@
 // Registration screens as a user reaches them: fixture modules registered before the program builds its menu, opened
 // from their menu entries in the real shell on a fresh embedded database, driven with QTest, the table read back.
 // Also the catalogue's consultations, opened through their actions over the sample office.
-#include "../model/nCadastroTeste.h"
+#include "nCadastroTeste.h"
 #include "app/nAction_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nGerenteGrid_U.h"
@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModel>
 #include <QDir>
+#include <QLabel>
 #include <QAction>
 #include <QPushButton>
 #include <QTest>
@@ -106,6 +107,31 @@ TEST_F(CadastroTela, ObrigatorioVazioFicaNoCampoEMantemAEdicao) {
   EXPECT_TRUE(j->ErroCampo("NOME").isEmpty());
 }
 
+// The edit panel switched off as a whole, then one field switched on (a batch alteration enables only the data the
+// user ticks): that field takes typing, the others and the tool bar stay off until the panel is switched on again.
+TEST_F(CadastroTela, CampoLigadoDepoisDeDesligarOsControlesAceitaDigitacao) {
+  TnFrmCadastro* j = AbrirCadastro();
+  ASSERT_NE(j, nullptr);
+  ASSERT_TRUE(TnShellTeste::ClicarLinha(j->Grade(), "Alfa"));
+  TnDMClientDataSet& dm = j->DM();
+  dm.SetControlesHabilitados(false);
+  dm.EdEnabledField("NOME", true);
+  QWidget* nome = TnShellTeste::Campo(j, "NOME");
+  ASSERT_NE(nome, nullptr);
+  EXPECT_TRUE(nome->isEnabled());
+  EXPECT_FALSE(TnShellTeste::Campo(j, "CODIGO")->isEnabled());
+  EXPECT_FALSE(j->BarraFerramentas()->isEnabled());
+  TnShellTeste::Digitar(nome, "Alfa Lote");
+  EXPECT_EQ(dm.FieldByName("NOME").AsString(), "Alfa Lote");
+  TnShellTeste::Digitar(TnShellTeste::Campo(j, "CODIGO"), "77");
+  EXPECT_EQ(dm.FieldByName("CODIGO").AsInteger(), 10);
+
+  dm.SetControlesHabilitados(true);
+  EXPECT_TRUE(TnShellTeste::Campo(j, "CODIGO")->isEnabled());
+  ASSERT_TRUE(TnShellTeste::Clicar(j, "Gravar"));
+  EXPECT_EQ(Linhas("select NOME, CODIGO from CADM where ID = 1"), QStringList{"Alfa Lote|10"});
+}
+
 TEST_F(CadastroTela, LinkPreenchidoPelaConsulta) {
   TnFrmCadastro* j = AbrirCadastro();
   ASSERT_NE(j, nullptr);
@@ -156,6 +182,74 @@ TEST_F(CadastroTela, SemODireitoOitoNaoHaInclusao) {
   TnShellTeste::Digitar(TnShellTeste::Campo(j, "NOME"), "Alfa2");
   ASSERT_TRUE(TnShellTeste::Clicar(j, "Gravar"));
   EXPECT_EQ(Linhas("select NOME from CADM where ID = 1"), QStringList{"Alfa2"});
+}
+
+// The permission-group fixture as the user works it: names beside the codes in the detail grids, a picker that
+// leaves out who is in the group already, the pair company/establishment checked as a pair, a button enabled while
+// there are groups and the pickers while the group is saved, and a deleted group taking its members with it.
+TEST_F(CadastroTela, PermissoesComSeletoresNomesNaGradeEExclusaoEmCascata) {
+  CriarTabelasPermissao();
+  GruposPermissao();
+  auto* j = dynamic_cast<TnFrmCadastro*>(FShell->AcionarMenu(Caminho(*FShell, "Permissões de Teste")));
+  ASSERT_NE(j, nullptr);
+  ASSERT_TRUE(TnShellTeste::ClicarLinha(j->Grade(), "Fiscal"));
+  TnFrmCadastro* usuarios = j->FormDetalhe("TnCadPermUsuarioTeste");
+  TnFrmCadastro* filiais = j->FormDetalhe("TnCadPermFilialTeste");
+  ASSERT_NE(usuarios, nullptr);
+  ASSERT_NE(filiais, nullptr);
+  EXPECT_TRUE(j->AcaoToolButton("Duplicar")->isEnabled());
+  EXPECT_TRUE(TnShellTeste::ClicarLinha(usuarios->Grade(), "Ana"));  // the name, read with the rows
+  EXPECT_TRUE(TnShellTeste::ClicarLinha(filiais->Grade(), "Padaria Matriz"));
+  EXPECT_EQ(usuarios->Editor("NOMEUSUARIO"), nullptr);  // beside the code's editor, not an editor of its own
+
+  // the picker: who is in the group already is not offered
+  bool abriu = false;
+  FShell->AoAbrir("Usuários de Teste", [&](QWidget* w) {
+    abriu = true;
+    auto* f = dynamic_cast<TnFrmConGrid*>(w);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(TnShellTeste::ClicarLinha(f->Grade(), "Ana"));
+    for (const char* nome : {"Carla", "Davi"}) {
+      ASSERT_TRUE(TnShellTeste::ClicarLinha(f->Grade(), nome));
+      f->DM().GerenteGrid().SetSelecionado(f->DM().GerenteGrid().BookmarkAtual(), true);
+    }
+    QTest::mouseClick(f->BotaoOk(), Qt::LeftButton);
+  });
+  ASSERT_TRUE(Ncadastrotela::Clicar(usuarios, "Inserir Usuários"));
+  EXPECT_TRUE(abriu);
+  EXPECT_EQ(Linhas("select USUARIO from CADPU where CODIGO = 1 order by 1"), (QStringList{"1", "3", "4"}));
+  EXPECT_TRUE(TnShellTeste::ClicarLinha(usuarios->Grade(), "Carla"));
+
+  // company 999, establishment 999: refused on the field, nothing written
+  ASSERT_TRUE(Ncadastrotela::Clicar(filiais, "Novo"));
+  TnShellTeste::Digitar(Ncadastrotela::Campo(filiais, "EMPRESA"), "999");
+  TnShellTeste::Digitar(Ncadastrotela::Campo(filiais, "FILIAL"), "999");
+  EXPECT_EQ(FShell->Dialogos().Mensagens().constLast(), "Código '999/999' não encontrado em 'Filiais de Teste'.");
+  Ncadastrotela::Clicar(filiais, "Gravar");
+  EXPECT_EQ(Linhas("select EMPRESA, FILIAL from CADPE where CODIGO = 1"), QStringList{"1|1"});
+  // a pair that exists: its name beside the code, then in the grid
+  TnShellTeste::Digitar(Ncadastrotela::Campo(filiais, "EMPRESA"), "1");
+  TnShellTeste::Digitar(Ncadastrotela::Campo(filiais, "FILIAL"), "2");
+  EXPECT_EQ(filiais->DescricaoLink("EMPRESA")->text(), "Padaria Centro");
+  ASSERT_TRUE(Ncadastrotela::Clicar(filiais, "Gravar"));
+  EXPECT_EQ(Linhas("select EMPRESA, FILIAL from CADPE where CODIGO = 1 order by 1, 2"), (QStringList{"1|1", "1|2"}));
+  EXPECT_TRUE(TnShellTeste::ClicarLinha(filiais->Grade(), "Padaria Centro"));
+
+  // a new group: its code comes at the save; its pickers wait for it
+  ASSERT_TRUE(Ncadastrotela::Clicar(j, "Novo"));
+  EXPECT_FALSE(usuarios->AcaoToolButton("Inserir Usuários")->isEnabled());
+  TnShellTeste::Digitar(Ncadastrotela::Campo(j, "NOME"), "Contabil");
+  ASSERT_TRUE(Ncadastrotela::Clicar(j, "Gravar"));
+  EXPECT_EQ(Linhas("select CODIGO from CADP where NOME = 'Contabil'"), QStringList{"3"});
+  EXPECT_TRUE(usuarios->AcaoToolButton("Inserir Usuários")->isEnabled());
+
+  // deleting "Fiscal" takes its users and establishments (and the notes on them)
+  ASSERT_TRUE(TnShellTeste::ClicarLinha(j->Grade(), "Fiscal"));
+  FShell->Dialogos().ResponderBotao("Sim");
+  ASSERT_TRUE(Ncadastrotela::Clicar(j, "Excluir"));
+  EXPECT_EQ(Linhas("select CODIGO, NOME from CADP order by 1"), (QStringList{"2|Pessoal", "3|Contabil"}));
+  for (const char* tabela : {"CADPU", "CADPE", "CADPEO"})
+    EXPECT_EQ(Nfixtures::Contar(QStringLiteral("select count(*) from %1 where CODIGO = 1").arg(tabela)), 0) << tabela;
 }
 
 TEST(CadastroCatalogo, ConsultasDoCatalogoTemSuaAcaoEAbremSobreOEscritorioExemplo) {

@@ -1,6 +1,10 @@
 #include "nProcessoTeste.h"
 
+#include "core/Nutil_U.h"
+#include "db/Nutildb_U.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <cstdio>
 #include <exception>
@@ -56,4 +60,29 @@ TnFimProcessoTeste AguardarProcessoTeste(QProcess& AProcesso, int AMilissegundos
   r.Codigo = AProcesso.exitCode();
   r.Saida = AProcesso.readAll();
   return r;
+}
+
+QString RespostaProcessoTeste(QProcess& AProcesso, QByteArray& ASaida, const QStringList& APrefixos,
+                              int AMilissegundos) {
+  QElapsedTimer espera;
+  espera.start();
+  while (espera.elapsed() < AMilissegundos) {
+    while (AProcesso.canReadLine()) {
+      const QByteArray linha = AProcesso.readLine();
+      ASaida += linha;
+      for (const QString& p : APrefixos)
+        if (linha.startsWith(p.toUtf8())) return QString::fromUtf8(linha).trimmed();
+    }
+    if (AProcesso.state() == QProcess::NotRunning) return {};
+    AProcesso.waitForReadyRead(200);
+  }
+  return {};
+}
+
+int SessoesEsperandoTrava(const QString& AAplicacao) {
+  return Nutil::VarToIntDef(
+      Nutildb::PegarValorCampo(QStringLiteral("pg_stat_activity"), QStringLiteral("count(*)"),
+                               QStringLiteral("application_name = ") + Nutil::ValorParaSQL(AAplicacao) +
+                                   QStringLiteral(" and wait_event_type = 'Lock'")),
+      -1);
 }

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -28,3 +29,10 @@ struct TnFimProcessoTeste {
   QByteArray Saida;       // stdout and stderr
 };
 TnFimProcessoTeste AguardarProcessoTeste(QProcess& AProcesso, int AMilissegundos = 120000);
+
+// The helper's next line that starts with one of APrefixos ("ok ", "erro "), trimmed; the other lines (the driver's
+// warnings, say) go to ASaida with it. Empty when none came within AMilissegundos or the helper ended.
+QString RespostaProcessoTeste(QProcess& AProcesso, QByteArray& ASaida, const QStringList& APrefixos,
+                              int AMilissegundos = 120000);
+// PostgreSQL: how many sessions of the application AAplicacao (their PGAPPNAME) wait on a lock now.
+int SessoesEsperandoTrava(const QString& AAplicacao);
