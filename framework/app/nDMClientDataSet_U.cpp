@@ -556,10 +556,11 @@ void TnDMClientDataSet::Validar() {
     if (e.Def.Required && Vazio(f))
       throw EnField(e.Def.FieldName, QStringLiteral("Campo '%1' obrigatório.").arg(rotulo));
   }
-  ValidarLinksCompostos();
   // the constraints and the module's checks, in the order declared: the first failure wins
   for (const TnValidacao& v : FValidacoes)
     if (const QString msg = v.Verificar(); !msg.isEmpty()) throw EnField(v.Campo, msg);
+  // a pair of valid codes, then, is looked up
+  ValidarLinksCompostos();
   ValidarDado();
 }
 
