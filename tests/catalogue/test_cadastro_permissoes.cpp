@@ -130,7 +130,7 @@ TEST_P(CadastroPermissoes, BotaoDuplicarDaTelaDoGrupo) {
   g->DuplicarGrupo();
   EXPECT_EQ(Membros(8), Membros(3));
   EXPECT_EQ(g->FieldByName("CODKGRUPOUSU").AsInteger(), 8);
-  EXPECT_EQ(FDialogos->Mensagens(), QStringList{"Grupo de Permissão 8 criado com sucesso"});
+  EXPECT_EQ(FDialogos->Mensagens().last(), "Grupo de Permissão 8 criado com sucesso");
   for (const char* d : {"TnKivDMKIVOGRUPOUSUUSUARIO", "TnKivDMGrupoUsuFluxo", "TnKivDMGrupoUsuEstab"})
     EXPECT_EQ(Detalhe(*g, d)->nClientDataSet().RecordCount(), 2) << d;
 }

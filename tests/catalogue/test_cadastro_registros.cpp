@@ -119,6 +119,7 @@ TEST_P(CadastroRegistros, PesquisaNovaRecebeADataDeHomologacao) {
 }
 
 TEST_P(CadastroRegistros, DepartamentoNumeradoPelaSequencia) {
+  Nfixtures::AvancarSequencia("GLDEPARTAMENTOS", 1);  // the fixture's department 1 was written directly
   auto* d = Abrir("TnKivDMDepartamento");
   d->Novo();
   EXPECT_FALSE(d->FieldByName("ID").IsNull());
