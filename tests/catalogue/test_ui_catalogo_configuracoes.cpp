@@ -277,3 +277,31 @@ TEST(CatalogoConfiguracoes, DireitosNomeadosEEntradasDoJoao) {
     EXPECT_FALSE(item->isEnabled());
   }
 }
+
+// The README's pictures of the permission groups and the office settings (KIV_SCREENSHOT_DIR; scripts/capturas.sh
+// runs it under xvfb-run).
+TEST(CatalogoConfiguracoes, CapturasDoReadme) {
+  const QString pasta = qEnvironmentVariable("KIV_SCREENSHOT_DIR");
+  if (pasta.isEmpty()) GTEST_SKIP() << "KIV_SCREENSHOT_DIR not set";
+  ASSERT_TRUE(QDir().mkpath(pasta));
+  TnShellTeste shell({.Agora = kAgora});
+  ASSERT_TRUE(shell.Iniciar());
+  const auto capturar = [&](QWidget* AJanela, const char* AArquivo) {
+    AJanela->resize(1100, 740);
+    TnShellTeste::Aguardar([] { return false; }, 300);
+    EXPECT_TRUE(AJanela->grab().save(QDir(pasta).filePath(QString::fromLatin1(AArquivo))));
+  };
+  TnFrmCadastro* g = AbrirCadastro(shell, kPermissoes);
+  ASSERT_NE(g, nullptr);
+  ASSERT_NE(Pagina(g, "pgcGrupoUsu", 0, "TnKivDMKIVOGRUPOUSUUSUARIO"), nullptr);
+  capturar(g, "permissoes-grupos.png");
+  TnShellTeste::Fechar(g);
+
+  // the integration on, to show the category mappings
+  Exec("update KIVOESCRITORIOSETTING set INTEGRARVEXTA = '1', INTERVALOAVISOS = 15");
+  TnFrmCadastro* o = AbrirCadastro(shell, kOpcoes);
+  ASSERT_NE(o, nullptr);
+  ASSERT_NE(Pagina(o, "pgcCategoriasVexta", 0, "TnKivDMKIVOSETTINGSCATEGFLUXO"), nullptr);
+  capturar(o, "opcoes-gerais.png");
+  TnShellTeste::Fechar(o);
+}
