@@ -125,7 +125,8 @@ QString TnKivUtilitariosMovimentacaoAtividades::GetItensCheckList(TnKivMovimenta
                                                                  bool AMarcado) {
   const TnMapperHistorico& m = MapHistorico(ADados);
   const TnField& atualizacao = KIV_CAMPO(m, ATUALIZACAOCHECKLIST);
-  if (atualizacao.IsNull()) return {};
+  // "[]" is how the write-offs write "no item changed" (every note of theirs holds it).
+  if (atualizacao.IsNull() || atualizacao.AsString().trimmed() == QLatin1String("[]")) return {};
   const QVariant ocorrencia = KIV_CAMPO(m, ATIVIDADEOCORRENCIAID).AsLargeInt();
   const QString procurado = AMarcado ? QStringLiteral("t") : QStringLiteral("f");
   QString r;

@@ -134,16 +134,6 @@ void TnKivGeradorAgendaConf::Gerar(const TnKivGeradorAgendaConfRequest& ARequest
   if (!ARequest.Configuracao) throw Exception(QStringLiteral("Configuração de empresa não informada para a geração."));
   FRequest = ARequest;
   FProgresso = AProgresso;
-  FQuantidade = 0;
-  FQuantidadeRemovidas = 0;
-  FOcorrencias.clear();
-  FIdsRemover.clear();
-  FLiterais = std::make_unique<TnCacheLiterais>();
-  FExistentes = std::make_unique<TnExistentes>();
-  if (!FComandos || FComandos->Con != &nDMConexao()) {
-    FComandos = std::make_unique<TnComandos>();
-    FComandos->Con = &nDMConexao();
-  }
 
   const TnConfEmpresa& conf = *FRequest.Configuracao;
   TnKivUtilitarios::GravarLog2(
@@ -152,28 +142,60 @@ void TnKivGeradorAgendaConf::Gerar(const TnKivGeradorAgendaConfRequest& ARequest
                       .arg(conf.Empresa ? conf.Empresa->EstabId : 0));
   Texto(QStringLiteral("Iniciando geração..."));
 
-  FGerenciadorBlockCommands = std::make_unique<TnKivGerenciadorBlockCommands>();
-  // Block 0 carries the removals by long id lists: few statements per database call keep the texts moderate.
-  FGerenciadorBlockCommands->DefinirMaximoComandosBloco(0, 10);
-  FGerenciadorBlockCommands->DefinirMaximoComandosBloco(1, ComandosPorLoteBloco1);
-  FGerenciadorIds = std::make_unique<TnKivGerenciadorIds>(kSequenceOcorrencias);
-
   const auto limpar = [this] {
     FGerenciadorBlockCommands.reset();
     FGerenciadorIds.reset();
     TnKivUtilitarios::GravarLog2(kTraceLote, QStringLiteral("fim"));
   };
-  try {
-    nDMConexao().EmTransacao([this] { Processar(); });
-  } catch (...) {
+  const auto falhou = [this, &limpar] {
     FQuantidade = 0;
     FQuantidadeRemovidas = 0;
     // A failed configuration prepares its statements afresh: nothing of a broken run is reused.
     FComandos.reset();
     limpar();
+  };
+  TnDMConexao& con = nDMConexao();
+  try {
+    // Where the server still breaks a deadlock or a serialization failure by undoing this configuration's
+    // transaction, the configuration is generated again from the start, a few times, before the run reports it.
+    con.RepetirEmConflito([this, &con](int ATentativa) {
+      Iniciar(ATentativa > 1);
+      con.EmTransacao([this] { Processar(); });
+    });
+  } catch (const EnDatabaseError& e) {
+    falhou();
+    if (!e.EhConflito()) throw;
+    throw EnDatabaseError(
+        QStringLiteral("A geração da configuração %1 foi desfeita: outro usuário alterava as mesmas ocorrências ao "
+                       "mesmo tempo, também nas %2 vezes em que ela foi refeita. Nada foi gravado desta configuração; "
+                       "gere-a novamente.")
+            .arg(TnKivGeradorAgenda::GetDescricaoConfiguracao(conf))
+            .arg(TnDMConexao::TentativasConflito - 1),
+        e.Tipo(), e.TextoBanco());
+  } catch (...) {
+    falhou();
     throw;
   }
   limpar();
+}
+
+void TnKivGeradorAgendaConf::Iniciar(bool ARefazendo) {
+  FQuantidade = 0;
+  FQuantidadeRemovidas = 0;
+  FOcorrencias.clear();
+  FIdsRemover.clear();
+  FLiterais = std::make_unique<TnCacheLiterais>();
+  FExistentes = std::make_unique<TnExistentes>();
+  if (ARefazendo || !FComandos || FComandos->Con != &nDMConexao()) {
+    FComandos = std::make_unique<TnComandos>();
+    FComandos->Con = &nDMConexao();
+  }
+  FGerenciadorBlockCommands = std::make_unique<TnKivGerenciadorBlockCommands>();
+  // Block 0 carries the removals by long id lists: few statements per database call keep the texts moderate.
+  FGerenciadorBlockCommands->DefinirMaximoComandosBloco(0, 10);
+  FGerenciadorBlockCommands->DefinirMaximoComandosBloco(1, ComandosPorLoteBloco1);
+  // Ids reserved by an undone run may have gone back with it (the embedded database's sequence table): fetched anew.
+  FGerenciadorIds = std::make_unique<TnKivGerenciadorIds>(kSequenceOcorrencias);
 }
 
 void TnKivGeradorAgendaConf::Processar() {
@@ -193,6 +215,7 @@ void TnKivGeradorAgendaConf::Processar() {
   MontarOcorrencias();
   const qint64 tMontar = t.restart();
   ConsultarOcorrenciasExistentes();
+  TravarOcorrenciasNaoMovimentadas();
   RemoverOcorrenciasNaoMovimentadas();
   AtribuirIds();
   CriarSqls();
@@ -272,8 +295,9 @@ void TnKivGeradorAgendaConf::ConsultarOcorrenciasExistentes() {
   // Read forward once, straight from the cursor: a regeneration reads every occurrence of the configuration, and
   // only the day of each date matters.
   QSet<qint64> remover;
-  QSqlQuery q = nDMConexao().Executar(sql, [&sql](QSqlQuery& AQuery) { return AQuery.exec(sql); });
-  while (q.next()) {
+  TnDMConexao& con = nDMConexao();
+  QSqlQuery q = con.Executar(sql, [&sql](QSqlQuery& AQuery) { return AQuery.exec(sql); });
+  while (con.Proxima(q, sql)) {
     const qint64 id = q.value(0).toLongLong();
     if (q.value(3).toInt() == 1) {
       // An activity linked to two flows comes twice through the join.
@@ -292,8 +316,68 @@ void TnKivGeradorAgendaConf::ConsultarOcorrenciasExistentes() {
     });
 }
 
+void TnKivGeradorAgendaConf::TravarOcorrenciasNaoMovimentadas() {
+  // The occurrences to replace were read without a lock, and another desktop may be moving one of them right now
+  // (a movement holds the rows of its occurrences from its first read to its commit). Each is locked here, in
+  // ascending id order as a movement locks them, before any child row is touched, so that neither job ever waits
+  // on the other in a circle; the lock reads the condition again on the row as it stands, so an occurrence moved
+  // meanwhile is left out. One that has a history row is kept too: something was written about it (a write-off's
+  // note leaves the occurrence itself unchanged), and removing it would leave the row pointing at nothing. What is
+  // left out survives, keeps its (activity, legal due date), and the generation goes on without it.
+  if (FIdsRemover.isEmpty()) return;
+  std::sort(FIdsRemover.begin(), FIdsRemover.end());
+  TnDMConexao& con = nDMConexao();
+  const QString travar = con.Dialeto().ClausulaTravarRegistros();
+  QList<qint64> travadas;
+  if (travar.isEmpty()) {
+    // The embedded database: the writing transaction has held the whole database since before the read.
+    travadas = FIdsRemover;
+  } else {
+    travadas.reserve(FIdsRemover.size());
+    for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(FIdsRemover, IdsPorComando)) {
+      const QString sql = QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where ") + In(QStringLiteral("ID"), lote) +
+                          QStringLiteral(" and EDITADA = 0 and DATAFINALIZACAO is null order by ID") + travar;
+      QSqlQuery q = con.Executar(sql, [&sql](QSqlQuery& AQuery) { return AQuery.exec(sql); });
+      while (con.Proxima(q, sql)) travadas.append(q.value(0).toLongLong());
+    }
+  }
+  // Read after the locks were granted: a note committed while this run waited for its occurrence is seen.
+  QSet<qint64> comHistorico;
+  for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(travadas, IdsPorComando)) {
+    const QString sql = QStringLiteral("select distinct ATIVIDADEOCORRENCIAID from KIVOOCORRENCIAHISTORICOS where ") +
+                        In(QStringLiteral("ATIVIDADEOCORRENCIAID"), lote);
+    QSqlQuery q = con.Executar(sql, [&sql](QSqlQuery& AQuery) { return AQuery.exec(sql); });
+    while (con.Proxima(q, sql)) comHistorico.insert(q.value(0).toLongLong());
+  }
+  if (travadas.size() == FIdsRemover.size() && comHistorico.isEmpty()) return;
+
+  const QSet<qint64> removiveis(travadas.begin(), travadas.end());
+  QList<qint64> mantidas;
+  for (const qint64 id : std::as_const(FIdsRemover))
+    if (!removiveis.contains(id) || comHistorico.contains(id)) mantidas.append(id);
+  travadas.removeIf([&comHistorico](qint64 AId) { return comHistorico.contains(AId); });
+  FIdsRemover = travadas;
+  TnKivUtilitarios::GravarLog2(kTraceTempo, QStringLiteral("configuração %1: %2 ocorrências movimentadas durante a "
+                                                           "geração ou com histórico foram mantidas")
+                                                .arg(FRequest.Configuracao->Id)
+                                                .arg(mantidas.size()));
+  // Where they stand now (a movement may have changed a legal due date): no new occurrence goes on their dates.
+  for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(mantidas, IdsPorComando)) {
+    const QString sql = QStringLiteral("select ATIVIDADEID, DATAVENCIMENTOLEGAL from KIVOATIVIDADEOCORRENCIAS where ") +
+                        In(QStringLiteral("ID"), lote);
+    QSqlQuery q = con.Executar(sql, [&sql](QSqlQuery& AQuery) { return AQuery.exec(sql); });
+    while (con.Proxima(q, sql))
+      if (const qint64 dia = DiaJuliano(q.value(1)); dia != kSemDia)
+        FExistentes->Mantidas.insert({q.value(0).toLongLong(), dia});
+  }
+  std::erase_if(FOcorrencias, [this](const std::unique_ptr<TnKivOcorrenciaInserir>& o) {
+    return FExistentes->Mantidas.contains(Chave(*o));
+  });
+}
+
 void TnKivGeradorAgendaConf::RemoverOcorrenciasNaoMovimentadas() {
-  // The removed occurrences take their generated children with them; nothing else points at an unmoved one.
+  // Only the occurrences locked above, still unmoved: they take their generated children with them, and nothing
+  // else points at them.
   for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(FIdsRemover, IdsPorComando)) {
     FGerenciadorBlockCommands->AddSql(
         0, QStringLiteral("delete from KIVOOCORRENCIACHECKLIST where ") + In(QStringLiteral("OCORRENCIAID"), lote));

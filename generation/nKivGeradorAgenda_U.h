@@ -61,7 +61,9 @@ public:
 
   // Removes the unmoved occurrences of the configuration (after each activity's last generation date when
   // continuing), inserts the computed ones that do not exist yet with their children and moves every activity's
-  // last generation date to DateEnd. Rolls back and re-raises on any failure.
+  // last generation date to DateEnd. An occurrence another desktop moves while this runs is kept. Rolls back and
+  // re-raises on any failure; a clash with another desktop's transaction that outlasts the runs again raises
+  // EnDatabaseError of kind Conflito with a message naming the configuration.
   void Gerar(const TnKivGeradorAgendaConfRequest& ARequest, InProgresso* AProgresso = nullptr);
 
   // After Gerar: occurrences inserted, occurrences removed, and the inserted ones with their ids (in order).
@@ -78,9 +80,11 @@ public:
   static constexpr int ComandosPorLoteBloco1 = 30;
 
 private:
+  void Iniciar(bool ARefazendo);
   void Processar();
   void MontarOcorrencias();
   void ConsultarOcorrenciasExistentes();
+  void TravarOcorrenciasNaoMovimentadas();
   void RemoverOcorrenciasNaoMovimentadas();
   void AtribuirIds();
   void CriarSqls();

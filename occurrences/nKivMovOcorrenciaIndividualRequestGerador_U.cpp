@@ -40,7 +40,7 @@ void Ler(const QString& ASql, F&& ALinha) {
   TnDMConexao& con = nDMConexao();
   const QString sql = Nutildb::TraduzirSQL(ASql, con.Dialeto());
   QSqlQuery q = con.Executar(sql, [&sql](QSqlQuery& AQuery) { return AQuery.exec(sql); });
-  while (q.next()) ALinha(q);
+  while (con.Proxima(q, sql)) ALinha(q);
 }
 
 bool Nulo(const QVariant& AValor) { return !AValor.isValid() || AValor.isNull(); }

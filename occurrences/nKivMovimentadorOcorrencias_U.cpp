@@ -136,50 +136,61 @@ TnKivMovimentadorOcorrenciasResponse TnKivMovimentadorOcorrencias::Movimentar(Tn
   const bool verificarDireitos = !AIgnorarTransacao;
   if (verificarDireitos) ValidarDireitos(ARequest);
   if (FIntegrarOzi) ValidarIntegracaoVexta();
-  FComandos.reset();
 
   TnDMConexao& con = nDMConexao();
-  if (!AIgnorarTransacao) con.StartTransaction(1, true, false);
-  try {
-    const QList<QList<qint64>> lotes = TnKivUtilitarios::DividirEmLotes(ARequest.OcorrenciaIdList, TamanhoLote);
-    TnKivLeiturasPreparadas leituras;
-    // Every row of the movement before the first chunk is read: what a chunk computes from its read is what it
-    // writes, and no other desktop can change it in between.
-    TnKivMovOcorrenciaIndividualRequestGerador::TravarOcorrencias(ARequest.OcorrenciaIdList, &leituras);
-    for (const QList<qint64>& lote : lotes) {
-      ARequest.OcorrenciaIdList = lote;
-      TnKivMovOcorrenciaIndividualRequestGerador gerador(ARequest, &leituras);
-      TnKivMovOcorrenciaIndividualRequestList lista = gerador.Executar();
-      const QList<qint64>& alteradas = gerador.OcorrenciasAlteradas();
-      if (!alteradas.isEmpty() && ARequest.RecusarSeAlterada) throw Exception(MsgOcorrenciaMovimentadaPorOutro);
-      r.OcorrenciasAlteradas << alteradas;
-      if (qsizetype(lista.size()) + alteradas.size() != lote.size()) r.TemOcorrenciasJaRemovidas = true;
-      if (gerador.ExibirMsgDataLegal()) r.ExibirMsgDataLegal = true;
-      if (verificarDireitos) ValidarDireitoConclusao(lista);
-      MovimentarLista(lista, ARequest.AcaoProgresso);
-      FAtualizacaoRequestList = nullptr;
-    }
-    ArquivosDAO().ExcluirArquivosNaoUsados(false);
-    if (!AIgnorarTransacao) con.Commit(1);
-  } catch (...) {
-    if (!AIgnorarTransacao) {
+  const QList<qint64> todas = ARequest.OcorrenciaIdList;
+  const auto movimentar = [&] {
+    r = {};
+    ARequest.OcorrenciaIdList = todas;
+    FComandos.reset();
+    if (!AIgnorarTransacao) con.StartTransaction(1, true, false);
+    try {
+      const QList<QList<qint64>> lotes = TnKivUtilitarios::DividirEmLotes(todas, TamanhoLote);
+      TnKivLeiturasPreparadas leituras;
+      // Every row of the movement before the first chunk is read: what a chunk computes from its read is what it
+      // writes, and no other desktop can change it in between.
+      TnKivMovOcorrenciaIndividualRequestGerador::TravarOcorrencias(todas, &leituras);
+      for (const QList<qint64>& lote : lotes) {
+        ARequest.OcorrenciaIdList = lote;
+        TnKivMovOcorrenciaIndividualRequestGerador gerador(ARequest, &leituras);
+        TnKivMovOcorrenciaIndividualRequestList lista = gerador.Executar();
+        const QList<qint64>& alteradas = gerador.OcorrenciasAlteradas();
+        if (!alteradas.isEmpty() && ARequest.RecusarSeAlterada) throw Exception(MsgOcorrenciaMovimentadaPorOutro);
+        r.OcorrenciasAlteradas << alteradas;
+        if (qsizetype(lista.size()) + alteradas.size() != lote.size()) r.TemOcorrenciasJaRemovidas = true;
+        if (gerador.ExibirMsgDataLegal()) r.ExibirMsgDataLegal = true;
+        if (verificarDireitos) ValidarDireitoConclusao(lista);
+        MovimentarLista(lista, ARequest.AcaoProgresso);
+        FAtualizacaoRequestList = nullptr;
+      }
+      ArquivosDAO().ExcluirArquivosNaoUsados(false);
+      if (!AIgnorarTransacao) con.Commit(1);
+    } catch (...) {
+      if (!AIgnorarTransacao) {
+        try {
+          con.RollBack(1);
+        } catch (const Exception& e) {
+          // The movement's own error is the one to show; a failed rollback only goes to the log.
+          Nutil::WriteLog(QStringLiteral("TnKivMovimentadorOcorrencias"), e.Message());
+        }
+      }
+      if (!FOziAtualizado) throw;
+      // The portal already holds what the database could not keep: say so, whatever went wrong, and never run the
+      // movement again on its own (the portal would get it twice).
       try {
-        con.RollBack(1);
+        throw;
+      } catch (const EnDatabaseError& e) {
+        throw EnDatabaseError(MensagemOziJaAtualizado(e.Message()),
+                              e.EhConflito() ? TnTipoErroBanco::Outro : e.Tipo(), e.TextoBanco());
       } catch (const Exception& e) {
-        // The movement's own error is the one to show; a failed rollback only goes to the log.
-        Nutil::WriteLog(QStringLiteral("TnKivMovimentadorOcorrencias"), e.Message());
+        throw Exception(MensagemOziJaAtualizado(e.Message()));
       }
     }
-    if (!FOziAtualizado) throw;
-    // The portal already holds what the database could not keep: say so, whatever went wrong.
-    try {
-      throw;
-    } catch (const EnDatabaseError& e) {
-      throw EnDatabaseError(MensagemOziJaAtualizado(e.Message()), e.Tipo(), e.TextoBanco());
-    } catch (const Exception& e) {
-      throw Exception(MensagemOziJaAtualizado(e.Message()));
-    }
-  }
+  };
+  // Within the caller's transaction the caller's job is the one to run again; on its own, a movement the database
+  // undid for a clash with another desktop's transaction (a deadlock it broke) is run again whole, from its locks.
+  if (AIgnorarTransacao) movimentar();
+  else con.RepetirEmConflito([&](int) { movimentar(); });
   return r;
 }
 

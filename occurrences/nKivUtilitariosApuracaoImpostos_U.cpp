@@ -10,9 +10,14 @@
 #include "db/nBlockCommand_U.h"
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 #include "model/nKivUtilitarios_U.h"
 
+#include <QSet>
 #include <QStringList>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,6 +33,24 @@ const QString kStatus = QStringLiteral(
     "when ao.datavencimentolegal < {CURRENT_DATE()} then 1 else 0 end)");
 
 const TnConfiguracaoUsuario& Usuario() { return ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado(); }
+
+// The noted occurrences that still exist, their rows locked in ascending id order (as a movement locks them) until
+// the notes' transaction ends: a calendar generation replacing an unmoved occurrence waits for its note and then
+// keeps it, or removes it first and the note is not written.
+QSet<qint64> TravarOcorrenciasNotadas(QList<qint64> AIds) {
+  TnDMConexao& con = nDMConexao();
+  const QString travar = con.Dialeto().ClausulaTravarRegistros();
+  if (travar.isEmpty()) return QSet<qint64>(AIds.begin(), AIds.end());  // the writing transaction holds everything
+  std::sort(AIds.begin(), AIds.end());
+  QSet<qint64> r;
+  for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(AIds, 500)) {
+    const auto ds = Nutildb::ExecutarSQL(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where ") +
+                                         TnKivUtilitarios::SqlIn(QStringLiteral("ID"), lote) +
+                                         QStringLiteral(" order by ID") + travar);
+    for (ds->First(); !ds->Eof(); ds->Next()) r.insert(ds->Fields(0).AsLargeInt());
+  }
+  return r;
+}
 
 }  // namespace
 
@@ -233,8 +256,10 @@ int TnKivCriadorNotasOcorrenciasBaixasAutomaticas::Executar() {
   TnKivConjunto<qint64> notadas;
   const QString id = TnKivUtilitarios::ComandoProximaSeqConformeBanco(QStringLiteral("GLOCORRENCIAHISTORICOS"), false);
   int escritas = 0;
-  con.EmTransacao([&] {
-    TAutoExecBlockCommand comandos(&con);
+  con.EmTransacaoRepetindo([&] {
+    notadas = {};
+    escritas = 0;
+    std::vector<std::pair<qint64, QString>> notas;  // (occurrence, note), in the order found
     for (const auto& lote : TnKivUtilitarios::DividirEmLotes(FImpostoApurarList, U::TamanhoLote)) {
       const auto cds =
           Nutildb::ExecutarSQL(U::GetSqlBase(FAcao, TnListaFiltrosBaixaAutomatica(lote.begin(), lote.end()), FModoLimpar,
@@ -242,15 +267,21 @@ int TnKivCriadorNotasOcorrenciasBaixasAutomaticas::Executar() {
       for (cds->First(); !cds->Eof(); cds->Next()) {
         const qint64 ocorrencia = cds->FieldByName(QStringLiteral("ID")).AsLargeInt();
         if (notadas.EstaContido(ocorrencia)) continue;
-        const QString nota = TextoNota(cds->FieldByName(QStringLiteral("QM_NOMEINTERNO")).AsString()).left(4000);
-        comandos.Add(QStringLiteral("INSERT INTO KIVOOCORRENCIAHISTORICOS (ID, ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, "
-                                    "NOTA, ATUALIZACAOCHECKLIST, DATAATUALIZACAO, USUARIOID) VALUES (") +
-                     id + u',' + Nutil::ValorParaSQL(ocorrencia, TnFieldType::ftLargeint) + QStringLiteral(",2,") +
-                     Nutil::ValorParaSQL(nota) + QStringLiteral(",'[]',") + DataHora(Nutil::Now()) + u',' +
-                     Inteiro(codigo) + u')');
+        notas.emplace_back(ocorrencia,
+                           TextoNota(cds->FieldByName(QStringLiteral("QM_NOMEINTERNO")).AsString()).left(4000));
         notadas.Adicionar(ocorrencia);
-        ++escritas;
       }
+    }
+    const QSet<qint64> existentes = TravarOcorrenciasNotadas(notadas.Itens());
+    TAutoExecBlockCommand comandos(&con);
+    for (const auto& [ocorrencia, nota] : notas) {
+      if (!existentes.contains(ocorrencia)) continue;
+      comandos.Add(QStringLiteral("INSERT INTO KIVOOCORRENCIAHISTORICOS (ID, ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, "
+                                  "NOTA, ATUALIZACAOCHECKLIST, DATAATUALIZACAO, USUARIOID) VALUES (") +
+                   id + u',' + Nutil::ValorParaSQL(ocorrencia, TnFieldType::ftLargeint) + QStringLiteral(",2,") +
+                   Nutil::ValorParaSQL(nota) + QStringLiteral(",'[]',") + DataHora(Nutil::Now()) + u',' +
+                   Inteiro(codigo) + u')');
+      ++escritas;
     }
     comandos.Executar();
   });

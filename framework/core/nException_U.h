@@ -36,7 +36,9 @@ private:
 };
 
 // What the database said, classified so that callers can answer key violations with their own message.
-enum class TnTipoErroBanco : quint8 { Outro, ViolacaoChave, ViolacaoChaveEstrangeira, NaoNulo, Conexao };
+// Conflito: the database undid the statement's transaction because another session's transaction held what it
+// needed (a deadlock, a serialization failure, a lock it waited on too long); the same job run again may pass.
+enum class TnTipoErroBanco : quint8 { Outro, ViolacaoChave, ViolacaoChaveEstrangeira, NaoNulo, Conexao, Conflito };
 
 class EnDatabaseError : public Exception {
 public:
@@ -44,6 +46,7 @@ public:
       : Exception(std::move(AMessage)), FTipo(ATipo), FTextoBanco(std::move(ATextoBanco)) {}
   TnTipoErroBanco Tipo() const noexcept { return FTipo; }
   bool EhViolacaoChave() const noexcept { return FTipo == TnTipoErroBanco::ViolacaoChave; }
+  bool EhConflito() const noexcept { return FTipo == TnTipoErroBanco::Conflito; }
   // The driver's own text, for logs.
   const QString& TextoBanco() const noexcept { return FTextoBanco; }
 

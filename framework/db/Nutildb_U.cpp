@@ -238,7 +238,7 @@ void CarregarDireto(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString&
   const int campos = static_cast<int>(mapa.size());
   QVector<QVariant> linha(campos);
   int lidas = 0;
-  while (q.next()) {
+  while (ACon.Proxima(q, ASql)) {
     for (int i = 0; i < campos; ++i) linha[i] = q.value(mapa[i]);
     ADataSet.CarregarLinha(linha);
     if (AAcompanhar && ++lidas % AIntervalo == 0) AAcompanhar(lidas);
@@ -356,6 +356,8 @@ private:
           for (int i = 0; i < n; ++i) lote.push_back(q.value(i));
           if (!lote.empty() && lote.size() >= n * kLinhasPorEntrega) entregar();
         }
+        // A failure after the first rows is the read's failure, unless the user stopped the read.
+        if (!AL.Cancelar && q.lastError().isValid()) FCon->LevantarErro(q.lastError(), AL.Sql);
         if (!lote.empty()) entregar();
       }
     } catch (...) {
@@ -606,8 +608,9 @@ QVariant PegarValorCampo(const QString& ATabela, const QString& AExpressao, cons
   QString sql = QStringLiteral("SELECT ") + AExpressao + QStringLiteral(" FROM ") + ATabela;
   if (!ACondicao.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + ACondicao;
   sql += QStringLiteral(" LIMIT 1");
-  QSqlQuery q = Executar(Con(AConexao), sql, {});
-  if (!q.next()) return {};
+  TnDMConexao& con = Con(AConexao);
+  QSqlQuery q = Executar(con, sql, {});
+  if (!con.Proxima(q, sql)) return {};
   return q.value(0);
 }
 
@@ -615,11 +618,11 @@ int TravarRegistros(const QString& ATabela, const QString& ACondicao, TnDMConexa
   TnDMConexao& con = Con(AConexao);
   if (!con.InTransaction())
     throw Exception(QStringLiteral("Registros de %1 só podem ser reservados dentro de uma transação.").arg(ATabela));
-  QSqlQuery q = Executar(con, QStringLiteral("SELECT 1 FROM ") + ATabela + QStringLiteral(" WHERE ") + ACondicao +
-                                  con.Dialeto().ClausulaTravarRegistros(),
-                         {});
+  const QString sql = QStringLiteral("SELECT 1 FROM ") + ATabela + QStringLiteral(" WHERE ") + ACondicao +
+                      con.Dialeto().ClausulaTravarRegistros();
+  QSqlQuery q = Executar(con, sql, {});
   int n = 0;
-  while (q.next()) ++n;
+  while (con.Proxima(q, sql)) ++n;
   return n;
 }
 

@@ -213,7 +213,10 @@ bool TnComandoPreparado::Proxima() {
       FColunas = FQuery->record().count();
     }
     if (FQuery->next()) return true;
+    // PostgreSQL hands the rows over one at a time: a failure after the first rows is the statement's failure.
+    const QSqlError erro = FQuery->lastError();
     Encerrar();
+    if (erro.isValid()) FCon.LevantarErro(erro, FSql);
     return false;
   }
   const int rc = sqlite3_step(FSqlite->Comando);

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -56,6 +57,9 @@ QString MensagemErro(TnTipoErroBanco ATipo, const QString& ATexto) {
       return QStringLiteral("O registro está ligado a outro registro que não existe ou que o referencia. (%1)").arg(ATexto);
     case TnTipoErroBanco::NaoNulo: return QStringLiteral("Um campo obrigatório ficou vazio. (%1)").arg(ATexto);
     case TnTipoErroBanco::Conexao: return QStringLiteral("Falha na conexão com o banco de dados. (%1)").arg(ATexto);
+    case TnTipoErroBanco::Conflito:
+      // The server's own words ("deadlock detected") mean nothing to the user: they go to the log only.
+      return QString::fromUtf8(MsgConflitoBanco);
     case TnTipoErroBanco::Outro: break;
   }
   return QStringLiteral("Erro no banco de dados: %1").arg(ATexto);
@@ -250,6 +254,12 @@ QSqlQuery TnDMConexao::Executar(const QString& ASql, const std::function<bool(QS
   LevantarErro(q.lastError(), ASql);
 }
 
+bool TnDMConexao::Proxima(QSqlQuery& AQuery, const QString& ASql) {
+  if (AQuery.next()) return true;
+  if (AQuery.lastError().isValid()) LevantarErro(AQuery.lastError(), ASql);
+  return false;
+}
+
 void TnDMConexao::ExecutarNativo(const QString& ADescricao, const std::function<QSqlError()>& AOperacao) {
   if (FPerdida && FProfundidade == 0) Reconectar();
   const QSqlError erro = AOperacao();
@@ -343,6 +353,24 @@ void TnDMConexao::Commit(int) {
   }
   FProfundidade = 0;
   TerminarTransacao();
+}
+
+void TnDMConexao::RepetirEmConflito(const std::function<void(int ATentativa)>& AJob, int ATentativas) {
+  for (int tentativa = 1;; ++tentativa) {
+    try {
+      AJob(tentativa);
+      return;
+    } catch (const EnDatabaseError& e) {
+      if (!e.EhConflito() || FProfundidade > 0 || tentativa >= ATentativas) throw;
+      Nutil::WriteLog(QStringLiteral("nDMConexao"),
+                      QStringLiteral("Conflito com outra transação (%1); a tarefa é refeita (vez %2 de %3).")
+                          .arg(e.TextoBanco())
+                          .arg(tentativa + 1)
+                          .arg(ATentativas));
+      // The sessions that clashed start again at different moments, so that they do not meet the same way.
+      QThread::msleep(static_cast<unsigned long>(QRandomGenerator::global()->bounded(20, 100) * tentativa));
+    }
+  }
 }
 
 void TnDMConexao::RollBack(int) {

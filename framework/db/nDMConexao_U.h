@@ -12,6 +12,12 @@
 
 class TnDialeto;
 
+// A job the database undid because another desktop's transaction held what it needed, after the job was run again
+// as many times as its caller allows (TnDMConexao::RepetirEmConflito): the whole of it was undone.
+inline constexpr const char* MsgConflitoBanco =
+    "Outro usuário alterava os mesmos registros ao mesmo tempo e a operação foi desfeita; nada foi gravado. Tente "
+    "novamente.";
+
 class TnDMConexao {
 public:
   // Opens the database; raises EnDatabaseError with one clear message when it cannot. ASenha, when given, is the
@@ -56,6 +62,19 @@ public:
     }
   }
 
+  // Runs AJob, a whole job that opens and ends its own transaction, again from the start when the database undid it
+  // for a clash with another session's transaction (EnDatabaseError of kind Conflito: a deadlock, a serialization
+  // failure), up to ATentativas runs in all, after a short pause that grows from run to run; the last clash is then
+  // raised. AJob is told which run it is (1 the first), to start again from nothing. Inside an open transaction it
+  // runs once: the clash undid the outer job too, which is the one to run again.
+  void RepetirEmConflito(const std::function<void(int ATentativa)>& AJob, int ATentativas = TentativasConflito);
+  // EmTransacao, run again on a clash as RepetirEmConflito does.
+  template <class F>
+  void EmTransacaoRepetindo(F&& AJob, int ATentativas = TentativasConflito) {
+    RepetirEmConflito([&](int) { EmTransacao(AJob); }, ATentativas);
+  }
+  static constexpr int TentativasConflito = 4;
+
   // One statement, already translated or not; runs in the caller's transaction.
   int ExecuteDirect(const QString& ASql);
   // Runs one statement through AExecutar, which executes it (prepared and bound as it needs) on the fresh query it
@@ -66,6 +85,10 @@ public:
   // Ndmconexao_u::DefinirAvisoReconexao; a loss in the middle of a job fails the job with the server's reason.
   QSqlQuery Executar(const QString& ASql, const std::function<bool(QSqlQuery&)>& AExecutar);
   bool ConexaoPerdida() const { return FPerdida; }
+  // The next row of a query Executar returned; false at its end. PostgreSQL hands the rows of a forward-only query
+  // over one at a time, so a statement may fail after its first rows (a deadlock while a FOR UPDATE locks them):
+  // that failure is raised as any failed statement's, never taken for the end of the rows.
+  bool Proxima(QSqlQuery& AQuery, const QString& ASql);
   // Runs an operation of the dialect's own on the driver (large values in pieces) with the failure handling of
   // Executar: a connection lost between actions is remade first; the error AOperacao returns (invalid: none) is
   // raised classified, ADescricao standing for its SQL in the log.

@@ -161,6 +161,9 @@ public:
     if (estado == QLatin1String("23505")) return TnTipoErroBanco::ViolacaoChave;
     if (estado == QLatin1String("23503")) return TnTipoErroBanco::ViolacaoChaveEstrangeira;
     if (estado == QLatin1String("23502")) return TnTipoErroBanco::NaoNulo;
+    // deadlock detected, could not serialize access, lock not available
+    if (estado == QLatin1String("40P01") || estado == QLatin1String("40001") || estado == QLatin1String("55P03"))
+      return TnTipoErroBanco::Conflito;
     if (estado.startsWith(QLatin1String("08")) || AErro.type() == QSqlError::ConnectionError)
       return TnTipoErroBanco::Conexao;
     return TnTipoErroBanco::Outro;

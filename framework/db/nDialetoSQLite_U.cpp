@@ -235,6 +235,9 @@ public:
     if (codigo == SQLITE_CONSTRAINT_NOTNULL || texto.contains(QLatin1String("NOT NULL constraint failed")))
       return TnTipoErroBanco::NaoNulo;
     if (codigo == SQLITE_CANTOPEN || codigo == SQLITE_NOTADB) return TnTipoErroBanco::Conexao;
+    // Another connection kept the database's write lock past the busy timeout (any of the extended codes).
+    if ((codigo & 0xff) == SQLITE_BUSY || texto.contains(QLatin1String("database is locked")))
+      return TnTipoErroBanco::Conflito;
     return TnTipoErroBanco::Outro;
   }
 

@@ -164,6 +164,15 @@ TEST_P(KivRegistrosHistorico, ChaveDeChecklistInvalidaLevantaErro) {
   EXPECT_THROW(UM::CriarRecHistorico(FDados), Exception);
 }
 
+// The write-offs write "[]" for "no checklist change" (every note on another user's occurrence does): the history
+// shows the note, and the movement dialog opens over the occurrence.
+TEST_P(KivRegistrosHistorico, NotaDeBaixaSemAlteracaoDeChecklist) {
+  Historico(kOcorrencia + 11, 2, "2024-03-05 14:30", ", ATUALIZACAOCHECKLIST, NOTA", ", '[]', 'Ana efetuou a rotina'");
+  Carregar();
+  using V = std::vector<std::pair<QString, QString>>;
+  EXPECT_EQ(Itens(UM::CriarRecHistorico(FDados)), (V{{"Nota Privada", "Sim"}, {"Nota", "[PRIVADO] Ana efetuou a rotina"}}));
+}
+
 TEST_P(KivRegistrosHistorico, ComentarioSemAlteracaoDeStatusNaoTemItemStatus) {
   Historico(kOcorrencia + 11, 2, "2024-03-05 14:30", ", STATUSDIFERENTE, ATUALIZACAOCHECKLIST", ", 0, '5=t'");
   Carregar();

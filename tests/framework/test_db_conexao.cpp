@@ -259,6 +259,91 @@ TEST_P(ConexaoTest, FimDaTransacaoAvisaUmaVezNoNivelMaisExterno) {
   EXPECT_EQ(avisos, 3);
 }
 
+// Another connection's transaction holds what a job needs past the wait the database allows (a deadlock the server
+// breaks comes the same way): the job is undone, classified as a clash with a Portuguese message (the server's words
+// kept for the log), and run again whole until it passes or its runs are spent. Inside an open transaction, and for
+// any other failure, it runs once.
+TEST_P(ConexaoTest, ConflitoComOutraTransacaoRefazOTrabalho) {
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, QTD) VALUES (1, 0)");
+  TnDMConexao& con = nDMConexao();
+  con.ExecuteDirect(EhPG() ? QStringLiteral("SET lock_timeout = '50ms'") : QStringLiteral("PRAGMA busy_timeout = 50"));
+  std::unique_ptr<TnDMConexao> outra = NovaConexao();
+  const auto segurar = [&] {
+    outra->StartTransaction();
+    outra->ExecuteDirect(QStringLiteral("UPDATE T SET QTD = QTD WHERE ID = 1"));
+  };
+  const auto somar = [&] { Nutildb::ExecutarSQLDireto("UPDATE T SET QTD = QTD + 1 WHERE ID = 1"); };
+  struct Caso {
+    const char* Nome;
+    int LiberarNaVez;  // the run before which the other transaction ends; 0 never
+    int VezesEsperadas;
+    bool Passa;
+  };
+  for (const Caso& c : {Caso{"liberada na terceira vez", 3, 3, true},
+                        Caso{"presa até o fim", 0, TnDMConexao::TentativasConflito, false}}) {
+    SCOPED_TRACE(c.Nome);
+    segurar();
+    int vezes = 0;
+    QString erro;
+    try {
+      con.RepetirEmConflito([&](int AVez) {
+        vezes = AVez;
+        if (AVez == c.LiberarNaVez) outra->RollBack();
+        con.EmTransacao(somar);
+      });
+    } catch (const EnDatabaseError& e) {
+      EXPECT_TRUE(e.EhConflito()) << e.what();
+      EXPECT_FALSE(e.TextoBanco().isEmpty());
+      erro = e.Message();
+    }
+    if (outra->InTransaction()) outra->RollBack();
+    EXPECT_EQ(vezes, c.VezesEsperadas);
+    EXPECT_EQ(erro, c.Passa ? QString() : QString::fromUtf8(MsgConflitoBanco));
+  }
+  EXPECT_EQ(Contar("QTD = 1"), 1);  // the job that passed, once
+
+  // inside an open transaction (on SQLite an open writing transaction already holds the whole database), and on
+  // a failure of another kind: once
+  int vezes = 0;
+  if (EhPG()) {
+    segurar();
+    con.StartTransaction();
+    EXPECT_THROW(con.RepetirEmConflito([&](int AVez) {
+      vezes = AVez;
+      con.EmTransacao(somar);
+    }),
+                 EnDatabaseError);
+    con.RollBack();
+    outra->RollBack();
+    EXPECT_EQ(vezes, 1);
+  }
+  vezes = 0;
+  EXPECT_THROW(con.EmTransacaoRepetindo([&] {
+    ++vezes;
+    Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (1)");
+  }),
+               EnDatabaseError);
+  EXPECT_EQ(vezes, 1);
+}
+
+// A statement that fails after its first rows (PostgreSQL hands the rows over one at a time, and a deadlock while a
+// FOR UPDATE locks them comes the same way) fails the read whatever reads it: never taken for the end of the rows.
+TEST_P(ConexaoTest, FalhaDepoisDasPrimeirasLinhasNaoEOFim) {
+  const QString sql =
+      EhPG() ? QStringLiteral("select 10 / (x - 3) from generate_series(1, 5) x")
+             : QStringLiteral("with recursive s(x) as (select 1 union all select x + 1 from s where x < 5) select case "
+                              "when x = 3 then abs(-9223372036854775807 - 1) else x end from s");
+  EXPECT_THROW(Nutildb::ExecutarSQL(sql), EnDatabaseError);
+  TnDMConexao& con = nDMConexao();
+  EXPECT_THROW(
+      {
+        QSqlQuery q = con.Executar(sql, [&sql](QSqlQuery& AQuery) { return AQuery.exec(sql); });
+        while (con.Proxima(q, sql)) {
+        }
+      },
+      EnDatabaseError);
+}
+
 TEST_P(ConexaoTest, ClassificaViolacaoDeChave) {
   Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (1)");
   try {
