@@ -167,8 +167,14 @@ void TnKivDMKIVOESCRITORIOSETTING::AplicarRegrasIntegracao() {
 void TnKivDMKIVOESCRITORIOSETTING::AtualizarBotoes() {
   // one row: started while the table is empty, never deleted here
   const TnClientDataSet& c = nClientDataSet();
-  SetBotaoHabilitado(TnBotaoCadastro::Novo, c.Active() && c.IsEmpty() && c.State() != TnDataSetState::dsInsert);
+  if (c.State() != TnDataSetState::dsInsert) FSemLinha = c.Active() && c.IsEmpty();
+  SetBotaoHabilitado(TnBotaoCadastro::Novo, FSemLinha && c.State() != TnDataSetState::dsInsert);
   SetBotaoHabilitado(TnBotaoCadastro::Excluir, false);
+}
+
+void TnKivDMKIVOESCRITORIOSETTING::nClientDataSetBeforeCancel(TnClientDataSet& ADataSet) {
+  // the row being started goes: the table is empty again
+  if (ADataSet.State() == TnDataSetState::dsInsert && FSemLinha) SetBotaoHabilitado(TnBotaoCadastro::Novo, true);
 }
 
 void TnKivDMKIVOESCRITORIOSETTING::nClientDataSetNewRecord(TnClientDataSet& ADataSet) {

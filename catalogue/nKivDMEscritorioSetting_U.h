@@ -19,6 +19,7 @@ public:
   void nClientDataSetAfterScroll(TnClientDataSet& ADataSet) override;
   void nClientDataSetAfterPost(TnClientDataSet& ADataSet) override;
   void nClientDataSetAfterRefresh(TnClientDataSet& ADataSet) override;
+  void nClientDataSetBeforeCancel(TnClientDataSet& ADataSet) override;
   void nDataSetProviderAfterApplyUpdates(TnClientDataSet& ADataSet) override;
   // Whether the row switches the help-desk integration on.
   bool Integrando() const;
@@ -26,6 +27,7 @@ public:
 private:
   void AplicarRegrasIntegracao();
   void AtualizarBotoes();
+  bool FSemLinha = false;  // no row stored: a new one may be started
 };
 
 class TnKivDCKIVOESCRITORIOSETTING : public TnDMClientDataSet {

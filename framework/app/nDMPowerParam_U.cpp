@@ -19,13 +19,14 @@ QHash<QString, TnEntradaDicionario>& Dicionario() {
   static QHash<QString, TnEntradaDicionario> d = [] {
     QHash<QString, TnEntradaDicionario> r;
     auto add = [&r](const char* ANome, TnTipoParametro ATipo, const QString& ACaption = {}, const QString& AOpcoes = {},
-                    qint64 AMax = kMaximoPadrao, const QString& ALookUp = {}) {
+                    qint64 AMax = kMaximoPadrao, const QString& ALookUp = {}, const QString& ALookUpPor = {}) {
       TnEntradaDicionario e;
       e.Tipo = ATipo;
       e.Caption = ACaption;
       e.Opcoes = AOpcoes;
       e.Maximo = AMax;
       e.LookUp = ALookUp;
+      e.LookUpPor = ALookUpPor;
       r.insert(QString::fromLatin1(ANome), e);
     };
     add("DICSIMNAO", TnTipoParametro::Combo, {}, QStringLiteral("Sim=1;Não=0"));
@@ -36,11 +37,12 @@ QHash<QString, TnEntradaDicionario>& Dicionario() {
     add("DICINTEIRO4", TnTipoParametro::Inteiro, {}, {}, 9999);
     add("DICTEXTO", TnTipoParametro::Texto);
     add("DICMEMO", TnTipoParametro::Memo);
-    // the suite's consultations of companies and establishments, each giving its own code
+    // the suite's consultations of companies and establishments, each giving its own code; the establishments
+    // offered are those of the companies typed
     add("CODIGOEMPRESA", TnTipoParametro::LinkMulti, QStringLiteral("Empresas"), {}, kMaximoPadrao,
         QStringLiteral("TnDuvDCEmpresa"));
     add("CODIGOESTAB", TnTipoParametro::LinkMulti, QStringLiteral("Filiais"), {}, kMaximoPadrao,
-        QStringLiteral("TnDuvDCEstab"));
+        QStringLiteral("TnDuvDCEstab"), QStringLiteral("CODIGOEMPRESA"));
     return r;
   }();
   return d;
@@ -99,6 +101,7 @@ TnParam::TnParam(TnDMPowerParam& ADono, const TnDefParametro& ADef) : FDono(ADon
   FMaximo = ADef.Maximo ? *ADef.Maximo : (e ? e->Maximo : kMaximoPadrao);
   FLookUp = !ADef.LookUp.isEmpty() ? ADef.LookUp : (e ? e->LookUp : QString());
   FFiltro = ADef.Filtro;
+  FLookUpPor = e ? e->LookUpPor : QString();
   FOpcoes = InterpretarOpcoes(!ADef.Opcoes.isEmpty() ? ADef.Opcoes : (e ? e->Opcoes : QString()));
   FValor = Converter(ADef.Padrao);
 }
@@ -368,6 +371,15 @@ void TnParam::Clear(TnNotificacao ANotificar) { SetValue(QVariant(), ANotificar)
 
 QString TnParam::FiltroLookUp() {
   QString filtro = FFiltro;
+  // the codes typed in the dialog's parameter of the entry this look-up follows (a malformed list is refused there)
+  if (!FLookUpPor.isEmpty())
+    for (const auto& p : FDono.Params())
+      if (p.get() != this && p->Dicionario().compare(FLookUpPor, Qt::CaseInsensitive) == 0 &&
+          !p->GetAsString().trimmed().isEmpty()) {
+        const QString condicao = Nutilinclusao::FilterInterval(FLookUpPor.toUpper(), p->GetAsString());
+        filtro = filtro.trimmed().isEmpty() ? condicao : QStringLiteral("(%1) and %2").arg(filtro, condicao);
+        break;
+      }
   if (OnDepoisCriarFiltro) OnDepoisCriarFiltro(*this, filtro);
   return filtro;
 }

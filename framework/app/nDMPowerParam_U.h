@@ -82,6 +82,9 @@ struct TnEntradaDicionario {
   QString Caption{};
   QString Opcoes{};
   QString LookUp{};
+  // Another entry whose codes, typed in a parameter of the same dialog, narrow this one's look-up to the rows of
+  // those codes (the establishments of the typed companies); the look-up has a column of that entry's name.
+  QString LookUpPor{};
   qint64 Minimo = 0;
   qint64 Maximo = 999999999;
 };
@@ -203,6 +206,7 @@ private:
   QVariant FValor;
   QString FLookUp;
   QString FFiltro;
+  QString FLookUpPor;
   QAbstractItemModel* FModelo = nullptr;
   TnGerentecxGrid* FGerenteGrid = nullptr;
 };

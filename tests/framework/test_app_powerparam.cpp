@@ -181,3 +181,22 @@ TEST(DMPowerParam, CriadoPeloNomeNoRegistro) {
 }
 
 }  // namespace
+
+namespace {
+
+// The establishments' look-up follows the companies typed in the same dialog; a malformed list is refused.
+TEST(DMPowerParam, FiliaisDasEmpresasDigitadas) {
+  TnDMPowerParam dm;
+  TnParam& empresas = dm.AddParam({.Nome = QStringLiteral("pEmpresas"), .Dicionario = QStringLiteral("CODIGOEMPRESA")});
+  TnParam& filiais = dm.AddParam({.Nome = QStringLiteral("pFiliais"), .Dicionario = QStringLiteral("CODIGOESTAB")});
+  EXPECT_EQ(filiais.LookUp(), QStringLiteral("TnDuvDCEstab"));
+  EXPECT_EQ(empresas.LookUp(), QStringLiteral("TnDuvDCEmpresa"));
+  EXPECT_EQ(filiais.FiltroLookUp(), QString());
+  empresas.SetAsString(QStringLiteral("1;3..4"));
+  EXPECT_EQ(filiais.FiltroLookUp(), QStringLiteral("(CODIGOEMPRESA = 1 OR CODIGOEMPRESA BETWEEN 3 AND 4)"));
+  filiais.SetFiltro(QStringLiteral("CODIGOESTAB > 0"));
+  EXPECT_EQ(filiais.FiltroLookUp(), QStringLiteral("(CODIGOESTAB > 0) and (CODIGOEMPRESA = 1 OR CODIGOEMPRESA BETWEEN 3 AND 4)"));
+  EXPECT_EQ(empresas.FiltroLookUp(), QString());
+}
+
+}  // namespace

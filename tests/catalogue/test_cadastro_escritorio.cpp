@@ -1,0 +1,128 @@
+// The office settings on a real database: one row ("Novo" only while the table is empty, "Excluir" never); a new row
+// starts without the help desk; the integration switched on requires its three fields and shows the category
+// mappings; a save is what the next reader of the settings gets; the flags' and ids' constraints refused on their
+// field; a category mapped only to a flow with a reviewer.
+#include "catalogue/nKivDMEscritorioSetting_U.h"
+#include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "model/nKivModels_U.h"
+#include "nCatalogoFixture.h"
+
+using namespace Ncatalogo;
+using Nfixtures::Exec;
+using Nfixtures::Numero;
+
+namespace {
+
+class CadastroEscritorio : public TnTesteCatalogo {
+protected:
+  void SetUp() override {
+    TnTesteCatalogo::SetUp();
+    Exec("update KIVOESCRITORIOSETTING set INTEGRARVEXTA = '0'");  // as a new office has it
+  }
+  const QStringList FIntegracao = {"CODKAMBITO", "CODKATIVIDADETIPO", "INTERVALOAVISOS"};
+  void EsperarIntegracao(TnDMClientDataSet& ADM, bool AIntegrando) {
+    for (const QString& c : FIntegracao) {
+      SCOPED_TRACE(c.toStdString());
+      EXPECT_EQ(ADM.EdEnabledField(c), AIntegrando);
+      EXPECT_EQ(ADM.DefCampo(c).Required, AIntegrando);
+    }
+    EXPECT_EQ(ADM.DetalheVisivel("TnKivDMKIVOSETTINGSCATEGFLUXO"), AIntegrando);
+    EXPECT_EQ(ADM.DetalheVisivel("TnKivDMKIVOSETTINGSCATEGGRUPO"), AIntegrando);
+  }
+};
+KIV_TESTE_BANCO(CadastroEscritorio);
+
+TEST_P(CadastroEscritorio, UmaLinhaSoNovaComATabelaVazia) {
+  Exec("delete from KIVOESCRITORIOSETTING");
+  auto* e = Abrir("TnKivDMKIVOESCRITORIOSETTING");
+  EXPECT_TRUE(e->BotaoHabilitado(TnBotaoCadastro::Novo));
+  EXPECT_FALSE(e->BotaoHabilitado(TnBotaoCadastro::Excluir));
+  e->Novo();
+  // a new office starts without the help desk, the other flags on
+  EXPECT_EQ(e->FieldByName("INTEGRARVEXTA").AsString(), "0");
+  EXPECT_EQ(e->FieldByName("ISSATURDAYWORKINGDAY").AsString(), "1");
+  EXPECT_FALSE(e->BotaoHabilitado(TnBotaoCadastro::Novo));
+  EsperarIntegracao(*e, false);
+  e->Cancelar();
+  EXPECT_TRUE(e->BotaoHabilitado(TnBotaoCadastro::Novo));
+}
+
+TEST_P(CadastroEscritorio, IntegracaoExigeSeusCamposEGravarRecarregaAsOpcoes) {
+  auto* e = Abrir("TnKivDMKIVOESCRITORIOSETTING");
+  EXPECT_FALSE(e->BotaoHabilitado(TnBotaoCadastro::Novo));
+  EXPECT_FALSE(e->BotaoHabilitado(TnBotaoCadastro::Excluir));
+  EsperarIntegracao(*e, false);
+  // read (and kept) before the save
+  EXPECT_EQ(ConfiguracaoEscritorioDAO().GetConfiguracaoEscritorio()->DiasVencer, 5);
+  e->DigitarValor("INTEGRARVEXTA", QString("1"));
+  EsperarIntegracao(*e, true);
+  QString campo;
+  EXPECT_FALSE(Recusa([&] { e->Gravar(); }, &campo).isEmpty());
+  EXPECT_TRUE(FIntegracao.contains(campo)) << campo.toStdString();
+  EXPECT_EQ(Numero("select count(*) from KIVOESCRITORIOSETTING where INTEGRARVEXTA = '1'"), 0);
+  e->DigitarValor("CODKAMBITO", QString("1"));
+  e->DigitarValor("CODKATIVIDADETIPO", QString("2"));
+  e->DigitarValor("INTERVALOAVISOS", QVariant::fromValue<qlonglong>(10));
+  e->DigitarValor("DIASAVENCER", QVariant::fromValue<qlonglong>(0));
+  ASSERT_TRUE(e->Gravar());
+  const auto escritorio = ConfiguracaoEscritorioDAO().GetConfiguracaoEscritorio();
+  EXPECT_TRUE(escritorio->ConfVexta.Integrar);
+  EXPECT_EQ(escritorio->ConfVexta.IdAmbito, 1);
+  EXPECT_EQ(escritorio->DiasVencer, 1);  // 0 reads as 1
+  // switched off again: not required, the mappings hidden
+  e->DigitarValor("INTEGRARVEXTA", QString("0"));
+  EsperarIntegracao(*e, false);
+}
+
+TEST_P(CadastroEscritorio, RestricoesNoSeuCampo) {
+  struct Caso {
+    const char* Nome;
+    const char* Campo;
+    QVariant Valor;
+    const char* Mensagem;
+  };
+  const Caso casos[] = {
+      {"sábado fora de 1/0", "ISSATURDAYWORKINGDAY", QString("S"), "Valor lógico inválido!"},
+      {"âmbito zero", "CODKAMBITO", QVariant::fromValue<qlonglong>(0), "Código de âmbito inválido!"},
+      {"tipo zero", "CODKATIVIDADETIPO", QVariant::fromValue<qlonglong>(0), "Código de tipo de atividade inválido!"},
+  };
+  auto* e = Abrir("TnKivDMKIVOESCRITORIOSETTING");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    e->nClientDataSet().Edit();
+    e->FieldByName(c.Campo).SetValue(c.Valor);
+    QString campo;
+    EXPECT_EQ(Recusa([&] { e->Gravar(); }, &campo), QString::fromUtf8(c.Mensagem));
+    EXPECT_EQ(campo, c.Campo);
+    e->Cancelar();
+  }
+  EXPECT_EQ(Nfixtures::Linhas("select ISSATURDAYWORKINGDAY, CODKAMBITO, CODKATIVIDADETIPO from KIVOESCRITORIOSETTING"),
+            QStringList{"0||"});
+}
+
+TEST_P(CadastroEscritorio, CategoriaSoComFluxoQueTemRevisor) {
+  Exec("update KIVOESCRITORIOSETTING set INTEGRARVEXTA = '1', CODKAMBITO = 1, CODKATIVIDADETIPO = 1, INTERVALOAVISOS = 5");
+  Exec("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID) values (11, 'Fiscal', 1), (12, 'Pessoal', 1)");
+  Exec("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (11, 3)");
+  Exec("insert into KIVOVEXTACATEGORIA (CODKVEXTACATEGORIA, DESCRICAO) values ('C1', 'Fiscal'), ('C2', 'Pessoal')");
+  auto* e = Abrir("TnKivDMKIVOESCRITORIOSETTING");
+  TnDMClientDataSet* f = Detalhe(*e, "TnKivDMKIVOSETTINGSCATEGFLUXO");
+  f->Novo();
+  EXPECT_EQ(f->FieldByName("ESCRITORIOSETTINGID").AsLargeInt(), 1);
+  f->DigitarValor("CODKVEXTACATEGORIA", QString("C2"));
+  f->DigitarValor("CODKFLUXO", QString("12"));
+  QString campo;
+  EXPECT_EQ(Recusa([&] { f->Gravar(); }, &campo), "Fluxo 12 não possui revisor/gerente associado");
+  EXPECT_EQ(campo, "CODKFLUXO");
+  f->DigitarValor("CODKFLUXO", QString("11"));
+  ASSERT_TRUE(f->Gravar());
+  EXPECT_EQ(Nfixtures::Linhas("select CODKVEXTACATEGORIA, CODKFLUXO from KIVOSETTINGSCATEGFLUXO"), QStringList{"C2|11"});
+  // the reviewer leaves: saving the mapping again is refused
+  Exec("delete from KIVOFLUXORESP");
+  f->nClientDataSet().Edit();
+  f->FieldByName("CODKFLUXO").SetAsLargeInt(11);
+  EXPECT_EQ(Recusa([&] { f->Gravar(); }), "Fluxo 11 não possui revisor/gerente associado");
+  f->Cancelar();
+}
+
+}  // namespace
