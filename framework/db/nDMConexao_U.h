@@ -66,6 +66,10 @@ public:
   // Ndmconexao_u::DefinirAvisoReconexao; a loss in the middle of a job fails the job with the server's reason.
   QSqlQuery Executar(const QString& ASql, const std::function<bool(QSqlQuery&)>& AExecutar);
   bool ConexaoPerdida() const { return FPerdida; }
+  // While a statement of this connection lets the event loop run (a long read heard by its progress frame), no
+  // other statement may run on it: what the events would start is refused with a message instead.
+  void SetOcupada(bool AOcupada) { FOcupada = AOcupada; }
+  bool Ocupada() const { return FOcupada; }
   // Runs an operation of the dialect's own on the driver (large values in pieces) with the failure handling of
   // Executar: a connection lost between actions is remade first; the error AOperacao returns (invalid: none) is
   // raised classified, ADescricao standing for its SQL in the log.
@@ -114,6 +118,7 @@ private:
   int FCodigoUsuarioLogado = 0;
   bool FFalhaAbertura = false;  // the last Conectar failed at the driver's open (not at the session's set-up)
   std::unique_ptr<TnAcompanhante> FLeitor;
+  bool FOcupada = false;
 };
 
 namespace Ndmconexao_u {

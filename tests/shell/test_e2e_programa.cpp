@@ -2,6 +2,7 @@
 // every menu entry and toolbar button walked, "Gerar Agenda" run from its menu on the sample office, and the
 // README's pictures taken the same way.
 #include "app/Nutilform_U.h"
+#include "app/nAction_U.h"
 #include "nFixturesModulo.h"
 #include "nShellTeste.h"
 #include "shell/nKivSMenu_U.h"
@@ -108,6 +109,25 @@ TEST(ShellPrograma, CadaEntradaDeMenuEBotaoAbreUmaJanelaOuEstaDesabilitada) {
     EXPECT_EQ(d.Botoes.value(d.Resposta), "Não") << d.Texto.toStdString();
   }
   EXPECT_EQ(Nutilform::QuantidadeDMVivos(), 0);  // each screen went when it was closed
+}
+
+// João has few rights: the menu entries he may not use are greyed, and each says why in its hint.
+TEST(ShellPrograma, EntradasSemPermissaoDizemPorQue) {
+  TnShellTeste shell({.Usuario = QStringLiteral("JOAO")});
+  ASSERT_TRUE(shell.Iniciar());
+  QStringList desabilitadas;
+  for (const QString& c : shell.CaminhosMenu()) {
+    SCOPED_TRACE(c.toStdString());
+    QAction* a = shell.ItemMenu(c);
+    ASSERT_NE(a, nullptr);
+    if (a->isEnabled()) {
+      EXPECT_NE(a->toolTip(), TextoSemPermissao);
+      continue;
+    }
+    desabilitadas << c;
+    EXPECT_EQ(a->toolTip(), TextoSemPermissao);
+  }
+  EXPECT_FALSE(desabilitadas.isEmpty());
 }
 
 namespace {
