@@ -360,8 +360,18 @@ private:
         return;
       }
       FCon.reset();
+      // the server dropped it: said as the program's connection says it when it cannot be remade
+      try {
+        FCon = std::make_unique<TnDMConexao>(FConfiguracao, FSenha);
+      } catch (const EAbort&) {
+        throw;
+      } catch (const Exception& e) {
+        throw EnDatabaseError(
+            QStringLiteral("A conexão com o banco de dados foi perdida e não pôde ser refeita. (%1)").arg(e.Message()),
+            TnTipoErroBanco::Conexao);
+      }
     }
-    FCon = std::make_unique<TnDMConexao>(FConfiguracao, FSenha);
+    if (!FCon) FCon = std::make_unique<TnDMConexao>(FConfiguracao, FSenha);
     QSqlQuery q = Executar(*FCon, FCon->Dialeto().ComandoCodigoSessao(), {});
     if (q.next()) AL.Sessao = q.value(0).toLongLong();
   }
