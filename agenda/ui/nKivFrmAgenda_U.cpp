@@ -323,8 +323,8 @@ void TnKivGraficosAgenda::Atualizar() {
     // the label past the longest bar: as many characters as it has, plus a margin, in the axis's proportion; the
     // ticks then at round numbers (0, 50.000, 100.000), never below that
     eixoValores->setRange(0, std::max(1.0, maximo * (1.0 + 0.08 * (maior.size() + 2))));
-    eixoValores->setLabelFormat(QStringLiteral("%d"));
-    eixoValores->setTickCount(3);
+    eixoValores->setLabelFormat(QStringLiteral("%.0f"));  // in the chart's locale a format needs its precision
+    eixoValores->setTickCount(4);
     eixoValores->applyNiceNumbers();
     chart->addAxis(eixoValores, Qt::AlignBottom);
     serie->attachAxis(eixoValores);

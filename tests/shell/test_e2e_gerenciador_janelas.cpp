@@ -12,6 +12,7 @@
 #include "nProcessoTeste.h"
 #include "nShellTeste.h"
 #include "ui/Nutilui_U.h"
+#include "ui/nFrmMenu_U.h"
 #include "ui/nFrmPowerParam_U.h"
 #include "ui/nVisaoGrid_U.h"
 
@@ -67,17 +68,21 @@ private:
   QStringList FLista;
 };
 
-// Under a window manager, waits until it frames a window of this program (it frames those already shown when it
-// starts late); at once on the offscreen screen.
+// Under a window manager, waits until it frames a window of this program: the manager may still be starting, and
+// one shown in the middle of its start stays unframed, so the window is shown again each second until it is
+// framed. At once on the offscreen screen.
 bool EsperarGerenciador() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
   QWidget sonda;
   sonda.setWindowTitle(QStringLiteral("sonda"));
   sonda.resize(200, 100);
-  sonda.show();
-  const bool emoldurada =
-      TnShellTeste::Aguardar([&sonda] { return sonda.frameGeometry().top() < sonda.geometry().top(); }, 15000);
-  sonda.close();
+  bool emoldurada = false;
+  for (int tentativa = 0; tentativa < 15 && !emoldurada; ++tentativa) {
+    sonda.show();
+    emoldurada =
+        TnShellTeste::Aguardar([&sonda] { return sonda.frameGeometry().top() < sonda.geometry().top(); }, 1000);
+    sonda.hide();
+  }
   return emoldurada;
 }
 
@@ -87,6 +92,8 @@ void ConsultarAnoTodo(QWidget* AJanela) {
   TnShellTeste::Digitar(TnShellTeste::Campo(AJanela, "pDataFinal"), "31122026");
   if (auto* responsaveis = qobject_cast<QListWidget*>(TnShellTeste::Campo(AJanela, "pCodigoUsuario")))
     for (int i = 0; i < responsaveis->count(); ++i) responsaveis->item(i)->setCheckState(Qt::Unchecked);
+  if (auto* situacoes = qobject_cast<QListWidget*>(TnShellTeste::Campo(AJanela, "pSituacao")))
+    for (int i = 0; i < situacoes->count(); ++i) situacoes->item(i)->setCheckState(Qt::Checked);
   TnShellTeste::Clicar(AJanela, "OK");
 }
 
@@ -253,7 +260,7 @@ int GraficosDeResultadoGrande() {
   const int lidas = g.DataSet()->RecordCount();
   std::fprintf(stderr, "linhas da agenda: %d\n", lidas);
   if (lidas < 50000) problemas << QStringLiteral("só %1 linhas").arg(lidas);
-  QCoreApplication::processEvents();
+  QTest::qWait(500);
   // at the size the window opens at, and in a narrower one
   problemas << ProblemasDosGraficos(agenda, 10000);
   agenda->resize(1000, agenda->height());
@@ -300,7 +307,7 @@ int EscNaDataPelaMetade() {
     QTest::keyClick(data, Qt::Key_Escape);
     QCoreApplication::processEvents();
     const auto& registros = shell.Dialogos().Registros();
-    if (registros.size() == antes || registros.back().Texto != QLatin1String("Descartar as alterações?"))
+    if (registros.size() == antes || registros.back().Texto != QStringLiteral("Descartar as alterações?"))
       problemas << c.Menu + QStringLiteral(": Esc não perguntou");
     if (!janela->isVisible()) problemas << c.Menu + QStringLiteral(": fechou com \"Não\"");
     if (data->text() != digitado) problemas << c.Menu + QStringLiteral(": o texto virou \"%1\"").arg(data->text());
@@ -310,7 +317,7 @@ int EscNaDataPelaMetade() {
       problemas << c.Menu + QStringLiteral(": não fechou com \"Sim\"");
     // the question was the only message: the half date is not reported as an error on the way out
     for (size_t i = antes; i < shell.Dialogos().Registros().size(); ++i)
-      if (shell.Dialogos().Registros()[i].Texto != QLatin1String("Descartar as alterações?"))
+      if (shell.Dialogos().Registros()[i].Texto != QStringLiteral("Descartar as alterações?"))
         problemas << c.Menu + QStringLiteral(": mensagem ") + shell.Dialogos().Registros()[i].Texto;
   }
   return problemas.Fim();
@@ -347,7 +354,7 @@ int ContadorNaGradeOrdenada() {
   // the navigator's next: the eighth row of the view
   const TnBookmark oitava = g.BookmarkDoIndice(m->index(7, 1));
   for (QToolButton* b : grade->Navegador()->findChildren<QToolButton*>())
-    if (b->toolTip() == QLatin1String("Próximo")) QTest::mouseClick(b, Qt::LeftButton);
+    if (b->toolTip() == QStringLiteral("Próximo")) QTest::mouseClick(b, Qt::LeftButton);
   QCoreApplication::processEvents();
   if (g.BookmarkAtual() != oitava) problemas << QStringLiteral("\"Próximo\" não foi à oitava linha da vista");
   if (!posicao || posicao->text() != QStringLiteral("Registro 8 de %1").arg(n))
@@ -448,7 +455,9 @@ public:
                    .arg(x.isEmpty() ? QStringLiteral("virtual X server, Xvfb,") : QStringLiteral("window manager, openbox,"));
       return;
     }
-    // the server picks a free display and writes its number on its output
+    // the server picks a free display and writes its number on its output; what it and the window manager say
+    // besides goes nowhere (a pipe nobody reads would stop them once full)
+    FX.setStandardErrorFile(QProcess::nullDevice());
     FX.start(x, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                  QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QByteArray saida;
@@ -461,14 +470,15 @@ public:
     bool ok = false;
     const int numero = saida.trimmed().toInt(&ok);
     if (!ok) {
-      Motivo = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(FX.readAllStandardError());
+      Motivo = QStringLiteral("Xvfb gave no display number");
       return;
     }
     Display = QStringLiteral(":%1").arg(numero);
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("DISPLAY"), Display);
     FGerenciador.setProcessEnvironment(e);
-    FGerenciador.setProcessChannelMode(QProcess::MergedChannels);
+    FGerenciador.setStandardOutputFile(QProcess::nullDevice());
+    FGerenciador.setStandardErrorFile(QProcess::nullDevice());
     FGerenciador.start(gerenciador, {QStringLiteral("--sm-disable")});
     if (!FGerenciador.waitForStarted(10000)) Motivo = QStringLiteral("openbox did not start");
   }
