@@ -215,6 +215,22 @@ struct TnFrmPowerParam::TnPrivado {
     Neditores::MarcarObrigatorio(*l.Rotulo, l.Param->Obrigatorio());
   }
 
+  // Where a long list takes the window's height (OcupaAltura), the other lists among the parameters are only as
+  // tall as their options (up to eight), so that the room left is the long one's.
+  bool OcupaAltura = false;
+  void AjustarAlturaLista(TnLinha& l) {
+    auto* lista = qobject_cast<QListWidget*>(l.Editor);
+    if (!OcupaAltura || !lista) return;
+    if (l.Param->OcupaAltura()) {
+      lista->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+      return;
+    }
+    const int linhas = qBound(1, lista->count(), 8);
+    const int linha = lista->count() > 0 ? lista->sizeHintForRow(0) : lista->fontMetrics().height();
+    lista->setMinimumHeight(0);
+    lista->setFixedHeight(linhas * linha + 2 * lista->frameWidth() + 2);
+  }
+
   void AtualizarEstado(TnLinha& l) {
     l.Controle->setEnabled(l.Param->Habilitado());
     Formulario->setRowVisible(l.Controle, l.Param->Visivel());
@@ -321,13 +337,8 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
     } else if (!F->Abas) {
       principal->setStretchFactor(conteudo, 1);
     }
-    for (const auto& l : F->Linhas)
-      if (l.Param->OcupaAltura()) {
-        QSizePolicy politica = l.Controle->sizePolicy();
-        politica.setVerticalPolicy(QSizePolicy::Expanding);
-        politica.setVerticalStretch(1);
-        l.Controle->setSizePolicy(politica);
-      }
+    F->OcupaAltura = true;
+    for (auto& l : F->Linhas) F->AjustarAlturaLista(l);
   }
   if (F->Abas) {
     F->Abas->addTab(conteudo, static_cast<TnDMPowerParamTab&>(FDM).Tabs().value(0));
@@ -470,7 +481,10 @@ void TnFrmPowerParam::Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) 
       if (l) F->AtualizarEstado(*l);
       break;
     case TnAlteracaoPowerParam::Opcoes:
-      if (l) F->RecarregarOpcoes(*l);
+      if (l) {
+        F->RecarregarOpcoes(*l);
+        F->AjustarAlturaLista(*l);
+      }
       break;
     case TnAlteracaoPowerParam::CaptionDialogo:
       setWindowTitle(!FDM.Caption().isEmpty() ? FDM.Caption() : !FDM.Nome().isEmpty() ? FDM.Nome() : FDM.ClassName());

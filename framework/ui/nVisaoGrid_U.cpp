@@ -464,9 +464,18 @@ void TnVisaoGrid::Montar() {
   connect(g.Modelo(), &QAbstractItemModel::modelReset, this, &TnVisaoGrid::AoResetarModelo);
   for (auto sinal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(g.Modelo(), sinal, this, &TnVisaoGrid::AtualizarAvisoVazio);
-  connect(g.Modelo(), &QAbstractItemModel::modelReset, this, &TnVisaoGrid::AtualizarAvisoVazio);
   connect(g.Modelo(), &QAbstractItemModel::layoutChanged, this, &TnVisaoGrid::AtualizarAvisoVazio);
-  connect(&g, &TnGerentecxGrid::EstadoDadosAlterado, this, &TnVisaoGrid::AtualizarAvisoVazio);
+  // a read: the dataset's rows changed (not the grid's order or grouping); a model of another kind, reset
+  const auto leu = [this] {
+    FLeu = true;
+    AtualizarAvisoVazio();
+  };
+  if (TnClientDataSet* ds = g.DataSet()) {
+    connect(ds, &TnClientDataSet::DadosAlterados, this, leu);
+    connect(g.Modelo(), &QAbstractItemModel::modelReset, this, &TnVisaoGrid::AtualizarAvisoVazio);
+  } else {
+    connect(g.Modelo(), &QAbstractItemModel::modelReset, this, leu);
+  }
   connect(g.ActiveView(), &TnProxyGrupoGrid::SelecaoAlterada, FCabecalho->viewport(), qOverload<>(&QWidget::update));
   connect(FCabecalho, &QHeaderView::sectionMoved, this, [this](int ALogica, int, int) { AoMoverSecao(ALogica); });
   connect(FCabecalho, &QHeaderView::sectionResized, this,
@@ -683,8 +692,8 @@ void TnVisaoGrid::AtualizarAvisoVazio() {
   if (!FAvisoVazio) return;
   const TnGerentecxGrid* g = FGerente;
   const TnClientDataSet* ds = g ? g->DataSet() : nullptr;
-  // after a read (a dataset never opened has read nothing yet), none of its rows in view
-  const bool vazia = g && !g->TextoVazio().isEmpty() && (!ds || ds->Active()) && g->LinhasNaVista() == 0;
+  // after a read, none of its rows in view
+  const bool vazia = FLeu && g && !g->TextoVazio().isEmpty() && (!ds || ds->Active()) && g->LinhasNaVista() == 0;
   if (vazia) {
     FAvisoVazio->setText(g->TextoVazio());
     FAvisoVazio->setGeometry(FView->viewport()->rect());

@@ -142,6 +142,7 @@ private:
   QWidget* FCaixaGrupo;
   QWidget* FNavegador;
   QLabel* FAvisoVazio = nullptr;
+  bool FLeu = false;  // a read gave the grid its rows (the notice of none is for after a read)
   QHash<const TnGerenteColuna*, TnDelegateBotaoGrid*> FDelegates;  // children of this widget
   TnDelegateEdicaoGrid* FDelegateEdicao = nullptr;
   int FAplicando = 0;
