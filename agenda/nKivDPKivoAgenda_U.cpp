@@ -214,6 +214,7 @@ void TnKivDPKivoAgenda::ConfigurarCxGrid() {
   }
   g.GarantirColunaSempreNoFinal(QStringLiteral("MOVIMENTAR"));
   g.SetMostrarOcultarAgrupamento(true);
+  g.SetTextoVazio(QStringLiteral("Nenhuma ocorrência para os filtros informados"));
   // every cell of a row in the colour of its situation
   const int status = FDataSet->FieldByName(QStringLiteral("Status")).Index();
   g.SetCoresLinha({}, [this, status](TnBookmark ABookmark) {

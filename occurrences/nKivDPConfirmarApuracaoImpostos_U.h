@@ -3,7 +3,7 @@
 // through the write-off callbacks that this library installs in the framework's control record while it is loaded
 // (TConfirmarApuracaoImpostosSingleton) and clears when it unloads.
 //
-// A request first writes the notes on the matching occurrences of other responsible users (Part of
+// A request first writes the notes on the matching occurrences of other responsible users (the work of
 // nKivUtilitariosApuracaoImpostos_U.h), in a transaction of their own. Then, for a user who moves the matching
 // occurrences himself (write-off option 0), the occurrences are listed in a grid, each ticked and set to "Sim":
 // unticking leaves a row alone, "Editar Detalhes da Ocorrência" (F11) sets its conclusion ("Não" keeps its state),

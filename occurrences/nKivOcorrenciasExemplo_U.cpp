@@ -173,10 +173,13 @@ void AdicionarPesquisa(qint64 AId) {
           .arg(L(codigo, TnFieldType::ftInteger), L(false, TnFieldType::ftBoolean), L(AId, TnFieldType::ftLargeint)));
 }
 
-// The calendar of the whole current year for every configuration, as "Gerar Agenda" with blank codes would make it.
-void GerarCalendarioDoAno() {
+// The calendar of every configuration, as "Gerar Agenda" with blank codes would make it, from the start of the
+// current year to the end of the month a year ahead: the next months' work is there whatever day of the year the
+// office starts on (mid-December included), before anyone runs "Gerar Agenda".
+void GerarCalendarioAteUmAnoAFrente() {
   TnKivGeradorAgendaRequest req;
-  req.DataLimite = QDate(Nutil::DataAtual().year(), 12, 31);
+  const QDate hoje = Nutil::DataAtual();
+  req.DataLimite = QDate(hoje.year(), hoje.month(), 1).addMonths(13).addDays(-1);
   TnKivGeradorAgenda gerador(req);
   for (const TnKivResumoGeracaoAgenda& resumo : gerador.Gerar())
     if (!resumo.Erro.isEmpty()) throw Exception(QStringLiteral("Agenda de exemplo não gerada: ") + resumo.Erro);
@@ -356,7 +359,7 @@ TnOcorrenciasExemplo CriarOcorrenciasExemplo(TnDMConexao& AConexao) {
     r.BaixaAutomatica = CriarOcorrencia(automatica, kDiasBaixaAutomatica, kJoao,
                                         QStringLiteral("Admissão de Carlos Eduardo Lima, vendedor externo."));
     AdicionarPesquisa(r.BaixaAutomatica);
-    GerarCalendarioDoAno();
+    GerarCalendarioAteUmAnoAFrente();
     MovimentarCalendario(r, movimentada);
     ConcluirTrabalhoPassado();
   });

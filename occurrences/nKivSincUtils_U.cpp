@@ -159,7 +159,7 @@ void TnKivSincUtils::BaixarArquivoOzi(const QString& AIdArquivo, const QString& 
   } catch (const Exception&) {
     if (http->UltimaResposta().isEmpty()) throw;
     throw Exception(QStringLiteral("Não foi possível efetuar o download do arquivo do Korvane Ozi:\r\n\r\n\"") +
-                    OcultarChave(DecodificarEntidadesHtml(http->UltimaResposta())) + QLatin1Char('"'));
+                    Nutil::Citar(OcultarChave(DecodificarEntidadesHtml(http->UltimaResposta()))) + QLatin1Char('"'));
   }
 }
 
@@ -226,11 +226,11 @@ void TnKivSincCategorias::Gravar(const QList<TnKivVextaCategorias>& ACategs) con
   if (ACategs.isEmpty()) return;
   // Checked before anything is written: the merge is all or nothing.
   for (const TnKivVextaCategorias& c : ACategs) {
-    if (c.Id.isEmpty()) throw EVexta(QStringLiteral("Categoria do Korvane Ozi sem Id: \"%1\".").arg(c.Descricao));
+    if (c.Id.isEmpty()) throw EVexta(QStringLiteral("Categoria do Korvane Ozi sem Id: \"%1\".").arg(Nutil::Citar(c.Descricao)));
     if (c.Id.size() > TamanhoIdCategoria)
       throw EVexta(QStringLiteral("Id de categoria do Korvane Ozi com mais de %1 caracteres: \"%2\".")
                        .arg(TamanhoIdCategoria)
-                       .arg(c.Id));
+                       .arg(Nutil::Citar(c.Id)));
   }
   // MERGE is not portable: one upsert per category, in one transaction.
   nDMConexao().EmTransacao([&] {

@@ -35,7 +35,7 @@ qint64 IdDaCategoria(const QString& ATabela, const QString& AColuna, qint64 AEsc
                                    QStringLiteral(" AND ESCRITORIOSETTINGID=") + L(AEscritorioId, TnFieldType::ftLargeint)),
       0);
   if (id == 0)
-    throw EVexta(QStringLiteral("Categoria '") + ADescricao + QStringLiteral("' não associada a ") + AFalta +
+    throw EVexta(QStringLiteral("Categoria '") + Nutil::Citar(ADescricao) + QStringLiteral("' não associada a ") + AFalta +
                  QStringLiteral(" nas configurações gerais do kivo"));
   return id;
 }
@@ -114,7 +114,7 @@ void TnKivVextaValidadorCriacaoOcorrencias::ValidarInscricaoFederal(int ACodigoE
   const QString informada = AIncricaoFederal.trimmed();
   if (armazenada != informada)
     throw EVexta(EmpresaFilial(ACodigoEmpresa, ACodigoEstab) + QStringLiteral(" possui uma inscrição federal (") +
-                 armazenada + QStringLiteral(") divergente da informada no Ozi (") + informada + QStringLiteral(")"));
+                 armazenada + QStringLiteral(") divergente da informada no Ozi (") + Nutil::Citar(informada) + QStringLiteral(")"));
 }
 
 std::unique_ptr<TnKivVextaDadosCriacaoChamado> TnKivVextaValidadorCriacaoOcorrencias::ValidarEGetDados(

@@ -38,7 +38,7 @@ int Codigo(const Njson::TnJson& AItem, const char* ACaminho) {
   try {
     return Nutil::LimparStrToInteger(texto);
   } catch (const Exception&) {
-    throw EVexta(QStringLiteral("Parâmetro \"%1\" inválido: \"%2\"").arg(QString::fromLatin1(ACaminho), texto));
+    throw EVexta(QStringLiteral("Parâmetro \"%1\" inválido: \"%2\"").arg(QString::fromLatin1(ACaminho), Nutil::Citar(texto)));
   }
 }
 
@@ -54,7 +54,7 @@ qint64 Id(const QString& ASql) {
 qint64 OcorrenciaExistente(const QString& ACallId, const QString& ACallNumber) {
   const qint64 id = NkivVexta::OcorrenciaDoChamado(ACallId);
   if (id == 0)
-    throw EVexta(QStringLiteral("Chamado nº ") + ACallNumber + QStringLiteral(" (id ") + ACallId +
+    throw EVexta(QStringLiteral("Chamado nº ") + Nutil::Citar(ACallNumber) + QStringLiteral(" (id ") + Nutil::Citar(ACallId) +
                  QStringLiteral(") não foi encontrado no Kivo"));
   return id;
 }
@@ -230,7 +230,7 @@ qint64 TnKivVextaCriadorOcorrenciaEstrutura::GerarOcorrencia(const Njson::TnJson
   const QString statusTexto = Obrigatorio(AItem, "CallStatus");
   bool ok = false;
   const int status = statusTexto.toInt(&ok);
-  if (!ok) throw EVexta(QStringLiteral("Parâmetro \"CallStatus\" inválido: \"%1\"").arg(statusTexto));
+  if (!ok) throw EVexta(QStringLiteral("Parâmetro \"CallStatus\" inválido: \"%1\"").arg(Nutil::Citar(statusTexto)));
   const QDate dataEvento = TnXmlConversores::DateOzi(Obrigatorio(AItem, "DateFormat")).date();
 
   TnKivGeradorOcorrenciasEsporadicasRequest req;
@@ -259,7 +259,7 @@ qint64 TnKivVextaCriadorOcorrenciaEstrutura::GerarOcorrencia(const Njson::TnJson
   const TnKivGeradorOcorrenciasEsporadicasResponse resposta = gerador.Validar(req);
   if (!resposta.Erro.isEmpty()) throw EVextaCriarOcorrenciaEsporadica(resposta.Erro);
   const QList<qint64> ids = gerador.GerarOcorrenciasEsporadicas(req, false);
-  if (ids.isEmpty()) throw EVextaCriarOcorrenciaEsporadica(QStringLiteral("Nenhuma ocorrência gerada para o chamado ") + ACallId);
+  if (ids.isEmpty()) throw EVextaCriarOcorrenciaEsporadica(QStringLiteral("Nenhuma ocorrência gerada para o chamado ") + Nutil::Citar(ACallId));
   return ids.first();
 }
 
@@ -297,7 +297,7 @@ void TnKivVextaAddComment::Exec(const Njson::TnJson& AItem) {
     FDateFormat = Nutil::Now();
     Nutil::WriteLog(QStringLiteral("Vexta"),
                     QStringLiteral("Chamado %1: data do comentário \"%2\" não reconhecida; registrado com a data atual.")
-                        .arg(callNumber, data));
+                        .arg(Nutil::Citar(callNumber), Nutil::Citar(data)));
   }
 
   EmTransacao([&] {

@@ -118,6 +118,8 @@ QAction* TnKivSMenu::CriarToolButtonMain(const QString& AClasse, const QString& 
   botao->setObjectName(QStringLiteral("btn") + AClasse);
   const TnAction* acao = Nutilform::MainAction(Nutilform::NomeAction(AClasse));
   botao->setEnabled(registrada && (!acao || ActionHabilitada(*acao)));
+  // greyed for want of the right: the hint says so
+  if (registrada && acao && acao->GetDireito() == 0) botao->setToolTip(TextoSemPermissao);
   return botao;
 }
 

@@ -16,6 +16,8 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QFontMetrics>
+#include <QLocale>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -35,6 +37,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QValueAxis>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 using namespace NkivAgendaParametros;
@@ -215,6 +218,14 @@ void ConfigurarForm(TnKivDPKivoAgenda& ADM, TnFrmPowerParam& AForm) {
 
 // ---- charts -----------------------------------------------------------------------------------------------------------
 
+namespace {
+constexpr int kLarguraMinimaGrafico = 280;
+// The share of its width a chart gives its left axis at the most (Qt Charts' layout), and the room its labels take
+// besides their text (padding and ticks).
+constexpr double kParteMaximaEixo = 0.38;
+constexpr int kFolgaEixoCategorias = 24;
+}  // namespace
+
 struct TnKivGraficosAgenda::TnGrafico {
   QString Titulo;
   QString Categoria;
@@ -239,10 +250,13 @@ TnKivGraficosAgenda::TnKivGraficosAgenda(TnClientDataSet& ADados, const QString&
       auto* chart = new QChart;
       chart->setTitle(g->Titulo);
       chart->legend()->hide();
+      // numbers as the program writes them (102.677), whatever the machine's locale
+      chart->setLocale(QLocale());
+      chart->setLocalizeNumbers(true);
       g->View = new QChartView(chart, this);
       g->View->setObjectName(QStringLiteral("Grafico_") + g->Categoria);
       g->View->setRenderHint(QPainter::Antialiasing);
-      g->View->setMinimumSize(280, 180);
+      g->View->setMinimumSize(kLarguraMinimaGrafico, 180);
       v->addWidget(g->View);
       FGraficos << g;
     }
@@ -305,12 +319,23 @@ void TnKivGraficosAgenda::Atualizar() {
     chart->addAxis(eixoCategorias, Qt::AlignLeft);
     serie->attachAxis(eixoCategorias);
     auto* eixoValores = new QValueAxis;
-    const QString maior = QString::number(static_cast<qint64>(maximo));
-    // the label past the longest bar: as many characters as it has, plus a margin, in the axis's proportion
+    const QString maior = chart->locale().toString(static_cast<qint64>(maximo));
+    // the label past the longest bar: as many characters as it has, plus a margin, in the axis's proportion; the
+    // ticks then at round numbers (0, 50.000, 100.000), never below that
     eixoValores->setRange(0, std::max(1.0, maximo * (1.0 + 0.08 * (maior.size() + 2))));
-    eixoValores->setLabelFormat(QStringLiteral("%d"));
-    eixoValores->setTickCount(3);
+    eixoValores->setLabelFormat(QStringLiteral("%.0f"));  // in the chart's locale a format needs its precision
+    eixoValores->setTickCount(4);
+    eixoValores->applyNiceNumbers();
     chart->addAxis(eixoValores, Qt::AlignBottom);
     serie->attachAxis(eixoValores);
+    // The chart lays its left axis out in at most two fifths of its width and cuts the names beyond that: the view is
+    // kept wide enough for the longest name whole.
+    const QFontMetrics metricas(eixoCategorias->labelsFont());
+    int nome = 0;
+    for (const QString& c : categorias) nome = std::max(nome, metricas.horizontalAdvance(c));
+    const QMargins margens = chart->margins();
+    const int largura = static_cast<int>(std::ceil((nome + kFolgaEixoCategorias) / kParteMaximaEixo)) +
+                        margens.left() + margens.right() + kFolgaEixoCategorias;
+    g->View->setMinimumWidth(std::max(kLarguraMinimaGrafico, largura));
   }
 }

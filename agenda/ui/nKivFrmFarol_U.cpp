@@ -44,7 +44,9 @@ TFrmFarol::TFrmFarol(TnKivFarolAgenda& AFarol, QWidget* AParent) : QFrame(AParen
     p->setCursor(Qt::PointingHandCursor);
     p->setFlat(true);
     p->setMinimumSize(90, 35);
-    p->setStyleSheet(QStringLiteral("background-color: %1; color: white; font: 22px Tahoma; border: none;")
+    // for the button itself: a sheet without a selector would paint the button's tooltip too, white on the
+    // panel's colour over the labels
+    p->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; font: 22px Tahoma; border: none; }")
                          .arg(d.Cor.name()));
     const TnKivContadorFarol contador = d.Contador;
     connect(p, &QPushButton::clicked, this, [this, contador] {

@@ -2,6 +2,9 @@
 
 #include "core/nException_U.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace {
 
 QString NomeDialogo(TnTipoDialogo ATipo) {
@@ -218,6 +221,12 @@ int nMessageDlg(const QString& AMensagem, TnMsgDlgType ATipo, const QStringList&
 }
 
 void nShowMessage(const QString& ATexto) {
+  // a notice raised in another thread (a reading thread) is shown from the program's own, where windows live
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app && QThread::currentThread() != app->thread()) {
+    QMetaObject::invokeMethod(app, [ATexto] { nShowMessage(ATexto); }, Qt::QueuedConnection);
+    return;
+  }
   auto s = Servico();
   s->nShowMessage(ATexto);
 }

@@ -114,6 +114,7 @@ TnDialogosRoteirizados* Roteiro();
 
 // An empty button list shows "OK".
 int nMessageDlg(const QString& AMensagem, TnMsgDlgType ATipo, const QStringList& AButtons, int ADefault = 0);
+// A notice: from another thread than the program's own it is shown there, later.
 void nShowMessage(const QString& ATexto);
 bool nInputQuery(const QString& ACaption, const QString& APrompt, QString& AValor);
 QString nAbrirArquivo(const QString& ACaption, const QString& AFiltro = {}, const QString& APasta = {});

@@ -13,6 +13,9 @@
 class TnAction;
 class TnActionList;
 
+// What a greyed menu entry or button says when the logged user lacks the right to it.
+inline const QString TextoSemPermissao = QStringLiteral("Sem permissão: peça ao administrador do escritório");
+
 // The handler that runs an action (the framework's: it creates the action's class by name).
 using TnOnExecute = std::function<void(TnAction& ASender)>;
 
@@ -56,6 +59,10 @@ public:
   // under this action's name (0 when none).
   TnDireitos GetDireito() const;
   bool TemDireito(int ABit) const { return (GetDireito() >> ABit) & 1u; }
+
+  // The hint of its menu entry or button: TextoSemPermissao when the logged user lacks the right to it, else its
+  // own hint (empty when it has none).
+  QString Dica() const { return GetDireito() == 0 ? TextoSemPermissao : Hint; }
 
   // Runs OnExecute; false when the action has no handler.
   bool Execute();

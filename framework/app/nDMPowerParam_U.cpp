@@ -94,6 +94,7 @@ TnParam::TnParam(TnDMPowerParam& ADono, const TnDefParametro& ADef) : FDono(ADon
   FTipo = ADef.Tipo ? *ADef.Tipo : (e ? e->Tipo : TnTipoParametro::Texto);
   FCaption = !ADef.Caption.isEmpty() ? ADef.Caption : (e ? e->Caption : QString());
   FSeparador = ADef.Separador;
+  FOcupaAltura = ADef.OcupaAltura;
   FObrigatorio = ADef.Obrigatorio;
   FHabilitado = ADef.Habilitado;
   FVisivel = ADef.Visivel;

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class InProgresso;
@@ -74,6 +75,7 @@ struct TnDefParametro {
   QString Separador{};                     // a captioned separator shown before the parameter
   std::optional<qint64> Minimo{};          // integers; default 0
   std::optional<qint64> Maximo{};          // integers; default 999999999
+  bool OcupaAltura = false;                // a long list that takes the height the window has left
 };
 
 // What a dictionary entry gives the parameters that name it.
@@ -108,6 +110,7 @@ public:
   TnTipoParametro Tipo() const { return FTipo; }
   const QString& Dicionario() const { return FDicionario; }
   const QString& Separador() const { return FSeparador; }
+  bool OcupaAltura() const { return FOcupaAltura; }
   qint64 Minimo() const { return FMinimo; }
   qint64 Maximo() const { return FMaximo; }
   // The caption, or the name when it has none (messages).
@@ -197,6 +200,7 @@ private:
   QString FDicionario;
   QString FCaption;
   QString FSeparador;
+  bool FOcupaAltura = false;
   bool FObrigatorio;
   bool FHabilitado;
   bool FVisivel;
@@ -327,6 +331,10 @@ public:
   // Off: Esc does not close the form (a working window the user keeps open); Fechar still does.
   void SetFecharComEsc(bool AValor) { FFecharComEsc = AValor; }
   bool GetFecharComEsc() const { return FFecharComEsc; }
+  // The size its window opens at, at the least, where the screen has the room (a larger size the user left it at
+  // stays); empty: the size its fields ask for.
+  void SetTamanhoAbertura(int ALargura, int AAltura) { FTamanhoAbertura = {ALargura, AAltura}; }
+  std::pair<int, int> GetTamanhoAbertura() const { return FTamanhoAbertura; }
   // Work of the dialog's own that closing would lose (besides what the user typed into the parameters).
   virtual bool TemTrabalhoNaoGravado() const { return false; }
   // Asked when the user closes the form (Esc, Fechar, the title bar), before the question about typed work: false
@@ -416,6 +424,7 @@ private:
   bool FFechado = false;
   bool FFecharAposExecutar = false;
   bool FPerguntarAoDescartar = true;
+  std::pair<int, int> FTamanhoAbertura{0, 0};
   bool FFecharComEsc = true;
   bool FActionGravar = false;
   bool FActionCancelar = false;

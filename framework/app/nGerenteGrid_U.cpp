@@ -397,6 +397,11 @@ void TnGerentecxGrid::SetMostrarOcultarAgrupamento(bool AValor) {
   Q_EMIT OpcoesAlteradas();
 }
 
+void TnGerentecxGrid::SetTextoVazio(const QString& ATexto) {
+  FTextoVazio = ATexto;
+  Q_EMIT OpcoesAlteradas();
+}
+
 QString TnGerentecxGrid::UltimoErroEdicao() const { return FModeloDados ? FModeloDados->UltimoErro() : QString(); }
 
 void TnGerentecxGrid::ExcluirAtual() {
@@ -579,6 +584,30 @@ QModelIndex TnGerentecxGrid::IndiceDoBookmark(TnBookmark ABookmark, const QStrin
       }
   }
   return FProxyGrupo->IndiceDaLinhaFonte(s.row(), coluna);
+}
+
+int TnGerentecxGrid::LinhasNaVista() const { return FProxyOrdenacao->rowCount(); }
+
+int TnGerentecxGrid::PosicaoNaVista() const {
+  int r = FProxyGrupo->LinhaFonte(FSelecao->currentIndex());
+  // a group row current, or none: the dataset's row, where the view shows it
+  if (r < 0 && FDataSet && FDataSet->Active() && !FDataSet->IsEmpty())
+    r = FProxyGrupo->LinhaFonte(IndiceDoBookmark(FDataSet->GetBookmark()));
+  return r + 1;
+}
+
+void TnGerentecxGrid::MoverNaVista(TnMovimentoVista AMovimento) {
+  const int n = LinhasNaVista();
+  if (n == 0) return;
+  const int atual = PosicaoNaVista() - 1;
+  int alvo = 0;
+  switch (AMovimento) {
+    case TnMovimentoVista::Primeira: alvo = 0; break;
+    case TnMovimentoVista::Anterior: alvo = qMax(0, atual - 1); break;
+    case TnMovimentoVista::Proxima: alvo = atual < 0 ? 0 : qMin(n - 1, atual + 1); break;
+    case TnMovimentoVista::Ultima: alvo = n - 1; break;
+  }
+  SetBookmarkAtual(FProxyGrupo->BookmarkDaLinhaFonte(alvo));
 }
 
 TnBookmark TnGerentecxGrid::BookmarkAtual() const { return BookmarkDoIndice(FSelecao->currentIndex()); }

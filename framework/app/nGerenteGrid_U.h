@@ -147,6 +147,10 @@ public:
   void SetGridDeletar(bool AValor);  // the navigator and Ctrl+Del delete the current row, after confirmation
   bool MostrarOcultarAgrupamento() const { return FMostrarAgrupamento; }
   void SetMostrarOcultarAgrupamento(bool AValor);  // the group-by box
+  // What the views show in the grid's place when a read gave no rows ("Nenhuma ocorrência para os filtros
+  // informados"); empty: nothing. Not before the first read of a dataset.
+  const QString& TextoVazio() const { return FTextoVazio; }
+  void SetTextoVazio(const QString& ATexto);
 
   // Sorting: keys by field name, first key first.
   using TnChaves = QVector<QPair<QString, Qt::SortOrder>>;
@@ -188,6 +192,12 @@ public:
   void SetBookmarkAtual(TnBookmark ABookmark);
   // Puts the current row on the dataset's cursor (after a view reset its own state).
   void SeguirCursor();
+  // The rows as the views show them (sorted, searched, grouped): how many, the current one's place among them from 1
+  // (0 when none is current), and the navigator's moves through them.
+  int LinhasNaVista() const;
+  int PosicaoNaVista() const;
+  enum class TnMovimentoVista : quint8 { Primeira, Anterior, Proxima, Ultima };
+  void MoverNaVista(TnMovimentoVista AMovimento);
   // Deletes the dataset's current row after the user confirms, when the grid allows deleting.
   void ExcluirAtual();
   // Why the dataset refused the last value typed into a cell; empty when it took it.
@@ -290,6 +300,7 @@ private:
   bool FGridAutoInsert = false;
   bool FGridDeletar = false;
   bool FMostrarAgrupamento = true;
+  QString FTextoVazio;
   bool FGravarCfgGrid = true;
   bool FLayoutRestaurado = false;
   int FAtualizando = 0;

@@ -69,10 +69,39 @@ QString LimparStrToInscricaoFederal(const QString& AText) {
   return r;
 }
 
+QString Citar(const QString& AValor, int AMaximo) {
+  QString r;
+  r.reserve(qMin<qsizetype>(AValor.size(), AMaximo) + 1);
+  qsizetype i = 0;
+  while (i < AValor.size()) {
+    const QChar c = AValor.at(i);
+    // a character outside the basic plane is two units: whole or not at all
+    const bool par = c.isHighSurrogate() && i + 1 < AValor.size() && AValor.at(i + 1).isLowSurrogate();
+    if (r.size() + (par ? 2 : 1) > AMaximo) break;
+    if (par) {
+      r += c;
+      r += AValor.at(i + 1);
+      i += 2;
+      continue;
+    }
+    switch (c.category()) {
+      case QChar::Other_Control:
+      case QChar::Other_Format:
+      case QChar::Other_Surrogate:
+      case QChar::Separator_Line:
+      case QChar::Separator_Paragraph: r += u' '; break;
+      default: r += c;
+    }
+    ++i;
+  }
+  if (i < AValor.size()) r += QChar(0x2026);
+  return r;
+}
+
 int LimparStrToInteger(const QString& AText) {
   bool ok = false;
   const int r = LimparStrToInscricaoFederal(AText).toInt(&ok);
-  if (!ok) throw Exception(QStringLiteral("'%1' não é um número inteiro válido.").arg(AText));
+  if (!ok) throw Exception(QStringLiteral("'%1' não é um número inteiro válido.").arg(Citar(AText)));
   return r;
 }
 

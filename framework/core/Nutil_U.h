@@ -20,6 +20,10 @@ QString VarToStr(const QVariant& AValue);
 // The digits of a text, in order ("12.345.678/0001-90" gives "12345678000190"); a federal registration as the
 // suite compares it.
 QString LimparStrToInscricaoFederal(const QString& AText);
+// A value from outside (a ticket's field, a typed text, a server's answer) as a message or a log line quotes it: at
+// most AMaximo characters, "…" after a cut, each control or invisible formatting character a blank, so that a
+// hostile value neither swells the message nor breaks its lines.
+QString Citar(const QString& AValor, int AMaximo = 100);
 // The digits of a text as an integer ("00012" and "12" give 12); a text without digits, or with more than an
 // integer holds, raises Exception naming the text.
 int LimparStrToInteger(const QString& AText);

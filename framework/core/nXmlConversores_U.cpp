@@ -1,5 +1,6 @@
 #include "core/nXmlConversores_U.h"
 
+#include "core/Nutil_U.h"
 #include "core/nException_U.h"
 
 namespace {
@@ -28,6 +29,6 @@ QDateTime TnXmlConversores::TentarDateOzi(const QString& AValor) {
 
 QDateTime TnXmlConversores::DateOzi(const QString& AValor) {
   const QDateTime r = TentarDateOzi(AValor);
-  if (!r.isValid()) throw Exception(QStringLiteral("Data do Korvane Ozi inválida: \"%1\"").arg(AValor));
+  if (!r.isValid()) throw Exception(QStringLiteral("Data do Korvane Ozi inválida: \"%1\"").arg(Nutil::Citar(AValor)));
   return r;
 }

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
@@ -18,6 +19,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -228,21 +230,59 @@ QVector<int> PrepararCarga(TnClientDataSet& ADataSet, const QVector<TnColunaLida
   return MapearColunas(ADataSet, rec, ASql);
 }
 
+// How often the waiting side of a watched read hears from the watcher.
+constexpr int kMsAcompanhamento = 100;
+
 void CarregarDireto(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams,
                     const std::function<void(int)>& AAcompanhar, int AIntervalo) {
-  if (AAcompanhar) AAcompanhar(0);
-  QSqlQuery q = Executar(ACon, ASql, AParams);
-  const QVector<int> mapa = PrepararCarga(ADataSet, Colunas(q, ACon.Dialeto()), ASql);
+  int lidas = 0;
+  std::exception_ptr interrupcao;  // what the watcher raised inside the statement (the user cancelled)
+  std::unique_ptr<TnDialeto::TnEscutaComandos> escuta;
+  if (AAcompanhar) {
+    AAcompanhar(0);
+    // The statement itself is heard too, where the database can (the embedded one): a sorted read of a large office
+    // runs seconds before its first row. The watcher lets the event loop run meanwhile, while nothing else may use
+    // the connection.
+    escuta = ACon.Dialeto().EscutarComandos(
+        ACon.Banco(),
+        [&]() noexcept {
+          ACon.SetOcupada(true);
+          const auto livre = qScopeGuard([&ACon] { ACon.SetOcupada(false); });
+          try {
+            AAcompanhar(lidas);
+            return true;
+          } catch (...) {
+            interrupcao = std::current_exception();
+            return false;
+          }
+        },
+        kMsAcompanhamento);
+  }
+  const auto interrompida = [&interrupcao] {
+    if (interrupcao) std::rethrow_exception(interrupcao);
+  };
+  std::optional<QSqlQuery> q;
+  try {
+    q.emplace(Executar(ACon, ASql, AParams));
+  } catch (...) {
+    interrompida();  // the cancel, not the interrupted statement's error
+    throw;
+  }
+  const QVector<int> mapa = PrepararCarga(ADataSet, Colunas(*q, ACon.Dialeto()), ASql);
   // Rows go into the closed dataset; FinalizarCarga opens it once, with every row there. The dataset keeps the
   // values, not the vector: one vector serves every row.
   const int campos = static_cast<int>(mapa.size());
   QVector<QVariant> linha(campos);
-  int lidas = 0;
-  while (ACon.Proxima(q, ASql)) {
-    for (int i = 0; i < campos; ++i) linha[i] = q.value(mapa[i]);
+  // the cancel is raised before the interrupted statement's error: see below
+  while (q->next()) {
+    for (int i = 0; i < campos; ++i) linha[i] = q->value(mapa[i]);
     ADataSet.CarregarLinha(linha);
     if (AAcompanhar && ++lidas % AIntervalo == 0) AAcompanhar(lidas);
   }
+  escuta.reset();
+  interrompida();
+  // a read that failed half-way is no result, never part of the rows as if they were all
+  if (q->lastError().isValid()) ACon.LevantarErro(q->lastError(), ASql);
   ADataSet.FinalizarCarga();
 }
 
@@ -263,9 +303,8 @@ struct TnLeituraSegundoPlano {
   std::atomic<bool> Cancelar{false};
 };
 
-// Rows handed over at a time, and how often the waiting side hears from the watcher.
+// Rows handed over at a time.
 constexpr size_t kLinhasPorEntrega = 256;
-constexpr int kMsAcompanhamento = 100;
 
 // The reading thread of a program connection, with a connection of its own to the same database as the same user.
 // Connecting costs the server a new session (and its cold caches) each time, so the connection is made at the
@@ -322,8 +361,18 @@ private:
         return;
       }
       FCon.reset();
+      // the server dropped it: said as the program's connection says it when it cannot be remade
+      try {
+        FCon = std::make_unique<TnDMConexao>(FConfiguracao, FSenha);
+      } catch (const EAbort&) {
+        throw;
+      } catch (const Exception& e) {
+        throw EnDatabaseError(
+            QStringLiteral("A conexão com o banco de dados foi perdida e não pôde ser refeita. (%1)").arg(e.Message()),
+            TnTipoErroBanco::Conexao);
+      }
     }
-    FCon = std::make_unique<TnDMConexao>(FConfiguracao, FSenha);
+    if (!FCon) FCon = std::make_unique<TnDMConexao>(FConfiguracao, FSenha);
     QSqlQuery q = Executar(*FCon, FCon->Dialeto().ComandoCodigoSessao(), {});
     if (q.next()) AL.Sessao = q.value(0).toLongLong();
   }

@@ -4,6 +4,8 @@
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
 
+#include <QSqlError>
+
 namespace {
 TnDMConexao& Con(TnDMConexao* AConexao) { return AConexao ? *AConexao : nDMConexao(); }
 }
@@ -22,13 +24,12 @@ QList<qint64> PegarProximasSequencesAsArray(const QString& ASequence, int AQuant
   if (AQuantidade <= 0) return {};
   TnDMConexao& con = Con(AConexao);
   con.Dialeto().ComandoProximoValor(ASequence);  // validates the name
-  try {
-    return con.Dialeto().ProximosValores(con.Banco(), ASequence, AQuantidade);
-  } catch (const Exception& e) {
-    // a failed statement aborts a PostgreSQL transaction: the enclosing commit must not report success
-    if (con.InTransaction() && con.Dialeto().ErroAbortaTransacao()) con.RegistrarFalha(e.Message());
-    throw;
-  }
+  QList<qint64> r;
+  // through the connection, as every statement: a lost connection is said and remade the same way, and a failure
+  // inside a PostgreSQL transaction keeps its commit from reporting success
+  con.ExecutarNativo(QStringLiteral("próximos %1 valores da sequência %2").arg(AQuantidade).arg(ASequence),
+                     [&] { return con.Dialeto().ProximosValores(con.Banco(), ASequence, AQuantidade, r); });
+  return r;
 }
 
 void CriarSequence(const QString& ASequence, TnDMConexao* AConexao) {

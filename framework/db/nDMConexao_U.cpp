@@ -234,10 +234,25 @@ void TnDMConexao::Reconectar() {
       QStringLiteral("A conexão com o banco de dados tinha sido perdida e foi refeita. (%1)").arg(FMotivoPerda);
   FMotivoPerda.clear();
   Nutil::WriteLog(QStringLiteral("nDMConexao"), aviso);
-  if (const auto& avisar = AvisoReconexao()) avisar(aviso);
+  // told in the program's own thread, where windows live: a reading thread's connection is remade in that thread
+  if (const auto& avisar = AvisoReconexao()) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+      QMetaObject::invokeMethod(app, [avisar, aviso] { avisar(aviso); }, Qt::QueuedConnection);
+    else
+      avisar(aviso);
+  }
 }
 
+namespace {
+[[noreturn]] void RecusarOcupada() {
+  throw Exception(QStringLiteral("Uma consulta ainda está em andamento no banco de dados; aguarde o fim dela ou "
+                                 "cancele-a."));
+}
+}  // namespace
+
 QSqlQuery TnDMConexao::Executar(const QString& ASql, const std::function<bool(QSqlQuery&)>& AExecutar) {
+  if (FOcupada) RecusarOcupada();
   if (FPerdida && FProfundidade == 0) Reconectar();
   QSqlQuery q(FBanco);
   q.setForwardOnly(true);
@@ -261,6 +276,7 @@ bool TnDMConexao::Proxima(QSqlQuery& AQuery, const QString& ASql) {
 }
 
 void TnDMConexao::ExecutarNativo(const QString& ADescricao, const std::function<QSqlError()>& AOperacao) {
+  if (FOcupada) RecusarOcupada();
   if (FPerdida && FProfundidade == 0) Reconectar();
   const QSqlError erro = AOperacao();
   if (erro.isValid()) LevantarErro(erro, ADescricao);

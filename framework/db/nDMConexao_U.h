@@ -89,6 +89,10 @@ public:
   // over one at a time, so a statement may fail after its first rows (a deadlock while a FOR UPDATE locks them):
   // that failure is raised as any failed statement's, never taken for the end of the rows.
   bool Proxima(QSqlQuery& AQuery, const QString& ASql);
+  // While a statement of this connection lets the event loop run (a long read heard by its progress frame), no
+  // other statement may run on it: what the events would start is refused with a message instead.
+  void SetOcupada(bool AOcupada) { FOcupada = AOcupada; }
+  bool Ocupada() const { return FOcupada; }
   // Runs an operation of the dialect's own on the driver (large values in pieces) with the failure handling of
   // Executar: a connection lost between actions is remade first; the error AOperacao returns (invalid: none) is
   // raised classified, ADescricao standing for its SQL in the log.
@@ -137,6 +141,7 @@ private:
   int FCodigoUsuarioLogado = 0;
   bool FFalhaAbertura = false;  // the last Conectar failed at the driver's open (not at the session's set-up)
   std::unique_ptr<TnAcompanhante> FLeitor;
+  bool FOcupada = false;
 };
 
 namespace Ndmconexao_u {

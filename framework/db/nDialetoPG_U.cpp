@@ -136,24 +136,25 @@ public:
     return {r};
   }
 
-  QList<qint64> ProximosValores(QSqlDatabase& ABanco, const QString& ASequence, int AQuantidade) const override {
+  QSqlError ProximosValores(QSqlDatabase& ABanco, const QString& ASequence, int AQuantidade,
+                            QList<qint64>& AValores) const override {
     // The values come back as one text in one row: a row per value costs the driver a result of its own each.
     QSqlQuery q(ABanco);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT string_agg(CAST(V AS TEXT), ',' ORDER BY V) FROM (SELECT ") +
                 ComandoProximoValor(ASequence) +
                 QStringLiteral(" AS V FROM generate_series(1, %1)) S").arg(AQuantidade)))
-      throw Exception(QStringLiteral("Erro ao obter a sequência %1: %2").arg(ASequence, q.lastError().databaseText()));
-    QList<qint64> r;
-    if (!q.next() || q.isNull(0)) return r;
+      return q.lastError();
+    AValores.clear();
+    if (!q.next() || q.isNull(0)) return q.lastError();
     const QString valores = q.value(0).toString();
-    r.reserve(AQuantidade);
+    AValores.reserve(AQuantidade);
     for (const QStringView v : QStringView(valores).split(u',')) {
       bool ok = false;
-      r << v.toLongLong(&ok);
+      AValores << v.toLongLong(&ok);
       if (!ok) throw Exception(QStringLiteral("A sequência %1 devolveu um valor inválido: %2").arg(ASequence, v.toString()));
     }
-    return r;
+    return {};
   }
 
   TnTipoErroBanco ClassificarErro(const QSqlError& AErro) const override {

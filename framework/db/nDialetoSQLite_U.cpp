@@ -6,6 +6,7 @@
 #include "core/nConfiguracoes_U.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
@@ -36,6 +37,39 @@ void FuncaoCaixa(sqlite3_context* ACtx, int AArgc, sqlite3_value** AArgv, bool A
   const QByteArray r = (AAlta ? s.toUpper() : s.toLower()).toUtf8();
   sqlite3_result_text(ACtx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
 }
+
+// SQLite's progress handler over one connection: every few thousand steps of the running statement it looks at the
+// clock, and at each interval asks its listener whether to go on.
+class TnEscutaSqlite final : public TnDialeto::TnEscutaComandos {
+public:
+  TnEscutaSqlite(sqlite3* ABanco, std::function<bool()> AOuvir, int AIntervaloMs)
+      : FBanco(ABanco), FOuvir(std::move(AOuvir)), FIntervaloMs(AIntervaloMs) {
+    FDesde.start();
+    sqlite3_progress_handler(FBanco, kPassos, &TnEscutaSqlite::Progresso, this);
+  }
+  ~TnEscutaSqlite() override { sqlite3_progress_handler(FBanco, 0, nullptr, nullptr); }
+  TnEscutaSqlite(const TnEscutaSqlite&) = delete;
+  TnEscutaSqlite& operator=(const TnEscutaSqlite&) = delete;
+
+private:
+  static constexpr int kPassos = 4000;  // steps of SQLite's machine between looks at the clock (well under 1 ms)
+
+  static int Progresso(void* AEscuta) {
+    auto* e = static_cast<TnEscutaSqlite*>(AEscuta);
+    if (e->FOuvindo || e->FDesde.elapsed() < e->FIntervaloMs) return 0;
+    e->FOuvindo = true;
+    const bool continuar = e->FOuvir();
+    e->FOuvindo = false;
+    e->FDesde.restart();
+    return continuar ? 0 : 1;  // non-zero: SQLITE_INTERRUPT
+  }
+
+  sqlite3* FBanco;
+  std::function<bool()> FOuvir;
+  int FIntervaloMs;
+  QElapsedTimer FDesde;
+  bool FOuvindo = false;
+};
 
 void FuncaoUpper(sqlite3_context* c, int n, sqlite3_value** v) { FuncaoCaixa(c, n, v, true); }
 void FuncaoLower(sqlite3_context* c, int n, sqlite3_value** v) { FuncaoCaixa(c, n, v, false); }
@@ -196,15 +230,20 @@ public:
     return {AComando};
   }
 
-  QList<qint64> ProximosValores(QSqlDatabase& ABanco, const QString& ASequence, int AQuantidade) const override {
+  std::unique_ptr<TnEscutaComandos> EscutarComandos(QSqlDatabase& ABanco, std::function<bool()> AOuvir,
+                                                    int AIntervaloMs) const override {
+    sqlite3* banco = Handle(ABanco);
+    if (!banco) return nullptr;
+    return std::make_unique<TnEscutaSqlite>(banco, std::move(AOuvir), AIntervaloMs);
+  }
+
+  QSqlError ProximosValores(QSqlDatabase& ABanco, const QString& ASequence, int AQuantidade,
+                            QList<qint64>& AValores) const override {
     // Prepared once per connection and run on SQLite's own statement: a batch fetches ids once per chunk, and
     // parsing the statement, or Qt's binding, cost more than running it. Qt's query owns the statement, so the
     // driver finalizes it when the connection closes; it is prepared again on the next call.
     sqlite3_stmt* st = SequenciaPreparada(ABanco);
-    if (!st) {
-      const QSqlError erro = FSequencia ? FSequencia->lastError() : QSqlError();
-      throw Exception(QStringLiteral("Erro ao obter a sequência %1: %2").arg(ASequence, erro.text()));
-    }
+    if (!st) return FSequencia ? FSequencia->lastError() : QSqlError(QStringLiteral("Sequência não preparada"));
     const QByteArray nome = ASequence.trimmed().toUpper().toUtf8();
     sqlite3_bind_int64(st, 1, AQuantidade);
     sqlite3_bind_text(st, 2, nome.constData(), int(nome.size()), SQLITE_TRANSIENT);
@@ -214,14 +253,16 @@ public:
     if (achou) rc = sqlite3_step(st);
     // Reset at once: nothing stays open on the connection.
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE)
-      throw Exception(QStringLiteral("Erro ao obter a sequência %1: %2")
-                          .arg(ASequence, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)))));
+    if (rc != SQLITE_DONE) {
+      sqlite3* banco = sqlite3_db_handle(st);
+      return QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(banco)),
+                       QSqlError::StatementError, QString::number(sqlite3_extended_errcode(banco)));
+    }
     if (!achou) throw Exception(QStringLiteral("Sequência %1 não existe.").arg(QString::fromUtf8(nome)));
-    QList<qint64> r;
-    r.reserve(AQuantidade);
-    for (qint64 v = ultimo - AQuantidade + 1; v <= ultimo; ++v) r << v;
-    return r;
+    AValores.clear();
+    AValores.reserve(AQuantidade);
+    for (qint64 v = ultimo - AQuantidade + 1; v <= ultimo; ++v) AValores << v;
+    return {};
   }
 
   TnTipoErroBanco ClassificarErro(const QSqlError& AErro) const override {

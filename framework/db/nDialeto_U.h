@@ -42,7 +42,11 @@ public:
 
   // Sequences
   virtual QString ComandoProximoValor(const QString& ASequence) const;  // expression usable inside a statement
-  virtual QList<qint64> ProximosValores(QSqlDatabase& ABanco, const QString& ASequence, int AQuantidade) const = 0;
+  // The next AQuantidade values into AValores, ascending; the statement's error (invalid when none), which the
+  // connection raises as any other (a lost connection said the same way). A sequence that is not there, or a value
+  // that is no number, raises.
+  virtual QSqlError ProximosValores(QSqlDatabase& ABanco, const QString& ASequence, int AQuantidade,
+                                    QList<qint64>& AValores) const = 0;
 
   // INSERT ... or update on conflict of the key columns (the column lists hold names; the values are literals)
   virtual QString Upsert(const QString& ATabela, const QStringList& AChaves, const QStringList& AColunas,
@@ -124,6 +128,21 @@ public:
   virtual bool ConexaoViva(QSqlDatabase& ABanco) const {
     (void)ABanco;
     return true;
+  }
+  // Hears the statements of this connection while the object returned lives: AOuvir is called about every
+  // AIntervaloMs while one runs, before its first row too (a sort over a large table reads everything first), and
+  // a false answer interrupts the statement, which then fails. AOuvir must not raise. Null where the database has
+  // no such hook: a server's statement is stopped from another session (ComandoCancelarSessao).
+  class TnEscutaComandos {
+  public:
+    virtual ~TnEscutaComandos() = default;
+  };
+  virtual std::unique_ptr<TnEscutaComandos> EscutarComandos(QSqlDatabase& ABanco, std::function<bool()> AOuvir,
+                                                            int AIntervaloMs) const {
+    (void)ABanco;
+    (void)AOuvir;
+    (void)AIntervaloMs;
+    return nullptr;
   }
   // A statement that makes concurrent schema conversions wait for each other until the transaction ends; empty
   // where the transaction itself does (SQLite's BEGIN IMMEDIATE).

@@ -137,7 +137,10 @@ TnDPUsuariosDireitos::TnDPUsuariosDireitos() : FUsuarios(std::make_unique<TnClie
             .Caption = QStringLiteral("Configurações de empresas"),
             .Tipo = TnTipoParametro::CheckList,
             .Opcoes = Opcoes(OpcoesEmpresa())});
-  AddParam({.Nome = pAcoes, .Caption = QStringLiteral("Telas e ações do menu"), .Tipo = TnTipoParametro::CheckList});
+  AddParam({.Nome = pAcoes,
+            .Caption = QStringLiteral("Telas e ações do menu"),
+            .Tipo = TnTipoParametro::CheckList,
+            .OcupaAltura = true});
   CriarToolButton(QStringLiteral("Novo"), QStringLiteral("Novo usuário (Ctrl+N)"), {}, QStringLiteral("Ctrl+N"),
                   [this] { Novo(); });
   CriarToolButton(QStringLiteral("Marcar todas"), QStringLiteral("Marcar todas as telas e ações (Ctrl+T)"), {},
@@ -147,6 +150,8 @@ TnDPUsuariosDireitos::TnDPUsuariosDireitos() : FUsuarios(std::make_unique<TnClie
   SetActionGravar(true);
   SetActionCancelar(true);
   SetMsgExibir(true);
+  // the rights of a user and the screens of the menu side by side with the list of users
+  SetTamanhoAbertura(1000, 650);
 }
 
 TnDPUsuariosDireitos::~TnDPUsuariosDireitos() = default;

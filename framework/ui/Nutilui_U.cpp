@@ -5,14 +5,20 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
+#include <QMargins>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QTranslator>
 
 namespace {
 
@@ -89,21 +95,178 @@ bool TnDialogosReais::nInputQuery(const QString& ACaption, const QString& APromp
   return ok;
 }
 
+namespace {
+
+// The file chooser of every kind (open one or many, save, pick a folder), as Nutilui::ConfigurarDialogoArquivo
+// makes it; what the user chose, nothing when he cancelled. AInicio: a folder, or a file name to suggest.
+QStringList EscolherArquivos(const QString& ACaption, const QString& AFiltro, const QString& AInicio,
+                             QFileDialog::FileMode AModo, QFileDialog::AcceptMode AAceite) {
+  // watched, as the message boxes are: the window it shows over may take it along
+  QPointer<QFileDialog> d = new QFileDialog(JanelaAtiva(), ACaption, AInicio, AFiltro);
+  d->setFileMode(AModo);
+  d->setAcceptMode(AAceite);
+  if (AModo == QFileDialog::Directory) d->setOption(QFileDialog::ShowDirsOnly);
+  Nutilui::ConfigurarDialogoArquivo(*d);
+  const bool aceito = d->exec() == QDialog::Accepted;
+  if (!d) return {};
+  const QStringList r = aceito ? d->selectedFiles() : QStringList();
+  delete d.data();
+  return r;
+}
+
+}  // namespace
+
 QString TnDialogosReais::nAbrirArquivo(const QString& ACaption, const QString& AFiltro, const QString& APasta) {
-  return QFileDialog::getOpenFileName(JanelaAtiva(), ACaption, APasta, AFiltro);
+  return EscolherArquivos(ACaption, AFiltro, APasta, QFileDialog::ExistingFile, QFileDialog::AcceptOpen).value(0);
 }
 
 QStringList TnDialogosReais::nAbrirArquivos(const QString& ACaption, const QString& AFiltro, const QString& APasta) {
-  return QFileDialog::getOpenFileNames(JanelaAtiva(), ACaption, APasta, AFiltro);
+  return EscolherArquivos(ACaption, AFiltro, APasta, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen);
 }
 
 QString TnDialogosReais::nSalvarArquivo(const QString& ACaption, const QString& AFiltro, const QString& ANomeSugerido) {
-  return QFileDialog::getSaveFileName(JanelaAtiva(), ACaption, ANomeSugerido, AFiltro);
+  return EscolherArquivos(ACaption, AFiltro, ANomeSugerido, QFileDialog::AnyFile, QFileDialog::AcceptSave).value(0);
 }
 
 QString TnDialogosReais::nSelecionarPasta(const QString& ACaption, const QString& APasta) {
-  return QFileDialog::getExistingDirectory(JanelaAtiva(), ACaption, APasta);
+  return EscolherArquivos(ACaption, {}, APasta, QFileDialog::Directory, QFileDialog::AcceptOpen).value(0);
 }
+
+namespace {
+
+// ---- windows inside the screen
+
+// What the window manager added around the window (title bar, borders); none before it framed the window.
+QMargins MargensMoldura(const QWidget& AJanela) {
+  const QRect f = AJanela.frameGeometry();
+  const QRect g = AJanela.geometry();
+  return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+// The frame a window will have: its own once framed, else the one the window manager gave the program's other
+// framed windows (they all get the same title bar), else none.
+QMargins MargensProvaveis(const QWidget& AJanela) {
+  if (AJanela.isVisible())
+    if (const QMargins m = MargensMoldura(AJanela); !m.isNull()) return m;
+  for (const QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == &AJanela || !w->isVisible() || (w->windowFlags() & Qt::FramelessWindowHint) ||
+        (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
+      continue;
+    if (const QMargins m = MargensMoldura(*w); !m.isNull()) return m;
+  }
+  return {};
+}
+
+// Shrinks and moves the window so that its frame of AMoldura lies inside its screen's available area.
+void Encaixar(QWidget& AJanela, const QMargins& AMoldura) {
+  const QScreen* tela = AJanela.screen();
+  if (!tela) return;
+  const QRect area = tela->availableGeometry();
+  const QSize moldura(AMoldura.left() + AMoldura.right(), AMoldura.top() + AMoldura.bottom());
+  const QSize maximo = (area.size() - moldura).expandedTo(QSize(1, 1));
+  if (AJanela.width() > maximo.width() || AJanela.height() > maximo.height())
+    AJanela.resize(AJanela.size().boundedTo(maximo));
+  // pos() and move() of a window are its frame's
+  QRect r(AJanela.pos(), AJanela.size() + moldura);
+  if (r.right() > area.right()) r.moveRight(area.right());
+  if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+  if (r.left() < area.left()) r.moveLeft(area.left());
+  if (r.top() < area.top()) r.moveTop(area.top());
+  if (r.topLeft() != AJanela.pos()) AJanela.move(r.topLeft());
+}
+
+// Fits its window again after each showing, once the window manager has framed it: the frame is not known before
+// (the window manager reparents the window a moment after it is mapped), and a window sized to the screen's height
+// would otherwise have its bottom, with OK and Fechar, pushed below the screen by the title bar.
+class TnEncaixeNaTela : public QObject {
+ public:
+  static constexpr int IntervaloMs = 15;
+  static constexpr int EsperaMaximaMs = 1500;  // no frame by then: no window manager frames it
+
+  explicit TnEncaixeNaTela(QWidget& AJanela) : QObject(&AJanela), FJanela(AJanela) {
+    setObjectName(QStringLiteral("nEncaixeNaTela"));
+    FTimer.setInterval(IntervaloMs);
+    connect(&FTimer, &QTimer::timeout, this, &TnEncaixeNaTela::Verificar);
+    AJanela.installEventFilter(this);
+  }
+
+  static TnEncaixeNaTela& Da(QWidget& AJanela) {
+    for (QObject* o : AJanela.children())
+      if (auto* e = dynamic_cast<TnEncaixeNaTela*>(o)) return *e;
+    return *new TnEncaixeNaTela(AJanela);  // a child of the window
+  }
+
+  void Armar() {
+    if (!FJanela.isVisible()) return;
+    FDesde.start();
+    FTimer.start();
+    Verificar();
+  }
+
+ protected:
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
+    if (AObjeto == &FJanela && AEvento->type() == QEvent::Show) QTimer::singleShot(0, this, [this] { Armar(); });
+    return QObject::eventFilter(AObjeto, AEvento);
+  }
+
+ private:
+  void Verificar() {
+    if (!FJanela.isVisible()) {
+      FTimer.stop();
+      return;
+    }
+    const QMargins m = MargensMoldura(FJanela);
+    if (m.isNull() && FDesde.elapsed() < EsperaMaximaMs) return;
+    FTimer.stop();
+    Encaixar(FJanela, m);
+  }
+
+  QWidget& FJanela;
+  QTimer FTimer;
+  QElapsedTimer FDesde;
+};
+
+// ---- Qt's own texts and formats in Portuguese
+
+// Qt 6 asks the names of the kinds of entries in a folder ("Folder", "Drive", "%1 File"...) under a context of its
+// own, which Qt's Portuguese translation does not have yet; it has them under the file dialog's. Asked first (the
+// last translator installed is), it answers those from there and leaves everything else to Qt's translation.
+class TnTradutorContextosQt : public QTranslator {
+ public:
+  explicit TnTradutorContextosQt(const QTranslator& AQt, QObject* AParent) : QTranslator(AParent), FQt(AQt) {}
+  QString translate(const char* AContexto, const char* ATexto, const char* ADesambiguacao, int AN) const override {
+    if (qstrcmp(AContexto, "QAbstractFileIconProvider") == 0 || qstrcmp(AContexto, "QFileIconProvider") == 0)
+      return FQt.translate("QFileDialog", ATexto, ADesambiguacao, AN);
+    return {};
+  }
+  bool isEmpty() const override { return false; }
+
+ private:
+  const QTranslator& FQt;
+};
+
+// The folder view of the file chooser with its sizes and dates in the program's locale: Qt's model writes them in
+// the machine's ("15 Dec 2026" on a machine whose locale is C).
+class TnProxyPastaPortugues : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& AIndice, int APapel) const override {
+    const auto* pasta = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (APapel == Qt::DisplayRole && pasta && AIndice.isValid()) {
+      const QModelIndex fonte = mapToSource(AIndice);
+      switch (AIndice.column()) {
+        case 1:
+          return pasta->isDir(fonte) ? QIdentityProxyModel::data(AIndice, APapel)
+                                     : QVariant(QLocale().formattedDataSize(pasta->size(fonte)));
+        case 3: return QLocale().toString(pasta->lastModified(fonte), QLocale::ShortFormat);
+        default: break;
+      }
+    }
+    return QIdentityProxyModel::data(AIndice, APapel);
+  }
+};
+
+}  // namespace
 
 namespace Nutilui {
 
@@ -147,6 +310,7 @@ bool InstalarPortugues() {
     auto* t = new QTranslator(qApp);
     if (t->load(brasil, QString::fromLatin1(nome), QStringLiteral("_"), pasta)) {
       QCoreApplication::installTranslator(t);
+      QCoreApplication::installTranslator(new TnTradutorContextosQt(*t, qApp));
       algum = true;
       break;
     } else {
@@ -155,6 +319,19 @@ bool InstalarPortugues() {
   }
   instalado = algum ? 1 : 0;
   return algum;
+}
+
+void CaberNaTela(QWidget* AJanela) {
+  if (!AJanela || !AJanela->isWindow()) return;
+  Encaixar(*AJanela, MargensProvaveis(*AJanela));
+  TnEncaixeNaTela& encaixe = TnEncaixeNaTela::Da(*AJanela);
+  if (AJanela->isVisible()) encaixe.Armar();
+}
+
+void ConfigurarDialogoArquivo(QFileDialog& ADialogo) {
+  // the platform's own chooser (a desktop's) would speak the machine's language
+  ADialogo.setOption(QFileDialog::DontUseNativeDialog);
+  ADialogo.setProxyModel(new TnProxyPastaPortugues(&ADialogo));
 }
 
 TnFabricaProgresso FabricaProgresso() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 class InProgresso;
+class QFileDialog;
 class QWidget;
 struct TnConfiguracaoBanco;
 
@@ -44,6 +45,18 @@ bool PedirSenhaBanco(const TnConfiguracaoBanco& AConfiguracao, const QString& AM
 // Qt's translations when installed (qt6-translations-l10n). Once per process; false when the translations are
 // missing (Qt's texts then stay in English).
 bool InstalarPortugues();
+
+// Keeps a window's frame (the window manager's title bar and borders included) inside its screen's available area:
+// shrinks the window and moves it now, by the frame the window manager gave it or, before it has one, the frame of
+// the program's other windows, and again each time it shows, once the window manager has framed it (a fraction of a
+// second later, under a window manager that frames windows; at once where none does). A window a user moves after
+// that stays where he puts it. For every top-level window the program sizes or places itself (a size a screen asks
+// for, a size remembered on a larger screen): call it after sizing and placing, before or after showing.
+void CaberNaTela(QWidget* AJanela);
+
+// Qt's file chooser as the program shows it: Qt's own dialog on every desktop, its texts, sizes and dates in
+// Portuguese whatever the machine's locale (the folder view formats them itself).
+void ConfigurarDialogoArquivo(QFileDialog& ADialogo);
 
 // Makes a progress frame showing over AParent, in its one-line form, owned by the pointer returned. Same shape
 // as the module's TnFabricaProgressoMensagem (TnKivUtilitarios::DefinirFabricaProgresso).

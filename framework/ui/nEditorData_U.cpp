@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPainter>
@@ -48,7 +49,9 @@ TnEditorData::TnEditorData(TnFormato AFormato, QWidget* AParent) : QLineEdit(APa
     calendario->setToolTip(QStringLiteral("Calendário (F4)"));
     connect(calendario, &QAction::triggered, this, &TnEditorData::AbrirCalendario);
   }
-  connect(this, &QLineEdit::editingFinished, this, [this] { Confirmar(); });
+  connect(this, &QLineEdit::editingFinished, this, [this] {
+    if (!FOutraJanela) Confirmar();
+  });
 }
 
 QString TnEditorData::Formatar(const QDate& AData, TnFormato AFormato) {
@@ -142,6 +145,12 @@ void TnEditorData::AbrirCalendario() {
   FPopup->move(ponto);
   FPopup->show();
   FCalendario->setFocus(Qt::PopupFocusReason);
+}
+
+void TnEditorData::focusOutEvent(QFocusEvent* AEvento) {
+  FOutraJanela = AEvento->reason() == Qt::ActiveWindowFocusReason;
+  QLineEdit::focusOutEvent(AEvento);
+  FOutraJanela = false;
 }
 
 void TnEditorData::keyPressEvent(QKeyEvent* AEvento) {

@@ -1,7 +1,8 @@
 #pragma once
 // The editor of a date (or month-year) parameter: a line the user types the date into, with or without its
 // slashes ("31/12/2027", "31122027"), and a calendar button. The value changes only when the typing is confirmed
-// (Enter, leaving the field, or Confirmar before the dialog runs): a date that does not exist, is incomplete or lies
+// (Enter, leaving the field, or Confirmar before the dialog runs; not when another window takes the focus, a question
+// over the screen or another program, as the text is still being typed there): a date that does not exist, is incomplete or lies
 // outside the accepted years gives DataInvalida with a Portuguese message and the typed text stays to be mended.
 // Empty text is an empty date. The calendar of an empty date opens on the current month (the framework's clock).
 #include <QDate>
@@ -54,6 +55,7 @@ Q_SIGNALS:
 
 protected:
   void keyPressEvent(QKeyEvent* AEvento) override;  // F4 and Alt+Down open the calendar
+  void focusOutEvent(QFocusEvent* AEvento) override;
 
 private:
   TnFormato FFormato;
@@ -61,4 +63,5 @@ private:
   QFrame* FPopup = nullptr;
   QCalendarWidget* FCalendario = nullptr;
   TnFabricaCalendario FFabricaCalendario;
+  bool FOutraJanela = false;  // the focus is leaving for another window
 };

@@ -111,6 +111,7 @@ protected:
           Emitir(FMostrado);
         }
       });
+      connect(AEditor, &QLineEdit::textEdited, this, &TnEditor::Digitando);
     } else {
       connect(AEditor, &QLineEdit::textEdited, this, [this](const QString& t) { Emitir(t); });
     }
@@ -232,6 +233,7 @@ public:
 protected:
   TnEditorDia(const TnDefEditor& ADef, TnEditorData* AEditor) : TnEditor(ADef, AEditor, AEditor) {
     connect(AEditor, &TnEditorData::DataAlterada, this, [this] { Emitir(Valor()); });
+    connect(AEditor, &QLineEdit::textEdited, this, &TnEditor::Digitando);
     // the typed text stays to be mended; Confirmar refuses it again
     connect(AEditor, &TnEditorData::DataInvalida, this,
             [this](const QString& AMensagem) { Q_EMIT ValorInvalido(AMensagem); });

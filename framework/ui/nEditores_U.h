@@ -74,6 +74,9 @@ Q_SIGNALS:
   void ValorInvalido(const QString& AMensagem);
   // The focus left the editor (not for a pop-up of its own).
   void Saiu();
+  // The user is typing a value that becomes his only once he confirms it (a date, a code, taken by Enter or on
+  // leaving the field): typed work all the same, which a window must not drop unasked.
+  void Digitando();
 
 protected:
   TnEditor(const TnDefEditor& ADef, QWidget* AControle, QWidget* AEditor, QPushButton* ABotao = nullptr);

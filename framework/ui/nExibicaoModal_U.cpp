@@ -4,6 +4,7 @@
 
 #include "app/nDataModule_U.h"
 #include "core/nException_U.h"
+#include "ui/Nutilui_U.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -56,6 +57,8 @@ private:
       r.moveCenter(principal->geometry().center());
       ADialogo.setGeometry(r);
     }
+    // the window manager's title bar and borders inside the screen too, once it has framed the dialog
+    Nutilui::CaberNaTela(&ADialogo);
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
+#include "app/nAction_U.h"
 #include "app/nDMClientDataSet_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "ui/nEditores_U.h"
@@ -397,6 +398,7 @@ void TnFrmCadastro::AplicarEstados() {
   FCancelar->setEnabled(FDM.BotaoHabilitado(TnBotaoCadastro::Cancelar) && editando);
   FExcluir->setVisible(FDM.PegarTipoObjeto() != 2);
   FExcluir->setEnabled(FDM.BotaoHabilitado(TnBotaoCadastro::Excluir) && cds.Active() && !cds.IsEmpty());
+  FExcluir->setToolTip(FDM.PodeAlterar() ? FExcluir->text() : TextoSemPermissao);  // greyed for want of the right
   for (const auto& b : FDM.ToolButtons())
     if (QAction* a = FAcoesBotoes.value(b->Caption.toUpper())) a->setEnabled(FDM.ToolButtonHabilitado(*b));
   FBarra->setEnabled(FDM.ControlesHabilitados());

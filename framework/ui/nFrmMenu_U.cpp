@@ -342,14 +342,17 @@ void TnFrmMenu::MontarMenus(const TnActionList& AActions) {
     QSet<QChar> usadas;
     for (const auto& f : ANo.Filhos) {
       if (!f->Action) {
-        preencher(AMenu->addMenu(TextoMenuComAtalho(f->Titulo, usadas)), *f);
+        QMenu* sub = AMenu->addMenu(TextoMenuComAtalho(f->Titulo, usadas));
+      sub->setToolTipsVisible(true);
+      preencher(sub, *f);
         continue;
       }
       TnAction* acao = f->Action;
       auto* item = new QAction(TextoMenuComAtalho(acao->Caption, usadas), AMenu);
       item->setObjectName(acao->Name());
-      item->setToolTip(acao->Hint.isEmpty() ? acao->Caption : acao->Hint);
-      item->setStatusTip(acao->Hint);
+      // a greyed entry says why; the menu shows only the hints set
+      item->setToolTip(acao->Dica());
+      item->setStatusTip(acao->Dica());
       if (!acao->ImageName.isEmpty()) item->setIcon(QIcon(acao->ImageName));
       item->setEnabled(ActionHabilitada(*acao));
       connect(item, &QAction::triggered, this, [this, acao] { ExecutarProtegido([acao] { acao->Execute(); }); });
@@ -360,6 +363,7 @@ void TnFrmMenu::MontarMenus(const TnActionList& AActions) {
   QSet<QChar> usadasBarra;
   for (const auto& f : raiz.Filhos) {
     QMenu* m = menuBar()->addMenu(TextoMenuComAtalho(f->Titulo, usadasBarra));
+    m->setToolTipsVisible(true);
     FMenusGerados << m;
     preencher(m, *f);
   }

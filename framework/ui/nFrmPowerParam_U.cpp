@@ -41,6 +41,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -150,6 +151,22 @@ class TnArvoreMensagens : public QTreeWidget {
   }
 };
 
+// The message list asks for the height of what it holds, two to five lines: a "gravado" after a save takes a line
+// or two of the window, not a quarter of it.
+class TnListaMensagens : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  QSize sizeHint() const override {
+    QSize r = QListWidget::sizeHint();
+    int altura = 0;
+    for (int i = 0; i < count() && i < 5; ++i) altura += qMax(sizeHintForRow(i), fontMetrics().height());
+    altura = qMax(altura, 2 * fontMetrics().height());
+    r.setHeight(altura + 2 * frameWidth() + 4);
+    return r;
+  }
+  QSize minimumSizeHint() const override { return {QListWidget::minimumSizeHint().width(), fontMetrics().height() * 2}; }
+};
+
 }  // namespace
 
 struct TnFrmPowerParam::TnPrivado {
@@ -196,6 +213,22 @@ struct TnFrmPowerParam::TnPrivado {
   void AtualizarRotulo(TnLinha& l) {
     l.Rotulo->setText(l.Param->Caption().isEmpty() ? l.Param->Nome() : l.Param->Caption());
     Neditores::MarcarObrigatorio(*l.Rotulo, l.Param->Obrigatorio());
+  }
+
+  // Where a long list takes the window's height (OcupaAltura), the other lists among the parameters are only as
+  // tall as their options (up to eight), so that the room left is the long one's.
+  bool OcupaAltura = false;
+  void AjustarAlturaLista(TnLinha& l) {
+    auto* lista = qobject_cast<QListWidget*>(l.Editor);
+    if (!OcupaAltura || !lista) return;
+    if (l.Param->OcupaAltura()) {
+      lista->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+      return;
+    }
+    const int linhas = qBound(1, lista->count(), 8);
+    const int linha = lista->count() > 0 ? lista->sizeHintForRow(0) : lista->fontMetrics().height();
+    lista->setMinimumHeight(0);
+    lista->setFixedHeight(linhas * linha + 2 * lista->frameWidth() + 2);
   }
 
   void AtualizarEstado(TnLinha& l) {
@@ -267,7 +300,7 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
     principal->addWidget(conteudo, F->Grade ? 1 : 0);
   }
 
-  F->Lista = new QListWidget(corpo);
+  F->Lista = new TnListaMensagens(corpo);
   F->Lista->setObjectName(QStringLiteral("ListaMensagens"));
   F->Lista->setWordWrap(true);
   principal->addWidget(F->Lista);
@@ -292,6 +325,21 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
   raiz->addWidget(botoes);
 
   MontarParametros();
+  // a long list among the parameters (the screens of a user's rights) gets the height the window has, the grid
+  // beside it keeps a part
+  const bool ocupaAltura = std::any_of(F->Linhas.begin(), F->Linhas.end(), [](const TnPrivado::TnLinha& l) {
+    return l.Param->OcupaAltura();
+  });
+  if (ocupaAltura) {
+    if (auto* divisor = qobject_cast<QSplitter*>(conteudo)) {
+      divisor->setStretchFactor(0, 3);
+      divisor->setStretchFactor(1, 1);
+    } else if (!F->Abas) {
+      principal->setStretchFactor(conteudo, 1);
+    }
+    F->OcupaAltura = true;
+    for (auto& l : F->Linhas) F->AjustarAlturaLista(l);
+  }
   if (F->Abas) {
     F->Abas->addTab(conteudo, static_cast<TnDMPowerParamTab&>(FDM).Tabs().value(0));
     F->Paginas << conteudo;
@@ -351,6 +399,10 @@ void TnFrmPowerParam::MontarParametros() {
     l.BotaoLookUp = l.Ed->BotaoLookUp();
     connect(l.Ed, &TnEditor::ValorEditado, this, [pelaTela](const QVariant& AValor) {
       pelaTela([&AValor](TnParam& x) { Neditores::GravarValor(x, AValor); });
+    });
+    // a date or a code half typed is typed work too, before it becomes the parameter's value
+    connect(l.Ed, &TnEditor::Digitando, this, [this] {
+      if (!F->Atualizando) F->Digitado = true;
     });
     connect(l.Ed, &TnEditor::LookUpPedido, this, [this, pelaTela] {
       pelaTela([this](TnParam& x) {
@@ -429,7 +481,10 @@ void TnFrmPowerParam::Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) 
       if (l) F->AtualizarEstado(*l);
       break;
     case TnAlteracaoPowerParam::Opcoes:
-      if (l) F->RecarregarOpcoes(*l);
+      if (l) {
+        F->RecarregarOpcoes(*l);
+        F->AjustarAlturaLista(*l);
+      }
       break;
     case TnAlteracaoPowerParam::CaptionDialogo:
       setWindowTitle(!FDM.Caption().isEmpty() ? FDM.Caption() : !FDM.Nome().isEmpty() ? FDM.Nome() : FDM.ClassName());
@@ -603,22 +658,7 @@ void TnFrmPowerParam::GuardarGeometria() const {
   QSettings(ArquivoJanelas(), QSettings::IniFormat).setValue(ChaveGeometria(), saveGeometry());
 }
 
-void TnFrmPowerParam::AjustarATela() {
-  QScreen* tela = parentWidget() ? parentWidget()->screen() : screen();
-  if (!tela) return;
-  const QRect area = tela->availableGeometry();
-  // the title bar and borders the window manager adds, once it has (before the first showing they are not known)
-  const QSize moldura = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
-  const QSize maximo = area.size() - moldura;
-  if (width() > maximo.width() || height() > maximo.height()) resize(size().boundedTo(maximo));
-  // pos() and move() of a window are its frame's
-  QRect g(pos(), size() + moldura);
-  if (g.right() > area.right()) g.moveRight(area.right());
-  if (g.bottom() > area.bottom()) g.moveBottom(area.bottom());
-  if (g.left() < area.left()) g.moveLeft(area.left());
-  if (g.top() < area.top()) g.moveTop(area.top());
-  if (g.topLeft() != pos()) move(g.topLeft());
-}
+void TnFrmPowerParam::AjustarATela() { Nutilui::CaberNaTela(this); }
 
 void TnFrmPowerParam::setVisible(bool AVisivel) {
   if (!AVisivel && isVisible()) GuardarGeometria();
@@ -629,10 +669,28 @@ void TnFrmPowerParam::setVisible(bool AVisivel) {
     F->Posicionada = true;
     if (!doAbridor) RestaurarGeometria();
     if (!testAttribute(Qt::WA_Resized)) adjustSize();
+    // at least the size its module asks for; the fit below shrinks it to a smaller screen
+    if (const auto [largura, altura] = FDM.GetTamanhoAbertura(); !doAbridor && largura > 0 && altura > 0)
+      resize(size().expandedTo(QSize(largura, altura)));
     if (!doAbridor) AjustarATela();
+    FocarPrimeiroCampo();
   }
   QDialog::setVisible(AVisivel);
-  if (AVisivel && !doAbridor) AjustarATela();  // the platform may have centred it over its parent, past the screen's edge
+  // the platform may have centred it over its parent, past the screen's edge; the window manager's frame is known
+  // only now
+  if (AVisivel && !doAbridor) AjustarATela();
+}
+
+void TnFrmPowerParam::FocarPrimeiroCampo() {
+  // where the user starts typing, unless the module put the focus somewhere already (Qt would give it to OK)
+  QWidget* atual = focusWidget();
+  if (atual && atual != F->Ok && atual != F->Fechar) return;
+  for (const auto& l : F->Linhas)
+    if (l.Param->Visivel() && l.Param->Habilitado() && l.Editor->isEnabled() && l.Editor->focusPolicy() != Qt::NoFocus &&
+        (!F->Abas || F->Paginas.value(0) == nullptr || F->Paginas.value(0)->isAncestorOf(l.Editor))) {
+      l.Editor->setFocus(Qt::OtherFocusReason);
+      return;
+    }
 }
 
 bool TnFrmPowerParam::ConfirmarEditores() {

@@ -89,6 +89,8 @@ private:
   QString ChaveGeometria() const;
   void RestaurarGeometria();
   void AjustarATela();
+  // The first field the user can type in, when nothing has the focus yet (not OK).
+  void FocarPrimeiroCampo();
   void GuardarGeometria() const;
   bool Proteger(const std::function<void()>& AProc);
 

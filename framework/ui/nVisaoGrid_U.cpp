@@ -115,6 +115,7 @@ class TnNavegadorGrid : public QWidget {
     Gravar = botao(QStyle::SP_CustomBase, QStringLiteral("✓"), QStringLiteral("Gravar"));
     Cancelar = botao(QStyle::SP_CustomBase, QStringLiteral("✗"), QStringLiteral("Cancelar"));
     Posicao = new QLabel(this);
+    Posicao->setObjectName(QStringLiteral("PosicaoRegistro"));
     l->addSpacing(8);
     l->addWidget(Posicao);
     l->addStretch();
@@ -397,6 +398,8 @@ QString TnVisaoGrid::DicaCelula(const QModelIndex& AIndice) const {
 }
 
 bool TnVisaoGrid::eventFilter(QObject* AObjeto, QEvent* AEvento) {
+  if (AEvento->type() == QEvent::Resize && FView && AObjeto == FView->viewport() && FAvisoVazio)
+    FAvisoVazio->setGeometry(FView->viewport()->rect());
   if (AEvento->type() == QEvent::ToolTip && FView && AObjeto == FView->viewport()) {
     auto* ajuda = static_cast<QHelpEvent*>(AEvento);
     const QModelIndex i = FView->indexAt(ajuda->pos());
@@ -437,7 +440,14 @@ void TnVisaoGrid::Montar() {
   auto* nav = new TnNavegadorGrid(this);
   FNavegador = nav;
   FNavegador->setVisible(false);
-  FView->viewport()->installEventFilter(this);  // the hints of cut cells
+  FView->viewport()->installEventFilter(this);  // the hints of cut cells, the notice's size
+  FAvisoVazio = new QLabel(FView->viewport());
+  FAvisoVazio->setObjectName(QStringLiteral("AvisoGradeVazia"));
+  FAvisoVazio->setAlignment(Qt::AlignCenter);
+  FAvisoVazio->setWordWrap(true);
+  FAvisoVazio->setAttribute(Qt::WA_TransparentForMouseEvents);
+  FAvisoVazio->setForegroundRole(QPalette::PlaceholderText);
+  FAvisoVazio->hide();
   layout->addWidget(FCaixaGrupo);
   layout->addWidget(FView, 1);
   layout->addWidget(FNavegador);
@@ -449,7 +459,23 @@ void TnVisaoGrid::Montar() {
   connect(&g, &TnGerentecxGrid::ExpansaoAlterada, this, &TnVisaoGrid::RestaurarExpansao);
   connect(&g, &TnGerentecxGrid::CoresAlteradas, FView->viewport(), qOverload<>(&QWidget::update));
   connect(&g, &TnGerentecxGrid::EstadoDadosAlterado, this, &TnVisaoGrid::AtualizarNavegador);
+  connect(&g, &TnGerentecxGrid::OrdenacaoAlterada, this, &TnVisaoGrid::AtualizarNavegador);
+  connect(g.SelectionModel(), &QItemSelectionModel::currentChanged, this, &TnVisaoGrid::AtualizarNavegador);
   connect(g.Modelo(), &QAbstractItemModel::modelReset, this, &TnVisaoGrid::AoResetarModelo);
+  for (auto sinal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(g.Modelo(), sinal, this, &TnVisaoGrid::AtualizarAvisoVazio);
+  connect(g.Modelo(), &QAbstractItemModel::layoutChanged, this, &TnVisaoGrid::AtualizarAvisoVazio);
+  // a read: the dataset's rows changed (not the grid's order or grouping); a model of another kind, reset
+  const auto leu = [this] {
+    FLeu = true;
+    AtualizarAvisoVazio();
+  };
+  if (TnClientDataSet* ds = g.DataSet()) {
+    connect(ds, &TnClientDataSet::DadosAlterados, this, leu);
+    connect(g.Modelo(), &QAbstractItemModel::modelReset, this, &TnVisaoGrid::AtualizarAvisoVazio);
+  } else {
+    connect(g.Modelo(), &QAbstractItemModel::modelReset, this, leu);
+  }
   connect(g.ActiveView(), &TnProxyGrupoGrid::SelecaoAlterada, FCabecalho->viewport(), qOverload<>(&QWidget::update));
   connect(FCabecalho, &QHeaderView::sectionMoved, this, [this](int ALogica, int, int) { AoMoverSecao(ALogica); });
   connect(FCabecalho, &QHeaderView::sectionResized, this,
@@ -477,10 +503,17 @@ void TnVisaoGrid::Montar() {
         Ndialogs::ExecutarProtegido([&] { (ds->*AMetodo)(); });
     };
   };
-  connect(nav->Primeiro, &QToolButton::clicked, this, mover(&TnClientDataSet::First));
-  connect(nav->Anterior, &QToolButton::clicked, this, mover(&TnClientDataSet::Prior));
-  connect(nav->Proximo, &QToolButton::clicked, this, mover(&TnClientDataSet::Next));
-  connect(nav->Ultimo, &QToolButton::clicked, this, mover(&TnClientDataSet::Last));
+  // through the rows in the order the grid shows them, not the dataset's
+  const auto moverNaVista = [this](TnGerentecxGrid::TnMovimentoVista AMovimento) {
+    return [this, AMovimento] {
+      if (FGerente) Ndialogs::ExecutarProtegido([&] { FGerente->MoverNaVista(AMovimento); });
+    };
+  };
+  using Mv = TnGerentecxGrid::TnMovimentoVista;
+  connect(nav->Primeiro, &QToolButton::clicked, this, moverNaVista(Mv::Primeira));
+  connect(nav->Anterior, &QToolButton::clicked, this, moverNaVista(Mv::Anterior));
+  connect(nav->Proximo, &QToolButton::clicked, this, moverNaVista(Mv::Proxima));
+  connect(nav->Ultimo, &QToolButton::clicked, this, moverNaVista(Mv::Ultima));
   connect(nav->Inserir, &QToolButton::clicked, this, mover(&TnClientDataSet::Append));
   connect(nav->Gravar, &QToolButton::clicked, this, mover(&TnClientDataSet::Post));
   connect(nav->Cancelar, &QToolButton::clicked, this, mover(&TnClientDataSet::Cancel));
@@ -528,6 +561,7 @@ void TnVisaoGrid::AplicarOpcoes() {
                                                 QAbstractItemView::SelectedClicked);
   FNavegador->setVisible(g.ExibirNavigator());
   FCaixaGrupo->setVisible(g.MostrarOcultarAgrupamento());
+  AtualizarAvisoVazio();
   FCabecalho->SetPermitirArrastarParaFora(g.MostrarOcultarAgrupamento());
   AtualizarNavegador();
 }
@@ -654,14 +688,28 @@ void TnVisaoGrid::AtualizarCaixaGrupo() {
   static_cast<TnCaixaAgrupamento*>(FCaixaGrupo)->Atualizar(grupos);
 }
 
+void TnVisaoGrid::AtualizarAvisoVazio() {
+  if (!FAvisoVazio) return;
+  const TnGerentecxGrid* g = FGerente;
+  const TnClientDataSet* ds = g ? g->DataSet() : nullptr;
+  // after a read, none of its rows in view
+  const bool vazia = FLeu && g && !g->TextoVazio().isEmpty() && (!ds || ds->Active()) && g->LinhasNaVista() == 0;
+  if (vazia) {
+    FAvisoVazio->setText(g->TextoVazio());
+    FAvisoVazio->setGeometry(FView->viewport()->rect());
+  }
+  FAvisoVazio->setVisible(vazia);
+}
+
 void TnVisaoGrid::AtualizarNavegador() {
   auto* nav = static_cast<TnNavegadorGrid*>(FNavegador);
   if (!FGerente || (!nav->isVisibleTo(this) && !FGerente->ExibirNavigator())) return;
   const TnGerentecxGrid& g = *FGerente;
   TnClientDataSet* ds = g.DataSet();
   const bool ativo = ds && ds->Active();
-  const int n = ativo ? ds->RecordCount() : 0;
-  const int pos = ativo ? ds->RecNo() : 0;
+  // the place in the grid's order (sorted, searched, grouped), as the user sees the rows
+  const int n = ativo ? g.LinhasNaVista() : 0;
+  const int pos = ativo ? g.PosicaoNaVista() : 0;
   const bool editando = ativo && (ds->State() == TnDataSetState::dsEdit || ds->State() == TnDataSetState::dsInsert);
   nav->Primeiro->setEnabled(n > 0 && pos > 1);
   nav->Anterior->setEnabled(n > 0 && pos > 1);

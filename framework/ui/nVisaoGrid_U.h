@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 
+class QLabel;
 class QMenu;
 class QTreeView;
 class TnDelegateBotaoGrid;
@@ -102,6 +103,8 @@ public:
   TnCabecalhoGrid* Cabecalho() const { return FCabecalho; }
   QWidget* CaixaAgrupamento() const { return FCaixaGrupo; }
   QWidget* Navegador() const { return FNavegador; }
+  // Over the rows' place, when a read gave none: the manager's TextoVazio.
+  QLabel* AvisoVazio() const { return FAvisoVazio; }
   // The delegate of a column's buttons, nullptr when it has none.
   TnDelegateBotaoGrid* DelegateBotao(const TnGerenteColuna& AColuna) const;
 
@@ -128,6 +131,7 @@ private:
   void AoRedimensionarSecao(int ALogica, int ANovo);
   void AtualizarCaixaGrupo();
   void AtualizarNavegador();
+  void AtualizarAvisoVazio();
   void RestaurarExpansao();
   void AoDestruirGerente();
   TnGerenteColuna* ColunaDaSecao(int ALogica) const;
@@ -137,6 +141,8 @@ private:
   TnCabecalhoGrid* FCabecalho;
   QWidget* FCaixaGrupo;
   QWidget* FNavegador;
+  QLabel* FAvisoVazio = nullptr;
+  bool FLeu = false;  // a read gave the grid its rows (the notice of none is for after a read)
   QHash<const TnGerenteColuna*, TnDelegateBotaoGrid*> FDelegates;  // children of this widget
   TnDelegateEdicaoGrid* FDelegateEdicao = nullptr;
   int FAplicando = 0;

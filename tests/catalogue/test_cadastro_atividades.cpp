@@ -52,7 +52,7 @@ KIV_TESTE_BANCO(CadastroAtividades);
 TEST_P(CadastroAtividades, InclusaoGravaOsPadroesComAAtividade) {
   TnKivDMKIVOATIVIDADES* dm = Atividades();
   Preencher(*dm, "Apuração do ICMS");
-  // a new row starts periodic, with the defaults of Part's new row
+  // a new row starts periodic, with the defaults of a new activity
   EXPECT_EQ(dm->FieldByName("ESPORADICO").AsString(), "0");
   EXPECT_EQ(dm->FieldByName("STATUSVENCIMENTO").AsInteger(), 0);
   EXPECT_TRUE(dm->EdEnabledField("APARTIRDE"));

@@ -9,8 +9,12 @@
 #include "db/nDMConexao_U.h"
 #include "nTesteBanco.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -101,6 +105,45 @@ TEST_P(LeituraAcompanhadaTest, CanceladaAntesDaPrimeiraLinhaParaNoServidor) {
     if (restantes != 0) QThread::msleep(100);
   }
   EXPECT_EQ(restantes, 0);
+  EXPECT_EQ(Nutildb::PegarValorCampo("T", "count(*)", {}).toInt(), 1000);
+}
+
+// The embedded database answers in the program's own thread: a statement that sorts a large result before its
+// first row hears the watcher while it runs, and the watcher's cancel interrupts it there; the dataset stays as it
+// was, and the connection answers the next statement. While the watcher runs, nothing else may use the connection.
+TEST_P(LeituraAcompanhadaTest, EmbutidoCanceladoAntesDaPrimeiraLinha) {
+  if (EhPG()) GTEST_SKIP() << "on the server the statement is stopped from another session (above)";
+  TnClientDataSet ds;
+  Nutildb::AbrirSQL(ds, QStringLiteral("SELECT ID FROM T WHERE ID <= 3"));
+  // fifty million rows to make and sort before the first comes out (tens of seconds)
+  const QString lenta = QStringLiteral(
+      "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 50000000) "
+      "SELECT I AS ID FROM N ORDER BY I DESC");
+  int avisos = 0;
+  QString recusa;
+  QElapsedTimer tempo;
+  tempo.start();
+  {
+    const Nutildb::TnAcompanhamentoLeituraEscopo escopo(
+        [&](int ALinhas) {
+          EXPECT_EQ(ALinhas, 0);  // nothing came yet
+          if (avisos == 2) {
+            try {
+              Nutildb::PegarValorCampo("T", "count(*)", {});
+            } catch (const Exception& e) {
+              recusa = e.Message();
+            }
+          }
+          if (++avisos == 5) throw EAbort();
+        },
+        100);
+    EXPECT_THROW(Nutildb::AbrirSQL(ds, lenta), EAbort);
+  }
+  EXPECT_EQ(avisos, 5);
+  EXPECT_LT(tempo.elapsed(), 30000);
+  EXPECT_EQ(recusa, QStringLiteral("Uma consulta ainda está em andamento no banco de dados; aguarde o fim dela ou "
+                                   "cancele-a."));
+  EXPECT_EQ(Linhas(ds), (QStringList{"ID=1", "ID=2", "ID=3"}));
   EXPECT_EQ(Nutildb::PegarValorCampo("T", "count(*)", {}).toInt(), 1000);
 }
 
@@ -206,4 +249,33 @@ TEST_P(LeituraAcompanhadaTest, SessaoDeLeituraFechaComAConexao) {
   EXPECT_TRUE(SessaoExiste(sessao));
   outra.reset();
   EXPECT_FALSE(SessaoFica(sessao));
+}
+
+// A connection of another thread (the reading one) that the server dropped is remade where it is used, and the
+// notice of it reaches the program's own thread, where windows live, never the thread that remade it.
+TEST_P(LeituraAcompanhadaTest, AvisoDeConexaoRefeitaNaLinhaDoPrograma) {
+  if (!EhPG()) GTEST_SKIP() << "the embedded database never loses its connection";
+  std::vector<bool> naLinhaDoPrograma;
+  Ndmconexao_u::DefinirAvisoReconexao([&naLinhaDoPrograma](const QString&) {
+    naLinhaDoPrograma.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+  });
+  const auto semAviso = qScopeGuard([] { Ndmconexao_u::DefinirAvisoReconexao({}); });
+  std::thread leitor([this] {
+    TnDMConexao propria(FCfg);
+    const qint64 sessao = Nutildb::ExecutarSQL(QStringLiteral("SELECT pg_backend_pid()"), {}, &propria)->Fields(0).AsLargeInt();
+    TnDMConexao admin(FCfg);
+    Nutildb::ExecutarSQL(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(sessao), {}, &admin);
+    const auto existe = [&] {
+      return Nutildb::ExecutarSQL(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(sessao), {},
+                                  &admin)
+                 ->Fields(0)
+                 .AsInteger() > 0;
+    };
+    for (int i = 0; i < 50 && existe(); ++i) QThread::msleep(100);
+    EXPECT_EQ(Nutildb::ExecutarSQL(QStringLiteral("SELECT count(*) FROM T"), {}, &propria)->Fields(0).AsInteger(), 1000);
+  });
+  leitor.join();
+  EXPECT_TRUE(naLinhaDoPrograma.empty());  // waiting in the program's thread
+  QCoreApplication::processEvents();
+  EXPECT_EQ(naLinhaDoPrograma, std::vector<bool>{true});
 }

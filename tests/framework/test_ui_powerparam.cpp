@@ -272,10 +272,13 @@ TEST(FrmPowerParam, EntrarESairDoControleChegamAoDialogo) {
   form->show();
   QApplication::setActiveWindow(form);
   ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  // the form opens in its first field, where the user starts typing (not on OK)
+  EXPECT_EQ(form->focusWidget(), form->Editor(QStringLiteral("pCodigoEmpresa")));
   form->Editor(QStringLiteral("pOcorrencia"))->setFocus(Qt::TabFocusReason);
   form->Editor(QStringLiteral("pDias"))->setFocus(Qt::TabFocusReason);
-  EXPECT_EQ(dm.Entradas, (QStringList{QStringLiteral("pOcorrencia"), QStringLiteral("pDias")}));
-  EXPECT_EQ(dm.Saidas, QStringList{QStringLiteral("pOcorrencia")});
+  EXPECT_EQ(dm.Entradas,
+            (QStringList{QStringLiteral("pCodigoEmpresa"), QStringLiteral("pOcorrencia"), QStringLiteral("pDias")}));
+  EXPECT_EQ(dm.Saidas, (QStringList{QStringLiteral("pCodigoEmpresa"), QStringLiteral("pOcorrencia")}));
 }
 
 // Leaving a date typed without Enter: the leaving handler already sees the date (its editor takes it only when it

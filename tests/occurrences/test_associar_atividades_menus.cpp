@@ -119,7 +119,9 @@ TEST_P(KivAssociarMenus, BaixarAtividadeQuandoSegueOTipoDoMenu) {
                         Caso{kFolhaResumo, {"0", "1", "2", "3", "4", "5", "6"}, 6, false},
                         Caso{kFolhaLivro, {"0", "1", "2", "3", "4", "6"}, 6, false}}) {
     SCOPED_TRACE(c.Folha.toStdString());
-    EXPECT_FALSE(dp->AtividadesVisiveis() && false);
+    // a menu above the routines has no links of its own; the routine's has
+    dp->SelecionarNo(dp->LocalizarNo(c.Folha)->Pai);
+    EXPECT_FALSE(dp->AtividadesVisiveis());
     dp->SelecionarNo(dp->LocalizarNo(c.Folha));
     EXPECT_TRUE(dp->AtividadesVisiveis());
     TnLinks& links = dp->DMLinks();

@@ -104,14 +104,20 @@ void VerificarAgendaExemplo(const QDate& AHoje, bool AAVencer, int ASubstitutas)
       "select count(*) from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on a.ID = o.ATIVIDADEID "
       "join KIVOFLUXOATIVIDADES fa on fa.ATIVIDADEID = a.ID join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = fa.FLUXOID "
       "join KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID where a.ESPORADICO = '0' and c.ID = %1 %2");
+  // from the start of the year to the end of the month a year ahead
+  const QDate alem = QDate(hoje.year(), hoje.month(), 1).addMonths(13);
   const QString foraDoAno = QStringLiteral("and (o.DATAVENCIMENTOLEGAL < %1 or o.DATAVENCIMENTOLEGAL >= %2)")
                                 .arg(Nutil::ValorParaSQL(QDate(hoje.year(), 1, 1), TnFieldType::ftDate),
-                                     Nutil::ValorParaSQL(QDate(hoje.year() + 1, 1, 1), TnFieldType::ftDate));
+                                     Nutil::ValorParaSQL(alem, TnFieldType::ftDate));
+  const QString ultimoMes = QStringLiteral("and o.DATAVENCIMENTOLEGAL >= %1 and o.DATAVENCIMENTOLEGAL < %2")
+                                .arg(Nutil::ValorParaSQL(alem.addMonths(-1), TnFieldType::ftDate),
+                                     Nutil::ValorParaSQL(alem, TnFieldType::ftDate));
   const QList<qint64> configuracoes = Coluna(QStringLiteral("select ID from KIVOCONFIGURACAO"));
   ASSERT_EQ(configuracoes.size(), 4);
   for (const qint64 c : configuracoes) {
     EXPECT_GT(Contar(periodica.arg(c).arg(QString())), 12) << c;  // at least the monthly ones of the year
     EXPECT_EQ(Contar(periodica.arg(c).arg(foraDoAno)), 0) << c;
+    EXPECT_GT(Contar(periodica.arg(c).arg(ultimoMes)), 0) << c;  // the monthly ones a year ahead
   }
 
   TnUsuarioLogadoEscopo maria(UsuarioExemplo(1, true, kTodosBits, 0x7));  // the agenda query is the user's
@@ -236,10 +242,11 @@ TEST_P(KivOcorrenciasExemplo, AgendaDoAnoComMovimentosFiltrosEFarol) {
         << usuario;
 }
 
-// At the edges of the year the calendar may hold no job already due or none still ahead: admissions with the wanted
-// due dates stand in, so every situation is there on any day (a Sunday 3 January, a Friday 31 December).
+// At the start of the year the calendar holds no job already due: an admission with the wanted due date stands in,
+// so every situation is there on any day (a Sunday 3 January). At its end (a Friday 31 December) the next year's
+// jobs are there already, a year ahead, and nothing needs to stand in.
 TEST_P(KivOcorrenciasExemplo, AgendaDoAnoNoInicioDoAno) { VerificarAgendaExemplo(QDate(2027, 1, 3), false, 1); }
-TEST_P(KivOcorrenciasExemplo, AgendaDoAnoNoFimDoAno) { VerificarAgendaExemplo(QDate(2027, 12, 31), false, 2); }
+TEST_P(KivOcorrenciasExemplo, AgendaDoAnoNoFimDoAno) { VerificarAgendaExemplo(QDate(2027, 12, 31), true, 0); }
 
 // The sample goes in whole or not at all: a failing occurrence part takes the catalogue with it.
 TEST_P(KivOcorrenciasExemplo, FalhaDesfazOCatalogoTambem) {

@@ -11,6 +11,7 @@
 #include "occurrences/nKivUtilSinc_U.h"
 
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -255,6 +256,65 @@ TEST_P(KivVextaProcessador, RecusasNaoGravamNada) {
             QStringLiteral("A integração Vexta está desativada na configuração de escritórios"));
   Exec("update KIVOESCRITORIOSETTING set INTEGRARVEXTA = '1'");
   EXPECT_EQ(Foto(), antes);
+}
+
+// A value from outside is quoted in a refusal or a log line, never repeated whole: a field of 10 MB, or one full of
+// control characters, gives a short message on one line, and nothing is written.
+TEST_P(KivVextaProcessador, ValoresHostisCitadosEmPoucosCaracteres) {
+  CriarChamado();
+  const QString antes = Foto();
+  const std::string enorme(10 * 1024 * 1024, 'x');
+  const std::string controles = "47\n11\r\t\x1b[31mvermelho\x07\x7f" + std::string(300, '\x01');
+  using Json = nlohmann::ordered_json;
+  struct Caso {
+    const char* Nome;
+    QString Corpo;
+    QString Inicio;  // the message's own words, before the quoted value
+  };
+  const Caso casos[] = {
+      {"id do chamado", EventoChamado("Call.AddComment", QString::fromStdString(enorme),
+                                      [](Json& j) { j["CallComment"] = {{"Text", "x"}}; }),
+       QStringLiteral("Chamado nº 4711 (id xxx")},
+      {"número do chamado", EventoChamado("Call.Closed", QStringLiteral("nao-existe"), [&](Json& j) { j["CallNumber"] = enorme; }),
+       QStringLiteral("Chamado nº xxx")},
+      {"controles no número", EventoChamado("Call.Answered", QStringLiteral("nao-existe"),
+                                             [&](Json& j) { j["CallNumber"] = controles; }),
+       QStringLiteral("Chamado nº 47 11")},
+      {"status", ChamadoNovo(QStringLiteral("novo"), [&](Json& j) { j["CallStatus"] = enorme; }),
+       QStringLiteral("Parâmetro \"CallStatus\" inválido: \"xxx")},
+      {"empresa", ChamadoNovo(QStringLiteral("novo"), [&](Json& j) { j["ContactCompanyId"] = enorme; }),
+       QStringLiteral("Parâmetro \"ContactCompanyId\" inválido: \"xxx")},
+      {"data de retorno", ChamadoNovo(QStringLiteral("novo"), [&](Json& j) { j["Call"]["DateReturnFormat"] = enorme; }),
+       QStringLiteral("Data do Korvane Ozi inválida: \"xxx")},
+      {"inscrição federal", ChamadoNovo(QStringLiteral("novo"), [&](Json& j) { j["ContactFederalRegistration"] = controles; }),
+       QStringLiteral("Empresa 12 Filial 1 possui uma inscrição federal")},
+      {"categoria", ChamadoNovo(QStringLiteral("novo"), [&](Json& j) {
+         j["Call"]["CategoryOwnerId"] = "OUTRA";
+         j["Call"]["CategoryOwnerDescription"] = enorme;
+       }),
+       QStringLiteral("Categoria 'xxx")},
+  };
+  const auto semControles = [](const QString& ATexto) {
+    return std::none_of(ATexto.begin(), ATexto.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    const QString erro = Erro([&] { Entregar(c.Corpo); });
+    EXPECT_TRUE(erro.startsWith(c.Inicio)) << erro.left(300).toStdString();
+    EXPECT_LE(erro.size(), 300);
+    EXPECT_TRUE(semControles(erro)) << erro.toStdString();
+    EXPECT_EQ(Foto(), antes);
+  }
+
+  // a comment whose date does not read is taken, dated now; the log's line names the date in a few characters
+  Entregar(EventoChamado("Call.AddComment", kChamado, [&](Json& j) {
+    j["DateFormat"] = enorme;
+    j["CallComment"] = {{"Text", "Obrigada!"}};
+  }));
+  const QStringList log = QString::fromUtf8(LerArquivo(Nutil::ArquivoLog())).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(log.isEmpty());
+  EXPECT_TRUE(log.back().contains(QStringLiteral("data do comentário \"xxx"))) << log.back().left(300).toStdString();
+  EXPECT_LE(log.back().size(), 300);
 }
 
 TEST_P(KivVextaProcessador, FalhaDepoisDasCopiasNaoDeixaLinhas) {

@@ -18,6 +18,7 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QAbstractSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QTextCharFormat>
 #include <QTreeView>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -243,6 +245,65 @@ TEST(ShellAgenda, PrimeiraVistaDeCadaUmNoEscritorioDeExemplo) {
     EXPECT_GT(Coluna(janela, "Id").size(), 0);
     EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
   }
+}
+
+// The sample office written in mid-December already holds the next months' work, a year ahead: the agenda over the
+// weeks across the turn of the year shows January's occurrences before anyone runs "Gerar Agenda".
+TEST(ShellAgenda, ExemploEscritoEmDezembroTemOMesSeguinte) {
+  TnShellTeste shell({.Agora = QDateTime(QDate(2026, 12, 15), QTime(9, 0))});
+  ASSERT_TRUE(shell.Iniciar());
+  const auto geradas = [](const char* ADe, const char* AAte) {
+    return Numero(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on a.ID = "
+                                 "o.ATIVIDADEID where coalesce(a.ESPORADICO, '0') <> '1' and o.DATAVENCIMENTOLEGAL >= "
+                                 "'%1' and o.DATAVENCIMENTOLEGAL < '%2'")
+                      .arg(QString::fromLatin1(ADe), QString::fromLatin1(AAte)));
+  };
+  EXPECT_GT(geradas("2027-01-01", "2027-02-01"), 0);
+  EXPECT_GT(geradas("2027-12-01", "2028-01-01"), 0);  // twelve months ahead
+  EXPECT_EQ(geradas("2028-01-01", "2029-01-01"), 0);
+
+  QWidget* janela = shell.ClicarBotaoBarra(kTitulo);
+  ASSERT_NE(janela, nullptr);
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataInicial"), "15122026");
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataFinal"), "15012027");
+  Desmarcar(janela, "pCodigoUsuario");
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
+  const QStringList vencimentos = Coluna(janela, "VencLegal") + Coluna(janela, "VencInterno");
+  EXPECT_TRUE(std::any_of(vencimentos.begin(), vencimentos.end(),
+                          [](const QString& v) { return v.contains(QStringLiteral("/01/2027")); }))
+      << Textos(vencimentos).toStdString();
+  EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
+}
+
+// The agenda opens with the focus on its first filter, where the user starts typing (not on OK); a read that finds
+// nothing says so in the grid's place, and a read that finds rows shows them.
+TEST(ShellAgenda, FocoNoPrimeiroFiltroEResultadoVazioDito) {
+  TnShellTeste shell({.Agora = kAgora});
+  ASSERT_TRUE(shell.Iniciar());
+  QWidget* janela = shell.ClicarBotaoBarra(kTitulo);
+  ASSERT_NE(janela, nullptr);
+  QWidget* foco = janela->focusWidget();
+  ASSERT_NE(foco, nullptr);
+  EXPECT_NE(foco, Form(janela)->BotaoOk());
+  QWidget* filtros = janela->findChild<QWidget*>(QStringLiteral("PainelFiltros"));
+  ASSERT_NE(filtros, nullptr);
+  EXPECT_TRUE(filtros->isAncestorOf(foco)) << foco->objectName().toStdString();
+
+  QLabel* aviso = Form(janela)->Grade()->AvisoVazio();
+  ASSERT_NE(aviso, nullptr);
+  EXPECT_FALSE(aviso->isVisible());  // nothing read yet
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataInicial"), "01011990");
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataFinal"), "31011990");
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
+  EXPECT_TRUE(Coluna(janela, "Id").isEmpty());
+  EXPECT_TRUE(aviso->isVisible());
+  EXPECT_EQ(aviso->text(), QStringLiteral("Nenhuma ocorrência para os filtros informados"));
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataInicial"), "01012026");
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataFinal"), "31122026");
+  Desmarcar(janela, "pCodigoUsuario");
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
+  EXPECT_FALSE(Coluna(janela, "Id").isEmpty());
+  EXPECT_FALSE(aviso->isVisible());
 }
 
 TEST(ShellAgenda, FiltroSalvoFarolECalendario) {

@@ -39,38 +39,6 @@ bool Fechada(TnShellTeste& AShell) {
   return TnShellTeste::Aguardar([&AShell] { return AShell.JanelasAbertas().isEmpty(); });
 }
 
-// What is wrong with a window on its screen: the window past the screen's available area, or one of its OK, Fechar
-// and Cancelar buttons outside the window or the screen. Empty when it fits.
-QStringList ForaDaTela(QWidget* AJanela) {
-  QStringList r;
-  const QRect tela = AJanela->screen()->availableGeometry();
-  const QRect janela = AJanela->frameGeometry();
-  if (!tela.contains(janela))
-    r << QStringLiteral("%1: janela %2,%3 %4x%5 fora da tela %6x%7")
-             .arg(AJanela->windowTitle())
-             .arg(janela.x())
-             .arg(janela.y())
-             .arg(janela.width())
-             .arg(janela.height())
-             .arg(tela.width())
-             .arg(tela.height());
-  QList<QPushButton*> botoes;
-  if (auto* form = Form(AJanela)) botoes << form->BotaoOk() << form->BotaoFechar();
-  for (QPushButton* b : AJanela->findChildren<QPushButton*>()) {
-    const QString t = b->text().remove(u'&');
-    if (!botoes.contains(b) && (t == QLatin1String("OK") || t == QLatin1String("Fechar") || t == QLatin1String("Cancelar")))
-      botoes << b;
-  }
-  if (Form(AJanela) && botoes.size() < 2) r << QStringLiteral("%1: sem OK e Fechar").arg(AJanela->windowTitle());
-  for (QPushButton* b : botoes) {
-    if (!b->isVisibleTo(AJanela)) continue;
-    const QRect area(b->mapTo(AJanela, QPoint(0, 0)), b->size());
-    if (!AJanela->rect().contains(area) || !tela.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
-      r << QStringLiteral("%1: botão %2 fora da vista").arg(AJanela->windowTitle(), b->text());
-  }
-  return r;
-}
-
 // Run as a helper process on a 1366x768 screen: every window the menus and the toolbar open, checked on it.
 int JanelasNaTelaDoNotebook() {
   TnShellTeste shell({.Agora = kAgora});
@@ -87,7 +55,7 @@ int JanelasNaTelaDoNotebook() {
     if (!AJanela) return;
     QCoreApplication::processEvents();
     vistas << AOrigem + QStringLiteral(" -> ") + AJanela->windowTitle();
-    problemas << ForaDaTela(AJanela);
+    problemas << TnShellTeste::ForaDaTela(AJanela);
     TnShellTeste::Fechar(AJanela);
     Fechada(shell);
   };

@@ -2,6 +2,7 @@
 // every menu entry and toolbar button walked, "Gerar Agenda" run from its menu on the sample office, and the
 // README's pictures taken the same way.
 #include "app/Nutilform_U.h"
+#include "app/nAction_U.h"
 #include "nFixturesModulo.h"
 #include "nShellTeste.h"
 #include "shell/nKivSMenu_U.h"
@@ -110,6 +111,25 @@ TEST(ShellPrograma, CadaEntradaDeMenuEBotaoAbreUmaJanelaOuEstaDesabilitada) {
   EXPECT_EQ(Nutilform::QuantidadeDMVivos(), 0);  // each screen went when it was closed
 }
 
+// João has few rights: the menu entries he may not use are greyed, and each says why in its hint.
+TEST(ShellPrograma, EntradasSemPermissaoDizemPorQue) {
+  TnShellTeste shell({.Usuario = QStringLiteral("JOAO")});
+  ASSERT_TRUE(shell.Iniciar());
+  QStringList desabilitadas;
+  for (const QString& c : shell.CaminhosMenu()) {
+    SCOPED_TRACE(c.toStdString());
+    QAction* a = shell.ItemMenu(c);
+    ASSERT_NE(a, nullptr);
+    if (a->isEnabled()) {
+      EXPECT_NE(a->toolTip(), TextoSemPermissao);
+      continue;
+    }
+    desabilitadas << c;
+    EXPECT_EQ(a->toolTip(), TextoSemPermissao);
+  }
+  EXPECT_FALSE(desabilitadas.isEmpty());
+}
+
 namespace {
 
 // Generated occurrences per company configuration, as the database holds them (ACondicao narrows them, on "o").
@@ -155,12 +175,13 @@ TEST(ShellPrograma, GerarAgendaPeloMenuNoEscritorioDeExemplo) {
     EXPECT_GE(campo->width(), campo->fontMetrics().horizontalAdvance(campo->placeholderText()) + 8);
   }
 
-  // The sample office holds this year's calendar already: the run continues each activity after its last generation
-  // date, into the first quarter of the next year.
+  // The sample office holds its calendar a year ahead already (to the end of February 2027): the run continues each
+  // activity after its last generation date, into March.
   const qint64 antes = Numero("select count(*) from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on "
                               "a.ID = o.ATIVIDADEID where coalesce(a.ESPORADICO, '0') <> '1'");
   EXPECT_GT(antes, 0);
-  EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADEOCORRENCIAS where DATAVENCIMENTOLEGAL >= '2027-01-01'"), 0);
+  EXPECT_GT(Numero("select count(*) from KIVOATIVIDADEOCORRENCIAS where DATAVENCIMENTOLEGAL >= '2027-02-01'"), 0);
+  EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADEOCORRENCIAS where DATAVENCIMENTOLEGAL >= '2027-03-01'"), 0);
   // the limit date typed without its slashes
   auto* data = qobject_cast<QLineEdit*>(TnShellTeste::Campo(janela, "pData"));
   ASSERT_NE(data, nullptr);
@@ -182,12 +203,12 @@ TEST(ShellPrograma, GerarAgendaPeloMenuNoEscritorioDeExemplo) {
     ASSERT_TRUE(m.hasMatch()) << l.toStdString();
     daArvore[m.captured(1).toLongLong()] = m.captured(2).toLongLong();
   }
-  EXPECT_EQ(daArvore, OcorrenciasPorConfiguracao(QStringLiteral("and o.DATAVENCIMENTOLEGAL >= '2027-01-01'")));
+  EXPECT_EQ(daArvore, OcorrenciasPorConfiguracao(QStringLiteral("and o.DATAVENCIMENTOLEGAL >= '2027-03-01'")));
   qint64 total = 0;
   for (const auto& [conf, n] : daArvore) total += n;
   EXPECT_GT(total, 0);
-  // the sample's sporadic occurrences are not generated, and this year's calendar stays as it was: only the new
-  // quarter came in
+  // the sample's sporadic occurrences are not generated, and the calendar there was stays as it was: only the new
+  // month came in
   EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on a.ID = o.ATIVIDADEID "
                    "where coalesce(a.ESPORADICO, '0') <> '1'"),
             antes + total);

@@ -208,6 +208,46 @@ TEST_P(ShellUsuariosDireitos, AdministradorCadastraEOUsuarioAlcancaSoOQueFoiMarc
   EXPECT_EQ(ana.AcionarMenu(QStringLiteral("Movimentos/Gerar Agenda")), nullptr);
 }
 
+// "Usuários e Direitos" gets room: it opens at 1000x650 at least where the screen has it, the list of the menu's
+// screens takes the height the window has (more than a handful of rows), and a save's message takes a line or two,
+// not half the window. The size the administrator leaves it at comes back.
+TEST(ShellEquipe, UsuariosEDireitosComEspaco) {
+  TnShellTeste shell({.Agora = kAgora});
+  ASSERT_TRUE(shell.Iniciar());
+  QWidget* janela = shell.AcionarMenu(kUsuarios);
+  ASSERT_NE(janela, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_GE(janela->width(), 1000);
+  EXPECT_GE(janela->height(), 650);
+  auto* acoes = qobject_cast<QListWidget*>(TnShellTeste::Campo(janela, "pAcoes"));
+  ASSERT_NE(acoes, nullptr);
+  const int linha = acoes->sizeHintForRow(0);
+  ASSERT_GT(linha, 0);
+  EXPECT_GE(acoes->viewport()->height() / linha, 10) << acoes->viewport()->height() << " / " << linha;
+  EXPECT_GE(acoes->height(), janela->height() / 3) << acoes->height();
+
+  // a save: the message, and the list keeps its room
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, "Novo"));
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pLogin"), "BIA");
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pNome"), "Beatriz Lima");
+  Marcar(janela, "pDireitosMovimentacao", QStringLiteral("Concluir"));
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, "Gravar")) << shell.Dialogos().Mensagens().join(u'\n').toStdString();
+  QCoreApplication::processEvents();
+  auto* mensagens = janela->findChild<QListWidget*>(QStringLiteral("ListaMensagens"));
+  ASSERT_NE(mensagens, nullptr);
+  ASSERT_TRUE(mensagens->isVisible());
+  EXPECT_LE(mensagens->height(), janela->height() / 6) << mensagens->height() << " de " << janela->height();
+  EXPECT_GE(acoes->height(), janela->height() / 3) << acoes->height();
+
+  // the size left is the size it comes back at
+  janela->resize(1150, 700);
+  TnShellTeste::Fechar(janela);
+  ASSERT_TRUE(TnShellTeste::Aguardar([&shell] { return shell.JanelasAbertas().isEmpty(); }));
+  janela = shell.AcionarMenu(kUsuarios);
+  ASSERT_NE(janela, nullptr);
+  EXPECT_EQ(janela->size(), QSize(1150, 700));
+}
+
 // The README's picture of "Usuários e Direitos" (KIV_SCREENSHOT_DIR; scripts/capturas.sh runs it under xvfb-run):
 // the administrator's screen over João, the sample office's staff member who works the calendar.
 TEST(ShellEquipe, CapturaDeUsuariosEDireitos) {

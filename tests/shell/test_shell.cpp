@@ -4,6 +4,7 @@
 #include "app/Igerenciadoraviso_U.h"
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
+#include "app/nAction_U.h"
 #include "app/nConfiguracaoFormEscopo_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nDMPowerParam_U.h"
@@ -259,6 +260,8 @@ TEST(ShellBotoes, AgendaSemDireitoFicaDesabilitadaEBotaoAbreAClasse) {
     TnKivSMenu frm;
     frm.MontarActions();
     EXPECT_EQ(TextosBarra(frm), QStringList{"Agenda Tributária (desabilitado)"});
+    // and says why
+    EXPECT_EQ(frm.BarraFerramentas()->actions().constLast()->toolTip(), TextoSemPermissao);
   }
   TnUsuarioLogadoEscopo adm(Administrador());
   TnKivSMenu frm;

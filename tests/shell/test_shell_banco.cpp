@@ -6,6 +6,7 @@
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
+#include "db/Nutilsequence_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nSchema_U.h"
 #include "nFixturesModulo.h"
@@ -321,6 +322,24 @@ TEST_F(ShellPostgreSQL, ConexaoDerrubadaERefeitaNaProximaAcao) {
   EXPECT_EQ(Nfixtures::Valor("select NOMEUSUARIOCOMPL from USUARIO where CODIGOUSUARIO = 0").toString(),
             PapelDoServidor());
   EXPECT_EQ(avisos(), 2);
+
+  // the same words when the loss meets the job at the fetch of ids from a sequence, as a batch's first step does
+  erro.clear();
+  try {
+    con.EmTransacao([&] {
+      Nfixtures::Exec("update USUARIO set NOMEUSUARIOCOMPL = 'Alterado' where CODIGOUSUARIO = 0");
+      derrubar();
+      Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLATIVIDADES"), 5);
+    });
+  } catch (const EnDatabaseError& e) {
+    erro = e.Message();
+    EXPECT_EQ(e.Tipo(), TnTipoErroBanco::Conexao);
+  }
+  EXPECT_TRUE(erro.startsWith("A conexão com o banco de dados foi perdida;")) << erro.toStdString();
+  EXPECT_EQ(con.Profundidade(), 0);
+  EXPECT_EQ(Nfixtures::Valor("select NOMEUSUARIOCOMPL from USUARIO where CODIGOUSUARIO = 0").toString(),
+            PapelDoServidor());
+  EXPECT_EQ(avisos(), 3);
 }
 
 TEST_F(ShellPostgreSQL, EsquemaQueNaoExisteEncerraComAMensagem) {

@@ -7,6 +7,7 @@
 #include "shell/nKivPrograma_U.h"
 #include "ui/Nutilui_U.h"
 #include "ui/nFrmMenu_U.h"
+#include "ui/nFrmPowerParam_U.h"
 #include "ui/nVisaoGrid_U.h"
 
 #include <QAbstractButton>
@@ -21,6 +22,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -300,6 +303,43 @@ QStringList TnShellTeste::Arvore(QWidget* AJanela, const QString& ANome) {
     for (int i = 0; i < AItem->childCount(); ++i) adicionar(AItem->child(i), ARecuo + QStringLiteral("  "));
   };
   for (int i = 0; i < arvore->topLevelItemCount(); ++i) adicionar(arvore->topLevelItem(i), {});
+  return r;
+}
+
+QStringList TnShellTeste::ForaDaTela(QWidget* AJanela) {
+  QStringList r;
+  const QRect tela = AJanela->screen()->availableGeometry();
+  const QRect janela = AJanela->frameGeometry();
+  if (!tela.contains(janela))
+    r << QStringLiteral("%1: janela %2,%3 %4x%5 fora da tela %6x%7")
+             .arg(AJanela->windowTitle())
+             .arg(janela.x())
+             .arg(janela.y())
+             .arg(janela.width())
+             .arg(janela.height())
+             .arg(tela.width())
+             .arg(tela.height());
+  auto* form = qobject_cast<TnFrmPowerParam*>(AJanela);
+  QList<QPushButton*> botoes;
+  if (form) botoes << form->BotaoOk() << form->BotaoFechar();
+  for (QPushButton* b : AJanela->findChildren<QPushButton*>()) {
+    const QString t = b->text().remove(u'&');
+    if (!botoes.contains(b) && (t == QLatin1String("OK") || t == QLatin1String("Fechar") || t == QLatin1String("Cancelar")))
+      botoes << b;
+  }
+  if (form && botoes.size() < 2) r << QStringLiteral("%1: sem OK e Fechar").arg(AJanela->windowTitle());
+  for (QPushButton* b : botoes) {
+    if (!b->isVisibleTo(AJanela)) continue;
+    const QRect area(b->mapTo(AJanela, QPoint(0, 0)), b->size());
+    const QRect naTela(b->mapToGlobal(QPoint(0, 0)), b->size());
+    if (!AJanela->rect().contains(area) || !tela.contains(naTela))
+      r << QStringLiteral("%1: botão %2 fora da vista (%3,%4 %5x%6)")
+               .arg(AJanela->windowTitle(), b->text())
+               .arg(naTela.x())
+               .arg(naTela.y())
+               .arg(naTela.width())
+               .arg(naTela.height());
+  }
   return r;
 }
 

@@ -129,6 +129,10 @@ public:
   static bool ClicarLinha(TnVisaoGrid* AGrade, const QString& ATexto, bool ADuplo = false);
   // Closes the window as Esc or the title bar's close button do.
   static void Fechar(QWidget* AJanela);
+  // What is wrong with a window on its screen: its frame (title bar and borders included) past the screen's
+  // available area, or one of its OK, Fechar and Cancelar buttons outside the window or the screen. Empty when it
+  // fits.
+  static QStringList ForaDaTela(QWidget* AJanela);
   // The lines of a tree widget of the window (the message tree by default), children indented by two blanks.
   static QStringList Arvore(QWidget* AJanela, const QString& ANome = QStringLiteral("ArvoreMensagens"));
   // Lets the event loop run until ACondicao holds; false when it did not within AMilissegundos.

@@ -1,0 +1,567 @@
+// A staff member's day on a laptop's screen under a window manager: the program started by the end-to-end harness
+// in a helper process on a virtual screen of 1366x768 of its own, with openbox framing its windows (a title bar of
+// some twenty pixels). There the agenda and "Movimentar Ocorrência" keep their frame, OK and Fechar inside the
+// screen; the agenda's charts over a large result read whole, with ticks at round numbers in Portuguese; Esc on a
+// date half typed asks before it drops it; the record counter follows a sorted grid; and the file chooser speaks
+// Portuguese, dates included, on a machine whose locale is C. The checks that need no window manager also run on
+// the tests' offscreen screen, so that a machine without one still runs them; those under the window manager are
+// skipped, saying why, only where no virtual screen or window manager is installed.
+#include "app/nGerenteGrid_U.h"
+#include "db/nClientDataSet_U.h"
+#include "nFixturesModulo.h"
+#include "nProcessoTeste.h"
+#include "nShellTeste.h"
+#include "ui/Nutilui_U.h"
+#include "ui/nFrmMenu_U.h"
+#include "ui/nFrmPowerParam_U.h"
+#include "ui/nVisaoGrid_U.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kAgora(QDate(2026, 2, 10), QTime(9, 0));
+const QString kAgenda = QStringLiteral("Agenda Tributária");
+
+TnFrmPowerParam* Form(QWidget* AJanela) { return qobject_cast<TnFrmPowerParam*>(AJanela); }
+
+// Problems of a helper process, printed for the test that runs it; its result is their number.
+class TnProblemas {
+public:
+  void operator<<(const QString& AProblema) { FLista << AProblema; }
+  void operator<<(const QStringList& AProblemas) { FLista << AProblemas; }
+  int Fim() const {
+    for (const QString& p : FLista) std::fprintf(stderr, "%s\n", qPrintable(p));
+    return static_cast<int>(FLista.size());
+  }
+
+private:
+  QStringList FLista;
+};
+
+// Under a window manager, waits until it frames a window of this program: the manager may still be starting, and
+// one shown in the middle of its start stays unframed, so the window is shown again each second until it is
+// framed. At once on the offscreen screen.
+bool EsperarGerenciador() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+  QWidget sonda;
+  sonda.setWindowTitle(QStringLiteral("sonda"));
+  sonda.resize(200, 100);
+  bool emoldurada = false;
+  for (int tentativa = 0; tentativa < 15 && !emoldurada; ++tentativa) {
+    sonda.show();
+    emoldurada =
+        TnShellTeste::Aguardar([&sonda] { return sonda.frameGeometry().top() < sonda.geometry().top(); }, 1000);
+    sonda.hide();
+  }
+  return emoldurada;
+}
+
+// The whole year of everybody in every situation, read.
+void ConsultarAnoTodo(QWidget* AJanela) {
+  TnShellTeste::Digitar(TnShellTeste::Campo(AJanela, "pDataInicial"), "01012026");
+  TnShellTeste::Digitar(TnShellTeste::Campo(AJanela, "pDataFinal"), "31122026");
+  if (auto* responsaveis = qobject_cast<QListWidget*>(TnShellTeste::Campo(AJanela, "pCodigoUsuario")))
+    for (int i = 0; i < responsaveis->count(); ++i) responsaveis->item(i)->setCheckState(Qt::Unchecked);
+  if (auto* situacoes = qobject_cast<QListWidget*>(TnShellTeste::Campo(AJanela, "pSituacao")))
+    for (int i = 0; i < situacoes->count(); ++i) situacoes->item(i)->setCheckState(Qt::Checked);
+  TnShellTeste::Clicar(AJanela, "OK");
+}
+
+// ---- windows inside the screen --------------------------------------------------------------------------------------
+
+// The agenda from the toolbar and "Movimentar Ocorrência" as the agenda opens it (Enter on a row): each framed by
+// the window manager, and its frame, OK and Fechar inside the screen.
+int JanelasDentroDaTela() {
+  TnProblemas problemas;
+  if (!EsperarGerenciador()) {
+    problemas << QStringLiteral("nenhum gerenciador de janelas emoldurou a janela de prova");
+    return 93 + problemas.Fim();
+  }
+  TnShellTeste shell({.Agora = kAgora});
+  if (!shell.Iniciar()) return 90;
+  const QSize tela = shell.Janela().screen()->size();
+  if (tela != QSize(1366, 768)) {
+    std::fprintf(stderr, "tela %dx%d\n", tela.width(), tela.height());
+    return 91;
+  }
+  const auto conferir = [&problemas](QWidget* AJanela, const QString& ANome) {
+    if (!AJanela) {
+      problemas << ANome + QStringLiteral(": não abriu");
+      return;
+    }
+    // framed by the window manager, and fitted once it was
+    const bool coube = TnShellTeste::Aguardar(
+        [AJanela] {
+          return AJanela->frameGeometry().top() < AJanela->geometry().top() && TnShellTeste::ForaDaTela(AJanela).isEmpty();
+        },
+        5000);
+    const QRect m = AJanela->frameGeometry();
+    std::fprintf(stderr, "%s: moldura %d,%d %dx%d, janela %dx%d\n", qPrintable(ANome), m.x(), m.y(), m.width(), m.height(),
+                 AJanela->width(), AJanela->height());
+    if (!coube) {
+      if (AJanela->frameGeometry().top() == AJanela->geometry().top())
+        problemas << ANome + QStringLiteral(": o gerenciador não a emoldurou");
+      problemas << TnShellTeste::ForaDaTela(AJanela);
+    }
+  };
+  QWidget* agenda = shell.ClicarBotaoBarra(kAgenda);
+  conferir(agenda, kAgenda);
+  if (!agenda) return problemas.Fim();
+
+  TnShellTeste::Clicar(agenda, "OK");
+  TnVisaoGrid* grade = Form(agenda)->Grade();
+  QAbstractItemModel* m = grade->View()->model();
+  if (m->rowCount() == 0) {
+    problemas << QStringLiteral("a agenda não mostrou ocorrências");
+    return problemas.Fim();
+  }
+  bool abriu = false;
+  shell.AoAbrir(QStringLiteral("Movimentar Ocorrência"), [&](QWidget* AJanela) {
+    abriu = true;
+    conferir(AJanela, QStringLiteral("Movimentar Ocorrência"));
+    TnShellTeste::Fechar(AJanela);
+  });
+  grade->View()->setCurrentIndex(m->index(0, 1));
+  QTest::keyClick(grade->View(), Qt::Key_Return);
+  if (!TnShellTeste::Aguardar([&abriu] { return abriu; }, 10000))
+    problemas << QStringLiteral("Movimentar Ocorrência não abriu");
+  for (const QString& msg : shell.Dialogos().Mensagens()) problemas << QStringLiteral("mensagem: ") + msg;
+  return problemas.Fim();
+}
+const TnRegistroProcessoTeste gJanelas("JanelasDentroDaTela", JanelasDentroDaTela);
+
+// ---- the charts over a large result -------------------------------------------------------------------------------
+
+// Copies every row of ATabela AVezes - 1 times over: in the copy k, each column of AMovidas moved by k times its
+// step (ids of their own).
+void CopiarLinhas(const QString& ATabela, int AVezes, const QHash<QString, qint64>& AMovidas) {
+  QStringList colunas, valores;
+  for (const QString& c : Nfixtures::Linhas(QStringLiteral("select name from pragma_table_info('%1')").arg(ATabela))) {
+    const QString nome = c.section(u'|', 0, 0).toUpper();
+    colunas << nome;
+    valores << (AMovidas.contains(nome) ? QStringLiteral("%1 + K.I * %2").arg(nome).arg(AMovidas.value(nome)) : nome);
+  }
+  Nfixtures::Exec(QStringLiteral("WITH RECURSIVE K(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM K WHERE I < %1) "
+                                 "INSERT INTO %2 (%3) SELECT %4 FROM %2, K")
+                      .arg(AVezes - 1)
+                      .arg(ATabela, colunas.join(u','), valores.join(u',')));
+}
+
+// The sample office's occurrences, with their responsible users, AVezes times over, as a large office's agenda
+// reads them.
+void MultiplicarOcorrencias(int AVezes) {
+  const qint64 passo = Nfixtures::Numero(QStringLiteral("select max(ID) from KIVOATIVIDADEOCORRENCIAS")) + 1;
+  QHash<QString, qint64> responsaveis{{QStringLiteral("OCORRENCIAID"), passo}};
+  if (Nfixtures::Contar(QStringLiteral("select count(*) from pragma_table_info('KIVOOCORRENCIARESP') where upper(name) = 'ID'")) > 0)
+    responsaveis.insert(QStringLiteral("ID"), Nfixtures::Numero(QStringLiteral("select max(ID) from KIVOOCORRENCIARESP")) + 1);
+  CopiarLinhas(QStringLiteral("KIVOOCORRENCIARESP"), AVezes, responsaveis);
+  CopiarLinhas(QStringLiteral("KIVOATIVIDADEOCORRENCIAS"), AVezes, {{QStringLiteral("ID"), passo}});
+}
+
+// What is wrong with the charts of a window: a label cut by its chart's edge, a category name not shown whole, value
+// ticks that are not round numbers in the program's format ("50.000"). AValorMinimo: the largest bar must reach it
+// (the result is large).
+QStringList ProblemasDosGraficos(QWidget* AJanela, double AValorMinimo) {
+  QStringList r;
+  static const QRegularExpression numero(QStringLiteral(R"(^\d{1,3}(\.\d{3})*$)"));
+  const QList<QGraphicsView*> graficos = AJanela->findChildren<QGraphicsView*>();
+  if (graficos.size() < 2) r << QStringLiteral("%1 gráficos").arg(graficos.size());
+  for (QGraphicsView* v : graficos) {
+    if (!v->isVisible()) {
+      r << v->objectName() + QStringLiteral(": oculto");
+      continue;
+    }
+    const QRect vista = v->viewport()->rect();
+    QList<QGraphicsTextItem*> numeros, nomes;
+    for (QGraphicsItem* i : v->scene()->items()) {
+      auto* t = dynamic_cast<QGraphicsTextItem*>(i);
+      if (!t || !t->isVisible() || t->toPlainText().isEmpty()) continue;
+      const QRect naVista = v->mapFromScene(t->sceneBoundingRect()).boundingRect();
+      if (!vista.contains(naVista))
+        r << QStringLiteral("%1: \"%2\" cortado (%3,%4 %5x%6 numa vista de %7x%8)")
+                 .arg(v->objectName(), t->toPlainText())
+                 .arg(naVista.x())
+                 .arg(naVista.y())
+                 .arg(naVista.width())
+                 .arg(naVista.height())
+                 .arg(vista.width())
+                 .arg(vista.height());
+      (numero.match(t->toPlainText()).hasMatch() ? numeros : nomes) << t;
+    }
+    // the value axis: the numbers on the lowest line
+    qreal base = -1;
+    for (QGraphicsTextItem* t : numeros) base = std::max(base, t->sceneBoundingRect().top());
+    QStringList marcas;
+    double maior = 0;
+    for (QGraphicsTextItem* t : numeros) {
+      const double valor = QString(t->toPlainText()).remove(u'.').toDouble();
+      if (std::abs(t->sceneBoundingRect().top() - base) > 2) {
+        maior = std::max(maior, valor);  // a bar's label
+        continue;
+      }
+      marcas << t->toPlainText();
+      // round: at most two significant digits (0, 50.000, 125.000 would not do)
+      QString digitos = QString::number(static_cast<qint64>(valor));
+      while (digitos.endsWith(u'0') && digitos.size() > 1) digitos.chop(1);
+      if (valor != 0 && digitos.size() > 2) r << v->objectName() + QStringLiteral(": marca %1").arg(t->toPlainText());
+    }
+    if (marcas.size() < 2) r << v->objectName() + QStringLiteral(": marcas %1").arg(marcas.join(u' '));
+    if (maior < AValorMinimo) r << v->objectName() + QStringLiteral(": maior barra %1").arg(maior);
+    std::fprintf(stderr, "%s: marcas %s; nomes %d\n", qPrintable(v->objectName()), qPrintable(marcas.join(u' ')),
+                 static_cast<int>(nomes.size()));
+  }
+  return r;
+}
+
+// The agenda over a year of a large office (the sample's occurrences copied some hundred times): the charts' names
+// whole, their ticks round.
+int GraficosDeResultadoGrande() {
+  TnProblemas problemas;
+  if (!EsperarGerenciador()) return 93;
+  TnShellTeste shell({.Agora = kAgora});
+  if (!shell.Iniciar()) return 90;
+  MultiplicarOcorrencias(150);
+  const qint64 linhas = Nfixtures::Numero(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS"));
+  std::fprintf(stderr, "ocorrências: %lld\n", static_cast<long long>(linhas));
+  QWidget* agenda = shell.ClicarBotaoBarra(kAgenda);
+  if (!agenda) return 94;
+  ConsultarAnoTodo(agenda);
+  TnGerentecxGrid& g = *Form(agenda)->Grade()->Gerente();
+  const int lidas = g.DataSet()->RecordCount();
+  std::fprintf(stderr, "linhas da agenda: %d\n", lidas);
+  if (lidas < 50000) problemas << QStringLiteral("só %1 linhas").arg(lidas);
+  QTest::qWait(500);
+  // at the size the window opens at, and in a narrower one
+  problemas << ProblemasDosGraficos(agenda, 10000);
+  agenda->resize(1000, agenda->height());
+  TnShellTeste::Aguardar([agenda] { return agenda->width() <= 1000; }, 3000);
+  QTest::qWait(200);
+  problemas << ProblemasDosGraficos(agenda, 10000);
+  for (const QString& msg : shell.Dialogos().Mensagens()) problemas << QStringLiteral("mensagem: ") + msg;
+  return problemas.Fim();
+}
+const TnRegistroProcessoTeste gGraficos("GraficosDeResultadoGrande", GraficosDeResultadoGrande);
+
+// ---- a date half typed ---------------------------------------------------------------------------------------------
+
+// "Gerar Agenda" ("Data Limite") and "Adicionar Atividade Esporádica" ("Data Atividade"): a date half typed, then
+// Esc: the window asks; "Não" keeps the window and the text, "Sim" closes it.
+int EscNaDataPelaMetade() {
+  TnProblemas problemas;
+  if (!EsperarGerenciador()) return 93;
+  TnShellTeste shell({.Agora = kAgora});
+  if (!shell.Iniciar()) return 90;
+  struct Caso {
+    QString Menu;
+    QString Campo;
+  };
+  for (const Caso& c : {Caso{QStringLiteral("Movimentos/Gerar Agenda"), QStringLiteral("pData")},
+                        Caso{QStringLiteral("Utilitários/Adicionar Atividade Esporádica"), QStringLiteral("pDataAtividade")}}) {
+    QWidget* janela = shell.AcionarMenu(c.Menu);
+    if (!janela) {
+      problemas << c.Menu + QStringLiteral(": não abriu");
+      continue;
+    }
+    auto* data = qobject_cast<QLineEdit*>(TnShellTeste::Campo(janela, c.Campo));
+    if (!data) {
+      problemas << c.Menu + QStringLiteral(": sem ") + c.Campo;
+      TnShellTeste::Fechar(janela);
+      continue;
+    }
+    // typed into the field, not left: the date is still being written
+    data->setFocus();
+    QTest::keyClicks(data, QStringLiteral("3103"));
+    const QString digitado = data->text();
+    const size_t antes = shell.Dialogos().Registros().size();
+    shell.Dialogos().ResponderBotao(QStringLiteral("Não"));
+    QTest::keyClick(data, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    const auto& registros = shell.Dialogos().Registros();
+    if (registros.size() == antes || registros.back().Texto != QStringLiteral("Descartar as alterações?"))
+      problemas << c.Menu + QStringLiteral(": Esc não perguntou");
+    if (!janela->isVisible()) problemas << c.Menu + QStringLiteral(": fechou com \"Não\"");
+    if (data->text() != digitado) problemas << c.Menu + QStringLiteral(": o texto virou \"%1\"").arg(data->text());
+    shell.Dialogos().ResponderBotao(QStringLiteral("Sim"));
+    QTest::keyClick(data, Qt::Key_Escape);
+    if (!TnShellTeste::Aguardar([janela = QPointer<QWidget>(janela)] { return !janela || !janela->isVisible(); }))
+      problemas << c.Menu + QStringLiteral(": não fechou com \"Sim\"");
+    // the question was the only message: the half date is not reported as an error on the way out
+    for (size_t i = antes; i < shell.Dialogos().Registros().size(); ++i)
+      if (shell.Dialogos().Registros()[i].Texto != QStringLiteral("Descartar as alterações?"))
+        problemas << c.Menu + QStringLiteral(": mensagem ") + shell.Dialogos().Registros()[i].Texto;
+  }
+  return problemas.Fim();
+}
+const TnRegistroProcessoTeste gEsc("EscNaDataPelaMetade", EscNaDataPelaMetade);
+
+// ---- the record counter of a sorted grid -------------------------------------------------------------------------
+
+// The agenda sorted by a column, the seventh row of the view chosen: the counter says 7, and the navigator's next
+// goes to the eighth row of the view, not of the dataset.
+int ContadorNaGradeOrdenada() {
+  TnProblemas problemas;
+  if (!EsperarGerenciador()) return 93;
+  TnShellTeste shell({.Agora = kAgora});
+  if (!shell.Iniciar()) return 90;
+  QWidget* agenda = shell.ClicarBotaoBarra(kAgenda);
+  if (!agenda) return 94;
+  ConsultarAnoTodo(agenda);
+  TnVisaoGrid* grade = Form(agenda)->Grade();
+  TnGerentecxGrid& g = *grade->Gerente();
+  const int n = g.DataSet()->RecordCount();
+  // by the company's name, descending: the view's order is not the dataset's
+  g.SetOrdenacao({{QStringLiteral("RazaoSocial"), Qt::DescendingOrder}, {QStringLiteral("Id"), Qt::DescendingOrder}});
+  QCoreApplication::processEvents();
+  QAbstractItemModel* m = grade->View()->model();
+  const QModelIndex setima = m->index(6, 1);
+  grade->View()->setCurrentIndex(setima);
+  QCoreApplication::processEvents();
+  auto* posicao = grade->findChild<QLabel*>(QStringLiteral("PosicaoRegistro"));
+  const QString esperado = QStringLiteral("Registro 7 de %1").arg(n);
+  if (!posicao || posicao->text() != esperado)
+    problemas << QStringLiteral("contador \"%1\", esperado \"%2\"").arg(posicao ? posicao->text() : QString(), esperado);
+  if (g.DataSet()->RecNo() == 7) problemas << QStringLiteral("a ordem da vista é a do conjunto de dados: nada prova");
+  // the navigator's next: the eighth row of the view
+  const TnBookmark oitava = g.BookmarkDoIndice(m->index(7, 1));
+  for (QToolButton* b : grade->Navegador()->findChildren<QToolButton*>())
+    if (b->toolTip() == QStringLiteral("Próximo")) QTest::mouseClick(b, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  if (g.BookmarkAtual() != oitava) problemas << QStringLiteral("\"Próximo\" não foi à oitava linha da vista");
+  if (!posicao || posicao->text() != QStringLiteral("Registro 8 de %1").arg(n))
+    problemas << QStringLiteral("depois de \"Próximo\": \"%1\"").arg(posicao ? posicao->text() : QString());
+  return problemas.Fim();
+}
+const TnRegistroProcessoTeste gContador("ContadorNaGradeOrdenada", ContadorNaGradeOrdenada);
+
+// ---- the file chooser with the machine's locale C ----------------------------------------------------------------
+
+// English words Qt shows where its Portuguese translation misses a text.
+const QStringList kIngles = {"Folder", "Drive", "File", "Name", "Size", "Type", "Kind", "Date Modified", "Look in",
+                             "Files of type", "Cancel", "Open", "Save", "Choose", "Back", "Forward", "Parent Directory",
+                             "Create New Folder", "List View", "Detail View", "Unknown", "Computer", "bytes"};
+
+// The program's file chooser ("Anexar arquivo") on a folder with a subfolder and a file, in its detailed view:
+// every caption, header and cell in Portuguese, the folder's kind "Pasta", the dates as "dd/MM/aaaa hh:mm".
+int SeletorDeArquivosEmPortugues() {
+  TnProblemas problemas;
+  if (!EsperarGerenciador()) return 93;
+  TnShellTeste shell({.Agora = kAgora});
+  if (!shell.Iniciar()) return 90;
+  QTemporaryDir pasta;
+  QDir(pasta.path()).mkdir(QStringLiteral("Guias de dezembro"));
+  {
+    QFile f(pasta.filePath(QStringLiteral("recibo.pdf")));
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(3000, 'x'));
+  }
+  bool viu = false;
+  QTimer vigia;
+  vigia.setInterval(50);
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d || viu) return;
+    viu = true;
+    vigia.stop();
+    d->setViewMode(QFileDialog::Detail);
+    auto* arvore = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QAbstractItemModel* m = arvore ? arvore->model() : nullptr;
+    const QModelIndex raiz = arvore ? arvore->rootIndex() : QModelIndex();
+    if (!m || !TnShellTeste::Aguardar([&] { return m->rowCount(raiz) >= 2; }, 10000)) {
+      problemas << QStringLiteral("a pasta não foi listada");
+      d->reject();
+      return;
+    }
+    QTest::qWait(300);  // the sizes and dates are read after the names
+    QStringList textos;
+    for (QAbstractButton* b : d->findChildren<QAbstractButton*>()) textos << b->text() << b->toolTip();
+    for (QLabel* l : d->findChildren<QLabel*>()) textos << l->text();
+    for (QComboBox* c : d->findChildren<QComboBox*>())
+      for (int i = 0; i < c->count(); ++i) textos << c->itemText(i);
+    for (int c = 0; c < m->columnCount(raiz); ++c) textos << m->headerData(c, Qt::Horizontal).toString();
+    static const QRegularExpression data(QStringLiteral(R"(^\d{2}/\d{2}/\d{4} \d{2}:\d{2}$)"));
+    for (int r = 0; r < m->rowCount(raiz); ++r) {
+      const QString nome = m->index(r, 0, raiz).data().toString();
+      const QString tipo = m->index(r, 2, raiz).data().toString();
+      const QString quando = m->index(r, 3, raiz).data().toString();
+      textos << m->index(r, 1, raiz).data().toString() << tipo << quando;
+      std::fprintf(stderr, "%s | %s | %s | %s\n", qPrintable(nome), qPrintable(m->index(r, 1, raiz).data().toString()),
+                   qPrintable(tipo), qPrintable(quando));
+      if (nome == QLatin1String("Guias de dezembro") && tipo != QLatin1String("Pasta"))
+        problemas << QStringLiteral("tipo da pasta: \"%1\"").arg(tipo);
+      if (!data.match(quando).hasMatch()) problemas << QStringLiteral("data de %1: \"%2\"").arg(nome, quando);
+    }
+    for (const QString& t : textos) {
+      const QString limpo = QString(t).remove(u'&');
+      for (const QString& palavra : kIngles)
+        if (QRegularExpression(QStringLiteral("\\b%1\\b").arg(palavra)).match(limpo).hasMatch())
+          problemas << QStringLiteral("em inglês: \"%1\"").arg(limpo);
+    }
+    d->reject();
+  });
+  vigia.start();
+  TnDialogosReais reais;
+  reais.nAbrirArquivo(QStringLiteral("Anexar arquivo"), QStringLiteral("Todos os arquivos (*)"), pasta.path());
+  if (!viu) problemas << QStringLiteral("o seletor de arquivos não abriu");
+  return problemas.Fim();
+}
+const TnRegistroProcessoTeste gSeletor("SeletorDeArquivosEmPortugues", SeletorDeArquivosEmPortugues);
+
+QProcessEnvironment LocaleC() {
+  QProcessEnvironment e;
+  for (const char* v : {"LANG", "LC_ALL", "LANGUAGE"}) e.insert(QString::fromLatin1(v), QStringLiteral("C"));
+  return e;
+}
+
+// ---- the screens the helpers run on --------------------------------------------------------------------------------
+
+// A virtual screen of 1366x768 with openbox managing it, for the life of the object; Motivo says why there is none.
+class TnTelaGerenciada {
+public:
+  TnTelaGerenciada() {
+    const QString x = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString gerenciador = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (x.isEmpty() || gerenciador.isEmpty()) {
+      Motivo = QStringLiteral("no %1 on this machine (scripts/packages.txt lists it)")
+                   .arg(x.isEmpty() ? QStringLiteral("virtual X server, Xvfb,") : QStringLiteral("window manager, openbox,"));
+      return;
+    }
+    // the server picks a free display and writes its number on its output; what it and the window manager say
+    // besides goes nowhere (a pipe nobody reads would stop them once full)
+    FX.setStandardErrorFile(QProcess::nullDevice());
+    FX.start(x, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                 QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QByteArray saida;
+    QElapsedTimer tempo;
+    tempo.start();
+    while (!saida.contains('\n') && tempo.elapsed() < 20000 && FX.state() != QProcess::NotRunning) {
+      FX.waitForReadyRead(200);
+      saida += FX.readAllStandardOutput();
+    }
+    bool ok = false;
+    const int numero = saida.trimmed().toInt(&ok);
+    if (!ok) {
+      Motivo = QStringLiteral("Xvfb gave no display number");
+      return;
+    }
+    Display = QStringLiteral(":%1").arg(numero);
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("DISPLAY"), Display);
+    FGerenciador.setProcessEnvironment(e);
+    FGerenciador.setStandardOutputFile(QProcess::nullDevice());
+    FGerenciador.setStandardErrorFile(QProcess::nullDevice());
+    FGerenciador.start(gerenciador, {QStringLiteral("--sm-disable")});
+    if (!FGerenciador.waitForStarted(10000)) Motivo = QStringLiteral("openbox did not start");
+  }
+  ~TnTelaGerenciada() {
+    for (QProcess* p : {&FGerenciador, &FX}) {
+      if (p->state() == QProcess::NotRunning) continue;
+      p->terminate();
+      if (!p->waitForFinished(5000)) {
+        p->kill();
+        p->waitForFinished(5000);
+      }
+    }
+  }
+  QProcessEnvironment Ambiente() const {
+    QProcessEnvironment e;
+    e.insert(QStringLiteral("DISPLAY"), Display);
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return e;
+  }
+  QString Motivo;
+  QString Display;
+
+private:
+  QProcess FX, FGerenciador;
+};
+
+// Runs a helper and expects it to find nothing wrong.
+void Rodar(const char* ANome, const QProcessEnvironment& AAmbiente) {
+  auto processo = IniciarProcessoTeste(QString::fromLatin1(ANome), AAmbiente);
+  const TnFimProcessoTeste fim = AguardarProcessoTeste(*processo, 280000);
+  ASSERT_TRUE(fim.Terminou) << fim.Saida.toStdString();
+  EXPECT_FALSE(fim.Caiu) << fim.Saida.toStdString();
+  EXPECT_EQ(fim.Codigo, 0) << fim.Saida.toStdString();
+}
+
+class ShellGerenciadorJanelas : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FTela = std::make_unique<TnTelaGerenciada>();
+    if (!FTela->Motivo.isEmpty()) GTEST_SKIP() << FTela->Motivo.toStdString();
+  }
+  void TearDown() override { FTela.reset(); }
+  // On the managed screen, AAmbiente added.
+  void RodarGerenciado(const char* ANome, const QProcessEnvironment& AAmbiente = {}) {
+    QProcessEnvironment e = FTela->Ambiente();
+    e.insert(AAmbiente);
+    Rodar(ANome, e);
+  }
+  std::unique_ptr<TnTelaGerenciada> FTela;
+};
+
+// The offscreen screen of the tests, at a laptop's size.
+QProcessEnvironment Notebook(const QProcessEnvironment& AAmbiente = {}) {
+  QProcessEnvironment e = AAmbiente;
+  e.insert(QStringLiteral("KIV_TELA_TESTE"), QStringLiteral("1366x768"));
+  return e;
+}
+
+}  // namespace
+
+TEST_F(ShellGerenciadorJanelas, AgendaEMovimentarOcorrenciaDentroDaTela) { RodarGerenciado("JanelasDentroDaTela"); }
+
+TEST_F(ShellGerenciadorJanelas, GraficosDeResultadoGrandeInteirosComMarcasRedondas) {
+  RodarGerenciado("GraficosDeResultadoGrande");
+}
+
+TEST_F(ShellGerenciadorJanelas, EscNumaDataPelaMetadePergunta) { RodarGerenciado("EscNaDataPelaMetade"); }
+
+TEST_F(ShellGerenciadorJanelas, ContadorDeRegistrosNaGradeOrdenada) { RodarGerenciado("ContadorNaGradeOrdenada"); }
+
+TEST_F(ShellGerenciadorJanelas, SeletorDeArquivosEmPortuguesComLocaleC) {
+  RodarGerenciado("SeletorDeArquivosEmPortugues", LocaleC());
+}
+
+// The same checks on the offscreen screen, where no window manager frames anything.
+TEST(ShellJanelasSemGerenciador, GraficosDeResultadoGrandeInteirosComMarcasRedondas) {
+  Rodar("GraficosDeResultadoGrande", Notebook());
+}
+
+TEST(ShellJanelasSemGerenciador, EscNumaDataPelaMetadePergunta) { Rodar("EscNaDataPelaMetade", Notebook()); }
+
+TEST(ShellJanelasSemGerenciador, ContadorDeRegistrosNaGradeOrdenada) { Rodar("ContadorNaGradeOrdenada", Notebook()); }
+
+TEST(ShellJanelasSemGerenciador, SeletorDeArquivosEmPortuguesComLocaleC) {
+  Rodar("SeletorDeArquivosEmPortugues", Notebook(LocaleC()));
+}
