@@ -65,21 +65,33 @@ void TnKivDMKivoProcedimentos::DepoisConfigurar() {
   if (fluxos) fluxos->CarregarAtividadesDoFluxo();
 }
 
+namespace {
+
+const QString kMsgProcedimentoUsado = QStringLiteral("O procedimento não pode ser excluído porque é usado por");
+
+QStringList UsosProcedimento(qint64 AId) {
+  QStringList usos;
+  if (Nkivcadastros::Existe(QStringLiteral("KIVOPROCEDIMENTOS"), QStringLiteral("OWNERID=") + QString::number(AId)))
+    usos << QStringLiteral("cópias nas configurações de empresas");
+  return usos;
+}
+
+}  // namespace
+
 void TnKivDMKivoProcedimentos::nClientDataSetBeforeDelete(TnClientDataSet&) {
   if (EhLote()) return;
-  QStringList usos;
-  if (Nkivcadastros::Existe(QStringLiteral("KIVOPROCEDIMENTOS"),
-                            QStringLiteral("OWNERID=") + N(FieldByName(QStringLiteral("ID")).AsLargeInt())))
-    usos << QStringLiteral("cópias nas configurações de empresas");
-  Nkivcadastros::RecusarExclusao(QStringLiteral("O procedimento não pode ser excluído porque é usado por"), usos);
+  Nkivcadastros::RecusarExclusao(kMsgProcedimentoUsado,
+                                 UsosProcedimento(FieldByName(QStringLiteral("ID")).AsLargeInt()));
 }
 
 void TnKivDMKivoProcedimentos::nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind,
                                                                   bool&) {
   if (AKind != TnUpdateKind::ukDelete) return;
+  const qint64 id = ADataSet.FieldByName(QStringLiteral("ID")).AsLargeInt();
+  Nkivcadastros::RecusarExclusaoNaGravacao(QStringLiteral("KIVOPROCEDIMENTOS"), id, kMsgProcedimentoUsado,
+                                           [id] { return UsosProcedimento(id); });
   // its flow links go with it (the flows stay in the catalogue)
-  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID=") +
-                             N(ADataSet.FieldByName(QStringLiteral("ID")).AsLargeInt()));
+  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID=") + N(id));
   FExcluiu = true;
 }
 
