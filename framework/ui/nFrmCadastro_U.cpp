@@ -2,6 +2,8 @@
 
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
+#include "app/nConfiguracaoUsuario_U.h"
+#include "core/Nutil_U.h"
 #include "app/nDMClientDataSet_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "ui/nEditores_U.h"
@@ -20,8 +22,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -78,6 +83,8 @@ int AlturaNaTela(int AAltura) {
 
 struct TnFrmCadastro::TnPrivado {
   TnConexao Observador;
+  QSplitter* Divisor = nullptr;     // the grid, the record's fields and the places of details, one over the other
+  QScrollArea* Rolagem = nullptr;   // the record's fields
   // where each place of details is shown: a page control, or a splitter of details side by side
   std::vector<std::pair<const TnPageControlCadastro*, QWidget*>> Lugares;
   QHash<const TnDMClientDataSet*, QPointer<TnFrmCadastro>> Detalhes;
@@ -127,6 +134,7 @@ void TnFrmCadastro::Montar() {
     if (!FDM.Modulo().CadCons.isEmpty() && FDM.PegarTipoObjeto() == 2) AbrirCadCons();
   });
   divisor->addWidget(FGrade);
+  F->Divisor = divisor;
   if (tipo != TnTipoForm::ntfConGrid && FDM.PegarTipoObjeto() != 2) {
     // a long record scrolls instead of pushing the buttons off a small screen
     auto* rolagem = new QScrollArea(divisor);
@@ -138,6 +146,7 @@ void TnFrmCadastro::Montar() {
     MontarCampos(painel);
     rolagem->setWidget(painel);
     divisor->addWidget(rolagem);
+    F->Rolagem = rolagem;
   }
   MontarDetalhes(divisor);
   raiz->addWidget(divisor, 1);
@@ -562,6 +571,154 @@ bool TnFrmCadastro::AbrirCadCons() {
     f->show();
     f->raise();
   });
+}
+
+// ---- size and place of a window of its own ----------------------------------------------------------------------------
+
+namespace {
+
+QString ArquivoJanelas() { return Nutil::PastaConfiguracao() + QStringLiteral("/janelas.ini"); }
+
+// The height of a row of the grid: the first row's when there is one, else a line of text with the cell's margins.
+int AlturaLinha(QTreeView* AView) {
+  const int primeira = AView->model() && AView->model()->rowCount() > 0 ? AView->sizeHintForRow(0) : 0;
+  return qMax(primeira, AView->fontMetrics().height() + 8);
+}
+
+// The room a grid needs for that many rows: its header, the rows, a horizontal scroll bar and what the grid widget
+// shows around its view (the group-by box, the navigator).
+int AlturaGrade(TnVisaoGrid* AGrade, int ALinhas) {
+  QTreeView* v = AGrade->View();
+  const int cabecalho = v->header()->isHidden() ? 0 : v->header()->sizeHint().height();
+  const int envolta = qMax(0, AGrade->sizeHint().height() - v->sizeHint().height());
+  return cabecalho + ALinhas * AlturaLinha(v) + 2 * v->frameWidth() + v->horizontalScrollBar()->sizeHint().height() +
+         envolta;
+}
+
+}  // namespace
+
+int TnFrmCadastro::AlturaNecessaria(int ALinhasGrade) const {
+  const QMargins m = layout()->contentsMargins();
+  int h = m.top() + m.bottom() + layout()->spacing() + FBarra->sizeHint().height();
+  const int alca = F->Divisor->handleWidth();
+  h += AlturaGrade(FGrade, ALinhasGrade);
+  if (F->Rolagem && F->Rolagem->widget()) h += alca + F->Rolagem->widget()->sizeHint().height() + 2 * F->Rolagem->frameWidth();
+  for (const auto& [pc, lugar] : F->Lugares) {
+    if (lugar->isHidden()) continue;
+    int maior = 0;
+    for (TnDMClientDataSet* d : pc->Detalhes) {
+      TnFrmCadastro* frm = F->Detalhes.value(d);
+      if (!frm) continue;
+      int altura = frm->AlturaNecessaria(5);
+      if (!qobject_cast<QTabWidget*>(lugar))
+        if (QWidget* caixa = frm->parentWidget()) altura += caixa->sizeHint().height() - frm->sizeHint().height();
+      maior = qMax(maior, altura);
+    }
+    if (auto* paginas = qobject_cast<QTabWidget*>(lugar)) maior += paginas->tabBar()->sizeHint().height() + 4;
+    h += alca + maior;
+  }
+  return h;
+}
+
+int TnFrmCadastro::LinhasVisiveisGrade() const {
+  QTreeView* v = FGrade->View();
+  return v->viewport()->height() / AlturaLinha(v);
+}
+
+void TnFrmCadastro::DistribuirDivisor(int AAlturaDivisor) {
+  QList<int> alturas;
+  const int alca = F->Divisor->handleWidth();
+  int ocupada = 0;
+  alturas << 0;  // the grid: what the others leave
+  if (F->Rolagem) {
+    const int campos = F->Rolagem->widget()->sizeHint().height() + 2 * F->Rolagem->frameWidth();
+    alturas << campos;
+    ocupada += campos + alca;
+  }
+  for (const auto& [pc, lugar] : F->Lugares) {
+    int maior = 0;
+    if (!lugar->isHidden())
+      for (TnDMClientDataSet* d : pc->Detalhes)
+        if (TnFrmCadastro* frm = F->Detalhes.value(d)) maior = qMax(maior, frm->AlturaNecessaria(5));
+    if (auto* paginas = qobject_cast<QTabWidget*>(lugar)) maior += paginas->tabBar()->sizeHint().height() + 4;
+    alturas << maior;
+    ocupada += maior + alca;
+  }
+  // the grid takes the room left, never less than three rows
+  alturas[0] = qMax(AlturaGrade(FGrade, 3), AAlturaDivisor - ocupada);
+  F->Divisor->setSizes(alturas);
+}
+
+void TnFrmCadastro::DimensionarInicial() {
+  QScreen* tela = parentWidget() ? parentWidget()->screen() : screen();
+  if (!tela) return;
+  const QRect area = tela->availableGeometry();
+  // the title bar the window manager adds is not known before the first showing: a generous one
+  const int moldura = 2 * fontMetrics().height() + 8;
+  const int alturaMaxima = area.height() - moldura;
+  const int altura = qMin(alturaMaxima, qMax(AlturaNecessaria(10), 420));
+  const int largura = qMin(area.width() - 16, qMax(sizeHint().width(), qMin(1180, area.width() * 85 / 100)));
+  resize(largura, altura);
+  layout()->activate();
+  DistribuirDivisor(F->Divisor->height());
+}
+
+void TnFrmCadastro::AjustarATela() {
+  QScreen* tela = parentWidget() ? parentWidget()->screen() : screen();
+  if (!tela) return;
+  const QRect area = tela->availableGeometry();
+  const QSize moldura = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+  const QSize maximo = area.size() - moldura;
+  if (width() > maximo.width() || height() > maximo.height()) resize(size().boundedTo(maximo));
+  QRect g(pos(), size() + moldura);
+  if (g.right() > area.right()) g.moveRight(area.right());
+  if (g.bottom() > area.bottom()) g.moveBottom(area.bottom());
+  if (g.left() < area.left()) g.moveLeft(area.left());
+  if (g.top() < area.top()) g.moveTop(area.top());
+  if (g.topLeft() != pos()) move(g.topLeft());
+}
+
+QString TnFrmCadastro::ChaveJanela() const {
+  return QStringLiteral("Cadastros/") + objectName() + u'/' +
+         QString::number(ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo);
+}
+
+bool TnFrmCadastro::RestaurarJanela() {
+  if (Nutil::PastaConfiguracao().isEmpty()) return false;
+  QSettings ini(ArquivoJanelas(), QSettings::IniFormat);
+  const QByteArray geometria = ini.value(ChaveJanela() + QStringLiteral("/geometria")).toByteArray();
+  if (geometria.isEmpty() || !restoreGeometry(geometria)) return false;
+  // every splitter of the form and of its details, in the order they were made
+  const QList<QSplitter*> divisores = findChildren<QSplitter*>();
+  const QVariantList estados = ini.value(ChaveJanela() + QStringLiteral("/divisores")).toList();
+  if (estados.size() == divisores.size())
+    for (int i = 0; i < divisores.size(); ++i) divisores[i]->restoreState(estados[i].toByteArray());
+  return true;
+}
+
+void TnFrmCadastro::GuardarJanela() const {
+  if (Nutil::PastaConfiguracao().isEmpty()) return;
+  QSettings ini(ArquivoJanelas(), QSettings::IniFormat);
+  ini.setValue(ChaveJanela() + QStringLiteral("/geometria"), saveGeometry());
+  QVariantList estados;
+  for (const QSplitter* d : findChildren<QSplitter*>()) estados << d->saveState();
+  ini.setValue(ChaveJanela() + QStringLiteral("/divisores"), estados);
+}
+
+void TnFrmCadastro::setVisible(bool AVisivel) {
+  if (FEmbutido) {
+    QDialog::setVisible(AVisivel);
+    return;
+  }
+  if (!AVisivel && isVisible()) GuardarJanela();
+  if (AVisivel && !FPosicionada) {
+    FPosicionada = true;
+    if (!RestaurarJanela()) DimensionarInicial();
+    AjustarATela();
+  }
+  QDialog::setVisible(AVisivel);
+  // the platform may have placed it past the screen's edge
+  if (AVisivel) AjustarATela();
 }
 
 // ---- look-up --------------------------------------------------------------------------------------------------------
