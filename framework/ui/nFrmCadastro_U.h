@@ -15,11 +15,13 @@
 // Both hand every gesture to the module; a refused row shows its message on its field, keeping what was typed.
 #include <QDialog>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <exception>
 #include <functional>
 
 class QAction;
+class QFormLayout;
 class QLabel;
 class QPushButton;
 class QSplitter;
@@ -83,6 +85,7 @@ private:
   void MontarBarra();
   void LigarBotao(QAction* AAcao, TnToolButtonCadastro* ABotao);
   void MontarCampos(QWidget* APainel);
+  void DividirEmColunas(QFormLayout& ATopo);
   void MontarDetalhes(QSplitter* ADivisor);
   void MostrarValores();
   void AplicarEstados();
@@ -95,6 +98,10 @@ private:
   void LimparErros();
   void DimensionarInicial();
   void DistribuirDivisor(int AAlturaDivisor);
+  QList<int> AlturasLugares() const;
+  int AlturaCampos() const;
+  bool UmaLinhaPorMestre() const;
+  void DistribuirNaAltura(int AAlturaForm);
   void AjustarATela();
   QString ChaveJanela() const;
   bool RestaurarJanela();
