@@ -4,7 +4,13 @@
 // Qt's driver, the file bound as one value and read back through a dataset, which the program used before.
 // The peak is the kernel's high-water mark of the resident set (VmHWM), reset before each measure (clear_refs 5).
 //
-// usage: bench_anexos [MiB] (default 64)
+// On SQLite also the time of storing: the program's store (a committed insert of one file) against the cheapest plain
+// way, a program on SQLite's own interface with its own connection to the same file and the program's settings, which
+// inserts a row of a zero blob as long as the file in a table of its own (the content its last column) and writes the
+// file into it with SQLite's blob calls, in the program's pieces, and commits. Rounds alternate; the median of the
+// rounds' ratios (plain time / program time) is printed, with the plain way's own peak.
+//
+// usage: bench_anexos [MiB] [rounds] (default 64 MiB, 5 rounds)
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
 #include "core/nConfiguracoes_U.h"
@@ -15,12 +21,17 @@
 #include "model/nKivArquivosDAO_U.h"
 #include "nBenchComum.h"
 
+#include "db/nDialeto_U.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -60,12 +71,76 @@ QString CriarArquivo(const QString& APasta, qint64 ABytes) {
   return caminho;
 }
 
+// The plain way on SQLite: its own connection, the program's settings, a table of its own with the content last.
+class TnPlanoSqlite {
+public:
+  explicit TnPlanoSqlite(const QString& ACaminho) {
+    if (sqlite3_open_v2(ACaminho.toUtf8().constData(), &FBanco, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+      Falhar("abrir");
+    sqlite3_busy_timeout(FBanco, 10000);
+    for (const char* c : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA temp_store=MEMORY",
+                          "PRAGMA cache_size=-32000", "PRAGMA wal_autocheckpoint=16384",
+                          "CREATE TABLE IF NOT EXISTS BLOBPLANO (ID INTEGER PRIMARY KEY, CONTEUDO BLOB NOT NULL)"})
+      Exec(c);
+  }
+  ~TnPlanoSqlite() { sqlite3_close(FBanco); }
+  TnPlanoSqlite(const TnPlanoSqlite&) = delete;
+  TnPlanoSqlite& operator=(const TnPlanoSqlite&) = delete;
+
+  void Guardar(const QString& AArquivo) {
+    QFile f(AArquivo);
+    if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("plano: não abriu ") + AArquivo);
+    const qint64 tamanho = f.size();
+    Exec("BEGIN IMMEDIATE");
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(FBanco, "INSERT INTO BLOBPLANO (CONTEUDO) VALUES (zeroblob(?1))", -1, &st, nullptr) !=
+        SQLITE_OK)
+      Falhar("preparar");
+    sqlite3_bind_int64(st, 1, tamanho);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) Falhar("inserir");
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(FBanco, "main", "BLOBPLANO", "CONTEUDO", sqlite3_last_insert_rowid(FBanco), 1, &blob) !=
+        SQLITE_OK)
+      Falhar("abrir o blob");
+    std::vector<char> pedaco(size_t(TnDialeto::PedacoBlob));
+    for (qint64 posicao = 0; posicao < tamanho;) {
+      const qint64 n = f.read(pedaco.data(), std::min<qint64>(qint64(pedaco.size()), tamanho - posicao));
+      if (n <= 0 || sqlite3_blob_write(blob, pedaco.data(), int(n), int(posicao)) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        Falhar("escrever");
+      }
+      posicao += n;
+    }
+    sqlite3_blob_close(blob);
+    Exec("COMMIT");
+  }
+  void Limpar() { Exec("DELETE FROM BLOBPLANO"); }
+
+private:
+  void Exec(const char* ASql) {
+    if (sqlite3_exec(FBanco, ASql, nullptr, nullptr, nullptr) != SQLITE_OK) Falhar(ASql);
+  }
+  [[noreturn]] void Falhar(const char* AOnde) {
+    throw Exception(QStringLiteral("plano sqlite3 (%1): %2").arg(QString::fromUtf8(AOnde),
+                                                                  QString::fromUtf8(sqlite3_errmsg(FBanco))));
+  }
+  sqlite3* FBanco = nullptr;
+};
+
+double Mediana(std::vector<double> AValores) {
+  std::sort(AValores.begin(), AValores.end());
+  const size_t n = AValores.size();
+  return n % 2 ? AValores[n / 2] : (AValores[n / 2 - 1] + AValores[n / 2]) / 2;
+}
+
 void Linha(const char* ANome, qint64 APico, qint64 ATamanho, const char* ASufixo, const char* AMeta) {
   std::printf("%-44s%s: pico %7.1f MiB = %5.2fx o arquivo%s\n", ANome, ASufixo, APico / 1048576.0,
               double(APico) / double(ATamanho), AMeta);
 }
 
-void Medir(const Nbench::TnBackend& ABackend, qint64 ABytes) {
+void Medir(const Nbench::TnBackend& ABackend, qint64 ABytes, int ARodadas) {
   Nbench::TnBancoBench banco(ABackend, QStringLiteral("anexos"));
   Nutil::DefinirPastaDados(banco.Pasta());
   Nutil::DefinirPastaPrograma(banco.Pasta());
@@ -124,6 +199,37 @@ void Medir(const Nbench::TnBackend& ABackend, qint64 ABytes) {
   Linha("pelo driver do Qt: ler (dataset)", antigoLer, ABytes, s, "");
   std::printf("razão pico/arquivo, pior caminho do programa%s: %.2f (meta <= 3)\n", s,
               double(std::max({guardar, salvar, ler})) / double(ABytes));
+  std::printf("razão pico/arquivo ao guardar%s: %.2f (meta <= 1.2)\n", s, double(guardar) / double(ABytes));
+
+  if (!ABackend.PG()) {
+    // The time of a store, the program's against the plain one, rounds alternating over the same database file.
+    TnPlanoSqlite plano(banco.Cfg().Caminho);
+    const qint64 picoPlano = Pico([&] { plano.Guardar(arquivo); });
+    Linha("guardar pela interface do SQLite (o mais simples)", picoPlano, ABytes, s, "");
+    plano.Limpar();
+    std::vector<double> razoes;
+    double melhorPrograma = 1e300, melhorPlano = 1e300;
+    for (int r = 0; r < ARodadas; ++r) {
+      QElapsedTimer t;
+      t.start();
+      con.EmTransacao([&] { TnKivArquivoInsertClass().Insert(arquivo); });
+      const double programa = double(t.nsecsElapsed()) / 1e6;
+      t.restart();
+      plano.Guardar(arquivo);
+      const double simples = double(t.nsecsElapsed()) / 1e6;
+      razoes.push_back(simples / programa);
+      melhorPrograma = std::min(melhorPrograma, programa);
+      melhorPlano = std::min(melhorPlano, simples);
+      std::printf("  rodada %d: programa %8.1f ms, SQLite direto %8.1f ms (%.0f MiB/s), razão %.2f\n", r + 1, programa,
+                  simples, ABytes / 1048576.0 / (simples / 1000), simples / programa);
+      // the rows go, so every round writes into the same free pages
+      Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOARQUIVOS where NOME = 'anexo.bin' and ID <> ") +
+                                 QString::number(id));
+      plano.Limpar();
+    }
+    std::printf("guardar: SQLite direto / programa, mediana de %d rodadas: %.2f (melhores: %.2f) (meta >= 0.9)\n",
+                ARodadas, Mediana(razoes), melhorPlano / melhorPrograma);
+  }
   Ndmconexao_u::Fechar();
 }
 
@@ -132,13 +238,14 @@ void Medir(const Nbench::TnBackend& ABackend, qint64 ABytes) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const qint64 mib = argc > 1 ? std::max(1, atoi(argv[1])) : 64;
+  const int rodadas = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
   Nutil::FixarRelogio(kAgora);
   TnConfiguracaoUsuario u;
   u.Codigo = 1;
   u.TodosDireitos = true;
   TnUsuarioLogadoEscopo usuario(u);
   try {
-    for (const Nbench::TnBackend& b : Nbench::Backends()) Medir(b, mib * 1024 * 1024);
+    for (const Nbench::TnBackend& b : Nbench::Backends()) Medir(b, mib * 1024 * 1024, rodadas);
   } catch (const Exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     Ndmconexao_u::Fechar();

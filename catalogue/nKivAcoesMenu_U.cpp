@@ -145,11 +145,15 @@ std::vector<TnAcoesClasse> MontarTabela() {
         {B(hostsDialogos, "01 Movimentos", "Movimentar Ocorrências", 1000, 0, ImagemAgenda)}));
   add(C("TnKivDPMovimentarOcorrenciasLote",
         {B(hostsDialogos, "01 Utilitários", "Movimentar ocorrências em lote", 1000, SemDireito, ImagemAgenda)}));
-  // the sporadic-activity dialog and the help-desk call dialog made from it share caption and place
-  for (const char* classe : {"TnKivDPAdicionarAtividadeEsporadica", "TnKivDPAdicionarAtividadeVexta"})
-    add(C(classe, {B(hostsDialogos, "01 Utilitários", "Adicionar Atividade Esporádica", 1000, SemDireito, ImagemAgenda)}));
+  // the sporadic-activity dialog and the help-desk call dialog made from it share their place; each entry names the
+  // dialog it opens
+  add(C("TnKivDPAdicionarAtividadeEsporadica",
+        {B(hostsDialogos, "01 Utilitários", "Adicionar Atividade Esporádica", 1000, SemDireito, ImagemAgenda)}));
+  add(C("TnKivDPAdicionarAtividadeVexta",
+        {B(hostsDialogos, "01 Utilitários", "Adicionar chamado Vexta", 1000, SemDireito, ImagemAgenda)}));
   add(C("TnKivDCTipoAtendimentoOZI", {B(hostsDialogos, "01 Utilitários", "Tipo Atendimentos - Ozi", 0, SemDireito)}));
-  add(C("TnKivDCUSUARIOOZI", {B(hostsDialogos, "01 Utilitários", "Usuários OZI", 0, SemDireito)}));
+  // the portal users of one client and service type: only the help-desk call dialog has them to ask for
+  add(C("TnKivDCUSUARIOOZI", {B(hostsDialogos, "01 Utilitários", "Usuários OZI", 0, SemDireito | SemMenu)}));
   add(C("TnKivDPVextaSincCategorias", {B(s15, "01 Utilitários", "Vexta - Sincronizar Categorias", 1100)}));
   add(C("TnKivDPConfiguradorConsultaPersonalizada",
         {B(s15, "03 Consultas\\001 Consultas Personalizadas", "Gerador de Consultas", 0, ComB)}, TnGuardaAcoes::Nenhuma,
@@ -157,11 +161,16 @@ std::vector<TnAcoesClasse> MontarTabela() {
   add(C("TnKivDPTemplate", {B(s12, "01 Utilitários", "Teste", 2000, 0, ImagemFerramenta)}, TnGuardaAcoes::ArquivoPrev));
   // Automatic write-offs: the confirmation, its detail editor, the activity-menu links and their tree (the tree only
   // with the file "prev"). The links decide which occurrences other modules finish: their action is subject to the
-  // user's rights.
-  add(C("TnKivDPConfirmarApuracaoImpostos",
-        {B(s15, "01 Utilitários", "Confirmar baixas de ocorrências de apuração de impostos", Padrao, SemDireito)}));
-  add(C("TnKivDPEditarOcorrenciaBaixa", {B(s15, "01 Utilitários", "Editar detalhes da ocorrência", Padrao, SemDireito)}));
+  // user's rights. The confirmation and its editor have work only when another module's routine asks for a
+  // write-off (they open empty otherwise): their actions exist, without a menu item.
+  add(C("TnKivDPConfirmarApuracaoImpostos", {B(s15, "01 Utilitários",
+                                              "Confirmar baixas de ocorrências de apuração de impostos", Padrao,
+                                              SemDireito | SemMenu)}));
+  add(C("TnKivDPEditarOcorrenciaBaixa",
+        {B(s15, "01 Utilitários", "Editar detalhes da ocorrência", Padrao, SemDireito | SemMenu)}));
   add(C("TnKivDMKIVOKORVANEMENUATIV", {B(s15, "01 Cadastros", "Associação de Atividades com Menus Korvane", 40)}));
+  // the suite's menus by their path, the look-up of a link's menu
+  add(SemItem("TnKivDCKIVOKORVANEMENU", s15, "01 Cadastros\\00 Consultas", "Menus Korvane", Padrao));
   add(C("TnKivDPAssociarAtividadesMenus",
         {B(s15, "05 Utilitários\\300 Kivo", "Associar Atividades com Menus Korvane", 800)}, TnGuardaAcoes::ArquivoPrev));
 

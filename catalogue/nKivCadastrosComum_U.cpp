@@ -21,6 +21,18 @@ void RecusarExclusao(const QString& AMensagem, const QStringList& AUsos) {
   throw Exception(AMensagem + QStringLiteral(": ") + AUsos.join(QStringLiteral(", ")) + QStringLiteral("."));
 }
 
+void RecusarExclusaoNaGravacao(const QString& ATabela, qint64 AId, const QString& AMensagem,
+                               const std::function<QStringList()>& AUsos) {
+  Nutildb::TravarRegistros(ATabela, QStringLiteral("ID=") + QString::number(AId));
+  try {
+    RecusarExclusao(AMensagem, AUsos());
+  } catch (const EnDatabaseError&) {
+    throw;
+  } catch (const Exception& e) {
+    throw EnDatabaseError(e.Message(), TnTipoErroBanco::Outro);
+  }
+}
+
 bool Existe(const QString& ATabela, const QString& ACondicao) {
   return Nutildb::PegarValorCampo(ATabela, QStringLiteral("1"), ACondicao).isValid();
 }

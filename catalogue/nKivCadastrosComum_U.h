@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace Nkivcadastros {
 
@@ -22,6 +23,13 @@ QString NomeRepetido(TnDMClientDataSet& ADM, const QString& ATabela);
 // Raises "<AMensagem>: a, b." ("O fluxo não pode ser excluído porque é usado por: procedimentos.") when AUsos is not
 // empty.
 void RecusarExclusao(const QString& AMensagem, const QStringList& AUsos);
+
+// The same check again inside the delete's own transaction, where another desktop may have made a copy or a link
+// after the question was asked: the row (ID = AId of ATabela) is locked first, where the database locks rows, then
+// AUsos is asked; a use found raises the refusal as the database's, so that the framework shows it and puts the
+// row back, nothing deleted.
+void RecusarExclusaoNaGravacao(const QString& ATabela, qint64 AId, const QString& AMensagem,
+                               const std::function<QStringList()>& AUsos);
 
 // Whether a row of ATabela satisfies ACondicao (built from literals).
 bool Existe(const QString& ATabela, const QString& ACondicao);

@@ -14,6 +14,9 @@ const Nutilform::TnUnidadeClasses gClasses(
     NkivPkPb::ClassesDaBiblioteca(),
     {Nutilform::DefinirClasse<TnKivDMKivoAtividadePeriod>(QStringLiteral("TnKivDMKivoAtividadePeriod"))});
 
+// The kinds run from 0 ("Todos os dias", no field of its own) to this one.
+constexpr int kUltimoTipo = 5;
+
 const char* const kMeses =
     "Janeiro=1\nFevereiro=2\nMarço=3\nAbril=4\nMaio=5\nJunho=6\nJulho=7\nAgosto=8\nSetembro=9\nOutubro=10\n"
     "Novembro=11\nDezembro=12";
@@ -49,7 +52,11 @@ TnKivDMKivoAtividadePeriod::TnKivDMKivoAtividadePeriod() {
             .Definicao = {.NomesValores = "Todos os dias=0\nIntervalo de dias=1\nSemanal=2\nFaixa de dias=3\n"
                                           "Em dia específico=4\nEm dia útil específico=5",
                           .TipoControle = TnTipoControle::ntcComboBox,
-                          .OnChange = [this](TnField&) { ConfigurarCamposTipo(); },
+                          .OnChange =
+                              [this](TnField&) {
+                                LimparCamposOutrosTipos();
+                                ConfigurarCamposTipo();
+                              },
                           .OnExit = [this] { SairTipo(); }}});
   AddCampo({.FieldName = "ACADAXDIASXDIAS", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "A cada (dias)",
             .Definicao = {.NomePage = "Intervalo de dias"}});
@@ -123,6 +130,17 @@ void TnKivDMKivoAtividadePeriod::GerenciarTab() {
   const QStringList paginas = Paginas();
   const int tipo = Tipo();
   for (int i = 0; i < paginas.size(); ++i) SetPaginaVisivel(paginas[i], tipo != 0 && i == tipo - 1);
+}
+
+void TnKivDMKivoAtividadePeriod::LimparCamposOutrosTipos() {
+  TnClientDataSet& c = nClientDataSet();
+  if (c.State() != TnDataSetState::dsEdit && c.State() != TnDataSetState::dsInsert) return;
+  // Only the kind's own fields are read: a value typed (or refused) under another kind would otherwise stay in the
+  // row, saved and shown, while nothing uses it.
+  const QStringList doTipo = CamposDoTipo(Tipo());
+  for (int tipo = 1; tipo <= kUltimoTipo; ++tipo)
+    for (const QString& campo : CamposDoTipo(tipo))
+      if (!doTipo.contains(campo) && !c.FieldByName(campo).IsNull()) c.FieldByName(campo).Clear();
 }
 
 void TnKivDMKivoAtividadePeriod::SairTipo() {

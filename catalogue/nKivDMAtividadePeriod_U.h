@@ -1,7 +1,8 @@
 #pragma once
 // The periodicity of an activity (KIVOATIVIDADEPERIOD, one row per activity, made with it): a page form that shows
 // only the page of the row's kind, without tab headers, with the kind's fields enabled and required and the others
-// not; week days (Saturday only when the office counts it as a working day) and months as check lists.
+// not (a change of kind empties the other kinds' fields); week days (Saturday only when the office counts it as a
+// working day) and months as check lists.
 #include "model/nKivDMCatalogo_U.h"
 
 #include <QStringList>
@@ -21,6 +22,8 @@ public:
   void GerenciarDiasSemana();
   void ConfigurarCamposTipo();
   void GerenciarTab();
+  // A change of kind empties the fields that only other kinds read.
+  void LimparCamposOutrosTipos();
 
 protected:
   void AplicarRegrasHabilitacao() override { ConfigurarCamposTipo(); }

@@ -154,22 +154,34 @@ void TnKivDMKIVOATIVIDADES::ValidarDado() {
     throw EnField(QStringLiteral("APARTIRDE"), msg);
 }
 
-void TnKivDMKIVOATIVIDADES::nClientDataSetBeforeDelete(TnClientDataSet&) {
-  if (EhLote()) return;
-  const QString id = N(FieldByName(QStringLiteral("ID")).AsLargeInt());
+namespace {
+
+const QString kMsgAtividadeUsada = QStringLiteral("A atividade não pode ser excluída porque é usada por");
+
+QStringList UsosAtividade(qint64 AId) {
+  const QString id = QString::number(AId);
   QStringList usos;
   if (Nkivcadastros::Existe(QStringLiteral("KIVOATIVIDADES"), QStringLiteral("OWNERID=") + id))
     usos << QStringLiteral("cópias nas configurações de empresas");
   if (Nkivcadastros::Existe(QStringLiteral("KIVOFLUXOATIVIDADES"), QStringLiteral("ATIVIDADEID=") + id))
     usos << QStringLiteral("fluxos");
-  Nkivcadastros::RecusarExclusao(QStringLiteral("A atividade não pode ser excluída porque é usada por"), usos);
+  return usos;
+}
+
+}  // namespace
+
+void TnKivDMKIVOATIVIDADES::nClientDataSetBeforeDelete(TnClientDataSet&) {
+  if (EhLote()) return;
+  Nkivcadastros::RecusarExclusao(kMsgAtividadeUsada, UsosAtividade(FieldByName(QStringLiteral("ID")).AsLargeInt()));
 }
 
 void TnKivDMKIVOATIVIDADES::nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind,
                                                                bool&) {
   if (AKind != TnUpdateKind::ukDelete) return;
-  // the files of the activity, to purge those nothing else links once its rows are gone
   const qint64 id = ADataSet.FieldByName(QStringLiteral("ID")).AsLargeInt();
+  Nkivcadastros::RecusarExclusaoNaGravacao(QStringLiteral("KIVOATIVIDADES"), id, kMsgAtividadeUsada,
+                                           [id] { return UsosAtividade(id); });
+  // the files of the activity, to purge those nothing else links once its rows are gone
   TnKivUtilitarios::ExecSql(QStringLiteral("select ARQUIVOID from KIVOATIVIDADEARQ where ATIVIDADEID=") + N(id),
                             [this](TnClientDataSet& ds) { FArquivosExcluidos << ds.FieldByName(QStringLiteral("ARQUIVOID")).AsLargeInt(); });
 }

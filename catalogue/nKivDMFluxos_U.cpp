@@ -95,9 +95,12 @@ void TnKivDMKIVOFLUXOS::nClientDataSetAfterScroll(TnClientDataSet&) {
   if (auto* a = dynamic_cast<InKivFluxoAtividades*>(FindDMDetail(kAtividades))) a->PreencherArrayAtividades();
 }
 
-void TnKivDMKIVOFLUXOS::nClientDataSetBeforeDelete(TnClientDataSet&) {
-  if (EhLote()) return;
-  const QString id = N(FieldByName(QStringLiteral("ID")).AsLargeInt());
+namespace {
+
+const QString kMsgFluxoUsado = QStringLiteral("O fluxo não pode ser excluído porque é usado por");
+
+QStringList UsosFluxo(qint64 AId) {
+  const QString id = QString::number(AId);
   QStringList usos;
   if (Nkivcadastros::Existe(QStringLiteral("KIVOFLUXOS"), QStringLiteral("OWNERID=") + id))
     usos << QStringLiteral("cópias nas configurações de empresas");
@@ -105,9 +108,33 @@ void TnKivDMKIVOFLUXOS::nClientDataSetBeforeDelete(TnClientDataSet&) {
     usos << QStringLiteral("procedimentos");
   if (Nkivcadastros::Existe(QStringLiteral("KIVOGRUPOUSUFLUXO"), QStringLiteral("FLUXOID=") + id))
     usos << QStringLiteral("grupos de permissões");
-  Nkivcadastros::RecusarExclusao(QStringLiteral("O fluxo não pode ser excluído porque é usado por"), usos);
+  return usos;
 }
 
+}  // namespace
+
+void TnKivDMKIVOFLUXOS::nClientDataSetBeforeDelete(TnClientDataSet&) {
+  if (EhLote()) return;
+  Nkivcadastros::RecusarExclusao(kMsgFluxoUsado, UsosFluxo(FieldByName(QStringLiteral("ID")).AsLargeInt()));
+}
+
+void TnKivDMKIVOFLUXOS::nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool&) {
+  if (AKind != TnUpdateKind::ukDelete) return;
+  const qint64 fluxo = ADataSet.FieldByName(QStringLiteral("ID")).AsLargeInt();
+  Nkivcadastros::RecusarExclusaoNaGravacao(QStringLiteral("KIVOFLUXOS"), fluxo, kMsgFluxoUsado,
+                                           [fluxo] { return UsosFluxo(fluxo); });
+  // its activity links and reviewers go with it, in the same transaction
+  const QString id = N(fluxo);
+  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOFLUXOATIVIDADES where FLUXOID=") + id);
+  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOFLUXORESP where FLUXOID=") + id);
+  FExcluiu = true;
+}
+
+void TnKivDMKIVOFLUXOS::nDataSetProviderAfterApplyUpdates(TnClientDataSet&) {
+  if (!FExcluiu) return;
+  FExcluiu = false;
+  for (TnDMClientDataSet* d : Detalhes()) d->Refresh();
+}
 
 QStringList TnKivDMKIVOFLUXOS::GetNomesDadosAlteraveis() {
   return {QStringLiteral("dado=Nome;fieldcds=NOME"),

@@ -67,15 +67,41 @@ void TnKivDMKivoProcedimentos::DepoisConfigurar() {
   if (fluxos) fluxos->CarregarAtividadesDoFluxo();
 }
 
-void TnKivDMKivoProcedimentos::nClientDataSetBeforeDelete(TnClientDataSet&) {
-  if (EhLote()) return;
+namespace {
+
+const QString kMsgProcedimentoUsado = QStringLiteral("O procedimento não pode ser excluído porque é usado por");
+
+QStringList UsosProcedimento(qint64 AId) {
   QStringList usos;
-  if (Nkivcadastros::Existe(QStringLiteral("KIVOPROCEDIMENTOS"),
-                            QStringLiteral("OWNERID=") + N(FieldByName(QStringLiteral("ID")).AsLargeInt())))
+  if (Nkivcadastros::Existe(QStringLiteral("KIVOPROCEDIMENTOS"), QStringLiteral("OWNERID=") + QString::number(AId)))
     usos << QStringLiteral("cópias nas configurações de empresas");
-  Nkivcadastros::RecusarExclusao(QStringLiteral("O procedimento não pode ser excluído porque é usado por"), usos);
+  return usos;
 }
 
+}  // namespace
+
+void TnKivDMKivoProcedimentos::nClientDataSetBeforeDelete(TnClientDataSet&) {
+  if (EhLote()) return;
+  Nkivcadastros::RecusarExclusao(kMsgProcedimentoUsado,
+                                 UsosProcedimento(FieldByName(QStringLiteral("ID")).AsLargeInt()));
+}
+
+void TnKivDMKivoProcedimentos::nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind,
+                                                                  bool&) {
+  if (AKind != TnUpdateKind::ukDelete) return;
+  const qint64 id = ADataSet.FieldByName(QStringLiteral("ID")).AsLargeInt();
+  Nkivcadastros::RecusarExclusaoNaGravacao(QStringLiteral("KIVOPROCEDIMENTOS"), id, kMsgProcedimentoUsado,
+                                           [id] { return UsosProcedimento(id); });
+  // its flow links go with it (the flows stay in the catalogue)
+  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID=") + N(id));
+  FExcluiu = true;
+}
+
+void TnKivDMKivoProcedimentos::nDataSetProviderAfterApplyUpdates(TnClientDataSet&) {
+  if (!FExcluiu) return;
+  FExcluiu = false;
+  for (TnDMClientDataSet* d : Detalhes()) d->Refresh();
+}
 
 QStringList TnKivDMKivoProcedimentos::GetNomesDadosAlteraveis() {
   return {QStringLiteral("dado=Nome;fieldcds=NOME"), QStringLiteral("dado=Informacoes;fieldcds=INFORMACOES"),

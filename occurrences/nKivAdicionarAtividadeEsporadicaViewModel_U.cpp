@@ -352,6 +352,7 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::NotifExecutar() {
 
 void TnKivAdicionarAtividadeEsporadicaViewModel::GerarEsporadicas(TnKivGeradorOcorrenciasEsporadicasRequest& ARequest) {
   const auto existentes = OcorrenciasDAO().GetNomesAtividadesComOcorrenciasNaData(ARequest.Data, FGer->Request().AtividadeIdList);
+  QStringList ignoradas;  // "id - name" of the activities left out at the user's word
   if (!existentes.empty()) {
     QStringList linhas;
     QList<qint64> ids;
@@ -365,10 +366,21 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::GerarEsporadicas(TnKivGeradorOc
         {QStringLiteral("Ignorar"), QStringLiteral("Gerar todas"), QStringLiteral("Cancelar")}, 0);
     // "Cancelar" or the dialog closed: nothing happens and the dialog stays open
     if (resposta != 0 && resposta != 1) return;
-    if (resposta == 0) ARequest.AtividadeIdListIgnorar = ids;
+    if (resposta == 0) {
+      ARequest.AtividadeIdListIgnorar = ids;
+      ignoradas = linhas;
+    }
   }
   FOcorrenciasCriadas = FGer->GerarOcorrenciasEsporadicas(ARequest, true);
-  TnKivUtilitarios::ShowMessageSuccess(T(kMsgSucessoEsporadicas));
+  if (FOcorrenciasCriadas.isEmpty()) {
+    // every chosen activity was left out: nothing was created, and the dialog stays for another date or choice
+    TnKivUtilitarios::ShowMessageAlert(T(kMsgNenhumaEsporadicaCriada) + ignoradas.join(QStringLiteral("\r\n")));
+    return;
+  }
+  QString sucesso = T(kMsgSucessoEsporadicas);
+  if (!ignoradas.isEmpty())
+    sucesso += QStringLiteral("\r\n\r\n") + T(kMsgEsporadicasIgnoradas) + ignoradas.join(QStringLiteral("\r\n"));
+  TnKivUtilitarios::ShowMessageSuccess(sucesso);
   View().Fechar();
 }
 

@@ -51,6 +51,11 @@ inline constexpr const char* kMsgConfiguracaoNaoInformada = "Configuração de E
 inline constexpr const char* kMsgFluxoNaoInformado = "Fluxo não informado";
 inline constexpr const char* kMsgAtividadesNaoInformadas = "Atividades não informadas";
 inline constexpr const char* kMsgSucessoEsporadicas = "Atividades esporádicas criadas com sucesso.";
+// "Ignorar" over activities that all have an occurrence on the date: nothing is created; the list follows.
+inline constexpr const char* kMsgNenhumaEsporadicaCriada =
+    "Nenhuma atividade esporádica foi criada: todas as atividades escolhidas já existem na data informada:\r\n\r\n";
+// After the success message, the activities "Ignorar" left out.
+inline constexpr const char* kMsgEsporadicasIgnoradas = "Não foram criadas (já existem na data informada):\r\n";
 inline constexpr const char* kMsgSucessoChamado = "Chamado criado com sucesso.";
 inline constexpr const char* kMsgErroChamadoOzi = "Ocorreu um erro ao tentar criar o chamado no OZI";
 inline constexpr const char* kMsgChamadoMesmaData =

@@ -21,25 +21,107 @@ namespace {
 const Nutilform::TnUnidadeClasses gClasses(
     NkivPkPb::ClassesDaBiblioteca(),
     {Nutilform::DefinirClasse<TnKivDMKIVOKORVANEMENUATIV>(TnKivDMKIVOKORVANEMENUATIV::NomeClasse),
+     Nutilform::DefinirClasse<TnKivDCKIVOKORVANEMENU>(TnKivDCKIVOKORVANEMENU::NomeClasse),
      Nutilform::DefinirClasse<TnKivDPAssociarAtividadesMenus>(TnKivDPAssociarAtividadesMenus::NomeClasse)});
 
 const QString kCRLF = QStringLiteral("\r\n");
+const QString kSeparador = QStringLiteral(" / ");
 // The module of the menus whose reports are also published to the report-sharing service.
 constexpr int kModuloBrisel = 3;
 
 }  // namespace
 
+// ---- the suite's menus ---------------------------------------------------------------------------------------------
+
+TnKivMenusSuite::TnKivMenusSuite() {
+  for (int m = 0; m < QuantidadeModulos; ++m) Nutildireitousuario::CriarActions(TnPerModulo(m), FActionList);
+}
+
+TnAction* TnKivMenusSuite::LocalizarAction(int AModulo, const QString& ANomeInterno) const {
+  if (AModulo < 0 || AModulo >= QuantidadeModulos) return nullptr;
+  const QString nome =
+      QString(Nutilpersonal::NomeEnumeracaoModulo(TnPerModulo(AModulo)) + QStringLiteral("_act") + ANomeInterno)
+          .trimmed()
+          .toLower();
+  for (const auto& a : FActionList)
+    if (a->Name().trimmed().toLower() == nome) return a.get();
+  return nullptr;
+}
+
+QString TnKivMenusSuite::Caminho(int AModulo, const QString& ANomeInterno) const {
+  QStringList passos;
+  if (AModulo >= 0 && AModulo < QuantidadeModulos) passos << Nutilpersonal::STR_nPerModulo(TnPerModulo(AModulo));
+  const TnAction* acao = LocalizarAction(AModulo, ANomeInterno);
+  if (!acao) return (passos << ANomeInterno.trimmed() + QStringLiteral(" (menu não encontrado no sistema)")).join(kSeparador);
+  for (const QString& passo :
+       TnKivUtilitariosApuracaoImpostos::LimparIndicesPath(acao->Category, false).split(u'\\', Qt::SkipEmptyParts))
+    if (!passo.trimmed().isEmpty()) passos << passo.trimmed();
+  passos << acao->Caption + QStringLiteral(" (") + ANomeInterno.trimmed() + u')';
+  return passos.join(kSeparador);
+}
+
+TnKivDCKIVOKORVANEMENU::TnKivDCKIVOKORVANEMENU() {
+  DefinirModulo({.CommandText = QStringLiteral("select t_t.ID, t_t.MODULO, t_t.NOMEINTERNO, cast('' as varchar(400)) "
+                                               "CAMINHO from KIVOKORVANEMENU t_t ORDER BY t_t.ID"),
+                 .Caption = QStringLiteral("Menus Korvane"),
+                 .TipoForm = TnTipoForm::ntfConGrid,
+                 .Indexs = QStringLiteral("ID"),
+                 .LogChanges = false});
+  AddCampo({.FieldName = "ID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Código", .Required = true,
+            .Definicao = {.DadoEscala = 14}});
+  AddCampo({.FieldName = "MODULO", .Tipo = TnTipoCampoCad::SmallInt, .DisplayLabel = "Módulo", .Visible = false});
+  AddCampo({.FieldName = "NOMEINTERNO", .Size = 100, .DisplayLabel = "Nome Interno", .Visible = false});
+  AddCampo({.FieldName = "CAMINHO", .Size = 400, .DisplayLabel = "Menu"});
+}
+
+void TnKivDCKIVOKORVANEMENU::nClientDataSetAfterOpen(TnClientDataSet&) { PreencherCaminhos(); }
+
+void TnKivDCKIVOKORVANEMENU::nClientDataSetAfterRefresh(TnClientDataSet& ADataSet) {
+  if (ADataSet.Active()) PreencherCaminhos();
+}
+
+void TnKivDCKIVOKORVANEMENU::PreencherCaminhos() {
+  const TnKivMenusSuite menus;
+  TnClientDataSet& c = nClientDataSet();
+  // in memory only: a consultation never writes
+  TnKivUtilitarios::ExecCds(c, [&](TnClientDataSet& ds) {
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("CAMINHO"))
+        .SetAsString(menus.Caminho(ds.FieldByName(QStringLiteral("MODULO")).AsInteger() - 1,
+                                   ds.FieldByName(QStringLiteral("NOMEINTERNO")).AsString())
+                         .left(400));
+    ds.Post();
+  });
+  c.MergeChangeLog();
+}
+
 // ---- the links ----------------------------------------------------------------------------------------------------
 
 TnKivDMKIVOKORVANEMENUATIV::TnKivDMKIVOKORVANEMENUATIV() {
-  DefinirModulo({.CommandText = QStringLiteral("select t_t.KORVANEMENUID, t_t.ATIVIDADEID, t_t.ACAO, t_t.PESQUISAAVANCADA "
-                                               "from KIVOKORVANEMENUATIV t_t ORDER BY t_t.KORVANEMENUID, t_t.ATIVIDADEID"),
+  // MENU repeats the menu's id: the grid shows it as the menu's path
+  DefinirModulo({.CommandText = QStringLiteral("select t_t.KORVANEMENUID, t_t.ATIVIDADEID, t_t.ACAO, t_t.PESQUISAAVANCADA, "
+                                               "t_t.KORVANEMENUID MENU from KIVOKORVANEMENUATIV t_t "
+                                               "ORDER BY t_t.KORVANEMENUID, t_t.ATIVIDADEID"),
                  .Caption = QStringLiteral("Atividades do Menu"),
                  .TipoForm = TnTipoForm::ntfCadGrid,
                  .CadCons = QStringLiteral("nKivDCKIVOKORVANEMENUATIV"),
+                 .Tabela = QStringLiteral("KIVOKORVANEMENUATIV"),
                  .Indexs = QStringLiteral("KORVANEMENUID;ATIVIDADEID")});
-  AddCampo({.FieldName = "KORVANEMENUID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Menu", .Required = true,
-            .Visible = false, .Definicao = {.DadoEscala = 14}});
+  // Under the tree the menu comes from the master row; alone it is picked by its path (DepoisConfigurar shows it).
+  AddCampo({.FieldName = "KORVANEMENUID",
+            .Tipo = TnTipoCampoCad::LargeInt,
+            .DisplayLabel = "Menu",
+            .Required = true,
+            .Visible = false,
+            .Definicao = {.DadoEscala = 14,
+                          .LinkLookupCadastro = TnKivDCKIVOKORVANEMENU::NomeClasse,
+                          .LinkLookupKeyFields = "ID",
+                          .LinkLookupResultField = "CAMINHO",
+                          .OnChange = [this](TnField&) { TrocouMenu(); }}});
+  // the link's menu again, shown by its path; never written
+  AddCampo({.FieldName = "MENU", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Caminho do Menu", .Visible = false,
+            .InUpdate = false, .Definicao = {.Enabled = false}})
+      .OnGetText = [this](const QVariant& AValor) { return CaminhoMenu(AValor); };
   AddCampo({.FieldName = "ATIVIDADEID",
             .Tipo = TnTipoCampoCad::LargeInt,
             .DisplayLabel = "Atividade",
@@ -61,10 +143,92 @@ TnKivDMKIVOKORVANEMENUATIV::TnKivDMKIVOKORVANEMENUATIV() {
                           .TipoControle = TnTipoControle::ntcComboBox}});
 }
 
+TnKivDMKIVOKORVANEMENUATIV::~TnKivDMKIVOKORVANEMENUATIV() = default;
+
 void TnKivDMKIVOKORVANEMENUATIV::DepoisConfigurar() {
   TnDMClientDataSet::DepoisConfigurar();
   // a second link of the same menu and activity: the table's key refuses it, with this message
   TnKivErrorHandler(*this, MensagemDuplicada);
+  AddValidacao(QStringLiteral("ACAO"), [this] { return ValidarAcao(); });
+  AddValidacao(QStringLiteral("PESQUISAAVANCADA"), [this] { return ValidarPesquisaAvancada(); });
+  if (!Avulso()) return;
+  FMenus = std::make_unique<TnKivMenusSuite>();
+  EdVisibleField(QStringLiteral("KORVANEMENUID"), true);
+  // the path is a column of the grid only: on the record it shows beside the menu's code
+  FieldByName(QStringLiteral("MENU")).Visible = true;
+  // the menu first, its path beside its code
+  GerenteGrid().SetVisibleColumns(QStringLiteral("KORVANEMENUID;MENU;ATIVIDADEID;ACAO;PESQUISAAVANCADA"));
+  if (TnGerenteColuna* c = GerenteGrid().GetColuna(QStringLiteral("MENU"))) {
+    c->SetLargura(420);
+    c->SetReadOnly(true);
+  }
+}
+
+TnKivDMKIVOKORVANEMENUATIV::TnMenu TnKivDMKIVOKORVANEMENUATIV::Menu(qint64 AId) {
+  if (!FMenusTabela.contains(AId)) {
+    TnMenu m;
+    TnKivUtilitarios::ExecSql(
+        QStringLiteral("select MODULO, NOMEINTERNO, PERMITIRPESQUISAAVANCADA from KIVOKORVANEMENU where ID=") +
+            QString::number(AId),
+        [&m](TnClientDataSet& ds) {
+          m.Modulo = ds.Fields(0).AsInteger() - 1;
+          m.NomeInterno = ds.Fields(1).AsString();
+          m.PermitePesquisaAvancada = ds.Fields(2).AsString().trimmed() == u'1';
+        });
+    FMenusTabela.insert(AId, m);
+  }
+  return FMenusTabela.value(AId);
+}
+
+QString TnKivDMKIVOKORVANEMENUATIV::CaminhoMenu(const QVariant& AId) {
+  if (!AId.isValid() || AId.isNull()) return {};
+  const qint64 id = AId.toLongLong();
+  if (!FMenus) return QString::number(id);
+  auto it = FCaminhos.constFind(id);
+  if (it == FCaminhos.cend()) {
+    const TnMenu m = Menu(id);
+    it = FCaminhos.insert(id, m.Modulo < 0 && m.NomeInterno.isEmpty() ? QString::number(id)
+                                                                       : FMenus->Caminho(m.Modulo, m.NomeInterno));
+  }
+  return *it;
+}
+
+void TnKivDMKIVOKORVANEMENUATIV::TrocouMenu() {
+  if (!FMenus) return;
+  TnClientDataSet& c = nClientDataSet();
+  const TnField& id = c.FieldByName(QStringLiteral("KORVANEMENUID"));
+  const TnMenu m = id.IsNull() ? TnMenu{} : Menu(id.AsLargeInt());
+  FAction = id.IsNull() ? nullptr : FMenus->LocalizarAction(m.Modulo, m.NomeInterno);
+  if (id.IsNull())
+    c.FieldByName(QStringLiteral("MENU")).Clear();
+  else
+    c.FieldByName(QStringLiteral("MENU")).SetAsLargeInt(id.AsLargeInt());
+  // a new link starts as a new link under the tree would: "Todas, Exceto Executar" for a report, else "Executar"
+  if (c.State() == TnDataSetState::dsInsert) {
+    c.FieldByName(QStringLiteral("ACAO")).SetAsInteger(dynamic_cast<TnActionPower*>(FAction) ? 6 : 0);
+    if (!m.PermitePesquisaAvancada) c.FieldByName(QStringLiteral("PESQUISAAVANCADA")).SetAsInteger(0);
+  }
+}
+
+QString TnKivDMKIVOKORVANEMENUATIV::ValidarAcao() {
+  const TnField& menu = FieldByName(QStringLiteral("KORVANEMENUID"));
+  const TnField& acao = FieldByName(QStringLiteral("ACAO"));
+  if (menu.IsNull() || acao.IsNull()) return {};
+  const TnMenu m = Menu(menu.AsLargeInt());
+  // under the tree the menu's action is the one the tree found; alone it is looked up
+  const TnAction* a = FMenus ? FMenus->LocalizarAction(m.Modulo, m.NomeInterno) : FAction;
+  // a menu whose action the running suite lacks keeps any stored option
+  if (!a) return {};
+  const QString codigo = u'=' + QString::number(acao.AsInteger());
+  for (const QString& linha : OpcoesAcao(a, m.Modulo + 1).split(kCRLF))
+    if (linha.trimmed().endsWith(codigo)) return {};
+  return MensagemAcaoInvalida;
+}
+
+QString TnKivDMKIVOKORVANEMENUATIV::ValidarPesquisaAvancada() {
+  const TnField& menu = FieldByName(QStringLiteral("KORVANEMENUID"));
+  if (menu.IsNull() || FieldByName(QStringLiteral("PESQUISAAVANCADA")).AsInteger() == 0) return {};
+  return Menu(menu.AsLargeInt()).PermitePesquisaAvancada ? QString() : MensagemPesquisaAvancada;
 }
 
 QString TnKivDMKIVOKORVANEMENUATIV::OpcoesAcao(const TnAction* AAction, int AModulo) {
@@ -118,8 +282,7 @@ TnKivDPAssociarAtividadesMenus::~TnKivDPAssociarAtividadesMenus() {
 
 void TnKivDPAssociarAtividadesMenus::DepoisConfigurar() {
   TnDMPowerParam::DepoisConfigurar();
-  FActionList.Clear();
-  for (int m = 0; m < QuantidadeModulos; ++m) Nutildireitousuario::CriarActions(TnPerModulo(m), FActionList);
+  FMenus = std::make_unique<TnKivMenusSuite>();
   GetDMKorvaneMenu();
   CarregarMenus();
 }
@@ -147,14 +310,7 @@ TnKivDMKIVOKORVANEMENUATIV& TnKivDPAssociarAtividadesMenus::DMLinks() {
 }
 
 TnAction* TnKivDPAssociarAtividadesMenus::LocalizarAction(int AModulo, const QString& ANomeInterno) const {
-  if (AModulo < 0 || AModulo >= QuantidadeModulos) return nullptr;
-  const QString nome =
-      QString(Nutilpersonal::NomeEnumeracaoModulo(TnPerModulo(AModulo)) + QStringLiteral("_act") + ANomeInterno)
-          .trimmed()
-          .toLower();
-  for (const auto& a : FActionList)
-    if (a->Name().trimmed().toLower() == nome) return a.get();
-  return nullptr;
+  return FMenus ? FMenus->LocalizarAction(AModulo, ANomeInterno) : nullptr;
 }
 
 bool TnKivDPAssociarAtividadesMenus::PassaFiltro(const TnAction* AAction, const QString& ANomeInterno) const {

@@ -17,17 +17,58 @@
 #include "app/nDMPowerParam_U.h"
 #include "core/nEvento_U.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
 
+// The suite's menus (KIVOKORVANEMENU) as the screens name them: each menu's action in the running suite, found as
+// "<module's enumeration name>_act<NOMEINTERNO>" among the actions every module builds for its rights, and its path
+// ("Kivo / Rotinas Substitutas / Apuração do ICMS (rotina substituta) (TnDPApuracaoICMSSubstituta)").
+class TnKivMenusSuite {
+public:
+  TnKivMenusSuite();
+  // AModulo: the module enumeration's ordinal (the menu table's MODULO less 1); trimmed, without regard to case.
+  TnAction* LocalizarAction(int AModulo, const QString& ANomeInterno) const;
+  // The module's name, the action's category without its numeric prefixes and the action's caption with the
+  // internal name; a menu whose action the suite lacks says so.
+  QString Caminho(int AModulo, const QString& ANomeInterno) const;
+
+private:
+  TnActionList FActionList;
+};
+
+// The suite's menus to pick one from: their code and path (CAMINHO, worked out when the rows are read).
+class TnKivDCKIVOKORVANEMENU : public TnDMClientDataSet {
+public:
+  static inline const QString NomeClasse = QStringLiteral("TnKivDCKIVOKORVANEMENU");
+  TnKivDCKIVOKORVANEMENU();
+  int PegarTipoObjeto() const override { return 2; }
+  void nClientDataSetAfterOpen(TnClientDataSet& ADataSet) override;
+  void nClientDataSetAfterRefresh(TnClientDataSet& ADataSet) override;
+
+private:
+  void PreencherCaminhos();
+};
+
+// The links. Under the tree of "Associar Atividades com Menus Korvane" the menu is the tree's (the master row);
+// opened alone from "Cadastros" the screen shows every link with its menu's path, and the menu of a new link is
+// picked by its path (TnKivDCKIVOKORVANEMENU). Either way "Baixar Atividade Quando" and "Pesquisa Avançada" must be
+// ones the link's menu allows.
 class TnKivDMKIVOKORVANEMENUATIV : public TnDMClientDataSet {
 public:
   static inline const QString NomeClasse = QStringLiteral("TnKivDMKIVOKORVANEMENUATIV");
   static inline const QString MensagemDuplicada =
       QStringLiteral("Esta atividade já está associada a este menu.");
+  static inline const QString MensagemAcaoInvalida =
+      QStringLiteral("Este menu não oferece esta opção de \"Baixar Atividade Quando\".");
+  static inline const QString MensagemPesquisaAvancada =
+      QStringLiteral("Este menu não permite a pesquisa avançada (competência, vencimento e imposto).");
 
   TnKivDMKIVOKORVANEMENUATIV();
+  ~TnKivDMKIVOKORVANEMENUATIV() override;
+  // Opened alone (not as the tree's detail): the menu is a field of each link.
+  bool Avulso() const { return !DmMaster(); }
 
   QString ChavePrimaria() const override { return QStringLiteral("KORVANEMENUID;ATIVIDADEID"); }
   QString GetDetailKeys() const override { return QStringLiteral("KORVANEMENUID"); }
@@ -46,7 +87,23 @@ protected:
   void DepoisConfigurar() override;
 
 private:
+  // A menu row of the table: its module (enumeration ordinal), internal name and whether it allows the advanced
+  // search.
+  struct TnMenu {
+    int Modulo = -1;
+    QString NomeInterno;
+    bool PermitePesquisaAvancada = false;
+  };
+  TnMenu Menu(qint64 AId);
+  QString CaminhoMenu(const QVariant& AId);
+  void TrocouMenu();
+  QString ValidarAcao();
+  QString ValidarPesquisaAvancada();
+
   TnAction* FAction = nullptr;
+  std::unique_ptr<TnKivMenusSuite> FMenus;  // alone only: the paths shown
+  QHash<qint64, TnMenu> FMenusTabela;
+  QHash<qint64, QString> FCaminhos;
 };
 
 // A node of the menu tree: the root "Módulos", the steps of the menu paths, and the leaves, one per menu.
@@ -101,7 +158,7 @@ private:
   bool PassaFiltro(const TnAction* AAction, const QString& ANomeInterno) const;
 
   std::unique_ptr<TnKivNoMenu> FRaiz;
-  TnActionList FActionList;
+  std::unique_ptr<TnKivMenusSuite> FMenus;
   std::unique_ptr<TnDMClientDataSet> FDMKorvaneMenu;  // an instance of its own, with its details
   TnKivDMKIVOKORVANEMENUATIV* FDMLinks = nullptr;
   QString FListaActionsInvalidas;

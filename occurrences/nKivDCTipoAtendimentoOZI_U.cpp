@@ -53,6 +53,16 @@ void TnKivDCTipoAtendimentoOZI::DataModuleCreate() {
   nClientDataSet().SetIndexFieldNames(cDescricao);
 }
 
+QWidget* TnKivDCTipoAtendimentoOZI::FormMenu(QWidget* AParent) {
+  if (!Form()) {
+    CarregarRegistrosDoOzi();
+    if (!ToolButton(CaptionAtualizar))
+      CriarToolButton(CaptionAtualizar, QStringLiteral("Buscar de novo os tipos de atendimento no Korvane Ozi"),
+                      QStringLiteral("refresh"), QStringLiteral("F5"), [this] { CarregarRegistrosDoOzi(); });
+  }
+  return TnDMClientDataSet::FormMenu(AParent);
+}
+
 void TnKivDCTipoAtendimentoOZI::CarregarRegistrosDoOzi() {
   try {
     FRetorno = NkivOzi::PostarVazio(QStringLiteral("obetercategoriasubcateoriachamado"), {},

@@ -25,6 +25,10 @@ public:
   // The rows come only from the portal.
   void Refresh() override {}
   void DataModuleCreate() override;
+  // From the menu ("Utilitários"): the portal's service types fetched at once, so the window shows them; a failure
+  // says why and opens nothing. "Atualizar" fetches them again.
+  QWidget* FormMenu(QWidget* AParent) override;
+  static inline const QString CaptionAtualizar = QStringLiteral("Atualizar");
 
   // POSTs to "obetercategoriasubcateoriachamado" and fills one row per sub-category of each category, in the
   // reply's order. A failure of the call raises "Ocorreu um erro ao buscar os tipos de atendimento do OZI " + CR LF +

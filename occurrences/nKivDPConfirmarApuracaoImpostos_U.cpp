@@ -46,6 +46,12 @@ const QString kNao = QStringLiteral("Não");
 
 QString S(const TnClientDataSet& ACds, const char* ACampo) { return ACds.FieldByName(QString::fromLatin1(ACampo)).AsString(); }
 
+// "1 - Padaria Pão Dourado": the code the office knows and the name beside it (the code alone without a name).
+QString CodigoENome(const TnClientDataSet& ACds, const char* ACodigo, const char* ANome) {
+  const QString codigo = S(ACds, ACodigo), nome = S(ACds, ANome).trimmed();
+  return nome.isEmpty() ? codigo : codigo + QStringLiteral(" - ") + nome;
+}
+
 // The checklist items an array ticks: their "Id" as numbers, in array order.
 QList<int> ItensMarcados(const QString& AChecklist) {
   QList<int> r;
@@ -70,8 +76,13 @@ TnKivDPConfirmarApuracaoImpostos::TnKivDPConfirmarApuracaoImpostos() : FCds(std:
   campo("ID", TnFieldType::ftLargeint, 0, QStringLiteral("Código"));
   campo("ATIVIDADE", TnFieldType::ftString, 100, QStringLiteral("Atividade"));
   campo("FLUXO", TnFieldType::ftString, 100, QStringLiteral("Fluxo"));
+  campo("EMPRESA", TnFieldType::ftString, 120, QStringLiteral("Empresa"));
+  campo("ESTABELECIMENTO", TnFieldType::ftString, 120, QStringLiteral("Estabelecimento"));
+  campo("COMPETENCIA", TnFieldType::ftDate, 0, QStringLiteral("Competência"));
+  FCds->FieldByName(QStringLiteral("COMPETENCIA")).DisplayFormat = QStringLiteral("MM/yyyy");
   campo("VENCIMENTOLEGAL", TnFieldType::ftDate, 0, QStringLiteral("Vencimento Legal"));
   campo("STATUS", TnFieldType::ftString, 30, QStringLiteral("Status"));
+  campo("CONCLUIDA", TnFieldType::ftBoolean, 0, {});
   campo("CONCLUIR", TnFieldType::ftString, 10, QStringLiteral("Concluir"));
   campo("NOTA", TnFieldType::ftMemo, 0, {});
   campo("CHECKLIST", TnFieldType::ftMemo, 0, {});
@@ -114,12 +125,15 @@ void TnKivDPConfirmarApuracaoImpostos::ConfigurarCxGrid() {
   g.SetMostrarOcultarAgrupamento(false);
   g.SetExibirNavigator(true);
   g.SetPodeOrdenarCampos(true);
-  g.SetVisibleColumns(QStringLiteral("SELECIONADO;ID;ATIVIDADE;FLUXO;VENCIMENTOLEGAL;STATUS;CONCLUIR"));
+  g.SetVisibleColumns(
+      QStringLiteral("SELECIONADO;ID;EMPRESA;ESTABELECIMENTO;COMPETENCIA;ATIVIDADE;FLUXO;VENCIMENTOLEGAL;STATUS;CONCLUIR"));
   for (TnGerenteColuna* c : g.Colunas()) c->SetReadOnly(c->FieldName().toUpper() != QLatin1String("SELECIONADO"));
   if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("CONCLUIR")))
     c->SetCaption(FModoLimpar ? QStringLiteral("Reabrir") : QStringLiteral("Concluir"));
-  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("ATIVIDADE"))) c->SetLargura(300);
-  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("FLUXO"))) c->SetLargura(200);
+  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("ATIVIDADE"))) c->SetLargura(260);
+  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("FLUXO"))) c->SetLargura(160);
+  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("EMPRESA"))) c->SetLargura(200);
+  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("ESTABELECIMENTO"))) c->SetLargura(160);
   FGerenciadorSelecionador = std::make_unique<TnKivGerenciadorSelecionador>();
   FGerenciadorSelecionador->Configurar(&g, FCds.get(), QStringLiteral("SELECIONADO"));
 }
@@ -153,6 +167,7 @@ void TnKivDPConfirmarApuracaoImpostos::InicializarIntegracao() {
 
 void TnKivDPConfirmarApuracaoImpostos::CarregarOcorrencias() {
   TnKivConjunto<qint64> carregadas;
+  QList<qint64> ids;
   FCds->Close();
   FCds->CreateDataSet();
   for (const auto& lote : TnKivUtilitarios::DividirEmLotes(FImpostoApurarList, U::TamanhoLote)) {
@@ -166,20 +181,33 @@ void TnKivDPConfirmarApuracaoImpostos::CarregarOcorrencias() {
       FCds->FieldByName(QStringLiteral("ID")).SetAsLargeInt(id);
       FCds->FieldByName(QStringLiteral("ATIVIDADE")).SetAsString(S(*cds, "A_NOME"));
       FCds->FieldByName(QStringLiteral("FLUXO")).SetAsString(S(*cds, "F_NOME"));
+      FCds->FieldByName(QStringLiteral("EMPRESA")).SetAsString(CodigoENome(*cds, "CODIGOEMPRESA", "NOMEEMPRESA"));
+      FCds->FieldByName(QStringLiteral("ESTABELECIMENTO")).SetAsString(CodigoENome(*cds, "CODIGOESTAB", "NOMEESTAB"));
+      if (!cds->FieldByName(QStringLiteral("COMPETENCIA")).IsNull())
+        FCds->FieldByName(QStringLiteral("COMPETENCIA"))
+            .SetValue(cds->FieldByName(QStringLiteral("COMPETENCIA")).AsDateTime().date());
       FCds->FieldByName(QStringLiteral("VENCIMENTOLEGAL"))
           .SetValue(cds->FieldByName(QStringLiteral("DATAVENCIMENTOLEGAL")).AsDateTime().date());
-      FCds->FieldByName(QStringLiteral("STATUS"))
-          .SetAsString(TnKivUtilitariosAgenda::GetDescricaoStatus(cds->FieldByName(QStringLiteral("STATUS")).AsInteger()));
+      const int situacao = cds->FieldByName(QStringLiteral("STATUS")).AsInteger();
+      FCds->FieldByName(QStringLiteral("STATUS")).SetAsString(TnKivUtilitariosAgenda::GetDescricaoStatus(situacao));
+      // concluded on time or late
+      const bool concluida = situacao >= 2;
+      FCds->FieldByName(QStringLiteral("CONCLUIDA")).SetAsBoolean(concluida);
       FCds->FieldByName(QStringLiteral("CARREGOUDADOSADICIONAIS")).SetAsBoolean(false);
       FCds->FieldByName(QStringLiteral("ATUALIZOUDADOSADICIONAIS")).SetAsBoolean(false);
       FCds->FieldByName(QStringLiteral("NOMEINTERNO")).SetAsString(S(*cds, "QM_NOMEINTERNO"));
-      FCds->FieldByName(QStringLiteral("CONCLUIR")).SetAsString(kSim);
+      // Finished work is not finished again: a concluded occurrence comes "Não" (the user may set it to "Sim", and
+      // then only its checklist and note change). A reopening lists only concluded ones, each "Sim".
+      FCds->FieldByName(QStringLiteral("CONCLUIR")).SetAsString(FModoLimpar || !concluida ? kSim : kNao);
       FCds->FieldByName(QStringLiteral("SELECIONADO")).SetAsBoolean(true);
       FCds->Post();
       carregadas.Adicionar(id);
+      ids << id;
     }
   }
   FCds->First();
+  // what the user is shown: an occurrence found otherwise when the rows are moved was moved by someone else since
+  FEstadosExibidos = TnKivMovOcorrenciaIndividualRequestGerador::LerEstados(ids);
 }
 
 bool TnKivDPConfirmarApuracaoImpostos::Posicionar(qint64 AId) { return FCds->Locate(QStringLiteral("ID"), {AId}); }
@@ -225,8 +253,11 @@ void TnKivDPConfirmarApuracaoImpostos::CarregarChecklists(const QList<qint64>& A
       Posicionar(id);
       FCds->Edit();
       FCds->FieldByName(QStringLiteral("CHECKLISTORIGINAL")).SetAsString(original);
+      // a write-off ticks every item of what it finishes; a concluded occurrence keeps its checklist as it is
+      const bool marcarTodos =
+          !FModoLimpar && !original.isEmpty() && !FCds->FieldByName(QStringLiteral("CONCLUIDA")).AsBoolean();
       FCds->FieldByName(QStringLiteral("CHECKLIST"))
-          .SetAsString(FModoLimpar || original.isEmpty()
+          .SetAsString(!marcarTodos
                            ? original
                            : UtilitariosJson().SetarValorAtribJson(original, QStringLiteral("Checked"),
                                                                    QStringLiteral("true")));
@@ -257,35 +288,29 @@ QString TnKivDPConfirmarApuracaoImpostos::MontarNota(const QString& ANotaUsuario
   return usuario + separador + ATextoAutomatico;
 }
 
+QString TnKivDPConfirmarApuracaoImpostos::NotaUsuario(const QString& ANotaUsuario) {
+  QString nota = ANotaUsuario.left(TamanhoNota);
+  if (nota.size() == TamanhoNota && nota.back().isHighSurrogate()) nota.chop(1);
+  return nota;
+}
+
 void TnKivDPConfirmarApuracaoImpostos::EfetuarMovimentacaoOcorrencias(const QList<qint64>& AIds) {
   TnKivUtilitarios::ExecutarComMensagem(FParentControl,
                                         QStringLiteral("Carregando dados das ocorrências para movimentação..."),
                                         [this, &AIds] { CarregarChecklists(AIds); }, FSilentMode);
+  QList<qint64> deixadas;
   TnKivUtilitarios::ExecutarComMensagem(
       FParentControl, QStringLiteral("Movimentando ocorrências..."),
-      [this, &AIds] {
+      [this, &AIds, &deixadas] {
         const QDateTime agora = Nutil::Now();
         const int usuario = nDMConexao().GetCodigoUsuarioLogado();
-        TnKivMovOcorrenciaIndividualRequestList reabrir, movimentar;
+        TnKivMovOcorrenciaIndividualRequestList movimentar;
         for (qint64 id : AIds) {
           if (!Posicionar(id)) continue;
           const bool sim = S(*FCds, "CONCLUIR") == kSim;
-          // A concluded row that stays concluded is reopened first and finished again; one set to "Não" is left as
-          // it is.
-          if (!FModoLimpar && sim && S(*FCds, "STATUS").trimmed().toUpper().startsWith(QLatin1String("CONCL"))) {
-            auto r = std::make_unique<TnKivMovOcorrenciaIndividualRequest>();
-            r->Id = id;
-            r->AlterarDataFinalizacao = r->DataFinalizacaoNull = true;
-            r->AlterarReaberta = r->Reaberta = true;
-            r->AlterarStatus = true;
-            r->Status = TnKivOcorrenciaStatusForcado::osdPadrao;
-            r->Historico = std::make_unique<TnKivOcorrenciaHistorico>();
-            r->Historico->MovimentacaoTipo = TnKivMovimentacaoTipo::mtReaberta;
-            r->Historico->AtividadeOcorrenciaId = id;
-            r->Historico->DataAtualizacao = agora;
-            r->Historico->UsuarioId = usuario;
-            reabrir.push_back(std::move(r));
-          }
+          // Finished work keeps its finishing date and status: a concluded row set to "Sim" gets only its checklist
+          // and note, and nothing is reopened.
+          const bool finalizar = sim && !FModoLimpar && !FCds->FieldByName(QStringLiteral("CONCLUIDA")).AsBoolean();
           auto m = std::make_unique<TnKivMovOcorrenciaIndividualRequest>();
           m->Id = id;
           const QString checklist = S(*FCds, "CHECKLIST");
@@ -295,9 +320,8 @@ void TnKivDPConfirmarApuracaoImpostos::EfetuarMovimentacaoOcorrencias(const QLis
           h.AtualizacaoCheckList =
               UtilitariosJson().GetAtualizacaoChecklistOcorrencia2(S(*FCds, "CHECKLISTORIGINAL"), checklist);
           m->AlterarChecklistItensMarcados = h.AtualizacaoCheckList != QLatin1String("[]");
-          m->AlterarEditada = m->Editada = true;
           m->AlterarResponsaveis = false;
-          if (sim && !FModoLimpar) {
+          if (finalizar) {
             m->AlterarDataFinalizacao = true;
             m->DataFinalizacao = agora;
             m->AlterarStatus = true;
@@ -306,7 +330,7 @@ void TnKivDPConfirmarApuracaoImpostos::EfetuarMovimentacaoOcorrencias(const QLis
                 TnKivOcorrenciaStatusForcado::osdPadrao, agora,
                 FCds->FieldByName(QStringLiteral("VENCIMENTOLEGAL")).AsDateTime().date());
             h.MovimentacaoTipo = TnKivMovimentacaoTipo::mtFinalizada;
-          } else if (sim) {
+          } else if (sim && FModoLimpar) {
             m->AlterarDataFinalizacao = m->DataFinalizacaoNull = true;
             m->AlterarReaberta = m->Reaberta = true;
             m->AlterarStatus = true;
@@ -315,19 +339,36 @@ void TnKivDPConfirmarApuracaoImpostos::EfetuarMovimentacaoOcorrencias(const QLis
           } else {
             h.MovimentacaoTipo = TnKivMovimentacaoTipo::mtNone;
           }
+          // The automatic text says the routine settled the row: never on a row the user set to "Não", which gets
+          // only his note; one with neither a note nor a checklist change is left alone.
+          if (sim) {
+            h.Nota = MontarNota(S(*FCds, "NOTA"), TextoAutomatico(S(*FCds, "NOMEINTERNO")));
+          } else {
+            h.Nota = NotaUsuario(S(*FCds, "NOTA"));
+            if (h.Nota.trimmed().isEmpty() && !m->AlterarChecklistItensMarcados) continue;
+          }
+          m->AlterarEditada = m->Editada = true;
           h.AtividadeOcorrenciaId = id;
-          h.Nota = MontarNota(S(*FCds, "NOTA"), TextoAutomatico(S(*FCds, "NOMEINTERNO")));
           h.DataAtualizacao = agora;
           h.UsuarioId = usuario;
           movimentar.push_back(std::move(m));
         }
+        if (movimentar.empty()) return;
         nDMConexao().EmTransacao([&] {
           TnKivMovimentadorOcorrencias movimentador;
-          if (!reabrir.empty()) movimentador.MovimentarLista(reabrir);
-          movimentador.MovimentarLista(movimentar);
+          // locked in id order and checked against what the grid showed, as the movement dialogs do
+          deixadas = movimentador.MovimentarListaExibida(movimentar, FEstadosExibidos);
         });
       },
       FSilentMode);
+  FOcorrenciasDeixadas = deixadas;
+  if (deixadas.isEmpty()) return;
+  const QString msg = MensagemOcorrenciasAlteradas(deixadas);
+  // nothing was shown in silent mode: the log keeps it
+  if (FSilentMode)
+    Nutil::WriteLog(QStringLiteral("TnKivDPConfirmarApuracaoImpostos"), msg);
+  else
+    TnKivUtilitarios::ShowMessageAlert(msg);
 }
 
 void TnKivDPConfirmarApuracaoImpostos::Executar() {

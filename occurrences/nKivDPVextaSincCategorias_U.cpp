@@ -13,7 +13,9 @@ const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
 }  // namespace
 
 TnKivDPVextaSincCategorias::TnKivDPVextaSincCategorias() {
-  SetCaption(QStringLiteral("Agenda Tributária"));
+  // a dialog without parameters: its title and text say what OK does
+  SetCaption(QStringLiteral("Vexta - Sincronizar Categorias"));
+  SetTextoExplicativo(TextoExplicativoSincronizacao);
   SetMsgExibir(true);
 }
 

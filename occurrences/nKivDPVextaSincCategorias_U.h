@@ -6,6 +6,11 @@
 
 class TnKivDPVextaSincCategorias : public TnDMPowerParam {
 public:
+  static inline const QString TextoExplicativoSincronizacao = QStringLiteral(
+      "Busca no portal do cliente (Korvane Ozi) as categorias de chamados do Vexta e as grava nas categorias do "
+      "escritório: as novas são incluídas, as já conhecidas têm a descrição atualizada e nenhuma é excluída. "
+      "Pressione OK para sincronizar.");
+
   TnKivDPVextaSincCategorias();
   void Executar() override;
 };

@@ -116,6 +116,25 @@ void TnKivMovimentadorOcorrencias::ValidarIntegracaoVexta() const {
                                 "Vexta e a integração com o Korvane Ozi está desativada no momento. "));
 }
 
+QString MensagemOcorrenciasAlteradas(const QList<qint64>& AIds, const QString& AFim) {
+  // A long list is cut: the user opens the screen again to see them all anyway.
+  constexpr int kMaximoNomeadas = 20;
+  QStringList nomeadas;
+  for (qint64 id : AIds.mid(0, kMaximoNomeadas)) nomeadas << QString::number(id);
+  if (AIds.size() > kMaximoNomeadas) nomeadas << QStringLiteral("e mais %1").arg(AIds.size() - kMaximoNomeadas);
+  const QString lista = nomeadas.join(QStringLiteral(", "));
+  const QString inicio =
+      AIds.size() == 1
+          ? QStringLiteral("Atenção: a ocorrência %1 foi movimentada por outro usuário depois que esta tela foi aberta "
+                           "e não foi alterada.")
+                .arg(lista)
+          : QStringLiteral("Atenção: %1 ocorrências foram movimentadas por outro usuário depois que esta tela foi "
+                           "aberta e não foram alteradas: %2.")
+                .arg(AIds.size())
+                .arg(lista);
+  return AFim.isEmpty() ? inicio : inicio + u' ' + AFim;
+}
+
 TnKivMovimentadorOcorrenciasResponse TnKivMovimentadorOcorrencias::Movimentar(TnKivMovOcorrenciasRequest& ARequest,
                                                                               bool AEhVexta, bool AIgnorarTransacao) {
   TnKivMovimentadorOcorrenciasResponse r;
@@ -207,6 +226,27 @@ void TnKivMovimentadorOcorrencias::MovimentarLista(TnKivMovOcorrenciaIndividualR
   } fim{*this};
   InserirArquivosIncluidos();
   ExecutarBlocoSql();
+}
+
+QList<qint64> TnKivMovimentadorOcorrencias::MovimentarListaExibida(
+    TnKivMovOcorrenciaIndividualRequestList& AList, const QHash<qint64, TnKivEstadoOcorrencia>& AEstadosExibidos) {
+  QList<qint64> ids;
+  ids.reserve(qsizetype(AList.size()));
+  for (const auto& ind : AList) ids << ind->Id;
+  TnKivLeiturasPreparadas leituras;
+  TnKivMovOcorrenciaIndividualRequestGerador::TravarOcorrencias(ids, &leituras);
+  // Read after the lock: what another desktop wrote before is here, and nothing changes until the commit.
+  const QHash<qint64, TnKivEstadoOcorrencia> atuais = TnKivMovOcorrenciaIndividualRequestGerador::LerEstados(ids, &leituras);
+  QList<qint64> deixadas;
+  std::erase_if(AList, [&](const std::unique_ptr<TnKivMovOcorrenciaIndividualRequest>& AInd) {
+    const auto atual = atuais.constFind(AInd->Id);
+    const auto exibido = AEstadosExibidos.constFind(AInd->Id);
+    const bool alterada = atual == atuais.cend() || (exibido != AEstadosExibidos.cend() && !(*atual == *exibido));
+    if (alterada && !deixadas.contains(AInd->Id)) deixadas << AInd->Id;
+    return alterada;
+  });
+  if (!AList.empty()) MovimentarLista(AList);
+  return deixadas;
 }
 
 void TnKivMovimentadorOcorrencias::InserirArquivosIncluidos() {

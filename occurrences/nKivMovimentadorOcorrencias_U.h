@@ -28,6 +28,10 @@ inline const QString MsgOcorrenciaMovimentadaPorOutro =
     QStringLiteral("Esta ocorrência foi movimentada por outro usuário depois que esta tela foi aberta. Feche e abra "
                    "novamente para ver a situação atual.");
 
+// "Atenção: a ocorrência 7 foi movimentada por outro usuário depois que esta tela foi aberta e não foi alterada."
+// (or the number and the list, cut after twenty), followed by a blank and AFim when it is given.
+QString MensagemOcorrenciasAlteradas(const QList<qint64>& AIds, const QString& AFim = {});
+
 // The result of a movement.
 struct TnKivMovimentadorOcorrenciasResponse {
   // For some chunk fewer occurrences were found than ids asked for (deleted meanwhile; they were skipped).
@@ -63,6 +67,13 @@ public:
   // Writes one list of individual requests as one chunk (new files stored and their ids set, then the chunk's set
   // statements), in the caller's transaction. Posts nothing to the portal. The list stays the caller's.
   void MovimentarLista(TnKivMovOcorrenciaIndividualRequestList& AList, const TnAcaoProgresso& AAcaoProgresso = {});
+
+  // MovimentarLista for the requests of a dialog that showed their occurrences to the user: first the rows of those
+  // occurrences are locked, in ascending id order as every movement locks them, and their state is read; a request
+  // whose occurrence is no longer as AEstadosExibidos says (moved by someone else since it was shown) or no longer
+  // exists is taken out of the list and not written. Returns those ids, in list order. In the caller's transaction.
+  QList<qint64> MovimentarListaExibida(TnKivMovOcorrenciaIndividualRequestList& AList,
+                                       const QHash<qint64, TnKivEstadoOcorrencia>& AEstadosExibidos);
 
   // ---- statements of one individual request ---------------------------------------------------------------------
   // "update KIVOATIVIDADEOCORRENCIAS SET ... WHERE ID=<id>" with the columns the request changes; "" for none.

@@ -159,22 +159,7 @@ bool TnKivMovimentarOcorrenciasLoteViewModel::ConfirmarOcorrenciasValidas() {
 }
 
 QString TnKivMovimentarOcorrenciasLoteViewModel::MensagemOcorrenciasAlteradas(const QList<qint64>& AIds) {
-  // A long list is cut: the user reopens the agenda to see them all anyway.
-  constexpr int kMaximoNomeadas = 20;
-  QStringList nomeadas;
-  for (qint64 id : AIds.mid(0, kMaximoNomeadas)) nomeadas << QString::number(id);
-  if (AIds.size() > kMaximoNomeadas) nomeadas << QStringLiteral("e mais %1").arg(AIds.size() - kMaximoNomeadas);
-  const QString lista = nomeadas.join(QStringLiteral(", "));
-  const QString inicio =
-      AIds.size() == 1
-          ? QStringLiteral("Atenção: a ocorrência %1 foi movimentada por outro usuário depois que esta tela foi aberta "
-                           "e não foi alterada.")
-                .arg(lista)
-          : QStringLiteral("Atenção: %1 ocorrências foram movimentadas por outro usuário depois que esta tela foi "
-                           "aberta e não foram alteradas: %2.")
-                .arg(AIds.size())
-                .arg(lista);
-  return inicio + QStringLiteral(" Feche e abra a agenda novamente para ver a situação atual.");
+  return ::MensagemOcorrenciasAlteradas(AIds, QStringLiteral("Feche e abra a agenda novamente para ver a situação atual."));
 }
 
 TnKivMovOcorrenciasRequest& TnKivMovimentarOcorrenciasLoteViewModel::MontarRequest() {

@@ -134,7 +134,8 @@ QString TnKivUtilitariosApuracaoImpostos::GetSqlBase(Acao AAcao, const TnListaFi
   // The links belong to template activities: an occurrence of a company copy is found through its activity's owner.
   return QStringLiteral("select ao.id, a.nome a_nome, f.nome f_nome, ao.datavencimentolegal, ") + kStatus +
          QStringLiteral(
-             " status, qa.acao qa_acao, qm.id qm_id, qm.modulo qm_modulo, qm.nomeinterno qm_nomeinterno "
+             " status, qa.acao qa_acao, qm.id qm_id, qm.modulo qm_modulo, qm.nomeinterno qm_nomeinterno, "
+             "c.codigoempresa, e.nomeempresa, c.codigoestab, es.nomeestab, ao.competencia "
              "from kivoatividadeocorrencias ao "
              "join kivoatividades a on a.id=ao.atividadeid "
              "join kivoatividades aowner on aowner.id=a.ownerid "
@@ -145,10 +146,13 @@ QString TnKivUtilitariosApuracaoImpostos::GetSqlBase(Acao AAcao, const TnListaFi
              "join kivofluxos f on f.id=fa.fluxoid "
              "join kivoprocedimentofluxos pf on pf.fluxoid=f.id "
              "join kivoconfiguracao c on c.procedimentoid=pf.procedimentoid "
+             "left join empresa e on e.codigoempresa=c.codigoempresa "
+             "left join estab es on es.codigoempresa=c.codigoempresa and es.codigoestab=c.codigoestab "
              "where ") +
          onde +
          QStringLiteral(" group by ao.id, a.nome, f.nome, ao.datavencimentolegal, ao.status, ao.datafinalizacao, "
-                        "qa.acao, qm.id, qm.modulo, qm.nomeinterno "
+                        "qa.acao, qm.id, qm.modulo, qm.nomeinterno, c.codigoempresa, e.nomeempresa, c.codigoestab, "
+                        "es.nomeestab, ao.competencia "
                         "order by ao.datavencimentolegal, ao.id, qm.id");
 }
 

@@ -53,7 +53,8 @@ public:
 
   // The query of the occurrences the filters match, for the action and mode, with ACondicaoResponsavel in place of
   // the placeholder (kept when not given). Columns: id, a_nome, f_nome, datavencimentolegal, status (the computed
-  // situation 0..3), qa_acao, qm_id, qm_modulo, qm_nomeinterno; one row per occurrence and link.
+  // situation 0..3), qa_acao, qm_id, qm_modulo, qm_nomeinterno, and the configuration's codigoempresa, nomeempresa,
+  // codigoestab, nomeestab with the occurrence's competencia; one row per occurrence and link.
   static QString GetSqlBase(TnKivBaixasAutomaticaAcao AAcao, const TnListaFiltrosBaixaAutomatica& AImpostoApurarList,
                             bool AModoLimpar, const QString& ACondicaoResponsavel = MarcadorResponsavel);
   // The occurrences the logged user moves himself: all of them with write-off option 1, else his own and nobody's.

@@ -1,6 +1,12 @@
 # Shared by run.sh and test.sh: packages, configure, build.
 set -euo pipefail
 KIV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# KIV_SANITIZAR=1: a build of its own with AddressSanitizer and UndefinedBehaviorSanitizer (test.sh runs it on SQLite)
+KIV_CMAKE_ARGS=()
+if [[ "${KIV_SANITIZAR:-0}" == 1 ]]; then
+  KIV_BUILD="${KIV_BUILD:-$KIV_ROOT/build-sanitizadores}"
+  KIV_CMAKE_ARGS=(-DKIV_SANITIZE=ON -DKIV_BUILD_BENCH=OFF)
+fi
 KIV_BUILD="${KIV_BUILD:-$KIV_ROOT/build}"
 
 kiv_missing_packages() {
@@ -31,7 +37,7 @@ kiv_install_packages() {
 
 kiv_configure() {
   if [[ ! -f "$KIV_BUILD/build.ninja" ]]; then
-    cmake -S "$KIV_ROOT" -B "$KIV_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake -S "$KIV_ROOT" -B "$KIV_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${KIV_CMAKE_ARGS[@]}" "$@"
   fi
 }
 

@@ -316,6 +316,10 @@ public:
 
   const QString& Caption() const { return FCaption; }
   void SetCaption(const QString& ACaption);
+  // A sentence or two above the parameters saying what the dialog does (one with few or no parameters would
+  // otherwise show only OK and Fechar). Set before the form is made.
+  void SetTextoExplicativo(const QString& ATexto) { FTextoExplicativo = ATexto; }
+  const QString& TextoExplicativo() const { return FTextoExplicativo; }
   // Asks the form to put the focus on the parameter's control (nothing without a form).
   void FocarParametro(const QString& ANome);
   // Closes the form, accepted; without a form it only records it (Fechado).
@@ -420,6 +424,7 @@ private:
   struct TnFormRef;
   std::unique_ptr<TnFormRef> FForm;
   QString FCaption;
+  QString FTextoExplicativo;
   bool FConfigurado = false;
   bool FFechado = false;
   bool FFecharAposExecutar = false;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -336,11 +337,42 @@ private:
   QComboBox* Caixa() const { return static_cast<QComboBox*>(Editor()); }
 };
 
+// A check list laid out across its width, its options in rows of up to four (twelve months in three rows): it takes
+// the room of its rows, not of its options. In a grid cell, as narrow as the cell, it falls back to one column.
+class TnListaMarcavel : public QListWidget {
+public:
+  explicit TnListaMarcavel(QWidget* AParent) : QListWidget(AParent) {
+    setFlow(QListView::LeftToRight);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+  }
+  // Every option as wide as the widest, so that they line up in columns.
+  void AjustarGrade() {
+    int largura = 0;
+    for (int i = 0; i < count(); ++i) largura = qMax(largura, fontMetrics().horizontalAdvance(item(i)->text()));
+    // the check box and the item's margins
+    const int marca = style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 24;
+    setGridSize(QSize(largura + marca, fontMetrics().height() + 6));
+    updateGeometry();
+  }
+  QSize sizeHint() const override {
+    if (count() == 0 || !gridSize().isValid()) return QListWidget::sizeHint();
+    const int colunas = qMin(int(count()), 4);
+    const int linhas = (int(count()) + colunas - 1) / colunas;
+    const int moldura = 2 * frameWidth() + 4;
+    return {colunas * gridSize().width() + moldura, linhas * gridSize().height() + moldura};
+  }
+  QSize minimumSizeHint() const override {
+    const QSize s = sizeHint();
+    return {qMin(s.width(), 160), qMin(s.height(), 60)};
+  }
+};
+
 class TnEditorCheckList : public TnEditor {
 public:
   static TnEditor* Criar(const TnDefEditor& ADef, QWidget* AParent) {
-    auto* e = new QListWidget(AParent);
-    e->setMinimumHeight(60);
+    auto* e = new TnListaMarcavel(AParent);
     return new TnEditorCheckList(ADef, e);
   }
   QVariant Valor() const override {
@@ -360,6 +392,7 @@ public:
         item->setCheckState(Qt::Unchecked);
       }
     }
+    static_cast<TnListaMarcavel*>(Lista())->AjustarGrade();
     AplicarSomenteLeitura(SomenteLeitura());
     SetValor(valor);
   }

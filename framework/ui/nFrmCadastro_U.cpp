@@ -3,6 +3,8 @@
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nAction_U.h"
+#include "app/nConfiguracaoUsuario_U.h"
+#include "core/Nutil_U.h"
 #include "app/nDMClientDataSet_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "ui/nEditores_U.h"
@@ -21,8 +23,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -31,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -79,6 +85,11 @@ int AlturaNaTela(int AAltura) {
 
 struct TnFrmCadastro::TnPrivado {
   TnConexao Observador;
+  QSplitter* Divisor = nullptr;     // the grid, the record's fields and the places of details, one over the other
+  QScrollArea* Rolagem = nullptr;   // the record's fields
+  // On a wide screen, under the grid: the record's fields beside the places of details (one over the other).
+  QSplitter* Registro = nullptr;
+  QSplitter* DivisorDetalhes = nullptr;
   // where each place of details is shown: a page control, or a splitter of details side by side
   std::vector<std::pair<const TnPageControlCadastro*, QWidget*>> Lugares;
   QHash<const TnDMClientDataSet*, QPointer<TnFrmCadastro>> Detalhes;
@@ -125,6 +136,8 @@ void TnFrmCadastro::Montar() {
   TnGerentecxGrid& g = FDM.GerenteGrid();
   g.SetGridReadOnly(tipo == TnTipoForm::ntfConGrid || EhRegistro(tipo) || FDM.PegarTipoObjeto() == 2 ||
                     !FDM.PodeAlterar());
+  // a detail's grid keeps its few rows for its data (the header menu shows the group-by box again)
+  if (FEmbutido && FDM.DmMaster()) g.SetMostrarOcultarAgrupamento(false);
   LargurasIniciais(FDM);
   auto* divisor = new QSplitter(Qt::Vertical, this);
   divisor->setObjectName(QStringLiteral("Divisor"));
@@ -135,6 +148,7 @@ void TnFrmCadastro::Montar() {
     if (!FDM.Modulo().CadCons.isEmpty() && FDM.PegarTipoObjeto() == 2) AbrirCadCons();
   });
   divisor->addWidget(FGrade);
+  F->Divisor = divisor;
   if (tipo != TnTipoForm::ntfConGrid && FDM.PegarTipoObjeto() != 2) {
     // a long record scrolls instead of pushing the buttons off a small screen
     auto* rolagem = new QScrollArea(divisor);
@@ -145,13 +159,84 @@ void TnFrmCadastro::Montar() {
     painel->setObjectName(QStringLiteral("PainelEdicao"));
     MontarCampos(painel);
     rolagem->setWidget(painel);
-    divisor->addWidget(rolagem);
+    F->Rolagem = rolagem;
+    const bool temDetalhes = std::any_of(FDM.PageControls().begin(), FDM.PageControls().end(),
+                                         [](const auto& pc) { return !pc->Detalhes.empty(); });
+    const QScreen* tela = QGuiApplication::primaryScreen();
+    // On a wide screen the record's fields and its details lie side by side under the list, which keeps its rows.
+    if (temDetalhes && !FEmbutido && tela && tela->availableGeometry().width() >= 1200) {
+      auto* registro = new QSplitter(Qt::Horizontal, divisor);
+      registro->setObjectName(QStringLiteral("DivisorRegistro"));
+      registro->setChildrenCollapsible(false);
+      registro->addWidget(rolagem);
+      auto* detalhes = new QSplitter(Qt::Vertical, registro);
+      detalhes->setObjectName(QStringLiteral("DivisorDetalhes"));
+      detalhes->setChildrenCollapsible(false);
+      registro->addWidget(detalhes);
+      registro->setStretchFactor(1, 1);
+      divisor->addWidget(registro);
+      F->Registro = registro;
+      F->DivisorDetalhes = detalhes;
+    } else {
+      divisor->addWidget(rolagem);
+    }
   }
-  MontarDetalhes(divisor);
+  MontarDetalhes(F->DivisorDetalhes ? F->DivisorDetalhes : divisor);
   raiz->addWidget(divisor, 1);
   AplicarPaginas();
   AplicarDetalhes();
   AplicarEstados();
+}
+
+void TnFrmCadastro::DividirEmColunas(QFormLayout& ATopo) {
+  // A window of its own on a wide screen lays a long record out in two columns, so that its fields show whole
+  // beside its details instead of behind a scroll bar. The split falls before a group box when one is near the middle.
+  const QScreen* tela = QGuiApplication::primaryScreen();
+  if (FEmbutido || !tela || tela->availableGeometry().width() < 1200) return;
+  QList<int> alturas;
+  int total = 0;
+  for (int i = 0; i < ATopo.rowCount(); ++i) {
+    int h = 0;
+    for (auto papel : {QFormLayout::LabelRole, QFormLayout::FieldRole, QFormLayout::SpanningRole})
+      if (QLayoutItem* item = ATopo.itemAt(i, papel)) h = qMax(h, item->sizeHint().height());
+    alturas << h + ATopo.verticalSpacing();
+    total += alturas.last();
+  }
+  if (total < 12 * fontMetrics().height() + 120 || ATopo.rowCount() < 6) return;
+  // the first row from which the rest is no taller than what comes before it, moved back to a group box's start
+  int corte = 0, acumulado = 0;
+  while (corte < alturas.size() && acumulado < total - acumulado) acumulado += alturas[corte++];
+  for (int i = corte; i > 0 && i > corte - 3; --i)
+    if (ATopo.itemAt(i, QFormLayout::SpanningRole)) {
+      corte = i;
+      break;
+    }
+  if (corte <= 0 || corte >= ATopo.rowCount()) return;
+  QWidget* primeira = ATopo.parentWidget();
+  auto* colunas = new QWidget(primeira->parentWidget());
+  colunas->setObjectName(QStringLiteral("ColunasCampos"));
+  auto* h = new QHBoxLayout(colunas);
+  h->setContentsMargins(0, 0, 0, 0);
+  auto* segunda = new QWidget(colunas);
+  auto* form2 = new QFormLayout(segunda);
+  form2->setFieldGrowthPolicy(ATopo.fieldGrowthPolicy());
+  form2->setContentsMargins(ATopo.contentsMargins());
+  while (ATopo.rowCount() > corte) {
+    const QFormLayout::TakeRowResult linha = ATopo.takeRow(corte);
+    if (linha.labelItem && linha.fieldItem)
+      form2->addRow(linha.labelItem->widget(), linha.fieldItem->widget());
+    else if (linha.fieldItem)
+      form2->addRow(linha.fieldItem->widget());
+    delete linha.labelItem;
+    delete linha.fieldItem;
+  }
+  auto* pai = static_cast<QBoxLayout*>(primeira->parentWidget()->layout());
+  const int posicao = pai->indexOf(primeira);
+  pai->removeWidget(primeira);
+  primeira->setParent(colunas);
+  h->addWidget(primeira, 1, Qt::AlignTop);
+  h->addWidget(segunda, 1, Qt::AlignTop);
+  pai->insertWidget(posicao, colunas);
 }
 
 void TnFrmCadastro::MontarDetalhes(QSplitter* ADivisor) {
@@ -307,6 +392,9 @@ void TnFrmCadastro::MontarCampos(QWidget* APainel) {
     de.ConfirmarAoSair = de.Tipo == TnTipoEditor::Link;
     TnEditor* ed = Neditores::CriarEditor(de, dono);
     if (de.Tipo == TnTipoEditor::Combo || de.Tipo == TnTipoEditor::CheckList) ed->SetOpcoes(FDM.Opcoes(nome));
+    // a record's memo shows four lines and scrolls inside: the other fields stay in view
+    if (de.Tipo == TnTipoEditor::Memo)
+      ed->Editor()->setFixedHeight(ed->Editor()->fontMetrics().lineSpacing() * 4 + 12);
     ed->Controle()->setToolTip(def.Definicao.Hint);
     auto* rotulo = new QLabel(def.DisplayLabel.isEmpty() ? nome : def.DisplayLabel, dono);
     rotulo->setObjectName(QStringLiteral("lbl") + nome);
@@ -334,6 +422,7 @@ void TnFrmCadastro::MontarCampos(QWidget* APainel) {
     });
     FDM.ConfigurarCampo(campo);
   }
+  if (topo) DividirEmColunas(*topo);
   layout->addStretch(1);
 }
 
@@ -572,6 +661,211 @@ bool TnFrmCadastro::AbrirCadCons() {
     f->show();
     f->raise();
   });
+}
+
+// ---- size and place of a window of its own ----------------------------------------------------------------------------
+
+namespace {
+
+QString ArquivoJanelas() { return Nutil::PastaConfiguracao() + QStringLiteral("/janelas.ini"); }
+
+// The height of a row of the grid: the first row's when there is one, else a line of text with the cell's margins.
+int AlturaLinha(QTreeView* AView) {
+  const int primeira = AView->model() && AView->model()->rowCount() > 0 ? AView->sizeHintForRow(0) : 0;
+  return qMax(primeira, AView->fontMetrics().height() + 8);
+}
+
+// The room a grid needs for that many rows: its header, the rows, a horizontal scroll bar and what the grid widget
+// shows around its view (the group-by box, the navigator).
+int AlturaGrade(TnVisaoGrid* AGrade, int ALinhas) {
+  QTreeView* v = AGrade->View();
+  const int cabecalho = v->header()->isHidden() ? 0 : v->header()->sizeHint().height();
+  const int envolta = qMax(0, AGrade->sizeHint().height() - v->sizeHint().height());
+  return cabecalho + ALinhas * AlturaLinha(v) + 2 * v->frameWidth() + v->horizontalScrollBar()->sizeHint().height() +
+         envolta;
+}
+
+}  // namespace
+
+// The height of each place of details, to show every detail of it with five rows of its grid.
+QList<int> TnFrmCadastro::AlturasLugares() const {
+  QList<int> r;
+  for (const auto& [pc, lugar] : F->Lugares) {
+    int maior = 0;
+    if (!lugar->isHidden())
+      for (TnDMClientDataSet* d : pc->Detalhes) {
+        TnFrmCadastro* frm = F->Detalhes.value(d);
+        if (!frm) continue;
+        int altura = frm->AlturaNecessaria(frm->UmaLinhaPorMestre() ? 1 : 5);
+        if (!qobject_cast<QTabWidget*>(lugar))
+          if (QWidget* caixa = frm->parentWidget()) altura += caixa->sizeHint().height() - frm->sizeHint().height();
+        maior = qMax(maior, altura);
+      }
+    if (auto* paginas = qobject_cast<QTabWidget*>(lugar); paginas && maior > 0)
+      maior += paginas->tabBar()->sizeHint().height() + 4;
+    r << maior;
+  }
+  return r;
+}
+
+bool TnFrmCadastro::UmaLinhaPorMestre() const {
+  // a detail keyed by its master's key alone (an activity's periodicity) holds one row for its master
+  return FDM.DmMaster() && FDM.ChavePrimaria().compare(FDM.GetDetailKeys(), Qt::CaseInsensitive) == 0;
+}
+
+int TnFrmCadastro::AlturaCampos() const {
+  if (!F->Rolagem || !F->Rolagem->widget()) return 0;
+  int h = F->Rolagem->widget()->sizeHint().height() + 2 * F->Rolagem->frameWidth();
+  // pages: the one shown counts, not the tallest of the hidden ones
+  if (FPaginas && FPaginas->isVisibleTo(F->Rolagem->widget()) && FPaginas->currentWidget()) {
+    const int abas = FPaginas->tabBar()->isVisibleTo(FPaginas) ? FPaginas->tabBar()->sizeHint().height() : 0;
+    h += abas + FPaginas->currentWidget()->sizeHint().height() + 8 - FPaginas->sizeHint().height();
+  }
+  return h;
+}
+
+int TnFrmCadastro::AlturaNecessaria(int ALinhasGrade) const {
+  const QMargins m = layout()->contentsMargins();
+  const int alca = F->Divisor->handleWidth();
+  int detalhes = 0;
+  for (int a : AlturasLugares())
+    if (a > 0) detalhes += (detalhes ? alca : 0) + a;
+  const int campos = AlturaCampos();
+  // beside each other the taller counts; one over the other, both
+  const int baixo = F->Registro ? qMax(campos, detalhes) : campos + (campos && detalhes ? alca : 0) + detalhes;
+  return m.top() + m.bottom() + layout()->spacing() + FBarra->sizeHint().height() + AlturaGrade(FGrade, ALinhasGrade) +
+         (baixo ? alca + baixo : 0);
+}
+
+int TnFrmCadastro::LinhasVisiveisGrade() const {
+  QTreeView* v = FGrade->View();
+  return v->viewport()->height() / AlturaLinha(v);
+}
+
+void TnFrmCadastro::DistribuirDivisor(int AAlturaDivisor) {
+  const int alca = F->Divisor->handleWidth();
+  const QList<int> lugares = AlturasLugares();
+  const int campos = AlturaCampos();
+  if (qEnvironmentVariableIsSet("KIV_DEPURAR")) {
+    std::fprintf(stderr, "DEP %s divisor=%d campos=%d lugares:", qPrintable(objectName()), AAlturaDivisor, campos);
+    for (int a : lugares) std::fprintf(stderr, " %d", a);
+    std::fprintf(stderr, " grade5=%d\n", AlturaGrade(FGrade, 5));
+  }
+  QList<int> alturas{0};  // the grid: what the others leave
+  int ocupada = 0;
+  if (F->Registro) {
+    int detalhes = 0;
+    for (int a : lugares) detalhes += a;
+    const int baixo = qMax(campos, detalhes + alca * qMax(0, int(lugares.size()) - 1));
+    alturas << baixo;
+    ocupada = baixo + alca;
+    F->DivisorDetalhes->setSizes(lugares);
+    // the fields as wide as they need, between two fifths and three fifths; the details the rest
+    const int largura = F->Registro->width();
+    const int larguraCampos =
+        qBound(largura * 2 / 5,
+               F->Rolagem->widget()->sizeHint().width() + F->Rolagem->verticalScrollBar()->sizeHint().width(),
+               largura * 3 / 5);
+    F->Registro->setSizes({larguraCampos, qMax(200, largura - larguraCampos - alca)});
+  } else {
+    if (F->Rolagem) {
+      alturas << campos;
+      ocupada += campos + alca;
+    }
+    for (int a : lugares) {
+      alturas << a;
+      ocupada += a + alca;
+    }
+  }
+  // the grid takes the room left, never less than three rows
+  alturas[0] = qMax(AlturaGrade(FGrade, UmaLinhaPorMestre() ? 1 : 3), AAlturaDivisor - ocupada);
+  F->Divisor->setSizes(alturas);
+  // each detail shares out the height its place got in the same way
+  const QList<int> reais = F->DivisorDetalhes ? F->DivisorDetalhes->sizes() : F->Divisor->sizes().mid(F->Rolagem ? 2 : 1);
+  for (int i = 0; i < int(F->Lugares.size()) && i < reais.size(); ++i) {
+    const auto& [pc, lugar] = F->Lugares[i];
+    auto* paginas = qobject_cast<QTabWidget*>(lugar);
+    const int abas = paginas ? paginas->tabBar()->sizeHint().height() + 4 : 0;
+    for (TnDMClientDataSet* d : pc->Detalhes)
+      if (TnFrmCadastro* frm = F->Detalhes.value(d)) frm->DistribuirNaAltura(reais[i] - abas);
+  }
+}
+
+void TnFrmCadastro::DistribuirNaAltura(int AAlturaForm) {
+  const QMargins m = layout()->contentsMargins();
+  DistribuirDivisor(AAlturaForm - m.top() - m.bottom() - layout()->spacing() - FBarra->sizeHint().height());
+}
+
+void TnFrmCadastro::DimensionarInicial() {
+  QScreen* tela = parentWidget() ? parentWidget()->screen() : screen();
+  if (!tela) return;
+  const QRect area = tela->availableGeometry();
+  // the title bar the window manager adds is not known before the first showing: a generous one
+  const int moldura = 2 * fontMetrics().height() + 8;
+  const int alturaMaxima = area.height() - moldura;
+  const int altura = qMin(alturaMaxima, qMax(AlturaNecessaria(10), 420));
+  const int largura = qMin(area.width() - 16, qMax(sizeHint().width(), qMin(1400, area.width() * 92 / 100)));
+  resize(largura, altura);
+  layout()->activate();
+  DistribuirDivisor(F->Divisor->height());
+}
+
+void TnFrmCadastro::AjustarATela() {
+  QScreen* tela = parentWidget() ? parentWidget()->screen() : screen();
+  if (!tela) return;
+  const QRect area = tela->availableGeometry();
+  const QSize moldura = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+  const QSize maximo = area.size() - moldura;
+  if (width() > maximo.width() || height() > maximo.height()) resize(size().boundedTo(maximo));
+  QRect g(pos(), size() + moldura);
+  if (g.right() > area.right()) g.moveRight(area.right());
+  if (g.bottom() > area.bottom()) g.moveBottom(area.bottom());
+  if (g.left() < area.left()) g.moveLeft(area.left());
+  if (g.top() < area.top()) g.moveTop(area.top());
+  if (g.topLeft() != pos()) move(g.topLeft());
+}
+
+QString TnFrmCadastro::ChaveJanela() const {
+  return QStringLiteral("Cadastros/") + objectName() + u'/' +
+         QString::number(ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo);
+}
+
+bool TnFrmCadastro::RestaurarJanela() {
+  if (Nutil::PastaConfiguracao().isEmpty()) return false;
+  QSettings ini(ArquivoJanelas(), QSettings::IniFormat);
+  const QByteArray geometria = ini.value(ChaveJanela() + QStringLiteral("/geometria")).toByteArray();
+  if (geometria.isEmpty() || !restoreGeometry(geometria)) return false;
+  // every splitter of the form and of its details, in the order they were made
+  const QList<QSplitter*> divisores = findChildren<QSplitter*>();
+  const QVariantList estados = ini.value(ChaveJanela() + QStringLiteral("/divisores")).toList();
+  if (estados.size() == divisores.size())
+    for (int i = 0; i < divisores.size(); ++i) divisores[i]->restoreState(estados[i].toByteArray());
+  return true;
+}
+
+void TnFrmCadastro::GuardarJanela() const {
+  if (Nutil::PastaConfiguracao().isEmpty()) return;
+  QSettings ini(ArquivoJanelas(), QSettings::IniFormat);
+  ini.setValue(ChaveJanela() + QStringLiteral("/geometria"), saveGeometry());
+  QVariantList estados;
+  for (const QSplitter* d : findChildren<QSplitter*>()) estados << d->saveState();
+  ini.setValue(ChaveJanela() + QStringLiteral("/divisores"), estados);
+}
+
+void TnFrmCadastro::setVisible(bool AVisivel) {
+  if (FEmbutido) {
+    QDialog::setVisible(AVisivel);
+    return;
+  }
+  if (!AVisivel && isVisible()) GuardarJanela();
+  if (AVisivel && !FPosicionada) {
+    FPosicionada = true;
+    if (!RestaurarJanela()) DimensionarInicial();
+    AjustarATela();
+  }
+  QDialog::setVisible(AVisivel);
+  // the platform may have placed it past the screen's edge
+  if (AVisivel) AjustarATela();
 }
 
 // ---- look-up --------------------------------------------------------------------------------------------------------

@@ -8,15 +8,20 @@
 //    plus the module's own tool buttons. It follows the module live: pages and detail pages shown or hidden, tab
 //    headers, options, tool buttons enabled, the field to focus. A link field's button opens its look-up; a
 //    consultation opens its paired module for the chosen row.
+//    A window of its own (not embedded) opens at a size that uses the screen: the grid with ten rows, the record's
+//    fields whole, each place of details with five rows of its grid, within the screen; the user's size, position
+//    and splitters are kept per user in janelas.ini and come back at the next opening.
 //  - TnFrmConGrid: the modal look-up over the module's grid, one row or several marked, OK or Cancelar.
 // Both hand every gesture to the module; a refused row shows its message on its field, keeping what was typed.
 #include <QDialog>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <exception>
 #include <functional>
 
 class QAction;
+class QFormLayout;
 class QLabel;
 class QPushButton;
 class QSplitter;
@@ -66,11 +71,21 @@ public:
   // A consultation's paired module on the current row (a double click does the same).
   bool AbrirCadCons();
 
+  // The first showing of a window of its own takes its size (the user's last, or the one its content needs) and is
+  // kept inside the screen; hiding it keeps the user's size, position and splitters.
+  void setVisible(bool AVisivel) override;
+  // The height the form needs to show its grid with that many rows, its fields whole and, under them, its details
+  // with five rows each.
+  int AlturaNecessaria(int ALinhasGrade) const;
+  // The rows of the grid the window's height leaves (what the tests of a laptop's screen check).
+  int LinhasVisiveisGrade() const;
+
 private:
   void Montar();
   void MontarBarra();
   void LigarBotao(QAction* AAcao, TnToolButtonCadastro* ABotao);
   void MontarCampos(QWidget* APainel);
+  void DividirEmColunas(QFormLayout& ATopo);
   void MontarDetalhes(QSplitter* ADivisor);
   void MostrarValores();
   void AplicarEstados();
@@ -81,6 +96,16 @@ private:
   bool Proteger(const std::function<void()>& AProc);
   void MostrarErro(const std::exception& AErro);
   void LimparErros();
+  void DimensionarInicial();
+  void DistribuirDivisor(int AAlturaDivisor);
+  QList<int> AlturasLugares() const;
+  int AlturaCampos() const;
+  bool UmaLinhaPorMestre() const;
+  void DistribuirNaAltura(int AAlturaForm);
+  void AjustarATela();
+  QString ChaveJanela() const;
+  bool RestaurarJanela();
+  void GuardarJanela() const;
 
   TnDMClientDataSet& FDM;
   bool FEmbutido;
@@ -94,6 +119,7 @@ private:
   QHash<QString, QString> FErros;
   QHash<QString, QAction*> FAcoesBotoes;
   int FMostrando = 0;
+  bool FPosicionada = false;
   struct TnPrivado;
   TnPrivado* F;
 };

@@ -274,6 +274,16 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
   raiz->addWidget(rolagemCorpo, 1);
   F->Corpo = rolagemCorpo;
 
+  if (!FDM.TextoExplicativo().isEmpty()) {
+    auto* texto = new QLabel(FDM.TextoExplicativo(), corpo);
+    texto->setObjectName(QStringLiteral("TextoExplicativo"));
+    texto->setWordWrap(true);
+    texto->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // wide enough to read as a paragraph, not as a column of words
+    texto->setMinimumWidth(texto->fontMetrics().averageCharWidth() * 72);
+    principal->addWidget(texto);
+  }
+
   // The parameters, scrolled when there are many.
   auto* painel = new QWidget;
   F->Formulario = new QFormLayout(painel);

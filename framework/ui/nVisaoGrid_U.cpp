@@ -344,10 +344,14 @@ void TnDelegateEdicaoGrid::setModelData(QWidget* AEditor, QAbstractItemModel* AM
       FVisao,
       [visao, linha, campo, erro] {
         if (!visao || !visao->Gerente()) return;
+        if (!visao->Gerente()->IndiceDoBookmark(linha, campo).isValid()) return;
+        Ndialogs::nMessageDlg(erro, TnMsgDlgType::mtError, {QStringLiteral("OK")});
+        // The message waited for the user, who may have pressed a button meanwhile (the row deleted, the rows read
+        // again, the window closed): the grid and the cell are looked up again, never taken from before it.
+        if (!visao || !visao->Gerente()) return;
         const QModelIndex indice = visao->Gerente()->IndiceDoBookmark(linha, campo);
         if (!indice.isValid()) return;
         QTreeView* v = visao->View();
-        Ndialogs::nMessageDlg(erro, TnMsgDlgType::mtError, {QStringLiteral("OK")});
         v->setCurrentIndex(indice);
         v->edit(indice);
         QToolTip::showText(v->viewport()->mapToGlobal(v->visualRect(indice).bottomLeft()), erro, v->viewport());

@@ -92,9 +92,12 @@ TEST(AcoesMenu, AcoesDoModulo15) {
       {"TnKivDPGerarAgenda", "01 Movimentos", "Gerar Agenda", 20, true, true, -1, "a"},
       {"TnKivDPAdicionarAtividadeEsporadica", "01 Utilitários", "Adicionar Atividade Esporádica", 1000, true, false,
        173, "a"},
-      {"TnKivDPAdicionarAtividadeVexta", "01 Utilitários", "Adicionar Atividade Esporádica", 1000, true, false, 173, "a"},
+      {"TnKivDPAdicionarAtividadeVexta", "01 Utilitários", "Adicionar chamado Vexta", 1000, true, false, 173, "a"},
       {"TnKivDCTipoAtendimentoOZI", "01 Utilitários", "Tipo Atendimentos - Ozi", 0, true, false, -1, "a"},
-      {"TnKivDCUSUARIOOZI", "01 Utilitários", "Usuários OZI", 0, true, false, -1, "a"},
+      {"TnKivDCUSUARIOOZI", "01 Utilitários", "Usuários OZI", 0, false, false, -1, "a"},
+      {"TnKivDPConfirmarApuracaoImpostos", "01 Utilitários", "Confirmar baixas de ocorrências de apuração de impostos",
+       padrao, false, false, -1, "a"},
+      {"TnKivDPEditarOcorrenciaBaixa", "01 Utilitários", "Editar detalhes da ocorrência", padrao, false, false, -1, "a"},
       {"TnKivDPVextaSincCategorias", "01 Utilitários", "Vexta - Sincronizar Categorias", 1100, true, true, -1, "a"},
       // without a menu item
       {"TnKivDCAtividade", "01 Cadastros\\00 Consultas", "Atividade", 3, false, false, -1, "ac"},
@@ -168,7 +171,7 @@ TEST(AcoesMenu, AcoesPorHost) {
       {"TnKivDCAtividadeDetalhado", {2}, nullptr, {}, false, ""},
       {"TnKivDMKIVOFLUXOS", {3}, nullptr, {}, false, ""},
       {"TnKivDPAdicionarAtividadeVexta", {8}, "01 Utilitários", 1000, true, "a"},
-      {"TnKivDCUSUARIOOZI", {0}, "01 Utilitários", 0, true, "a"},
+      {"TnKivDCUSUARIOOZI", {0}, "01 Utilitários", 0, false, "a"},
       {"TnKivDPVextaSincCategorias", {13}, nullptr, {}, false, ""},
   };
   TnPastaPrograma pasta(true);

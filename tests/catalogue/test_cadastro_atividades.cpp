@@ -247,6 +247,33 @@ TEST_P(CadastroAtividades, PeriodicidadePorTipo) {
   }
 }
 
+// A value typed (and refused) under one kind does not stay in the row once the kind changes: only the new kind's
+// fields keep a value, on the form and in the table.
+TEST_P(CadastroAtividades, TrocaDeTipoLimpaOsCamposDoTipoAnterior) {
+  Atividade(1, "Apuração", "2");
+  TnKivDMKIVOATIVIDADES* dm = Atividades();
+  auto* per = dynamic_cast<TnKivDMKivoAtividadePeriod*>(Detalhe(*dm, "TnKivDMKivoAtividadePeriod"));
+  ASSERT_NE(per, nullptr);
+  per->nClientDataSet().Edit();
+  per->DigitarValor("TIPOPERIODICIDADE", QString("1"));
+  per->DigitarValor("ACADAXDIASXDIAS", 4);
+  EXPECT_EQ(Recusa([&] { per->Gravar(); }), "Quantidade de dias deve ser maior ou igual a 5");
+  per->DigitarValor("TIPOPERIODICIDADE", QString("3"));
+  EXPECT_TRUE(per->FieldByName("ACADAXDIASXDIAS").IsNull());
+  per->DigitarValor("DIAXDIAYCADAXMESESDIAX", 10);
+  per->DigitarValor("DIAXDIAYCADAXMESESDIAY", 12);
+  per->DigitarValor("DIAXDIAYCADAXMESESMES", 1);
+  // back to "Todos os dias": nothing of kinds 1 and 3 is kept
+  per->DigitarValor("TIPOPERIODICIDADE", QString("0"));
+  for (const char* c : {"ACADAXDIASXDIAS", "DIAXDIAYCADAXMESESDIAX", "DIAXDIAYCADAXMESESDIAY", "DIAXDIAYCADAXMESESMES",
+                        "REPETESECADAXSEMANASXSEM", "REPETESECADAXSEMANASXDIAS"})
+    EXPECT_TRUE(per->FieldByName(c).IsNull()) << c;
+  ASSERT_TRUE(per->Gravar());
+  EXPECT_EQ(Linhas("select TIPOPERIODICIDADE, ACADAXDIASXDIAS, DIAXDIAYCADAXMESESDIAX, REPETESECADAXSEMANASXDIAS "
+                   "from KIVOATIVIDADEPERIOD where ATIVIDADEID=1"),
+            QStringList{"0|||"});
+}
+
 TEST_P(CadastroAtividades, SemEscritorioNaoAbre) {
   Exec("delete from KIVOESCRITORIOSETTING");
   const QString msg = Recusa([&] { Atividades(); });

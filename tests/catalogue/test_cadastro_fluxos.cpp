@@ -2,7 +2,8 @@
 // added (at once in normal mode, gathered once each in "lote"), the order of a new link, the procedure's activities
 // grid following the selected flow through a connection that leaves nothing behind, the three descriptor lists and
 // the models of a batch alteration, "lote" rows written nowhere, "config" with the reviewers only, the deletes that
-// other rows refuse, and the insertion buttons against the user's rights.
+// other rows refuse (also when the use appears after the first check), and the insertion buttons against the user's
+// rights.
 #include "catalogue/nKivDMAtividadeChecklist_U.h"
 #include "catalogue/nKivDMAtividades_U.h"
 #include "catalogue/nKivDMFluxos_U.h"
@@ -325,6 +326,47 @@ TEST_P(CadastroFluxos, ExclusaoRecusadaEnquantoUsada) {
   ASSERT_TRUE(a->Excluir());
   for (const char* t : {"KIVOATIVIDADEPERIOD", "KIVOATIVIDADECHECKLIST"})
     EXPECT_EQ(Numero(QStringLiteral("select count(*) from %1 where ATIVIDADEID=31").arg(t)), 0) << t;
+}
+
+// A copy or a link made by another desktop after the first check is found again by the delete's own transaction:
+// the refusal is shown, the row stays, on the screen and in the table.
+TEST_P(CadastroFluxos, ExclusaoConfereOsUsosDeNovoAoGravar) {
+  Exec("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID) values (13, 'Livre', 1)");
+  Atividade(31, "Avulsa");
+  Exec("insert into KIVOPROCEDIMENTOS (ID, NOME) values (22, 'Avulso')");
+  struct Caso {
+    const char* Classe;
+    qint64 Id;
+    const char* Tabela;
+    const char* Uso;
+    const char* Mensagem;
+  };
+  for (const Caso& c :
+       {Caso{"TnKivDMKIVOFLUXOS", 13, "KIVOFLUXOS",
+             "insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (20, 13, 9)",
+             "O fluxo não pode ser excluído porque é usado por: procedimentos."},
+        Caso{"TnKivDMKIVOATIVIDADES", 31, "KIVOATIVIDADES",
+             "insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, ISSATURDAYWORKINGDAY, OWNERID) "
+             "values (32, 'Cópia Avulsa', 1, '0', '0', 31)",
+             "A atividade não pode ser excluída porque é usada por: cópias nas configurações de empresas."},
+        Caso{"TnKivDMKivoProcedimentos", 22, "KIVOPROCEDIMENTOS",
+             "insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (23, 'Cópia Avulso', 22)",
+             "O procedimento não pode ser excluído porque é usado por: cópias nas configurações de empresas."}}) {
+    SCOPED_TRACE(c.Classe);
+    auto* dm = Abrir(c.Classe);
+    dm->Refresh();
+    dm->SetConfirmarExclusao(false);
+    ASSERT_TRUE(dm->nClientDataSet().Locate("ID", {c.Id}));
+    // after the module's own check, before the delete's transaction
+    TnConexao outroDesktop = dm->nClientDataSet().AfterDelete.Conectar([&c](TnClientDataSet&) { Exec(c.Uso); });
+    EXPECT_FALSE(dm->Excluir());
+    outroDesktop.Desconectar();
+    EXPECT_EQ(FDialogos->Mensagens().last(), QString::fromUtf8(c.Mensagem));
+    EXPECT_EQ(dm->nClientDataSet().ChangeCount(), 0);
+    EXPECT_TRUE(dm->nClientDataSet().Locate("ID", {c.Id}));
+    EXPECT_EQ(Numero(QStringLiteral("select count(*) from %1 where ID=%2").arg(c.Tabela).arg(c.Id)), 1);
+  }
+  EXPECT_EQ(Numero("select count(*) from KIVOFLUXOATIVIDADES where FLUXOID=10"), 1);
 }
 
 TEST_P(CadastroFluxos, BotoesDeInclusaoPelosDireitos) {

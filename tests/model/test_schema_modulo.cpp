@@ -319,3 +319,66 @@ TEST_P(SchemaModulo, AplicarDeNovoNaoMudaNada) {
     EXPECT_EQ(Nschema::VersaoAtual(nDMConexao(), m), Nschema::LerSchemaModulo(m).last().Versao) << m.toStdString();
   EXPECT_GT(Nutilsequence::PegarProximaSequence(QStringLiteral("GLATIVIDADEOCORRENCIAS")), ultimo);
 }
+
+// ---- an old database ------------------------------------------------------------------------------------------
+
+namespace {
+// A database whose stored files are still in the first version's layout, the content amid the row.
+class SchemaArquivosVersao1 : public TnTesteBanco {
+protected:
+  QStringList ModulosSchema() const override {
+    QStringList m = Nschema::ModulosDisponiveis();
+    m.removeAll(QStringLiteral("model"));
+    return m;
+  }
+};
+KIV_TESTE_BANCO(SchemaArquivosVersao1);
+}  // namespace
+
+TEST_P(SchemaArquivosVersao1, AtualizarGuardaCadaArquivoByteAByteComOConteudoPorUltimo) {
+  const QList<Nschema::TnSecaoSchema> secoes = Nschema::LerSchemaModulo(QStringLiteral("model"));
+  ASSERT_GE(secoes.size(), 2);
+  Nschema::Aplicar(nDMConexao(), {{QStringLiteral("model"), secoes.mid(0, 1)}});
+  ASSERT_EQ(Nschema::VersaoAtual(nDMConexao(), QStringLiteral("model")), 1);
+
+  // every byte value, the help-desk product's marker, one byte, and a few MiB that span many pages
+  QByteArray todos;
+  for (int i = 0; i < 256; ++i) todos.append(char(i));
+  QByteArray grande(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+  for (qsizetype i = 0; i < grande.size(); ++i) grande[i] = char((i * 131 + i / 4099) & 0xff);
+  struct Caso {
+    qint64 Id;
+    QByteArray Conteudo;
+    QVariant Vexta;
+  };
+  const Caso casos[] = {{1, todos, {}}, {2, QByteArray("1"), QStringLiteral("oz-9")}, {3, QByteArray(1, '\0'), {}},
+                        {4, grande, {}}};
+  for (const Caso& c : casos)
+    Nutildb::ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO KIVOARQUIVOS (ID, NOME, CONTEUDO, TAMANHO, DATA, USUARIOID, IDARQUIVOVEXTA) "
+                       "VALUES (:ID, :NOME, :CONTEUDO, :TAMANHO, :DATA, 1, :VEXTA)"),
+        {{QStringLiteral("ID"), c.Id},
+         {QStringLiteral("NOME"), QStringLiteral("arquivo%1.bin").arg(c.Id)},
+         {QStringLiteral("CONTEUDO"), c.Conteudo},
+         {QStringLiteral("TAMANHO"), QStringLiteral("%1 bytes").arg(c.Conteudo.size())},
+         {QStringLiteral("DATA"), kData},
+         {QStringLiteral("VEXTA"), c.Vexta}});
+
+  ASSERT_TRUE(Nschema::Atualizar(nDMConexao()));
+  EXPECT_EQ(Nschema::VersaoAtual(nDMConexao(), QStringLiteral("model")), secoes.last().Versao);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Id);
+    auto ds = Nutildb::ExecutarSQL(QStringLiteral("SELECT NOME, TAMANHO, DATA, USUARIOID, IDARQUIVOVEXTA, CONTEUDO "
+                                                  "FROM KIVOARQUIVOS WHERE ID = %1").arg(c.Id));
+    ASSERT_EQ(ds->RecordCount(), 1);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("arquivo%1.bin").arg(c.Id));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("TAMANHO")).AsString(), QStringLiteral("%1 bytes").arg(c.Conteudo.size()));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("DATA")).AsDateTime(), kData);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("IDARQUIVOVEXTA")).AsString(), c.Vexta.toString());
+    EXPECT_TRUE(ds->FieldByName(QStringLiteral("CONTEUDO")).AsBytes() == c.Conteudo);
+  }
+  // nothing follows the content in the row
+  auto linha = Nutildb::ExecutarSQL(QStringLiteral("SELECT * FROM KIVOARQUIVOS WHERE ID = 1"));
+  EXPECT_EQ(linha->Fields(linha->FieldCount() - 1).FieldName().toUpper(), QStringLiteral("CONTEUDO"));
+  EXPECT_EQ(Contar(QStringLiteral("KIVOARQUIVOS")), 4);
+}

@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -233,6 +234,56 @@ TEST_F(CadastroCatalogoTela, RecusaNaGradeFicaNaCelulaComOTexto) {
   EXPECT_EQ(itens->DM().FieldByName("NOME").AsString(), "Conferir livros");
   ASSERT_TRUE(Clicar(itens, "Gravar"));
   EXPECT_EQ(Linhas("select NOME from TAREFAITEM where TAREFAID = 1"), QStringList{"Conferir livros"});
+}
+
+// A button pressed while the refusal's message waits for the user: the row is deleted under it. The grid that the
+// message comes back to holds other rows; the cell of the gone row is not opened again, nothing else is touched.
+TEST_F(CadastroCatalogoTela, BotaoApertadoDuranteAMensagemDaRecusa) {
+  class TnDialogosComAcao : public TnDialogosRoteirizados {
+  public:
+    std::function<void()> Acao;  // run once, while the message is open
+    int nMessageDlg(const QString& AMensagem, TnMsgDlgType ATipo, const QStringList& ABotoes, int APadrao) override {
+      if (auto a = std::exchange(Acao, {})) a();
+      return TnDialogosRoteirizados::nMessageDlg(AMensagem, ATipo, ABotoes, APadrao);
+    }
+  };
+  TnFrmCadastro* j = Abrir();
+  ASSERT_NE(j, nullptr);
+  TnFrmCadastro* itens = j->FormDetalhe("TnCadTarefaItemTeste");
+  ASSERT_NE(itens, nullptr);
+  QTreeView* v = itens->Grade()->View();
+  j->activateWindow();
+  QApplication::setActiveWindow(j);
+  ASSERT_TRUE(TnShellTeste::ClicarLinha(itens->Grade(), "Conferir notas"));
+  const int linhas = v->model()->rowCount();
+  const QModelIndex celula = v->currentIndex().siblingAtColumn(
+      itens->Grade()->Gerente()->GetColuna("NOME")->ColunaModelo());
+  v->scrollTo(celula);
+  QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(celula).center());
+  QCoreApplication::processEvents();
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+
+  auto servico = std::make_shared<TnDialogosComAcao>();
+  const std::shared_ptr<TnServicoDialogos> anterior = Ndialogs::Servico();
+  Ndialogs::DefinirServico(servico);
+  const auto restaurar = qScopeGuard([&] { Ndialogs::DefinirServico(anterior); });
+  bool excluiu = false;
+  servico->Acao = [&] {
+    servico->ResponderBotao(QStringLiteral("Sim"));  // "Confirma a exclusão do registro?"
+    excluiu = Clicar(itens, "Excluir");
+  };
+  editor->selectAll();
+  QTest::keyClicks(editor, "ab");
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(TnShellTeste::Aguardar([&] { return excluiu; }));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(servico->Mensagens().contains(QString::fromUtf8("O item precisa de ao menos três letras.")));
+  EXPECT_EQ(v->model()->rowCount(), linhas - 1);
+  // no cell open on what is left
+  EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()) && Dentro(QApplication::focusWidget(), v), false);
+  for (int i = 0; i < v->model()->rowCount(); ++i)
+    EXPECT_NE(v->model()->index(i, celula.column()).data().toString(), QStringLiteral("Conferir notas"));
 }
 
 TEST_F(CadastroCatalogoTela, ConfigAoLadoDaTelaNormalELoteNumQuadro) {

@@ -142,6 +142,28 @@ TEST_P(KivAtividadeEsporadica, AtividadesJaExistentesNaData) {
     EXPECT_EQ(FDialogo->Fechado(), c.Novas > 0);
   }
   EXPECT_EQ(Contar("select count(*) from KIVOATIVIDADEOCORRENCIAS where ATIVIDADEID = 3001"), 2);
+
+  // "Ignorar" when every chosen activity is already there: nothing created, said so with the list, the dialog open;
+  // when some are created, the success names the ones left out.
+  const int antes = Contar("select count(*) from KIVOATIVIDADEOCORRENCIAS");
+  FDialogo = std::make_unique<TnKivDPAdicionarAtividadeEsporadica>();
+  FDialogo->Configurar();
+  Preencher(QStringLiteral("3001"));
+  FRoteiro->ResponderBotao(QStringLiteral("Ignorar"));
+  FDialogo->Executar();
+  EXPECT_EQ(Contar("select count(*) from KIVOATIVIDADEOCORRENCIAS"), antes);
+  EXPECT_EQ(FRoteiro->Mensagens().last(), QString::fromUtf8(kMsgNenhumaEsporadicaCriada) + "3001 - Admissão");
+  EXPECT_EQ(FRoteiro->Registros().back().TipoMensagem, TnMsgDlgType::mtWarning);
+  EXPECT_FALSE(FDialogo->Fechado());
+  Exec("delete from KIVOOCORRENCIARESP where OCORRENCIAID in (select ID from KIVOATIVIDADEOCORRENCIAS where "
+       "ATIVIDADEID = 3002)");
+  Exec("delete from KIVOATIVIDADEOCORRENCIAS where ATIVIDADEID = 3002");
+  Digitar(pAtividades, QStringLiteral("3001;3002"));
+  FRoteiro->ResponderBotao(QStringLiteral("Ignorar"));
+  FDialogo->Executar();
+  EXPECT_EQ(FRoteiro->Mensagens().last(), QString::fromUtf8(kMsgSucessoEsporadicas) + "\r\n\r\n" +
+                                              QString::fromUtf8(kMsgEsporadicasIgnoradas) + "3001 - Admissão");
+  EXPECT_TRUE(FDialogo->Fechado());
 }
 
 KIV_TESTE_BANCO(KivAtividadeEsporadica);

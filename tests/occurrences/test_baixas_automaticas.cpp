@@ -2,8 +2,9 @@
 // condition and the texts as tables of cases; exact internal names ("FOLHA_1" never matches "FOLHAX1"); the logged
 // user's condition ("1" is not responsible for "12,21"); the notes (one per occurrence across chunks of 30, none for
 // a user with options 0 and 1); then the callbacks as the suite drives them: silent mode, the grid as the user
-// works it (a row unticked, one set to "Não", an item unticked), a concluded row written off again, the user's note
-// of 4000 characters, a failure that keeps the notes, closing with "Não" and "Sim", and no callback once unloaded.
+// works it (a row unticked, one set to "Não", an item unticked), concluded rows that come "Não" and keep their date
+// and status also when set to "Sim", the user's note of 4000 characters, an occurrence another desktop moved while
+// the grid was open, a failure that keeps the notes, closing with "Não" and "Sim", and no callback once unloaded.
 #include "app/Controlebaixasautomaticas_U.h"
 #include "app/Nutildialogo_U.h"
 #include "app/Nutilpersonal_U.h"
@@ -315,22 +316,38 @@ TEST_P(KivBaixasAutomaticas, FiltroSemAcaoEDescartadoESemConfiguracaoNadaAcontec
 TEST_P(KivBaixasAutomaticas, GradeComoOUsuarioATrabalha) {
   ConferirSilencioso(false);
   const QList<qint64> icms = ICMS();
-  ASSERT_GE(icms.size(), 4);
-  const qint64 desmarcada = icms[0], nao = icms[1], concluida = icms[2], comNota = icms[3];
-  // one already concluded (on time): written off again it is reopened and finished
-  Exec(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set DATAFINALIZACAO = %1, STATUS = 1 where ID = %2")
-           .arg(L(Dia(2026, 1, 5)))
-           .arg(concluida));
+  ASSERT_GE(icms.size(), 5);
+  const qint64 desmarcada = icms[0], nao = icms[1], concluida = icms[2], comNota = icms[3], concluidaSim = icms[4];
+  // two already concluded on time, on 06/01/2026: finished work is not finished again
+  Exec(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set DATAFINALIZACAO = %1, STATUS = 1 where ID in (%2, %3)")
+           .arg(L(QDateTime(QDate(2026, 1, 6), QTime(9, 30))))
+           .arg(concluida)
+           .arg(concluidaSim));
+  const char* const estado = "select DATAFINALIZACAO, STATUS, REABERTA from KIVOATIVIDADEOCORRENCIAS where ID=%1";
+  const QStringList concluidaAntes = Linhas(QString::fromLatin1(estado).arg(concluida));
+  const QStringList concluidaSimAntes = Linhas(QString::fromLatin1(estado).arg(concluidaSim));
+  const QStringList checklistConcluida =
+      Linhas(QStringLiteral("select SEQ, CHECKED from KIVOOCORRENCIACHECKLIST where OCORRENCIAID=%1 order by SEQ")
+                 .arg(concluida));
   LogarJoao();
   int janelas = 0;
   Nutildialogo::TnExibicaoModalEscopo usuario([&](TnDataModule& ADM, const TnOpcoesDialogo&) {
     if (auto* editor = dynamic_cast<TnKivDPEditarOcorrenciaBaixa*>(&ADM)) {
+      using E = TnKivDPEditarOcorrenciaBaixa;
       // one row: the switches hidden and on, its choice and note shown
-      EXPECT_FALSE(editor->EdVisibleField(TnKivDPEditarOcorrenciaBaixa::pAlterarConcluir));
-      EXPECT_TRUE(editor->Param(TnKivDPEditarOcorrenciaBaixa::pAlterarNota).GetAsBoolean());
-      EXPECT_TRUE(editor->Param(TnKivDPEditarOcorrenciaBaixa::pConcluirOcorrencia).GetAsBoolean());
-      editor->Param(TnKivDPEditarOcorrenciaBaixa::pConcluirOcorrencia).SetAsBoolean(false);
-      editor->Param(TnKivDPEditarOcorrenciaBaixa::pNota).SetAsString(QStringLiteral("Aguardando o cliente"));
+      EXPECT_FALSE(editor->EdVisibleField(E::pAlterarConcluir));
+      EXPECT_TRUE(editor->Param(E::pAlterarNota).GetAsBoolean());
+      if (editor->CdsChecklistMaster().FieldByName("ID").AsLargeInt() == concluidaSim) {
+        // a concluded row comes "Não", its checklist as it stands; set to "Sim" with a note
+        EXPECT_FALSE(editor->Param(E::pConcluirOcorrencia).GetAsBoolean());
+        editor->Param(E::pConcluirOcorrencia).SetAsBoolean(true);
+        editor->Param(E::pNota).SetAsString(QStringLiteral("Conferido de novo"));
+        editor->Executar();
+        return;
+      }
+      EXPECT_TRUE(editor->Param(E::pConcluirOcorrencia).GetAsBoolean());
+      editor->Param(E::pConcluirOcorrencia).SetAsBoolean(false);
+      editor->Param(E::pNota).SetAsString(QStringLiteral("Aguardando o cliente"));
       // the first item unticked
       DesmarcarPrimeiroItem(editor->CdsChecklistDetail());
       editor->Executar();
@@ -341,36 +358,45 @@ TEST_P(KivBaixasAutomaticas, GradeComoOUsuarioATrabalha) {
     TnClientDataSet& g = dp.Ocorrencias();
     EXPECT_EQ(g.RecordCount(), icms.size());  // two filters, each occurrence once
     EXPECT_EQ(dp.Caption(), QStringLiteral("Confirmar baixa de ocorrências de apuração de impostos"));
+    // each row names its company, establishment and competence; a concluded one comes "Não"
+    for (g.First(); !g.Eof(); g.Next()) {
+      SCOPED_TRACE(g.FieldByName("ID").AsLargeInt());
+      EXPECT_TRUE(g.FieldByName("EMPRESA").AsString().startsWith(QStringLiteral("1 - ")));
+      EXPECT_GT(g.FieldByName("ESTABELECIMENTO").AsString().size(), 4);
+      EXPECT_EQ(g.FieldByName("COMPETENCIA").DisplayText().size(), 7);  // MM/yyyy
+      const qint64 id = g.FieldByName("ID").AsLargeInt();
+      EXPECT_EQ(g.FieldByName("CONCLUIR").AsString(),
+                id == concluida || id == concluidaSim ? QStringLiteral("Não") : QStringLiteral("Sim"));
+      EXPECT_TRUE(g.FieldByName("SELECIONADO").AsBoolean());
+    }
     // closing asks; "Não" keeps the window
     FRoteiro->ResponderBotao(QStringLiteral("Não"));
     EXPECT_FALSE(dp.PodeFechar());
     EXPECT_EQ(FRoteiro->Mensagens().last(), TnDP::PerguntaSair);
-    // untick one row
-    ASSERT_TRUE(g.Locate("ID", {desmarcada}));
-    g.Edit();
-    g.FieldByName("SELECIONADO").SetAsBoolean(false);
-    g.Post();
-    // F11 on one row only: set it to "Não", with a note, an item unticked
-    for (g.First(); !g.Eof(); g.Next()) {
-      g.Edit();
-      g.FieldByName("SELECIONADO").SetAsBoolean(g.FieldByName("ID").AsLargeInt() == nao);
-      g.Post();
-    }
+    const auto selecionar = [&g](const std::function<bool(qint64)>& ASelecionado) {
+      for (g.First(); !g.Eof(); g.Next()) {
+        g.Edit();
+        g.FieldByName("SELECIONADO").SetAsBoolean(ASelecionado(g.FieldByName("ID").AsLargeInt()));
+        g.Post();
+      }
+    };
+    // F11 on one row at a time: one set to "Não" with a note and an item unticked, a concluded one set to "Sim"
     ASSERT_NE(dp.ToolButton(TnDP::CaptionEditarDetalhes), nullptr);
     EXPECT_EQ(dp.ToolButton(TnDP::CaptionEditarDetalhes)->Atalho(), QStringLiteral("F11"));
-    dp.EditarDetalhes();
+    for (qint64 linha : {nao, concluidaSim}) {
+      selecionar([linha](qint64 AId) { return AId == linha; });
+      dp.EditarDetalhes();
+    }
     ASSERT_TRUE(g.Locate("ID", {nao}));
     EXPECT_EQ(g.FieldByName("CONCLUIR").AsString(), QStringLiteral("Não"));
+    ASSERT_TRUE(g.Locate("ID", {concluidaSim}));
+    EXPECT_EQ(g.FieldByName("CONCLUIR").AsString(), QStringLiteral("Sim"));
     // a note of 4000 characters on another row
     ASSERT_TRUE(g.Locate("ID", {comNota}));
     g.Edit();
     g.FieldByName("NOTA").SetAsString(QString(4000, u'x'));
     g.Post();
-    for (g.First(); !g.Eof(); g.Next()) {
-      g.Edit();
-      g.FieldByName("SELECIONADO").SetAsBoolean(g.FieldByName("ID").AsLargeInt() != desmarcada);
-      g.Post();
-    }
+    selecionar([desmarcada](qint64 AId) { return AId != desmarcada; });
     dp.Executar();
   });
   ASSERT_TRUE(Controlebaixasautomaticas::BaixarOcorrenciaKivo({Filtro(), Filtro()}, Acao::baExecutar));
@@ -384,29 +410,62 @@ TEST_P(KivBaixasAutomaticas, GradeComoOUsuarioATrabalha) {
     return Linhas(QStringLiteral("select MOVIMENTACAOTIPO from KIVOOCORRENCIAHISTORICOS where ATIVIDADEOCORRENCIAID=%1 "
                                  "and USUARIOID=2 order by ID").arg(AId));
   };
+  const auto nota = [](qint64 AId) {
+    return Valor(QStringLiteral("select NOTA from KIVOOCORRENCIAHISTORICOS where ATIVIDADEOCORRENCIAID=%1 and "
+                                "USUARIOID=2").arg(AId)).toString();
+  };
   EXPECT_FALSE(finalizada(desmarcada));
   EXPECT_TRUE(historicos(desmarcada).isEmpty());
-  // "Não": not finished; a history row with the note and the checklist
+  // "Não": not finished; a history row with the user's note alone (no automatic text) and the checklist
   EXPECT_FALSE(finalizada(nao));
   EXPECT_EQ(historicos(nao), QStringList{"2"});
-  EXPECT_TRUE(Valor(QStringLiteral("select NOTA from KIVOOCORRENCIAHISTORICOS where ATIVIDADEOCORRENCIAID=%1 and "
-                                   "USUARIOID=2").arg(nao)).toString().startsWith("Aguardando o cliente\r\n\r\nAtividade baixada"));
+  EXPECT_EQ(nota(nao), QStringLiteral("Aguardando o cliente"));
   EXPECT_EQ(Marcados(nao).size(), 2);  // three items, the first unticked
   EXPECT_FALSE(Marcados(nao).contains(
       int(Numero(QStringLiteral("select min(SEQ) from KIVOOCORRENCIACHECKLIST where OCORRENCIAID=%1").arg(nao)))));
-  // concluded and "Sim": reopened, then finished by date
-  EXPECT_EQ(historicos(concluida), (QStringList{"1", "0"}));
-  EXPECT_EQ(Numero(QStringLiteral("select STATUS from KIVOATIVIDADEOCORRENCIAS where ID=%1").arg(concluida)),
-            Numero(QStringLiteral("select case when DATAVENCIMENTOLEGAL < %1 then 2 else 1 end from "
-                                  "KIVOATIVIDADEOCORRENCIAS where ID=%2")
-                       .arg(L(Dia(2026, 3, 10)))
-                       .arg(concluida)));
+  // concluded and left "Não": nothing written at all, its date, status and checklist as they were
+  EXPECT_TRUE(historicos(concluida).isEmpty());
+  EXPECT_EQ(Linhas(QString::fromLatin1(estado).arg(concluida)), concluidaAntes);
+  EXPECT_EQ(Linhas(QStringLiteral("select SEQ, CHECKED from KIVOOCORRENCIACHECKLIST where OCORRENCIAID=%1 order by SEQ")
+                       .arg(concluida)),
+            checklistConcluida);
+  // concluded and set to "Sim": its finishing date and status kept, nothing reopened; the note with the automatic text
+  EXPECT_EQ(historicos(concluidaSim), QStringList{"2"});
+  EXPECT_EQ(Linhas(QString::fromLatin1(estado).arg(concluidaSim)), concluidaSimAntes);
+  EXPECT_TRUE(nota(concluidaSim).startsWith(QStringLiteral("Conferido de novo\r\n\r\nAtividade baixada automaticamente")));
   // the note fits, the automatic text whole
-  const QString nota = Valor(QStringLiteral("select NOTA from KIVOOCORRENCIAHISTORICOS where ATIVIDADEOCORRENCIAID=%1 "
-                                            "and USUARIOID=2").arg(comNota)).toString();
-  EXPECT_EQ(nota.size(), TnDP::TamanhoNota);
-  EXPECT_TRUE(nota.endsWith(QStringLiteral("(módulo Kivo, menu  Rotinas Substitutas)")));
+  EXPECT_EQ(nota(comNota).size(), TnDP::TamanhoNota);
+  EXPECT_TRUE(nota(comNota).endsWith(QStringLiteral("(módulo Kivo, menu  Rotinas Substitutas)")));
   EXPECT_TRUE(finalizada(comNota));
+}
+
+// Another desktop moves one of the listed occurrences while the grid is open: OK moves the others, leaves that one
+// as the other desktop left it (no automatic note on it) and names it.
+TEST_P(KivBaixasAutomaticas, OutroDesktopMovimentouEnquantoAGradeEstavaAberta) {
+  ConferirSilencioso(false);
+  const QList<qint64> icms = ICMS();
+  ASSERT_GE(icms.size(), 2);
+  LogarJoao();
+  Nutildialogo::TnExibicaoModalEscopo usuario([&](TnDataModule& ADM, const TnOpcoesDialogo&) {
+    auto& dp = dynamic_cast<TnDP&>(ADM);
+    MovimentarPorOutroDesktop({icms.first()}, TnKivMovimentacaoTipo::mtFinalizada, {});
+    dp.Executar();
+    EXPECT_EQ(dp.OcorrenciasDeixadas(), QList<qint64>{icms.first()});
+  });
+  ASSERT_TRUE(Controlebaixasautomaticas::BaixarOcorrenciaKivo({Filtro()}, Acao::baExecutar));
+  EXPECT_EQ(FRoteiro->Mensagens().last(), MensagemOcorrenciasAlteradas({icms.first()}));
+  // the other desktop's finish alone, without the automatic note
+  EXPECT_EQ(Linhas(QStringLiteral("select MOVIMENTACAOTIPO from KIVOOCORRENCIAHISTORICOS where ATIVIDADEOCORRENCIAID=%1 "
+                                  "and USUARIOID=2 order by ID").arg(icms.first())),
+            QStringList{"0"});
+  EXPECT_EQ(Contar(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS where ATIVIDADEOCORRENCIAID=%1 and "
+                                  "NOTA like 'Atividade baixada%%'").arg(icms.first())),
+            0);
+  for (qint64 id : icms.mid(1))
+    EXPECT_EQ(Contar(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS where ID=%1 and DATAFINALIZACAO is "
+                                    "not null").arg(id)),
+              1)
+        << id;
 }
 
 // Several rows in "Editar detalhes da ocorrência": both switches off, the conclusion and the note disabled until

@@ -352,7 +352,9 @@ TEST_P(KivChamadoVexta, SincronizarCategorias) {
                      "application/json"});
   TnKivDPVextaSincCategorias dialogo;
   dialogo.Configurar();
-  EXPECT_EQ(dialogo.Caption(), QStringLiteral("Agenda Tributária"));
+  // a dialog without parameters: its title and text say what OK does
+  EXPECT_EQ(dialogo.Caption(), QStringLiteral("Vexta - Sincronizar Categorias"));
+  EXPECT_FALSE(dialogo.TextoExplicativo().isEmpty());
   EXPECT_TRUE(dialogo.Params().empty());
   dialogo.Executar();
   EXPECT_EQ(Despejo({"select CODKVEXTACATEGORIA, DESCRICAO from KIVOVEXTACATEGORIA order by 1"}),

@@ -219,22 +219,36 @@ TEST(KivAtividadeEsporadicaNoPrograma, PeloBotaoDaAgendaConferenciasECriacao) {
     EXPECT_EQ(OcorrenciasNaData(alvo.Admissao, "19032026"), c.Admissoes);
     EXPECT_EQ(OcorrenciasNaData(alvo.Ferias, "19032026"), c.Ferias);
   }
+  // "Ignorar" when the only activity chosen is already there: nothing created, said so, the dialog still open
+  AbrirPelaAgenda(*shell, "Adicionar atividade esporádica", kTituloEsporadica, [&](QWidget* j) {
+    Digitar(j, pDataAtividade, QStringLiteral("19032026"));
+    Digitar(j, pCodigoEmpresaConfiguracao, QString::number(alvo.Configuracao));
+    Digitar(j, pFluxo, QString::number(alvo.Fluxo));
+    Digitar(j, pAtividades, QString::number(alvo.Admissao));
+    Digitar(j, pCompetencia, QStringLiteral("032026"));
+    shell->Dialogos().ResponderBotao(QStringLiteral("Ignorar"));
+    ASSERT_TRUE(TnShellTeste::Clicar(j, "OK"));
+    EXPECT_EQ(shell->Dialogos().Mensagens().last(), T(kMsgNenhumaEsporadicaCriada) + admissao);
+    EXPECT_TRUE(j->isVisible());
+  });
+  EXPECT_EQ(OcorrenciasNaData(alvo.Admissao, "19032026"), 2);
   EXPECT_EQ(Nutilform::QuantidadeDMVivos(), 1);  // the agenda alone
 }
 
 TEST(KivAtividadeEsporadicaNoPrograma, PeloMenuUtilitarios) {
   auto shell = Iniciar();
   const TnAlvo alvo = Alvo();
-  // both dialogs offer the same caption in "Utilitários"; the sporadic one is reached by its action
+  // each entry of "Utilitários" names the dialog it opens
   QAction* esporadica = shell->Janela().MenuAction(QStringLiteral("actTnKivDPAdicionarAtividadeEsporadica"));
   QAction* vexta = shell->Janela().MenuAction(QStringLiteral("actTnKivDPAdicionarAtividadeVexta"));
   ASSERT_NE(esporadica, nullptr);
   ASSERT_NE(vexta, nullptr);
   EXPECT_EQ(esporadica->text().remove(u'&'), kTituloEsporadica);
-  EXPECT_EQ(vexta->text().remove(u'&'), kTituloEsporadica);
-  for (const char* caminho : {"Utilitários/Tipo Atendimentos - Ozi", "Utilitários/Usuários OZI",
-                              "Utilitários/Vexta - Sincronizar Categorias"})
+  EXPECT_EQ(vexta->text().remove(u'&'), kTituloChamado);
+  for (const char* caminho : {"Utilitários/Tipo Atendimentos - Ozi", "Utilitários/Vexta - Sincronizar Categorias"})
     EXPECT_NE(shell->ItemMenu(QString::fromUtf8(caminho)), nullptr) << caminho;
+  // the portal's users of one client and service type: only the call dialog has them to ask for
+  EXPECT_EQ(shell->ItemMenu(QStringLiteral("Utilitários/Usuários OZI")), nullptr);
 
   esporadica->trigger();
   ASSERT_TRUE(TnShellTeste::Aguardar([&] { return shell->JanelaPorTitulo(kTituloEsporadica) != nullptr; }));
@@ -398,7 +412,14 @@ TEST(KivAtividadeEsporadicaNoPrograma, SincronizarCategoriasPeloMenu) {
   Nfixtures::DefinirPortal(servidor.Url(QStringLiteral("/api")), QString());
   QWidget* j = shell->AcionarMenu("Utilitários/Vexta - Sincronizar Categorias");
   ASSERT_NE(j, nullptr);
-  EXPECT_EQ(j->windowTitle(), kTituloAgenda);
+  // it says what it does, at a size the text reads in
+  EXPECT_EQ(j->windowTitle(), QStringLiteral("Vexta - Sincronizar Categorias"));
+  auto* texto = j->findChild<QLabel*>(QStringLiteral("TextoExplicativo"));
+  ASSERT_NE(texto, nullptr);
+  EXPECT_TRUE(texto->isVisible());
+  EXPECT_TRUE(texto->text().startsWith(QStringLiteral("Busca no portal do cliente")));
+  EXPECT_GE(j->width(), 400);
+  EXPECT_GE(texto->height(), texto->fontMetrics().height() * 2);
   ASSERT_TRUE(TnShellTeste::Clicar(j, "OK"));
   EXPECT_EQ(shell->Dialogos().Mensagens().last(), QStringLiteral("Chave de acesso não informada no cadastro do usuário logado"));
   EXPECT_TRUE(servidor.Pedidos().isEmpty());
@@ -409,6 +430,34 @@ TEST(KivAtividadeEsporadicaNoPrograma, SincronizarCategoriasPeloMenu) {
   EXPECT_EQ(Numero("select count(*) from KIVOVEXTACATEGORIA"), quantas + 1);
   EXPECT_EQ(Valor("select DESCRICAO from KIVOVEXTACATEGORIA where CODKVEXTACATEGORIA = 'CAT-NOVA'").toString(),
             QStringLiteral("Contábil"));
+}
+
+// "Tipo Atendimentos - Ozi" from the menu shows the portal's service types at once; without the user's key it says
+// why and opens nothing.
+TEST(KivAtividadeEsporadicaNoPrograma, TiposDeAtendimentoPeloMenu) {
+  auto shell = Iniciar();
+  TnServidorHttpTeste servidor;
+  Portal(servidor, "{}");
+  Nfixtures::DefinirPortal(servidor.Url(QStringLiteral("/api")), QString());
+  EXPECT_EQ(shell->AcionarMenu("Utilitários/Tipo Atendimentos - Ozi"), nullptr);
+  EXPECT_TRUE(shell->Dialogos().Mensagens().last().startsWith(
+      QStringLiteral("Ocorreu um erro ao buscar os tipos de atendimento do OZI")))
+      << shell->Dialogos().Mensagens().last().toStdString();
+
+  Nfixtures::DefinirPortal(servidor.Url(QStringLiteral("/api")), kChave);
+  QWidget* j = shell->AcionarMenu("Utilitários/Tipo Atendimentos - Ozi");
+  ASSERT_NE(j, nullptr);
+  auto* form = qobject_cast<TnFrmCadastro*>(j);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(j->windowTitle(), QStringLiteral("Tipo Atendimentos - Ozi"));
+  EXPECT_EQ(form->Grade()->View()->model()->rowCount(), 2);
+  EXPECT_TRUE(TnShellTeste::ClicarLinha(form->Grade(), T(NkivExemplo::NomeTipoFerias)));
+  ASSERT_NE(form->AcaoToolButton(QStringLiteral("Atualizar")), nullptr);
+  const int pedidos = servidor.Pedidos().size();
+  ASSERT_TRUE(TnShellTeste::Clicar(j, "Atualizar"));
+  EXPECT_EQ(servidor.Pedidos().size(), pedidos + 1);
+  EXPECT_EQ(form->Grade()->View()->model()->rowCount(), 2);
+  TnShellTeste::Fechar(j);
 }
 
 // The README's picture of the sporadic dialog (KIV_SCREENSHOT_DIR; scripts/capturas.sh runs it under xvfb-run).

@@ -2,7 +2,7 @@
 // routine from its menu and its callback opens "Confirmar baixa de ocorrências de apuração de impostos" over his
 // linked occurrences (the notes go on Maria's); he unticks one row, sets another to "Não" through "Editar Detalhes
 // da Ocorrência" with an item unticked, and executes; in another run he closes the window, answering "Não" and then
-// "Sim". The dialog's own menu entry opens empty. The administrator, with "prev" beside the program, links an
+// "Sim". The dialog and its editor are not offered on the menu, where they would open empty. The administrator, with "prev" beside the program, links an
 // activity in "Associar Atividades com Menus Korvane" and is refused a duplicate; without "prev" the entry is absent,
 // and João, without the right, has "Associação de Atividades com Menus Korvane" disabled. After the program closes,
 // the write-off callbacks are gone.
@@ -185,11 +185,9 @@ TEST(ShellBaixasAutomaticas, JoaoConfirmaAsBaixasDaRotina) {
     EXPECT_TRUE(perguntou);
     EXPECT_EQ(Nfixtures::Despejo({"select ID, DATAFINALIZACAO, STATUS from KIVOATIVIDADEOCORRENCIAS order by ID"}), antes);
 
-    // its own menu entry: an empty grid
-    QWidget* vazio = shell.AcionarMenu("Utilitários/Confirmar baixas de ocorrências de apuração de impostos");
-    ASSERT_NE(vazio, nullptr);
-    EXPECT_EQ(Form(vazio)->Grade()->Gerente()->DataSet()->RecordCount(), 0);
-    TnShellTeste::Fechar(vazio);
+    // the confirmation and its editor have work only when a routine asks: the menu does not offer them empty
+    EXPECT_EQ(shell.ItemMenu("Utilitários/Confirmar baixas de ocorrências de apuração de impostos"), nullptr);
+    EXPECT_EQ(shell.ItemMenu("Utilitários/Editar detalhes da ocorrência"), nullptr);
 
     // no right on the links
     QAction* links = shell.ItemMenu("Cadastros/Associação de Atividades com Menus Korvane");

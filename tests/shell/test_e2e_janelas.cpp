@@ -1,5 +1,6 @@
-// The windows as a user keeps them: the grid's layout and the window's size come back as they were left, a window
-// fits a 1366x768 laptop with OK and Fechar in view, typed work is not lost to a stray Esc or to closing the
+// The windows as a user keeps them: the grid's layout and the window's size come back as they were left (a
+// registration window's splitters too), a window fits a 1366x768 laptop with OK and Fechar in view (a registration
+// window with ten rows of its record list, its fields whole and five rows of each detail grid), typed work is not lost to a stray Esc or to closing the
 // program, and Qt's own dialogs speak Portuguese on a machine whose locale is C.
 #include "app/nGerenteGrid_U.h"
 #include "core/Nutil_U.h"
@@ -9,12 +10,15 @@
 #include "nShellTeste.h"
 #include "ui/nFrmMenu_U.h"
 #include "ui/nFraProgresso_U.h"
+#include "app/nDMClientDataSet_U.h"
+#include "ui/nFrmCadastro_U.h"
 #include "ui/nFrmPowerParam_U.h"
 #include "ui/nVisaoGrid_U.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -22,6 +26,9 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeView>
 #include <cstdio>
@@ -37,6 +44,24 @@ TnFrmPowerParam* Form(QWidget* AJanela) { return qobject_cast<TnFrmPowerParam*>(
 
 bool Fechada(TnShellTeste& AShell) {
   return TnShellTeste::Aguardar([&AShell] { return AShell.JanelasAbertas().isEmpty(); });
+}
+
+// What is wrong with a registration window's room: fewer than ten rows of its record list, its fields behind a scroll
+// bar, a detail grid in view with fewer than five rows. Empty when it has what it needs.
+QStringList CadastroApertado(QWidget* AJanela) {
+  QStringList r;
+  auto* cad = qobject_cast<TnFrmCadastro*>(AJanela);
+  if (!cad) return r;
+  const QString titulo = AJanela->windowTitle();
+  if (cad->LinhasVisiveisGrade() < 10)
+    r << QStringLiteral("%1: %2 linhas da lista").arg(titulo).arg(cad->LinhasVisiveisGrade());
+  for (auto* rolagem : AJanela->findChildren<QScrollArea*>(QStringLiteral("RolagemEdicao")))
+    if (rolagem->isVisible() && rolagem->verticalScrollBar()->isVisible())
+      r << QStringLiteral("%1: campos com barra de rolagem").arg(titulo);
+  for (auto* detalhe : AJanela->findChildren<TnFrmCadastro*>())
+    if (detalhe->isVisible() && detalhe->LinhasVisiveisGrade() < 5)
+      r << QStringLiteral("%1: detalhe %2 com %3 linhas").arg(titulo, detalhe->DM().Caption()).arg(detalhe->LinhasVisiveisGrade());
+  return r;
 }
 
 // Run as a helper process on a 1366x768 screen: every window the menus and the toolbar open, checked on it.
@@ -55,7 +80,7 @@ int JanelasNaTelaDoNotebook() {
     if (!AJanela) return;
     QCoreApplication::processEvents();
     vistas << AOrigem + QStringLiteral(" -> ") + AJanela->windowTitle();
-    problemas << TnShellTeste::ForaDaTela(AJanela);
+    problemas << TnShellTeste::ForaDaTela(AJanela) << CadastroApertado(AJanela);
     TnShellTeste::Fechar(AJanela);
     Fechada(shell);
   };
@@ -162,6 +187,37 @@ TEST(ShellJanelas, LayoutDaGradeETamanhoDaJanelaVoltamComoFicaram) {
   EXPECT_EQ(g2.GetSortDirectionColumn(QStringLiteral("VENCEEM")), QStringLiteral("asc"));
   EXPECT_EQ(janela->size(), QSize(1100, 650));
   EXPECT_EQ(janela->pos(), QPoint(40, 30));
+}
+
+// A registration window opens the first time at the size its content needs, and the next time as the user left it:
+// its size, its place and its splitters.
+TEST(ShellJanelas, CadastroVoltaComoFicouComSeusDivisores) {
+  TnShellTeste shell({.Agora = kAgora});
+  ASSERT_TRUE(shell.Iniciar());
+  auto* j = qobject_cast<TnFrmCadastro*>(shell.AcionarMenu(QStringLiteral("Cadastros/Atividades")));
+  ASSERT_NE(j, nullptr);
+  EXPECT_GE(j->LinhasVisiveisGrade(), 10);
+  EXPECT_GE(j->width(), 900);
+  auto* divisor = j->findChild<QSplitter*>(QStringLiteral("Divisor"));
+  ASSERT_NE(divisor, nullptr);
+  j->resize(1000, 700);
+  j->move(60, 20);
+  QCoreApplication::processEvents();
+  QList<int> tamanhos = divisor->sizes();
+  ASSERT_GE(tamanhos.size(), 2);
+  tamanhos[0] -= 40;
+  tamanhos[1] += 40;
+  divisor->setSizes(tamanhos);
+  tamanhos = divisor->sizes();
+  TnShellTeste::Fechar(j);
+  ASSERT_TRUE(Fechada(shell));
+
+  j = qobject_cast<TnFrmCadastro*>(shell.AcionarMenu(QStringLiteral("Cadastros/Atividades")));
+  ASSERT_NE(j, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(j->size(), QSize(1000, 700));
+  EXPECT_EQ(j->pos(), QPoint(60, 20));
+  EXPECT_EQ(j->findChild<QSplitter*>(QStringLiteral("Divisor"))->sizes(), tamanhos);
 }
 
 TEST(ShellJanelas, CabemNumNotebookDe1366Por768) {
@@ -297,4 +353,27 @@ TEST(ShellJanelas, ConsultaCanceladaDeixaAGradeComoEstava) {
   // and it answers again
   ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
   EXPECT_EQ(linhas(), antes);
+}
+
+TEST(ShellJanelasDepuracao, TamanhosDoCadastro) {
+  TnShellTeste shell({.Agora = kAgora});
+  ASSERT_TRUE(shell.Iniciar());
+  for (const char* c : {"Cadastros/Atividades", "Cadastros/Fluxos", "Cadastros/Procedimento"}) {
+    auto* j = qobject_cast<TnFrmCadastro*>(shell.AcionarMenu(QString::fromUtf8(c)));
+    ASSERT_NE(j, nullptr);
+    QCoreApplication::processEvents();
+    auto* divisor = j->findChild<QSplitter*>(QStringLiteral("Divisor"));
+    std::fprintf(stderr, "%s: janela %dx%d tela %dx%d necessaria10=%d necessaria3=%d linhas=%d divisor=%d sizes:", c, j->width(),
+                 j->height(), j->screen()->availableGeometry().width(), j->screen()->availableGeometry().height(),
+                 j->AlturaNecessaria(10), j->AlturaNecessaria(3), j->LinhasVisiveisGrade(), divisor->height());
+    for (int s : divisor->sizes()) std::fprintf(stderr, " %d", s);
+    std::fprintf(stderr, "\n");
+    for (int i = 0; i < divisor->count(); ++i)
+      std::fprintf(stderr, "   filho %d %s hint %d min %d\n", i, qPrintable(divisor->widget(i)->objectName()),
+                   divisor->widget(i)->sizeHint().height(), divisor->widget(i)->minimumSizeHint().height());
+    if (!qEnvironmentVariable("KIV_SCREENSHOT_DIR").isEmpty())
+      j->grab().save(QDir(qEnvironmentVariable("KIV_SCREENSHOT_DIR")).filePath(QString::fromUtf8(c).section('/', 1) + ".png"));
+    TnShellTeste::Fechar(j);
+    Fechada(shell);
+  }
 }
