@@ -162,7 +162,12 @@ void TnKivDPCriarConfiguracoesEmpresas::DepoisConfigurar() {
                                                                   : *FCdsAtividades,
                                  g == FGerenteEmpresas.get() ? QStringLiteral("SELECIONADO;DATA") : kSelecionado);
   }
-  if (TnGerenteColuna* c = FGerenteEmpresas->GetColuna(QStringLiteral("RAZAOSOCIAL"))) c->SetLargura(280);
+  // the establishments' columns within half of a laptop's screen
+  for (const auto& [coluna, largura] : {std::pair{"SELECIONADO", 24}, std::pair{"CODIGOEMPRESA", 60},
+                                        std::pair{"CODIGOESTAB", 45}, std::pair{"RAZAOSOCIAL", 230},
+                                        std::pair{"INSCFEDERAL", 125}, std::pair{"DATAULTIMADESATIV", 115},
+                                        std::pair{"DATA", 85}})
+    if (TnGerenteColuna* c = FGerenteEmpresas->GetColuna(N(coluna))) c->SetLargura(largura);
   if (TnGerenteColuna* c = FGerenteFluxos->GetColuna(QStringLiteral("NOME"))) c->SetLargura(220);
   if (TnGerenteColuna* c = FGerenteAtividades->GetColuna(QStringLiteral("NOME"))) c->SetLargura(260);
   FGerenteAtividades->SetVisibleColumn(kCodigoFluxo, false);
@@ -347,9 +352,11 @@ std::vector<TnKivAtalhoTeste> TnKivDPCriarConfiguracoesEmpresas::AtalhosTeste() 
 
 void TnKivDPCriarConfiguracoesEmpresas::LimparProcedimento() {
   FProcedimentoAtual = 0;
+  FNomeProcedimento.clear();
   Param(N(pProcedimento)).Clear(TnNotificacao::Nunca);
   Esvaziar(*FCdsFluxos);
   Esvaziar(*FCdsAtividades);
+  OnProcedimentoAlterado();
 }
 
 void TnKivDPCriarConfiguracoesEmpresas::npqPowerParamParamExit(TnParam& AParam) {
@@ -364,10 +371,16 @@ void TnKivDPCriarConfiguracoesEmpresas::AtualizarProcedimento() {
   if (valor == FProcedimentoAtual) return;
   // what was shown belonged to the other procedure; until this one loads, none is
   FProcedimentoAtual = 0;
+  FNomeProcedimento.clear();
+  const auto avisar = qScopeGuard([this] { OnProcedimentoAlterado(); });
   Esvaziar(*FCdsFluxos);
   Esvaziar(*FCdsAtividades);
   if (valor != 0) CarregarDadosProcedimento(valor);
   FProcedimentoAtual = valor;
+  if (valor != 0)
+    FNomeProcedimento = Nutildb::PegarValorCampo(QStringLiteral("KIVOPROCEDIMENTOS"), QStringLiteral("NOME"),
+                                                 QStringLiteral("ID = %1").arg(Nutil::ValorParaSQL(valor)))
+                            .toString();
 }
 
 void TnKivDPCriarConfiguracoesEmpresas::CarregarDadosProcedimento(qint64 AProcedimento) {

@@ -64,6 +64,10 @@ public:
   TnGerentecxGrid& GerenteAtividades() const { return *FGerenteAtividades; }
   TnToolButton* BotaoDefinirData() const { return FToolButtonDefinirData; }
   qint64 ProcedimentoAtual() const { return FProcedimentoAtual; }
+  // The loaded procedure's name (empty while none is loaded), shown beside its code.
+  const QString& NomeProcedimento() const { return FNomeProcedimento; }
+  // After each load or clearing of the procedure.
+  TnEvento<> OnProcedimentoAlterado;
 
   // ---- the user's actions ----------------------------------------------------------------------------------------
   // The load button and the leaving of the procedure's field: loads the procedure typed when it changed.
@@ -118,4 +122,5 @@ private:
   bool FDeveGerenciarEnabledBotaoDefinirDatas = true;
   bool FHabilitarChangeProcedimento = false;
   qint64 FProcedimentoAtual = 0;
+  QString FNomeProcedimento;
 };

@@ -185,8 +185,8 @@ void TnKivDPEditarConfiguracaoEmpresa::DepoisConfigurar() {
   FGerAtividades->GetColuna(QStringLiteral("ATIVIDADE"))->SetLargura(260);
   FGerAtividades->GetColuna(QStringLiteral("FREQUENCIA"))->SetLargura(220);
   // room for every button's caption
-  FGerFluxos->GetColuna(kMovimentar)->SetLargura(280);
-  FGerAtividades->GetColuna(kMovimentar)->SetLargura(210);
+  FGerFluxos->GetColuna(kMovimentar)->SetLargura(330);
+  FGerAtividades->GetColuna(kMovimentar)->SetLargura(240);
   if (!ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().TemDireitoEmpresa(TnDireitoEmpresa::Editar)) {
     FGerFluxos->SetVisibleColumn(kMovimentar, false);
     FGerAtividades->SetVisibleColumn(kMovimentar, false);
@@ -250,10 +250,33 @@ void TnKivDPEditarConfiguracaoEmpresa::AtualizarBotoes() {
   if (FBtnGerarAgenda) FBtnGerarAgenda->SetHabilitado(true);
 }
 
+void TnKivDPEditarConfiguracaoEmpresa::AtualizarDescricao() {
+  FDescricao.clear();
+  if (FConfiguracaoId != 0) {
+    auto q = Nutildb::ExecutarSQL(QStringLiteral(
+        "select c.CODIGOEMPRESA, c.CODIGOESTAB, e.NOMEEMPRESA, es.NOMEESTAB, p.NOME, c.DATAATIVACAO, c.DATADESATIVACAO "
+        "from KIVOCONFIGURACAO c left join EMPRESA e on e.CODIGOEMPRESA = c.CODIGOEMPRESA left join ESTAB es on "
+        "es.CODIGOEMPRESA = c.CODIGOEMPRESA and es.CODIGOESTAB = c.CODIGOESTAB left join KIVOPROCEDIMENTOS p on "
+        "p.ID = c.PROCEDIMENTOID where c.ID = %1").arg(L(FConfiguracaoId)));
+    if (!q->IsEmpty()) {
+      const TnField& desativacao = q->Fields(6);
+      FDescricao = QStringLiteral("%1 (empresa %2, filial %3) - %4 - procedimento %5 - ativa desde %6%7")
+                       .arg(q->Fields(2).AsString(), q->Fields(0).AsString(), q->Fields(1).AsString(),
+                            q->Fields(3).AsString(), q->Fields(4).AsString(),
+                            q->Fields(5).AsDate().toString(QStringLiteral("dd/MM/yyyy")),
+                            desativacao.IsNull() ? QString()
+                                                 : QStringLiteral(", desativada em ") +
+                                                       desativacao.AsDate().toString(QStringLiteral("dd/MM/yyyy")));
+    }
+  }
+  OnDescricaoAlterada();
+}
+
 void TnKivDPEditarConfiguracaoEmpresa::AtualizarLookUp() {
   // the look-up's live instance, when a screen keeps one open, reads the configurations again
   if (auto* lookUp = dynamic_cast<TnDMClientDataSet*>(Nutilform::LocalizarDM(QStringLiteral("TnKivDCKIVOCONFIGURACAO"))))
     lookUp->Refresh();
+  AtualizarDescricao();
   OnFocarFluxos();
 }
 
@@ -383,6 +406,7 @@ void TnKivDPEditarConfiguracaoEmpresa::Descarregar() {
   FProcedimentoId = 0;
   Esvaziar();
   AtualizarBotoes();
+  AtualizarDescricao();
 }
 
 void TnKivDPEditarConfiguracaoEmpresa::Carregar(qint64 AConfiguracaoId) {
@@ -399,6 +423,7 @@ void TnKivDPEditarConfiguracaoEmpresa::Carregar(qint64 AConfiguracaoId) {
     FCdsAtividades->EnableControls();
     FCdsFluxos->EnableControls();
     AtualizarBotoes();
+    AtualizarDescricao();
   });
   auto q = ConsultarArvore(QStringLiteral("C.ID = %1").arg(L(AConfiguracaoId)));
   if (q->IsEmpty()) {

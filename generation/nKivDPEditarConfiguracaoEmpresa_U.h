@@ -80,6 +80,10 @@ public:
   TnToolButton* BotaoGerarAgenda() const { return FBtnGerarAgenda; }
   // The flows grid's focus, asked after the look-up is refreshed (the form puts the keyboard there).
   TnEvento<> OnFocarFluxos;
+  // What the loaded configuration is, in words (company, establishment, procedure, since when, until when); empty
+  // while none is loaded. OnDescricaoAlterada after each change.
+  const QString& Descricao() const { return FDescricao; }
+  TnEvento<> OnDescricaoAlterada;
 
   // ---- loading -----------------------------------------------------------------------------------------------------
   // The configuration with its copies; a configuration that does not exist leaves nothing loaded (id 0).
@@ -140,6 +144,7 @@ private:
   qint64 FluxoAtual() const;
   void GravarClassificacoes(const QString& ATabela, const QString& AChave, const QList<QPair<qint64, qint64>>& ALista);
   void AtualizarLookUp();
+  void AtualizarDescricao();
   void MenuClassificacao(TnKivGerenciadorClassificacaoMenu& AGerenciador);
 
   std::unique_ptr<TnClientDataSet> FCdsFluxos, FCdsAtividades;
@@ -153,4 +158,5 @@ private:
   TnToolButton* FBtnGerarAgenda = nullptr;
   qint64 FProcedimentoId = 0;
   qint64 FConfiguracaoId = 0;
+  QString FDescricao;
 };

@@ -1,5 +1,6 @@
 #include "generation/ui/nKivFrmCriarConfiguracoesEmpresas_U.h"
 
+#include "core/nEvento_U.h"
 #include "generation/nKivDPCriarConfiguracoesEmpresas_U.h"
 #include "model/nKivUtilitarios_U.h"
 #include "model/ui/nKivUtilitariosForm_U.h"
@@ -67,7 +68,7 @@ void NkivFrmCriarConfiguracoesEmpresas::ConfigurarForm(TnKivDPCriarConfiguracoes
   v->setContentsMargins(0, 0, 0, 0);
   auto* topo = new QWidget(direita);
   topo->setObjectName(QStringLiteral("plProcedimento"));
-  topo->setMaximumWidth(600);
+  topo->setMaximumWidth(760);
   auto* h = new QHBoxLayout(topo);
   h->setContentsMargins(0, 0, 0, 0);
   MoverProcedimento(AForm, *h);
@@ -77,6 +78,15 @@ void NkivFrmCriarConfiguracoesEmpresas::ConfigurarForm(TnKivDPCriarConfiguracoes
   QObject::connect(carregar, &QPushButton::clicked, carregar,
                    [&ADM] { Nutilui::ExecutarProtegido([&ADM] { ADM.AtualizarProcedimento(); }); });
   h->addWidget(carregar);
+  // the name of the procedure loaded, beside its code
+  auto* nome = new QLabel(topo);
+  nome->setObjectName(QStringLiteral("lblNomeProcedimento"));
+  nome->setMinimumWidth(160);
+  const auto mostrarNome = [nome, &ADM] { nome->setText(ADM.NomeProcedimento()); };
+  mostrarNome();
+  auto conexao = std::make_shared<TnConexao>(ADM.OnProcedimentoAlterado.Conectar(mostrarNome));
+  QObject::connect(nome, &QObject::destroyed, [conexao] { conexao->Desconectar(); });
+  h->addWidget(nome);
   v->addWidget(topo);
   auto* fluxosAtividades = new QSplitter(Qt::Vertical, direita);
   fluxosAtividades->setChildrenCollapsible(false);
@@ -87,6 +97,7 @@ void NkivFrmCriarConfiguracoesEmpresas::ConfigurarForm(TnKivDPCriarConfiguracoes
   divisor->addWidget(direita);
   divisor->setStretchFactor(0, 1);
   divisor->setStretchFactor(1, 1);
+  divisor->setSizes({700, 600});
   layout->addWidget(divisor, 1);
 
   if (TnKivUtilitarios::ModoTestComplete())

@@ -8,6 +8,8 @@
 #include "ui/nVisaoGrid_U.h"
 
 #include <QBoxLayout>
+#include <QFont>
+#include <QLabel>
 #include <QSplitter>
 #include <QTreeView>
 
@@ -22,6 +24,21 @@ void NkivFrmEditarConfiguracaoEmpresa::ConfigurarForm(TnKivDPEditarConfiguracaoE
   QWidget* corpo = AForm.findChild<QWidget*>(QStringLiteral("CorpoJanela"));
   auto* principal = qobject_cast<QBoxLayout*>(corpo ? corpo->layout() : nullptr);
   if (!principal) return;
+  // which configuration the grids show, in words
+  auto* descricao = new QLabel;
+  descricao->setObjectName(QStringLiteral("lblConfiguracao"));
+  descricao->setWordWrap(true);
+  QFont negrito = descricao->font();
+  negrito.setBold(true);
+  descricao->setFont(negrito);
+  const auto mostrar = [descricao, &ADM] {
+    descricao->setText(ADM.Descricao());
+    descricao->setVisible(!ADM.Descricao().isEmpty());
+  };
+  mostrar();
+  auto conexaoDescricao = std::make_shared<TnConexao>(ADM.OnDescricaoAlterada.Conectar(mostrar));
+  QObject::connect(descricao, &QObject::destroyed, [conexaoDescricao] { conexaoDescricao->Desconectar(); });
+  principal->insertWidget(1, descricao);
   auto* geral = new QSplitter(Qt::Vertical);
   geral->setObjectName(QStringLiteral("plGeral"));
   geral->setChildrenCollapsible(false);
@@ -31,8 +48,8 @@ void NkivFrmEditarConfiguracaoEmpresa::ConfigurarForm(TnKivDPEditarConfiguracaoE
   atividades->setObjectName(QStringLiteral("cxGridAtividades"));
   geral->setStretchFactor(0, 1);
   geral->setStretchFactor(1, 2);
-  // after the parameters, before the messages
-  principal->insertWidget(1, geral, 1);
+  // after the parameters and the description, before the messages
+  principal->insertWidget(2, geral, 1);
 
   // the look-up refreshed, the keyboard goes to the flows
   auto conexao = std::make_shared<TnConexao>(

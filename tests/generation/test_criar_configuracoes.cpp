@@ -164,10 +164,12 @@ TEST_P(CriarConfiguracoes, CarregaSoProcedimentoModeloComAtividades) {
     SCOPED_TRACE(c.Nome);
     EXPECT_EQ(Erro([&] { CarregarProcedimento(*dm, c.Id); }), c.Erro);
     EXPECT_EQ(dm->ProcedimentoAtual(), 0);
+    EXPECT_TRUE(dm->NomeProcedimento().isEmpty());
     EXPECT_TRUE(dm->Fluxos().IsEmpty());
   }
   CarregarProcedimento(*dm, FProcedimento);
   EXPECT_EQ(dm->ProcedimentoAtual(), FProcedimento);
+  EXPECT_EQ(dm->NomeProcedimento(), QString::fromUtf8(NkivExemplo::NomeProcedimentoExemplo));
   EXPECT_EQ(dm->Fluxos().RecordCount(),
             Numero(QStringLiteral("select count(*) from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID = %1").arg(FProcedimento)) - 1);
   EXPECT_FALSE(dm->Fluxos().Locate("CODIGOFLUXO", {78}));

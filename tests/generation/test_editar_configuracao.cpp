@@ -127,6 +127,9 @@ TEST_P(EditarConfiguracao, CarregaAArvoreDaConfiguracao) {
   auto dm = Abrir(FConfiguracao);
   EXPECT_EQ(dm->ConfiguracaoId(), FConfiguracao);
   EXPECT_EQ(dm->ProcedimentoId(), FProcedimento);
+  // what is shown, in words
+  EXPECT_EQ(dm->Descricao(), QStringLiteral("Padaria Pão Dourado Ltda (empresa 1, filial 1) - Padaria Pão Dourado - "
+                                            "procedimento Obrigações Mensais - ativa desde 01/01/2026"));
   ASSERT_EQ(dm->Fluxos().RecordCount(), 2);
   EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOFLUXOATIVIDADES fa join KIVOPROCEDIMENTOFLUXOS pf on "
                                   "pf.FLUXOID = fa.FLUXOID where pf.PROCEDIMENTOID = %1").arg(FProcedimento)),
@@ -149,6 +152,7 @@ TEST_P(EditarConfiguracao, CarregaAArvoreDaConfiguracao) {
   dm->Carregar(999999);
   EXPECT_EQ(dm->ConfiguracaoId(), 0);
   EXPECT_TRUE(dm->Fluxos().IsEmpty());
+  EXPECT_TRUE(dm->Descricao().isEmpty());
   Exec(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (888, 'Vazio', %1)")
            .arg(Numero("select ID from KIVOPROCEDIMENTOS where OWNERID is null")));
   Exec(QStringLiteral("update KIVOCONFIGURACAO set PROCEDIMENTOID = 888 where CODIGOEMPRESA = 3 and CODIGOESTAB = 2"));
@@ -366,6 +370,7 @@ TEST_P(EditarConfiguracao, DesativaReativaExcluiEDepoisNadaAgeSobreIdZero) {
   FDialogos->ResponderTexto(QStringLiteral("28/02/2026"));
   ASSERT_TRUE(dm->BotaoDesativar()->Executar());
   EXPECT_EQ(FDialogos->Mensagens().last(), QStringLiteral("Configuração desativada com sucesso"));
+  EXPECT_TRUE(dm->Descricao().endsWith(QStringLiteral(", desativada em 28/02/2026"))) << dm->Descricao().toStdString();
   EXPECT_FALSE(dm->BotaoDesativar()->Habilitado());
   EXPECT_TRUE(dm->BotaoReativar()->Visivel());
   EXPECT_TRUE(dm->BotaoReativar()->Habilitado());
