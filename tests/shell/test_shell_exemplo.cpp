@@ -79,11 +79,11 @@ TEST_F(ShellExemplo, PrimeiroInicioTrazOCatalogoEOsSeguintesNaoDuplicam) {
   TnUsuarioLogadoEscopo restaurar{TnConfiguracaoUsuario{}};  // the start-up logs the suite user in
   TnPastasExemplo pastas;
   Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
-  // 50 activities of the catalogue, and the template and the copy the sample help-desk ticket made
+  // 60 activities of the catalogue, and the template and the copy the sample help-desk ticket made
   // five establishments, each with its copy (the fifth one's configuration deactivated)
   const std::map<QString, qint64> exemplo = {{"KIVOESCRITORIOSETTING", 1}, {"KIVOPROCEDIMENTOS", 6},
                                              {"KIVOFLUXOS", 12},           {"KIVOATIVIDADES", 62},
-                                             {"KIVOGRUPOUSU", 1},          {"KIVOCONFIGURACAO", 5}};
+                                             {"KIVOGRUPOUSU", 2},          {"KIVOCONFIGURACAO", 5}};
   std::map<QString, qint64> vazio = exemplo;
   for (auto& [tabela, n] : vazio) n = 0;
 
