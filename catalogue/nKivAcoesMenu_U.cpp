@@ -131,6 +131,9 @@ std::vector<TnAcoesClasse> MontarTabela() {
         TnGuardaAcoes::MenuComArquivoPrev));
   add(C("TnKivDMGrupoUsu", {B(s15, "01 Configurações", "Permissões Fluxos e Empresas", 0, SemA)}));
   add(C("TnKivDMKIVOESCRITORIOSETTING", {B(s15, "01 Configurações", "Opções e Definições Gerais Kivo", 0, SemA)}));
+  add(C("TnKivDPCriarConfiguracoesEmpresas", {B(s15, "01 Configurações", "Criar Configurações de Empresas", 20)}));
+  add(C("TnKivDPEditarConfiguracaoEmpresa",
+        {B(s15, "01 Configurações", "Manutenção Configurações da Empresa", 30, 0, 267)}));
   add(C("TnKivDCKIVOESCRITORIOSETTING",
         {B(s15, "01 Consultas", "Opções e Definições Gerais Kivo2", 0, SemDireito | SemA)}));
   add(C("TnKivDCKIVOSETTINGSCATEGFLUXO", {B(s15, "03 Consultas", "Fluxos / Categorias", 0, SemDireito | SemA)}));

@@ -6,6 +6,7 @@
 #include "db/Nutildb_U.h"
 #include "db/Nutilsequence_U.h"
 #include "db/nDMConexao_U.h"
+#include "generation/nKivConfiguracaoEmpresaDAO_U.h"
 #include "generation/nKivCriadorConfiguracao_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
@@ -379,6 +380,16 @@ void GravarEquipeEArquivo(TnGravador& g, const QHash<QString, qint64>& AAtividad
   g.Inserir("KIVOATIVIDADEARQ", {{"ATIVIDADEID", icms, Ft::ftLargeint}, {"ARQUIVOID", id, Ft::ftLargeint}});
 }
 
+// The client the office no longer serves left on the day his configuration began: it stays, deactivated, and nothing
+// of his is generated.
+void DesativarEstabEncerrado(TnGravador& g, const QDate& AInicio) {
+  const QVariant id = g.Valor(QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("MAX(ID)"),
+                              QStringLiteral("CODIGOEMPRESA = %1 AND CODIGOESTAB = %2")
+                                  .arg(Nsuite::EmpresaEncerradaExemplo)
+                                  .arg(Nsuite::EstabEncerradoExemplo));
+  if (!id.isNull()) ConfiguracaoEmpresaDAO().DesativarConfiguracao(id.toLongLong(), AInicio);
+}
+
 }  // namespace
 
 namespace NkivExemplo {
@@ -430,6 +441,7 @@ bool CriarCatalogoExemplo(TnDMConexao& AConexao) {
 
     for (const TnEstab& e : estabs) criador.AdicionarEmpresa(e.Empresa, e.Estab, inicio);
     if (!estabs.empty()) criador.Executar();
+    DesativarEstabEncerrado(g, inicio);
   });
 
   // whoever kept the office settings reads them again (the generator refreshes them anyway)

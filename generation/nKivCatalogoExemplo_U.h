@@ -22,7 +22,8 @@ inline constexpr const char* NomeArquivoAtividadeExemplo = "Roteiro de apuraçã
 
 // Writes the sample catalogue over the suite's sample office (inside the caller's transaction, in a level of its
 // own: all or nothing). Every establishment of the suite gets a configuration from the first day of the current
-// year, made by the company-configuration creator. Returns false, writing nothing, when the module already has
+// year, made by the company-configuration creator; the one the office no longer serves (Nsuite::EstabEncerradoExemplo)
+// has it deactivated on that same day. Returns false, writing nothing, when the module already has
 // catalogue rows (activities, flows, procedures, configurations, office settings, scopes, activity types,
 // departments or permission groups) or the suite has no sample holiday table. AConexao must be the process
 // connection, on which the configuration creator works; another one raises Exception.

@@ -4,9 +4,14 @@
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nClientDataSet_U.h"
 #include "generation/nKivUtilDuplicacao_U.h"
 #include "model/nKivGerenciadores_U.h"
 #include "model/nKivUtilitarios_U.h"
+
+#include <QPair>
+#include <QSet>
+#include <QStringList>
 
 namespace {
 constexpr int kBlocoDependentes = 1;  // after the procedure copies the rows point at
@@ -32,7 +37,52 @@ void TnKivCriadorConfiguracoesEmpresas::AdicionarEmpresa(int AEmpresa, int AEsta
 
 void TnKivCriadorConfiguracoesEmpresas::Executar(InProgresso* AProgresso) {
   FProgresso = AProgresso;
-  nDMConexao().EmTransacao([this] { CriarConfiguracoes(); });
+  try {
+    nDMConexao().EmTransacao([this] { CriarConfiguracoes(); });
+  } catch (const EnDatabaseError& e) {
+    // another desktop configured one of them meanwhile: its row is committed now, and named
+    if (!e.EhViolacaoChave()) throw;
+    const QString motivo = EstabelecimentosJaConfigurados();
+    if (motivo.isEmpty()) throw;
+    throw Exception(motivo);
+  }
+}
+
+QString TnKivCriadorConfiguracoesEmpresas::EstabelecimentosJaConfigurados() const {
+  QSet<QPair<int, int>> ativas, vistas, recusadas;
+  TnKivUtilitarios::ExecSql(
+      QStringLiteral("select CODIGOEMPRESA, CODIGOESTAB from KIVOCONFIGURACAO where DATADESATIVACAO is null"),
+      [&](TnClientDataSet& q) { ativas.insert({q.Fields(0).AsInteger(), q.Fields(1).AsInteger()}); });
+  QList<QPair<int, int>> ordem;
+  for (const auto& e : FEmpresas) {
+    const QPair<int, int> chave{e->Empresa->EmpresaId, e->Empresa->EstabId};
+    const bool repetida = vistas.contains(chave);
+    vistas.insert(chave);
+    if ((repetida || ativas.contains(chave)) && !recusadas.contains(chave)) {
+      recusadas.insert(chave);
+      ordem << chave;
+    }
+  }
+  if (ordem.isEmpty()) return {};
+  QStringList nomes;
+  for (const auto& [empresa, estab] : ordem) {
+    const QString nome = Nutildb::PegarValorCampo(QStringLiteral("ESTAB"), QStringLiteral("NOMEESTAB"),
+                                                  QStringLiteral("CODIGOEMPRESA = %1 and CODIGOESTAB = %2")
+                                                      .arg(Nutil::ValorParaSQL(empresa), Nutil::ValorParaSQL(estab)))
+                             .toString();
+    nomes << QStringLiteral("empresa %1, filial %2%3")
+                 .arg(empresa)
+                 .arg(estab)
+                 .arg(nome.isEmpty() ? QString() : QStringLiteral(" (") + nome + u')');
+  }
+  return (nomes.size() == 1 ? QStringLiteral("Já existe uma configuração ativa para a %1. Desative-a antes de criar outra.")
+                            : QStringLiteral("Já existe uma configuração ativa para: %1. Desative-as antes de criar outras."))
+      .arg(nomes.join(QStringLiteral("; ")));
+}
+
+void TnKivCriadorConfiguracoesEmpresas::RecusarJaConfigurados() const {
+  const QString motivo = EstabelecimentosJaConfigurados();
+  if (!motivo.isEmpty()) throw Exception(motivo);
 }
 
 void TnKivCriadorConfiguracoesEmpresas::CriarDuplicador() {
@@ -48,6 +98,7 @@ void TnKivCriadorConfiguracoesEmpresas::CriarConfiguracoes() {
                                QStringLiteral("ID = ") + QString::number(FProcedimento))
           .isNull())
     throw Exception(QStringLiteral("Procedimento %1 não encontrado.").arg(FProcedimento));
+  RecusarJaConfigurados();
 
   CriarDuplicador();
   const QList<qint64> procedimentos =

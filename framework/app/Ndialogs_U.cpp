@@ -16,6 +16,7 @@ QString NomeDialogo(TnTipoDialogo ATipo) {
     case TnTipoDialogo::AbrirArquivos: return QStringLiteral("abrir arquivos");
     case TnTipoDialogo::SalvarArquivo: return QStringLiteral("salvar arquivo");
     case TnTipoDialogo::SelecionarPasta: return QStringLiteral("selecionar pasta");
+    case TnTipoDialogo::Menu: return QStringLiteral("menu");
   }
   return {};
 }
@@ -194,6 +195,48 @@ QString TnDialogosRoteirizados::nSelecionarPasta(const QString& ACaption, const 
   return r.isEmpty() ? QString() : r.first();
 }
 
+int TnDialogosRoteirizados::nEscolherMenu(const QStringList& AItens) {
+  TnDialogoRegistrado reg;
+  reg.Tipo = TnTipoDialogo::Menu;
+  reg.Botoes = AItens;
+  FRegistros.push_back(reg);
+  TnDialogoRegistrado& r = FRegistros.back();
+  const QString nome = AItens.join(QStringLiteral(", "));
+  if (FFila.empty()) {
+    if (FEstrito) ErroRoteiro(nome, QStringLiteral("sem resposta na fila"));
+    return -1;
+  }
+  TnResposta frente = FFila.front();
+  FFila.pop_front();
+  if (std::holds_alternative<TnCancelar>(frente)) return -1;
+  const auto* botao = std::get_if<TnBotao>(&frente);
+  if (!botao) ErroRoteiro(nome, QStringLiteral("recebeu uma resposta que não é um item"));
+  int resposta = botao->Indice;
+  if (!botao->Caption.isEmpty()) {
+    resposta = -1;
+    for (int i = 0; i < AItens.size(); ++i)
+      if (AItens.at(i).compare(botao->Caption, Qt::CaseInsensitive) == 0) resposta = i;
+    if (resposta < 0) ErroRoteiro(nome, QStringLiteral("não tem o item '%1'").arg(botao->Caption));
+  }
+  if (resposta < -1 || resposta >= AItens.size())
+    ErroRoteiro(nome, QStringLiteral("não tem o item de índice %1").arg(resposta));
+  r.Resposta = resposta;
+  return resposta;
+}
+
+bool TnServicoDialogos::nInputQueryData(const QString& ACaption, const QString& APrompt, QDate& AData) {
+  QString texto = AData.isValid() ? AData.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+  if (!nInputQuery(ACaption, APrompt, texto)) return false;
+  const QDate d = Ndialogs::InterpretarData(texto);
+  if (!d.isValid()) {
+    nMessageDlg(QStringLiteral("'%1' não é uma data válida.").arg(texto.trimmed()), TnMsgDlgType::mtError,
+                {QStringLiteral("OK")}, 0);
+    return false;
+  }
+  AData = d;
+  return true;
+}
+
 namespace Ndialogs {
 
 namespace {
@@ -254,6 +297,25 @@ QString nSalvarArquivo(const QString& ACaption, const QString& AFiltro, const QS
 QString nSelecionarPasta(const QString& ACaption, const QString& APasta) {
   auto s = Servico();
   return s->nSelecionarPasta(ACaption, APasta);
+}
+
+bool nInputQueryData(const QString& ACaption, const QString& APrompt, QDate& AData) {
+  auto s = Servico();
+  return s->nInputQueryData(ACaption, APrompt, AData);
+}
+
+int nEscolherMenu(const QStringList& AItens) {
+  auto s = Servico();
+  return s->nEscolherMenu(AItens);
+}
+
+QDate InterpretarData(const QString& ATexto) {
+  const QString t = ATexto.trimmed();
+  for (const char* formato : {"dd/MM/yyyy", "d/M/yyyy", "ddMMyyyy"}) {
+    const QDate d = QDate::fromString(t, QString::fromLatin1(formato));
+    if (d.isValid()) return d;
+  }
+  return {};
 }
 
 bool ExecutarProtegido(const std::function<void()>& AAcao) {

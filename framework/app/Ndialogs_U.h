@@ -2,6 +2,7 @@
 // Messages, confirmations, text input and file choosers go through one dialog service. The widgets install the real
 // one; until then (tests, test automation) the scripted service answers: it records every dialog and answers from a
 // queue.
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -26,28 +27,39 @@ public:
   virtual QStringList nAbrirArquivos(const QString& ACaption, const QString& AFiltro, const QString& APasta) = 0;
   virtual QString nSalvarArquivo(const QString& ACaption, const QString& AFiltro, const QString& ANomeSugerido) = 0;
   virtual QString nSelecionarPasta(const QString& ACaption, const QString& APasta) = 0;
+  // A day asked for: false when the user cancelled (AData then keeps what it held). Unless a service has an editor
+  // of its own, the day is typed through nInputQuery ("31/12/2027" or "31122027"); a text that is no date is
+  // refused with a message and counts as cancelled.
+  virtual bool nInputQueryData(const QString& ACaption, const QString& APrompt, QDate& AData);
+  // A pop-up menu of AItens where the user points: the index of the item chosen, -1 when dismissed. A service
+  // without menus dismisses it.
+  virtual int nEscolherMenu(const QStringList& AItens) {
+    (void)AItens;
+    return -1;
+  }
 };
 
 // What the scripted service saw.
 enum class TnTipoDialogo : quint8 { Mensagem, ShowMessage, InputQuery, AbrirArquivo, AbrirArquivos, SalvarArquivo,
-                                    SelecionarPasta };
+                                    SelecionarPasta, Menu };
 
 struct TnDialogoRegistrado {
   TnTipoDialogo Tipo = TnTipoDialogo::Mensagem;
   TnMsgDlgType TipoMensagem = TnMsgDlgType::mtCustom;
   QString Texto;         // message, or prompt of an input query, or caption of a file chooser
   QString Caption;       // caption of an input query or file chooser
-  QStringList Botoes;    // buttons of a message
+  QStringList Botoes;    // buttons of a message, items of a menu
   int Padrao = -1;       // default button of a message
-  int Resposta = -1;     // button answered; for the other dialogs 1 confirmed, 0 cancelled
+  int Resposta = -1;     // button or menu item answered; for the other dialogs 1 confirmed, 0 cancelled
   QStringList Valores;   // text or paths answered
 };
 
 class TnDialogosRoteirizados : public TnServicoDialogos {
 public:
   // Queue one answer for the next dialog that asks. Answers are used in order; a dialog that finds an answer of
-  // another kind at the front of the queue raises (the script and the code disagree).
-  void ResponderBotao(int AIndice);                // -1: the dialog is closed without a button
+  // another kind at the front of the queue raises (the script and the code disagree). A menu takes a button's
+  // answer: its item by index or caption.
+  void ResponderBotao(int AIndice);                // -1: the dialog (or menu) is closed without a button
   void ResponderBotao(const QString& ACaption);    // by caption, without regard to case
   void ResponderTexto(const QString& ATexto);      // input query confirmed with this text
   void CancelarEntrada();                          // input query or file chooser cancelled
@@ -55,7 +67,7 @@ public:
   void ResponderArquivos(const QStringList& ACaminhos);
 
   // With an empty queue a message answers its own default button, unless a fixed index is set here (-2 goes back
-  // to the dialog's default). An input query or file chooser with an empty queue is cancelled.
+  // to the dialog's default). An input query, file chooser or menu with an empty queue is cancelled.
   void DefinirRespostaPadrao(int AIndice) { FRespostaPadrao = AIndice; }
   // The same by caption, without regard to case ("Não": every confirmation declined); a message without a button
   // of that caption answers its own default. An empty caption switches it off.
@@ -76,6 +88,7 @@ public:
   QStringList nAbrirArquivos(const QString& ACaption, const QString& AFiltro, const QString& APasta) override;
   QString nSalvarArquivo(const QString& ACaption, const QString& AFiltro, const QString& ANomeSugerido) override;
   QString nSelecionarPasta(const QString& ACaption, const QString& APasta) override;
+  int nEscolherMenu(const QStringList& AItens) override;
 
 private:
   struct TnBotao {
@@ -121,6 +134,10 @@ QString nAbrirArquivo(const QString& ACaption, const QString& AFiltro = {}, cons
 QStringList nAbrirArquivos(const QString& ACaption, const QString& AFiltro = {}, const QString& APasta = {});
 QString nSalvarArquivo(const QString& ACaption, const QString& AFiltro = {}, const QString& ANomeSugerido = {});
 QString nSelecionarPasta(const QString& ACaption, const QString& APasta = {});
+bool nInputQueryData(const QString& ACaption, const QString& APrompt, QDate& AData);
+int nEscolherMenu(const QStringList& AItens);
+// The day a typed text stands for ("31/12/2027", "31122027", "1/2/2027"); an invalid date when none.
+QDate InterpretarData(const QString& ATexto);
 
 // Runs AAcao from a Qt signal or event: a failure becomes an error message, never an exception through the
 // event loop. Returns false when it failed.

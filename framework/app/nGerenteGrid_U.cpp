@@ -127,10 +127,14 @@ void TnGerenteColuna::SetOrdem(TnOrdemColuna AOrdem) {
   FGerente->Aplicar(true);
 }
 
-void TnGerenteColuna::SetBotao(const QString& ACaption, std::function<void(TnBookmark)> AOnClique) {
-  FBotaoCaption = ACaption;
-  FOnBotao = std::move(AOnClique);
+void TnGerenteColuna::SetBotoes(std::vector<TnBotaoColunaGrid> ABotoes) {
+  std::erase_if(ABotoes, [](const TnBotaoColunaGrid& b) { return !b.OnClique; });
+  FBotoes = std::move(ABotoes);
   FGerente->Aplicar(false);
+}
+
+void TnGerenteColuna::SetBotao(const QString& ACaption, std::function<void(TnBookmark)> AOnClique) {
+  SetBotoes({{ACaption, {}, std::move(AOnClique)}});
 }
 
 void TnGerenteColuna::SetEditor(TnTipoEditor ATipo, const QList<TnOpcaoParametro>& AOpcoes) {
@@ -138,13 +142,16 @@ void TnGerenteColuna::SetEditor(TnTipoEditor ATipo, const QList<TnOpcaoParametro
   FOpcoes = AOpcoes;
 }
 
-void TnGerenteColuna::ClicarBotao(TnBookmark ABookmark) const {
-  if (!FOnBotao || ABookmark < 0) return;
+void TnGerenteColuna::ClicarBotao(TnBookmark ABookmark, int AIndice) const {
+  if (AIndice < 0 || AIndice >= int(FBotoes.size()) || ABookmark < 0) return;
   const QModelIndex i = FGerente->IndiceDoBookmark(ABookmark, FFieldName);
   if (!i.isValid() || i.data(TnPapelGrid::EhGrupo).toBool()) return;
+  const TnBotaoColunaGrid& b = FBotoes[size_t(AIndice)];
   // a cell without text shows no button, unless the button has a caption of its own
-  if (FBotaoCaption.isEmpty() && i.data(Qt::DisplayRole).toString().isEmpty()) return;
-  FGerente->ExecutarProtegido([&] { FOnBotao(ABookmark); });
+  if (b.Caption.isEmpty() && i.data(Qt::DisplayRole).toString().isEmpty()) return;
+  // a copy: the handler may replace the column's buttons
+  const auto clique = b.OnClique;
+  FGerente->ExecutarProtegido([&] { clique(ABookmark); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -615,6 +622,12 @@ TnBookmark TnGerentecxGrid::BookmarkAtual() const { return BookmarkDoIndice(FSel
 void TnGerentecxGrid::SetBookmarkAtual(TnBookmark ABookmark) {
   const QModelIndex i = IndiceDoBookmark(ABookmark);
   if (i.isValid()) FSelecao->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TnGerentecxGrid::FocarCelula(TnBookmark ABookmark, const QString& ACampo) {
+  if (!IndiceDoBookmark(ABookmark).isValid()) return;
+  SetBookmarkAtual(ABookmark);
+  Q_EMIT FocoCelulaPedido(ABookmark, ACampo);
 }
 
 // ---- columns the user moves or sizes in a view

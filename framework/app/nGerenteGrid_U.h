@@ -33,6 +33,14 @@ using TnBookmark = qint64;  // as in db/nClientDataSet_U.h
 
 enum class TnOrdemColuna : quint8 { Nenhuma, Ascendente, Descendente };
 
+// One button of a column's cells: its caption (empty: the cell's own text, and a cell without text shows none), the
+// hint shown while the mouse rests on it, and what a click does with the row.
+struct TnBotaoColunaGrid {
+  QString Caption;
+  QString Hint;
+  std::function<void(TnBookmark)> OnClique;
+};
+
 // One column of the grid, known by its field name. The object lives as long as the manager, also while its field
 // is not shown by the model (Existe() false); setters apply at once.
 class TnGerenteColuna {
@@ -73,12 +81,17 @@ public:
   const std::optional<TnTipoEditor>& TipoEditor() const { return FTipoEditor; }
   const QList<TnOpcaoParametro>& Opcoes() const { return FOpcoes; }
 
-  // A button in every cell; the caption is fixed or, when empty, the cell's text (a cell without text has none).
+  // Buttons side by side in every cell, in this order; an empty list leaves plain cells. A button without a click
+  // handler is left out.
+  void SetBotoes(std::vector<TnBotaoColunaGrid> ABotoes);
+  const std::vector<TnBotaoColunaGrid>& Botoes() const { return FBotoes; }
+  // One button (SetBotoes with it alone); an empty handler takes the buttons off.
   void SetBotao(const QString& ACaption, std::function<void(TnBookmark)> AOnClique);
-  bool TemBotao() const { return static_cast<bool>(FOnBotao); }
-  const QString& BotaoCaption() const { return FBotaoCaption; }
-  // Runs the button of that row as a click would (nothing on a row whose cell shows no button).
-  void ClicarBotao(TnBookmark ABookmark) const;
+  bool TemBotao() const { return !FBotoes.empty(); }
+  QString BotaoCaption() const { return FBotoes.empty() ? QString() : FBotoes.front().Caption; }
+  // Runs button AIndice (0 the first) of that row as a click would: nothing on a row whose cell shows no button, or
+  // for an index the column does not have.
+  void ClicarBotao(TnBookmark ABookmark, int AIndice = 0) const;
 
   // Replaces sorting on a click of this column's header.
   std::function<void()> OnCliqueCabecalho;
@@ -93,8 +106,7 @@ private:
   int FLargura = 0;  // 0: the views' default
   bool FReadOnly = false;
   bool FCheckBox = false;
-  QString FBotaoCaption;
-  std::function<void(TnBookmark)> FOnBotao;
+  std::vector<TnBotaoColunaGrid> FBotoes;
   std::optional<TnTipoEditor> FTipoEditor;
   QList<TnOpcaoParametro> FOpcoes;
 };
@@ -198,6 +210,9 @@ public:
   int PosicaoNaVista() const;
   enum class TnMovimentoVista : quint8 { Primeira, Anterior, Proxima, Ultima };
   void MoverNaVista(TnMovimentoVista AMovimento);
+  // Makes the row current, alone selected, and asks the views to put the keyboard focus on its cell of that field
+  // (a value to mend, say); nothing for a row the grid does not show.
+  void FocarCelula(TnBookmark ABookmark, const QString& ACampo);
   // Deletes the dataset's current row after the user confirms, when the grid allows deleting.
   void ExcluirAtual();
   // Why the dataset refused the last value typed into a cell; empty when it took it.
@@ -263,6 +278,8 @@ Q_SIGNALS:
   void CoresAlteradas();
   // The rows and the dataset's state changed (the navigator follows).
   void EstadoDadosAlterado();
+  // FocarCelula: the views focus that cell.
+  void FocoCelulaPedido(TnBookmark ABookmark, const QString& ACampo);
 
 private:
   friend class TnGerenteColuna;

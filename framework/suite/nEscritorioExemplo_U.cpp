@@ -85,6 +85,10 @@ const TnEstabExemplo kEstabs[] = {
      "HORIZONTE CAMPINAS", "44.555.666/0002-62"},
     {3, 1, "Clínica Vida Plena", "Clínica Vida Plena Serviços Médicos S/S", "Vida Plena", "VIDA PLENA",
      "77.888.999/0001-81"},
+    // the unit the office no longer serves (Nsuite::EstabEncerradoExemplo)
+    {Nsuite::EmpresaEncerradaExemplo, Nsuite::EstabEncerradoExemplo, "Clínica Vida Plena - Unidade Jardins",
+     "Clínica Vida Plena Serviços Médicos S/S - Unidade Jardins", "Vida Plena Jardins", "VIDA PLENA JARDINS",
+     "77.888.999/0002-62"},
 };
 
 struct TnImpostoExemplo {

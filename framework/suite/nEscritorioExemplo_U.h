@@ -25,9 +25,13 @@ QList<TnFeriadoNacional> FeriadosNacionais(int AAno);
 inline constexpr int CodigoTabelaFeriadosExemplo = 1;
 // The sample's holiday table holds the current year and the years after it, this many in all.
 inline constexpr int AnosFeriadosExemplo = 3;
+// The establishment whose client the office no longer serves: the module's sample gives it a configuration that is
+// deactivated already, so a new one can be created for it (or the old one reactivated).
+inline constexpr int EmpresaEncerradaExemplo = 3;
+inline constexpr int EstabEncerradoExemplo = 2;
 
 // Writes the sample office into an empty suite (inside the caller's transaction, in a level of its own): the
-// administrator (code 0) and two staff users with their rights, three companies (one with two establishments)
+// administrator (code 0) and two staff users with their rights, three companies (two with two establishments)
 // linked to the national holiday table, that table with the holidays of the current year and the two after it, and
 // a few taxes. Returns false, writing nothing, when the database already has users.
 bool CriarEscritorioExemplo(TnDMConexao& AConexao);

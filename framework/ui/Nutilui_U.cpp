@@ -1,11 +1,17 @@
 #include "ui/Nutilui_U.h"
 
 #include "core/nException_U.h"
+#include "ui/nEditorData_U.h"
 #include "ui/nFraProgresso_U.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QCursor>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
@@ -115,6 +121,41 @@ QStringList EscolherArquivos(const QString& ACaption, const QString& AFiltro, co
 }
 
 }  // namespace
+bool TnDialogosReais::nInputQueryData(const QString& ACaption, const QString& APrompt, QDate& AData) {
+  QPointer<QDialog> d = new QDialog(JanelaAtiva());
+  d->setWindowTitle(ACaption);
+  auto* layout = new QVBoxLayout(d);
+  auto* rotulo = new QLabel(APrompt, d);
+  auto* editor = new TnEditorData(TnEditorData::TnFormato::Dia, d);
+  editor->setObjectName(QStringLiteral("edData"));
+  editor->SetData(AData);
+  rotulo->setBuddy(editor);
+  layout->addWidget(rotulo);
+  layout->addWidget(editor);
+  auto* botoes = new QDialogButtonBox(d);
+  botoes->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+  layout->addWidget(botoes);
+  QObject::connect(editor, &TnEditorData::DataInvalida, d, [d](const QString& AMensagem) {
+    QMessageBox::warning(d, QStringLiteral("Aviso"), AMensagem);
+  });
+  QObject::connect(botoes, &QDialogButtonBox::accepted, d, [d, editor] {
+    // the typed text is taken only when it is a date
+    if (editor->Confirmar() && editor->Data().isValid()) d->accept();
+  });
+  QObject::connect(botoes, &QDialogButtonBox::rejected, d, &QDialog::reject);
+  const bool ok = d->exec() == QDialog::Accepted && d;
+  if (ok) AData = editor->Data();
+  delete d.data();
+  return ok;
+}
+
+int TnDialogosReais::nEscolherMenu(const QStringList& AItens) {
+  QMenu menu(JanelaAtiva());
+  QList<QAction*> acoes;
+  for (const QString& item : AItens) acoes << menu.addAction(item);
+  return static_cast<int>(acoes.indexOf(menu.exec(QCursor::pos())));
+}
 
 QString TnDialogosReais::nAbrirArquivo(const QString& ACaption, const QString& AFiltro, const QString& APasta) {
   return EscolherArquivos(ACaption, AFiltro, APasta, QFileDialog::ExistingFile, QFileDialog::AcceptOpen).value(0);

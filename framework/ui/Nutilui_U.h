@@ -24,6 +24,10 @@ public:
   QStringList nAbrirArquivos(const QString& ACaption, const QString& AFiltro, const QString& APasta) override;
   QString nSalvarArquivo(const QString& ACaption, const QString& AFiltro, const QString& ANomeSugerido) override;
   QString nSelecionarPasta(const QString& ACaption, const QString& APasta) override;
+  // The day in the framework's date editor (typed or picked in its calendar); OK refuses a text that is no date.
+  bool nInputQueryData(const QString& ACaption, const QString& APrompt, QDate& AData) override;
+  // At the mouse pointer.
+  int nEscolherMenu(const QStringList& AItens) override;
 };
 
 namespace Nutilui {

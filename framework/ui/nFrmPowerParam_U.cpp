@@ -233,7 +233,13 @@ struct TnFrmPowerParam::TnPrivado {
 
   void AtualizarEstado(TnLinha& l) {
     l.Controle->setEnabled(l.Param->Habilitado());
-    Formulario->setRowVisible(l.Controle, l.Param->Visivel());
+    // a control a dialog moved elsewhere (onto a page of its own) shows and hides by itself
+    if (Formulario->indexOf(l.Controle) >= 0) {
+      Formulario->setRowVisible(l.Controle, l.Param->Visivel());
+    } else {
+      l.Controle->setVisible(l.Param->Visivel());
+      l.Rotulo->setVisible(l.Param->Visivel());
+    }
   }
 
   void RecarregarOpcoes(TnLinha& l) {
@@ -557,8 +563,12 @@ void TnFrmPowerParam::Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) 
       break;
     case TnAlteracaoPowerParam::Foco:
       if (l) {
-        if (F->Abas && F->Abas->currentIndex() != 0)
-          Proteger([this] { static_cast<TnDMPowerParamTab&>(FDM).SetTabAtual(0); });
+        // the page that holds the control: the parameters' page, unless the dialog moved it onto one of its own
+        int pagina = 0;
+        for (int i = 1; i < F->Paginas.size(); ++i)
+          if (F->Paginas.at(i)->isAncestorOf(l->Editor)) pagina = i;
+        if (F->Abas && F->Abas->currentIndex() != pagina)
+          Proteger([this, pagina] { static_cast<TnDMPowerParamTab&>(FDM).SetTabAtual(pagina); });
         l->Editor->setFocus(Qt::OtherFocusReason);
       }
       break;

@@ -215,18 +215,44 @@ void TnCabecalhoGrid::mouseMoveEvent(QMouseEvent* AEvento) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-TnDelegateBotaoGrid::TnDelegateBotaoGrid(QString ACaption, std::function<void(const QModelIndex&)> AOnClique,
-                                         QObject* AParent)
-    : QStyledItemDelegate(AParent), FCaption(std::move(ACaption)), FOnClique(std::move(AOnClique)) {}
+TnDelegateBotaoGrid::TnDelegateBotaoGrid(QStringList ACaptions, QStringList ADicas,
+                                         std::function<void(const QModelIndex&, int)> AOnClique, QObject* AParent)
+    : QStyledItemDelegate(AParent),
+      FCaptions(std::move(ACaptions)),
+      FDicas(std::move(ADicas)),
+      FOnClique(std::move(AOnClique)) {}
 
-QString TnDelegateBotaoGrid::Texto(const QModelIndex& AIndice) const {
-  return FCaption.isEmpty() ? AIndice.data(Qt::DisplayRole).toString() : FCaption;
+QString TnDelegateBotaoGrid::Texto(const QModelIndex& AIndice, int ABotao) const {
+  const QString c = FCaptions.value(ABotao);
+  return c.isEmpty() ? AIndice.data(Qt::DisplayRole).toString() : c;
+}
+
+bool TnDelegateBotaoGrid::TemBotoes(const QModelIndex& AIndice) const {
+  if (!AIndice.isValid() || AIndice.data(TnPapelGrid::EhGrupo).toBool()) return false;
+  for (int i = 0; i < FCaptions.size(); ++i)
+    if (!Texto(AIndice, i).isEmpty()) return true;
+  return false;
+}
+
+QRect TnDelegateBotaoGrid::RetanguloBotao(const QRect& ACelula, int ABotao) const {
+  const int n = int(FCaptions.size());
+  if (n == 0 || ABotao < 0 || ABotao >= n) return {};
+  // equal shares; the last takes what the division leaves
+  const int largura = ACelula.width() / n;
+  const int esquerda = ACelula.left() + ABotao * largura;
+  const int direita = ABotao == n - 1 ? ACelula.right() : esquerda + largura - 1;
+  return QRect(QPoint(esquerda, ACelula.top()), QPoint(direita, ACelula.bottom()));
+}
+
+int TnDelegateBotaoGrid::BotaoEm(const QRect& ACelula, const QPoint& APonto) const {
+  for (int i = 0; i < FCaptions.size(); ++i)
+    if (RetanguloBotao(ACelula, i).contains(APonto)) return i;
+  return -1;
 }
 
 void TnDelegateBotaoGrid::paint(QPainter* APintor, const QStyleOptionViewItem& AOpcao,
                                 const QModelIndex& AIndice) const {
-  const QString texto = Texto(AIndice);
-  if (AIndice.data(TnPapelGrid::EhGrupo).toBool() || texto.isEmpty()) {
+  if (!TemBotoes(AIndice)) {
     QStyledItemDelegate::paint(APintor, AOpcao, AIndice);
     return;
   }
@@ -235,28 +261,32 @@ void TnDelegateBotaoGrid::paint(QPainter* APintor, const QStyleOptionViewItem& A
   fundo.text.clear();
   QStyle* estilo = fundo.widget ? fundo.widget->style() : QApplication::style();
   estilo->drawControl(QStyle::CE_ItemViewItem, &fundo, APintor, fundo.widget);
-  QStyleOptionButton b;
-  b.rect = AOpcao.rect.adjusted(1, 1, -1, -1);
-  b.text = texto;
-  b.state = QStyle::State_Enabled | QStyle::State_Raised;
-  estilo->drawControl(QStyle::CE_PushButton, &b, APintor, fundo.widget);
+  for (int i = 0; i < FCaptions.size(); ++i) {
+    const QString texto = Texto(AIndice, i);
+    if (texto.isEmpty()) continue;
+    QStyleOptionButton b;
+    b.rect = RetanguloBotao(AOpcao.rect, i).adjusted(1, 1, -1, -1);
+    b.text = texto;
+    b.state = QStyle::State_Enabled | QStyle::State_Raised;
+    estilo->drawControl(QStyle::CE_PushButton, &b, APintor, fundo.widget);
+  }
 }
 
-void TnDelegateBotaoGrid::Clicar(const QModelIndex& AIndice) const {
-  if (FOnClique && AIndice.isValid() && !AIndice.data(TnPapelGrid::EhGrupo).toBool() && !Texto(AIndice).isEmpty())
-    FOnClique(AIndice);
+void TnDelegateBotaoGrid::Clicar(const QModelIndex& AIndice, int ABotao) const {
+  if (FOnClique && TemBotoes(AIndice) && ABotao >= 0 && ABotao < FCaptions.size() && !Texto(AIndice, ABotao).isEmpty())
+    FOnClique(AIndice, ABotao);
 }
 
 bool TnDelegateBotaoGrid::editorEvent(QEvent* AEvento, QAbstractItemModel* AModelo,
                                       const QStyleOptionViewItem& AOpcao, const QModelIndex& AIndice) {
-  if (AIndice.data(TnPapelGrid::EhGrupo).toBool() || Texto(AIndice).isEmpty())
-    return QStyledItemDelegate::editorEvent(AEvento, AModelo, AOpcao, AIndice);
+  if (!TemBotoes(AIndice)) return QStyledItemDelegate::editorEvent(AEvento, AModelo, AOpcao, AIndice);
   switch (AEvento->type()) {
   case QEvent::MouseButtonPress:
-  case QEvent::MouseButtonDblClick: return true;  // the button takes the click, no editor opens
+  case QEvent::MouseButtonDblClick: return true;  // the buttons take the click, no editor opens
   case QEvent::MouseButtonRelease: {
     auto* m = static_cast<QMouseEvent*>(AEvento);
-    if (m->button() == Qt::LeftButton && AOpcao.rect.contains(m->position().toPoint())) Clicar(AIndice);
+    const int botao = BotaoEm(AOpcao.rect, m->position().toPoint());
+    if (m->button() == Qt::LeftButton && botao >= 0) Clicar(AIndice, botao);
     return true;
   }
   default: return QStyledItemDelegate::editorEvent(AEvento, AModelo, AOpcao, AIndice);
@@ -388,8 +418,11 @@ TnVisaoGrid::~TnVisaoGrid() {
 
 TnGerentecxGrid* TnVisaoGrid::Gerente() const { return FGerente; }
 
-QString TnVisaoGrid::DicaCelula(const QModelIndex& AIndice) const {
+QString TnVisaoGrid::DicaCelula(const QModelIndex& AIndice, const QPoint& APonto) const {
   if (!AIndice.isValid()) return {};
+  if (const TnGerenteColuna* c = ColunaDoIndice(AIndice))
+    if (const TnDelegateBotaoGrid* d = FDelegates.value(c, nullptr))
+      return d->Dica(d->BotaoEm(FView->visualRect(AIndice), APonto));
   const QString texto = AIndice.data(Qt::DisplayRole).toString();
   if (texto.trimmed().isEmpty()) return {};
   const QRect celula = FView->visualRect(AIndice);
@@ -408,7 +441,7 @@ bool TnVisaoGrid::eventFilter(QObject* AObjeto, QEvent* AEvento) {
     auto* ajuda = static_cast<QHelpEvent*>(AEvento);
     const QModelIndex i = FView->indexAt(ajuda->pos());
     if (i.isValid() && !i.data(Qt::ToolTipRole).isValid()) {
-      const QString dica = DicaCelula(i);
+      const QString dica = DicaCelula(i, ajuda->pos());
       if (dica.isEmpty()) QToolTip::hideText();
       else QToolTip::showText(ajuda->globalPos(), dica, FView->viewport(), FView->visualRect(i));
       return true;
@@ -465,6 +498,7 @@ void TnVisaoGrid::Montar() {
   connect(&g, &TnGerentecxGrid::EstadoDadosAlterado, this, &TnVisaoGrid::AtualizarNavegador);
   connect(&g, &TnGerentecxGrid::OrdenacaoAlterada, this, &TnVisaoGrid::AtualizarNavegador);
   connect(g.SelectionModel(), &QItemSelectionModel::currentChanged, this, &TnVisaoGrid::AtualizarNavegador);
+  connect(&g, &TnGerentecxGrid::FocoCelulaPedido, this, &TnVisaoGrid::FocarCelula);
   connect(g.Modelo(), &QAbstractItemModel::modelReset, this, &TnVisaoGrid::AoResetarModelo);
   for (auto sinal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(g.Modelo(), sinal, this, &TnVisaoGrid::AtualizarAvisoVazio);
@@ -544,6 +578,15 @@ void TnVisaoGrid::AoDestruirGerente() {
   FDelegates.clear();
 }
 
+void TnVisaoGrid::FocarCelula(TnBookmark ABookmark, const QString& ACampo) {
+  if (!FGerente) return;
+  const QModelIndex i = FGerente->IndiceDoBookmark(ABookmark, ACampo);
+  if (!i.isValid()) return;
+  FView->setFocus(Qt::OtherFocusReason);
+  FView->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  FView->scrollTo(i);
+}
+
 TnGerenteColuna* TnVisaoGrid::ColunaDaSecao(int ALogica) const {
   if (!FGerente || ALogica <= 0) return nullptr;  // 0: the fixed column
   for (TnGerenteColuna* c : FGerente->Colunas())
@@ -605,16 +648,21 @@ void TnVisaoGrid::AplicarColunas() {
     FCabecalho->setSectionHidden(secao, !c->GetVisivel());
     if (c->LarguraDefinida() > 0) FCabecalho->resizeSection(secao, c->LarguraDefinida());
     if (!c->TemBotao()) continue;
+    QStringList captions, dicas;
+    for (const TnBotaoColunaGrid& b : c->Botoes()) {
+      captions << b.Caption;
+      dicas << b.Hint;
+    }
     TnDelegateBotaoGrid* d = FDelegates.take(c);
-    if (d && d->Caption() != c->BotaoCaption()) {
+    if (d && (d->Captions() != captions || d->Dicas() != dicas)) {
       d->deleteLater();
       d = nullptr;
     }
     if (!d)
       d = new TnDelegateBotaoGrid(
-          c->BotaoCaption(),
-          [this, c](const QModelIndex& AIndice) {
-            if (FGerente) c->ClicarBotao(FGerente->BookmarkDoIndice(AIndice));
+          captions, dicas,
+          [this, c](const QModelIndex& AIndice, int ABotao) {
+            if (FGerente) c->ClicarBotao(FGerente->BookmarkDoIndice(AIndice), ABotao);
           },
           this);
     delegates.insert(c, d);

@@ -18,6 +18,7 @@ class TnDelegateBotaoGrid;
 class TnGerenteColuna;
 class TnGerentecxGrid;
 class TnVisaoGrid;
+using TnBookmark = qint64;  // as in db/nClientDataSet_U.h
 
 // The grid's header: a sort indicator on every sorted column (the plain header shows one), the select-all check on
 // the selection column, and a drag of a section out of the header (to the group-by box).
@@ -45,26 +46,37 @@ private:
   QPoint FPontoPressao;
 };
 
-// A push button drawn in every data cell of a column; a click calls back with the cell. The caption is fixed, or the
-// cell's own text when empty; a cell without text has no button.
+// Push buttons drawn side by side in every data cell of a column, each taking an equal share of the cell; a click
+// calls back with the cell and the button's index. A caption is fixed, or the cell's own text when empty (a cell
+// without text has no button then); each button has its hint.
 class TnDelegateBotaoGrid : public QStyledItemDelegate {
   Q_OBJECT
 public:
-  TnDelegateBotaoGrid(QString ACaption, std::function<void(const QModelIndex&)> AOnClique, QObject* AParent);
+  TnDelegateBotaoGrid(QStringList ACaptions, QStringList ADicas,
+                      std::function<void(const QModelIndex&, int ABotao)> AOnClique, QObject* AParent);
   void paint(QPainter* APintor, const QStyleOptionViewItem& AOpcao, const QModelIndex& AIndice) const override;
   QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
-  // Runs the click as if the user pressed the button of that cell (keyboard, tests).
-  void Clicar(const QModelIndex& AIndice) const;
-  const QString& Caption() const { return FCaption; }
+  // Runs the click as if the user pressed that button of the cell (keyboard, tests).
+  void Clicar(const QModelIndex& AIndice, int ABotao = 0) const;
+  const QStringList& Captions() const { return FCaptions; }
+  QString Caption() const { return FCaptions.value(0); }
+  // The button under APonto of a cell drawn in ACelula; -1 outside them.
+  int BotaoEm(const QRect& ACelula, const QPoint& APonto) const;
+  QRect RetanguloBotao(const QRect& ACelula, int ABotao) const;
+  // The hint of that button; empty when it has none.
+  QString Dica(int ABotao) const { return FDicas.value(ABotao); }
+  const QStringList& Dicas() const { return FDicas; }
 
 protected:
   bool editorEvent(QEvent* AEvento, QAbstractItemModel* AModelo, const QStyleOptionViewItem& AOpcao,
                    const QModelIndex& AIndice) override;
 
 private:
-  QString Texto(const QModelIndex& AIndice) const;
-  QString FCaption;
-  std::function<void(const QModelIndex&)> FOnClique;
+  QString Texto(const QModelIndex& AIndice, int ABotao) const;
+  bool TemBotoes(const QModelIndex& AIndice) const;
+  QStringList FCaptions;
+  QStringList FDicas;
+  std::function<void(const QModelIndex&, int)> FOnClique;
 };
 
 // The editor of a cell: the column's own kind (a combo, a check list, yes/no: TnGerenteColuna::SetEditor) from the
@@ -108,9 +120,10 @@ public:
   // The delegate of a column's buttons, nullptr when it has none.
   TnDelegateBotaoGrid* DelegateBotao(const TnGerenteColuna& AColuna) const;
 
-  // The hint of a cell: its whole text when the column is too narrow to show it (empty otherwise); the view shows
-  // it when the mouse rests on the cell.
-  QString DicaCelula(const QModelIndex& AIndice) const;
+  // The hint of a cell: its whole text when the column is too narrow to show it (empty otherwise), or, in a column
+  // of buttons, the hint of the button under APonto (viewport coordinates); the view shows it when the mouse rests
+  // on the cell.
+  QString DicaCelula(const QModelIndex& AIndice, const QPoint& APonto = {}) const;
 
   // The header's context menu for a model column ("Agrupar por esta coluna", sorting, hiding, the column list).
   QMenu* CriarMenuCabecalho(int AColunaModelo, QWidget* AParent);
@@ -134,6 +147,7 @@ private:
   void AtualizarAvisoVazio();
   void RestaurarExpansao();
   void AoDestruirGerente();
+  void FocarCelula(TnBookmark ABookmark, const QString& ACampo);
   TnGerenteColuna* ColunaDaSecao(int ALogica) const;
 
   QPointer<TnGerentecxGrid> FGerente;

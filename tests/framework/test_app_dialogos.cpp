@@ -39,6 +39,45 @@ TEST(DialogosRoteirizados, RespondeDaFilaEmOrdemEDepoisOPadrao) {
                          QStringLiteral("Padrão"), QStringLiteral("Fixa"), QStringLiteral("Pronto"), QStringLiteral("Sem botões")}));
 }
 
+// A pop-up menu takes a button's answer (by caption or index); an empty queue dismisses it. A day is typed.
+TEST(DialogosRoteirizados, MenuEData) {
+  Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
+  const QStringList itens{QStringLiteral("Mover para o início"), QStringLiteral("Mover para cima")};
+  roteiro->ResponderBotao(QStringLiteral("mover para cima"));
+  roteiro->ResponderBotao(0);
+  EXPECT_EQ(Ndialogs::nEscolherMenu(itens), 1);
+  EXPECT_EQ(Ndialogs::nEscolherMenu(itens), 0);
+  EXPECT_EQ(Ndialogs::nEscolherMenu(itens), -1);
+  EXPECT_EQ(roteiro->Registros().back().Tipo, TnTipoDialogo::Menu);
+  EXPECT_EQ(roteiro->Registros().back().Botoes, itens);
+  roteiro->ResponderBotao(QStringLiteral("Mover para baixo"));
+  EXPECT_THROW(Ndialogs::nEscolherMenu(itens), Exception);
+
+  struct Caso {
+    const char* Nome;
+    QString Texto;
+    QDate Esperada;
+  };
+  for (const Caso& c : {Caso{"com barras", "31/01/2026", QDate(2026, 1, 31)}, Caso{"sem barras", "01022026", QDate(2026, 2, 1)},
+                        Caso{"dia e mês curtos", "1/2/2026", QDate(2026, 2, 1)}, Caso{"inexistente", "31/02/2026", {}},
+                        Caso{"texto", "amanhã", {}}}) {
+    SCOPED_TRACE(c.Nome);
+    roteiro->Limpar();
+    roteiro->ResponderTexto(c.Texto);
+    QDate d(2020, 5, 5);
+    const bool ok = Ndialogs::nInputQueryData(QStringLiteral("Data"), QStringLiteral("Informe a data"), d);
+    EXPECT_EQ(ok, c.Esperada.isValid());
+    EXPECT_EQ(d, c.Esperada.isValid() ? c.Esperada : QDate(2020, 5, 5));
+    // the question shows the date it had; a text that is no date is refused with a message
+    EXPECT_EQ(roteiro->Registros().front().Tipo, TnTipoDialogo::InputQuery);
+    EXPECT_EQ(roteiro->Mensagens().size(), c.Esperada.isValid() ? 0 : 1);
+  }
+  roteiro->Limpar();
+  QDate d;
+  EXPECT_FALSE(Ndialogs::nInputQueryData(QStringLiteral("Data"), QStringLiteral("Informe a data"), d));
+  EXPECT_FALSE(d.isValid());
+}
+
 // A walk over every screen declines every confirmation without knowing where the "Não" button sits.
 TEST(DialogosRoteirizados, RespostaPadraoPeloCaption) {
   Ndialogs::TnDialogosRoteirizadosEscopo roteiro;

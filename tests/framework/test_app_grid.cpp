@@ -325,6 +325,44 @@ TEST(GerenteGridLinhas, CoresBotoesECursorPorLinha) {
   EXPECT_FALSE(grid.Modelo()->flags(grid.IndiceDoBookmark(bm5, "DEPTO")) & Qt::ItemIsEditable);
 }
 
+// A column of several buttons, each run by its index as a click on it would; a focus request makes the row current.
+TEST(GerenteGridLinhas, VariosBotoesPorColunaClicadosPeloIndice) {
+  auto ds = CriarPessoas();
+  TnGerentecxGrid grid(ds.get());
+  const TnBookmark bm5 = BookmarkDoId(*ds, 5);
+  QStringList clicados;
+  const auto botao = [&](const char* ANome) {
+    return [&clicados, ANome](TnBookmark b) { clicados << QStringLiteral("%1 %2").arg(QLatin1String(ANome)).arg(b); };
+  };
+  TnGerenteColuna& c = *grid.GetColuna("IDADE");
+  c.SetBotoes({{"Editar", "Editar a pessoa", botao("editar")},
+               {"Remover", "Remover a pessoa", botao("remover")},
+               {"Sem ação", "nunca mostrado", {}},
+               {"Ordem", "Classificação", botao("ordem")}});
+  ASSERT_EQ(c.Botoes().size(), 3u) << "um botão sem ação fica de fora";
+  EXPECT_EQ(c.Botoes()[2].Hint, "Classificação");
+  for (int i : {2, 0, 1, 3, -1}) c.ClicarBotao(bm5, i);
+  EXPECT_EQ(clicados, (QStringList{QStringLiteral("ordem %1").arg(bm5), QStringLiteral("editar %1").arg(bm5),
+                                   QStringLiteral("remover %1").arg(bm5)}));
+  // a button whose handler fails shows why and the grid goes on
+  Ndialogs::TnDialogosRoteirizadosEscopo dialogos;
+  c.SetBotoes({{"Falhar", {}, [](TnBookmark) { throw Exception(QStringLiteral("Recusado.")); }}});
+  c.ClicarBotao(bm5);
+  EXPECT_EQ(dialogos->Mensagens(), QStringList{QStringLiteral("Recusado.")});
+  c.SetBotao({}, {});
+  EXPECT_FALSE(c.TemBotao());
+
+  QList<QPair<TnBookmark, QString>> pedidos;
+  QObject::connect(&grid, &TnGerentecxGrid::FocoCelulaPedido,
+                   [&](TnBookmark b, const QString& ACampo) { pedidos.append({b, ACampo}); });
+  ds->First();
+  grid.FocarCelula(bm5, "DEPTO");
+  EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 5);
+  EXPECT_EQ(pedidos, (QList<QPair<TnBookmark, QString>>{{bm5, QStringLiteral("DEPTO")}}));
+  grid.FocarCelula(9999, "DEPTO");
+  EXPECT_EQ(pedidos.size(), 1);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 namespace {
 

@@ -269,20 +269,20 @@ TEST_P(SuiteEscritorioExemplo, CriaUsuariosEmpresasEEstabelecimentos) {
   EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM USUARIODIREITO WHERE MODULO = 15")), 3);
 
   EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM EMPRESA")), 3);
-  // One company with two establishments, the others with one.
+  // Two companies with two establishments (the clinic's second one the office no longer serves), one with one.
   auto estabs = Nutildb::ExecutarSQL(QStringLiteral(
       "SELECT E.CODIGOEMPRESA, COUNT(*) QTDE FROM EMPRESA E JOIN ESTAB ES ON ES.CODIGOEMPRESA = E.CODIGOEMPRESA "
       "GROUP BY E.CODIGOEMPRESA ORDER BY E.CODIGOEMPRESA"));
   QList<int> quantidades;
   for (estabs->First(); !estabs->Eof(); estabs->Next()) quantidades << estabs->FieldByName(QStringLiteral("QTDE")).AsInteger();
-  EXPECT_EQ(quantidades, (QList<int>{1, 2, 1}));
+  EXPECT_EQ(quantidades, (QList<int>{1, 2, 2}));
 
   // Every establishment reaches the national holiday table, as the generator needs, and carries what the agenda
   // and the portal checks read.
   auto ds = Nutildb::ExecutarSQL(QStringLiteral(
       "SELECT ES.CODIGOTABFERIADO, ES.INSCRFEDERAL, ES.NOMEESTABCOMPLETO, ES.APELIDOESTAB, T.DESCRTABELAFERIADO "
       "FROM ESTAB ES JOIN TABELAFERIADO T ON T.CODIGOTABFERIADO = ES.CODIGOTABFERIADO"));
-  ASSERT_EQ(ds->RecordCount(), 4);
+  ASSERT_EQ(ds->RecordCount(), 5);
   QSet<QString> inscricoes;
   for (ds->First(); !ds->Eof(); ds->Next()) {
     EXPECT_EQ(ds->FieldByName(QStringLiteral("CODIGOTABFERIADO")).AsInteger(), Nsuite::CodigoTabelaFeriadosExemplo);
@@ -292,7 +292,7 @@ TEST_P(SuiteEscritorioExemplo, CriaUsuariosEmpresasEEstabelecimentos) {
     EXPECT_FALSE(ds->FieldByName(QStringLiteral("NOMEESTABCOMPLETO")).AsString().isEmpty());
     EXPECT_FALSE(ds->FieldByName(QStringLiteral("APELIDOESTAB")).AsString().isEmpty());
   }
-  EXPECT_EQ(inscricoes.size(), 4);
+  EXPECT_EQ(inscricoes.size(), 5);
 }
 
 TEST_P(SuiteEscritorioExemplo, FeriadosDoAnoCorrenteEDosDoisSeguintes) {

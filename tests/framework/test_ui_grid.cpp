@@ -164,6 +164,28 @@ TEST(VisaoGrid, BotoesECursorPelaTela) {
   EXPECT_EQ(visao.View()->itemDelegateForIndex(grid.IndiceDoBookmark(bm5, "IDADE")), botao);
   botao->Clicar(grid.IndiceDoBookmark(bm5, "IDADE"));
   EXPECT_EQ(clicados, QList<TnBookmark>{bm5});
+  // several buttons share the cell: a click lands on the one under the pointer, whose hint the cell shows
+  QStringList porBotao;
+  grid.GetColuna("IDADE")->SetBotoes({{"A", "Primeiro", [&](TnBookmark) { porBotao << "A"; }},
+                                      {"B", "Segundo", [&](TnBookmark) { porBotao << "B"; }}});
+  botao = visao.DelegateBotao(*grid.GetColuna("IDADE"));
+  ASSERT_NE(botao, nullptr);
+  visao.resize(800, 400);
+  visao.show();
+  const QModelIndex celula = grid.IndiceDoBookmark(bm5, "IDADE");
+  const QRect ret = visao.View()->visualRect(celula);
+  ASSERT_GT(ret.width(), 4);
+  const QPoint segundo = botao->RetanguloBotao(ret, 1).center();
+  QTest::mouseClick(visao.View()->viewport(), Qt::LeftButton, {}, segundo);
+  botao->Clicar(celula, 0);
+  EXPECT_EQ(porBotao, (QStringList{"B", "A"}));
+  EXPECT_EQ(visao.DicaCelula(celula, segundo), "Segundo");
+  EXPECT_EQ(visao.DicaCelula(celula, botao->RetanguloBotao(ret, 0).center()), "Primeiro");
+  // a focus request puts the keyboard on that cell
+  visao.activateWindow();
+  const TnBookmark bm3 = BookmarkDoId(*ds, 3);
+  grid.FocarCelula(bm3, "NOME");
+  EXPECT_EQ(visao.View()->currentIndex(), grid.IndiceDoBookmark(bm3, "NOME"));
   grid.GetColuna("IDADE")->SetBotao({}, {});
   EXPECT_EQ(visao.DelegateBotao(*grid.GetColuna("IDADE")), nullptr);
 

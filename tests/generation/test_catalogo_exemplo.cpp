@@ -70,7 +70,16 @@ TnAgenda Agenda(const QString& AColunaData = QStringLiteral("o.DATAVENCIMENTOLEG
   return r;
 }
 
+// The establishments with a calendar; the sample's fifth one, the client the office no longer serves, has its
+// configuration deactivated on the day it began: nothing of it is generated.
 const std::vector<std::pair<int, int>> kEstabsExemplo = {{1, 1}, {2, 1}, {2, 2}, {3, 1}};
+const std::pair<int, int> kEstabEncerrado = {Nsuite::EmpresaEncerradaExemplo, Nsuite::EstabEncerradoExemplo};
+
+qint64 ConfiguracaoEncerrada() {
+  return Numero(QStringLiteral("select ID from KIVOCONFIGURACAO where CODIGOEMPRESA = %1 and CODIGOESTAB = %2")
+                    .arg(kEstabEncerrado.first)
+                    .arg(kEstabEncerrado.second));
+}
 
 class KivCatalogoExemplo : public TnTesteBanco {
 protected:
@@ -100,10 +109,10 @@ TEST_P(KivCatalogoExemplo, GerarAgendaDaOsVencimentosDeCadaEstabelecimento) {
   ASSERT_TRUE(NkivExemplo::CriarCatalogoExemplo(nDMConexao()));
 
   const auto resumos = GerarAte(D(2026, 3, 31));
-  ASSERT_EQ(resumos.size(), 4u);
+  ASSERT_EQ(resumos.size(), kEstabsExemplo.size() + 1);
   for (const auto& r : resumos) {
     EXPECT_EQ(r.Erro, QString()) << r.DescricaoConfiguracao.toStdString();
-    EXPECT_EQ(r.Quantidade, 35) << r.DescricaoConfiguracao.toStdString();
+    EXPECT_EQ(r.Quantidade, r.IdConf == ConfiguracaoEncerrada() ? 0 : 35) << r.DescricaoConfiguracao.toStdString();
   }
 
   struct Caso {
@@ -168,8 +177,14 @@ TEST_P(KivCatalogoExemplo, DialogoGerarAgendaNoEscritorioDeExemplo) {
   dialogo->Param(QString::fromLatin1(TnKivDPGerarAgenda::pData)).SetAsDate(D(2026, 3, 31));
   dialogo->Executar();
 
-  ASSERT_EQ(dialogo->ArvoreMensagens().size(), 1u);
-  const TnNoMensagem& sucesso = *dialogo->ArvoreMensagens().front();
+  ASSERT_EQ(dialogo->ArvoreMensagens().size(), 2u);
+  // the deactivated configuration has nothing to generate
+  const TnNoMensagem& vazias = *dialogo->ArvoreMensagens().front();
+  EXPECT_EQ(vazias.Tipo, TnTipoMensagem::tmAlerta);
+  ASSERT_EQ(vazias.Filhos.size(), 1u);
+  EXPECT_TRUE(vazias.Filhos.front()->Texto.startsWith(QString::number(ConfiguracaoEncerrada()) + QStringLiteral(" - ")))
+      << vazias.Filhos.front()->Texto.toStdString();
+  const TnNoMensagem& sucesso = *dialogo->ArvoreMensagens().back();
   EXPECT_EQ(sucesso.Tipo, TnTipoMensagem::tmSucesso);
   EXPECT_EQ(sucesso.Texto, QStringLiteral("Agenda gerada com sucesso para 4 configurações de empresas"));
   ASSERT_EQ(sucesso.Filhos.size(), 4u);
@@ -195,13 +210,20 @@ TEST_P(KivCatalogoExemplo, ConfiguracoesSaoCopiasDoProcedimentoModelo) {
     EXPECT_EQ(ds->Fields(3).AsInteger(), 1);
     EXPECT_EQ(ds->Fields(4).AsLargeInt(), modelo);
   }
-  EXPECT_EQ(estabs, kEstabsExemplo);
+  std::vector<std::pair<int, int>> todos = kEstabsExemplo;
+  todos.push_back(kEstabEncerrado);
+  EXPECT_EQ(estabs, todos);
+  // the one the office no longer serves, deactivated on its first day; the others active
+  EXPECT_EQ(Numero("select count(*) from KIVOCONFIGURACAO where DATADESATIVACAO is null"), 4);
+  EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOCONFIGURACAO where ID = %1 and DATADESATIVACAO = DATAATIVACAO")
+                       .arg(ConfiguracaoEncerrada())),
+            1);
 
-  // 2 template flows + 4 x 2 copies; 10 template activities + 4 x 10 copies, each copy once.
+  // 2 template flows + 5 x 2 copies; 10 template activities + 5 x 10 copies, each copy once.
   EXPECT_EQ(Numero("select count(*) from KIVOFLUXOS where OWNERID is null"), 2);
-  EXPECT_EQ(Numero("select count(*) from KIVOFLUXOS where OWNERID is not null"), 8);
+  EXPECT_EQ(Numero("select count(*) from KIVOFLUXOS where OWNERID is not null"), 10);
   EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADES where OWNERID is null"), 10);
-  EXPECT_EQ(Numero("select count(distinct ID) from KIVOATIVIDADES where OWNERID is not null"), 40);
+  EXPECT_EQ(Numero("select count(distinct ID) from KIVOATIVIDADES where OWNERID is not null"), 50);
   EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADES where OWNERID is null and ESPORADICO = '1'"), 1);
   EXPECT_EQ(Numero("select count(distinct TIPOPERIODICIDADE) from KIVOATIVIDADEPERIOD"), 4);
   // every activity has a checklist of two or three items, responsible users and its default group

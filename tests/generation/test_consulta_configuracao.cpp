@@ -84,9 +84,10 @@ protected:
     Sql(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO, "
                        "DATADESATIVACAO) values (%1, 10, 2, %2, %3, %4)")
             .arg(L(kConf2), L(kProc2), L(QDate(2025, 2, 1)), L(QDate(2025, 9, 30))));
-    Sql(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) "
-                       "values (%1, 10, 1, %2, %3)")
-            .arg(L(kConfVazia), L(kProcVazio), L(QDate(2024, 1, 1))));
+    // an older configuration of the same establishment, deactivated (one is active at a time)
+    Sql(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO, "
+                       "DATADESATIVACAO) values (%1, 10, 1, %2, %3, %4)")
+            .arg(L(kConfVazia), L(kProcVazio), L(QDate(2024, 1, 1)), L(QDate(2024, 12, 31))));
 
     // Procedure 1 lists its flows out of id order; the load follows the ids.
     Fluxo(kFluxoPessoal, kFluxoPessoalModelo, QStringLiteral("Pessoal"), QDate(2025, 12, 31));

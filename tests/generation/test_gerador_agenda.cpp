@@ -458,9 +458,11 @@ TEST_P(GeradorAgendaTeste, CancelamentoParaEntreConfiguracoes) {
 }
 
 TEST_P(GeradorAgendaTeste, SelecaoDasConfiguracoes) {
-  // A newer configuration of establishment 12-1, activated after the limit date: by company that establishment
-  // is left out altogether; by id the old one is still chosen. Neither query looks at the deactivation.
+  // A newer configuration of establishment 12-1 (the old one ended the day before), activated after the limit
+  // date: by company that establishment is left out altogether; by id the old one is still chosen. Neither query
+  // looks at the deactivation.
   Exec(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (503, 'Novo', 50)"));
+  Exec(QStringLiteral("update KIVOCONFIGURACAO set DATADESATIVACAO = %1 where ID = %2").arg(L(D(2025, 6, 30))).arg(kConfC));
   Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) "
                       "values (103, 12, 1, 503, %1)").arg(L(D(2025, 7, 1))));
   Exec(QStringLiteral("update KIVOCONFIGURACAO set DATADESATIVACAO = %1 where ID = %2").arg(L(D(2025, 3, 31))).arg(kConfB));

@@ -135,12 +135,13 @@ protected:
                .arg(id));
       Exec(QStringLiteral("insert into KIVOATIVIDADEGRUPO (CODATIVIDADE, SEQ, GRUPOID) values (%1, 1, 0)").arg(id));
     }
+    // the establishment's configuration and an older one of it, deactivated: one active at a time
     for (int conf : {1, 2})
-      Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) "
-                          "values (%1, 10, 1, %2, ")
+      Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO, "
+                          "DATADESATIVACAO) values (%1, 10, 1, %2, ")
                .arg(conf)
                .arg(1000 + conf) +
-           L(D(1, 1)) + ")");
+           L(D(1, 1)) + ", " + (conf == 1 ? QStringLiteral("NULL") : L(D(1, 1))) + ")");
     Exec("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (5001, 1, 'Transmitir', 2)");
     Exec("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (5001, 2, 'Conferir', 1)");
 

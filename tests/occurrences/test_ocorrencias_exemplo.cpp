@@ -112,13 +112,17 @@ void VerificarAgendaExemplo(const QDate& AHoje, bool AAVencer, int ASubstitutas)
   const QString ultimoMes = QStringLiteral("and o.DATAVENCIMENTOLEGAL >= %1 and o.DATAVENCIMENTOLEGAL < %2")
                                 .arg(Nutil::ValorParaSQL(alem.addMonths(-1), TnFieldType::ftDate),
                                      Nutil::ValorParaSQL(alem, TnFieldType::ftDate));
-  const QList<qint64> configuracoes = Coluna(QStringLiteral("select ID from KIVOCONFIGURACAO"));
+  const QList<qint64> configuracoes =
+      Coluna(QStringLiteral("select ID from KIVOCONFIGURACAO where DATADESATIVACAO is null"));
   ASSERT_EQ(configuracoes.size(), 4);
   for (const qint64 c : configuracoes) {
     EXPECT_GT(Contar(periodica.arg(c).arg(QString())), 12) << c;  // at least the monthly ones of the year
     EXPECT_EQ(Contar(periodica.arg(c).arg(foraDoAno)), 0) << c;
     EXPECT_GT(Contar(periodica.arg(c).arg(ultimoMes)), 0) << c;  // the monthly ones a year ahead
   }
+  // the client the office no longer serves: deactivated on its first day, nothing generated
+  for (const qint64 c : Coluna(QStringLiteral("select ID from KIVOCONFIGURACAO where DATADESATIVACAO is not null")))
+    EXPECT_EQ(Contar(periodica.arg(c).arg(QString())), 0) << c;
 
   TnUsuarioLogadoEscopo maria(UsuarioExemplo(1, true, kTodosBits, 0x7));  // the agenda query is the user's
   auto situacao = [](qint64 AId) {

@@ -285,7 +285,10 @@ TEST(KivAtividadeEsporadicaNoPrograma, FuncionarioCriaPeloMenu) {
   int vistas = 0;
   EscolherNaConsulta(*shell, QStringLiteral("Configuração de Empresas"), QString::number(alvo.Configuracao), &vistas);
   ClicarLookUp(j, pCodigoEmpresaConfiguracao);
-  EXPECT_EQ(vistas, Numero("select count(*) from KIVOCONFIGURACAO"));
+  // the configurations valid on that day: not the one the office deactivated in January
+  EXPECT_EQ(vistas, Numero(QStringLiteral("select count(*) from KIVOCONFIGURACAO where DATADESATIVACAO is null or "
+                                          "DATADESATIVACAO >= %1").arg(Nfixtures::L(QDate(2026, 3, 20)))));
+  EXPECT_LT(vistas, Numero("select count(*) from KIVOCONFIGURACAO"));
   EXPECT_EQ(Valor(j, pCodigoEmpresaConfiguracao), QString::number(alvo.Configuracao));
   Digitar(j, pFluxo, QString::number(alvo.Fluxo));
   Digitar(j, pAtividades, QString::number(alvo.Admissao));

@@ -45,12 +45,18 @@ TEST(ShellPrograma, JanelaPrincipalComTituloStatusEBarra) {
   EXPECT_EQ(Nutilui::TituloAplicacao(), "KIV - Korvane");
   EXPECT_EQ(QApplication::applicationDisplayName(), QApplication::applicationName());
   EXPECT_EQ(janela.TextoStatus(), "Usuário: ADMIN    Módulos carregados: 14 de 14");
-  // the agenda's button opens it; no configuration action, no button
+  // the agenda's button opens it; the company configurations' button opens their maintenance
   QAction* agenda = shell.BotaoBarra("Agenda Tributária");
   ASSERT_NE(agenda, nullptr);
   EXPECT_TRUE(agenda->isEnabled());
   EXPECT_EQ(agenda->toolTip(), "Agenda Tributária");
-  EXPECT_EQ(shell.BotaoBarra("Configurações Empresas"), nullptr);
+  QAction* configuracoes = shell.BotaoBarra("Configurações Empresas");
+  ASSERT_NE(configuracoes, nullptr);
+  EXPECT_TRUE(configuracoes->isEnabled());
+  QWidget* manutencao = shell.ClicarBotaoBarra("Configurações Empresas");
+  ASSERT_NE(manutencao, nullptr);
+  EXPECT_EQ(manutencao->windowTitle(), "Editar configurações de empresas");
+  TnShellTeste::Fechar(manutencao);
   EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
 }
 
@@ -132,10 +138,10 @@ TEST(ShellPrograma, EntradasSemPermissaoDizemPorQue) {
 
 namespace {
 
-// Generated occurrences per company configuration, as the database holds them (ACondicao narrows them, on "o").
+// Generated occurrences per active company configuration, as the database holds them (ACondicao narrows them, on "o").
 std::map<qint64, qint64> OcorrenciasPorConfiguracao(const QString& ACondicao = {}) {
   std::map<qint64, qint64> r;
-  for (qint64 conf : Nfixtures::Coluna("select ID from KIVOCONFIGURACAO order by ID"))
+  for (qint64 conf : Nfixtures::Coluna("select ID from KIVOCONFIGURACAO where DATADESATIVACAO is null order by ID"))
     r[conf] = Numero(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS o "
                                     "join KIVOFLUXOATIVIDADES fa on fa.ATIVIDADEID = o.ATIVIDADEID "
                                     "join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = fa.FLUXOID "
@@ -192,13 +198,18 @@ TEST(ShellPrograma, GerarAgendaPeloMenuNoEscritorioDeExemplo) {
       << Textos(shell.Dialogos().Mensagens()).toStdString();
   EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
 
-  // one success group with a line per configuration, each count what the database now holds for it
+  // the configuration the office deactivated has nothing to generate; then one success group with a line per
+  // configuration, each count what the database now holds for it
   const QStringList arvore = TnShellTeste::Arvore(janela);
-  ASSERT_EQ(arvore.size(), 5) << Textos(arvore).toStdString();
-  EXPECT_EQ(arvore.at(0), "Agenda gerada com sucesso para 4 configurações de empresas");
+  ASSERT_EQ(arvore.size(), 7) << Textos(arvore).toStdString();
+  EXPECT_TRUE(arvore.at(0).startsWith("As seguintes configurações não possuem ocorrências")) << arvore.at(0).toStdString();
+  EXPECT_TRUE(arvore.at(1).startsWith(QStringLiteral("  %1 - ").arg(Numero(
+      "select ID from KIVOCONFIGURACAO where DATADESATIVACAO is not null"))))
+      << arvore.at(1).toStdString();
+  EXPECT_EQ(arvore.at(2), "Agenda gerada com sucesso para 4 configurações de empresas");
   static const QRegularExpression linha(QStringLiteral(R"(^  (\d+) - .*  -  Quantidade Ocorrências Geradas: (\d+)$)"));
   std::map<qint64, qint64> daArvore;
-  for (const QString& l : arvore.mid(1)) {
+  for (const QString& l : arvore.mid(3)) {
     const auto m = linha.match(l);
     ASSERT_TRUE(m.hasMatch()) << l.toStdString();
     daArvore[m.captured(1).toLongLong()] = m.captured(2).toLongLong();

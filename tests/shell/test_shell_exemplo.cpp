@@ -79,10 +79,11 @@ TEST_F(ShellExemplo, PrimeiroInicioTrazOCatalogoEOsSeguintesNaoDuplicam) {
   TnUsuarioLogadoEscopo restaurar{TnConfiguracaoUsuario{}};  // the start-up logs the suite user in
   TnPastasExemplo pastas;
   Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
-  // 50 activities of the catalogue, and the template and the copy the sample help-desk ticket made
-  const std::map<QString, qint64> exemplo = {{"KIVOESCRITORIOSETTING", 1}, {"KIVOPROCEDIMENTOS", 5},
-                                             {"KIVOFLUXOS", 10},           {"KIVOATIVIDADES", 52},
-                                             {"KIVOGRUPOUSU", 2},          {"KIVOCONFIGURACAO", 4}};
+  // 60 activities of the catalogue, and the template and the copy the sample help-desk ticket made
+  // five establishments, each with its copy (the fifth one's configuration deactivated)
+  const std::map<QString, qint64> exemplo = {{"KIVOESCRITORIOSETTING", 1}, {"KIVOPROCEDIMENTOS", 6},
+                                             {"KIVOFLUXOS", 12},           {"KIVOATIVIDADES", 62},
+                                             {"KIVOGRUPOUSU", 2},          {"KIVOCONFIGURACAO", 5}};
   std::map<QString, qint64> vazio = exemplo;
   for (auto& [tabela, n] : vazio) n = 0;
 
@@ -104,7 +105,7 @@ TEST_F(ShellExemplo, PrimeiroInicioTrazOCatalogoEOsSeguintesNaoDuplicam) {
     if (inicio.Esperado == exemplo) {
       EXPECT_EQ(Nutildb::PegarValorCampo("KIVOPROCEDIMENTOS", "NOME", "OWNERID is null").toString(),
                 QStringLiteral("Obrigações Mensais"));
-      EXPECT_EQ(Numero("select count(distinct CODIGOEMPRESA * 100 + CODIGOESTAB) from KIVOCONFIGURACAO"), 4);
+      EXPECT_EQ(Numero("select count(distinct CODIGOEMPRESA * 100 + CODIGOESTAB) from KIVOCONFIGURACAO"), 5);
     }
     if (inicio.EsvaziarDepois)
       nDMConexao().EmTransacao([] {
@@ -154,8 +155,8 @@ TEST_F(ShellExemplo, SoOBancoEmbutidoRecebeOCatalogo) {
       AtivarJanela();
       EXPECT_TRUE(roteiro->Mensagens().isEmpty()) << roteiro->Mensagens().join(u'\n').toStdString();
       EXPECT_GT(Nschema::VersaoAtual(con, QStringLiteral("catalogue")), 0);
-      EXPECT_EQ(Numero("select count(*) from KIVOCONFIGURACAO"), backend.Tipo == TnTipoBanco::SQLite ? 4 : 0);
-      EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADES"), backend.Tipo == TnTipoBanco::SQLite ? 52 : 0);
+      EXPECT_EQ(Numero("select count(*) from KIVOCONFIGURACAO"), backend.Tipo == TnTipoBanco::SQLite ? 5 : 0);
+      EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADES"), backend.Tipo == TnTipoBanco::SQLite ? 62 : 0);
     }
     Nutilpacote::FecharPacotes();
     Ndmconexao_u::Fechar();
