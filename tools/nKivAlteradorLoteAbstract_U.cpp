@@ -38,6 +38,14 @@ bool TnKivAlteradorLoteAbstract::Escolhido(const QStringList& ANomes, const QStr
   return TnKivUtilitarios::InArray(ANome, ANomes);
 }
 
+QStringList TnKivAlteradorLoteAbstract::AtribuicoesEscolhidas(const QStringList& ANomes,
+                                                              std::initializer_list<TnAtribuicao> ATabela) {
+  QStringList r;
+  for (const auto& [nome, atribuicao] : ATabela)
+    if (Escolhido(ANomes, QString::fromLatin1(nome))) r << atribuicao();
+  return r;
+}
+
 void TnKivAlteradorLoteAbstract::ErroModelo() { throw Exception(MsgSemModelo); }
 
 // ---- TnKivUtilAlteradorLote -----------------------------------------------------------------------------------------

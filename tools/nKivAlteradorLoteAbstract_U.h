@@ -15,6 +15,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 class TnClientDataSet;
 
@@ -70,6 +73,10 @@ protected:
   }
   // A chosen name, compared exactly.
   static bool Escolhido(const QStringList& ANomes, const QString& ANome);
+  // A data name and the assignment it writes ("nome='x'"), built only when the name is chosen.
+  using TnAtribuicao = std::pair<const char*, std::function<QString()>>;
+  // The assignments of the chosen names, in the table's order.
+  static QStringList AtribuicoesEscolhidas(const QStringList& ANomes, std::initializer_list<TnAtribuicao> ATabela);
 
 private:
   [[noreturn]] static void ErroModelo();

@@ -7,6 +7,8 @@
 #include "model/nKivGerenciadores_U.h"
 #include "model/nKivUtilitarios_U.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 constexpr int kBlocoAlteracoes = 0;  // updates and deletes
@@ -52,13 +54,10 @@ void TnKivAlteradorLoteAtividade::AddSqlAlteracao(const TnKivAlteracaoLoteAddSql
   FAlvos = TnKivUtilAlteradorLote::Ids(AReq.Validacoes);
   FAlvos << FAtividade->Id;
   FGerBlock = std::make_unique<TnKivGerenciadorBlockCommands>();
-  struct TnLimpar {
-    TnKivAlteradorLoteAtividade& A;
-    ~TnLimpar() {
-      A.FGerBlock.reset();
-      A.FAtividade = nullptr;
-    }
-  } limpar{*this};
+  const auto limpar = qScopeGuard([this] {
+    FGerBlock.reset();
+    FAtividade = nullptr;
+  });
 
   const QStringList& nomes = AReq.NomesSelecionados;
   AddSqlCampos(nomes);
@@ -76,7 +75,7 @@ QString TnKivAlteradorLoteAtividade::CondicaoAlvos(const QString& ACampo) const 
 
 void TnKivAlteradorLoteAtividade::AddSqlCampos(const QStringList& ANomes) {
   const TnKivAtividade& a = *FAtividade;
-  const std::pair<const char*, std::function<QString()>> campos[] = {
+  const QStringList atribuicoes = AtribuicoesEscolhidas(ANomes, {
       {"Nome", [&]() -> QString { return QStringLiteral("nome=") + Texto(a.Nome); }},
       {"Ambito",
        [&]() -> QString {
@@ -101,10 +100,7 @@ void TnKivAlteradorLoteAtividade::AddSqlCampos(const QStringList& ANomes) {
          return QStringLiteral("TEMPOESTIMADOHORAS=") + Inteiro(a.TempoEstimadoHoras) +
                 QStringLiteral(",TEMPOESTIMADOMINUTOS=") + Inteiro(a.TempoEstimadoMinutos);
        }},
-  };
-  QStringList atribuicoes;
-  for (const auto& [nome, atribuicao] : campos)
-    if (Escolhido(ANomes, QString::fromLatin1(nome))) atribuicoes << atribuicao();
+  });
   if (atribuicoes.isEmpty()) return;
   FGerBlock->AddSql(kBlocoAlteracoes, QStringLiteral("update kivoatividades set %1 where %2")
                                           .arg(atribuicoes.join(u','), CondicaoAlvos(QStringLiteral("id"))));

@@ -10,6 +10,8 @@
 #include "model/nKivGerenciadores_U.h"
 #include "model/nKivUtilitarios_U.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 constexpr int kBlocoAlteracoes = 0;
@@ -81,14 +83,11 @@ void TnKivAlteradorLoteFluxo::AddSqlAlteracao(const TnKivAlteracaoLoteAddSqlAlte
   for (const auto& a : FFluxo->Atividades) U::AddSeNaoContem(FModelo, a->Id);
   FDupFluxos = std::make_unique<TnKivDupFluxo>();
   FDupFluxosRemover = std::make_unique<TnKivDupFluxo>();
-  struct TnLimpar {
-    TnKivAlteradorLoteFluxo& A;
-    ~TnLimpar() {
-      A.FDupFluxos.reset();
-      A.FDupFluxosRemover.reset();
-      A.FFluxo = nullptr;
-    }
-  } limpar{*this};
+  const auto limpar = qScopeGuard([this] {
+    FDupFluxos.reset();
+    FDupFluxosRemover.reset();
+    FFluxo = nullptr;
+  });
 
   const QStringList& nomes = AReq.NomesSelecionados;
   AddSqlCampos(nomes);
@@ -103,7 +102,7 @@ void TnKivAlteradorLoteFluxo::AddSqlAlteracao(const TnKivAlteracaoLoteAddSqlAlte
 
 void TnKivAlteradorLoteFluxo::AddSqlCampos(const QStringList& ANomes) {
   const TnKivFluxo& f = *FFluxo;
-  const std::pair<const char*, std::function<QString()>> campos[] = {
+  const QStringList atribuicoes = AtribuicoesEscolhidas(ANomes, {
       {"Nome", [&]() -> QString { return QStringLiteral("nome=") + Nutil::ValorParaSQL(f.Nome, TnFieldType::ftString); }},
       {"Departamento",
        [&]() -> QString { return QStringLiteral("DEPARTAMENTOID=") + N(f.Departamento ? f.Departamento->Id : 0); }},
@@ -122,10 +121,7 @@ void TnKivAlteradorLoteFluxo::AddSqlCampos(const QStringList& ANomes) {
                 Nutil::ValorParaSQL(U::Join(QStringLiteral(","), f.Responsaveis, QStringLiteral("%d")),
                                     TnFieldType::ftString);
        }},
-  };
-  QStringList atribuicoes;
-  for (const auto& [nome, atribuicao] : campos)
-    if (Escolhido(ANomes, QString::fromLatin1(nome))) atribuicoes << atribuicao();
+  });
   if (atribuicoes.isEmpty()) return;
   const QString id = N(f.Id);
   FDupFluxos->GerenciadorBlockCommands().AddSql(

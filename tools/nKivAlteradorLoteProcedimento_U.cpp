@@ -10,6 +10,7 @@
 #include "model/nKivGerenciadores_U.h"
 #include "model/nKivUtilitarios_U.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace {
@@ -121,15 +122,12 @@ void TnKivAlteradorLoteProcedimento::AddSqlAlteracao(const TnKivAlteracaoLoteAdd
   for (const auto& fl : FProcedimento->Fluxos) U::AddSeNaoContem(FModelo, fl->Id);
   FDupProcedimento = std::make_unique<TnKivDupProcedimento>();
   FGerRemover = std::make_unique<TnKivGerenciadorBlockCommands>();
-  struct TnLimpar {
-    TnKivAlteradorLoteProcedimento& A;
-    ~TnLimpar() {
-      A.FDupProcedimento.reset();
-      A.FGerRemover.reset();
-      A.FFluxosExistentes.clear();
-      A.FProcedimento = nullptr;
-    }
-  } limpar{*this};
+  const auto limpar = qScopeGuard([this] {
+    FDupProcedimento.reset();
+    FGerRemover.reset();
+    FFluxosExistentes.clear();
+    FProcedimento = nullptr;
+  });
 
   CarregarFluxosExistentes();
   const QStringList& nomes = AReq.NomesSelecionados;
@@ -158,12 +156,12 @@ void TnKivAlteradorLoteProcedimento::CarregarFluxosExistentes() {
 }
 
 void TnKivAlteradorLoteProcedimento::AddSqlCampos(const QStringList& ANomes) {
-  QStringList atribuicoes;
-  if (Escolhido(ANomes, QStringLiteral("Nome")))
-    atribuicoes << QStringLiteral("nome=") + Nutil::ValorParaSQL(FProcedimento->Nome, TnFieldType::ftString);
-  if (Escolhido(ANomes, QStringLiteral("Informacoes")))
-    atribuicoes << QStringLiteral("informacoes=") +
-                       Nutil::ValorParaSQL(FProcedimento->Informacoes, TnFieldType::ftString);
+  const TnKivProcedimento& p = *FProcedimento;
+  const QStringList atribuicoes = AtribuicoesEscolhidas(
+      ANomes, {{"Nome", [&]() -> QString { return QStringLiteral("nome=") + Nutil::ValorParaSQL(p.Nome, TnFieldType::ftString); }},
+               {"Informacoes", [&]() -> QString {
+                  return QStringLiteral("informacoes=") + Nutil::ValorParaSQL(p.Informacoes, TnFieldType::ftString);
+                }}});
   if (atribuicoes.isEmpty()) return;
   QList<qint64> alvos = FCopias;
   alvos << FProcedimento->Id;

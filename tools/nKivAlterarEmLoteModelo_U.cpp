@@ -43,9 +43,12 @@ void TnKivAlterarEmLoteModelo::AbrirRegistro(qint64 AId) {
   if (!lote) throw Exception(QStringLiteral("A classe '%1' não permite alteração em lote.").arg(FNomeDM));
   lote->SetSufixo(kSufixoLote);
   dm->Configurar();
-  // on that record or none at all: never another row
-  if (!dm->nClientDataSet().Locate(dm->ChavePrimaria().split(u';').first(), {AId}))
-    throw Exception(MsgRegistroNaoEncontrado);
+  // on that record or none at all: never another row, and no other row to move to (the model of the change is the
+  // current row's)
+  const QString chave = dm->ChavePrimaria().split(u';').first().trimmed();
+  if (!dm->nClientDataSet().Locate(chave, {AId})) throw Exception(MsgRegistroNaoEncontrado);
+  dm->nClientDataSet().SetFilter(chave + QStringLiteral(" = ") + QString::number(AId));
+  dm->nClientDataSet().SetFiltered(true);
   dm->SetEnableApplyUpdatesSelfAndDetails(false);
   FDM = std::move(dm);
   FCadastroAlteracaoLote = lote;

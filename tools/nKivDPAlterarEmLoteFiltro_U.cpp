@@ -81,9 +81,9 @@ void TnKivDPAlterarEmLoteFiltro::ConfigurarCxGrid() {
   g.SetPodeSelecionarCelula(false);
   g.SetPodeOrdenarCampos(true);
   g.SetExibirNavigator(true);
-  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("Registro"))) c->SetLargura(280);
-  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("Empresa"))) c->SetLargura(260);
-  if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("Observacoes"))) c->SetLargura(360);
+  for (const auto& [coluna, largura] : {std::pair{"Status", 60}, std::pair{"Id", 70}, std::pair{"Registro", 300},
+                                        std::pair{"Empresa", 300}, std::pair{"Observacoes", 420}})
+    if (TnGerenteColuna* c = g.GetColuna(QString::fromLatin1(coluna))) c->SetLargura(largura);
 }
 
 void TnKivDPAlterarEmLoteFiltro::SetarDadosAlteracaoLote(TnKivAlteradorLoteAbstract* AAlteradorLote,

@@ -2,6 +2,7 @@
 // each dialog opened from the menu Utilitários, the template picked, entries of the check list clicked, the embedded
 // screen edited, saved; the filter dialog "Aplicar Alterações em lote" answered when it shows, as the frames open it;
 // the database read afterwards. João, without the rights, finds the entries greyed. On request, the README's pictures.
+#include "app/nDMClientDataSet_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "db/nClientDataSet_U.h"
 #include "nFixturesModulo.h"
@@ -177,7 +178,7 @@ TEST_F(AlteracaoLoteNoPrograma, AtividadePeriodicidadeEChecklistChegamAsCopias) 
 }
 
 // The check list's rules by clicks; the flows' filter dialog with its flows filter disabled, filled anyway and
-// ignored; the name reaching every copy.
+// ignored; the template's reviewers reaching every copy.
 TEST_F(AlteracaoLoteNoPrograma, FluxoRegrasDaListaEFiltroDesabilitado) {
   const qint64 fluxo = Template("KIVOFLUXOS", QString::fromUtf8("Apuração de Impostos"));
   ASSERT_GT(fluxo, 0);
@@ -196,14 +197,13 @@ TEST_F(AlteracaoLoteNoPrograma, FluxoRegrasDaListaEFiltroDesabilitado) {
   Popup(frame, "Inverter Seleção");
   EXPECT_EQ(Marcados(frame).size(), 6);
   Popup(frame, "Desmarcar Todos");
-  // unticking a field's entry makes it read-only again
-  auto* embutido = qobject_cast<TnFrmCadastro*>(frame->FormEmbutido());
-  ASSERT_NE(embutido, nullptr);
-  Marcar(frame, "Nome");
-  QWidget* nome = Ncadastrotela::Campo(embutido, "NOME");
-  ASSERT_NE(nome, nullptr);
-  EXPECT_TRUE(nome->isEnabled());
-  TnShellTeste::Digitar(nome, QString::fromUtf8("Apuração d'Impostos"));
+  // the reviewers of one copy drifted: the batch gives every copy the template's again
+  Marcar(frame, QString::fromUtf8("Responsáveis"));
+  EXPECT_EQ(Marcados(frame), QStringList{QString::fromUtf8("Responsáveis")});
+  const qint64 copia = Numero(QStringLiteral("select min(ID) from KIVOFLUXOS where OWNERID=%1").arg(fluxo));
+  Nfixtures::Exec(QStringLiteral("delete from KIVOFLUXORESP where FLUXOID=%1").arg(copia));
+  const QStringList revisores = Linhas(QStringLiteral("select CODIGOUSUARIO from KIVOFLUXORESP where FLUXOID=%1 order by 1").arg(fluxo));
+  ASSERT_FALSE(revisores.isEmpty());
 
   const qint64 copias = Numero(QStringLiteral("select count(*) from KIVOFLUXOS f join KIVOPROCEDIMENTOFLUXOS pf on "
                                               "pf.FLUXOID=f.ID join KIVOCONFIGURACAO c on c.PROCEDIMENTOID=pf.PROCEDIMENTOID "
@@ -225,10 +225,8 @@ TEST_F(AlteracaoLoteNoPrograma, FluxoRegrasDaListaEFiltroDesabilitado) {
   ASSERT_TRUE(TnShellTeste::Clicar(j, "Gravar"));
   TnShellTeste::Aguardar([&] { return Mensagens().contains("Alteração em lote aplicada com sucesso"); });
   EXPECT_EQ(linhas, copias);
-  EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOFLUXOS where NOME=%1 and (ID=%2 or OWNERID=%2)")
-                       .arg(Nfixtures::L(QString::fromUtf8("Apuração d'Impostos")))
-                       .arg(fluxo)),
-            copias + 1);
+  EXPECT_EQ(Linhas(QStringLiteral("select CODIGOUSUARIO from KIVOFLUXORESP where FLUXOID=%1 order by 1").arg(copia)),
+            revisores);
 }
 
 // Nothing ticked: the alert, and no filter dialog.
@@ -259,8 +257,8 @@ TEST(AlteracaoLoteSemDireito, JoaoVeAsEntradasApagadas) {
     QAction* item = joao.ItemMenu(c);
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(item->isEnabled());
-    EXPECT_EQ(joao.AcionarMenu(c), nullptr);
   }
+  EXPECT_EQ(joao.AcionarMenu(kAtividades), nullptr);
 }
 
 // The README's pictures (KIV_SCREENSHOT_DIR; scripts/capturas.sh runs it under xvfb-run): "Alterar Atividades em

@@ -55,7 +55,6 @@ TnKivFrmAlterarEmLote::TnKivFrmAlterarEmLote(TnKivAlterarEmLoteModelo& AModelo, 
   FLista->setFlow(QListView::TopToBottom);
   FLista->setWrapping(true);
   FLista->setResizeMode(QListView::Adjust);
-  FLista->setUniformItemSizes(true);
   FLista->setMinimumHeight(72);
   FLista->setContextMenuPolicy(Qt::CustomContextMenu);
   header->addWidget(FLista, 1);
@@ -103,6 +102,11 @@ void TnKivFrmAlterarEmLote::PreencherLista() {
   FAtualizando = true;
   const QSignalBlocker bloqueio(FLista);
   FLista->clear();
+  // columns as wide as the longest caption: every entry reads whole
+  int largura = 0;
+  for (const TnKivMarcacaoDadosLote::TnItem& i : FModelo.Marcacao().Itens())
+    largura = qMax(largura, FLista->fontMetrics().horizontalAdvance(i.Caption));
+  FLista->setGridSize(QSize(largura + 36, FLista->fontMetrics().height() + 6));
   for (const TnKivMarcacaoDadosLote::TnItem& i : FModelo.Marcacao().Itens()) {
     auto* item = new QListWidgetItem(i.Caption, FLista);
     item->setData(Qt::UserRole, i.Descritor.Dado);
