@@ -6,6 +6,9 @@
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nClientDataSet_U.h"
+#include "model/nKivArquivosDAO_U.h"
+#include "model/nKivAtividadesDAO_U.h"
 #include "model/nKivGerenciadores_U.h"
 #include "model/nKivUtilitarios_U.h"
 
@@ -206,12 +209,23 @@ void TnKivDupFluxo::GarantirQuantidadeChavesCriadasAtividades(int AQtde) {
 }
 
 void TnKivDupFluxo::DesassociarERemover(qint64 AFluxoId, const QList<qint64>& AAtividades) {
+  if (AAtividades.isEmpty()) return;
+  // the files they link, read before anything goes: those nothing else links go with them
+  QList<qint64> arquivos;
+  TnKivUtilitarios::ExecSql(
+      QStringLiteral("select distinct arquivoid from kivoatividadearq where ") +
+          TnKivUtilitarios::SqlIn(QStringLiteral("atividadeid"), AAtividades),
+      [&](TnClientDataSet& ds) { arquivos << ds.FieldByName(QStringLiteral("ARQUIVOID")).AsLargeInt(); });
   for (qint64 atividade : AAtividades) {
     AddSql(kBlocoPrincipal, QStringLiteral("delete from kivofluxoatividades where fluxoid=") +
                                 Nutil::ValorParaSQL(AFluxoId) + QStringLiteral(" and atividadeid=") +
                                 Nutil::ValorParaSQL(atividade));
     FDupAtividades->Remover(atividade);
   }
+  // after the rows: each removes only the rows of activities that are gone
+  for (const QString& sql : NkivCatalogoDAO::SqlsExclusaoDependentesAtividades(AAtividades)) AddSql(kBlocoDependentes, sql);
+  for (const QString& sql : TnKivArquivosDAO::SqlsRemoverArquivosSeNaoReferenciados(arquivos))
+    AddSql(kBlocoDependentes, sql);
 }
 
 QString TnKivDupFluxo::GetSqlAssociacaoAtividade(qint64 AFluxoId, qint64 AAtividadeId, int AClassificacao) {

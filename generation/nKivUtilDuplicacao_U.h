@@ -60,7 +60,8 @@ public:
   explicit TnKivDupAtividade(TnKivGerenciadorBlockCommands* AGerenciadorBlockCommands = nullptr);
 
   void AddSqlDuplicacao(qint64 AIdOrigem, qint64 AIdNovo) override;
-  // Block 1: deletes the activity row only; its child rows stay (the caller's job removes them when it must).
+  // Block 1: deletes the activity row only; its child rows stay (the caller's job removes them when it must, as
+  // TnKivDupFluxo::DesassociarERemover does).
   void Remover(qint64 AAtividadeId);
 
   static QString GetSqlDuplicacaoAtividade(qint64 AIdOrigem, qint64 AIdNovo);
@@ -92,7 +93,9 @@ public:
   // Links existing activities after the flow's highest order number.
   void AddSqlAssociacaoAtividade(qint64 AFluxoId, const QList<qint64>& AAtividades);
   void GarantirQuantidadeChavesCriadasAtividades(int AQtde);
-  // Per activity: the unlinking delete in block 0, the activity delete in block 1 (all links go first).
+  // Per activity: the unlinking delete in block 0, the activity delete in block 1 (all links go first); after them in
+  // block 1 the activities' own rows (periodicity, checklist, group, responsible users, taxes, file links) and the
+  // stored files that only they linked (read now).
   void DesassociarERemover(qint64 AFluxoId, const QList<qint64>& AAtividades);
 
   static QString GetSqlAssociacaoAtividade(qint64 AFluxoId, qint64 AAtividadeId, int AClassificacao);

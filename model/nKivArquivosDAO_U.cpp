@@ -183,12 +183,16 @@ void TnKivArquivosDAO::ExcluirArquivosNaoUsados(bool ACriarTransacao) {
 }
 
 void TnKivArquivosDAO::RemoverArquivosSeNaoReferenciados(const QList<qint64>& AArquivoIdList) {
-  if (AArquivoIdList.isEmpty()) return;
+  for (const QString& sql : SqlsRemoverArquivosSeNaoReferenciados(AArquivoIdList)) Nutildb::ExecutarSQLDireto(sql);
+}
+
+QStringList TnKivArquivosDAO::SqlsRemoverArquivosSeNaoReferenciados(const QList<qint64>& AArquivoIdList) {
   // The caller names the files: a reservation does not keep them.
+  QStringList r;
   for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(AArquivoIdList, kTamanhoLoteIds))
-    Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOARQUIVOS where ") +
-                               TnKivUtilitarios::SqlIn(QStringLiteral("ID"), lote) + QStringLiteral(" and ") +
-                               SemVinculo(QStringLiteral("KIVOARQUIVOS")));
+    r << QStringLiteral("delete from KIVOARQUIVOS where ") + TnKivUtilitarios::SqlIn(QStringLiteral("ID"), lote) +
+             QStringLiteral(" and ") + SemVinculo(QStringLiteral("KIVOARQUIVOS"));
+  return r;
 }
 
 std::unique_ptr<TnKivArquivo> TnKivArquivosDAO::GetArquivoCompleto(qint64 AId) const {

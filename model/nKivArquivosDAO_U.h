@@ -49,6 +49,9 @@ public:
   void ExcluirArquivosNaoUsados(bool ACriarTransacao);
   // Deletes those of the given files that no link table names; nothing for an empty list.
   void RemoverArquivosSeNaoReferenciados(const QList<qint64>& AArquivoIdList);
+  // The statements of RemoverArquivosSeNaoReferenciados, for a job that queues them after the deletes that free the
+  // files (each reads the links when it runs).
+  static QStringList SqlsRemoverArquivosSeNaoReferenciados(const QList<qint64>& AArquivoIdList);
 
   // The stored file with its content and the code of the user who stored it; empty when the id does not exist.
   std::unique_ptr<TnKivArquivo> GetArquivoCompleto(qint64 AId) const;

@@ -304,10 +304,10 @@ using TnKivArquivoList = std::vector<std::unique_ptr<TnKivArquivo>>;
 
 // Filters of a batch alteration of the catalogue (multi-selection texts; empty means all).
 struct TnKivAlteracaoLoteFiltros {
-  QString Empresas;
-  QString Estabs;
-  QString Procedimentos;
-  QString Fluxos;
+  QString Empresas{};
+  QString Estabs{};
+  QString Procedimentos{};
+  QString Fluxos{};
 };
 
 // One copy in the preview of a batch alteration.

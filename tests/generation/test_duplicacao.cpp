@@ -331,12 +331,63 @@ TEST_P(KivDuplicacao, DesassociarERemoverTiraTodosOsVinculosAntesDasAtividades) 
   const TBlockCommand* b1 = dup.GerenciadorBlockCommands().Bloco(1);
   ASSERT_TRUE(b0 && b1);
   EXPECT_EQ(b0->Count(), 2);
-  EXPECT_EQ(b1->Count(), 2);
   EXPECT_TRUE(b0->BlockList().front().Itens.front().startsWith(QStringLiteral("delete from kivofluxoatividades")));
-  EXPECT_TRUE(b1->BlockList().front().Itens.front().startsWith(QStringLiteral("delete from kivoatividades")));
+  // the activity rows first, then what hangs on them
+  const QStringList b1Itens = b1->BlockList().front().Itens;
+  ASSERT_GT(b1Itens.size(), 2);
+  EXPECT_TRUE(b1Itens[0].startsWith(QStringLiteral("delete from kivoatividades where id=")));
+  EXPECT_TRUE(b1Itens[1].startsWith(QStringLiteral("delete from kivoatividades where id=")));
   nDMConexao().EmTransacao([&] { dup.ExecutarSqls(); });
   EXPECT_TRUE(AtividadesDoFluxo(F1).isEmpty());
   EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADES where ID in (%1, %2)").arg(N(A1), N(A2))), 0);
+}
+
+// Removed activities leave none of their own rows, and none of the stored files only they linked, in the job's
+// transaction; a file another activity still links stays, and so do the rows of the activities that stay.
+TEST_P(KivDuplicacao, DesassociarERemoverLevaAsLinhasEOsArquivosDasAtividades) {
+  constexpr qint64 ARQ2 = 5000000302;  // linked by A1 and by the activity that stays
+  constexpr qint64 AFica = 5000000203;
+  Exec(QStringLiteral("insert into KIVOARQUIVOS (ID, NOME, CONTEUDO, DATA, USUARIOID) values (%1, 'comum.pdf', %2, %3, 1)")
+           .arg(N(ARQ2), Nutil::ValorParaSQL(QByteArray("pdf")), Nutil::ValorParaSQL(QDate(2024, 1, 1))));
+  Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY) values (%1, 'Fica', 3, '0')").arg(AFica));
+  for (qint64 a : {A1, AFica})
+    Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2)").arg(N(a), N(ARQ2)));
+  Exec(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, 5)").arg(AFica));
+  const auto linhasDe = [](qint64 AId) {
+    qint64 r = 0;
+    for (const char* t : {"KIVOATIVIDADEPERIOD where ATIVIDADEID", "KIVOATIVIDADECHECKLIST where ATIVIDADEID",
+                          "KIVOATIVIDADEGRUPO where CODATIVIDADE", "KIVOATIVIDADERESP where ATIVIDADEID",
+                          "KIVOATIVIDADEIMPOSTOS where ATIVIDADEID", "KIVOATIVIDADEARQ where ATIVIDADEID"})
+      r += Numero(QStringLiteral("select count(*) from %1 = %2").arg(QString::fromLatin1(t), N(AId)));
+    return r;
+  };
+  ASSERT_GT(linhasDe(A1), 6);
+  const qint64 daQueFica = linhasDe(AFica);
+
+  for (bool falhar : {true, false}) {
+    SCOPED_TRACE(falhar);
+    const QList<qint64> antes = Contagens();
+    TnKivDupFluxo dup;
+    dup.DesassociarERemover(F1, {A1, A2});
+    if (falhar) {
+      // a job that fails after the batch: the rows and the files are all back
+      EXPECT_THROW(nDMConexao().EmTransacao([&] {
+        dup.ExecutarSqls();
+        Nutildb::ExecutarSQLDireto(QStringLiteral("update KIVOFLUXOS set NOME=null where ID=%1").arg(F1));
+      }),
+                   EnDatabaseError);
+      EXPECT_EQ(Contagens(), antes);
+      continue;
+    }
+    nDMConexao().EmTransacao([&] { dup.ExecutarSqls(); });
+    for (qint64 a : {A1, A2}) EXPECT_EQ(linhasDe(a), 0) << a;
+    EXPECT_EQ(linhasDe(AFica), daQueFica);
+    EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOARQUIVOS order by ID")), QList<qint64>{ARQ2});
+  }
+  // nothing listed: nothing queued, nothing read
+  TnKivDupFluxo vazio;
+  vazio.DesassociarERemover(F1, {});
+  EXPECT_EQ(vazio.GerenciadorBlockCommands().QuantidadeComandos(), 0);
 }
 
 // The second activity copy collides with a row already holding its id: the first copy and every child row already

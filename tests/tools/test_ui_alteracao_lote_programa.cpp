@@ -1,0 +1,287 @@
+// The batch alterations as a user reaches them: the real program on a fresh embedded database (the sample office),
+// each dialog opened from the menu Utilitários, the template picked, entries of the check list clicked, the embedded
+// screen edited, saved; the filter dialog "Aplicar Alterações em lote" answered when it shows, as the frames open it;
+// the database read afterwards. João, without the rights, finds the entries greyed. On request, the README's pictures.
+#include "app/nDMClientDataSet_U.h"
+#include "app/nGerenteGrid_U.h"
+#include "db/nClientDataSet_U.h"
+#include "nFixturesModulo.h"
+#include "nShellTeste.h"
+#include "tools/nKivDPAlterarEmLoteFiltro_U.h"
+#include "tools/ui/nKivFrmAlterarEmLote_U.h"
+#include "ui/nFrmCadastro_U.h"
+#include "ui/nFrmPowerParam_U.h"
+#include "ui/nVisaoGrid_U.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using Nfixtures::Linhas;
+using Nfixtures::Numero;
+
+namespace {
+
+const QDateTime kAgora(QDate(2026, 2, 10), QTime(9, 0));
+const QString kAtividades = QStringLiteral("Utilitários/Alterar Atividades em Lote");
+const QString kFluxos = QStringLiteral("Utilitários/Alterar Fluxos em Lote");
+const QString kProcedimentos = QStringLiteral("Utilitários/Alterar Procedimentos em Lote");
+const QString kFiltro = QStringLiteral("Aplicar Alterações em lote");
+const QString kICMS = QStringLiteral("ICMS - Apuração e Recolhimento");
+
+qint64 Template(const char* ATabela, const QString& ANome) {
+  return Numero(QStringLiteral("select ID from %1 where OWNERID is null and NOME=%2")
+                    .arg(QString::fromLatin1(ATabela), Nfixtures::L(ANome)));
+}
+
+TnKivFrmAlterarEmLote* Frame(QWidget* AJanela) { return AJanela ? AJanela->findChild<TnKivFrmAlterarEmLote*>() : nullptr; }
+
+QListWidgetItem* Item(TnKivFrmAlterarEmLote* AFrame, const QString& ACaption) {
+  const QList<QListWidgetItem*> itens = AFrame->ListaDados()->findItems(ACaption, Qt::MatchExactly);
+  return itens.isEmpty() ? nullptr : itens.first();
+}
+
+// Clicks the entry's check box, as the user does.
+void Marcar(TnKivFrmAlterarEmLote* AFrame, const QString& ACaption) {
+  QListWidget* l = AFrame->ListaDados();
+  QListWidgetItem* item = Item(AFrame, ACaption);
+  ASSERT_NE(item, nullptr) << ACaption.toStdString();
+  l->scrollToItem(item);
+  const QRect r = l->visualItemRect(item);
+  QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+  QCoreApplication::processEvents();
+}
+
+QStringList Marcados(TnKivFrmAlterarEmLote* AFrame) {
+  QStringList r;
+  QListWidget* l = AFrame->ListaDados();
+  for (int i = 0; i < l->count(); ++i)
+    if (l->item(i)->checkState() == Qt::Checked) r << l->item(i)->text();
+  return r;
+}
+
+void Popup(TnKivFrmAlterarEmLote* AFrame, const QString& AAcao) {
+  for (QAction* a : AFrame->Menu()->actions())
+    if (a->text() == AAcao) a->trigger();
+  QCoreApplication::processEvents();
+}
+
+// The embedded screen's detail form on its page.
+TnFrmCadastro* Detalhe(TnFrmCadastro* AForm, const char* APaginas, int AIndice, const char* AClasse) {
+  QTabWidget* t = AForm->PaginasDetalhes(QString::fromLatin1(APaginas));
+  if (!t) return nullptr;
+  t->setCurrentIndex(AIndice);
+  QCoreApplication::processEvents();
+  return AForm->FormDetalhe(QString::fromLatin1(AClasse));
+}
+
+// Opens the dialog from the menu and the template on it.
+QWidget* AbrirNoRegistro(TnShellTeste& AShell, const QString& ACaminho, const char* AParametro, qint64 AId) {
+  QWidget* j = AShell.AcionarMenu(ACaminho);
+  if (!j) return nullptr;
+  TnShellTeste::Digitar(TnShellTeste::Campo(j, QString::fromLatin1(AParametro)), QString::number(AId));
+  TnShellTeste::Clicar(j, "OK");
+  QCoreApplication::processEvents();
+  return j;
+}
+
+class AlteracaoLoteNoPrograma : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FShell = std::make_unique<TnShellTeste>(TnShellTeste::TnOpcoes{.Agora = kAgora});
+    ASSERT_TRUE(FShell->Iniciar());
+  }
+  void TearDown() override { FShell.reset(); }
+  QString Mensagens() const { return FShell->Dialogos().Mensagens().join(u'\n'); }
+  std::unique_ptr<TnShellTeste> FShell;
+};
+
+// The template's periodicity and checklist reach every copy in an active configuration; the embedded screen wrote
+// nothing of its own, nor did the "Atividades" screen open beside it.
+TEST_F(AlteracaoLoteNoPrograma, AtividadePeriodicidadeEChecklistChegamAsCopias) {
+  const qint64 icms = Template("KIVOATIVIDADES", kICMS);
+  ASSERT_GT(icms, 0);
+  const QString alvos = QStringLiteral("(select a.ID from KIVOATIVIDADES a join KIVOFLUXOATIVIDADES fa on fa.ATIVIDADEID=a.ID "
+                                       "join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID=fa.FLUXOID join KIVOCONFIGURACAO c on "
+                                       "c.PROCEDIMENTOID=pf.PROCEDIMENTOID where c.DATADESATIVACAO is null and a.OWNERID=%1)")
+                            .arg(icms);
+  const qint64 copias = Numero("select count(*) from " + alvos + " x");
+  ASSERT_GT(copias, 0);
+  const qint64 itens = Numero(QStringLiteral("select count(*) from KIVOATIVIDADECHECKLIST where ATIVIDADEID=%1").arg(icms));
+
+  // the catalogue's screen open beside, on the same activity
+  QString caminho;
+  for (const QString& c : FShell->CaminhosMenu())
+    if (c.startsWith(QStringLiteral("Cadastros/")) && c.endsWith(QStringLiteral("/Atividades"))) caminho = c;
+  auto* cadastro = dynamic_cast<TnFrmCadastro*>(FShell->AcionarMenu(caminho));
+  ASSERT_NE(cadastro, nullptr);
+
+  QWidget* j = AbrirNoRegistro(*FShell, kAtividades, "pAtividade", icms);
+  ASSERT_NE(j, nullptr);
+  TnKivFrmAlterarEmLote* frame = Frame(j);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(frame->FormEmbutido(), nullptr) << Mensagens().toStdString();
+  auto* tabs = j->findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "Alteração em lote");
+  Marcar(frame, "Periodicidade");
+  Marcar(frame, "Checklist");
+  EXPECT_EQ(Marcados(frame), (QStringList{"Periodicidade", "Checklist"}));
+
+  auto* embutido = qobject_cast<TnFrmCadastro*>(frame->FormEmbutido());
+  ASSERT_NE(embutido, nullptr);
+  // the name was not ticked: it stays read-only
+  QWidget* nome = Ncadastrotela::Campo(embutido, "NOME");
+  ASSERT_NE(nome, nullptr);
+  EXPECT_FALSE(nome->isEnabled());
+  TnFrmCadastro* per = Detalhe(embutido, "pgcAtividade", 0, "TnKivDMKivoAtividadePeriod");
+  ASSERT_NE(per, nullptr);
+  TnShellTeste::Digitar(Ncadastrotela::Campo(per, "CADAXDIASMESESXDIAS"), "12");
+  TnFrmCadastro* ck = Detalhe(embutido, "pgcAtividade", 1, "TnKivDMATIVIDADECHECKLIST");
+  ASSERT_NE(ck, nullptr);
+  ASSERT_TRUE(Ncadastrotela::Clicar(ck, "Novo"));
+  TnShellTeste::Digitar(Ncadastrotela::Campo(ck, "NOME"), QStringLiteral("Arquivar o recibo"));
+  ASSERT_TRUE(Ncadastrotela::Clicar(ck, "Gravar"));
+  // the embedded screen's own save writes nothing
+  EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADECHECKLIST where ATIVIDADEID=%1").arg(icms)), itens);
+
+  int linhas = -1;
+  FShell->AoAbrir(kFiltro, [&](QWidget* AFiltro) {
+    ASSERT_TRUE(TnShellTeste::Clicar(AFiltro, "OK"));
+    auto* f = qobject_cast<TnFrmPowerParam*>(AFiltro);
+    ASSERT_NE(f, nullptr);
+    linhas = f->Grade()->View()->model()->rowCount();
+    ASSERT_TRUE(TnShellTeste::Clicar(AFiltro, "Gravar"));
+  });
+  ASSERT_TRUE(TnShellTeste::Clicar(j, "Gravar"));
+  TnShellTeste::Aguardar([&] { return Mensagens().contains("Alteração em lote aplicada com sucesso"); });
+  EXPECT_TRUE(Mensagens().contains("Alteração em lote aplicada com sucesso")) << Mensagens().toStdString();
+  EXPECT_EQ(linhas, copias);  // one row per copy
+  EXPECT_EQ(tabs->currentIndex(), 0);
+
+  // the template and every copy: day 12, the new item last, once
+  const QString todos = QStringLiteral("(select %1 ID union select ID from %2 x)").arg(QString::number(icms), alvos);
+  EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADEPERIOD where CADAXDIASMESESXDIAS=12 and ATIVIDADEID in " + todos),
+            copias + 1);
+  EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADECHECKLIST where NOME='Arquivar o recibo' and ORDEM=" +
+                   QString::number(itens + 1) + " and ATIVIDADEID in " + todos),
+            copias + 1);
+  EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADECHECKLIST where ATIVIDADEID=%1").arg(icms)), itens + 1);
+  // the screen open beside still works on its own details
+  EXPECT_NE(cadastro->DM().nClientDataSet().RecordCount(), 0);
+}
+
+// The check list's rules by clicks; the flows' filter dialog with its flows filter disabled, filled anyway and
+// ignored; the template's reviewers reaching every copy.
+TEST_F(AlteracaoLoteNoPrograma, FluxoRegrasDaListaEFiltroDesabilitado) {
+  const qint64 fluxo = Template("KIVOFLUXOS", QString::fromUtf8("Apuração de Impostos"));
+  ASSERT_GT(fluxo, 0);
+  QWidget* j = AbrirNoRegistro(*FShell, kFluxos, "pFluxo", fluxo);
+  TnKivFrmAlterarEmLote* frame = Frame(j);
+  ASSERT_NE(frame, nullptr);
+  Marcar(frame, "Atividades (incluir)");
+  Marcar(frame, "Atividades (remover)");
+  EXPECT_EQ(Marcados(frame), QStringList{"Atividades (remover)"});
+  Popup(frame, "Marcar Todos");
+  EXPECT_TRUE(Marcados(frame).contains("Atividades (sobrescrever)"));
+  EXPECT_FALSE(Marcados(frame).contains("Atividades (incluir)"));
+  EXPECT_FALSE(Marcados(frame).contains("Atividades (remover)"));
+  Popup(frame, "Desmarcar Todos");
+  EXPECT_TRUE(Marcados(frame).isEmpty());
+  Popup(frame, "Inverter Seleção");
+  EXPECT_EQ(Marcados(frame).size(), 6);
+  Popup(frame, "Desmarcar Todos");
+  // the reviewers of one copy drifted: the batch gives every copy the template's again
+  Marcar(frame, QString::fromUtf8("Responsáveis"));
+  EXPECT_EQ(Marcados(frame), QStringList{QString::fromUtf8("Responsáveis")});
+  const qint64 copia = Numero(QStringLiteral("select min(ID) from KIVOFLUXOS where OWNERID=%1").arg(fluxo));
+  Nfixtures::Exec(QStringLiteral("delete from KIVOFLUXORESP where FLUXOID=%1").arg(copia));
+  const QStringList revisores = Linhas(QStringLiteral("select CODIGOUSUARIO from KIVOFLUXORESP where FLUXOID=%1 order by 1").arg(fluxo));
+  ASSERT_FALSE(revisores.isEmpty());
+
+  const qint64 copias = Numero(QStringLiteral("select count(*) from KIVOFLUXOS f join KIVOPROCEDIMENTOFLUXOS pf on "
+                                              "pf.FLUXOID=f.ID join KIVOCONFIGURACAO c on c.PROCEDIMENTOID=pf.PROCEDIMENTOID "
+                                              "where c.DATADESATIVACAO is null and f.OWNERID=%1")
+                                   .arg(fluxo));
+  int linhas = -1;
+  FShell->AoAbrir(kFiltro, [&](QWidget* AFiltro) {
+    auto* f = qobject_cast<TnFrmPowerParam*>(AFiltro);
+    ASSERT_NE(f, nullptr);
+    QWidget* fluxos = TnShellTeste::Campo(AFiltro, "pFluxos");
+    ASSERT_NE(fluxos, nullptr);
+    EXPECT_FALSE(fluxos->isEnabled());
+    EXPECT_TRUE(TnShellTeste::Campo(AFiltro, "pCodigoEmpresa")->isEnabled());
+    f->DM().Param("pFluxos").SetAsString("999999");  // would leave no copy if it were read
+    ASSERT_TRUE(TnShellTeste::Clicar(AFiltro, "OK"));
+    linhas = f->Grade()->View()->model()->rowCount();
+    ASSERT_TRUE(TnShellTeste::Clicar(AFiltro, "Gravar"));
+  });
+  ASSERT_TRUE(TnShellTeste::Clicar(j, "Gravar"));
+  TnShellTeste::Aguardar([&] { return Mensagens().contains("Alteração em lote aplicada com sucesso"); });
+  EXPECT_EQ(linhas, copias);
+  EXPECT_EQ(Linhas(QStringLiteral("select CODIGOUSUARIO from KIVOFLUXORESP where FLUXOID=%1 order by 1").arg(copia)),
+            revisores);
+}
+
+// Nothing ticked: the alert, and no filter dialog.
+TEST_F(AlteracaoLoteNoPrograma, SemMarcarNadaAvisa) {
+  const qint64 procedimento = Template("KIVOPROCEDIMENTOS", QString::fromUtf8("Obrigações Mensais"));
+  QWidget* j = AbrirNoRegistro(*FShell, kProcedimentos, "pCODKPROCEDIMENTO", procedimento);
+  ASSERT_NE(Frame(j), nullptr);
+  ASSERT_NE(Frame(j)->FormEmbutido(), nullptr) << Mensagens().toStdString();
+  ASSERT_TRUE(TnShellTeste::Clicar(j, "Gravar"));
+  EXPECT_EQ(FShell->Dialogos().Mensagens().value(0), "Selecione pelo menos um campo para alteração em lote");
+  EXPECT_EQ(FShell->JanelaPorTitulo(kFiltro), nullptr);
+}
+
+TEST(AlteracaoLoteSemDireito, MariaAbreAsTres) {
+  TnShellTeste maria({.Agora = kAgora, .Usuario = "MARIA"});
+  ASSERT_TRUE(maria.Iniciar());
+  for (const QString& c : {kAtividades, kFluxos, kProcedimentos}) {
+    ASSERT_NE(maria.ItemMenu(c), nullptr) << c.toStdString();
+    EXPECT_TRUE(maria.ItemMenu(c)->isEnabled()) << c.toStdString();
+  }
+}
+
+TEST(AlteracaoLoteSemDireito, JoaoVeAsEntradasApagadas) {
+  TnShellTeste joao({.Agora = kAgora, .Usuario = "JOAO"});
+  ASSERT_TRUE(joao.Iniciar());
+  for (const QString& c : {kAtividades, kFluxos, kProcedimentos}) {
+    SCOPED_TRACE(c.toStdString());
+    QAction* item = joao.ItemMenu(c);
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->isEnabled());
+  }
+  EXPECT_EQ(joao.AcionarMenu(kAtividades), nullptr);
+}
+
+// The README's pictures (KIV_SCREENSHOT_DIR; scripts/capturas.sh runs it under xvfb-run): "Alterar Atividades em
+// Lote" on the ICMS template with its periodicity and checklist ticked, and the preview of its copies.
+TEST(AlteracaoLoteCapturas, CapturasDoReadme) {
+  const QString pasta = qEnvironmentVariable("KIV_SCREENSHOT_DIR");
+  if (pasta.isEmpty()) GTEST_SKIP() << "KIV_SCREENSHOT_DIR not set";
+  TnShellTeste shell({.Agora = kAgora});
+  ASSERT_TRUE(shell.Iniciar());
+  QWidget* j = AbrirNoRegistro(shell, kAtividades, "pAtividade", Template("KIVOATIVIDADES", kICMS));
+  TnKivFrmAlterarEmLote* frame = Frame(j);
+  ASSERT_NE(frame, nullptr);
+  Marcar(frame, "Periodicidade");
+  Marcar(frame, "Checklist");
+  TnShellTeste::Aguardar([] { return false; }, 300);
+  EXPECT_TRUE(j->grab().save(QDir(pasta).filePath("alterar-atividades-lote.png")));
+  shell.AoAbrir(kFiltro, [&](QWidget* AFiltro) {
+    TnShellTeste::Clicar(AFiltro, "OK");
+    TnShellTeste::Aguardar([] { return false; }, 300);
+    EXPECT_TRUE(AFiltro->grab().save(QDir(pasta).filePath("alteracao-lote-previa.png")));
+    TnShellTeste::Fechar(AFiltro);
+  });
+  TnShellTeste::Clicar(j, "Gravar");
+}
+
+}  // namespace

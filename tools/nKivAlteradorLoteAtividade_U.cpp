@@ -1,0 +1,174 @@
+#include "tools/nKivAlteradorLoteAtividade_U.h"
+
+#include "db/Nutildb_U.h"
+#include "db/nClientDataSet_U.h"
+#include "generation/nKivConfiguracaoEmpresaDAO_U.h"
+#include "model/nKivArquivosDAO_U.h"
+#include "model/nKivGerenciadores_U.h"
+#include "model/nKivUtilitarios_U.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+constexpr int kBlocoAlteracoes = 0;  // updates and deletes
+constexpr int kBlocoInclusoes = 1;   // inserts, after every delete
+
+using Nutil::ValorParaSQL;
+
+QString Inteiro(qint64 AValor) { return QString::number(AValor); }
+QString Texto(const QString& AValor) { return ValorParaSQL(AValor, TnFieldType::ftString); }
+QString Data(bool ATem, const QDate& AValor) {
+  // a template without the date gives the copies none: null, never a zero date
+  return ATem && AValor.isValid() ? ValorParaSQL(AValor, TnFieldType::ftDate) : QStringLiteral("null");
+}
+
+}  // namespace
+
+TnKivAlteradorLoteAtividade::TnKivAlteradorLoteAtividade() = default;
+TnKivAlteradorLoteAtividade::~TnKivAlteradorLoteAtividade() = default;
+
+QList<TnKivAlteracaoValidacao> TnKivAlteradorLoteAtividade::DoValidacao(const TnKivAlteracaoLoteValidacaoRequest& AReq) {
+  const TnKivAtividade& modelo = Modelo<TnKivAtividade>(AReq.Object_);
+  const TnKivAlteracaoLoteFiltros& f = AReq.Filtros;
+  std::unique_ptr<TnClientDataSet> cds =
+      ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas(f.Empresas, f.Estabs, f.Procedimentos, f.Fluxos);
+  QList<TnKivAlteracaoValidacao> r;
+  for (cds->First(); !cds->Eof(); cds->Next()) {
+    const TnField& owner = cds->FieldByName(QStringLiteral("a_ownerid"));
+    if (owner.IsNull() || owner.AsLargeInt() != modelo.Id) continue;
+    r << TnKivAlteracaoValidacao{.Id = cds->FieldByName(QStringLiteral("a_id")).AsLargeInt(),
+                                 .Empresa = TnKivUtilAlteradorLote::MontarDescricaoEmpresa(*cds),
+                                 .Sucesso = true,
+                                 .Registro = cds->FieldByName(QStringLiteral("a_nome")).AsString() +
+                                             QStringLiteral(" (Fluxo: ") +
+                                             cds->FieldByName(QStringLiteral("f_nome")).AsString() + u')',
+                                 .Observacoes = {}};
+  }
+  return r;
+}
+
+void TnKivAlteradorLoteAtividade::AddSqlAlteracao(const TnKivAlteracaoLoteAddSqlAlteracaoRequest& AReq) {
+  FAtividade = &Modelo<TnKivAtividade>(AReq.Object_);
+  // the template takes the same statements as its copies
+  FAlvos = TnKivUtilAlteradorLote::Ids(AReq.Validacoes);
+  FAlvos << FAtividade->Id;
+  FGerBlock = std::make_unique<TnKivGerenciadorBlockCommands>();
+  const auto limpar = qScopeGuard([this] {
+    FGerBlock.reset();
+    FAtividade = nullptr;
+  });
+
+  const QStringList& nomes = AReq.NomesSelecionados;
+  AddSqlCampos(nomes);
+  if (Escolhido(nomes, QStringLiteral("Periodicidade"))) AddSqlPeriodicidade();
+  if (Escolhido(nomes, QStringLiteral("Responsaveis"))) AddSqlResponsaveis();
+  if (Escolhido(nomes, QStringLiteral("Checklist"))) AddSqlChecklist();
+  if (Escolhido(nomes, QStringLiteral("Arquivos"))) AddSqlArquivos();
+  FGerBlock->ExecutarSqls();
+  ArquivosDAO().ExcluirArquivosNaoUsados(false);
+}
+
+QString TnKivAlteradorLoteAtividade::CondicaoAlvos(const QString& ACampo) const {
+  return TnKivUtilitarios::SqlIn(ACampo, FAlvos);
+}
+
+void TnKivAlteradorLoteAtividade::AddSqlCampos(const QStringList& ANomes) {
+  const TnKivAtividade& a = *FAtividade;
+  const QStringList atribuicoes = AtribuicoesEscolhidas(ANomes, {
+      {"Nome", [&]() -> QString { return QStringLiteral("nome=") + Texto(a.Nome); }},
+      {"Ambito",
+       [&]() -> QString {
+         return QStringLiteral("ambitotipoid=") + (a.AmbitoId == 0 ? QStringLiteral("null") : Inteiro(a.AmbitoId));
+       }},
+      {"AtividadeTipo", [&]() -> QString { return QStringLiteral("atividadetipoid=") + Inteiro(a.AtividadeTipoId); }},
+      {"StatusVencimento",
+       [&]() -> QString { return QStringLiteral("statusvencimento=") + Inteiro(static_cast<int>(a.StatusVencimento)); }},
+      {"APartirDe", [&]() -> QString { return QStringLiteral("APartirDe=") + Data(a.TemAPartirDe, a.APartirDe); }},
+      {"EncerraseEm", [&]() -> QString { return QStringLiteral("EncerraseEm=") + Data(a.TemEncerraseEm, a.EncerraseEm); }},
+      {"XMESESANTESVENCPERIOD",
+       [&]() -> QString { return QStringLiteral("XMESESANTESVENCPERIOD=") + Inteiro(a.XMesesAntesVencPeriod); }},
+      {"IsSaturdayWorkingDay",
+       [&]() -> QString {
+         return QStringLiteral("IsSaturdayWorkingDay=") + ValorParaSQL(a.IsSaturdayWorkingDay, TnFieldType::ftBoolean);
+       }},
+      {"InformacoesComplementares",
+       [&]() -> QString { return QStringLiteral("InformacoesComplementares=") + Texto(a.InformacoesComplementares); }},
+      {"PrazoInterno", [&]() -> QString { return QStringLiteral("PrazoInterno=") + Inteiro(a.PrazoInterno); }},
+      {"TempoEstimado",
+       [&]() -> QString {
+         return QStringLiteral("TEMPOESTIMADOHORAS=") + Inteiro(a.TempoEstimadoHoras) +
+                QStringLiteral(",TEMPOESTIMADOMINUTOS=") + Inteiro(a.TempoEstimadoMinutos);
+       }},
+  });
+  if (atribuicoes.isEmpty()) return;
+  FGerBlock->AddSql(kBlocoAlteracoes, QStringLiteral("update kivoatividades set %1 where %2")
+                                          .arg(atribuicoes.join(u','), CondicaoAlvos(QStringLiteral("id"))));
+}
+
+void TnKivAlteradorLoteAtividade::AddSqlPeriodicidade() {
+  FGerBlock->AddSql(kBlocoAlteracoes,
+                    QStringLiteral("delete from kivoatividadeperiod where ") + CondicaoAlvos(QStringLiteral("atividadeid")));
+  // a template without a periodicity row leaves its copies without one too
+  const TnKivPeriodicidade* p = FAtividade->Periodicidade.get();
+  if (!p) return;
+  const QStringList valores = {Inteiro(static_cast<int>(p->TipoPeriodicidade)),
+                               Inteiro(p->ACadaXDiasXDias),
+                               Inteiro(p->RepeteseCadaXSemanasXSem),
+                               Inteiro(p->DiaXDiaYCadaXMesesDiaX),
+                               Inteiro(p->DiaXDiaYCadaXMesesDiaY),
+                               Inteiro(p->DiaXDiaYCadaXMesesMes),
+                               Inteiro(p->CadaXDiasMesesXDias),
+                               Texto(p->CadaXDiasMesesXMeses),
+                               Inteiro(p->NoDiaXUtilMesesDiaX),
+                               Texto(p->NoDiaXUtilMesesMeses),
+                               Texto(p->RepeteseCadaXSemanasXDias)};
+  FGerBlock->AddSql(kBlocoInclusoes,
+                    QStringLiteral(" insert into KIVOATIVIDADEPERIOD (  ATIVIDADEID , TIPOPERIODICIDADE , ACADAXDIASXDIAS , "
+                                   "REPETESECADAXSEMANASXSEM , DIAXDIAYCADAXMESESDIAX , DIAXDIAYCADAXMESESDIAY , "
+                                   "DIAXDIAYCADAXMESESMES , CADAXDIASMESESXDIAS , CADAXDIASMESESXMESES , "
+                                   "NODIAXUTILMESESDIAX , NODIAXUTILMESESMESES , REPETESECADAXSEMANASXDIAS ) select a.id, ") +
+                        valores.join(QStringLiteral(", ")) + QStringLiteral(" from kivoatividades a where ") +
+                        CondicaoAlvos(QStringLiteral("a.id")));
+}
+
+void TnKivAlteradorLoteAtividade::AddSqlResponsaveis() {
+  FGerBlock->AddSql(kBlocoAlteracoes,
+                    QStringLiteral("delete from KIVOATIVIDADERESP where ") + CondicaoAlvos(QStringLiteral("atividadeid")));
+  // without a responsible user the targets lose theirs and keep their group
+  if (FAtividade->Responsaveis.isEmpty()) return;
+  FGerBlock->AddSql(kBlocoInclusoes,
+                    QStringLiteral("insert into KIVOATIVIDADERESP(atividadeid, codigousuario) select a.id, "
+                                   "u.codigousuario d from kivoatividades a,usuario u where ") +
+                        CondicaoAlvos(QStringLiteral("a.id")) + QStringLiteral(" and ") +
+                        TnKivUtilitarios::SqlIn(QStringLiteral("u.codigousuario"), FAtividade->Responsaveis));
+  FGerBlock->AddSql(kBlocoAlteracoes, QStringLiteral("update kivoatividadegrupo set grupoid = ") +
+                                          Inteiro(FAtividade->RespGrupo) + QStringLiteral(" where ") +
+                                          CondicaoAlvos(QStringLiteral("codatividade")));
+}
+
+void TnKivAlteradorLoteAtividade::AddSqlChecklist() {
+  // in the order of the items, renumbered from 1; their own ids and orders are not written
+  std::vector<TnKivAtividadeCheckListItem> itens = FAtividade->Checklists;
+  TnKivUtilitarios::Ordenar(itens, [](const TnKivAtividadeCheckListItem& A, const TnKivAtividadeCheckListItem& B) {
+    return A.Ordem < B.Ordem;
+  });
+  FGerBlock->AddSql(kBlocoAlteracoes, QStringLiteral("delete from kivoatividadechecklist where ") +
+                                          CondicaoAlvos(QStringLiteral("atividadeid")));
+  for (std::size_t i = 0; i < itens.size(); ++i) {
+    const QString posicao = Inteiro(static_cast<qint64>(i) + 1);
+    FGerBlock->AddSql(kBlocoInclusoes,
+                      QStringLiteral("insert into KIVOATIVIDADECHECKLIST (  ATIVIDADEID , SEQ , NOME , ORDEM ) select "
+                                     "a.id , %1 , %2 , %1 from kivoatividades a where %3")
+                          .arg(posicao, Texto(itens[i].Nome), CondicaoAlvos(QStringLiteral("id"))));
+  }
+}
+
+void TnKivAlteradorLoteAtividade::AddSqlArquivos() {
+  FGerBlock->AddSql(kBlocoAlteracoes,
+                    QStringLiteral("delete from kivoatividadearq where ") + CondicaoAlvos(QStringLiteral("atividadeid")));
+  for (const qint64 arquivo : FAtividade->Arquivos)
+    FGerBlock->AddSql(kBlocoInclusoes, QStringLiteral("insert into KIVOATIVIDADEARQ (  ATIVIDADEID , arquivoid ) select "
+                                                      "a.id , %1 from kivoatividades a where %2")
+                                           .arg(Inteiro(arquivo), CondicaoAlvos(QStringLiteral("id"))));
+}

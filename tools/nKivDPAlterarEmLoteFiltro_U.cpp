@@ -1,0 +1,156 @@
+#include "tools/nKivDPAlterarEmLoteFiltro_U.h"
+
+#include "app/Nutilform_U.h"
+#include "app/nGerenteGrid_U.h"
+#include "app/nProgresso_U.h"
+#include "core/nException_U.h"
+#include "db/nClientDataSet_U.h"
+#include "model/nKivPkPb_U.h"
+#include "model/nKivUtilitarios_U.h"
+#include "model/nKivViewPadrao_U.h"
+#include "tools/nKivAlteradorLoteAbstract_U.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
+                                           {Nutilform::DefinirClasse<TnKivDPAlterarEmLoteFiltro>(
+                                               QString::fromLatin1(InKivDPAlterarEmLoteFiltro::NomeClasse))});
+
+const QString pCodigoEmpresa = QStringLiteral("pCodigoEmpresa");
+const QString pCodigoEstab = QStringLiteral("pCodigoEstab");
+const QString pProcedimentos = QStringLiteral("pProcedimentos");
+const QString pFluxos = QStringLiteral("pFluxos");
+
+}  // namespace
+
+TnKivDPAlterarEmLoteFiltro::TnKivDPAlterarEmLoteFiltro() : FCds(std::make_unique<TnClientDataSet>()) {
+  SetCaption(QStringLiteral("Aplicar Alterações em lote"));
+  AddParam({.Nome = pCodigoEmpresa, .Dicionario = QStringLiteral("CODIGOEMPRESA")});
+  AddParam({.Nome = pCodigoEstab, .Dicionario = QStringLiteral("CODIGOESTAB")});
+  AddParam({.Nome = pProcedimentos,
+            .Caption = QStringLiteral("Procedimentos"),
+            .Tipo = TnTipoParametro::LinkMulti,
+            .Dicionario = QStringLiteral("CODKPROCEDIMENTO"),
+            .LookUp = QStringLiteral("TnKivDCKivoProcedimentos")});
+  AddParam({.Nome = pFluxos,
+            .Caption = QStringLiteral("Fluxos"),
+            .Tipo = TnTipoParametro::LinkMulti,
+            .Dicionario = QStringLiteral("CODKFLUXO"),
+            .LookUp = QStringLiteral("TnKivDCKIVOFLUXOS")});
+  const auto campo = [this](const char* ANome, TnFieldType ATipo, int ATamanho, const QString& ALabel) {
+    TnField& f = FCds->AddField(QString::fromLatin1(ANome), ATipo, ATamanho);
+    if (!ALabel.isEmpty()) f.DisplayLabel = ALabel;
+  };
+  campo("Status", TnFieldType::ftString, 20, {});
+  campo("Id", TnFieldType::ftLargeint, 0, QStringLiteral("Código"));
+  campo("Registro", TnFieldType::ftString, 200, {});
+  campo("Empresa", TnFieldType::ftString, 150, {});
+  campo("Observacoes", TnFieldType::ftString, 200, QStringLiteral("Observações"));
+  FCds->CreateDataSet();
+  SetDataSetGrid(FCds.get());
+  // the filters are a query's: nothing to lose when the window closes
+  SetPerguntarAoDescartar(false);
+}
+
+TnKivDPAlterarEmLoteFiltro::~TnKivDPAlterarEmLoteFiltro() {
+  // the window goes before the dataset it shows
+  DestruirForm();
+}
+
+void TnKivDPAlterarEmLoteFiltro::DataModuleCreate() {
+  TnDMPowerParamcxGrid::DataModuleCreate();
+  SetMsgExibir(true);
+  SetActionGravar(true);
+  SetActionCancelar(false);
+}
+
+void TnKivDPAlterarEmLoteFiltro::DepoisConfigurar() {
+  TnDMPowerParamcxGrid::DepoisConfigurar();
+  AView = std::make_unique<TnKivViewPadraoPowerParam>(*this);
+  // nothing to save before a preview
+  SetTemAlteracao(false);
+}
+
+void TnKivDPAlterarEmLoteFiltro::ConfigurarCxGrid() {
+  TnDMPowerParamcxGrid::ConfigurarCxGrid();
+  TnGerentecxGrid& g = *GetGerenteGrid();
+  g.SetGravarCfgGrid(false);
+  g.SetGridReadOnly(true);
+  g.SetPodeSelecionarCelula(false);
+  g.SetPodeOrdenarCampos(true);
+  g.SetExibirNavigator(true);
+  for (const auto& [coluna, largura] : {std::pair{"Status", 60}, std::pair{"Id", 70}, std::pair{"Registro", 300},
+                                        std::pair{"Empresa", 300}, std::pair{"Observacoes", 420}})
+    if (TnGerenteColuna* c = g.GetColuna(QString::fromLatin1(coluna))) c->SetLargura(largura);
+}
+
+void TnKivDPAlterarEmLoteFiltro::SetarDadosAlteracaoLote(TnKivAlteradorLoteAbstract* AAlteradorLote,
+                                                         const QString& AParametrosExibir) {
+  Configurar();
+  FAlteradorLote = AAlteradorLote;
+  FParametrosExibir = AParametrosExibir;
+  AView->SetEnabledTodosParams(false);
+  for (const QString& p : AParametrosExibir.split(u';', Qt::SkipEmptyParts)) AView->SetEnabled(p.trimmed(), true);
+}
+
+TnKivAlteracaoLoteFiltros TnKivDPAlterarEmLoteFiltro::GetFiltros() {
+  const auto ler = [this](const QString& AParam) {
+    return TnKivUtilitarios::InStr(AParam, FParametrosExibir) ? Param(AParam).GetAsString() : QString();
+  };
+  return {.Empresas = ler(pCodigoEmpresa),
+          .Estabs = ler(pCodigoEstab),
+          .Procedimentos = ler(pProcedimentos),
+          .Fluxos = ler(pFluxos)};
+}
+
+void TnKivDPAlterarEmLoteFiltro::Executar() {
+  TnDMPowerParamcxGrid::Executar();
+  if (!FAlteradorLote) throw Exception(MsgSemAlteracao);
+  const QList<TnKivAlteracaoValidacao> validacoes = FAlteradorLote->Validar(GetFiltros());
+  PreencherValidacoes(validacoes);
+  const int falhas = TnKivUtilitarios::Somar(validacoes, [](const TnKivAlteracaoValidacao& v) { return v.Sucesso ? 0 : 1; });
+  if (falhas > 0) {
+    SetTemAlteracao(false);
+    TnKivUtilitarios::ShowMessageAlert(
+        QStringLiteral("A validação da alteração em lote encontrou %1 problema(s). Verifique as observações na grid.")
+            .arg(falhas));
+    return;
+  }
+  SetTemAlteracao(true);
+  Msg(TnTipoMensagem::tmInformacao,
+      QStringLiteral("Alteração em lote aplicada será aplicada em %1 itens. Clique em salvar para confirmar")
+          .arg(validacoes.size()));
+}
+
+void TnKivDPAlterarEmLoteFiltro::PreencherValidacoes(const QList<TnKivAlteracaoValidacao>& AValidacoes) {
+  TnClientDataSet& c = *FCds;
+  c.Close();
+  c.CreateDataSet();
+  c.DisableControls();
+  const auto ligar = qScopeGuard([&c] { c.EnableControls(); });
+  for (const TnKivAlteracaoValidacao& v : AValidacoes) {
+    c.Append();
+    c.FieldByName(QStringLiteral("Id")).SetAsLargeInt(v.Id);
+    c.FieldByName(QStringLiteral("Status")).SetAsString(v.Sucesso ? QStringLiteral("OK") : QStringLiteral("Falha"));
+    c.FieldByName(QStringLiteral("Empresa")).SetAsString(v.Empresa);
+    c.FieldByName(QStringLiteral("Registro")).SetAsString(v.Registro);
+    c.FieldByName(QStringLiteral("Observacoes")).SetAsString(v.Observacoes);
+    c.Post();
+  }
+  c.First();
+}
+
+void TnKivDPAlterarEmLoteFiltro::actGravarExecute() {
+  TnDMPowerParamcxGrid::actGravarExecute();
+  if (!FAlteradorLote || !FAlteradorLote->Validado()) throw Exception(MsgSemAlteracao);
+  {
+    // the frame goes away with the job, also when it raises; without a window the job just runs
+    const std::unique_ptr<InProgresso> progresso = CriarProgressoForm();
+    if (progresso) progresso->Texto(MsgAplicando);
+    FAlteradorLote->Aplicar();
+  }
+  FOK = true;
+  Fechar();
+}
