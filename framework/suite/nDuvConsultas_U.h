@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins of the suite's consultations that the catalogue opens by class name: its tax register (IMPOSTO) and its
-// users (USUARIO). The suite's base library registers them when it loads (the stand-in nDuvPkPb does, see
+// Stand-ins of the suite's consultations and registrations that the module opens by class name: its tax register
+// (IMPOSTO), its users (USUARIO), its user groups (GRUPOUSUARIO) and its establishments (ESTAB). The suite's base library registers them when it loads (the stand-in nDuvPkPb does, see
 // pacotes/nPacoteSuite.cpp); both list their table read-only under the alias t_t, so that a caller's condition can
 // name its columns ("t_t.codigousuario").
 #include "app/Nutilform_U.h"
@@ -22,6 +22,21 @@ public:
   TnDuvDCUsuario();
   int PegarTipoObjeto() const override { return 2; }
   QString ChavePrimaria() const override { return QStringLiteral("CODIGOUSUARIO"); }
+};
+
+// The suite's user groups (GRUPOUSUARIO), as the custom queries read them.
+class TnDuvDMGrupoUsuario : public TnDMClientDataSet {
+public:
+  TnDuvDMGrupoUsuario();
+  QString ChavePrimaria() const override { return QStringLiteral("CODIGOGRUPOUSUARIO"); }
+};
+
+// The suite's establishments (ESTAB).
+class TnDUVDCEstab : public TnDMClientDataSet {
+public:
+  TnDUVDCEstab();
+  int PegarTipoObjeto() const override { return 2; }
+  QString ChavePrimaria() const override { return QStringLiteral("CODIGOEMPRESA;CODIGOESTAB"); }
 };
 
 namespace Nsuite {

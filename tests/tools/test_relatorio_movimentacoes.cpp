@@ -1,0 +1,169 @@
+// "Histórico de movimentações das ocorrências" on a real database: each occurrence once, its history rows numbered
+// from the latest, private notes only on request, the items of each row, the responsible users' names, opened by
+// name as "Movimentar Ocorrência" opens it, and its PDF.
+#include "app/Nutilform_U.h"
+#include "core/nException_U.h"
+#include "db/nClientDataSet_U.h"
+#include "nFixturesRelatorios.h"
+#include "nPdfTeste.h"
+#include "report/Nutilrelatorio_U.h"
+#include "tools/nKivDPRelatMovimentacoesOcorrencias_U.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace Nrelatoriosteste;
+using Nfixtures::Exec;
+
+constexpr qint64 kMovida = 5000000101LL;  // two movements: a private note, then the finishing with a public comment
+constexpr qint64 kParada = 102;           // no history
+constexpr qint64 kMercado = 103;          // responsible 3 and 9 (no user)
+constexpr qint64 kHistNota = 8000000001LL, kHistFinal = 8000000002LL;
+
+QStringList Linhas(TnClientDataSet& ACds, const QStringList& ACampos) {
+  QStringList r;
+  for (ACds.First(); !ACds.Eof(); ACds.Next()) {
+    QStringList v;
+    for (const QString& c : ACampos) v << ACds.FieldByName(c).AsString();
+    r << v.join(u'|');
+  }
+  return r;
+}
+
+class KivRelatorioMovimentacoes : public TnTesteRelatorios {
+protected:
+  void SetUp() override {
+    TnTesteRelatorios::SetUp();
+    Ocorrencia(kMovida, kIcmsPadaria, QDate(2024, 1, 15), QDate(2024, 1, 10), "1,3");
+    Ocorrencia(kParada, kIssPadaria, QDate(2024, 1, 15), {}, nullptr);
+    Ocorrencia(kMercado, kIcmsMercado, QDate(2024, 1, 20), {}, "3,9");
+    Ocorrencia(104, kIcmsPadaria, QDate(2024, 2, 15), {}, "1");  // outside January
+    const auto historico = [](qint64 AId, int ATipo, int ADia, int AUsuario, const char* ANota, const char* AVexta) {
+      Exec(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, NOTA, "
+                          "DATAATUALIZACAO, USUARIOID, EHCOMENTARIOVEXTA) values (%1, %2, %3, %4, %5, %6, %7)")
+               .arg(AId)
+               .arg(kMovida)
+               .arg(ATipo)
+               .arg(Nfixtures::L(QString::fromUtf8(ANota)), DataSql(1, ADia, 10))
+               .arg(AUsuario)
+               .arg(Nfixtures::L(QString::fromLatin1(AVexta))));
+    };
+    historico(kHistNota, 2, 8, 1, "conferido", "0");
+    historico(kHistFinal, 0, 10, 3, "enviado ao cliente", "1");
+  }
+
+  static void Janeiro(TnKivDPRelatMovimentacoesOcorrencias& ARelatorio) {
+    ARelatorio.Param("pDataInicial").SetAsDate(QDate(2024, 1, 1));
+    ARelatorio.Param("pDataFinal").SetAsDate(QDate(2024, 1, 31));
+  }
+};
+
+TEST_P(KivRelatorioMovimentacoes, OcorrenciasHistoricosEItens) {
+  struct Caso {
+    const char* Nome;
+    const char* NotaPrivada;
+    QStringList Historicos;  // ORDEM|ID|USUARIOMOV
+    QStringList Itens;       // IDMASTER|Item|ACAO
+  };
+  const QString nota = QString::number(kHistNota), fim = QString::number(kHistFinal);
+  const std::vector<Caso> casos{
+      {.Nome = "sem notas privadas", .NotaPrivada = "", .Historicos = {"1|" + fim + "|3 - caio"},
+       .Itens = {fim + "|Status|Alterado para Finalizada", fim + "|Nota Privada|Não", fim + "|Nota|enviado ao cliente"}},
+      {.Nome = "com notas privadas", .NotaPrivada = "1",
+       .Historicos = {"1|" + fim + "|3 - caio", "2|" + nota + "|1 - ana"},
+       .Itens = {fim + "|Status|Alterado para Finalizada", fim + "|Nota Privada|Não", fim + "|Nota|enviado ao cliente",
+                 nota + "|Nota Privada|Sim", nota + "|Nota|[PRIVADO] conferido"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    TnKivDPRelatMovimentacoesOcorrencias r;
+    Janeiro(r);
+    r.Param("pNotaPrivada").SetAsString(QString::fromLatin1(c.NotaPrivada));
+    r.Executar();
+    // each occurrence once, the user codes turned into names (an unknown code left out), its situation in words
+    EXPECT_EQ(Linhas(r.cdsAtividadeOcorrencias(), {"ID", "Nome_Atividade", "RESPONSAVEIS", "DESCRSTATUS"}),
+              (QStringList{QStringLiteral("%1|ISS||Em Atraso").arg(kParada),
+                           QStringLiteral("%1|ICMS|Caio Reis|Em Atraso").arg(kMercado),
+                           QStringLiteral("%1|ICMS|Ana Lima, Caio Reis|Concluída no Prazo").arg(kMovida)}));
+    EXPECT_EQ(Linhas(r.cdsOcorrenciaHistoricos(), {"ORDEM", "ID", "USUARIOMOV"}), c.Historicos);
+    EXPECT_EQ(Linhas(r.cdsItemHistorico(), {"IDMASTER", "Item", "ACAO"}), c.Itens);
+  }
+}
+
+// Opened by the name "Movimentar Ocorrência" asks for, with its parameters: that occurrence alone.
+TEST_P(KivRelatorioMovimentacoes, AbertoPorNomeComoAMovimentacaoAbre) {
+  Nutilform::TnRegistroClassesEscopo classes({Nutilform::DefinirClasse<TnKivDPRelatMovimentacoesOcorrencias>(
+      QStringLiteral("TnKivDPRelatMovimentacoesOcorrencias"))});
+  Nutilrelatorio::RegistrarRelatorio(QStringLiteral("TnKivDPRelatMovimentacoesOcorrencias"),
+                                     {QStringLiteral("nKivRRMovimentacoesOcorrencias")});
+  EXPECT_TRUE(Nutilrelatorio::Existe(QStringLiteral("nkivrrmovimentacoesocorrencias")));
+  const QString id = QString::number(kMovida);
+  const auto dm = Nutilrelatorio::CriarRelatorio(
+      QStringLiteral("nKivRRMovimentacoesOcorrencias"),
+      {"pCodigoOcorrencia=" + id, "pDataInicial=15/01/2024", "pCodigoEmpresa=", "pCodigoEstab=", "pChamado=" + id,
+       "pPesquisar=5", "pProcedimento=", "pFluxo=", "pAtividade=", "pDataFinal=15/01/2024"});
+  auto* r = dynamic_cast<TnKivDPRelatMovimentacoesOcorrencias*>(dm.get());
+  ASSERT_NE(r, nullptr);
+  r->Executar();
+  EXPECT_EQ(Linhas(r->cdsAtividadeOcorrencias(), {"ID"}), QStringList{id});
+  EXPECT_EQ(r->cdsOcorrenciaHistoricos().RecordCount(), 1);
+  Nutilrelatorio::RemoverRelatorio(QStringLiteral("TnKivDPRelatMovimentacoesOcorrencias"));
+  EXPECT_FALSE(Nutilrelatorio::Existe(QStringLiteral("nKivRRMovimentacoesOcorrencias")));
+}
+
+TEST_P(KivRelatorioMovimentacoes, CodigoDeOcorrenciaInvalido) {
+  TnKivDPRelatMovimentacoesOcorrencias r;
+  Janeiro(r);
+  r.Param("pCodigoOcorrencia").SetAsString(QStringLiteral("12;abc"));
+  try {
+    r.Executar();
+    ADD_FAILURE() << "ran";
+  } catch (const EnParam& e) {
+    EXPECT_EQ(e.ParamName(), QStringLiteral("pCodigoOcorrencia"));
+    EXPECT_FALSE(e.Message().isEmpty());
+  }
+  EXPECT_TRUE(r.cdsAtividadeOcorrencias().IsEmpty());
+}
+
+// A user without every right sees only what his permission groups reach.
+TEST_P(KivRelatorioMovimentacoes, SoOQueOUsuarioAlcanca) {
+  Nfixtures::Grupo(1, {5}, {kFluxoApuracao}, {1});  // user 5: the bakery's flow of "Apuração"
+  Ocorrencia(108, kIcmsMercado, QDate(2024, 1, 22), {}, nullptr);  // nobody's, but of the market
+  LogarComo(5, false);
+  TnKivDPRelatMovimentacoesOcorrencias r;
+  Janeiro(r);
+  r.Executar();
+  // without the right to see others' occurrences: those of nobody, in the companies and flows of his groups
+  EXPECT_EQ(Linhas(r.cdsAtividadeOcorrencias(), {"ID"}), QStringList{QString::number(kParada)});
+}
+
+TEST_P(KivRelatorioMovimentacoes, Pdf) {
+  QTemporaryDir dir;
+  TnKivDPRelatMovimentacoesOcorrencias r;
+  Janeiro(r);
+  r.Param("pNotaPrivada").SetAsString(QStringLiteral("1"));
+  const QString arquivo = dir.filePath(QStringLiteral("movimentacoes.pdf"));
+  ASSERT_TRUE(r.GerarPdf(arquivo));
+  const QStringList linhas = LinhasPdf(arquivo);
+  const QStringList esperadas{"Histórico de movimentações das ocorrências",
+                              "Ocorrência: " + QString::number(kMovida),
+                              "Atividade: ICMS",
+                              "Responsáveis: Ana Lima, Caio Reis",
+                              "Situação: Concluída no Prazo",
+                              "1 10/01/2024 10:00 3 - caio Finalizada",
+                              "Nota enviado ao cliente",
+                              "2 08/01/2024 10:00 1 - ana Status Não alterado",
+                              "Nota [PRIVADO] conferido"};
+  qsizetype de = 0;
+  for (const QString& e : esperadas) {
+    const qsizetype i = linhas.indexOf(e, de);
+    EXPECT_GE(i, de) << "missing or out of order: " << e.toStdString() << "\n" << linhas.join('\n').toStdString();
+    if (i >= 0) de = i + 1;
+  }
+  EXPECT_TRUE(linhas.contains(QStringLiteral("Sem movimentações.")));
+}
+
+KIV_TESTE_BANCO(KivRelatorioMovimentacoes);
+
+}  // namespace
