@@ -58,7 +58,10 @@ TnKivDPRelatMovimentacoesOcorrencias::TnKivDPRelatMovimentacoesOcorrencias() {
             .Dicionario = N("CODIGOUSUARIO"), .Visivel = false});
   AddParam({.Nome = N("pVexta"), .Caption = QStringLiteral("Atendimentos Vexta"), .Dicionario = N("DICSIMNAO"),
             .Padrao = QStringLiteral("0")});
-  AddParam({.Nome = N("pNotaPrivada"), .Tipo = T::Texto, .Visivel = false});
+  // The office's own movements are notes of the office: shown unless the report goes to a client (a hidden
+  // parameter left empty would hide every movement that did not come from the help desk).
+  AddParam({.Nome = N("pNotaPrivada"), .Caption = QStringLiteral("Exibir notas privadas"), .Dicionario = N("DICSIMNAO"),
+            .Padrao = QStringLiteral("1")});
 
   FOcorrencias = NovoDataSet({{"TITULO", F::ftString, 255, "Título"},
                               {"Nome_Atividade", F::ftString, 255, "Atividade"},

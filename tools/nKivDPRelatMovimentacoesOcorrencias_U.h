@@ -1,8 +1,9 @@
 #pragma once
 // "Histórico de movimentações das ocorrências": for the occurrences its parameters choose (the agenda's filter and
 // access rules, on the legal due date or, for help-desk tickets, on another date), each occurrence with its
-// responsible users' names, its history rows numbered from the latest (ORDEM 1) and the items of each row. Three
-// in-memory datasets, printed one under the other by the report layout.
+// responsible users' names, its history rows numbered from the latest (ORDEM 1) and the items of each row; the
+// office's private notes (every movement that is no comment of the help desk) unless "Exibir notas privadas" is
+// "Não". Three in-memory datasets, printed one under the other by the report layout.
 //
 // Registered as "TnKivDPRelatMovimentacoesOcorrencias" (menu action without a menu item: the main window's
 // "Relatórios" menu lists it); the report runner also knows it as "nKivRRMovimentacoesOcorrencias", the name under

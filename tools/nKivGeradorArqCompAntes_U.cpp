@@ -18,7 +18,8 @@ using Utils = TnKivGeradorCompUtils;
 // A file written as the framework's export of one query.
 class TnGeradorExportacao : public TnGeradorArq {
 public:
-  TnGeradorExportacao(const char* ANome, const char* ASql) : FNome(QString::fromLatin1(ANome)), FSql(QString::fromLatin1(ASql)) {}
+  TnGeradorExportacao(const char* ANome, const char* ASql)
+      : FNome(QString::fromLatin1(ANome)), FSql(QString::fromLatin1(ASql)) {}
   QString GetNomeArquivo() const override { return FNome; }
   void Gerar(InGravadorArquivo& AGravador) override { Utils::GravarCds(AGravador, FSql); }
 
@@ -29,13 +30,7 @@ private:
 class TnKivGeradorArqCompOcorrencias : public TnGeradorArq {
 public:
   QString GetNomeArquivo() const override { return QStringLiteral("Ocorrencias_antes"); }
-  void Gerar(InGravadorArquivo& AGravador) override {
-    TnKivUtilitarios::ExecSqlSimples(
-        QStringLiteral("select ID , ATIVIDADEID , TITULO , DATAVENCIMENTOLEGAL , DATAVENCIMENTOINTERNO , EDITADA , "
-                       "REABERTA , INFORMACOES , DATAFINALIZACAO , STATUS , RESPONSAVEIS , COMPETENCIA from "
-                       "KIVOATIVIDADEOCORRENCIAS order by id"),
-        [&AGravador](TnClientDataSet& ACds) { AGravador.Gravar(ACds); });
-  }
+  void Gerar(InGravadorArquivo& AGravador) override { Utils::GravarOcorrencias(AGravador); }
 };
 
 // The numbers (from AInicio, in the columns' order) of the flag columns that are set: "1;4;7".
@@ -52,18 +47,23 @@ class TnKivGeradorArqCompPeriodicidades : public TnGeradorArq {
 public:
   QString GetNomeArquivo() const override { return QStringLiteral("Periodicidades_antes"); }
   void Gerar(InGravadorArquivo& AGravador) override {
-    static const char* const meses[] = {"MESJANEIRO", "MESFEVEREIRO", "MESMARCO",    "MESABRIL",
-                                        "MESMAIO",    "MESJUNHO",     "MESJULHO",    "MESAGOSTO",
-                                        "MESSETEMBRO", "MESOUTUBRO",  "MESNOVEMBRO", "MESDEZEMBRO"};
-    static const char* const mesesUteis[] = {
-        "MESDIAUTILJANEIRO", "MESDIAUTILFEVEREIRO", "MESDIAUTILMARCO",    "MESDIAUTILABRIL",
-        "MESDIAUTILMAIO",    "MESDIAUTILJUNHO",     "MESDIAUTILJULHO",    "MESDIAUTILAGOSTO",
-        "MESDIAUTILSETEMBRO", "MESDIAUTILOUTUBRO",  "MESDIAUTILNOVEMBRO", "MESDIAUTILDEZEMBRO"};
+    static const char* const meses[] = {"MESJANEIRO",  "MESFEVEREIRO", "MESMARCO",    "MESABRIL",
+                                        "MESMAIO",     "MESJUNHO",     "MESJULHO",    "MESAGOSTO",
+                                        "MESSETEMBRO", "MESOUTUBRO",   "MESNOVEMBRO", "MESDEZEMBRO"};
+    static const char* const mesesUteis[] = {"MESDIAUTILJANEIRO", "MESDIAUTILFEVEREIRO", "MESDIAUTILMARCO",
+                                             "MESDIAUTILABRIL",   "MESDIAUTILMAIO",      "MESDIAUTILJUNHO",
+                                             "MESDIAUTILJULHO",   "MESDIAUTILAGOSTO",    "MESDIAUTILSETEMBRO",
+                                             "MESDIAUTILOUTUBRO", "MESDIAUTILNOVEMBRO",  "MESDIAUTILDEZEMBRO"};
     static const char* const dias[] = {"d_DOMINGO", "d_SEGUNDA", "d_TERCA", "d_QUARTA",
                                        "d_QUINTA",  "d_SEXTA",   "d_SABADO"};
-    static const char* const diretas[] = {"atividadeid",           "TIPOPERIODICIDADE",      "ACADAXDIASXDIAS",
-                                          "REPETESECADAXSEMANASXSEM", "DIAXDIAYCADAXMESESDIAX", "DIAXDIAYCADAXMESESDIAY",
-                                          "DIAXDIAYCADAXMESESMES",  "CADAXDIASMESESXDIAS"};
+    static const char* const diretas[] = {"atividadeid",
+                                          "TIPOPERIODICIDADE",
+                                          "ACADAXDIASXDIAS",
+                                          "REPETESECADAXSEMANASXSEM",
+                                          "DIAXDIAYCADAXMESESDIAX",
+                                          "DIAXDIAYCADAXMESESDIAY",
+                                          "DIAXDIAYCADAXMESESMES",
+                                          "CADAXDIASMESESXDIAS"};
     AGravador.Gravar(Utils::Juntar({"ATIVIDADEID", "TIPOPERIODICIDADE", "ACADAXDIASXDIAS", "REPETESECADAXSEMANASXSEM",
                                     "DIAXDIAYCADAXMESESDIAX", "DIAXDIAYCADAXMESESDIAY", "DIAXDIAYCADAXMESESMES",
                                     "CADAXDIASMESESXDIAS", "CADAXDIASMESESXMESES", "NODIAXUTILMESESDIAX",
@@ -71,7 +71,8 @@ public:
     TnKivUtilitarios::ExecSql(
         QStringLiteral(
             "select a.id atividadeid , P.DIASEMANAID , P.TIPOPERIODICIDADE , P.ACADAXDIASXDIAS , "
-            "P.REPETESECADAXSEMANASXSEM , P.DIAXDIAYCADAXMESESDIAX , P.DIAXDIAYCADAXMESESDIAY , P.DIAXDIAYCADAXMESESMES "
+            "P.REPETESECADAXSEMANASXSEM , P.DIAXDIAYCADAXMESESDIAX , P.DIAXDIAYCADAXMESESDIAY , "
+            "P.DIAXDIAYCADAXMESESMES "
             ", P.CADAXDIASMESESXDIAS , P.MESJANEIRO , P.MESFEVEREIRO , P.MESMARCO , P.MESABRIL , P.MESMAIO , "
             "P.MESJUNHO , P.MESJULHO , P.MESAGOSTO , P.MESSETEMBRO , P.MESOUTUBRO , P.MESNOVEMBRO , P.MESDEZEMBRO , "
             "P.MESDIAUTILABRIL , P.NODIAXUTILMESESDIAX , P.MESDIAUTILAGOSTO , P.MESDIAUTILJANEIRO , "
@@ -121,8 +122,9 @@ public:
         [&AGravador](TnClientDataSet& ACds) {
           for (ACds.First(); !ACds.Eof(); ACds.Next())
             for (const TnCompChecklist& item : Utils::ParseChecklist(ACds.Fields(1).AsString()))
-              AGravador.Gravar(Utils::Juntar({ACds.Fields(0).AsString(), item.Texto,
-                                              item.Marcado ? QStringLiteral("Marcado") : QStringLiteral("Desmarcado")}));
+              AGravador.Gravar(
+                  Utils::Juntar({ACds.Fields(0).AsString(), item.Texto,
+                                 item.Marcado ? QStringLiteral("Marcado") : QStringLiteral("Desmarcado")}));
         });
   }
 };
@@ -133,13 +135,15 @@ public:
   TnKivGeradorArqCompClassificacoesFluxos()
       : TnGeradorExportacao(
             "Classificacoes_fluxos_antes",
-      "select * from (  SELECT CAST(C.ID AS VARCHAR(14)) CONFIGURACAO  ,cl.procedimentoid  ,cl.fluxoid  ,CL.VALOR "
-      "CLASSIFICACAO FROM KIVOCLASSIFICACOES CL  JOIN kivofluxos f ON f.ID=CL.fluxoid  JOIN KIVOPROCEDIMENTOFLUXOS PF "
-      "ON PF.FLUXOID=CL.FLUXOID  JOIN KIVOCONFIGURACAO C ON C.PROCEDIMENTOID=PF.PROCEDIMENTOID  WHERE "
-      "CL.procedimentoid IS NOT NULL  and f.ownerid is not null   UNION   SELECT 'principal' CONFIGURACAO  "
-      ",cl.procedimentoid  ,cl.fluxoid  ,CL.VALOR CLASSIFICACAO FROM KIVOCLASSIFICACOES CL  JOIN kivofluxos f ON "
-      "f.ID=CL.fluxoid  WHERE CL.procedimentoid IS NOT NULL  and (f.ownerid is null or f.ownerid=0)   ) CLASSIFS "
-      "order by procedimentoid, fluxoid, CLASSIFICACAO") {}
+            "select * from (  SELECT CAST(C.ID AS VARCHAR(14)) CONFIGURACAO  ,cl.procedimentoid  ,cl.fluxoid  "
+            ",CL.VALOR "
+            "CLASSIFICACAO FROM KIVOCLASSIFICACOES CL  JOIN kivofluxos f ON f.ID=CL.fluxoid  JOIN "
+            "KIVOPROCEDIMENTOFLUXOS PF "
+            "ON PF.FLUXOID=CL.FLUXOID  JOIN KIVOCONFIGURACAO C ON C.PROCEDIMENTOID=PF.PROCEDIMENTOID  WHERE "
+            "CL.procedimentoid IS NOT NULL  and f.ownerid is not null   UNION   SELECT 'principal' CONFIGURACAO  "
+            ",cl.procedimentoid  ,cl.fluxoid  ,CL.VALOR CLASSIFICACAO FROM KIVOCLASSIFICACOES CL  JOIN kivofluxos f ON "
+            "f.ID=CL.fluxoid  WHERE CL.procedimentoid IS NOT NULL  and (f.ownerid is null or f.ownerid=0)   ) CLASSIFS "
+            "order by procedimentoid, fluxoid, CLASSIFICACAO") {}
 };
 
 class TnKivGeradorArqCompClassificacoesAtividades : public TnGeradorExportacao {
@@ -147,40 +151,43 @@ public:
   TnKivGeradorArqCompClassificacoesAtividades()
       : TnGeradorExportacao(
             "Classificacoes_atividades_antes",
-      " select * from (  SELECT CAST(C.ID AS VARCHAR(14)) CONFIGURACAO  ,cl.fluxoid  ,CL.ATIVIDADEID  ,CL.VALOR "
-      "CLASSIFICACAO FROM KIVOCLASSIFICACOES CL  join kivofluxoatividades fa on fa.atividadeid=cl.atividadeid and "
-      "fa.fluxoid=cl.fluxoid  JOIN KIVOATIVIDADES A ON A.ID=CL.ATIVIDADEID  JOIN KIVOPROCEDIMENTOFLUXOS PF ON "
-      "PF.FLUXOID=CL.FLUXOID  JOIN KIVOCONFIGURACAO C ON C.PROCEDIMENTOID=PF.PROCEDIMENTOID  WHERE CL.ATIVIDADEID IS "
-      "NOT NULL  and a.ownerid is not null    UNION    SELECT 'principal' configuracao  ,cl.fluxoid  ,CL.ATIVIDADEID  "
-      ",CL.VALOR CLASSIFICACAO FROM KIVOCLASSIFICACOES CL  JOIN KIVOATIVIDADES A ON A.ID=CL.ATIVIDADEID  WHERE "
-      "CL.ATIVIDADEID IS NOT NULL  and (a.ownerid is null or a.ownerid=0)    ) CLASSIFS  order by fluxoid, "
-      "atividadeid, CLASSIFICACAO") {}
+            " select * from (  SELECT CAST(C.ID AS VARCHAR(14)) CONFIGURACAO  ,cl.fluxoid  ,CL.ATIVIDADEID  ,CL.VALOR "
+            "CLASSIFICACAO FROM KIVOCLASSIFICACOES CL  join kivofluxoatividades fa on fa.atividadeid=cl.atividadeid "
+            "and "
+            "fa.fluxoid=cl.fluxoid  JOIN KIVOATIVIDADES A ON A.ID=CL.ATIVIDADEID  JOIN KIVOPROCEDIMENTOFLUXOS PF ON "
+            "PF.FLUXOID=CL.FLUXOID  JOIN KIVOCONFIGURACAO C ON C.PROCEDIMENTOID=PF.PROCEDIMENTOID  WHERE "
+            "CL.ATIVIDADEID IS "
+            "NOT NULL  and a.ownerid is not null    UNION    SELECT 'principal' configuracao  ,cl.fluxoid  "
+            ",CL.ATIVIDADEID  "
+            ",CL.VALOR CLASSIFICACAO FROM KIVOCLASSIFICACOES CL  JOIN KIVOATIVIDADES A ON A.ID=CL.ATIVIDADEID  WHERE "
+            "CL.ATIVIDADEID IS NOT NULL  and (a.ownerid is null or a.ownerid=0)    ) CLASSIFS  order by fluxoid, "
+            "atividadeid, CLASSIFICACAO") {}
 };
 
 class TnKivGeradorArqCompResponsaveisAtividades : public TnGeradorExportacao {
 public:
   TnKivGeradorArqCompResponsaveisAtividades()
-      : TnGeradorExportacao(
-            "Responsaveis_atividades_antes",
-      "select ATIVIDADEID , FUNCIONARIOID from KIVORESPONSAVEIS where ATIVIDADEID is not null order by ATIVIDADEID , "
-      "FUNCIONARIOID") {}
+      : TnGeradorExportacao("Responsaveis_atividades_antes",
+                            "select ATIVIDADEID , FUNCIONARIOID from KIVORESPONSAVEIS where ATIVIDADEID is not null "
+                            "order by ATIVIDADEID , "
+                            "FUNCIONARIOID") {}
 };
 
 class TnKivGeradorArqCompResponsaveisFluxos : public TnGeradorExportacao {
 public:
   TnKivGeradorArqCompResponsaveisFluxos()
-      : TnGeradorExportacao(
-            "Responsaveis_fluxos_antes",
-      "select FLUXOID , FUNCIONARIOID from KIVORESPONSAVEIS where FLUXOID is not null order by FLUXOID , FUNCIONARIOID") {}
+      : TnGeradorExportacao("Responsaveis_fluxos_antes",
+                            "select FLUXOID , FUNCIONARIOID from KIVORESPONSAVEIS where FLUXOID is not null order by "
+                            "FLUXOID , FUNCIONARIOID") {}
 };
 
 class TnKivGeradorArqCompResponsaveisOcorrencias : public TnGeradorExportacao {
 public:
   TnKivGeradorArqCompResponsaveisOcorrencias()
-      : TnGeradorExportacao(
-            "Responsaveis_ocorrencias_antes",
-      "select ATIVIDADEOCORRENCIAID , FUNCIONARIOID from KIVORESPONSAVEIS where ATIVIDADEOCORRENCIAID is not null order "
-      "by ATIVIDADEOCORRENCIAID , FUNCIONARIOID") {}
+      : TnGeradorExportacao("Responsaveis_ocorrencias_antes",
+                            "select ATIVIDADEOCORRENCIAID , FUNCIONARIOID from KIVORESPONSAVEIS where "
+                            "ATIVIDADEOCORRENCIAID is not null order "
+                            "by ATIVIDADEOCORRENCIAID , FUNCIONARIOID") {}
 };
 
 }  // namespace

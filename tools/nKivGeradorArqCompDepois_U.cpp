@@ -36,13 +36,7 @@ constexpr bool Linhas = true;
 class TnKivGeradorArqCompOcorrencias : public TnGeradorArq {
 public:
   QString GetNomeArquivo() const override { return QStringLiteral("Ocorrencias_depois"); }
-  void Gerar(InGravadorArquivo& AGravador) override {
-    TnKivUtilitarios::ExecSqlSimples(
-        QStringLiteral("select ID , ATIVIDADEID , TITULO , DATAVENCIMENTOLEGAL , DATAVENCIMENTOINTERNO , EDITADA , "
-                       "REABERTA , INFORMACOES , DATAFINALIZACAO , STATUS , RESPONSAVEIS , COMPETENCIA from "
-                       "KIVOATIVIDADEOCORRENCIAS order by id"),
-        [&AGravador](TnClientDataSet& ACds) { AGravador.Gravar(ACds); });
-  }
+  void Gerar(InGravadorArquivo& AGravador) override { Utils::GravarOcorrencias(AGravador); }
 };
 
 class TnKivGeradorArqCompPeriodicidades : public TnGeradorConsulta {

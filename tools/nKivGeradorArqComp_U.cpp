@@ -92,6 +92,14 @@ void TnKivGeradorCompUtils::GravarCds(InGravadorArquivo& AGravador, const QStrin
   TnKivUtilitarios::ExecSqlSimples(ASql, [&AGravador](TnClientDataSet& ACds) { AGravador.Gravar(ACds); });
 }
 
+void TnKivGeradorCompUtils::GravarOcorrencias(InGravadorArquivo& AGravador) {
+  TnKivUtilitarios::ExecSqlSimples(
+      QStringLiteral("select ID , ATIVIDADEID , TITULO , DATAVENCIMENTOLEGAL , DATAVENCIMENTOINTERNO , EDITADA , "
+                     "REABERTA , INFORMACOES , DATAFINALIZACAO , STATUS , RESPONSAVEIS , COMPETENCIA from "
+                     "KIVOATIVIDADEOCORRENCIAS order by id"),
+      [&AGravador](TnClientDataSet& ACds) { AGravador.Gravar(ACds); });
+}
+
 QString TnKivGeradorCompUtils::Juntar(const QStringList& AValores) {
   QString r;
   for (const QString& v : AValores) r = Nutil::Add(r, v, QStringLiteral(";"));

@@ -114,6 +114,8 @@ class TnKivGeradorCompUtils {
 public:
   // The query's result in the framework's text export.
   static void GravarCds(InGravadorArquivo& AGravador, const QString& ASql);
+  // The occurrences' common columns, the same query on both structures, in the framework's text export.
+  static void GravarOcorrencias(InGravadorArquivo& AGravador);
   // A line of the result's field names joined by ";", then a line per record of its values as text (null: empty),
   // joined the same way; nothing quoted.
   static void GravarCsv(InGravadorArquivo& AGravador, const QString& ASql);

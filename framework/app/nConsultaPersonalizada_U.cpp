@@ -50,6 +50,16 @@ QString TabelaDoComando(const QString& AComando) {
 // The JSON of a query's definition.
 using Njson::TnJson;
 
+// The list of objects under AChave (none: empty); anything else is no definition.
+TnJson Lista(const TnJson& AObj, const char* AChave) {
+  const auto it = AObj.find(AChave);
+  if (it == AObj.end()) return TnJson::array();
+  if (!it->is_array()) throw Exception(QStringLiteral("Definição de consulta personalizada inválida."));
+  for (const auto& item : *it)
+    if (!item.is_object()) throw Exception(QStringLiteral("Definição de consulta personalizada inválida."));
+  return *it;
+}
+
 QString Texto(const TnJson& AObj, const char* AChave) {
   const auto it = AObj.find(AChave);
   if (it == AObj.end() || it->is_null()) return {};
@@ -97,14 +107,14 @@ TnConsultaPersonalizada TnConsultaPersonalizada::DeJson(const QString& AJson) {
     if (!j.is_object()) throw Exception(QStringLiteral("Definição de consulta personalizada inválida."));
     r.Modulo = j.value("Modulo", 0);
     r.Nome = Texto(j, "Nome");
-    for (const auto& t : j.value("Tabelas", TnJson::array()))
+    for (const auto& t : Lista(j, "Tabelas"))
       r.Tabelas.push_back({Texto(t, "Alias"), Texto(t, "ClasseDM"), Texto(t, "Tabela"), Texto(t, "Caption")});
-    for (const auto& l : j.value("Ligacoes", TnJson::array()))
+    for (const auto& l : Lista(j, "Ligacoes"))
       r.Ligacoes.push_back({Texto(l, "AliasA"), Texto(l, "CampoA"), Texto(l, "AliasB"), Texto(l, "CampoB"),
                             l.value("Externa", false)});
-    for (const auto& c : j.value("Colunas", TnJson::array()))
+    for (const auto& c : Lista(j, "Colunas"))
       r.Colunas.push_back({Texto(c, "Alias"), Texto(c, "Campo"), Texto(c, "Titulo")});
-    for (const auto& c : j.value("Condicoes", TnJson::array())) {
+    for (const auto& c : Lista(j, "Condicoes")) {
       TnCondicaoConsulta k;
       k.Alias = Texto(c, "Alias");
       k.Campo = Texto(c, "Campo");
@@ -188,7 +198,8 @@ const TnCatalogoConsultaPersonalizada::TnDescricao& TnCatalogoConsultaPersonaliz
     // the columns the module writes are the table's own; joined and computed ones are not
     if (!cadastro->DefCampo(nome).InUpdate) continue;
     const TnField& f = cds.FieldByName(nome);
-    d->Campos.push_back({nome.toUpper(), f.DisplayLabel.isEmpty() ? nome : f.DisplayLabel, f.DataType()});
+    const QString titulo = f.DisplayLabel.trimmed();
+    d->Campos.push_back({nome.toUpper(), titulo.isEmpty() ? nome : titulo, f.DataType()});
   }
   for (const QString& extra : entrada->Campos) {
     const QString nome = Identificador(extra.trimmed().toUpper());
@@ -223,7 +234,7 @@ QString TnConstrutorConsultaPersonalizada::MontarSql(
   if (AConsulta.Tabelas.empty()) throw Exception(QStringLiteral("Inclua ao menos uma tabela na consulta."));
   QSet<QString> aliases;
   for (const auto& t : AConsulta.Tabelas) aliases.insert(Identificador(t.Alias).toUpper());
-  const auto coluna = [&aliases](const QString& AAlias, const QString& ACampo) {
+  const auto coluna = [&aliases](const QString& AAlias, const QString& ACampo) -> QString {
     if (!aliases.contains(AAlias.toUpper()))
       throw Exception(QStringLiteral("A tabela '%1' não faz parte da consulta.").arg(AAlias));
     return Identificador(AAlias) + u'.' + Identificador(ACampo);
@@ -623,9 +634,10 @@ void TnDPConfiguradorConsultaPersonalizada::AtualizarColunasDaConsulta() {
 }
 
 void TnDPConfiguradorConsultaPersonalizada::IncluirTabela() {
+  if (FCdsCatalogo->IsEmpty()) throw Exception(QStringLiteral("O catálogo de tabelas está vazio."));
+  // the row the user picked (the dataset's cursor follows the grid's current row)
   const TnBookmark atual = FGradeCatalogo->BookmarkAtual();
-  if (atual <= 0 && FCdsCatalogo->IsEmpty()) throw Exception(QStringLiteral("O catálogo de tabelas está vazio."));
-  if (atual > 0) FCdsCatalogo->GotoBookmark(atual);
+  if (atual >= 0) FCdsCatalogo->GotoBookmark(atual);
   const QString classe = FCdsCatalogo->FieldByName(N("CLASSE")).AsString();
   if (classe.isEmpty()) throw Exception(QStringLiteral("Escolha uma tabela em \"Tabelas disponíveis\"."));
   if (FConsulta.Tabelas.size() > FConsulta.Ligacoes.size() + 1)

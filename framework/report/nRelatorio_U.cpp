@@ -217,15 +217,16 @@ private:
 
   void LinhaTotal(const TnBandaRelatorio& ABanda, TnClientDataSet& ADataSet, const TnAcumulado& ATotais, bool AGeral) {
     FHtml += QStringLiteral("<tr>");
-    bool rotulo = false;
+    // the label in the first column, before the total when that column has one
+    const QString rotulo = Esc(AGeral ? ABanda.TextoTotalGeral : ABanda.TextoTotal);
     for (size_t i = 0; i < ABanda.Colunas.size(); ++i) {
       const auto& c = ABanda.Colunas[i];
       QString texto;
       if (c.Total != TnTotalRelatorio::Nenhum)
-        texto = QStringLiteral("<b>%1</b>").arg(TextoTotal(ATotais.Valores[i]));
-      else if (!rotulo)
-        texto = QStringLiteral("<b>%1</b>").arg(Esc(AGeral ? ABanda.TextoTotalGeral : ABanda.TextoTotal));
-      rotulo = true;
+        texto = (i == 0 ? rotulo + u' ' : QString()) + TextoTotal(ATotais.Valores[i]);
+      else if (i == 0)
+        texto = rotulo;
+      if (!texto.isEmpty()) texto = QStringLiteral("<b>%1</b>").arg(texto);
       FHtml += QStringLiteral("<td align=\"%1\" bgcolor=\"%2\">%3</td>")
                    .arg(Alinhamento(ADataSet, c), AGeral ? QStringLiteral("#d9d9d9") : QStringLiteral("#f5f5f5"),
                         texto);

@@ -135,7 +135,7 @@ TEST(ShellRelatorios, MovimentacoesDaOcorrenciaPelaMovimentacao) {
   EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
   const QStringList linhas = LinhasPdf(pdf);
   EXPECT_TRUE(linhas.contains(QStringLiteral("Ocorrência: %1").arg(id))) << Textos(linhas).toStdString();
-  EXPECT_EQ(Textos(linhas).count(QStringLiteral("Ocorrência: ")), 1);
+  EXPECT_EQ(linhas.filter(QRegularExpression(QStringLiteral("^Ocorrência: "))).size(), 1);
   // its two movements, the latest first
   EXPECT_TRUE(Textos(linhas).contains(QRegularExpression(QStringLiteral("\n1 \\d\\d/\\d\\d/\\d{4}"))));
   EXPECT_TRUE(Textos(linhas).contains(QRegularExpression(QStringLiteral("\n2 \\d\\d/\\d\\d/\\d{4}"))));

@@ -18,10 +18,10 @@ inline QString TextoPdf(const QString& AArquivo) {
 }
 
 // The lines of the text with their runs of blanks made one, empty lines left out: cells read "a b c" whatever the
-// column widths.
+// column widths. Ligatures the font draws ("ﬂ" in "fluxo") read as their letters.
 inline QStringList LinhasPdf(const QString& AArquivo) {
   QStringList r;
-  for (QString l : TextoPdf(AArquivo).split(u'\n')) {
+  for (QString l : TextoPdf(AArquivo).normalized(QString::NormalizationForm_KC).split(u'\n')) {
     l = l.simplified();
     if (!l.isEmpty()) r << l;
   }

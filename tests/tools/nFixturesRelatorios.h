@@ -134,6 +134,49 @@ protected:
                              AResponsaveis ? Nfixtures::L(QString::fromUtf8(AResponsaveis)) : QStringLiteral("NULL")));
   }
 
+  // The agenda reports' occurrences: January and April, the four situations, responsible users (9 is no user).
+  static void OcorrenciasDoPeriodo() {
+    const auto d = [](int AMes, int ADia) { return QDate(2024, AMes, ADia); };
+    Ocorrencia(101, kIcmsPadaria, d(1, 15), d(1, 10), "1,3");  // on time
+    Ocorrencia(102, kIcmsPadaria, d(1, 15), d(1, 20), "1");    // late
+    Ocorrencia(103, kIcmsMercado, d(1, 15), {}, "3,9");        // overdue; 9 is no user
+    Ocorrencia(104, kIssPadaria, d(1, 31), {}, nullptr);       // overdue, nobody responsible
+    Ocorrencia(105, kIcmsPadaria, d(4, 2), d(4, 1), "5");      // on time
+    Ocorrencia(106, kFolhaPadaria, d(4, 30), {}, "1");         // pending
+    Ocorrencia(107, kAvulsaPadaria, d(4, 30), {}, " 3 ,");     // pending, an activity without template
+  }
+
+  // The movements report's occurrences: one moved twice (a private note, then the finishing with a public
+  // comment), one without history, one of the market with an unknown responsible code, one outside January.
+  static constexpr qint64 kMovida = 5000000101LL, kParada = 102, kMercado = 103;
+  static constexpr qint64 kHistNota = 8000000001LL, kHistFinal = 8000000002LL;
+  static void OcorrenciasMovimentadas() {
+    Ocorrencia(kMovida, kIcmsPadaria, QDate(2024, 1, 15), QDate(2024, 1, 10), "1,3");
+    Ocorrencia(kParada, kIssPadaria, QDate(2024, 1, 15), {}, nullptr);
+    Ocorrencia(kMercado, kIcmsMercado, QDate(2024, 1, 20), {}, "3,9");
+    Ocorrencia(104, kIcmsPadaria, QDate(2024, 2, 15), {}, "1");
+    const auto historico = [](qint64 AId, int ATipo, int ADia, int AUsuario, const char* ANota, const char* AVexta) {
+      Nfixtures::Exec(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, ATIVIDADEOCORRENCIAID, "
+                                     "MOVIMENTACAOTIPO, NOTA, DATAATUALIZACAO, USUARIOID, EHCOMENTARIOVEXTA) values "
+                                     "(%1, %2, %3, %4, %5, %6, %7)")
+                          .arg(AId)
+                          .arg(kMovida)
+                          .arg(ATipo)
+                          .arg(Nfixtures::L(QString::fromUtf8(ANota)), DataSql(1, ADia, 10))
+                          .arg(AUsuario)
+                          .arg(Nfixtures::L(QString::fromLatin1(AVexta))));
+    };
+    historico(kHistNota, 2, 8, 1, "conferido", "0");
+    historico(kHistFinal, 0, 10, 3, "enviado ao cliente", "1");
+  }
+
+  // A report's period.
+  template <class T>
+  static void Periodo(T& ARelatorio, QDate AInicio = QDate(2024, 1, 1), QDate AFim = QDate(2024, 4, 30)) {
+    ARelatorio.Param("pDataInicial").SetAsDate(AInicio);
+    ARelatorio.Param("pDataFinal").SetAsDate(AFim);
+  }
+
 private:
   static QString Dono(qint64 ADono) { return ADono ? QString::number(ADono) : QStringLiteral("NULL"); }
   std::unique_ptr<TnUsuarioLogadoEscopo> FUsuario;

@@ -1,25 +1,17 @@
 // "Histórico de movimentações das ocorrências" on a real database: each occurrence once, its history rows numbered
 // from the latest, private notes only on request, the items of each row, the responsible users' names, opened by
-// name as "Movimentar Ocorrência" opens it, and its PDF.
+// name as "Movimentar Ocorrência" opens it (its PDF: test_ui_relatorios_pdf.cpp).
 #include "app/Nutilform_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
 #include "nFixturesRelatorios.h"
-#include "nPdfTeste.h"
 #include "report/Nutilrelatorio_U.h"
 #include "tools/nKivDPRelatMovimentacoesOcorrencias_U.h"
-
-#include <QTemporaryDir>
 
 namespace {
 
 using namespace Nrelatoriosteste;
 using Nfixtures::Exec;
-
-constexpr qint64 kMovida = 5000000101LL;  // two movements: a private note, then the finishing with a public comment
-constexpr qint64 kParada = 102;           // no history
-constexpr qint64 kMercado = 103;          // responsible 3 and 9 (no user)
-constexpr qint64 kHistNota = 8000000001LL, kHistFinal = 8000000002LL;
 
 QStringList Linhas(TnClientDataSet& ACds, const QStringList& ACampos) {
   QStringList r;
@@ -35,27 +27,10 @@ class KivRelatorioMovimentacoes : public TnTesteRelatorios {
 protected:
   void SetUp() override {
     TnTesteRelatorios::SetUp();
-    Ocorrencia(kMovida, kIcmsPadaria, QDate(2024, 1, 15), QDate(2024, 1, 10), "1,3");
-    Ocorrencia(kParada, kIssPadaria, QDate(2024, 1, 15), {}, nullptr);
-    Ocorrencia(kMercado, kIcmsMercado, QDate(2024, 1, 20), {}, "3,9");
-    Ocorrencia(104, kIcmsPadaria, QDate(2024, 2, 15), {}, "1");  // outside January
-    const auto historico = [](qint64 AId, int ATipo, int ADia, int AUsuario, const char* ANota, const char* AVexta) {
-      Exec(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, NOTA, "
-                          "DATAATUALIZACAO, USUARIOID, EHCOMENTARIOVEXTA) values (%1, %2, %3, %4, %5, %6, %7)")
-               .arg(AId)
-               .arg(kMovida)
-               .arg(ATipo)
-               .arg(Nfixtures::L(QString::fromUtf8(ANota)), DataSql(1, ADia, 10))
-               .arg(AUsuario)
-               .arg(Nfixtures::L(QString::fromLatin1(AVexta))));
-    };
-    historico(kHistNota, 2, 8, 1, "conferido", "0");
-    historico(kHistFinal, 0, 10, 3, "enviado ao cliente", "1");
+    OcorrenciasMovimentadas();
   }
-
   static void Janeiro(TnKivDPRelatMovimentacoesOcorrencias& ARelatorio) {
-    ARelatorio.Param("pDataInicial").SetAsDate(QDate(2024, 1, 1));
-    ARelatorio.Param("pDataFinal").SetAsDate(QDate(2024, 1, 31));
+    Periodo(ARelatorio, QDate(2024, 1, 1), QDate(2024, 1, 31));
   }
 };
 
@@ -64,16 +39,16 @@ TEST_P(KivRelatorioMovimentacoes, OcorrenciasHistoricosEItens) {
     const char* Nome;
     const char* NotaPrivada;
     QStringList Historicos;  // ORDEM|ID|USUARIOMOV
-    QStringList Itens;       // IDMASTER|Item|ACAO
+    QStringList Itens;       // IDMASTER|Item|ACAO, by history id
   };
   const QString nota = QString::number(kHistNota), fim = QString::number(kHistFinal);
   const std::vector<Caso> casos{
-      {.Nome = "sem notas privadas", .NotaPrivada = "", .Historicos = {"1|" + fim + "|3 - caio"},
+      {.Nome = "sem notas privadas", .NotaPrivada = "0", .Historicos = {"1|" + fim + "|3 - caio"},
        .Itens = {fim + "|Status|Alterado para Finalizada", fim + "|Nota Privada|Não", fim + "|Nota|enviado ao cliente"}},
       {.Nome = "com notas privadas", .NotaPrivada = "1",
        .Historicos = {"1|" + fim + "|3 - caio", "2|" + nota + "|1 - ana"},
-       .Itens = {fim + "|Status|Alterado para Finalizada", fim + "|Nota Privada|Não", fim + "|Nota|enviado ao cliente",
-                 nota + "|Nota Privada|Sim", nota + "|Nota|[PRIVADO] conferido"}},
+       .Itens = {nota + "|Nota Privada|Sim", nota + "|Nota|[PRIVADO] conferido", fim + "|Status|Alterado para Finalizada",
+                 fim + "|Nota Privada|Não", fim + "|Nota|enviado ao cliente"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
@@ -107,7 +82,7 @@ TEST_P(KivRelatorioMovimentacoes, AbertoPorNomeComoAMovimentacaoAbre) {
   ASSERT_NE(r, nullptr);
   r->Executar();
   EXPECT_EQ(Linhas(r->cdsAtividadeOcorrencias(), {"ID"}), QStringList{id});
-  EXPECT_EQ(r->cdsOcorrenciaHistoricos().RecordCount(), 1);
+  EXPECT_EQ(r->cdsOcorrenciaHistoricos().RecordCount(), 2);  // the office's own notes shown
   Nutilrelatorio::RemoverRelatorio(QStringLiteral("TnKivDPRelatMovimentacoesOcorrencias"));
   EXPECT_FALSE(Nutilrelatorio::Existe(QStringLiteral("nKivRRMovimentacoesOcorrencias")));
 }
@@ -136,32 +111,6 @@ TEST_P(KivRelatorioMovimentacoes, SoOQueOUsuarioAlcanca) {
   r.Executar();
   // without the right to see others' occurrences: those of nobody, in the companies and flows of his groups
   EXPECT_EQ(Linhas(r.cdsAtividadeOcorrencias(), {"ID"}), QStringList{QString::number(kParada)});
-}
-
-TEST_P(KivRelatorioMovimentacoes, Pdf) {
-  QTemporaryDir dir;
-  TnKivDPRelatMovimentacoesOcorrencias r;
-  Janeiro(r);
-  r.Param("pNotaPrivada").SetAsString(QStringLiteral("1"));
-  const QString arquivo = dir.filePath(QStringLiteral("movimentacoes.pdf"));
-  ASSERT_TRUE(r.GerarPdf(arquivo));
-  const QStringList linhas = LinhasPdf(arquivo);
-  const QStringList esperadas{"Histórico de movimentações das ocorrências",
-                              "Ocorrência: " + QString::number(kMovida),
-                              "Atividade: ICMS",
-                              "Responsáveis: Ana Lima, Caio Reis",
-                              "Situação: Concluída no Prazo",
-                              "1 10/01/2024 10:00 3 - caio Finalizada",
-                              "Nota enviado ao cliente",
-                              "2 08/01/2024 10:00 1 - ana Status Não alterado",
-                              "Nota [PRIVADO] conferido"};
-  qsizetype de = 0;
-  for (const QString& e : esperadas) {
-    const qsizetype i = linhas.indexOf(e, de);
-    EXPECT_GE(i, de) << "missing or out of order: " << e.toStdString() << "\n" << linhas.join('\n').toStdString();
-    if (i >= 0) de = i + 1;
-  }
-  EXPECT_TRUE(linhas.contains(QStringLiteral("Sem movimentações.")));
 }
 
 KIV_TESTE_BANCO(KivRelatorioMovimentacoes);

@@ -1,13 +1,13 @@
 // The reports over the tax calendar on a real database: the rows each one computes from the agenda's report query
 // (the aggregation rules, with the month groups in calendar order and each user counting only his own occurrences),
-// the establishment header's cases, and a PDF of each read back as text.
+// and the establishment header's cases (their PDFs: test_ui_relatorios_pdf.cpp).
 #include "nFixturesRelatorios.h"
-#include "nPdfTeste.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
 #include "tools/nKivRelatoriosAgenda_U.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -33,19 +33,7 @@ class KivRelatoriosAgenda : public TnTesteRelatorios {
 protected:
   void SetUp() override {
     TnTesteRelatorios::SetUp();
-    Ocorrencia(101, kIcmsPadaria, D(1, 15), D(1, 10), "1,3");  // on time
-    Ocorrencia(102, kIcmsPadaria, D(1, 15), D(1, 20), "1");    // late
-    Ocorrencia(103, kIcmsMercado, D(1, 15), {}, "3,9");        // overdue; 9 is no user
-    Ocorrencia(104, kIssPadaria, D(1, 31), {}, nullptr);       // overdue, nobody responsible
-    Ocorrencia(105, kIcmsPadaria, D(4, 2), D(4, 1), "5");      // on time
-    Ocorrencia(106, kFolhaPadaria, D(4, 30), {}, "1");         // pending
-    Ocorrencia(107, kAvulsaPadaria, D(4, 30), {}, " 3 ,");     // pending, an activity without template
-  }
-
-  template <class T>
-  static void Periodo(T& ARelatorio, QDate AInicio = D(1, 1), QDate AFim = D(4, 30)) {
-    ARelatorio.Param("pDataInicial").SetAsDate(AInicio);
-    ARelatorio.Param("pDataFinal").SetAsDate(AFim);
+    OcorrenciasDoPeriodo();
   }
 };
 
@@ -136,10 +124,12 @@ TEST_P(KivRelatoriosAgenda, AtividadesPorEmpresa) {
   r.Param("pCodigoEmpresa").SetAsString(QStringLiteral("1"));
   r.Param("pCodigoEstab").SetAsString(QStringLiteral("1"));
   r.Executar();
-  EXPECT_EQ(Linhas(r.cdsOcorrencias(), {"FLUXO", "ATIVIDADE", "SITUACAO", "SITUACAOIX"}),
-            (QStringList{"Apuração|Avulsa|Pendente|0", "Apuração|ICMS|Concluída no Prazo|2",
-                         "Apuração|ICMS|Concluída em Atraso|3", "Apuração|ICMS|Concluída no Prazo|2",
-                         "Apuração|ISS|Em Atraso|1", "Folha|Folha de pagamento|Pendente|0"}));
+  // by flow and activity (the occurrences of one activity in the query's order)
+  QStringList linhas = Linhas(r.cdsOcorrencias(), {"FLUXO", "ATIVIDADE", "SITUACAO", "SITUACAOIX"});
+  std::sort(linhas.begin() + 1, linhas.begin() + 4);
+  EXPECT_EQ(linhas, (QStringList{"Apuração|Avulsa|Pendente|0", "Apuração|ICMS|Concluída em Atraso|3",
+                                 "Apuração|ICMS|Concluída no Prazo|2", "Apuração|ICMS|Concluída no Prazo|2",
+                                 "Apuração|ISS|Em Atraso|1", "Folha|Folha de pagamento|Pendente|0"}));
 }
 
 // Bad input: a message on its parameter, before anything runs.
@@ -157,55 +147,6 @@ TEST_P(KivRelatoriosAgenda, EntradaInvalidaNoParametro) {
   }
   TnKivDPRelatAtividadesPorPeriodo p;  // the dates are required
   EXPECT_THROW(p.Executar(), EnParam);
-}
-
-// The PDF of each report from this office: title, groups, rows and totals as a reader sees them.
-TEST_P(KivRelatoriosAgenda, PdfDeCadaRelatorio) {
-  QTemporaryDir dir;
-  const auto contem = [](const QStringList& ALinhas, const QStringList& AEsperadas) {
-    qsizetype de = 0;
-    for (const QString& e : AEsperadas) {
-      const qsizetype i = ALinhas.indexOf(e, de);
-      EXPECT_GE(i, de) << "missing or out of order: " << e.toStdString() << "\n" << ALinhas.join('\n').toStdString();
-      if (i >= 0) de = i + 1;
-    }
-  };
-  {
-    TnKivDPRelatAtividadesPorPeriodo r;
-    Periodo(r);
-    ASSERT_TRUE(r.GerarPdf(dir.filePath("periodo.pdf")));
-    contem(LinhasPdf(dir.filePath("periodo.pdf")),
-           {"Atividades Por Período", "Data Inicial: 01/01/2024", "Data Final: 30/04/2024",
-            "Dia Atividade Atividade Total Atividades", "Janeiro de 2024", "15/01/2024 ICMS 3", "31/01/2024 ISS 1",
-            "Total 4", "Abril de 2024", "02/04/2024 ICMS 1", "Total 3", "Total Geral 7"});
-  }
-  {
-    TnKivDPRelatRelacaoAtivsPorFuncionarios r;
-    Periodo(r);
-    ASSERT_TRUE(r.GerarPdf(dir.filePath("funcionarios.pdf")));
-    contem(LinhasPdf(dir.filePath("funcionarios.pdf")),
-           {"Atividades Por Funcionários", "Funcionário: ana", "Folha de pagamento 1 0 0 0", "ICMS 0 0 1 1",
-            "Total 1 0 1 1", "Funcionário: caio", "Total 1 1 1 0", "Total Geral 2 2 3 1"});
-  }
-  {
-    TnKivDPRelatRelacaoAtivsPorSituacao r;
-    Periodo(r);
-    ASSERT_TRUE(r.GerarPdf(dir.filePath("situacao.pdf")));
-    contem(LinhasPdf(dir.filePath("situacao.pdf")),
-           {"Atividades Por Situação", "Avulsa 1 0 0 0", "ICMS 0 1 2 1", "ISS 0 1 0 0", "Folha de pagamento 1 0 0 0",
-            "Total Geral 2 2 2 1"});
-  }
-  {
-    TnKivDPRelatSituacaoAtivPorEmpresa r;
-    Periodo(r);
-    r.Param("pCodigoEmpresa").SetAsString(QStringLiteral("1"));
-    r.Param("pCodigoEstab").SetAsString(QStringLiteral("1"));
-    ASSERT_TRUE(r.GerarPdf(dir.filePath("empresa.pdf")));
-    contem(LinhasPdf(dir.filePath("empresa.pdf")),
-           {"Atividades Por Empresa", "Estabelecimento: Padaria Central", "Procedimento: Fiscal mensal",
-            "Fluxo: Apuração", "ICMS Concluída em Atraso", "ISS Em Atraso", "Ocorrências do fluxo 5", "Fluxo: Folha",
-            "Folha de pagamento Pendente", "Ocorrências do fluxo 1", "Ocorrências 6"});
-  }
 }
 
 KIV_TESTE_BANCO(KivRelatoriosAgenda);

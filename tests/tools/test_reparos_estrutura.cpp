@@ -99,7 +99,7 @@ TEST_P(KivReparosEstrutura, RecriaModelosDasCopias) {
     EXPECT_EQ(dp.Mensagens()[0].Texto, QStringLiteral("Log fluxos recriados: ") + QDir::toNativeSeparators(dp.LogFluxos()));
     EXPECT_EQ(dp.Mensagens()[1].Texto,
               QStringLiteral("Log atividades recriadas: ") + QDir::toNativeSeparators(dp.LogAtividades()));
-    EXPECT_EQ(Nfixtures::LerArquivo(dp.LogFluxos()), QByteArray("ownerid|mid\r\n10|20\r\n"));
+    EXPECT_EQ(Nfixtures::LerArquivo(dp.LogFluxos()), QByteArray("OWNERID|MID\r\n10|20\r\n"));
     const QString primeiroLog = dp.LogFluxos();
 
     // again: nothing missing, nothing changed; a new flow log, no activity log and no message pointing to the old one
@@ -112,7 +112,7 @@ TEST_P(KivReparosEstrutura, RecriaModelosDasCopias) {
     EXPECT_NE(dp.LogFluxos(), primeiroLog);
     EXPECT_TRUE(dp.LogAtividades().isEmpty());
     ASSERT_EQ(dp.Mensagens().size(), 1u);
-    EXPECT_EQ(Nfixtures::LerArquivo(dp.LogFluxos()), QByteArray("ownerid|mid\r\n"));
+    EXPECT_EQ(Nfixtures::LerArquivo(dp.LogFluxos()), QByteArray("OWNERID|MID\r\n"));
   });
 }
 
