@@ -14,6 +14,7 @@
 #include "core/nEvento_U.h"
 #include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
+#include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "net/Nutilhttp_U.h"
 #include "app/nProgresso_U.h"
 #include "db/Nutildb_U.h"
@@ -42,8 +43,8 @@ std::function<QString(const QString&)>& UrlDocumento() {
 // goes only into the address handed to the desktop: no message or log line carries it.
 QString UrlDocumentoPortal(const QString& AIdOzi) {
   const TnConfiguracoes cfg = TnConfiguracoes::Carregar();
-  QString host = cfg.PortalHost.trimmed();
-  if (host.isEmpty()) throw Exception(QStringLiteral("Url do Korvane Ozi não informada na tela de Opções Gerais"));
+  QString host = ConfiguracaoEscritorioDAO().GetUrlOzi();
+  if (host.isEmpty()) throw Exception(TnKivConfiguracaoEscritorioDAO::MsgUrlOziNaoInformada);
   if (!host.contains(QStringLiteral("://"))) host.prepend(QStringLiteral("https://"));
   if (cfg.PortalChaveAcesso.trimmed().isEmpty())
     throw Exception(QStringLiteral("Chave de acesso não informada no cadastro do usuário logado"));

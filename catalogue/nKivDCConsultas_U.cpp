@@ -105,23 +105,31 @@ void TnKivDCAtividadeDetalhado::PreencherColunas() {
 }
 
 TnKivDCKIVOCONFIGURACAO::TnKivDCKIVOCONFIGURACAO() {
-  // The joins inside a derived table, so that a caller's condition names the columns as the look-up shows them
+  // Every configuration, active or not, that has its procedure copy, company and establishment (inner joins). The
+  // joins inside a derived table, so that a caller's condition names the columns as the look-up shows them
   // ("CODIGOEMPRESA in (1)"), never ambiguously between the configuration, the company and the establishment.
   DefinirModulo(Consulta(
       QStringLiteral("select t_t.* from (select c.ID, c.CODIGOEMPRESA, e.NOMEEMPRESA, c.CODIGOESTAB, es.NOMEESTAB, "
-                     "p.NOME PROCEDIMENTO, c.DATAATIVACAO, c.DATADESATIVACAO from KIVOCONFIGURACAO c "
+                     "es.APELIDOESTAB, c.PROCEDIMENTOID, c.DATAATIVACAO, c.DATADESATIVACAO, p.NOME PROCEDIMENTO "
+                     "from KIVOCONFIGURACAO c "
+                     "join KIVOPROCEDIMENTOS p on p.ID = c.PROCEDIMENTOID "
                      "join EMPRESA e on e.CODIGOEMPRESA = c.CODIGOEMPRESA "
-                     "join ESTAB es on es.CODIGOEMPRESA = c.CODIGOEMPRESA and es.CODIGOESTAB = c.CODIGOESTAB "
-                     "left join KIVOPROCEDIMENTOS p on p.ID = c.PROCEDIMENTOID) t_t ORDER BY t_t.ID"),
+                     "join ESTAB es on es.CODIGOEMPRESA = c.CODIGOEMPRESA and es.CODIGOESTAB = c.CODIGOESTAB) t_t "
+                     "ORDER BY t_t.ID"),
       QStringLiteral("Configurações de Empresas")));
-  AddCampo(Id());
-  AddCampo({.FieldName = "CODIGOEMPRESA", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Empresa"});
-  AddCampo(Texto(QStringLiteral("NOMEEMPRESA"), QStringLiteral("Nome Empresa"), 100));
-  AddCampo({.FieldName = "CODIGOESTAB", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Filial"});
-  AddCampo(Texto(QStringLiteral("NOMEESTAB"), QStringLiteral("Nome Filial"), 100));
-  AddCampo(Texto(QStringLiteral("PROCEDIMENTO"), QStringLiteral("Procedimento"), 255));
-  AddCampo({.FieldName = "DATAATIVACAO", .Tipo = TnTipoCampoCad::Date, .DisplayLabel = "Data Ativação"});
+  AddCampo({.FieldName = "ID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Código", .Required = true,
+            .Definicao = {.Dicionario = "CODKCONFIGURACAO", .DadoEscala = 14}});
+  AddCampo({.FieldName = "CODIGOEMPRESA", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Empresa", .Required = true});
+  AddCampo(Texto(QStringLiteral("NOMEEMPRESA"), QStringLiteral("Nome"), 100));
+  AddCampo({.FieldName = "CODIGOESTAB", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Filial", .Required = true});
+  AddCampo(Texto(QStringLiteral("NOMEESTAB"), QStringLiteral("Nome"), 100));
+  AddCampo(Texto(QStringLiteral("APELIDOESTAB"), QStringLiteral("Apelido"), 30));
+  AddCampo({.FieldName = "PROCEDIMENTOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Procedimento",
+            .Required = true, .Definicao = {.DadoEscala = 14}});
+  AddCampo({.FieldName = "DATAATIVACAO", .Tipo = TnTipoCampoCad::Date, .DisplayLabel = "Data Ativação",
+            .Required = true});
   AddCampo({.FieldName = "DATADESATIVACAO", .Tipo = TnTipoCampoCad::Date, .DisplayLabel = "Data Desativação"});
+  AddCampo(Texto(QStringLiteral("PROCEDIMENTO"), QStringLiteral("Nome Procedimento"), 255));
 }
 
 TnKivDCKivoAtividadesOwner::TnKivDCKivoAtividadesOwner() {
@@ -138,11 +146,13 @@ TnKivDCKivoAtividadesOwner::TnKivDCKivoAtividadesOwner() {
 }
 
 TnKivDMKIVOKORVANEMENU::TnKivDMKIVOKORVANEMENU() {
+  // the suite fills the table; here it is only read
   DefinirModulo({.CommandText = QStringLiteral("Select t_t.ID,t_t.MODULO,t_t.NOMEINTERNO,t_t.PERMITIRPESQUISAAVANCADA "
                                                "from KIVOKORVANEMENU t_t ORDER BY t_t.ID"),
                  .Caption = QStringLiteral("Menus Korvane"),
-                 .TipoForm = TnTipoForm::ntfCadGrid,
-                 .Indexs = QStringLiteral("ID")});
+                 .TipoForm = TnTipoForm::ntfConGrid,
+                 .Indexs = QStringLiteral("ID"),
+                 .LogChanges = false});
   AddCampo({.FieldName = "ID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Código", .Required = true,
             .ReadOnly = true, .Definicao = {.DadoEscala = 14}});
   AddCampo({.FieldName = "MODULO", .Tipo = TnTipoCampoCad::SmallInt, .DisplayLabel = "Módulo", .ReadOnly = true});

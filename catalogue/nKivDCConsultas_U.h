@@ -43,8 +43,9 @@ public:
   int PegarTipoObjeto() const override { return 2; }
 };
 
-// The suite's menus (read only); the master of the menu-link data module.
+// The suite's menus (read only: it answers kind 2); the master of the menu-link data module.
 class TnKivDMKIVOKORVANEMENU : public TnDMClientDataSet {
 public:
   TnKivDMKIVOKORVANEMENU();
+  int PegarTipoObjeto() const override { return 2; }
 };

@@ -57,7 +57,7 @@ TnKivDMKIVOFLUXOS::TnKivDMKIVOFLUXOS() {
   AddValidacao(QStringLiteral("NOME"), [this] { return Nkivcadastros::NomeRepetido(*this, QStringLiteral("KIVOFLUXOS")); });
   AddCampo({.FieldName = "DEPARTAMENTOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Departamento",
             .Required = true, .Definicao = {.Dicionario = "CODKDEPARTAMENTO"}});
-  // a typed code until the departments have their look-up: it must name a department
+  // picked or typed through the departments' look-up; a code set any other way must still name a department
   AddValidacao(QStringLiteral("DEPARTAMENTOID"), [this] {
     return Nkivcadastros::Existe(QStringLiteral("KIVODEPARTAMENTOS"),
                                  QStringLiteral("ID=") + N(FieldByName(QStringLiteral("DEPARTAMENTOID")).AsLargeInt()))

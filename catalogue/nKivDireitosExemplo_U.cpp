@@ -1,5 +1,6 @@
 #include "catalogue/nKivDireitosExemplo_U.h"
 
+#include "app/Nutildireitousuario_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nAction_U.h"
 #include "core/Nutil_U.h"
@@ -54,7 +55,8 @@ QStringList AcoesJoaoExemplo() {
   return {Nutilform::NomeAction(QStringLiteral("TnKivDPKivoAgenda")),
           Nutilform::NomeAction(QStringLiteral("TnKivDPMovimentarOcorrencia")),
           Nutilform::NomeAction(QStringLiteral("TnKivDPMovimentarOcorrenciasLote")),
-          Nutilform::NomeAction(QStringLiteral("TnKivDPGerarAgenda"))};
+          Nutilform::NomeAction(QStringLiteral("TnKivDPGerarAgenda")),
+          Nutilform::NomeAction(QStringLiteral("TnKivDPConfiguradorConsultaPersonalizada"))};
 }
 
 void CriarDireitosExemplo(TnDMConexao& AConexao) {
@@ -69,8 +71,16 @@ void CriarDireitosExemplo(TnDMConexao& AConexao) {
       vistas.insert(a->Name().toUpper());
       todas << a->Name();
     }
+  // and the module's named rights (company configurations, automatic write-offs), as the rights tree builds them
+  TnActionList nomeados;
+  Nutildireitousuario::CriarActions(ModuloKiv, nomeados);
+  QStringList direitosNomeados;
+  for (const auto& a : nomeados) direitosNomeados << a->Name();
   AConexao.EmTransacao([&] {
-    if (TemUsuario(AConexao, kMaria) && !TemDireitos(AConexao, kMaria)) Conceder(AConexao, kMaria, todas);
+    if (TemUsuario(AConexao, kMaria) && !TemDireitos(AConexao, kMaria)) {
+      Conceder(AConexao, kMaria, todas);
+      Nsuite::ConcederDireitosNomeados(AConexao, kMaria, direitosNomeados);
+    }
     if (TemUsuario(AConexao, kJoao) && !TemDireitos(AConexao, kJoao)) Conceder(AConexao, kJoao, AcoesJoaoExemplo());
   });
 }

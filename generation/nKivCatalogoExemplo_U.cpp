@@ -334,6 +334,18 @@ void GravarGrupoPermissao(TnGravador& g, const QList<qint64>& AFluxos, const std
     g.Inserir("KIVOGRUPOUSUESTAB", {{"CODIGOGRUPOUSUARIO", codigo, Ft::ftInteger},
                                     {"CODIGOEMPRESA", e.Empresa, Ft::ftInteger},
                                     {"CODIGOESTAB", e.Estab, Ft::ftInteger}});
+  // a narrower group beside it, as an office splits its work: Maria on the first flow of the first establishment
+  // (she reaches them through the team's group already, so nobody sees more or less)
+  if (AFluxos.isEmpty() || AEstabs.empty()) return;
+  g.Inserir("KIVOGRUPOUSU", {{"CODKGRUPOUSU", codigo + 1, Ft::ftInteger},
+                             {"NOME", QStringLiteral("Fiscal da Matriz"), Ft::ftString},
+                             {"DESCRICAO", QStringLiteral("Obrigações do primeiro fluxo na primeira empresa."), Ft::ftString}});
+  g.Inserir("KIVOGRUPOUSUUSUARIO", {{"CODKGRUPOUSU", codigo + 1, Ft::ftInteger}, {"CODIGOUSUARIO", kMaria, Ft::ftInteger}});
+  g.Inserir("KIVOGRUPOUSUFLUXO",
+            {{"CODIGOGRUPOUSUARIO", codigo + 1, Ft::ftInteger}, {"FLUXOID", AFluxos.first(), Ft::ftLargeint}});
+  g.Inserir("KIVOGRUPOUSUESTAB", {{"CODIGOGRUPOUSUARIO", codigo + 1, Ft::ftInteger},
+                                  {"CODIGOEMPRESA", AEstabs.front().Empresa, Ft::ftInteger},
+                                  {"CODIGOESTAB", AEstabs.front().Estab, Ft::ftInteger}});
 }
 
 // A responsible group with the two staff users, taken by the payroll (whose responsible users they are already), and

@@ -2,13 +2,18 @@
 
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
+#include "db/nDMConexao_U.h"
 #include "model/nKivModels_U.h"
 
 const char* const kMsgEscritorioNaoConfigurado =
     "Antes de continuar, por favor configure o escritório através do menu Configurações / Opções e Definições "
     "Gerais Kivo";
+
+const QString TnKivConfiguracaoEscritorioDAO::MsgUrlOziNaoInformada =
+    QStringLiteral("Url do Korvane Ozi não informada na tela Configurações / Opções e Definições Gerais Kivo");
 
 TnKivConfiguracaoEscritorioDAO::TnKivConfiguracaoEscritorioDAO() = default;
 TnKivConfiguracaoEscritorioDAO::~TnKivConfiguracaoEscritorioDAO() = default;
@@ -28,7 +33,7 @@ std::unique_ptr<TnKivConfiguracaoEscritorio> TnKivConfiguracaoEscritorioDAO::Con
     bool ACarregarDatasFeriados) const {
   auto ds = Nutildb::ExecutarSQL(QStringLiteral(
       "select ID , ISSATURDAYWORKINGDAY , TABELAFERIADOID , DIASAVENCER , INTEGRARVEXTA , CODKAMBITO , "
-      "CODKATIVIDADETIPO from KIVOESCRITORIOSETTING"));
+      "CODKATIVIDADETIPO , URLOZI from KIVOESCRITORIOSETTING"));
   if (ds->IsEmpty()) return {};
   ds->First();
   // Yes/no columns count only when they hold 1: 'S', 'T' or blanks of an old row read as no.
@@ -53,7 +58,16 @@ std::unique_ptr<TnKivConfiguracaoEscritorio> TnKivConfiguracaoEscritorioDAO::Con
   r->ConfVexta.Integrar = sim("INTEGRARVEXTA");
   r->ConfVexta.IdAmbito = inteiro("CODKAMBITO");
   r->ConfVexta.IdTipoAtividade = inteiro("CODKATIVIDADETIPO");
+  r->UrlOzi = ds->FieldByName(QStringLiteral("URLOZI")).AsString().trimmed();
   return r;
+}
+
+QString TnKivConfiguracaoEscritorioDAO::GetUrlOzi() const {
+  if (Ndmconexao_u::Aberta()) {
+    const std::unique_ptr<TnKivConfiguracaoEscritorio> escritorio = ConsultarConfiguracaoEscritorio(false);
+    if (escritorio && !escritorio->UrlOzi.isEmpty()) return escritorio->UrlOzi;
+  }
+  return TnConfiguracoes::Carregar().PortalHost.trimmed();
 }
 
 std::unique_ptr<TnKivTabelaFeriados> TnKivTabelaFeriadosDAO::GetTabelaFeriados(qint64 ACodigoTabFeriados) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The office settings (the one row of KIVOESCRITORIOSETTING), kept in memory because every generation and movement
 // asks for them, and the suite's holiday tables with their dates.
+#include <QString>
 #include <QtGlobal>
 #include <memory>
 
@@ -23,6 +24,12 @@ public:
   // A new settings object from the first row; empty when the table has none. Without the dates the holiday table
   // holds only its code.
   std::unique_ptr<TnKivConfiguracaoEscritorio> ConsultarConfiguracaoEscritorio(bool ACarregarDatasFeriados) const;
+
+  // The client portal's address: the office settings' (URLOZI), else the desktop's portal/host of kiv.ini; empty when
+  // neither names one. A missing settings row is no error here.
+  QString GetUrlOzi() const;
+  // What a caller says when the address is missing: where the user sets it.
+  static const QString MsgUrlOziNaoInformada;
 
   // True makes the next GetConfiguracaoEscritorio read the row again (after the settings are saved, when the agenda
   // starts, before each generation).

@@ -271,6 +271,7 @@ public:
   std::unique_ptr<TnKivTabelaFeriados> TabelaFeriados;  // owned
   bool BaixasAutomaticas = false;
   TnKivConfVexta ConfVexta;
+  QString UrlOzi;  // the client portal's address (URLOZI); empty: the desktop's setting
 };
 
 // A user of the suite.

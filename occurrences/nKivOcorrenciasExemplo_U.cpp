@@ -152,6 +152,21 @@ void AdicionarPesquisa(qint64 AId) {
       QStringLiteral("insert into PESQUISAKIVO (CODIGOPESQUISA, CRITERIOBUSCAOCORRENCIA, PESQUISAATIVA) values "
                      "(%1, '0', %2)")
           .arg(L(codigo, TnFieldType::ftInteger), L(true, TnFieldType::ftBoolean)));
+  // how the suite recognises the document: one identifier, the document it yields, and its processing type
+  const int tipo = Nutil::VarToIntDef(
+                       Nutildb::PegarValorCampo(QStringLiteral("TIPOPROCESSAMENTO"), QStringLiteral("MAX(CODIGOTIPOPROC)"), {}),
+                       0) +
+                   1;
+  Nutildb::ExecutarSQLDireto(QStringLiteral("insert into TIPOPROCESSAMENTO (CODIGOTIPOPROC, DESCRICAO) values (%1, %2)")
+                                 .arg(L(tipo, TnFieldType::ftInteger), L(QStringLiteral("Contrato de trabalho"))));
+  Nutildb::ExecutarSQLDireto(
+      QStringLiteral("insert into PESQUISAIDENTIFICADOR (CODIGOPESQUISA, TIPOIDENTIFICADOR, SEQ, TIPOVALOR, EXPRESSAO) "
+                     "values (%1, 1, 1, 1, %2)")
+          .arg(L(codigo, TnFieldType::ftInteger), L(QStringLiteral("CONTRATO DE TRABALHO"))));
+  Nutildb::ExecutarSQLDireto(
+      QStringLiteral("insert into PESQUISADOCUMENTO (CODIGOPESQUISA, SEQDOCUMENTO, CODIGOTIPOPROC, STATUS) values "
+                     "(%1, 1, %2, 1)")
+          .arg(L(codigo, TnFieldType::ftInteger), L(tipo, TnFieldType::ftInteger)));
   Nutildb::ExecutarSQLDireto(
       QStringLiteral("insert into KIVOOCORRENCIAPESQUISA (CODIGOPESQUISA, CONCLUIDO, CODKATIVIDADEOCORRENCIA) values "
                      "(%1, %2, %3)")

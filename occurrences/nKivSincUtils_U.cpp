@@ -7,6 +7,7 @@
 #include "core/nConfiguracoes_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <QDir>
@@ -73,14 +74,14 @@ namespace Nutilsulmi2 {
 QString NomeParametroChave() { return QStringLiteral("chaveAcesso"); }
 
 QString PegarHost() {
-  QString host = TnConfiguracoes::Carregar().PortalHost.trimmed();
+  QString host = ConfiguracaoEscritorioDAO().GetUrlOzi();
   if (!host.isEmpty() && !host.contains(QStringLiteral("://"))) host.prepend(QStringLiteral("https://"));
   return host;
 }
 
 QString PegarURL(const QString& AChaveAcesso, const QString& AServico, const Nutilhttp::TnParametros& AParametros) {
   const QString host = PegarHost();
-  if (host.isEmpty()) throw EVexta(QStringLiteral("Url do Korvane Ozi não informada na tela de Opções Gerais"));
+  if (host.isEmpty()) throw EVexta(TnKivConfiguracaoEscritorioDAO::MsgUrlOziNaoInformada);
   Nutilhttp::TnParametros parametros = AParametros;
   parametros.append({NomeParametroChave(), AChaveAcesso});
   return Nutilhttp::MontarURL(host, AServico, parametros);
@@ -106,7 +107,7 @@ QString TnKivSincUtils::GetUrlOzi(const QString& AServico, const Nutilhttp::TnPa
   if (chave.trimmed().isEmpty())
     throw EVexta(QStringLiteral("Chave de acesso não informada no cadastro do usuário logado"));
   if (Nutilsulmi2::PegarHost().isEmpty())
-    throw EVexta(QStringLiteral("Url do Korvane Ozi não informada na tela de Opções Gerais"));
+    throw EVexta(TnKivConfiguracaoEscritorioDAO::MsgUrlOziNaoInformada);
   return Nutilsulmi2::PegarURL(chave, AServico, AParametros);
 }
 

@@ -2,8 +2,8 @@
 # The README's pictures (docs/main-window.png, docs/gerar-agenda.png, docs/agenda.png, docs/filtros-agenda.png,
 # docs/movimentar-*.png, docs/consulta-fluxos.png, docs/atividade-esporadica.png, docs/usuarios-direitos.png,
 # docs/cadastro-atividades.png, docs/cadastro-fluxos.png, docs/cadastro-procedimento.png, docs/confirmar-baixas.png,
-# docs/associar-atividades-menus.png, docs/gerador-consultas.png, docs/relatorio-previa.png, docs/relatorio-agenda.png,
-# docs/relatorio-movimentacoes.png), taken
+# docs/associar-atividades-menus.png, docs/permissoes-grupos.png, docs/opcoes-gerais.png, docs/gerador-consultas.png,
+# docs/relatorio-previa.png, docs/relatorio-agenda.png, docs/relatorio-movimentacoes.png), taken
 # from the program as a user sees it: the end-to-end harness
 # starts the real shell on a fresh sample office and opens "Gerar Agenda" and the "Agenda Tributária" from their menu
 # and button, the movement dialogs as the agenda opens them and the flows look-up through its action, on a virtual
@@ -16,4 +16,4 @@ KIV_SCREENSHOT_DIR="$KIV_ROOT/docs" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 
 KIV_SCREENSHOT_DIR="$KIV_ROOT/docs" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" \
   "$KIV_BUILD/bin/tests_occurrences_ui" --gtest_filter='KivMovimentacaoNoPrograma.CapturasDoReadme:KivAtividadeEsporadicaNoPrograma.CapturaDoReadme'
 KIV_SCREENSHOT_DIR="$KIV_ROOT/docs" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" \
-  "$KIV_BUILD/bin/tests_catalogue_ui" --gtest_filter='CadastrosCatalogoTela.CapturasDoReadme'
+  "$KIV_BUILD/bin/tests_catalogue_ui" --gtest_filter='CadastrosCatalogoTela.CapturasDoReadme:CatalogoConfiguracoes.CapturasDoReadme'

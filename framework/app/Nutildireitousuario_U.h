@@ -19,3 +19,10 @@ void LimparOnGerarPrincActionMod(TnPerModulo AModulo);
 bool CriarActions(TnPerModulo AModulo, TnActionList& AActionList);
 
 }  // namespace Nutildireitousuario
+
+// The framework's own permission entries of this module, which its rights builder adds first. This program's
+// framework has none of its own: the builder's entries are the module's.
+class TnKivPermissoes {
+public:
+  static void nKivDoGerarPrincAction(TnActionList& AActionList) { (void)AActionList; }
+};

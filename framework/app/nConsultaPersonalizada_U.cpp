@@ -193,10 +193,16 @@ const TnCatalogoConsultaPersonalizada::TnDescricao& TnCatalogoConsultaPersonaliz
               : !cadastro->Modulo().Tabela.trimmed().isEmpty() ? cadastro->Modulo().Tabela.trimmed().toUpper()
                                                           : TabelaDoComando(cadastro->Modulo().CommandText);
   Identificador(d->Tabela);
+  // the table's own columns: a consultation's joined ones (and computed ones) are not the table's
+  QSet<QString> colunas;
+  {
+    const std::unique_ptr<TnClientDataSet> vazio =
+        Nutildb::ExecutarSQL(QStringLiteral("select * from ") + d->Tabela + QStringLiteral(" where 1=0"));
+    for (const QString& c : vazio->FieldNames()) colunas.insert(c.toUpper());
+  }
   TnClientDataSet& cds = cadastro->nClientDataSet();
   for (const QString& nome : cds.FieldNames()) {
-    // the columns the module writes are the table's own; joined and computed ones are not
-    if (!cadastro->DefCampo(nome).InUpdate) continue;
+    if (!cadastro->DefCampo(nome).InUpdate || !colunas.contains(nome.toUpper())) continue;
     const TnField& f = cds.FieldByName(nome);
     const QString titulo = f.DisplayLabel.trimmed();
     d->Campos.push_back({nome.toUpper(), titulo.isEmpty() ? nome : titulo, f.DataType()});
@@ -205,7 +211,7 @@ const TnCatalogoConsultaPersonalizada::TnDescricao& TnCatalogoConsultaPersonaliz
     const QString nome = Identificador(extra.trimmed().toUpper());
     const bool tem = std::any_of(d->Campos.begin(), d->Campos.end(),
                                  [&](const TnCampoConsultaPersonalizada& c) { return c.Nome == nome; });
-    if (!tem) d->Campos.push_back({nome, nome, TnFieldType::ftInteger});
+    if (!tem && colunas.contains(nome)) d->Campos.push_back({nome, nome, TnFieldType::ftInteger});
   }
   FDescricoes.push_back(std::move(d));
   return *FDescricoes.back();

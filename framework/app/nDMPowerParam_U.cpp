@@ -21,12 +21,13 @@ QHash<QString, TnEntradaDicionario>& Dicionario() {
   static QHash<QString, TnEntradaDicionario> d = [] {
     QHash<QString, TnEntradaDicionario> r;
     auto add = [&r](const char* ANome, TnTipoParametro ATipo, const QString& ACaption = {}, const QString& AOpcoes = {},
-                    qint64 AMax = kMaximoPadrao) {
+                    qint64 AMax = kMaximoPadrao, const QString& ALookUp = {}) {
       TnEntradaDicionario e;
       e.Tipo = ATipo;
       e.Caption = ACaption;
       e.Opcoes = AOpcoes;
       e.Maximo = AMax;
+      e.LookUp = ALookUp;
       r.insert(QString::fromLatin1(ANome), e);
     };
     add("DICSIMNAO", TnTipoParametro::Combo, {}, QStringLiteral("Sim=1;Não=0"));
@@ -37,8 +38,11 @@ QHash<QString, TnEntradaDicionario>& Dicionario() {
     add("DICINTEIRO4", TnTipoParametro::Inteiro, {}, {}, 9999);
     add("DICTEXTO", TnTipoParametro::Texto);
     add("DICMEMO", TnTipoParametro::Memo);
-    add("CODIGOEMPRESA", TnTipoParametro::LinkMulti, QStringLiteral("Empresas"));
-    add("CODIGOESTAB", TnTipoParametro::LinkMulti, QStringLiteral("Filiais"));
+    // the suite's consultations of companies and establishments, each giving its own code
+    add("CODIGOEMPRESA", TnTipoParametro::LinkMulti, QStringLiteral("Empresas"), {}, kMaximoPadrao,
+        QStringLiteral("TnDuvDCEmpresa"));
+    add("CODIGOESTAB", TnTipoParametro::LinkMulti, QStringLiteral("Filiais"), {}, kMaximoPadrao,
+        QStringLiteral("TnDuvDCEstab"));
     // a folder or a file of this machine, typed or picked in the system's chooser (PesquisarLookUp)
     add("DICDIRETORIO", TnTipoParametro::Link, QStringLiteral("Pasta"));
     add("DICARQUIVOABRIR", TnTipoParametro::Link, QStringLiteral("Arquivo"));

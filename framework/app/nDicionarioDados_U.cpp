@@ -17,16 +17,22 @@ TnEntradaDicionarioDados Entrada(std::optional<E> AEditor, int ATamanho = 0, con
   return e;
 }
 
-// An id of the module's catalogue: 14 digits, its sequence and, where it exists, the look-up that lists it.
-TnEntradaDicionarioDados Id(const QString& ACaption, const QString& ASequencia, const QString& ALookUp = {}) {
+// An entry whose value is picked in a look-up: its class, the column giving the value, the column shown beside it.
+TnEntradaDicionarioDados Link(TnEntradaDicionarioDados AEntrada, const QString& ALookUp, const QString& AChave,
+                              const QString& AResultado) {
+  AEntrada.LookUp = ALookUp;
+  AEntrada.LookUpChave = AChave;
+  AEntrada.LookUpResultado = AResultado;
+  return AEntrada;
+}
+
+// An id of the module's catalogue: 14 digits, its sequence and, where it exists, the look-up that lists it (by ID,
+// showing its name).
+TnEntradaDicionarioDados Id(const QString& ACaption, const QString& ASequencia, const QString& ALookUp = {},
+                            const QString& AResultado = QStringLiteral("NOME")) {
   TnEntradaDicionarioDados e = Entrada(E::Inteiro, 14, ACaption);
   e.NomeSequence = ASequencia;
-  e.LookUp = ALookUp;
-  if (!ALookUp.isEmpty()) {
-    e.LookUpChave = QStringLiteral("ID");
-    e.LookUpResultado = QStringLiteral("NOME");
-  }
-  return e;
+  return ALookUp.isEmpty() ? e : Link(e, ALookUp, QStringLiteral("ID"), AResultado);
 }
 
 QHash<QString, TnEntradaDicionarioDados>& Entradas() {
@@ -51,7 +57,9 @@ QHash<QString, TnEntradaDicionarioDados>& Entradas() {
     r.insert(QStringLiteral("SEQ"), seq);
     // the suite's users, companies and establishments (their look-ups belong to the suite's base module)
     r.insert(QStringLiteral("CODIGOUSUARIO"), Entrada(E::Inteiro, 4, QStringLiteral("Usuário")));
-    r.insert(QStringLiteral("CODIGOEMPRESA"), Entrada(E::Inteiro, 4, QStringLiteral("Empresa")));
+    r.insert(QStringLiteral("CODIGOEMPRESA"), Link(Entrada(E::Inteiro, 4, QStringLiteral("Empresa")),
+                                                   QStringLiteral("TnDuvDCEmpresa"), QStringLiteral("CODIGOEMPRESA"),
+                                                   QStringLiteral("NOMEEMPRESA")));
     r.insert(QStringLiteral("CODIGOESTAB"), Entrada(E::Inteiro, 4, QStringLiteral("Filial")));
     // the catalogue's ids
     r.insert(QStringLiteral("CODKATIVIDADE"),
@@ -60,14 +68,43 @@ QHash<QString, TnEntradaDicionarioDados>& Entradas() {
              Id(QStringLiteral("Fluxo"), QStringLiteral("GLFLUXOS"), QStringLiteral("TnKivDCKIVOFLUXOS")));
     r.insert(QStringLiteral("CODKCONFIGURACAO"),
              Id(QStringLiteral("Configuração Empresa"), {}, QStringLiteral("TnKivDCKIVOCONFIGURACAO")));
-    r.insert(QStringLiteral("CODKPROCEDIMENTO"), Id(QStringLiteral("Procedimento"), QStringLiteral("GLPROCEDIMENTOS")));
+    r.insert(QStringLiteral("CODKPROCEDIMENTO"), Id(QStringLiteral("Procedimento"), QStringLiteral("GLPROCEDIMENTOS"),
+                                                    QStringLiteral("TnKivDCProcedimento")));
     r.insert(QStringLiteral("CODKATIVIDADETIPO"), Id(QStringLiteral("Tipo"), QStringLiteral("GLATIVIDADETIPOS"),
                                                      QStringLiteral("TnKivDCATIVIDADETIPO")));
     r.insert(QStringLiteral("CODKAMBITO"), Id(QStringLiteral("Âmbito"), {}, QStringLiteral("TnKivDCAMBITO")));
     r.insert(QStringLiteral("CODKGRUPO"), Id(QStringLiteral("Grupo"), QStringLiteral("GLGRUPOS"), QStringLiteral("TnKivDCGrupo")));
-    r.insert(QStringLiteral("CODKDEPARTAMENTO"), Id(QStringLiteral("Departamento"), {}));
+    r.insert(QStringLiteral("CODKDEPARTAMENTO"), Id(QStringLiteral("Departamento"), QStringLiteral("GLDEPARTAMENTOS"),
+                                                    QStringLiteral("TnKivDCDepartamento"), QStringLiteral("DESCRDPTOESCRIT")));
     r.insert(QStringLiteral("CODKARQUIVO"), Id(QStringLiteral("Arquivo"), QStringLiteral("GLARQUIVOS")));
-    r.insert(QStringLiteral("CODKGRUPOUSU"), Entrada(E::Inteiro, 4, QStringLiteral("Grupo")));
+    r.insert(QStringLiteral("CODKATIVIDADEOCORRENCIA"),
+             Id(QStringLiteral("Ocorrência"), QStringLiteral("GLATIVIDADEOCORRENCIAS"),
+                QStringLiteral("TnKivDCKIVOATIVIDADEOCORRENCIAS"), QStringLiteral("TITULO")));
+    r.insert(QStringLiteral("CODKOCORRENCIAHISTORICO"),
+             Id(QStringLiteral("Histórico"), QStringLiteral("GLOCORRENCIAHISTORICOS")));
+    // the module's small codes: permission groups, the office settings row, help-desk categories
+    r.insert(QStringLiteral("CODKGRUPOUSU"), Link(Entrada(E::Inteiro, 4, QStringLiteral("Grupo")),
+                                                  QStringLiteral("TnKivDCGrupoUsu"), QStringLiteral("CODKGRUPOUSU"),
+                                                  QStringLiteral("NOME")));
+    r.insert(QStringLiteral("CODKESCRITORIOSETTING"), Entrada(E::Inteiro, 5, QStringLiteral("Configuração")));
+    r.insert(QStringLiteral("CODKVEXTACATEGORIA"),
+             Link(Entrada(E::Texto, 50, QStringLiteral("Categoria")), QStringLiteral("TnKivDCKIVOVEXTACATEGORIA"),
+                  QStringLiteral("CODKVEXTACATEGORIA"), QStringLiteral("DESCRICAO")));
+    TnEntradaDicionarioDados statusAtend = Entrada(E::Combo, 0, QStringLiteral("Status do Atendimento"));
+    statusAtend.NomesValores = QStringLiteral("Novo=0\nEm Analise=1\nConcluído=2\nCancelado=3");
+    r.insert(QStringLiteral("KIVOSTATUSATEND"), statusAtend);
+    // the suite's document searches and holiday tables
+    r.insert(QStringLiteral("CODIGOPESQUISA"), Link(Entrada(E::Inteiro, 9, QStringLiteral("Pesquisa")),
+                                                    QStringLiteral("TnKivDCPESQUISA"), QStringLiteral("CODIGOPESQUISA"),
+                                                    QStringLiteral("NOME")));
+    r.insert(QStringLiteral("CODIGOTABFERIADO"),
+             Link(Entrada(E::Inteiro, 3, QStringLiteral("Tabela de Feriados")), QStringLiteral("TnDuvDCTabelaFeriado"),
+                  QStringLiteral("CODIGOTABFERIADO"), QStringLiteral("DESCRTABELAFERIADO")));
+    r.insert(QStringLiteral("CODIGOIMPOSTO"), Entrada(E::Inteiro, 9, QStringLiteral("Imposto")));
+    r.insert(QStringLiteral("CATEGORIASULMI"), Entrada(E::Texto, 30));
+    TnEntradaDicionarioDados dataHora = Entrada(E::DataHora);
+    dataHora.Mascara = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+    r.insert(QStringLiteral("DICDATAHORA"), dataHora);
     return r;
   }();
   return d;

@@ -44,6 +44,9 @@ void DefinirPastaDados(const QString& APasta);
 bool ExisteArquivoPrograma(const QString& ANome);
 // Internal-use installation: the marker "prev" beside the program.
 bool EhUsoInterno();
+// A cloud installation of the suite (setting suite/nuvem of kiv.ini, "1"; off by default): some catalogue views
+// leave out what only a desktop installation keeps.
+bool EhCloud();
 
 // The framework's log: one line per call, "dd/MM/yyyy HH:mm:ss.zzz <process id> [sender] text", in
 // <data folder>/nKiv.log.

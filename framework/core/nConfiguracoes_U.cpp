@@ -35,6 +35,7 @@ TnConfiguracoes TnConfiguracoes::Carregar() {
   c.PortalHost = s.value(QStringLiteral("portal/host")).toString();
   c.PortalChaveAcesso = s.value(QStringLiteral("portal/chave")).toString();
   c.UsuarioEmbutido = s.value(QStringLiteral("suite/usuario")).toString();
+  c.Nuvem = s.value(QStringLiteral("suite/nuvem"), 0).toInt() == 1;
   bool ok = false;
   const int maximo = s.value(QStringLiteral("anexos/tamanhomaximo")).toInt(&ok);
   c.AnexoTamanhoMaximoMB = ok && maximo > 0 ? maximo : AnexoTamanhoMaximoPadraoMB;
@@ -62,6 +63,11 @@ void TnConfiguracoes::Salvar() const {
   s.setValue(QStringLiteral("portal/host"), PortalHost);
   s.setValue(QStringLiteral("portal/chave"), PortalChaveAcesso);
   s.setValue(QStringLiteral("suite/usuario"), UsuarioEmbutido);
+  s.setValue(QStringLiteral("suite/nuvem"), Nuvem ? 1 : 0);
   s.setValue(QStringLiteral("anexos/tamanhomaximo"), AnexoTamanhoMaximoMB);
   s.sync();
 }
+
+namespace Nutil {
+bool EhCloud() { return TnConfiguracoes::Carregar().Nuvem; }
+}  // namespace Nutil

@@ -24,6 +24,7 @@ struct TnConfiguracoes {
   QString PortalHost;        // client portal host, such as https://portal.example
   QString PortalChaveAcesso; // access key of the portal; never logged
   QString UsuarioEmbutido;   // suite user on the embedded database (login name); empty = administrator
+  bool Nuvem = false;        // a cloud installation of the suite (Nutil::EhCloud)
   // The largest file that may be attached, in MB (MiB); 0 or less, or a value beyond what the database keeps, is
   // taken as the default or the database's limit by whoever checks it.
   static constexpr int AnexoTamanhoMaximoPadraoMB = 100;

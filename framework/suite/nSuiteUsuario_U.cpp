@@ -113,6 +113,67 @@ TnSuiteUsuario CarregarUsuarioLogado(TnDMConexao& AConexao, const TnConfiguracoe
   return CarregarUsuarioPorLogin(AConexao, AConfiguracoes.UsuarioEmbutido, AModulo);
 }
 
+const QList<TnDireitoNaPalavra>& DireitosNaPalavra() {
+  static const QList<TnDireitoNaPalavra> d = [] {
+    const QString empresa = QStringLiteral("DIREITOSEMPRESA");
+    const QString baixa = QStringLiteral("OPCOESBAIXAAUTOMATICA");
+    return QList<TnDireitoNaPalavra>{
+        {QStringLiteral("empresas_Editar"), empresa, 0},
+        {QStringLiteral("empresas_AdicionarFluxoAtividade"), empresa, 1},
+        {QStringLiteral("empresas_DesativarProcedimento"), empresa, 2},
+        {QStringLiteral("empresas_EditarFluxoAtividade"), empresa, 3},
+        {QStringLiteral("empresas_ExcluirFluxoAtividade"), empresa, 4},
+        {QStringLiteral("empresas_ExcluirConfiguracao"), empresa, 5},
+        {QStringLiteral("baixas_automaticas_PermitirBaixarManualmente"), baixa,
+         TnOpcaoBaixaAutomatica::MovimentarAutomaticasManualmente},
+    };
+  }();
+  return d;
+}
+
+const TnDireitoNaPalavra* DireitoNaPalavra(const QString& AAcao) {
+  for (const TnDireitoNaPalavra& d : DireitosNaPalavra())
+    if (d.Acao.compare(AAcao.trimmed(), Qt::CaseInsensitive) == 0) return &d;
+  return nullptr;
+}
+
+void ConcederDireitosNomeados(TnDMConexao& AConexao, int ACodigoUsuario, const QStringList& AAcoes, int AModulo) {
+  const TnParams chave{{QStringLiteral("CODIGO"), ACodigoUsuario}, {QStringLiteral("MODULO"), AModulo}};
+  auto linha = Nutildb::ExecutarSQL(QStringLiteral("SELECT DIREITOSEMPRESA, OPCOESBAIXAAUTOMATICA FROM USUARIODIREITO "
+                                                   "WHERE CODIGOUSUARIO = :CODIGO AND MODULO = :MODULO"),
+                                    chave, &AConexao);
+  qint64 empresa = linha->IsEmpty() ? 0 : linha->FieldByName(QStringLiteral("DIREITOSEMPRESA")).AsLargeInt();
+  qint64 baixa = linha->IsEmpty() ? 0 : linha->FieldByName(QStringLiteral("OPCOESBAIXAAUTOMATICA")).AsLargeInt();
+  QStringList acoes;
+  for (const QString& a : AAcoes) {
+    const TnDireitoNaPalavra* d = DireitoNaPalavra(a);
+    if (!d) acoes << a;
+    else if (d->Coluna == QStringLiteral("DIREITOSEMPRESA")) empresa |= qint64(1) << d->Bit;
+    else baixa |= qint64(1) << d->Bit;
+  }
+  const TnParams palavras{chave[0], chave[1], {QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("BAIXA"), baixa}};
+  if (linha->IsEmpty())
+    Nutildb::ExecutarSQLDireto(QStringLiteral("INSERT INTO USUARIODIREITO (CODIGOUSUARIO, MODULO, DIREITOSEMPRESA, "
+                                              "OPCOESBAIXAAUTOMATICA) VALUES (:CODIGO, :MODULO, :EMPRESA, :BAIXA)"),
+                               palavras, &AConexao);
+  else
+    Nutildb::ExecutarSQLDireto(QStringLiteral("UPDATE USUARIODIREITO SET DIREITOSEMPRESA = :EMPRESA, "
+                                              "OPCOESBAIXAAUTOMATICA = :BAIXA WHERE CODIGOUSUARIO = :CODIGO AND "
+                                              "MODULO = :MODULO"),
+                               palavras, &AConexao);
+  for (const QString& a : acoes) {
+    const TnParams acao{chave[0], chave[1], {QStringLiteral("ACAO"), a}};
+    auto existe = Nutildb::ExecutarSQL(QStringLiteral("SELECT COUNT(*) N FROM USUARIODIREITOACAO WHERE CODIGOUSUARIO = "
+                                                      ":CODIGO AND MODULO = :MODULO AND NOMEACAO = :ACAO"),
+                                       acao, &AConexao);
+    if (existe->Fields(0).AsInteger() > 0) continue;
+    Nutildb::ExecutarSQLDireto(QStringLiteral("INSERT INTO USUARIODIREITOACAO (CODIGOUSUARIO, MODULO, NOMEACAO, "
+                                              "DIREITOS) VALUES (:CODIGO, :MODULO, :ACAO, :DIREITOS)"),
+                               {chave[0], chave[1], acao[2], {QStringLiteral("DIREITOS"), qint64(DireitosAcaoConcedida)}},
+                               &AConexao);
+  }
+}
+
 TnConfiguracaoUsuario ParaConfiguracaoUsuario(const TnSuiteUsuario& AUsuario) {
   TnConfiguracaoUsuario c;
   c.Codigo = AUsuario.CodigoUsuario;

@@ -5,6 +5,8 @@
 #include "app/nPerModulos_U.h"
 
 #include <QHash>
+#include <QList>
+#include <QStringList>
 #include <QSet>
 #include <QString>
 
@@ -51,6 +53,22 @@ QString LoginBancoAtual(TnDMConexao& AConexao);
 // The logged user for this connection: by role on PostgreSQL, by the settings' embedded user otherwise.
 TnSuiteUsuario CarregarUsuarioLogado(TnDMConexao& AConexao, const TnConfiguracoes& AConfiguracoes,
                                      int AModulo = ::ModuloKiv);
+
+// A named right of a module's rights tree that the suite keeps as one bit of a rights word of USUARIODIREITO, not
+// as a row of USUARIODIREITOACAO: this module's company-configuration rights (DIREITOSEMPRESA, flags 1 to 32) and
+// the manual finishing of an occurrence set up for an automatic write-off (OPCOESBAIXAAUTOMATICA, option 2).
+struct TnDireitoNaPalavra {
+  QString Acao;    // the named right's action name
+  QString Coluna;  // DIREITOSEMPRESA or OPCOESBAIXAAUTOMATICA
+  int Bit = 0;
+};
+const QList<TnDireitoNaPalavra>& DireitosNaPalavra();
+// The entry of that action name (without regard to case); nullptr for any other action.
+const TnDireitoNaPalavra* DireitoNaPalavra(const QString& AAcao);
+// Grants the named rights of that list to the user in this module: the bits of his rights words, the other names
+// as granted action rows. In the caller's transaction; rights he has stay.
+void ConcederDireitosNomeados(TnDMConexao& AConexao, int ACodigoUsuario, const QStringList& AAcoes,
+                              int AModulo = ::ModuloKiv);
 
 // The user as the application layer keeps him (GetConfiguracaoUsuarioLogado).
 TnConfiguracaoUsuario ParaConfiguracaoUsuario(const TnSuiteUsuario& AUsuario);

@@ -193,6 +193,35 @@ void TnDPUsuariosDireitos::MontarAcoes() {
                    [](const auto& x, const auto& y) { return x.second.localeAwareCompare(y.second) < 0; });
   for (const auto& [nome, texto] : FAcoes) opcoes << TnOpcaoParametro{texto, nome};
   Param(pAcoes).SetOpcoes(opcoes);
+  // a named right that stands for a bit of a rights word is ticked among the actions, once
+  FNaPalavra.clear();
+  for (const auto& [nome, texto] : FAcoes)
+    if (const Nsuite::TnDireitoNaPalavra* d = Nsuite::DireitoNaPalavra(nome)) FNaPalavra << *d;
+  const auto restringir = [this](const QString& AParam, const QList<QPair<QString, int>>& AOpcoes, const QString& AColuna) {
+    const QList<QPair<QString, int>> restantes = OpcoesRestantes(AOpcoes, AColuna);
+    Param(AParam).SetOpcoes(Opcoes(restantes));
+    EdVisibleField(AParam, !restantes.isEmpty());
+  };
+  restringir(pOpcoesBaixa, OpcoesBaixa(), QStringLiteral("OPCOESBAIXAAUTOMATICA"));
+  restringir(pDireitosEmpresa, OpcoesEmpresa(), QStringLiteral("DIREITOSEMPRESA"));
+}
+
+QList<QPair<QString, int>> TnDPUsuariosDireitos::OpcoesRestantes(const QList<QPair<QString, int>>& AOpcoes,
+                                                                   const QString& AColuna) const {
+  QList<QPair<QString, int>> r;
+  for (const auto& o : AOpcoes)
+    if (std::none_of(FNaPalavra.cbegin(), FNaPalavra.cend(),
+                     [&](const Nsuite::TnDireitoNaPalavra& d) { return d.Coluna == AColuna && d.Bit == o.second; }))
+      r << o;
+  return r;
+}
+
+int TnDPUsuariosDireitos::BitsPalavra(const QString& AParam, const QString& AColuna) const {
+  int r = Bits(Param(AParam).GetValoresMarcados());
+  const QStringList marcadas = Param(pAcoes).GetValoresMarcados();
+  for (const Nsuite::TnDireitoNaPalavra& d : FNaPalavra)
+    if (d.Coluna == AColuna && marcadas.contains(d.Acao, Qt::CaseInsensitive)) r |= 1 << d.Bit;
+  return r;
 }
 
 void TnDPUsuariosDireitos::Recarregar(int ACodigo) {
@@ -249,13 +278,16 @@ void TnDPUsuariosDireitos::CarregarUsuario(int ACodigo) {
   FBitsMovimentacaoOcultos = mov & ~named;
   Param(pTodosDireitos).SetAsBoolean(linha && d->FieldByName(QStringLiteral("TODOSDIREITOS")).AsBoolean(), nunca);
   Param(pDireitosMovimentacao).SetValoresMarcados(Marcados(mov, BitsMovimentacao()), nunca);
+  const int baixa = linha ? int(d->FieldByName(QStringLiteral("OPCOESBAIXAAUTOMATICA")).AsLargeInt()) : 0;
+  const int empresa = linha ? int(d->FieldByName(QStringLiteral("DIREITOSEMPRESA")).AsLargeInt()) : 0;
   Param(pOpcoesBaixa).SetValoresMarcados(
-      Marcados(linha ? int(d->FieldByName(QStringLiteral("OPCOESBAIXAAUTOMATICA")).AsLargeInt()) : 0, OpcoesBaixa()),
-      nunca);
+      Marcados(baixa, OpcoesRestantes(OpcoesBaixa(), QStringLiteral("OPCOESBAIXAAUTOMATICA"))), nunca);
   Param(pDireitosEmpresa)
-      .SetValoresMarcados(
-          Marcados(linha ? int(d->FieldByName(QStringLiteral("DIREITOSEMPRESA")).AsLargeInt()) : 0, OpcoesEmpresa()),
-          nunca);
+      .SetValoresMarcados(Marcados(empresa, OpcoesRestantes(OpcoesEmpresa(), QStringLiteral("DIREITOSEMPRESA"))),
+                          nunca);
+  for (const Nsuite::TnDireitoNaPalavra& nomeado : FNaPalavra)
+    if (((nomeado.Coluna == QStringLiteral("DIREITOSEMPRESA") ? empresa : baixa) >> nomeado.Bit) & 1)
+      concedidas.insert(nomeado.Acao.toUpper());
   QStringList marcadas;
   for (const auto& [nome, texto] : FAcoes)
     if (concedidas.contains(nome.toUpper())) marcadas << nome;
@@ -384,8 +416,8 @@ void TnDPUsuariosDireitos::Salvar() {
   const bool administrador = codigo == Nsuite::CodigoAdministrador;
   const bool todos = Param(pTodosDireitos).GetAsBoolean();
   const int mov = (Bits(Param(pDireitosMovimentacao).GetValoresMarcados()) | FBitsMovimentacaoOcultos) & 0xFFFF;
-  const int baixa = Bits(Param(pOpcoesBaixa).GetValoresMarcados());
-  const int empresa = Bits(Param(pDireitosEmpresa).GetValoresMarcados());
+  const int baixa = BitsPalavra(pOpcoesBaixa, QStringLiteral("OPCOESBAIXAAUTOMATICA"));
+  const int empresa = BitsPalavra(pDireitosEmpresa, QStringLiteral("DIREITOSEMPRESA"));
   const QStringList marcadas = Param(pAcoes).GetValoresMarcados();
 
   nDMConexao().EmTransacao([&] {
@@ -411,8 +443,8 @@ void TnDPUsuariosDireitos::Salvar() {
                        ":EMPRESA)"),
         {chave[0], chave[1], {QStringLiteral("TODOS"), todos ? QStringLiteral("1") : QStringLiteral("0")},
          {QStringLiteral("MOV"), mov}, {QStringLiteral("BAIXA"), baixa}, {QStringLiteral("EMPRESA"), empresa}});
-    // Rows of actions this screen does not offer (a library not loaded now, a named right) stay as they are; a
-    // ticked action keeps the bits it had, a new one gets them all.
+    // Rows of actions this screen does not offer (a library not loaded now) stay as they are; a ticked action keeps
+    // the bits it had, a new one gets them all.
     auto existentes = Nutildb::ExecutarSQL(QStringLiteral("SELECT NOMEACAO, DIREITOS FROM USUARIODIREITOACAO "
                                                           "WHERE CODIGOUSUARIO = :CODIGO AND MODULO = :MODULO"),
                                            chave);
@@ -422,6 +454,7 @@ void TnDPUsuariosDireitos::Salvar() {
       atuais.insert(n.trimmed().toUpper(), {n, existentes->FieldByName(QStringLiteral("DIREITOS")).AsLargeInt()});
     }
     for (const auto& [acao, texto] : FAcoes) {
+      if (Nsuite::DireitoNaPalavra(acao)) continue;  // kept in its word above
       const bool marcada = marcadas.contains(acao);
       const auto it = atuais.constFind(acao.toUpper());
       const TnParams linha{chave[0], chave[1],

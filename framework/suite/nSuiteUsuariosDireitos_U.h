@@ -10,6 +10,7 @@
 // module) or refuses with a message and writes nothing. The suite's base module (the stand-in library nDuvPk)
 // registers it when it loads; its action is the administrator's only.
 #include "app/nDMPowerParam_U.h"
+#include "suite/nSuiteUsuario_U.h"
 
 #include <QList>
 #include <QString>
@@ -82,6 +83,13 @@ private:
   QStringList FCarregado;
   int FCodigo = -1;
   int FBitsMovimentacaoOcultos = 0;  // stored bits without a name, kept as they are
+  // The named rights offered that the suite keeps as bits of a rights word: ticked among the actions, their options
+  // leave the word's own list.
+  QList<Nsuite::TnDireitoNaPalavra> FNaPalavra;
+  // The options of a word's list that no named right offered stands for.
+  QList<QPair<QString, int>> OpcoesRestantes(const QList<QPair<QString, int>>& AOpcoes, const QString& AColuna) const;
+  // The word's bits: its list's ticks and the ticked named rights that stand for its bits.
+  int BitsPalavra(const QString& AParam, const QString& AColuna) const;
   bool FNovo = false;
   bool FCarregando = false;
 };

@@ -1,5 +1,6 @@
 // "Usuários e Direitos" without a window: the administrator lists, adds and edits the suite's users, their module
 // settings and their rights on the menu actions; every refusal writes nothing; another user cannot open it.
+#include "app/Nutildireitousuario_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nAction_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
@@ -266,4 +267,56 @@ TEST_P(SuiteUsuariosDireitos, SomenteOAdministrador) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Somente o administrador pode manter os usuários e seus direitos."));
   }
+}
+
+// The named rights a module's builder adds to its slot are listed among the actions; those the suite keeps as bits
+// of a rights word are ticked from the word and saved into it (their options leave the word's own list), the others
+// are action rows.
+TEST_P(SuiteUsuariosDireitos, DireitosNomeadosDoModulo) {
+  Nutildireitousuario::SetOnGerarPrincActionMod(ModuloKiv, [](TnActionList& AL) {
+    for (const char* nome : {"empresas_Editar", "baixas_automaticas_PermitirBaixarManualmente", "outro_Direito"}) {
+      TnAction& a = AL.Criar(QString::fromLatin1(nome));
+      a.SetCategory(QStringLiteral("01 Configurações\\Direitos"));
+      a.Caption = QString::fromLatin1(nome);
+      a.Tag = 3;
+    }
+  });
+  struct TnLimparSlot {
+    ~TnLimparSlot() { Nutildireitousuario::LimparOnGerarPrincActionMod(ModuloKiv); }
+  } limpar;
+  auto dm = Abrir();
+  QStringList nomes;
+  for (const auto& [nome, texto] : dm->Acoes()) nomes << nome;
+  for (const char* n : {"empresas_Editar", "baixas_automaticas_PermitirBaixarManualmente", "outro_Direito"})
+    EXPECT_TRUE(nomes.contains(QString::fromLatin1(n))) << n;
+  EXPECT_TRUE(dm->Acoes().contains({QStringLiteral("empresas_Editar"),
+                                    QStringLiteral("Configurações / Direitos / empresas_Editar")}));
+  // the word's lists keep only what no named right stands for
+  EXPECT_EQ(dm->Param(TnDPUsuariosDireitos::pDireitosEmpresa).Opcoes().size(), 5);
+  EXPECT_EQ(dm->Param(TnDPUsuariosDireitos::pOpcoesBaixa).Opcoes().size(), 2);
+
+  // João (no company rights, write-off option 0): the three ticked and saved
+  dm->CarregarUsuario(2);
+  EXPECT_TRUE(dm->Param(TnDPUsuariosDireitos::pAcoes).GetValoresMarcados().isEmpty());
+  dm->Param(TnDPUsuariosDireitos::pAcoes)
+      .SetValoresMarcados({QStringLiteral("empresas_Editar"), QStringLiteral("baixas_automaticas_PermitirBaixarManualmente"),
+                           QStringLiteral("outro_Direito")});
+  dm->Salvar();
+  EXPECT_EQ(Numero("select DIREITOSEMPRESA from USUARIODIREITO where CODIGOUSUARIO = 2 and MODULO = 15"), 1);
+  EXPECT_EQ(Numero("select OPCOESBAIXAAUTOMATICA from USUARIODIREITO where CODIGOUSUARIO = 2 and MODULO = 15"), 0x5);
+  EXPECT_EQ(Numero("select count(*) from USUARIODIREITOACAO where CODIGOUSUARIO = 2 and NOMEACAO in "
+                   "('empresas_Editar', 'baixas_automaticas_PermitirBaixarManualmente')"),
+            0);
+  EXPECT_EQ(Numero("select count(*) from USUARIODIREITOACAO where CODIGOUSUARIO = 2 and NOMEACAO = 'outro_Direito'"), 1);
+  // read back as saved; the logged user gets them as his flags
+  dm->CarregarUsuario(2);
+  EXPECT_EQ(dm->Param(TnDPUsuariosDireitos::pAcoes).GetValoresMarcados().size(), 3);
+  const Nsuite::TnSuiteUsuario joao = Nsuite::CarregarUsuarioPorCodigo(nDMConexao(), 2);
+  EXPECT_EQ(joao.DireitosEmpresa, 1u);
+  EXPECT_TRUE(ParaConfiguracaoUsuario(joao).TemOpcaoBaixaAutomatica(TnOpcaoBaixaAutomatica::MovimentarAutomaticasManualmente));
+  // unticked: the bit goes, the rest of the word stays
+  dm->Param(TnDPUsuariosDireitos::pAcoes).SetValoresMarcados({QStringLiteral("outro_Direito")});
+  dm->Salvar();
+  EXPECT_EQ(Numero("select DIREITOSEMPRESA from USUARIODIREITO where CODIGOUSUARIO = 2 and MODULO = 15"), 0);
+  EXPECT_EQ(Numero("select OPCOESBAIXAAUTOMATICA from USUARIODIREITO where CODIGOUSUARIO = 2 and MODULO = 15"), 0x1);
 }

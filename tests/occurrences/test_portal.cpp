@@ -71,7 +71,7 @@ TEST_F(Portal, SemChaveOuSemHostNadaEEnviado) {
   const TnCaso casos[] = {
       {FServidor.Url(QStringLiteral("/api")), QStringLiteral("  "),
        QStringLiteral("Chave de acesso não informada no cadastro do usuário logado")},
-      {QStringLiteral(" "), kChave, QStringLiteral("Url do Korvane Ozi não informada na tela de Opções Gerais")},
+      {QStringLiteral(" "), kChave, QStringLiteral("Url do Korvane Ozi não informada na tela Configurações / Opções e Definições Gerais Kivo")},
   };
   for (const TnCaso& c : casos) {
     DefinirPortal(c.Host, c.Chave);

@@ -1,7 +1,7 @@
 // The link fields of the parameter dialogs open their look-ups, as a user reaches them on the sample office: in
 // "Gerar Agenda" the company configurations narrowed by the typed company, in the "Agenda Tributária" the template
-// flows (two ticked, then Cancel, then one) whose ids then filter the grid; a look-up class the program does not
-// have is only reported.
+// flows (two ticked, then Cancel, then one) whose ids then filter the grid, and the template procedures and the
+// departments, one picked each.
 #include "nFixturesModulo.h"
 #include "nShellTeste.h"
 #include "ui/nFrmCadastro_U.h"
@@ -128,7 +128,36 @@ TEST(ShellConsultasParametros, LinksAbremSuasConsultas) {
   EXPECT_LT(fluxos.size(), fluxosAntes.size());
   EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << shell.Dialogos().Mensagens().join(u'\n').toStdString();
 
-  // the procedures have no look-up in this program: the user is told, the typed code stays
-  ClicarLookUp(agenda, "pProcedimento");
-  EXPECT_EQ(shell.Dialogos().Mensagens(), QStringList{"Não há pesquisa disponível para 'Procedimentos'."});
+  // the procedures (templates only) and the departments: one row picked, its code written
+  const struct {
+    const char* Param;
+    const char* Titulo;
+    const char* Sql;
+    const char* Linhas;  // the rows offered
+  } links[] = {{"pProcedimento", "Procedimento", "select min(ID) from KIVOPROCEDIMENTOS where OWNERID is null",
+                "select count(*) from KIVOPROCEDIMENTOS where OWNERID is null"},
+               {"pDepartamento", "Departamentos", "select min(ID) from KIVODEPARTAMENTOS",
+                "select count(*) from KIVODEPARTAMENTOS"}};
+  for (const auto& l : links) {
+    SCOPED_TRACE(l.Param);
+    const qint64 esperado = Numero(QString::fromLatin1(l.Sql));
+    ASSERT_GT(esperado, 0);
+    int vistas = -1;
+    shell.AoAbrir(QString::fromUtf8(l.Titulo), [&vistas](QWidget* AJanela) {
+      auto* f = dynamic_cast<TnFrmConGrid*>(AJanela);
+      ASSERT_NE(f, nullptr);
+      EXPECT_FALSE(f->Multiplo());
+      QAbstractItemModel* m = f->Grade()->View()->model();
+      vistas = m->rowCount();
+      f->Grade()->View()->setCurrentIndex(m->index(0, 0));
+      QTest::mouseClick(f->BotaoOk(), Qt::LeftButton);
+    });
+    ClicarLookUp(agenda, l.Param);
+    EXPECT_EQ(vistas, Numero(QString::fromLatin1(l.Linhas)));
+    EXPECT_EQ(Texto(agenda, l.Param), QString::number(esperado));
+  }
+  EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << shell.Dialogos().Mensagens().join(u'\n').toStdString();
+  // and the agenda filtered by them shows only that procedure's and department's work
+  ASSERT_TRUE(TnShellTeste::Clicar(agenda, "OK"));
+  EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << shell.Dialogos().Mensagens().join(u'\n').toStdString();
 }

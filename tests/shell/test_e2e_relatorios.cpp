@@ -292,3 +292,30 @@ TEST(ShellRelatorios, CapturasDoReadme) {
   pagina1(historico, QStringLiteral("relatorio-movimentacoes"));
   EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
 }
+
+// João runs a query over the company configurations: only those of the establishments his permission groups reach,
+// one of which the office took out of his group for this test.
+TEST(ShellRelatorios, ConsultaDeJoaoSoComSeusGrupos) {
+  TnShellTeste shell({.Agora = kAgora, .Usuario = QStringLiteral("JOAO")});
+  ASSERT_TRUE(shell.Iniciar());
+  const qint64 fora = Numero("select min(CODIGOEMPRESA) from KIVOCONFIGURACAO");
+  Nfixtures::Exec(QStringLiteral("delete from KIVOGRUPOUSUESTAB where CODIGOEMPRESA = %1 and CODIGOGRUPOUSUARIO in "
+                                 "(select CODKGRUPOUSU from KIVOGRUPOUSUUSUARIO where CODIGOUSUARIO = 2)")
+                      .arg(fora));
+  const qint64 dele = Numero(QStringLiteral("select count(*) from KIVOCONFIGURACAO where CODIGOEMPRESA <> %1").arg(fora));
+  ASSERT_GT(dele, 0);
+  ASSERT_GT(Numero("select count(*) from KIVOCONFIGURACAO"), dele);
+
+  QWidget* janela = shell.AcionarMenu(QStringLiteral("Consultas/Consultas Personalizadas/Gerador de Consultas"));
+  ASSERT_NE(janela, nullptr);
+  TnVisaoGrid* catalogo = Grade(janela, "pCatalogo");
+  ASSERT_NE(catalogo, nullptr);
+  ASSERT_TRUE(TnShellTeste::ClicarLinha(catalogo, QStringLiteral("Configurações Empresa"), false));
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, "Incluir Tabela"));
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
+  EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
+  auto* form = qobject_cast<TnFrmPowerParam*>(janela);
+  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form->Grade(), nullptr);
+  EXPECT_EQ(form->Grade()->View()->model()->rowCount(), dele);
+}

@@ -82,7 +82,7 @@ TEST_F(ShellExemplo, PrimeiroInicioTrazOCatalogoEOsSeguintesNaoDuplicam) {
   // 50 activities of the catalogue, and the template and the copy the sample help-desk ticket made
   const std::map<QString, qint64> exemplo = {{"KIVOESCRITORIOSETTING", 1}, {"KIVOPROCEDIMENTOS", 5},
                                              {"KIVOFLUXOS", 10},           {"KIVOATIVIDADES", 52},
-                                             {"KIVOGRUPOUSU", 1},          {"KIVOCONFIGURACAO", 4}};
+                                             {"KIVOGRUPOUSU", 2},          {"KIVOCONFIGURACAO", 4}};
   std::map<QString, qint64> vazio = exemplo;
   for (auto& [tabela, n] : vazio) n = 0;
 

@@ -173,6 +173,22 @@ TEST(CadastroCatalogo, ConsultasDoCatalogoTemSuaAcaoEAbremSobreOEscritorioExempl
       {"actTnKivDCKIVOCONFIGURACAO", "Configurações de Empresas", "select count(*) from KIVOCONFIGURACAO"},
       {"actTnKivDMKIVOKORVANEMENU", "Menus Korvane", "select count(*) from KIVOKORVANEMENU"},
       {"actTnKivDCFluxo", "FLUXO", "select 0"},  // a look-up opens empty
+      {"actTnKivDCDepartamento", "Departamentos", "select count(*) from KIVODEPARTAMENTOS"},
+      {"actTnKivDCProcedimento", "Procedimento", "select count(*) from KIVOPROCEDIMENTOS"},
+      {"actTnKivDCKIVOATIVIDADEOCORRENCIAS", "Ocorrências de Atividades",
+       "select count(*) from KIVOATIVIDADEOCORRENCIAS"},
+      {"actTnKivDMKIVOOCORRENCIAHISTORICOS", "Históricos de Ocorrências",
+       "select count(*) from KIVOOCORRENCIAHISTORICOS"},
+      {"actTnKivDCKIVOOCORRENCIACHECKLIST", "Checklist de Ocorrências", "select count(*) from KIVOOCORRENCIACHECKLIST"},
+      {"actTnKivDMKIVOCONFIGURACAO", "Configurações de Empresas", "select count(*) from KIVOCONFIGURACAO"},
+      {"actTnKivDCOcorrenciaResp", "Responsáveis", "select count(*) from KIVOOCORRENCIARESP"},
+      {"actTnKivDCGrupoUsu", "Fluxos e Empresas por Funcionários", "select count(*) from KIVOGRUPOUSU"},
+      {"actTnKivDCKIVOVEXTACATEGORIA", "Vexta Categorias", "select count(*) from KIVOVEXTACATEGORIA"},
+      {"actTnKivDCPESQUISA", "Pesquisa", "select count(*) from PESQUISA"},
+      {"actTnKivDCPesquisaIdentificador", "Consulta Pesquisa Identificador",
+       "select count(*) from PESQUISAIDENTIFICADOR"},
+      {"actTnKivDCPesquisaDocumento", "Consulta Pesquisa Documento", "select count(*) from PESQUISADOCUMENTO"},
+      {"actTnKivDCTipoProcessamento", "Consulta Tipo de Processamento", "select count(*) from TIPOPROCESSAMENTO"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Acao);

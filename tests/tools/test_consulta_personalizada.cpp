@@ -81,6 +81,9 @@ TEST_P(KivConsultaPersonalizada, CatalogoDoModulo) {
   EXPECT_EQ(cat.NomeTabela(QStringLiteral("TnKivDMKivoatividades")), QStringLiteral("KIVOATIVIDADES"));
   EXPECT_TRUE(cat.TemCampo(QStringLiteral("TnKivDMKivoatividades"), QStringLiteral("TEMPOESTIMADOHORAS")));
   EXPECT_EQ(cat.NomeTabela(QStringLiteral("TnDUVDCEstab")), QStringLiteral("ESTAB"));
+  // the consultation's joined company name is no column of the table
+  EXPECT_TRUE(cat.TemCampo(QStringLiteral("TnDUVDCEstab"), QStringLiteral("NOMEESTAB")));
+  EXPECT_FALSE(cat.TemCampo(QStringLiteral("TnDUVDCEstab"), QStringLiteral("NOMEEMPRESA")));
   EXPECT_EQ(cat.NomeTabela(QStringLiteral("TnDuvDMGrupoUsuario")), QStringLiteral("GRUPOUSUARIO"));
 }
 

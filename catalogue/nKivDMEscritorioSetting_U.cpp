@@ -1,0 +1,280 @@
+#include "catalogue/nKivDMEscritorioSetting_U.h"
+
+#include "app/Nutilform_U.h"
+#include "core/nException_U.h"
+#include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "model/nKivFluxosDAO_U.h"
+#include "model/nKivPkPb_U.h"
+#include "occurrences/nKivSincUtils_U.h"
+
+namespace {
+
+const Nutilform::TnUnidadeClasses gClasses(
+    NkivPkPb::ClassesDaBiblioteca(),
+    {Nutilform::DefinirClasse<TnKivDMKIVOESCRITORIOSETTING>(QStringLiteral("TnKivDMKIVOESCRITORIOSETTING")),
+     Nutilform::DefinirClasse<TnKivDCKIVOESCRITORIOSETTING>(QStringLiteral("TnKivDCKIVOESCRITORIOSETTING")),
+     Nutilform::DefinirClasse<TnKivDMKIVOSETTINGSCATEGFLUXO>(QStringLiteral("TnKivDMKIVOSETTINGSCATEGFLUXO")),
+     Nutilform::DefinirClasse<TnKivDCKIVOSETTINGSCATEGFLUXO>(QStringLiteral("TnKivDCKIVOSETTINGSCATEGFLUXO")),
+     Nutilform::DefinirClasse<TnKivDMKIVOSETTINGSCATEGGRUPO>(QStringLiteral("TnKivDMKIVOSETTINGSCATEGGRUPO")),
+     Nutilform::DefinirClasse<TnKivDCKIVOSETTINGSCATEGGRUPO>(QStringLiteral("TnKivDCKIVOSETTINGSCATEGGRUPO")),
+     Nutilform::DefinirClasse<TnKivDMKIVOVEXTACATEGORIA>(QStringLiteral("TnKivDMKIVOVEXTACATEGORIA")),
+     Nutilform::DefinirClasse<TnKivDCKIVOVEXTACATEGORIA>(QStringLiteral("TnKivDCKIVOVEXTACATEGORIA"))});
+
+using T = TnTipoCampoCad;
+
+constexpr qint64 kIdMaximo = 99999999999999;
+const QString kCategFluxo = QStringLiteral("TnKivDMKIVOSETTINGSCATEGFLUXO");
+const QString kCategGrupo = QStringLiteral("TnKivDMKIVOSETTINGSCATEGGRUPO");
+// the fields the help-desk integration needs
+const QStringList kCamposIntegracao = {QStringLiteral("CODKAMBITO"), QStringLiteral("CODKATIVIDADETIPO"),
+                                       QStringLiteral("INTERVALOAVISOS")};
+
+TnDefModulo Declaracao(const QString& ASql, const QString& ACaption, const QString& ACadCons, TnTipoForm ATipo,
+                   const QString& AIndices, bool AConsulta) {
+  return {.CommandText = ASql,
+          .Caption = ACaption,
+          .TipoForm = AConsulta ? TnTipoForm::ntfConGrid : ATipo,
+          .CadCons = ACadCons,
+          .Indexs = AIndices,
+          .LogChanges = !AConsulta};
+}
+
+// A "1"/"0" flag shown as a combo.
+TnDefCampo Flag(const char* ANome, const char* ALabel, bool ARequerido, bool AVisivel = true) {
+  return {.FieldName = ANome, .Tipo = T::FixedChar, .Size = 1, .DisplayLabel = ALabel, .Required = ARequerido,
+          .Visible = AVisivel, .DefaultExpression = QStringLiteral("1"),
+          .ConstraintErrorMessage = QStringLiteral("Valor lógico inválido!"),
+          .CustomConstraint = [](const TnField& F) { return F.AsString() == u"1" || F.AsString() == u"0"; },
+          .Definicao = {.Dicionario = "DICSIMNAO", .NomesValores = "Sim=1;Não=0",
+                        .TipoControle = TnTipoControle::ntcComboBox, .Hint = "Valor lógico"}};
+}
+
+// An id in its range, with the message of the range.
+TnDefCampo Id(const char* ANome, const char* ADicionario, const char* AMensagem, const char* AHint, bool ARequerido) {
+  return {.FieldName = ANome, .Tipo = T::LargeInt, .Required = ARequerido, .MinValue = 1, .MaxValue = kIdMaximo,
+          .ConstraintErrorMessage = QString::fromUtf8(AMensagem),
+          .Definicao = {.Dicionario = ADicionario, .DadoEscala = 5, .Hint = AHint}};
+}
+
+void CamposEscritorio(TnDMClientDataSet& ADM, bool AConsulta, std::function<void(TnField&)> AIntegrarMudou = {}) {
+  TnDefCampo id = Id("ID", "CODKESCRITORIOSETTING", "Código da Configuração de Escritório!",
+                     "Informe o código da Configuração de Escritório", false);
+  id.Visible = AConsulta;
+  id.ReadOnly = true;
+  // the next code is the framework's (the row has no sequence)
+  id.Definicao.AutoIncrementar = !AConsulta;
+  ADM.AddCampo(id);
+  ADM.AddCampo(Flag("ISSATURDAYWORKINGDAY", "Considerar Sábado Dia Útil", true));
+  ADM.AddCampo({.FieldName = "TABELAFERIADOID", .Tipo = T::SmallInt,
+                .Definicao = {.Dicionario = "CODIGOTABFERIADO", .DadoEscala = 3,
+                              .TipoControle = TnTipoControle::ntcLinkEdit,
+                              .Hint = "Informe o código da Tabela do Feriado"}});
+  ADM.AddCampo({.FieldName = "DIASAVENCER", .Tipo = T::Integer, .DisplayLabel = "Dias de Atividades a Vencer",
+                .Definicao = {.DadoEscala = 9}});
+  ADM.AddCampo(Flag("CONFERIRATIVSBAIXASAUTOMATICAS", "Conferir Atividades das Baixas Automáticas", false, false));
+  TnDefCampo integrar = Flag("INTEGRARVEXTA", "Integrar com Vexta", true);
+  integrar.Definicao.CaptionSeparador = QStringLiteral("Configurações Vexta/Ozi");
+  integrar.Definicao.OnChange = std::move(AIntegrarMudou);
+  ADM.AddCampo(integrar);
+  TnDefCampo ambito = Id("CODKAMBITO", "CODKAMBITO", "Código de âmbito inválido!", "Informe o código de âmbito", false);
+  ambito.Definicao.TipoControle = TnTipoControle::ntcLinkEdit;
+  ADM.AddCampo(ambito);
+  TnDefCampo tipo = Id("CODKATIVIDADETIPO", "CODKATIVIDADETIPO", "Código de tipo de atividade inválido!",
+                       "Informe o código de tipo de atividade", false);
+  tipo.Definicao.TipoControle = TnTipoControle::ntcLinkEdit;
+  ADM.AddCampo(tipo);
+  if (AConsulta) return;
+  ADM.AddCampo({.FieldName = "INTERVALOAVISOS", .Tipo = T::SmallInt,
+                .DisplayLabel = "Intervalo entre notificações (minutos)", .Definicao = {.DadoEscala = 4}});
+  // the client portal of the office, for the help desk and for the documents the agenda opens
+  ADM.AddCampo({.FieldName = "URLOZI", .Size = 255, .DisplayLabel = "Url do Korvane Ozi",
+                .Definicao = {.Hint = "Endereço do portal do cliente, como https://portal.exemplo"}});
+}
+
+// The settings row and the category of a mapping.
+void CamposMapeamento(TnDMClientDataSet& ADM, bool AConsulta) {
+  TnDefCampo escritorio = Id("ESCRITORIOSETTINGID", "CODKESCRITORIOSETTING", "Código da Configuração de Escritório!",
+                             "Informe o código da Configuração de Escritório", true);
+  escritorio.Visible = AConsulta;
+  ADM.AddCampo(escritorio);
+  ADM.AddCampo({.FieldName = "CODKVEXTACATEGORIA", .Size = 50, .DisplayLabel = "Categoria", .Required = true,
+                .Definicao = {.Dicionario = "CODKVEXTACATEGORIA", .LinkLookupCadastro = "TnKivDCKIVOVEXTACATEGORIA",
+                              .LinkLookupKeyFields = "CODKVEXTACATEGORIA", .LinkLookupResultField = "DESCRICAO",
+                              .TipoControle = TnTipoControle::ntcLinkEdit}});
+}
+
+void CamposCategFluxo(TnDMClientDataSet& ADM, bool AConsulta) {
+  CamposMapeamento(ADM, AConsulta);
+  TnDefCampo fluxo = Id("CODKFLUXO", "CODKFLUXO", "", "Informe o código de fluxo", true);
+  fluxo.DisplayLabel = QStringLiteral("Fluxo");
+  ADM.AddCampo(fluxo);
+}
+
+void CamposCategGrupo(TnDMClientDataSet& ADM, bool AConsulta) {
+  CamposMapeamento(ADM, AConsulta);
+  // picked by the user: a new row leaves it empty until then
+  ADM.AddCampo({.FieldName = "CODKGRUPO", .Tipo = T::LargeInt, .DisplayLabel = "Grupo", .Required = true,
+                .Definicao = {.Dicionario = "CODKGRUPO", .DadoEscala = 5, .Hint = "Informe o código de grupo"}});
+}
+
+void CamposCategoria(TnDMClientDataSet& ADM) {
+  ADM.AddCampo({.FieldName = "CODKVEXTACATEGORIA", .Size = 50, .DisplayLabel = "Categoria", .Required = true,
+                .Definicao = {.Dicionario = "CODKVEXTACATEGORIA"}});
+  ADM.AddCampo({.FieldName = "DESCRICAO", .Size = 250, .DisplayLabel = "Descrição ",
+                .Definicao = {.Dicionario = "DICSTR250"}});
+}
+
+const QString kSqlCategorias = QStringLiteral(
+    "Select t_t.CODKVEXTACATEGORIA,t_t.DESCRICAO from KIVOVEXTACATEGORIA t_t ORDER BY T_T.CODKVEXTACATEGORIA");
+
+}  // namespace
+
+// ---- office settings --------------------------------------------------------------------------------------------------
+
+TnKivDMKIVOESCRITORIOSETTING::TnKivDMKIVOESCRITORIOSETTING() {
+  DefinirModulo(Declaracao(QStringLiteral("Select t_t.INTEGRARVEXTA,t_t.CODKATIVIDADETIPO,t_t.CODKAMBITO,"
+                                      "t_t.CONFERIRATIVSBAIXASAUTOMATICAS,t_t.DIASAVENCER,t_t.TABELAFERIADOID,"
+                                      "t_t.ISSATURDAYWORKINGDAY,t_t.ID, t_t.INTERVALOAVISOS, t_t.URLOZI from "
+                                      "KIVOESCRITORIOSETTING t_t ORDER BY ID"),
+                       QStringLiteral("Opções e Definições Gerais Kivo"), QStringLiteral("TnKivDCKIVOESCRITORIOSETTING"),
+                       TnTipoForm::ntfCadastro, QStringLiteral("ID"), false));
+  CamposEscritorio(*this, false, [this](TnField&) { AplicarRegrasIntegracao(); });
+}
+
+void TnKivDMKIVOESCRITORIOSETTING::DepoisConfigurar() {
+  TnPageControlCadastro* pagina = CriarPageControl(QStringLiteral("pgcCategoriasVexta"), 300);
+  CriarDetalhe(kCategFluxo, QStringLiteral("ID"), pagina, false);
+  CriarDetalhe(kCategGrupo, QStringLiteral("ID"), pagina, false);
+  AplicarRegrasIntegracao();
+  AtualizarBotoes();
+}
+
+bool TnKivDMKIVOESCRITORIOSETTING::Integrando() const {
+  const TnClientDataSet& c = nClientDataSet();
+  return c.Active() && !c.IsEmpty() && c.FieldByName(QStringLiteral("INTEGRARVEXTA")).AsString().trimmed() == u"1";
+}
+
+void TnKivDMKIVOESCRITORIOSETTING::AplicarRegrasIntegracao() {
+  const bool integrando = Integrando();
+  for (const QString& campo : kCamposIntegracao) {
+    EdEnabledField(campo, integrando);
+    EdRequiredField(campo, integrando);
+  }
+  SetDetalheVisivel(kCategFluxo, integrando);
+  SetDetalheVisivel(kCategGrupo, integrando);
+}
+
+void TnKivDMKIVOESCRITORIOSETTING::AtualizarBotoes() {
+  // one row: started while the table is empty, never deleted here
+  const TnClientDataSet& c = nClientDataSet();
+  SetBotaoHabilitado(TnBotaoCadastro::Novo, c.Active() && c.IsEmpty() && c.State() != TnDataSetState::dsInsert);
+  SetBotaoHabilitado(TnBotaoCadastro::Excluir, false);
+}
+
+void TnKivDMKIVOESCRITORIOSETTING::nClientDataSetNewRecord(TnClientDataSet& ADataSet) {
+  // a new office starts without the help desk
+  ADataSet.FieldByName(QStringLiteral("INTEGRARVEXTA")).SetAsString(QStringLiteral("0"));
+  SetBotaoHabilitado(TnBotaoCadastro::Novo, false);
+}
+
+void TnKivDMKIVOESCRITORIOSETTING::nClientDataSetAfterOpen(TnClientDataSet&) {
+  AplicarRegrasIntegracao();
+  AtualizarBotoes();
+}
+
+void TnKivDMKIVOESCRITORIOSETTING::nClientDataSetAfterScroll(TnClientDataSet&) { AplicarRegrasIntegracao(); }
+
+void TnKivDMKIVOESCRITORIOSETTING::nClientDataSetAfterPost(TnClientDataSet&) { AtualizarBotoes(); }
+
+void TnKivDMKIVOESCRITORIOSETTING::nClientDataSetAfterRefresh(TnClientDataSet&) {
+  AplicarRegrasIntegracao();
+  AtualizarBotoes();
+}
+
+void TnKivDMKIVOESCRITORIOSETTING::nDataSetProviderAfterApplyUpdates(TnClientDataSet&) {
+  // written: whoever keeps the settings reads them again
+  ConfiguracaoEscritorioDAO().SetRefresh(true);
+  AtualizarBotoes();
+}
+
+TnKivDCKIVOESCRITORIOSETTING::TnKivDCKIVOESCRITORIOSETTING() {
+  DefinirModulo(Declaracao(QStringLiteral("Select t_t.CODKATIVIDADETIPO,t_t.CODKAMBITO,t_t.INTEGRARVEXTA,"
+                                      "t_t.CONFERIRATIVSBAIXASAUTOMATICAS,t_t.DIASAVENCER,t_t.TABELAFERIADOID,"
+                                      "t_t.ISSATURDAYWORKINGDAY,t_t.ID from KIVOESCRITORIOSETTING t_t ORDER BY ID"),
+                       QStringLiteral("Opções e Definições Gerais Kivo"), QStringLiteral("TnKivDMKIVOESCRITORIOSETTING"),
+                       TnTipoForm::ntfConGrid, QStringLiteral("ID"), true));
+  CamposEscritorio(*this, true);
+}
+
+// ---- category mappings -------------------------------------------------------------------------------------------------
+
+TnKivDMKIVOSETTINGSCATEGFLUXO::TnKivDMKIVOSETTINGSCATEGFLUXO() {
+  DefinirModulo(Declaracao(QStringLiteral("Select t_t.CODKFLUXO,t_t.ESCRITORIOSETTINGID,t_t.CODKVEXTACATEGORIA from "
+                                      "KIVOSETTINGSCATEGFLUXO t_t ORDER BY T_T.ESCRITORIOSETTINGID,"
+                                      "T_T.CODKVEXTACATEGORIA,T_T.CODKFLUXO"),
+                       QStringLiteral("Fluxos / Categorias Vexta"), QStringLiteral("TnKivDCKIVOSETTINGSCATEGFLUXO"),
+                       TnTipoForm::ntfCadGrid, QStringLiteral("ESCRITORIOSETTINGID;CODKVEXTACATEGORIA;CODKFLUXO"), false));
+  CamposCategFluxo(*this, false);
+}
+
+void TnKivDMKIVOSETTINGSCATEGFLUXO::ValidarDado() {
+  const TnField& fluxo = FieldByName(QStringLiteral("CODKFLUXO"));
+  if (fluxo.IsNull()) return;
+  try {
+    FluxosDAO().ValidarEGetRespFluxo(fluxo.AsLargeInt());
+  } catch (const Exception& e) {
+    throw EnField(QStringLiteral("CODKFLUXO"), e.Message());
+  }
+}
+
+TnKivDCKIVOSETTINGSCATEGFLUXO::TnKivDCKIVOSETTINGSCATEGFLUXO() {
+  DefinirModulo(Declaracao(QStringLiteral("Select t_t.ESCRITORIOSETTINGID,t_t.CODKVEXTACATEGORIA,t_t.CODKFLUXO from "
+                                      "KIVOSETTINGSCATEGFLUXO t_t ORDER BY T_T.ESCRITORIOSETTINGID,"
+                                      "T_T.CODKVEXTACATEGORIA,T_T.CODKFLUXO"),
+                       QStringLiteral("Fluxos / Categorias"), QStringLiteral("TnKivDMKIVOSETTINGSCATEGFLUXO"),
+                       TnTipoForm::ntfConGrid, QStringLiteral("ESCRITORIOSETTINGID;CODKVEXTACATEGORIA;CODKFLUXO"), true));
+  CamposCategFluxo(*this, true);
+}
+
+TnKivDMKIVOSETTINGSCATEGGRUPO::TnKivDMKIVOSETTINGSCATEGGRUPO() {
+  DefinirModulo(Declaracao(QStringLiteral("Select t_t.ESCRITORIOSETTINGID,t_t.CODKVEXTACATEGORIA,t_t.CODKGRUPO from "
+                                      "KIVOSETTINGSCATEGGRUPO t_t ORDER BY T_T.ESCRITORIOSETTINGID,"
+                                      "T_T.CODKVEXTACATEGORIA,T_T.CODKGRUPO"),
+                       QStringLiteral("Grupos / Categorias Vexta"), QStringLiteral("TnKivDCKIVOSETTINGSCATEGGRUPO"),
+                       TnTipoForm::ntfCadGrid, QStringLiteral("ESCRITORIOSETTINGID;CODKVEXTACATEGORIA;CODKGRUPO"), false));
+  CamposCategGrupo(*this, false);
+}
+
+TnKivDCKIVOSETTINGSCATEGGRUPO::TnKivDCKIVOSETTINGSCATEGGRUPO() {
+  DefinirModulo(Declaracao(QStringLiteral("Select t_t.ESCRITORIOSETTINGID,t_t.CODKVEXTACATEGORIA,t_t.CODKGRUPO from "
+                                      "KIVOSETTINGSCATEGGRUPO t_t ORDER BY T_T.ESCRITORIOSETTINGID,"
+                                      "T_T.CODKVEXTACATEGORIA,T_T.CODKGRUPO"),
+                       QStringLiteral("Grupos / Categorias"), QStringLiteral("TnKivDMKIVOSETTINGSCATEGGRUPO"),
+                       TnTipoForm::ntfConGrid, QStringLiteral("ESCRITORIOSETTINGID;CODKVEXTACATEGORIA;CODKGRUPO"), true));
+  CamposCategGrupo(*this, true);
+}
+
+// ---- categories --------------------------------------------------------------------------------------------------------
+
+TnKivDMKIVOVEXTACATEGORIA::TnKivDMKIVOVEXTACATEGORIA() {
+  DefinirModulo(Declaracao(kSqlCategorias, QStringLiteral("Vexta Categorias"), QStringLiteral("TnKivDCKIVOVEXTACATEGORIA"),
+                       TnTipoForm::ntfCadGrid, QStringLiteral("CODKVEXTACATEGORIA"), false));
+  CamposCategoria(*this);
+}
+
+TnKivDCKIVOVEXTACATEGORIA::TnKivDCKIVOVEXTACATEGORIA() {
+  DefinirModulo(Declaracao(kSqlCategorias, QStringLiteral("Vexta Categorias"), QStringLiteral("TnKivDMKIVOVEXTACATEGORIA"),
+                       TnTipoForm::ntfConGrid, QStringLiteral("CODKVEXTACATEGORIA"), true));
+  CamposCategoria(*this);
+}
+
+void TnKivDCKIVOVEXTACATEGORIA::DepoisConfigurar() {
+  CriarToolButton(CaptionObter, CaptionObter, QStringLiteral("131"), QStringLiteral("Ctrl+O"),
+                  [this] { ObterCategoriasClick(); });
+}
+
+void TnKivDCKIVOVEXTACATEGORIA::ObterCategoriasClick() {
+  // a failed fetch or store raises before the list is read again: it stays as it was
+  SincCategorias().Exec(WSGetCategorias().Exec());
+  Refresh();
+}

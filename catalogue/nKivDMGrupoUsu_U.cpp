@@ -1,0 +1,250 @@
+#include "catalogue/nKivDMGrupoUsu_U.h"
+
+#include "app/Ndialogs_U.h"
+#include "app/Nutilform_U.h"
+#include "catalogue/nKivCadastrosComum_U.h"
+#include "core/Nutil_U.h"
+#include "core/nException_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nBlockCommand_U.h"
+#include "db/nDMConexao_U.h"
+#include "model/nKivPkPb_U.h"
+#include "model/nKivUtilitarios_U.h"
+
+namespace {
+
+const Nutilform::TnUnidadeClasses gClasses(
+    NkivPkPb::ClassesDaBiblioteca(),
+    {Nutilform::DefinirClasse<TnKivDMGrupoUsu>(QStringLiteral("TnKivDMGrupoUsu")),
+     Nutilform::DefinirClasse<TnKivDCGrupoUsu>(QStringLiteral("TnKivDCGrupoUsu")),
+     Nutilform::DefinirClasse<TnKivDMKIVOGRUPOUSUUSUARIO>(QStringLiteral("TnKivDMKIVOGRUPOUSUUSUARIO")),
+     Nutilform::DefinirClasse<TnKivDCKIVOGRUPOUSUUSUARIO>(QStringLiteral("TnKivDCKIVOGRUPOUSUUSUARIO")),
+     Nutilform::DefinirClasse<TnKivDMGrupoUsuFluxo>(QStringLiteral("TnKivDMGrupoUsuFluxo")),
+     Nutilform::DefinirClasse<TnKivDCGrupoUsuFluxo>(QStringLiteral("TnKivDCGrupoUsuFluxo")),
+     Nutilform::DefinirClasse<TnKivDMGrupoUsuEstab>(QStringLiteral("TnKivDMGrupoUsuEstab")),
+     Nutilform::DefinirClasse<TnKivDCGrupoUsuEstab>(QStringLiteral("TnKivDCGrupoUsuEstab")),
+     Nutilform::DefinirClasse<TnKivDPDuplicarGrupo>(QStringLiteral("TnKivDPDuplicarGrupo"))});
+
+using T = TnTipoCampoCad;
+
+const QString kSqlGrupos =
+    QStringLiteral("Select t_t.CODKGRUPOUSU,t_t.NOME,t_t.DESCRICAO from KIVOGRUPOUSU t_t ORDER BY t_t.CODKGRUPOUSU");
+const QString kSqlUsuarios = QStringLiteral(
+    "Select t_t.CODKGRUPOUSU,t_t.CODIGOUSUARIO from KIVOGRUPOUSUUSUARIO t_t ORDER BY t_t.CODKGRUPOUSU,t_t.CODIGOUSUARIO");
+const QString kSqlFluxos = QStringLiteral(
+    "Select t_t.CODIGOGRUPOUSUARIO,t_t.FLUXOID from KIVOGRUPOUSUFLUXO t_t ORDER BY t_t.CODIGOGRUPOUSUARIO,t_t.FLUXOID");
+const QString kSqlEstabs = QStringLiteral(
+    "Select t_t.CODIGOGRUPOUSUARIO,t_t.CODIGOEMPRESA,t_t.CODIGOESTAB from KIVOGRUPOUSUESTAB t_t ORDER BY "
+    "t_t.CODIGOGRUPOUSUARIO,t_t.CODIGOEMPRESA,t_t.CODIGOESTAB");
+
+TnDefModulo Declaracao(const QString& ASql, const QString& ACaption, const QString& ACadCons, TnTipoForm ATipo,
+                   const QString& AIndices, bool AConsulta) {
+  return {.CommandText = ASql,
+          .Caption = ACaption,
+          .TipoForm = AConsulta ? TnTipoForm::ntfConGrid : ATipo,
+          .CadCons = ACadCons,
+          .Indexs = AIndices,
+          .LogChanges = !AConsulta};
+}
+
+// The group's code in a member list: filled from the group, not shown.
+TnDefCampo Grupo(const char* ANome) {
+  return {.FieldName = ANome, .Tipo = T::Integer, .Required = true, .Visible = false,
+          .Definicao = {.Dicionario = "CODKGRUPOUSU"}};
+}
+
+void CamposGrupo(TnDMClientDataSet& ADM, bool AConsulta) {
+  // the highest code plus one, given by the framework when the group is saved
+  ADM.AddCampo({.FieldName = "CODKGRUPOUSU", .Tipo = T::Integer, .DisplayLabel = "Código", .Required = true,
+                .ReadOnly = true, .Definicao = {.Dicionario = "CODKGRUPOUSU", .AutoIncrementar = !AConsulta}});
+  ADM.AddCampo({.FieldName = "NOME", .Size = 4000, .DisplayLabel = "Nome", .Required = true});
+  ADM.AddCampo({.FieldName = "DESCRICAO", .Size = 4000, .DisplayLabel = "Descrição",
+                .Definicao = {.TipoControle = TnTipoControle::ntcMemo}});
+}
+
+void CamposUsuarios(TnDMClientDataSet& ADM) {
+  ADM.AddCampo(Grupo("CODKGRUPOUSU"));
+  ADM.AddCampo({.FieldName = "CODIGOUSUARIO", .Tipo = T::Integer, .DisplayLabel = "Usuário", .Required = true,
+                .Definicao = {.Dicionario = "CODIGOUSUARIO", .MaxLength = 4, .LinkLookupCadastro = "TnDuvDCUsuario",
+                              .LinkLookupResultField = "NOMEUSUARIOCOMPL"}});
+}
+
+void CamposFluxos(TnDMClientDataSet& ADM) {
+  ADM.AddCampo(Grupo("CODIGOGRUPOUSUARIO"));
+  // template flows only: a company copy is reached through its template
+  ADM.AddCampo({.FieldName = "FLUXOID", .Tipo = T::LargeInt, .DisplayLabel = "Fluxo", .Required = true,
+                .Definicao = {.Dicionario = "CODKFLUXO", .DadoEscala = 14, .LinkLookupCadastro = "TnKivDCKIVOFLUXOS",
+                              .LinkLookupKeyFields = "ID", .LinkLookupResultField = "NOME"}});
+}
+
+void CamposEstabs(TnDMClientDataSet& ADM) {
+  ADM.AddCampo(Grupo("CODIGOGRUPOUSUARIO"));
+  ADM.AddCampo({.FieldName = "CODIGOEMPRESA", .Tipo = T::Integer, .DisplayLabel = "Empresa", .Required = true,
+                .Definicao = {.Dicionario = "CODIGOEMPRESA", .LinkLookupCadastro = "TnDuvDCEmpresa",
+                              .LinkLookupKeyFields = "CODIGOEMPRESA", .LinkLookupResultField = "NOMEEMPRESA"}});
+  // the establishment is looked up together with its company
+  ADM.AddCampo({.FieldName = "CODIGOESTAB", .Tipo = T::Integer, .DisplayLabel = "Filial", .Required = true,
+                .Definicao = {.Dicionario = "CODIGOESTAB", .LinkKeyFields = "CODIGOEMPRESA;CODIGOESTAB",
+                              .LinkLookupCadastro = "TnDuvDCEstabEmpresa",
+                              .LinkLookupKeyFields = "CODIGOEMPRESA;CODIGOESTAB", .LinkLookupResultField = "NOMEESTAB"}});
+}
+
+QString L(qint64 AValor) { return Nutil::ValorParaSQL(QVariant::fromValue(AValor), TnFieldType::ftInteger); }
+
+}  // namespace
+
+// ---- groups ----------------------------------------------------------------------------------------------------------
+
+TnKivDMGrupoUsu::TnKivDMGrupoUsu() {
+  DefinirModulo(Declaracao(kSqlGrupos, QStringLiteral("Fluxos e Empresas por Funcionários"), QStringLiteral("TnKivDCGrupoUsu"),
+                       TnTipoForm::ntfCadastro, QStringLiteral("CODKGRUPOUSU"), false));
+  CamposGrupo(*this, false);
+}
+
+void TnKivDMGrupoUsu::DepoisConfigurar() {
+  TnPageControlCadastro* pagina = CriarPageControl(QStringLiteral("pgcGrupoUsu"), 300);
+  // each list saves its own rows (the insertion buttons write them at once)
+  CriarDetalhe(QStringLiteral("TnKivDMKIVOGRUPOUSUUSUARIO"), QStringLiteral("CODKGRUPOUSU"), pagina, false);
+  CriarDetalhe(QStringLiteral("TnKivDMGrupoUsuFluxo"), QStringLiteral("CODKGRUPOUSU"), pagina, false);
+  CriarDetalhe(QStringLiteral("TnKivDMGrupoUsuEstab"), QStringLiteral("CODKGRUPOUSU"), pagina, false);
+  CriarToolButton(CaptionDuplicar, CaptionDuplicar, QStringLiteral("45"), QStringLiteral("Ctrl+Shift+C"),
+                  [this] { DuplicarGrupo(); });
+  AtualizarBotaoDuplicar();
+}
+
+void TnKivDMGrupoUsu::AtualizarBotaoDuplicar() {
+  SetToolButtonHabilitado(CaptionDuplicar, nClientDataSet().Active() && !nClientDataSet().IsEmpty());
+}
+
+void TnKivDMGrupoUsu::nClientDataSetAfterOpen(TnClientDataSet&) { AtualizarBotaoDuplicar(); }
+void TnKivDMGrupoUsu::nClientDataSetAfterPost(TnClientDataSet&) { AtualizarBotaoDuplicar(); }
+void TnKivDMGrupoUsu::nClientDataSetAfterDelete(TnClientDataSet&) { AtualizarBotaoDuplicar(); }
+
+void TnKivDMGrupoUsu::nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool&) {
+  if (AKind != TnUpdateKind::ukDelete) return;
+  // the members go with the group, in the same transaction: a later group of the same code starts empty
+  const QString grupo = L(ADataSet.FieldByName(QStringLiteral("CODKGRUPOUSU")).OldValue().toLongLong());
+  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = ") + grupo);
+  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOGRUPOUSUFLUXO where CODIGOGRUPOUSUARIO = ") + grupo);
+  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOGRUPOUSUESTAB where CODIGOGRUPOUSUARIO = ") + grupo);
+}
+
+void TnKivDMGrupoUsu::DuplicarGrupo() {
+  TnClientDataSet& c = nClientDataSet();
+  if (!c.Active() || c.IsEmpty()) throw Exception(QStringLiteral("Não há grupo de permissões para duplicar."));
+  TnKivUtilitarios::ValidarDMMasterNaoInserindo(c);
+  if (!TnKivUtilitarios::PromptConfirmar(
+          QStringLiteral("A permissão atual e seus detalhes serão duplicados. Deseja continuar?")))
+    return;
+  auto dp = Nutilform::CriarDMNovoComo<TnKivDPDuplicarGrupo>(QStringLiteral("TnKivDPDuplicarGrupo"));
+  dp->Configurar();
+  dp->Param(TnKivDPDuplicarGrupo::pGrupoAnterior).SetAsInteger(c.FieldByName(QStringLiteral("CODKGRUPOUSU")).AsInteger());
+  dp->Executar();
+  const qint64 novo = dp->Param(TnKivDPDuplicarGrupo::pCodigoGerado).GetAsInteger();
+  Refresh();
+  for (TnDMClientDataSet* d : Detalhes()) d->Refresh();
+  c.Locate(QStringLiteral("CODKGRUPOUSU"), {novo});
+  AtualizarBotaoDuplicar();
+  TnKivUtilitarios::ShowMessageInformation(QStringLiteral("Grupo de Permissão %1 criado com sucesso").arg(novo));
+}
+
+TnKivDCGrupoUsu::TnKivDCGrupoUsu() {
+  DefinirModulo(Declaracao(QStringLiteral("Select t_t.CODKGRUPOUSU,t_t.NOME,t_t.DESCRICAO from KIVOGRUPOUSU t_t"),
+                       QStringLiteral("Fluxos e Empresas por Funcionários"), QStringLiteral("TnKivDMGrupoUsu"),
+                       TnTipoForm::ntfConGrid, QStringLiteral("CODKGRUPOUSU"), true));
+  CamposGrupo(*this, true);
+}
+
+// ---- members -----------------------------------------------------------------------------------------------------------
+
+TnKivDMKIVOGRUPOUSUUSUARIO::TnKivDMKIVOGRUPOUSUUSUARIO() {
+  DefinirModulo(Declaracao(kSqlUsuarios, QStringLiteral("Usuários do grupo"), QStringLiteral("TnKivDCKIVOGRUPOUSUUSUARIO"),
+                       TnTipoForm::ntfCadGrid, QStringLiteral("CODKGRUPOUSU;CODIGOUSUARIO"), false));
+  CamposUsuarios(*this);
+}
+
+TnKivDCKIVOGRUPOUSUUSUARIO::TnKivDCKIVOGRUPOUSUUSUARIO() {
+  DefinirModulo(Declaracao(kSqlUsuarios, QStringLiteral("Usuários do grupo"), QStringLiteral("TnKivDMKIVOGRUPOUSUUSUARIO"),
+                       TnTipoForm::ntfConGrid, QStringLiteral("CODKGRUPOUSU;CODIGOUSUARIO"), true));
+  CamposUsuarios(*this);
+}
+
+TnKivDMGrupoUsuFluxo::TnKivDMGrupoUsuFluxo() {
+  DefinirModulo(Declaracao(kSqlFluxos, QStringLiteral("Fluxos do Grupo"), QStringLiteral("TnKivDCGrupoUsuFluxo"),
+                       TnTipoForm::ntfCadGrid, QStringLiteral("CODIGOGRUPOUSUARIO;FLUXOID"), false));
+  CamposFluxos(*this);
+}
+
+TnKivDCGrupoUsuFluxo::TnKivDCGrupoUsuFluxo() {
+  DefinirModulo(Declaracao(kSqlFluxos, QStringLiteral("Fluxos do Grupo de Usuários"), QStringLiteral("TnKivDMGrupoUsuFluxo"),
+                       TnTipoForm::ntfConGrid, QStringLiteral("CODIGOGRUPOUSUARIO;FLUXOID"), true));
+  CamposFluxos(*this);
+}
+
+TnKivDMGrupoUsuEstab::TnKivDMGrupoUsuEstab() {
+  DefinirModulo(Declaracao(kSqlEstabs, QStringLiteral("Empresas do Grupo"), QStringLiteral("TnKivDCGrupoUsuEstab"),
+                       TnTipoForm::ntfCadGrid, QStringLiteral("CODIGOGRUPOUSUARIO;CODIGOEMPRESA;CODIGOESTAB"), false));
+  CamposEstabs(*this);
+}
+
+TnKivDCGrupoUsuEstab::TnKivDCGrupoUsuEstab() {
+  DefinirModulo(Declaracao(kSqlEstabs, QStringLiteral("Empresas do Grupo de Usuários"),
+                       QStringLiteral("TnKivDMGrupoUsuEstab"), TnTipoForm::ntfConGrid,
+                       QStringLiteral("CODIGOGRUPOUSUARIO;CODIGOEMPRESA;CODIGOESTAB"), true));
+  CamposEstabs(*this);
+}
+
+// ---- duplication -------------------------------------------------------------------------------------------------------
+
+TnKivDPDuplicarGrupo::TnKivDPDuplicarGrupo() {
+  SetCaption(QStringLiteral("Duplicar Permissões Fluxos e Empresas"));
+  AddParam({.Nome = pGrupoAnterior,
+            .Caption = QStringLiteral("Código do grupo"),
+            .Tipo = TnTipoParametro::Link,
+            .Dicionario = QStringLiteral("CODKGRUPOUSU"),
+            .Obrigatorio = true,
+            .LookUp = QStringLiteral("TnKivDCGrupoUsu"),
+            .Maximo = 9999});
+  AddParam({.Nome = pCodigoGerado, .Tipo = TnTipoParametro::Inteiro, .Visivel = false, .Maximo = 9999});
+}
+
+void TnKivDPDuplicarGrupo::DataModuleCreate() {
+  TnDMPowerParam::DataModuleCreate();
+  SetMsgTreeExibir(true);
+}
+
+void TnKivDPDuplicarGrupo::Executar() {
+  TnDMPowerParam::Executar();
+  bool ok = false;
+  const qint64 anterior = Param(pGrupoAnterior).GetAsString().trimmed().toLongLong(&ok);
+  if (!ok) throw EnParam(pGrupoAnterior, QStringLiteral("Informe o código do grupo a duplicar."));
+  if (!Nkivcadastros::Existe(QStringLiteral("KIVOGRUPOUSU"), QStringLiteral("CODKGRUPOUSU = ") + L(anterior)))
+    throw EnParam(pGrupoAnterior, QStringLiteral("Grupo de permissões %1 não encontrado: nada foi duplicado.").arg(anterior));
+  TnDMConexao& con = nDMConexao();
+  qint64 novo = 0;
+  try {
+    con.EmTransacao([&] {
+      // read in the transaction that writes it: the highest code as the copy is made
+      novo = Nutil::VarToInt64Def(
+                 Nutildb::PegarValorCampo(QStringLiteral("KIVOGRUPOUSU"), QStringLiteral("max(CODKGRUPOUSU) + 1"), {}),
+                 1);
+      const QString n = L(novo), a = L(anterior);
+      TAutoExecBlockCommand bloco(&con);
+      bloco.Add(QStringLiteral("INSERT INTO KIVOGRUPOUSU (DESCRICAO, NOME, CODKGRUPOUSU) SELECT DESCRICAO, NOME, %1 FROM "
+                               "KIVOGRUPOUSU WHERE CODKGRUPOUSU = %2 ").arg(n, a));
+      bloco.Add(QStringLiteral("INSERT INTO KIVOGRUPOUSUFLUXO (CODIGOGRUPOUSUARIO, FLUXOID) SELECT %1, FLUXOID FROM "
+                               "KIVOGRUPOUSUFLUXO WHERE CODIGOGRUPOUSUARIO = %2 ").arg(n, a));
+      bloco.Add(QStringLiteral("INSERT INTO KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) SELECT "
+                               "%1, CODIGOEMPRESA, CODIGOESTAB FROM KIVOGRUPOUSUESTAB WHERE CODIGOGRUPOUSUARIO = %2 ")
+                    .arg(n, a));
+      bloco.Add(QStringLiteral("INSERT INTO KIVOGRUPOUSUUSUARIO (CODKGRUPOUSU, CODIGOUSUARIO) SELECT %1, CODIGOUSUARIO "
+                               "FROM KIVOGRUPOUSUUSUARIO WHERE CODKGRUPOUSU = %2 ").arg(n, a));
+      bloco.Executar();
+    });
+  } catch (...) {
+    MsgTree(TnTipoMensagem::tmErro, MsgErro);
+    throw;
+  }
+  Param(pCodigoGerado).SetAsInteger(novo, TnNotificacao::Nunca);
+  MsgTree(TnTipoMensagem::tmSucesso, MsgSucesso);
+}

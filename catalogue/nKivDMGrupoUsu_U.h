@@ -1,0 +1,95 @@
+#pragma once
+// Permission groups ("Fluxos e Empresas por Funcionários", menu "Permissões Fluxos e Empresas"): a group
+// (KIVOGRUPOUSU) ties users (KIVOGRUPOUSUUSUARIO) to template flows (KIVOGRUPOUSUFLUXO) and establishments
+// (KIVOGRUPOUSUESTAB). They are the module's access filter: a user reaches an establishment, and a template flow with
+// every company copy of it, only through a group that holds him and it. A group's code is the highest plus one; a
+// deleted group takes its members with it, so the next group of that code starts empty.
+//
+// "Duplicar Grupo de Permissões" copies the current group with its three lists into a new group
+// (TnKivDPDuplicarGrupo, also its own menu entry, where the code is typed).
+#include "app/nDMClientDataSet_U.h"
+#include "app/nDMPowerParam_U.h"
+
+class TnKivDMGrupoUsu : public TnDMClientDataSet {
+public:
+  static inline const QString CaptionDuplicar = QStringLiteral("Duplicar Grupo de Permissões");
+
+  TnKivDMGrupoUsu();
+  QString ChavePrimaria() const override { return QStringLiteral("CODKGRUPOUSU"); }
+  void DepoisConfigurar() override;
+  void nClientDataSetAfterOpen(TnClientDataSet& ADataSet) override;
+  void nClientDataSetAfterPost(TnClientDataSet& ADataSet) override;
+  void nClientDataSetAfterDelete(TnClientDataSet& ADataSet) override;
+  void nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool& AApplied) override;
+  // The duplicate button: asks, duplicates the current group and shows the new one.
+  void DuplicarGrupo();
+
+private:
+  void AtualizarBotaoDuplicar();
+};
+
+class TnKivDCGrupoUsu : public TnDMClientDataSet {
+public:
+  TnKivDCGrupoUsu();
+  int PegarTipoObjeto() const override { return 2; }
+  QString ChavePrimaria() const override { return QStringLiteral("CODKGRUPOUSU"); }
+};
+
+// The users of a group.
+class TnKivDMKIVOGRUPOUSUUSUARIO : public TnDMClientDataSet {
+public:
+  TnKivDMKIVOGRUPOUSUUSUARIO();
+  QString ChavePrimaria() const override { return QStringLiteral("CODKGRUPOUSU;CODIGOUSUARIO"); }
+  QString GetDetailKeys() const override { return QStringLiteral("CODKGRUPOUSU"); }
+};
+
+class TnKivDCKIVOGRUPOUSUUSUARIO : public TnDMClientDataSet {
+public:
+  TnKivDCKIVOGRUPOUSUUSUARIO();
+  int PegarTipoObjeto() const override { return 2; }
+  QString ChavePrimaria() const override { return QStringLiteral("CODKGRUPOUSU;CODIGOUSUARIO"); }
+};
+
+// The template flows of a group.
+class TnKivDMGrupoUsuFluxo : public TnDMClientDataSet {
+public:
+  TnKivDMGrupoUsuFluxo();
+  QString ChavePrimaria() const override { return QStringLiteral("CODIGOGRUPOUSUARIO;FLUXOID"); }
+  QString GetDetailKeys() const override { return QStringLiteral("CODIGOGRUPOUSUARIO"); }
+};
+
+class TnKivDCGrupoUsuFluxo : public TnDMClientDataSet {
+public:
+  TnKivDCGrupoUsuFluxo();
+  QString ChavePrimaria() const override { return QStringLiteral("CODIGOGRUPOUSUARIO;FLUXOID"); }
+};
+
+// The establishments of a group.
+class TnKivDMGrupoUsuEstab : public TnDMClientDataSet {
+public:
+  TnKivDMGrupoUsuEstab();
+  QString ChavePrimaria() const override { return QStringLiteral("CODIGOGRUPOUSUARIO;CODIGOEMPRESA;CODIGOESTAB"); }
+  QString GetDetailKeys() const override { return QStringLiteral("CODIGOGRUPOUSUARIO"); }
+};
+
+class TnKivDCGrupoUsuEstab : public TnDMClientDataSet {
+public:
+  TnKivDCGrupoUsuEstab();
+  QString ChavePrimaria() const override { return QStringLiteral("CODIGOGRUPOUSUARIO;CODIGOEMPRESA;CODIGOESTAB"); }
+};
+
+// "Duplicar Permissões Fluxos e Empresas": the group of "pGrupoAnterior" copied, with its users, flows and
+// establishments, into a new group whose code (the highest plus one, read in the same transaction) comes back in
+// "pCodigoGerado". A code that names no group is refused and nothing is written; any failure leaves no row of the
+// new group.
+class TnKivDPDuplicarGrupo : public TnDMPowerParam {
+public:
+  static inline const QString pGrupoAnterior = QStringLiteral("pGrupoAnterior");
+  static inline const QString pCodigoGerado = QStringLiteral("pCodigoGerado");
+  static inline const QString MsgSucesso = QStringLiteral(" Grupo duplicado com sucesso!");
+  static inline const QString MsgErro = QStringLiteral("Ocorreu um erro ao duplicar o grupo!");
+
+  TnKivDPDuplicarGrupo();
+  void DataModuleCreate() override;
+  void Executar() override;
+};

@@ -1,0 +1,164 @@
+// Permission groups on a real database: a group duplicated with its users, flows and establishments into the
+// highest code plus one, in one transaction (a missing group, or a failure half-way, writes nothing); the duplicate
+// button of the group screen, enabled while there are groups; a deleted group taking its members with it; a user row
+// without a user refused on its field.
+#include "catalogue/nKivDMGrupoUsu_U.h"
+#include "nCatalogoFixture.h"
+
+using namespace Ncatalogo;
+using Nfixtures::Exec;
+using Nfixtures::Linhas;
+using Nfixtures::Numero;
+
+namespace {
+
+class CadastroPermissoes : public TnTesteCatalogo {
+protected:
+  void SetUp() override {
+    TnTesteCatalogo::SetUp();
+    Exec("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (1, 'Padaria'), (2, 'Oficina')");
+    Exec("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) values (1, 1, 'Matriz'), (1, 2, 'Filial'), "
+         "(2, 1, 'Matriz')");
+    Exec("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID) values (11, 'Fiscal', 1), (12, 'Pessoal', 1)");
+  }
+  // Groups 3 (with members) and 7 (the highest, empty).
+  static void DoisGrupos() {
+    Exec("insert into KIVOGRUPOUSU (CODKGRUPOUSU, NOME, DESCRICAO) values (3, 'Fiscal', 'Equipe fiscal'), "
+         "(7, 'Vazio', null)");
+    Exec("insert into KIVOGRUPOUSUUSUARIO (CODKGRUPOUSU, CODIGOUSUARIO) values (3, 3), (3, 7)");
+    Exec("insert into KIVOGRUPOUSUFLUXO (CODIGOGRUPOUSUARIO, FLUXOID) values (3, 11), (3, 12)");
+    Exec("insert into KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) values (3, 1, 1), (3, 2, 1)");
+  }
+  // Every row of the four tables for one group code, as "table:values".
+  static QStringList Membros(int AGrupo) {
+    const QString g = QString::number(AGrupo);
+    QStringList r;
+    for (const QString& l : Linhas("select NOME, DESCRICAO from KIVOGRUPOUSU where CODKGRUPOUSU = " + g)) r << "G:" + l;
+    for (const QString& l :
+         Linhas("select CODIGOUSUARIO from KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = " + g + " order by 1"))
+      r << "U:" + l;
+    for (const QString& l :
+         Linhas("select FLUXOID from KIVOGRUPOUSUFLUXO where CODIGOGRUPOUSUARIO = " + g + " order by 1"))
+      r << "F:" + l;
+    for (const QString& l : Linhas("select CODIGOEMPRESA, CODIGOESTAB from KIVOGRUPOUSUESTAB where "
+                                   "CODIGOGRUPOUSUARIO = " + g + " order by 1, 2"))
+      r << "E:" + l;
+    return r;
+  }
+  static int Total() {
+    return int(Numero("select (select count(*) from KIVOGRUPOUSU) + (select count(*) from KIVOGRUPOUSUUSUARIO) + "
+                      "(select count(*) from KIVOGRUPOUSUFLUXO) + (select count(*) from KIVOGRUPOUSUESTAB)"));
+  }
+  // Runs the duplication of that code as its own menu entry does; the message of its refusal ("" when none).
+  QString Duplicar(int AGrupo, qint64* ANovo = nullptr, QStringList* AArvore = nullptr) {
+    auto dp = Nutilform::CriarDMNovoComo<TnKivDPDuplicarGrupo>("TnKivDPDuplicarGrupo");
+    dp->Configurar();
+    dp->Param(TnKivDPDuplicarGrupo::pGrupoAnterior).SetAsInteger(AGrupo);
+    const QString r = Recusa([&] { dp->Executar(); });
+    if (ANovo) *ANovo = dp->Param(TnKivDPDuplicarGrupo::pCodigoGerado).GetAsLargeInt();
+    if (AArvore)
+      for (const auto& no : dp->ArvoreMensagens()) *AArvore << no->Texto;
+    return r;
+  }
+};
+KIV_TESTE_BANCO(CadastroPermissoes);
+
+TEST_P(CadastroPermissoes, DuplicaOGrupoNoMaiorCodigoMaisUm) {
+  DoisGrupos();
+  const QStringList antes = Membros(3);
+  qint64 novo = 0;
+  QStringList arvore;
+  EXPECT_EQ(Duplicar(3, &novo, &arvore), "");
+  EXPECT_EQ(novo, 8);
+  EXPECT_EQ(arvore, QStringList{TnKivDPDuplicarGrupo::MsgSucesso});
+  EXPECT_EQ(Membros(8), antes);
+  EXPECT_EQ(Membros(3), antes);
+  EXPECT_EQ(antes, (QStringList{"G:Fiscal|Equipe fiscal", "U:3", "U:7", "F:11", "F:12", "E:1|1", "E:2|1"}));
+}
+
+TEST_P(CadastroPermissoes, GrupoInexistenteOuFalhaNaoGravaNada) {
+  struct Caso {
+    const char* Nome;
+    bool ComGrupos;
+    int Grupo;
+    const char* Preparo;  // an extra statement before the run
+    bool Falha;           // refused by the database half-way (the error entry in the message tree)
+  };
+  const Caso casos[] = {
+      {.Nome = "grupo que não existe", .ComGrupos = true, .Grupo = 5, .Preparo = "", .Falha = false},
+      {.Nome = "tabela vazia", .ComGrupos = false, .Grupo = 1, .Preparo = "", .Falha = false},
+      // an establishment row already under the new code: the third statement fails on the key
+      {.Nome = "falha no terceiro comando",
+       .ComGrupos = true,
+       .Grupo = 3,
+       .Preparo = "insert into KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) values (8, 2, 1)",
+       .Falha = true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    Exec("delete from KIVOGRUPOUSUESTAB");
+    Exec("delete from KIVOGRUPOUSUFLUXO");
+    Exec("delete from KIVOGRUPOUSUUSUARIO");
+    Exec("delete from KIVOGRUPOUSU");
+    if (c.ComGrupos) DoisGrupos();
+    if (*c.Preparo) Exec(c.Preparo);
+    const int total = Total();
+    const QStringList orfaos = Membros(8);
+    QStringList arvore;
+    const QString recusa = Duplicar(c.Grupo, nullptr, &arvore);
+    EXPECT_FALSE(recusa.isEmpty());
+    if (!c.Falha) EXPECT_TRUE(recusa.contains(QString::number(c.Grupo))) << recusa.toStdString();
+    EXPECT_EQ(arvore, c.Falha ? QStringList{TnKivDPDuplicarGrupo::MsgErro} : QStringList{});
+    EXPECT_EQ(Total(), total);
+    EXPECT_EQ(Membros(8), orfaos);
+  }
+}
+
+TEST_P(CadastroPermissoes, BotaoDuplicarDaTelaDoGrupo) {
+  DoisGrupos();
+  auto* g = Abrir<TnKivDMGrupoUsu>("TnKivDMGrupoUsu");
+  ASSERT_NE(g->ToolButton(TnKivDMGrupoUsu::CaptionDuplicar), nullptr);
+  EXPECT_TRUE(g->ToolButton(TnKivDMGrupoUsu::CaptionDuplicar)->Habilitado);
+  ASSERT_TRUE(g->nClientDataSet().Locate("CODKGRUPOUSU", {3}));
+  // "Não": nothing
+  FDialogos->ResponderBotao("Não");
+  g->DuplicarGrupo();
+  EXPECT_EQ(Numero("select count(*) from KIVOGRUPOUSU"), 2);
+  // "Sim": group 8 made, shown, told
+  FDialogos->Limpar();
+  FDialogos->ResponderBotao("Sim");
+  g->DuplicarGrupo();
+  EXPECT_EQ(Membros(8), Membros(3));
+  EXPECT_EQ(g->FieldByName("CODKGRUPOUSU").AsInteger(), 8);
+  EXPECT_EQ(FDialogos->Mensagens().last(), "Grupo de Permissão 8 criado com sucesso");
+  for (const char* d : {"TnKivDMKIVOGRUPOUSUUSUARIO", "TnKivDMGrupoUsuFluxo", "TnKivDMGrupoUsuEstab"})
+    EXPECT_EQ(Detalhe(*g, d)->nClientDataSet().RecordCount(), 2) << d;
+}
+
+TEST_P(CadastroPermissoes, ExcluirOGrupoLevaSeusMembros) {
+  DoisGrupos();
+  auto* g = Abrir<TnKivDMGrupoUsu>("TnKivDMGrupoUsu");
+  g->SetConfirmarExclusao(false);
+  ASSERT_TRUE(g->nClientDataSet().Locate("CODKGRUPOUSU", {7}));
+  ASSERT_TRUE(g->Excluir());
+  ASSERT_TRUE(g->nClientDataSet().Locate("CODKGRUPOUSU", {3}));
+  ASSERT_TRUE(g->Excluir());
+  EXPECT_EQ(Total(), 0);
+  // with no group left the duplicate button is off
+  EXPECT_FALSE(g->ToolButton(TnKivDMGrupoUsu::CaptionDuplicar)->Habilitado);
+}
+
+TEST_P(CadastroPermissoes, UsuarioDoGrupoPrecisaDeUsuario) {
+  DoisGrupos();
+  auto* g = Abrir<TnKivDMGrupoUsu>("TnKivDMGrupoUsu");
+  ASSERT_TRUE(g->nClientDataSet().Locate("CODKGRUPOUSU", {7}));
+  TnDMClientDataSet* u = Detalhe(*g, "TnKivDMKIVOGRUPOUSUUSUARIO");
+  u->Novo();
+  QString campo;
+  EXPECT_FALSE(Recusa([&] { u->Gravar(); }, &campo).isEmpty());
+  EXPECT_EQ(campo, "CODIGOUSUARIO");
+  u->Cancelar();
+  EXPECT_EQ(Numero("select count(*) from KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = 7"), 0);
+}
+
+}  // namespace
