@@ -55,7 +55,8 @@ QStringList AcoesJoaoExemplo() {
   return {Nutilform::NomeAction(QStringLiteral("TnKivDPKivoAgenda")),
           Nutilform::NomeAction(QStringLiteral("TnKivDPMovimentarOcorrencia")),
           Nutilform::NomeAction(QStringLiteral("TnKivDPMovimentarOcorrenciasLote")),
-          Nutilform::NomeAction(QStringLiteral("TnKivDPGerarAgenda"))};
+          Nutilform::NomeAction(QStringLiteral("TnKivDPGerarAgenda")),
+          Nutilform::NomeAction(QStringLiteral("TnKivDPConfiguradorConsultaPersonalizada"))};
 }
 
 void CriarDireitosExemplo(TnDMConexao& AConexao) {

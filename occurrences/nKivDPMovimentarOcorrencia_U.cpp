@@ -15,6 +15,7 @@
 #include "model/nKivUtilitarios_U.h"
 #include "occurrences/nKivMovimentacaoHistoricos_U.h"
 #include "occurrences/nKivMovimentarOcorrenciaHeader_U.h"
+#include "report/Nutilrelatorio_U.h"
 
 #include <QColor>
 #include <algorithm>
@@ -501,14 +502,7 @@ QStringList TnKivDPMovimentarOcorrencia::PegarParamRelatorios(const QString& ARe
 }
 
 std::unique_ptr<TnDataModule> TnKivDPMovimentarOcorrencia::AbrirRelatorio(const QString& ARelatorio) const {
-  if (!PegarRelatorios().contains(ARelatorio, Qt::CaseInsensitive) || !Nutilform::ClasseRegistrada(ARelatorio))
+  if (!PegarRelatorios().contains(ARelatorio, Qt::CaseInsensitive) || !Nutilrelatorio::Existe(ARelatorio))
     return nullptr;
-  std::unique_ptr<TnDataModule> relatorio = Nutilform::CriarDMNovo(ARelatorio);
-  if (auto* dp = dynamic_cast<TnDMPowerParam*>(relatorio.get()))
-    for (const QString& entrada : PegarParamRelatorios(ARelatorio)) {
-      const qsizetype igual = entrada.indexOf(u'=');
-      if (TnParam* p = dp->EdFindFieldControl(entrada.left(igual)))
-        p->SetAsString(entrada.mid(igual + 1), TnNotificacao::Nunca);
-    }
-  return relatorio;
+  return Nutilrelatorio::CriarRelatorio(ARelatorio, PegarParamRelatorios(ARelatorio));
 }

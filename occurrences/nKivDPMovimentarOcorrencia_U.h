@@ -93,8 +93,8 @@ public:
   QStringList PegarRelatorios() const;
   // "name=value" entries for either report; empty for another name.
   QStringList PegarParamRelatorios(const QString& ARelatorio) const;
-  // The report of that name with its parameters, when a class of that name is registered; nullptr (and nothing done)
-  // before the reports exist.
+  // The report of that name with its parameters, when the report runner can open it (a class of that name, or a
+  // report known by it, is registered); nullptr (and nothing done) otherwise.
   std::unique_ptr<TnDataModule> AbrirRelatorio(const QString& ARelatorio) const;
 
   // ---- InKivArquivosView -------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "app/nDMPowerParam_U.h"
 
+#include "app/Ndialogs_U.h"
+
 #include "app/nConfiguracaoFormEscopo_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "app/nProgresso_U.h"
@@ -43,6 +45,9 @@ QHash<QString, TnEntradaDicionario>& Dicionario() {
         QStringLiteral("TnDuvDCEmpresa"));
     add("CODIGOESTAB", TnTipoParametro::LinkMulti, QStringLiteral("Filiais"), {}, kMaximoPadrao,
         QStringLiteral("TnDuvDCEstab"), QStringLiteral("CODIGOEMPRESA"));
+    // a folder or a file of this machine, typed or picked in the system's chooser (PesquisarLookUp)
+    add("DICDIRETORIO", TnTipoParametro::Link, QStringLiteral("Pasta"));
+    add("DICARQUIVOABRIR", TnTipoParametro::Link, QStringLiteral("Arquivo"));
     return r;
   }();
   return d;
@@ -691,6 +696,16 @@ void TnDMPowerParam::SetMsgTreeExibir(bool AValor) {
 }
 
 bool TnDMPowerParam::PesquisarLookUp(TnParam& AParam) {
+  const QString dicionario = AParam.Dicionario().trimmed().toUpper();
+  if (dicionario == QLatin1String("DICDIRETORIO") || dicionario == QLatin1String("DICARQUIVOABRIR")) {
+    const QString atual = AParam.GetAsString().trimmed();
+    const QString escolha = dicionario == QLatin1String("DICDIRETORIO")
+                                ? Ndialogs::nSelecionarPasta(AParam.CaptionOuNome(), atual)
+                                : Ndialogs::nAbrirArquivo(AParam.CaptionOuNome(), {}, atual);
+    if (escolha.isEmpty()) return false;
+    AParam.SetAsString(escolha);
+    return true;
+  }
   const TnLookUp& servico = OnLookUp ? OnLookUp : ServicoLookUp();
   if (!servico) return false;
   const QString filtro = AParam.FiltroLookUp();

@@ -286,7 +286,8 @@ public:
   void LimparParams();
 
   // The dictionary of parameter kinds. Ships with DICSIMNAO, DICDATA, DICDATACX, DICDATAMESANO, DICINTEIRO,
-  // DICINTEIRO4, DICTEXTO, DICMEMO, CODIGOEMPRESA and CODIGOESTAB; registering a name again replaces its entry.
+  // DICINTEIRO4, DICTEXTO, DICMEMO, CODIGOEMPRESA, CODIGOESTAB, DICDIRETORIO (a folder) and DICARQUIVOABRIR (a file
+  // to read); registering a name again replaces its entry.
   static void RegistrarDicionario(const QString& ANome, const TnEntradaDicionario& AEntrada);
   static std::optional<TnEntradaDicionario> EntradaDicionario(const QString& ANome);
 
@@ -387,8 +388,9 @@ public:
   bool GetMsgTreeExibir() const { return FMsgTreeExibir; }
 
   // ---- look-up ---------------------------------------------------------------------------------------------------
-  // Offers the look-up of a link parameter (the form's button): this dialog's OnLookUp, else the program's
-  // service. On a choice the value is set as the user's change. False when nothing was chosen or no look-up exists.
+  // Offers the look-up of a link parameter (the form's button): the system's folder or file chooser for DICDIRETORIO
+  // and DICARQUIVOABRIR, else this dialog's OnLookUp, else the program's service. On a choice the value is set as
+  // the user's change. False when nothing was chosen or no look-up exists.
   bool PesquisarLookUp(TnParam& AParam);
   TnLookUp OnLookUp;
   static void DefinirServicoLookUp(TnLookUp AServico);

@@ -652,6 +652,11 @@ int ExecutarSQLDireto(const QString& ASql, const TnParams& AParams, TnDMConexao*
   return q.numRowsAffected();
 }
 
+bool TabelaExiste(const QString& ATabela, TnDMConexao* AConexao) {
+  TnDMConexao& c = AConexao ? *AConexao : nDMConexao();
+  return c.Dialeto().TabelaExiste(c.Banco(), ATabela);
+}
+
 QVariant PegarValorCampo(const QString& ATabela, const QString& AExpressao, const QString& ACondicao,
                          TnDMConexao* AConexao) {
   QString sql = QStringLiteral("SELECT ") + AExpressao + QStringLiteral(" FROM ") + ATabela;
@@ -853,6 +858,34 @@ QString EscaparLike(const QString& AText) {
     r += c;
   }
   return r;
+}
+
+void GravarTXT(TnClientDataSet& ADataSet, QIODevice& ADestino) {
+  const auto linha = [&ADestino](const QStringList& AValores) {
+    ADestino.write(AValores.join(u'|').toUtf8());
+    ADestino.write("\r\n");
+  };
+  QStringList nomes;
+  for (int i = 0; i < ADataSet.FieldCount(); ++i) nomes << ADataSet.Fields(i).FieldName();
+  linha(nomes);
+  for (const TnBookmark b : ADataSet.LinhasVisiveis()) {
+    QStringList valores;
+    ADataSet.FixarLinha(b);
+    for (int i = 0; i < ADataSet.FieldCount(); ++i) {
+      const TnField& f = ADataSet.Fields(i);
+      QString texto = f.IsNull() ? QString() : f.AsString();
+      valores << texto.replace(QStringLiteral("\r\n"), QStringLiteral("\\n")).replace(u'\n', QStringLiteral("\\n"));
+    }
+    ADataSet.SoltarLinha();
+    linha(valores);
+  }
+}
+
+void GravarTXT(TnClientDataSet& ADataSet, const QString& AArquivo) {
+  QFile arquivo(AArquivo);
+  if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw Exception(QStringLiteral("Não foi possível gravar o arquivo '%1'. %2").arg(AArquivo, arquivo.errorString()));
+  GravarTXT(ADataSet, arquivo);
 }
 
 }  // namespace Nutil

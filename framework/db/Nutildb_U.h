@@ -71,6 +71,9 @@ private:
   int FIntervaloAnterior;
 };
 
+// Whether the database has a table of that name (without regard to case).
+bool TabelaExiste(const QString& ATabela, TnDMConexao* AConexao = nullptr);
+
 // The translated text, as it will reach the driver.
 QString TraduzirSQL(const QString& ASql, const TnDialeto& ADialeto);
 // The statement as the log may keep it: its shape whole (up to 2,000 characters), every quoted text of more than a
@@ -85,6 +88,11 @@ QString ValorParaSQL(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ft
 QString ValorParaSQL(const QVariant& AValor, TnFieldType ATipo, const TnDialeto& ADialeto);
 // Escapes % and _ (and the escape character) of a text for LIKE ... ESCAPE '\'.
 QString EscaparLike(const QString& AText);
+// The framework's text export of a dataset: a line of its field names, then a line per visible row in its order,
+// values as text (AsString; null empty) separated by "|", line breaks inside a value written as "\n"; lines end
+// with CR LF, in UTF-8. GravarTXT(dataset, file) replaces the file; raises naming it when it cannot be written.
+void GravarTXT(TnClientDataSet& ADataSet, QIODevice& ADestino);
+void GravarTXT(TnClientDataSet& ADataSet, const QString& AArquivo);
 }  // namespace Nutil
 
 namespace Nutilinclusao {

@@ -68,6 +68,18 @@ TnDuvDCTabelaFeriado::TnDuvDCTabelaFeriado() {
   AddCampo({.FieldName = "DESCRTABELAFERIADO", .Size = 100, .DisplayLabel = "Descrição"});
 }
 
+TnDuvDMGrupoUsuario::TnDuvDMGrupoUsuario() {
+  DefinirModulo({.CommandText = QStringLiteral("select t_t.CODIGOGRUPOUSUARIO, t_t.DESCRGRUPOUSUARIO from GRUPOUSUARIO t_t "
+                                               "order by t_t.CODIGOGRUPOUSUARIO"),
+                 .Caption = QStringLiteral("Grupos de Usuários"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .Tabela = QStringLiteral("GRUPOUSUARIO"),
+                 .Indexs = QStringLiteral("CODIGOGRUPOUSUARIO")});
+  AddCampo({.FieldName = "CODIGOGRUPOUSUARIO", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Grupo",
+            .Required = true});
+  AddCampo({.FieldName = "DESCRGRUPOUSUARIO", .Size = 100, .DisplayLabel = "Descrição", .Required = true});
+}
+
 namespace Nsuite {
 
 std::vector<Nutilform::TnDefinicaoClasse> ClassesConsultasSuite() {
@@ -77,7 +89,8 @@ std::vector<Nutilform::TnDefinicaoClasse> ClassesConsultasSuite() {
           Nutilform::DefinirClasse<TnDuvDCEmpresa>(QStringLiteral("TnDuvDCEmpresa")),
           Nutilform::DefinirClasse<TnDuvDCEstabEmpresa>(QStringLiteral("TnDuvDCEstabEmpresa")),
           Nutilform::DefinirClasse<TnDuvDCEstab>(QStringLiteral("TnDuvDCEstab")),
-          Nutilform::DefinirClasse<TnDuvDCTabelaFeriado>(QStringLiteral("TnDuvDCTabelaFeriado"))};
+          Nutilform::DefinirClasse<TnDuvDCTabelaFeriado>(QStringLiteral("TnDuvDCTabelaFeriado")),
+          Nutilform::DefinirClasse<TnDuvDMGrupoUsuario>(QStringLiteral("TnDuvDMGrupoUsuario"))};
 }
 
 }  // namespace Nsuite

@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins of the suite's consultations that the catalogue opens by class name: its tax register (IMPOSTO) and tax
 // groups (IMPOSTOGRUPO), its users (USUARIO), its client companies (EMPRESA) and their establishments (ESTAB), and
-// its holiday tables (TABELAFERIADO). The suite's base library registers them when it loads (the stand-in nDuvPkPb
+// its holiday tables (TABELAFERIADO); and the registration of its user groups (GRUPOUSUARIO), which the custom queries
+// read. The suite's base library registers them when it loads (the stand-in nDuvPkPb
 // does, see pacotes/nPacoteSuite.cpp). Each lists its table read-only under the alias t_t, so that a caller's
 // condition can name its columns ("t_t.codigousuario"); the establishments with their company under the alias f
 // ("f.codigoempresa", "f.codigoestab"), as the suite's own consultation names them.
@@ -62,6 +63,13 @@ public:
   TnDuvDCTabelaFeriado();
   int PegarTipoObjeto() const override { return 2; }
   QString ChavePrimaria() const override { return QStringLiteral("CODIGOTABFERIADO"); }
+};
+
+// The suite's user groups (GRUPOUSUARIO), as the custom queries read them.
+class TnDuvDMGrupoUsuario : public TnDMClientDataSet {
+public:
+  TnDuvDMGrupoUsuario();
+  QString ChavePrimaria() const override { return QStringLiteral("CODIGOGRUPOUSUARIO"); }
 };
 
 namespace Nsuite {

@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCollator>
 #include <QEvent>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -26,6 +28,7 @@
 #include "app/nDataModule_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
+#include "report/Nutilrelatorio_U.h"
 
 #ifdef Q_OS_UNIX
 #include <dlfcn.h>
@@ -366,6 +369,26 @@ void TnFrmMenu::MontarMenus(const TnActionList& AActions) {
     m->setToolTipsVisible(true);
     FMenusGerados << m;
     preencher(m, *f);
+  }
+
+  // The registered reports, whose actions make no menu item of their own, in one menu of their own by caption.
+  TnNoMenu relatorios;
+  for (const QString& classe : Nutilrelatorio::Relatorios()) {
+    TnAction* acao = AActions.FindAction(QStringLiteral("act") + classe);
+    if (!acao || acao->Caption.trimmed().isEmpty()) continue;
+    auto folha = std::make_unique<TnNoMenu>();
+    folha->Titulo = acao->Caption;
+    folha->Action = acao;
+    relatorios.Filhos.push_back(std::move(folha));
+  }
+  if (!relatorios.Filhos.empty()) {
+    const QCollator ordem(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    std::stable_sort(relatorios.Filhos.begin(), relatorios.Filhos.end(),
+                     [&ordem](const auto& a, const auto& b) { return ordem.compare(a->Titulo, b->Titulo) < 0; });
+    QMenu* m = menuBar()->addMenu(TextoMenuComAtalho(QStringLiteral("Relatórios"), usadasBarra));
+    m->setObjectName(QStringLiteral("mnuRelatorios"));
+    FMenusGerados << m;
+    preencher(m, relatorios);
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // TnFrmMenu: the base of the program's main window. Its menus come from the registered classes' actions (the
 // category path "01 Cadastros\15 Tabelas" gives nested menus, ordered by the leading numbers, which are not
-// shown); it has a toolbar, a status bar, and loads the suite's module libraries by file name.
+// shown), plus a "Relatórios" menu of the reports the report runner knows (report/Nutilrelatorio_U.h), whose actions
+// make no menu item of their own; it has a toolbar, a status bar, and loads the suite's module libraries by file
+// name.
 //
 // A module library's contract: it lives in the program's folder and may export, with C linkage,
 //   void nKivInicializarPacote();  // registers its classes and hooks; may raise Exception

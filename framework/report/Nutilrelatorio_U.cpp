@@ -1,0 +1,86 @@
+#include "report/Nutilrelatorio_U.h"
+
+#include "app/Nutilform_U.h"
+#include "app/nDMPowerParam_U.h"
+#include "app/nDataModule_U.h"
+
+#include <QHash>
+#include <iterator>
+
+namespace {
+
+std::shared_ptr<InSaidaRelatorio>& Saida() {
+  static std::shared_ptr<InSaidaRelatorio> s;
+  return s;
+}
+
+QStringList& Registrados() {
+  static QStringList r;
+  return r;
+}
+
+// Other names of reports (upper case) and their classes.
+QHash<QString, QString>& Nomes() {
+  static QHash<QString, QString> r;
+  return r;
+}
+
+}  // namespace
+
+void InSaidaRelatorio::Definir(std::shared_ptr<InSaidaRelatorio> ASaida) { Saida() = std::move(ASaida); }
+
+InSaidaRelatorio* InSaidaRelatorio::Instalada() { return Saida().get(); }
+
+namespace Nutilrelatorio {
+
+void RegistrarRelatorio(const QString& AClasse, const QStringList& ANomes) {
+  const QString nome = AClasse.trimmed();
+  if (nome.isEmpty()) return;
+  if (!Registrados().contains(nome, Qt::CaseInsensitive)) Registrados() << nome;
+  for (const QString& outro : ANomes)
+    if (!outro.trimmed().isEmpty()) Nomes().insert(outro.trimmed().toUpper(), nome);
+}
+
+void RemoverRelatorio(const QString& AClasse) {
+  const QString nome = AClasse.trimmed();
+  Registrados().removeIf([&](const QString& n) { return n.compare(nome, Qt::CaseInsensitive) == 0; });
+  for (auto it = Nomes().begin(); it != Nomes().end();)
+    it = it.value().compare(nome, Qt::CaseInsensitive) == 0 ? Nomes().erase(it) : std::next(it);
+}
+
+QString ClasseDoRelatorio(const QString& ANome) { return Nomes().value(ANome.trimmed().toUpper(), ANome.trimmed()); }
+
+bool Existe(const QString& ANome) { return Nutilform::ClasseRegistrada(ClasseDoRelatorio(ANome)); }
+
+QStringList Relatorios() {
+  QStringList r;
+  for (const QString& n : Registrados())
+    if (Nutilform::ClasseRegistrada(n)) r << Nutilform::NomeClasseRegistrada(n);
+  return r;
+}
+
+bool EhRelatorio(const QString& AClasse) {
+  return Registrados().contains(AClasse.trimmed(), Qt::CaseInsensitive) && Nutilform::ClasseRegistrada(AClasse);
+}
+
+std::unique_ptr<TnDataModule> CriarRelatorio(const QString& ANome, const QStringList& AParametros) {
+  std::unique_ptr<TnDataModule> relatorio = Nutilform::CriarDMNovo(ClasseDoRelatorio(ANome));
+  if (auto* dp = dynamic_cast<TnDMPowerParam*>(relatorio.get()))
+    for (const QString& entrada : AParametros) {
+      const qsizetype igual = entrada.indexOf(u'=');
+      if (igual <= 0) continue;
+      if (TnParam* p = dp->EdFindFieldControl(entrada.left(igual)))
+        p->SetAsString(entrada.mid(igual + 1), TnNotificacao::Nunca);
+    }
+  return relatorio;
+}
+
+TnRelatoriosEscopo::TnRelatoriosEscopo(QStringList AClasses) : FClasses(std::move(AClasses)) {
+  for (const QString& c : FClasses) RegistrarRelatorio(c);
+}
+
+TnRelatoriosEscopo::~TnRelatoriosEscopo() {
+  for (const QString& c : FClasses) RemoverRelatorio(c);
+}
+
+}  // namespace Nutilrelatorio

@@ -1,0 +1,56 @@
+#pragma once
+// The framework's report runner. A library registers the classes of its reports (registered classes of the class
+// registry, descendants of TnDMRelatorio) while it is loaded; the main window lists them in its "Relatórios" menu
+// and a screen opens one by name with "name=value" parameters. The preview and the printer are widgets: the
+// framework's widget part installs them (InSaidaRelatorio); without them a report still writes PDF and CSV.
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TnDataModule;
+struct TnDocumentoRelatorio;
+
+class InSaidaRelatorio {
+public:
+  virtual ~InSaidaRelatorio() = default;
+  // Shows the document in a preview window (which can print it) until the user closes it.
+  virtual void Visualizar(const TnDocumentoRelatorio& ADocumento) = 0;
+  // Asks for the printer and prints; false when the user cancelled.
+  virtual bool Imprimir(const TnDocumentoRelatorio& ADocumento) = 0;
+
+  static void Definir(std::shared_ptr<InSaidaRelatorio> ASaida);
+  static InSaidaRelatorio* Instalada();
+};
+
+namespace Nutilrelatorio {
+
+// A registered class that is a report (without regard to case); a name registered twice stays once. ANomes: other
+// names the report is opened by (a screen that names it as the suite did, "nKivRRMovimentacoesOcorrencias").
+void RegistrarRelatorio(const QString& AClasse, const QStringList& ANomes = {});
+void RemoverRelatorio(const QString& AClasse);
+// The class a report name stands for: the class of that other name, or the name itself.
+QString ClasseDoRelatorio(const QString& ANome);
+// Whether a report of that name (a class or another name of one) can be opened now: its class is registered.
+bool Existe(const QString& ANome);
+// The reports whose class is registered now, in the order registered.
+QStringList Relatorios();
+bool EhRelatorio(const QString& AClasse);
+
+// A new instance of the report of that name (a class or another name of one), its parameters set from "name=value" entries
+// without running its change handlers; entries for parameters it does not have are left aside. Raises the registry's
+// "Classe '%1' não registrada." for an unknown name.
+std::unique_ptr<TnDataModule> CriarRelatorio(const QString& ANome, const QStringList& AParametros = {});
+
+// Registers reports for its lifetime (a library's load and unload, tests).
+class TnRelatoriosEscopo {
+public:
+  explicit TnRelatoriosEscopo(QStringList AClasses);
+  ~TnRelatoriosEscopo();
+  TnRelatoriosEscopo(const TnRelatoriosEscopo&) = delete;
+  TnRelatoriosEscopo& operator=(const TnRelatoriosEscopo&) = delete;
+
+private:
+  QStringList FClasses;
+};
+
+}  // namespace Nutilrelatorio

@@ -1,0 +1,85 @@
+#pragma once
+// A report: its result datasets and a layout over them (title, the parameters it ran with, bands of rows with their
+// group headings, columns and totals, detail bands under each row), drawn without any widget: a QTextDocument,
+// written to PDF through QPdfWriter (real text, one font the machine has) or to any paged device, and CSV. The
+// preview and the printer need widgets and live in the framework's widget part (ui/nRelatorioUi_U.h).
+//
+// Rows are read in each dataset's order (its index), without moving its cursor.
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPagedPaintDevice;
+class QTextDocument;
+class TnClientDataSet;
+
+enum class TnAlinhamentoRelatorio : quint8 { Automatico, Esquerda, Direita, Centro };
+
+// What a column adds up at the end of each group and of the band.
+enum class TnTotalRelatorio : quint8 { Nenhum, Soma, Contagem };
+
+struct TnColunaRelatorio {
+  QString Campo{};                 // field of the band's dataset
+  QString Titulo{};                // header; empty: the field's DisplayLabel, else its name
+  int Largura = 0;                 // share of the page's width, in percent; 0: what the others leave
+  TnAlinhamentoRelatorio Alinhamento = TnAlinhamentoRelatorio::Automatico;  // automatic: numbers to the right
+  TnTotalRelatorio Total = TnTotalRelatorio::Nenhum;
+  // The cell's text from the row (the dataset fixed on it); empty: the field's display text.
+  std::function<QString(TnClientDataSet& ADataSet)> Texto{};
+};
+
+// A band: the rows of one dataset. A band with groups shows a heading whenever a group field changes value (the
+// dataset's order must keep each group's rows together) and, with TotalPorGrupo, a total line after each group.
+// A record band (Ficha) prints each row as "caption: value" lines instead of a table row. Detail bands print, after
+// each row, the rows of their dataset whose CampoDetalhe equals the row's CampoMestre.
+struct TnBandaRelatorio {
+  TnClientDataSet* DataSet = nullptr;  // not owned
+  QString Titulo{};                    // a heading above the band; empty: none
+  QStringList Grupos{};                // group fields, outermost first
+  // The heading of a group level from its first row; empty: the field's caption and its display text.
+  std::function<QString(TnClientDataSet& ADataSet, int ANivel)> TextoGrupo{};
+  std::vector<TnColunaRelatorio> Colunas{};
+  bool Ficha = false;
+  bool TotalPorGrupo = false;
+  bool TotalGeral = false;
+  QString TextoTotal = QStringLiteral("Total");
+  QString TextoTotalGeral = QStringLiteral("Total Geral");
+  QString TextoVazio{};  // printed when the band has no row; empty: nothing
+  // Detail bands (CampoMestre of this band, CampoDetalhe of theirs).
+  QString CampoMestre{};
+  QString CampoDetalhe{};
+  std::vector<TnBandaRelatorio> Detalhes{};
+};
+
+struct TnDocumentoRelatorio {
+  QString Titulo{};
+  QString Subtitulo{};
+  // The parameters the report ran with, as the user sees them (caption, text); the empty ones are left out.
+  QList<QPair<QString, QString>> Parametros{};
+  QDateTime Emissao{};  // invalid: the framework's clock when drawn
+  std::vector<TnBandaRelatorio> Bandas{};
+};
+
+namespace Nrelatorio {
+
+// The document as HTML, the form QTextDocument takes.
+QString GerarHtml(const TnDocumentoRelatorio& ADocumento);
+std::unique_ptr<QTextDocument> CriarDocumento(const TnDocumentoRelatorio& ADocumento);
+// Draws the document onto a paged device (a PDF writer, a printer), page after page, with the page number and the
+// title in each page's foot.
+void Imprimir(const TnDocumentoRelatorio& ADocumento, QPagedPaintDevice& ADispositivo);
+// A PDF file (A4); raises "Não foi possível gravar o arquivo '%1'." when it cannot be written.
+void GerarPdf(const TnDocumentoRelatorio& ADocumento, const QString& AArquivo);
+// The bands as ";"-separated lines: for each band a header line (its group fields, then its columns) and one line
+// per row; detail bands follow, each with the master's key first. Values holding ";", quotes or line breaks are
+// quoted.
+QStringList LinhasCsv(const TnDocumentoRelatorio& ADocumento);
+// The lines above in a UTF-8 file (with BOM, so spreadsheets take the accents); raises as GerarPdf does.
+void GerarCsv(const TnDocumentoRelatorio& ADocumento, const QString& AArquivo);
+
+}  // namespace Nrelatorio

@@ -1,0 +1,256 @@
+// The report layer without any window: a layout over datasets drawn to a real PDF (its text read back with
+// pdftotext), the same bands as CSV, a report dialog's outputs and the report runner.
+#include "app/Ndialogs_U.h"
+#include "app/Nutilform_U.h"
+#include "core/nException_U.h"
+#include "db/nClientDataSet_U.h"
+#include "nPdfTeste.h"
+#include "report/Nutilrelatorio_U.h"
+#include "report/nDMRelatorio_U.h"
+#include "report/nRelatorio_U.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Sales by region and seller, out of the order they print in: the index puts each group's rows together.
+std::unique_ptr<TnClientDataSet> Vendas() {
+  auto cds = std::make_unique<TnClientDataSet>();
+  cds->AddField(QStringLiteral("REGIAO"), TnFieldType::ftString, 30).DisplayLabel = QStringLiteral("Região");
+  cds->AddField(QStringLiteral("VENDEDOR"), TnFieldType::ftString, 30).DisplayLabel = QStringLiteral("Vendedor");
+  cds->AddField(QStringLiteral("DATA"), TnFieldType::ftDate).DisplayLabel = QStringLiteral("Dia");
+  cds->AddField(QStringLiteral("QTDE"), TnFieldType::ftInteger).DisplayLabel = QStringLiteral("Quantidade");
+  cds->CreateDataSet();
+  const auto linha = [&](const char* r, const char* v, QDate d, int q) {
+    cds->Append();
+    cds->FieldByName("REGIAO").SetAsString(QString::fromUtf8(r));
+    cds->FieldByName("VENDEDOR").SetAsString(QString::fromUtf8(v));
+    cds->FieldByName("DATA").SetAsDate(d);
+    cds->FieldByName("QTDE").SetAsInteger(q);
+    cds->Post();
+  };
+  linha("Sul", "Zélia", QDate(2024, 3, 2), 7);
+  linha("Norte", "Ana", QDate(2024, 3, 1), 3);
+  linha("Sul", "Bruno", QDate(2024, 3, 4), 5);
+  linha("Norte", "Ana", QDate(2024, 3, 5), 4);
+  cds->SetIndexFieldNames(QStringLiteral("REGIAO;VENDEDOR;DATA"));
+  cds->First();
+  return cds;
+}
+
+TnDocumentoRelatorio DocumentoVendas(TnClientDataSet& ACds) {
+  TnDocumentoRelatorio d;
+  d.Titulo = QStringLiteral("Vendas por Região");
+  d.Parametros = {{QStringLiteral("Mês"), QStringLiteral("03/2024")}, {QStringLiteral("Vazio"), QString()}};
+  d.Emissao = QDateTime(QDate(2024, 4, 1), QTime(8, 30));
+  TnBandaRelatorio b;
+  b.DataSet = &ACds;
+  b.Grupos = {QStringLiteral("REGIAO")};
+  b.Colunas = {{.Campo = QStringLiteral("VENDEDOR")},
+               {.Campo = QStringLiteral("DATA")},
+               {.Campo = QStringLiteral("QTDE"), .Total = TnTotalRelatorio::Soma}};
+  b.TotalPorGrupo = true;
+  b.TotalGeral = true;
+  d.Bandas.push_back(std::move(b));
+  return d;
+}
+
+TEST(Relatorio, PdfComTituloGruposLinhasETotais) {
+  QTemporaryDir dir;
+  auto cds = Vendas();
+  const int antes = cds->RecNo();
+  const QString arquivo = dir.filePath(QStringLiteral("vendas.pdf"));
+  Nrelatorio::GerarPdf(DocumentoVendas(*cds), arquivo);
+  EXPECT_EQ(cds->RecNo(), antes);  // drawn without moving the cursor
+
+  const QStringList linhas = LinhasPdf(arquivo);
+  const QStringList esperadas{"Vendas por Região",
+                              "Emitido em 01/04/2024 08:30",
+                              "Mês: 03/2024",
+                              "Vendedor Dia Quantidade",
+                              "Região: Norte",
+                              "Ana 01/03/2024 3",
+                              "Ana 05/03/2024 4",
+                              "Total 7",
+                              "Região: Sul",
+                              "Bruno 04/03/2024 5",
+                              "Zélia 02/03/2024 7",
+                              "Total 12",
+                              "Total Geral 19"};
+  // in this order, with nothing else between the first and the last but the page's foot
+  qsizetype de = 0;
+  for (const QString& e : esperadas) {
+    const qsizetype i = linhas.indexOf(e, de);
+    EXPECT_GE(i, de) << "missing or out of order: " << e.toStdString() << "\n" << linhas.join('\n').toStdString();
+    if (i >= 0) de = i + 1;
+  }
+  EXPECT_FALSE(linhas.join('\n').contains(QStringLiteral("Vazio")));  // an empty parameter is not listed
+  EXPECT_TRUE(linhas.contains(QStringLiteral("Vendas por Região Página 1 de 1")));
+}
+
+// A record band with a detail band under each record, and a long table that runs over several pages.
+TEST(Relatorio, FichasComDetalhesEPaginas) {
+  TnClientDataSet mestre;
+  mestre.AddField(QStringLiteral("ID"), TnFieldType::ftLargeint);
+  mestre.AddField(QStringLiteral("NOME"), TnFieldType::ftString, 50).DisplayLabel = QStringLiteral("Nome");
+  mestre.CreateDataSet();
+  TnClientDataSet detalhe;
+  detalhe.AddField(QStringLiteral("IDMESTRE"), TnFieldType::ftLargeint);
+  detalhe.AddField(QStringLiteral("ITEM"), TnFieldType::ftString, 50).DisplayLabel = QStringLiteral("Item");
+  detalhe.CreateDataSet();
+  for (qint64 id : {5000000000LL, 7LL}) {
+    mestre.Append();
+    mestre.FieldByName("ID").SetAsLargeInt(id);
+    mestre.FieldByName("NOME").SetAsString(QStringLiteral("Mestre %1").arg(id));
+    mestre.Post();
+  }
+  for (int i = 1; i <= 200; ++i) {
+    detalhe.Append();
+    detalhe.FieldByName("IDMESTRE").SetAsLargeInt(i % 2 ? 5000000000LL : 7);
+    detalhe.FieldByName("ITEM").SetAsString(QStringLiteral("Item %1").arg(i, 3, 10, QChar(u'0')));
+    detalhe.Post();
+  }
+  TnDocumentoRelatorio d;
+  d.Titulo = QStringLiteral("Mestres");
+  TnBandaRelatorio b;
+  b.DataSet = &mestre;
+  b.Ficha = true;
+  b.Colunas = {{.Campo = QStringLiteral("NOME")}};
+  b.CampoMestre = QStringLiteral("ID");
+  TnBandaRelatorio itens;
+  itens.DataSet = &detalhe;
+  itens.CampoDetalhe = QStringLiteral("IDMESTRE");
+  itens.Colunas = {{.Campo = QStringLiteral("ITEM"), .Total = TnTotalRelatorio::Contagem}};
+  itens.TotalGeral = true;
+  b.Detalhes.push_back(itens);
+  d.Bandas.push_back(b);
+
+  QTemporaryDir dir;
+  const QString arquivo = dir.filePath(QStringLiteral("m.pdf"));
+  Nrelatorio::GerarPdf(d, arquivo);
+  const QStringList linhas = LinhasPdf(arquivo);
+  const qsizetype m1 = linhas.indexOf(QStringLiteral("Nome: Mestre 5000000000"));
+  const qsizetype m2 = linhas.indexOf(QStringLiteral("Nome: Mestre 7"));
+  ASSERT_GE(m1, 0);
+  ASSERT_GT(m2, m1);
+  // each record's own items between it and the next, each list counted
+  EXPECT_GT(linhas.indexOf(QStringLiteral("Item 199")), m1);
+  EXPECT_LT(linhas.indexOf(QStringLiteral("Item 199")), m2);
+  EXPECT_GT(linhas.indexOf(QStringLiteral("Item 200")), m2);
+  EXPECT_EQ(linhas.count(QStringLiteral("Total Geral 100")), 2);
+  EXPECT_TRUE(linhas.join('\n').contains(QStringLiteral("Página 2 de ")));
+}
+
+TEST(Relatorio, CsvDasBandas) {
+  auto cds = Vendas();
+  cds->Append();
+  cds->FieldByName("REGIAO").SetAsString(QStringLiteral("Sul"));
+  cds->FieldByName("VENDEDOR").SetAsString(QStringLiteral("Silva; \"Júnior\""));
+  cds->FieldByName("QTDE").SetAsInteger(1);
+  cds->Post();
+  const QStringList linhas = Nrelatorio::LinhasCsv(DocumentoVendas(*cds));
+  EXPECT_EQ(linhas, (QStringList{"Região;Vendedor;Dia;Quantidade", "Norte;Ana;01/03/2024;3", "Norte;Ana;05/03/2024;4",
+                                 "Sul;Bruno;04/03/2024;5", "Sul;\"Silva; \"\"Júnior\"\"\";;1",
+                                 "Sul;Zélia;02/03/2024;7"}));
+  QTemporaryDir dir;
+  const QString arquivo = dir.filePath(QStringLiteral("v.csv"));
+  Nrelatorio::GerarCsv(DocumentoVendas(*cds), arquivo);
+  QFile f(arquivo);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().startsWith("\xEF\xBB\xBFRegi\xC3\xA3o;"));
+}
+
+TEST(Relatorio, ArquivoQueNaoPodeSerGravado) {
+  auto cds = Vendas();
+  const QString arquivo = QStringLiteral("/nao/existe/pasta/vendas.pdf");
+  try {
+    Nrelatorio::GerarPdf(DocumentoVendas(*cds), arquivo);
+    ADD_FAILURE() << "gravou";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Não foi possível gravar o arquivo '%1'.").arg(arquivo)));
+  }
+}
+
+// A report dialog: its parameters choose the rows, its outputs run it first.
+class TnRelatorioTeste : public TnDMRelatorio {
+public:
+  TnRelatorioTeste() {
+    SetCaption(QStringLiteral("Vendas / Região"));
+    AddParam({.Nome = QStringLiteral("pRegiao"), .Caption = QStringLiteral("Região")});
+    AddParam({.Nome = QStringLiteral("pMinimo"), .Caption = QStringLiteral("Mínimo"),
+              .Dicionario = QStringLiteral("DICINTEIRO"), .Obrigatorio = true});
+  }
+  std::unique_ptr<TnClientDataSet> Dados;
+  int Execucoes = 0;
+
+protected:
+  void GerarDados() override {
+    ++Execucoes;
+    Dados = Vendas();
+    Dados->SetFilter(QStringLiteral("QTDE >= %1").arg(Param("pMinimo").GetAsInteger()) +
+                     (Param("pRegiao").IsNull() ? QString()
+                                                : QStringLiteral(" and REGIAO = '%1'").arg(Param("pRegiao").GetAsString())));
+    Dados->SetFiltered(true);
+  }
+  void MontarLayout(TnDocumentoRelatorio& ADocumento) override {
+    TnDocumentoRelatorio v = DocumentoVendas(*Dados);
+    ADocumento.Bandas = std::move(v.Bandas);
+  }
+};
+
+TEST(Relatorio, DialogoGravaPdfECsvOndeOUsuarioEscolhe) {
+  Ndialogs::TnDialogosRoteirizadosEscopo dialogos;
+  QTemporaryDir dir;
+  TnRelatorioTeste r;
+  // a required parameter empty: nothing asked, nothing written
+  EXPECT_THROW(r.GerarPdf(), EnParam);
+  EXPECT_TRUE(dialogos->Registros().empty());
+
+  r.Param("pMinimo").SetAsInteger(4);
+  r.Param("pRegiao").SetAsString(QStringLiteral("Sul"));
+  const QString pdf = dir.filePath(QStringLiteral("escolhido.pdf"));
+  dialogos->ResponderArquivo(pdf);
+  ASSERT_TRUE(r.GerarPdf());
+  ASSERT_EQ(dialogos->Registros().size(), 1u);
+  EXPECT_EQ(dialogos->Registros()[0].Tipo, TnTipoDialogo::SalvarArquivo);
+  EXPECT_EQ(dialogos->Registros()[0].Valores, QStringList{pdf});
+  const QStringList linhas = LinhasPdf(pdf);
+  EXPECT_TRUE(linhas.contains(QStringLiteral("Vendas / Região")));
+  EXPECT_TRUE(linhas.contains(QStringLiteral("Região: Sul")));
+  EXPECT_TRUE(linhas.contains(QStringLiteral("Mínimo: 4")));
+  EXPECT_TRUE(linhas.contains(QStringLiteral("Total Geral 12")));
+  EXPECT_FALSE(linhas.join('\n').contains(QStringLiteral("Norte")));
+  EXPECT_EQ(r.Mensagens().back().Texto, QStringLiteral("Relatório gravado em ") + pdf);
+
+  // cancelled: the report ran, no file
+  dialogos->CancelarEntrada();
+  EXPECT_FALSE(r.GerarCsv());
+  EXPECT_EQ(r.Execucoes, 2);
+  EXPECT_TRUE(r.GerarCsv(dir.filePath(QStringLiteral("dados.csv"))));
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("dados.csv"))));
+}
+
+TEST(Relatorio, ExecutorAbrePorNomeComParametros) {
+  Nutilform::TnRegistroClassesEscopo classes({Nutilform::DefinirClasse<TnRelatorioTeste>(QStringLiteral("TnRelTeste"))});
+  Nutilrelatorio::TnRelatoriosEscopo relatorios({QStringLiteral("tnrelteste"), QStringLiteral("TnNaoRegistrado")});
+  EXPECT_EQ(Nutilrelatorio::Relatorios(), QStringList{QStringLiteral("TnRelTeste")});
+  EXPECT_TRUE(Nutilrelatorio::EhRelatorio(QStringLiteral("TNRELTESTE")));
+  EXPECT_FALSE(Nutilrelatorio::EhRelatorio(QStringLiteral("TnNaoRegistrado")));
+
+  const auto dm = Nutilrelatorio::CriarRelatorio(
+      QStringLiteral("TnRelTeste"), {QStringLiteral("pMinimo=5"), QStringLiteral("pOutro=1"), QStringLiteral("semigual")});
+  auto* r = dynamic_cast<TnRelatorioTeste*>(dm.get());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Param("pMinimo").GetAsInteger(), 5);
+  EXPECT_TRUE(r->Param("pRegiao").IsNull());
+  try {
+    Nutilrelatorio::CriarRelatorio(QStringLiteral("TnNaoRegistrado"));
+    ADD_FAILURE() << "criou";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Classe 'TnNaoRegistrado' não registrada."));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// "Histórico de movimentações das ocorrências" on a real database: each occurrence once, its history rows numbered
+// from the latest, private notes only on request, the items of each row, the responsible users' names, opened by
+// name as "Movimentar Ocorrência" opens it (its PDF: test_ui_relatorios_pdf.cpp).
+#include "app/Nutilform_U.h"
+#include "core/nException_U.h"
+#include "db/nClientDataSet_U.h"
+#include "nFixturesRelatorios.h"
+#include "report/Nutilrelatorio_U.h"
+#include "tools/nKivDPRelatMovimentacoesOcorrencias_U.h"
+
+namespace {
+
+using namespace Nrelatoriosteste;
+using Nfixtures::Exec;
+
+QStringList Linhas(TnClientDataSet& ACds, const QStringList& ACampos) {
+  QStringList r;
+  for (ACds.First(); !ACds.Eof(); ACds.Next()) {
+    QStringList v;
+    for (const QString& c : ACampos) v << ACds.FieldByName(c).AsString();
+    r << v.join(u'|');
+  }
+  return r;
+}
+
+class KivRelatorioMovimentacoes : public TnTesteRelatorios {
+protected:
+  void SetUp() override {
+    TnTesteRelatorios::SetUp();
+    OcorrenciasMovimentadas();
+  }
+  static void Janeiro(TnKivDPRelatMovimentacoesOcorrencias& ARelatorio) {
+    Periodo(ARelatorio, QDate(2024, 1, 1), QDate(2024, 1, 31));
+  }
+};
+
+TEST_P(KivRelatorioMovimentacoes, OcorrenciasHistoricosEItens) {
+  struct Caso {
+    const char* Nome;
+    const char* NotaPrivada;
+    QStringList Historicos;  // ORDEM|ID|USUARIOMOV
+    QStringList Itens;       // IDMASTER|Item|ACAO, by history id
+  };
+  const QString nota = QString::number(kHistNota), fim = QString::number(kHistFinal);
+  const std::vector<Caso> casos{
+      {.Nome = "sem notas privadas", .NotaPrivada = "0", .Historicos = {"1|" + fim + "|3 - caio"},
+       .Itens = {fim + "|Status|Alterado para Finalizada", fim + "|Nota Privada|Não", fim + "|Nota|enviado ao cliente"}},
+      {.Nome = "com notas privadas", .NotaPrivada = "1",
+       .Historicos = {"1|" + fim + "|3 - caio", "2|" + nota + "|1 - ana"},
+       .Itens = {nota + "|Nota Privada|Sim", nota + "|Nota|[PRIVADO] conferido", fim + "|Status|Alterado para Finalizada",
+                 fim + "|Nota Privada|Não", fim + "|Nota|enviado ao cliente"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    TnKivDPRelatMovimentacoesOcorrencias r;
+    Janeiro(r);
+    r.Param("pNotaPrivada").SetAsString(QString::fromLatin1(c.NotaPrivada));
+    r.Executar();
+    // each occurrence once, the user codes turned into names (an unknown code left out), its situation in words
+    EXPECT_EQ(Linhas(r.cdsAtividadeOcorrencias(), {"ID", "Nome_Atividade", "RESPONSAVEIS", "DESCRSTATUS"}),
+              (QStringList{QStringLiteral("%1|ISS||Em Atraso").arg(kParada),
+                           QStringLiteral("%1|ICMS|Caio Reis|Em Atraso").arg(kMercado),
+                           QStringLiteral("%1|ICMS|Ana Lima, Caio Reis|Concluída no Prazo").arg(kMovida)}));
+    EXPECT_EQ(Linhas(r.cdsOcorrenciaHistoricos(), {"ORDEM", "ID", "USUARIOMOV"}), c.Historicos);
+    EXPECT_EQ(Linhas(r.cdsItemHistorico(), {"IDMASTER", "Item", "ACAO"}), c.Itens);
+  }
+}
+
+// Opened by the name "Movimentar Ocorrência" asks for, with its parameters: that occurrence alone.
+TEST_P(KivRelatorioMovimentacoes, AbertoPorNomeComoAMovimentacaoAbre) {
+  Nutilform::TnRegistroClassesEscopo classes({Nutilform::DefinirClasse<TnKivDPRelatMovimentacoesOcorrencias>(
+      QStringLiteral("TnKivDPRelatMovimentacoesOcorrencias"))});
+  Nutilrelatorio::RegistrarRelatorio(QStringLiteral("TnKivDPRelatMovimentacoesOcorrencias"),
+                                     {QStringLiteral("nKivRRMovimentacoesOcorrencias")});
+  EXPECT_TRUE(Nutilrelatorio::Existe(QStringLiteral("nkivrrmovimentacoesocorrencias")));
+  const QString id = QString::number(kMovida);
+  const auto dm = Nutilrelatorio::CriarRelatorio(
+      QStringLiteral("nKivRRMovimentacoesOcorrencias"),
+      {"pCodigoOcorrencia=" + id, "pDataInicial=15/01/2024", "pCodigoEmpresa=", "pCodigoEstab=", "pChamado=" + id,
+       "pPesquisar=5", "pProcedimento=", "pFluxo=", "pAtividade=", "pDataFinal=15/01/2024"});
+  auto* r = dynamic_cast<TnKivDPRelatMovimentacoesOcorrencias*>(dm.get());
+  ASSERT_NE(r, nullptr);
+  r->Executar();
+  EXPECT_EQ(Linhas(r->cdsAtividadeOcorrencias(), {"ID"}), QStringList{id});
+  EXPECT_EQ(r->cdsOcorrenciaHistoricos().RecordCount(), 2);  // the office's own notes shown
+  Nutilrelatorio::RemoverRelatorio(QStringLiteral("TnKivDPRelatMovimentacoesOcorrencias"));
+  EXPECT_FALSE(Nutilrelatorio::Existe(QStringLiteral("nKivRRMovimentacoesOcorrencias")));
+}
+
+TEST_P(KivRelatorioMovimentacoes, CodigoDeOcorrenciaInvalido) {
+  TnKivDPRelatMovimentacoesOcorrencias r;
+  Janeiro(r);
+  r.Param("pCodigoOcorrencia").SetAsString(QStringLiteral("12;abc"));
+  try {
+    r.Executar();
+    ADD_FAILURE() << "ran";
+  } catch (const EnParam& e) {
+    EXPECT_EQ(e.ParamName(), QStringLiteral("pCodigoOcorrencia"));
+    EXPECT_FALSE(e.Message().isEmpty());
+  }
+  EXPECT_TRUE(r.cdsAtividadeOcorrencias().IsEmpty());
+}
+
+// A user without every right sees only what his permission groups reach.
+TEST_P(KivRelatorioMovimentacoes, SoOQueOUsuarioAlcanca) {
+  Nfixtures::Grupo(1, {5}, {kFluxoApuracao}, {1});  // user 5: the bakery's flow of "Apuração"
+  Ocorrencia(108, kIcmsMercado, QDate(2024, 1, 22), {}, nullptr);  // nobody's, but of the market
+  LogarComo(5, false);
+  TnKivDPRelatMovimentacoesOcorrencias r;
+  Janeiro(r);
+  r.Executar();
+  // without the right to see others' occurrences: those of nobody, in the companies and flows of his groups
+  EXPECT_EQ(Linhas(r.cdsAtividadeOcorrencias(), {"ID"}), QStringList{QString::number(kParada)});
+}
+
+KIV_TESTE_BANCO(KivRelatorioMovimentacoes);
+
+}  // namespace

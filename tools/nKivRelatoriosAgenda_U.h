@@ -1,0 +1,102 @@
+#pragma once
+// The reports over the tax calendar's occurrences, read through the agenda's report query (its filter and the user's
+// access rules): "Atividades Por Período" (per activity and day, grouped by month), "Atividades Por Funcionários"
+// (per responsible user and activity), "Atividades Por Situação" (per template activity and computed situation) and
+// "Atividades Por Empresa" (one establishment: a header, then its occurrences by flow and activity). The four counts
+// always mean, by the computed situation: 0 pending (QTDEPENDENTES), 1 overdue (QTDEATRASO), 2 done on time
+// (QTDECONCLUIDASNOPRAZO), 3 done late (QTDECONCLUIDASFORADOPRAZO).
+#include "report/nDMRelatorio_U.h"
+
+#include <QVariant>
+#include <memory>
+
+class TnClientDataSet;
+
+// What the agenda-based reports share: reading their parameters for the agenda's report query.
+class TnKivDPRelatAgenda : public TnDMRelatorio {
+public:
+  ~TnKivDPRelatAgenda() override;
+
+protected:
+  // The report's filled parameter of that name, as the agenda's report query reads it; null when the report has none
+  // or it is empty.
+  QVariant LerParametro(const QString& ANome) const;
+  std::unique_ptr<TnClientDataSet> ConsultarOcorrencias() const;
+  // The standard parameters in their positions: company, establishment (one each), procedure, dates, situation,
+  // flows, activities and responsible users, each only when asked for.
+  struct TnParametrosPadrao {
+    bool Procedimento = true;
+    bool DatasObrigatorias = false;
+    bool EmpresaObrigatoria = false;
+    bool Situacao = false;
+    bool Responsaveis = false;
+  };
+  void CriarParametros(const TnParametrosPadrao& AQuais);
+};
+
+class TnKivDPRelatAtividadesPorPeriodo : public TnKivDPRelatAgenda {
+public:
+  TnKivDPRelatAtividadesPorPeriodo();
+  ~TnKivDPRelatAtividadesPorPeriodo() override;
+  // DATA "Dia Atividade", ATIVIDADE "Atividade", TOTAL "Total Atividades", PERIODO (the month's text); in the order
+  // of the days, so each month's group holds its days.
+  TnClientDataSet& nClientDataSet() const { return *FDados; }
+
+protected:
+  void GerarDados() override;
+  void MontarLayout(TnDocumentoRelatorio& ADocumento) override;
+
+private:
+  std::unique_ptr<TnClientDataSet> FDados;
+};
+
+class TnKivDPRelatRelacaoAtivsPorFuncionarios : public TnKivDPRelatAgenda {
+public:
+  TnKivDPRelatRelacaoAtivsPorFuncionarios();
+  ~TnKivDPRelatRelacaoAtivsPorFuncionarios() override;
+  // FUNCIONARIO, ATIVIDADE and the four counts of the occurrences that user is responsible for; by user, then activity.
+  TnClientDataSet& cdsDados() const { return *FDados; }
+
+protected:
+  void GerarDados() override;
+  void MontarLayout(TnDocumentoRelatorio& ADocumento) override;
+
+private:
+  std::unique_ptr<TnClientDataSet> FDados;
+};
+
+class TnKivDPRelatRelacaoAtivsPorSituacao : public TnKivDPRelatAgenda {
+public:
+  TnKivDPRelatRelacaoAtivsPorSituacao();
+  ~TnKivDPRelatRelacaoAtivsPorSituacao() override;
+  // ID (the template activity; 0 for activities without one), ATIVIDADE and the four counts.
+  TnClientDataSet& nClientDataSet() const { return *FDados; }
+
+protected:
+  void GerarDados() override;
+  void MontarLayout(TnDocumentoRelatorio& ADocumento) override;
+
+private:
+  std::unique_ptr<TnClientDataSet> FDados;
+};
+
+class TnKivDPRelatSituacaoAtivPorEmpresa : public TnKivDPRelatAgenda {
+public:
+  TnKivDPRelatSituacaoAtivPorEmpresa();
+  ~TnKivDPRelatSituacaoAtivPorEmpresa() override;
+  // One row for an establishment that exists: names, codes and its procedures ("Nenhum procedimento configurado para
+  // esta empresa" without configuration; a deactivated one with "(Desativado em dd/mm/yyyy)").
+  TnClientDataSet& cdsCabecalho() const { return *FCabecalho; }
+  // FLUXO, ATIVIDADE, SITUACAO (text) and SITUACAOIX (the computed situation).
+  TnClientDataSet& cdsOcorrencias() const { return *FOcorrencias; }
+
+protected:
+  void GerarDados() override;
+  void MontarLayout(TnDocumentoRelatorio& ADocumento) override;
+
+private:
+  void GerarCabecalho();
+  void GerarOcorrencias();
+  std::unique_ptr<TnClientDataSet> FCabecalho;
+  std::unique_ptr<TnClientDataSet> FOcorrencias;
+};
