@@ -123,17 +123,6 @@ void TnKivDMKIVOFLUXOS::nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADat
   const qint64 fluxo = ADataSet.FieldByName(QStringLiteral("ID")).AsLargeInt();
   Nkivcadastros::RecusarExclusaoNaGravacao(QStringLiteral("KIVOFLUXOS"), fluxo, kMsgFluxoUsado,
                                            [fluxo] { return UsosFluxo(fluxo); });
-  // its activity links and reviewers go with it, in the same transaction
-  const QString id = N(fluxo);
-  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOFLUXOATIVIDADES where FLUXOID=") + id);
-  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOFLUXORESP where FLUXOID=") + id);
-  FExcluiu = true;
-}
-
-void TnKivDMKIVOFLUXOS::nDataSetProviderAfterApplyUpdates(TnClientDataSet&) {
-  if (!FExcluiu) return;
-  FExcluiu = false;
-  for (TnDMClientDataSet* d : Detalhes()) d->Refresh();
 }
 
 QStringList TnKivDMKIVOFLUXOS::GetNomesDadosAlteraveis() {

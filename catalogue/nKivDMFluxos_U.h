@@ -17,6 +17,8 @@ public:
   void DepoisConfigurar() override;
   void nClientDataSetAfterScroll(TnClientDataSet& ADataSet) override;
   void nClientDataSetBeforeDelete(TnClientDataSet& ADataSet) override;
+  // the delete's "used by" check again, inside its transaction
+  void nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool& AApplied) override;
 
   QStringList GetNomesDadosAlteraveis() override;
   TnKivObjetoAlteracao GetObjetoParaAlteracao(const QStringList& ADados) override;

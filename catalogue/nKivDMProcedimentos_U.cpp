@@ -28,7 +28,6 @@ const QString kSqlProcedimentos = QStringLiteral(
 const QString kFluxos = QStringLiteral("TnKivDMPROCEDIMENTOFLUXO");
 const QString kGridAtividades = QStringLiteral("TnKivDCAtividadesProcedimentoFluxo");
 
-QString N(qint64 AId) { return QString::number(AId); }
 
 void CamposProcedimento(TnDMClientDataSet& ADM, bool ACadastro) {
   ADM.AddCampo({.FieldName = "ID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Código", .Required = true,
@@ -92,15 +91,6 @@ void TnKivDMKivoProcedimentos::nDataSetProviderBeforeUpdateRecord(TnClientDataSe
   const qint64 id = ADataSet.FieldByName(QStringLiteral("ID")).AsLargeInt();
   Nkivcadastros::RecusarExclusaoNaGravacao(QStringLiteral("KIVOPROCEDIMENTOS"), id, kMsgProcedimentoUsado,
                                            [id] { return UsosProcedimento(id); });
-  // its flow links go with it (the flows stay in the catalogue)
-  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID=") + N(id));
-  FExcluiu = true;
-}
-
-void TnKivDMKivoProcedimentos::nDataSetProviderAfterApplyUpdates(TnClientDataSet&) {
-  if (!FExcluiu) return;
-  FExcluiu = false;
-  for (TnDMClientDataSet* d : Detalhes()) d->Refresh();
 }
 
 QStringList TnKivDMKivoProcedimentos::GetNomesDadosAlteraveis() {

@@ -14,6 +14,8 @@ public:
   TnKivDMKivoProcedimentos();
   void DepoisConfigurar() override;
   void nClientDataSetBeforeDelete(TnClientDataSet& ADataSet) override;
+  // the delete's "used by" check again, inside its transaction
+  void nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool& AApplied) override;
 
   QStringList GetNomesDadosAlteraveis() override;
   TnKivObjetoAlteracao GetObjetoParaAlteracao(const QStringList& ADados) override;
