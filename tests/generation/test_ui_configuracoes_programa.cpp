@@ -415,8 +415,9 @@ TEST(ConfiguracoesPrograma, ManutencaoPelosDireitosDeCadaUm) {
     TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pLogin"), "ANA");
     TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pNome"), "Ana Souza");
     MarcarItem(janela, "pAcoes", QStringLiteral("Configurações / Manutenção Configurações da Empresa"));
-    MarcarItem(janela, "pDireitosEmpresa", QStringLiteral("Editar"));
-    MarcarItem(janela, "pDireitosEmpresa", QStringLiteral("Desativar Procedimento"));
+    MarcarItem(janela, "pAcoes", QStringLiteral("Configurações / Manutenção Configurações da Empresa / Editar"));
+    MarcarItem(janela, "pAcoes",
+               QStringLiteral("Configurações / Manutenção Configurações da Empresa / Desativar Procedimento"));
     ASSERT_TRUE(TnShellTeste::Clicar(janela, "Gravar")) << Textos(admin.Dialogos().Mensagens()).toStdString();
     EXPECT_EQ(Numero("select DIREITOSEMPRESA from USUARIODIREITO d join USUARIO u on u.CODIGOUSUARIO = d.CODIGOUSUARIO "
                      "where u.NOMEUSUARIO = 'ANA'"),

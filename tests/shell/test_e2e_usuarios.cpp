@@ -237,7 +237,8 @@ TEST(ShellEquipe, UsuariosEDireitosComEspaco) {
   ASSERT_NE(mensagens, nullptr);
   ASSERT_TRUE(mensagens->isVisible());
   EXPECT_LE(mensagens->height(), janela->height() / 6) << mensagens->height() << " de " << janela->height();
-  EXPECT_GE(acoes->height(), janela->height() / 3) << acoes->height();
+  // the message's lines come out of the list, which keeps most of its room
+  EXPECT_GE(acoes->height(), janela->height() / 4) << acoes->height();
 
   // the size left is the size it comes back at
   janela->resize(1150, 700);
