@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -359,13 +360,24 @@ public:
   QSize sizeHint() const override {
     if (count() == 0 || !gridSize().isValid()) return QListWidget::sizeHint();
     const int colunas = qMin(int(count()), 4);
-    const int linhas = (int(count()) + colunas - 1) / colunas;
     const int moldura = 2 * frameWidth() + 4;
+    // once laid out narrower than its columns it wraps: the height of the rows its width holds
+    const int cabem = isVisible() ? qBound(1, (width() - moldura) / gridSize().width(), colunas) : colunas;
+    const int linhas = (int(count()) + cabem - 1) / cabem;
     return {colunas * gridSize().width() + moldura, linhas * gridSize().height() + moldura};
   }
   QSize minimumSizeHint() const override {
     const QSize s = sizeHint();
     return {qMin(s.width(), 160), qMin(s.height(), 60)};
+  }
+
+protected:
+  void resizeEvent(QResizeEvent* AEvento) override {
+    QListWidget::resizeEvent(AEvento);
+    const int moldura = 2 * frameWidth() + 4;
+    if (gridSize().isValid() &&
+        (AEvento->oldSize().width() - moldura) / gridSize().width() != (width() - moldura) / gridSize().width())
+      updateGeometry();
   }
 };
 

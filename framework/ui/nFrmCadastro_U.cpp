@@ -89,6 +89,10 @@ struct TnFrmCadastro::TnPrivado {
   // On a wide screen, under the grid: the record's fields beside the places of details (one over the other).
   QSplitter* Registro = nullptr;
   QSplitter* DivisorDetalhes = nullptr;
+  // A detail's list beside the current row's fields, in a window wide enough for both.
+  QSplitter* Lado = nullptr;
+  // The splitters follow the form's height until the user moves one or his own come back from the last time.
+  bool Automatico = true;
   // where each place of details is shown: a page control, or a splitter of details side by side
   std::vector<std::pair<const TnPageControlCadastro*, QWidget*>> Lugares;
   QHash<const TnDMClientDataSet*, QPointer<TnFrmCadastro>> Detalhes;
@@ -148,6 +152,8 @@ void TnFrmCadastro::Montar() {
   });
   divisor->addWidget(FGrade);
   F->Divisor = divisor;
+  const QScreen* tela = QGuiApplication::primaryScreen();
+  const bool telaLarga = tela && tela->availableGeometry().width() >= 1200;
   if (tipo != TnTipoForm::ntfConGrid && FDM.PegarTipoObjeto() != 2) {
     // a long record scrolls instead of pushing the buttons off a small screen
     auto* rolagem = new QScrollArea(divisor);
@@ -161,9 +167,8 @@ void TnFrmCadastro::Montar() {
     F->Rolagem = rolagem;
     const bool temDetalhes = std::any_of(FDM.PageControls().begin(), FDM.PageControls().end(),
                                          [](const auto& pc) { return !pc->Detalhes.empty(); });
-    const QScreen* tela = QGuiApplication::primaryScreen();
     // On a wide screen the record's fields and its details lie side by side under the list, which keeps its rows.
-    if (temDetalhes && !FEmbutido && tela && tela->availableGeometry().width() >= 1200) {
+    if (temDetalhes && !FEmbutido && telaLarga) {
       auto* registro = new QSplitter(Qt::Horizontal, divisor);
       registro->setObjectName(QStringLiteral("DivisorRegistro"));
       registro->setChildrenCollapsible(false);
@@ -176,12 +181,26 @@ void TnFrmCadastro::Montar() {
       divisor->addWidget(registro);
       F->Registro = registro;
       F->DivisorDetalhes = detalhes;
+    } else if (FEmbutido && FDM.DmMaster() && !UmaLinhaPorMestre() && telaLarga) {
+      // a detail's list of rows in the master's window: the current row's fields beside it, so that the list keeps
+      // its rows in the room the master's fields leave (a one-row detail keeps its fields under its row)
+      auto* lado = new QSplitter(Qt::Horizontal, divisor);
+      lado->setObjectName(QStringLiteral("DivisorLinha"));
+      lado->setChildrenCollapsible(false);
+      lado->addWidget(FGrade);
+      lado->addWidget(rolagem);
+      lado->setStretchFactor(0, 1);
+      divisor->insertWidget(0, lado);
+      F->Lado = lado;
     } else {
       divisor->addWidget(rolagem);
     }
   }
   MontarDetalhes(F->DivisorDetalhes ? F->DivisorDetalhes : divisor);
   raiz->addWidget(divisor, 1);
+  // a splitter the user moves stays where he left it
+  for (QSplitter* d : {divisor, F->Registro, F->DivisorDetalhes, F->Lado})
+    if (d) connect(d, &QSplitter::splitterMoved, this, [this] { F->Automatico = false; });
   AplicarPaginas();
   AplicarDetalhes();
   AplicarEstados();
@@ -490,6 +509,9 @@ void TnFrmCadastro::AplicarEstados() {
   for (const auto& b : FDM.ToolButtons())
     if (QAction* a = FAcoesBotoes.value(b->Caption.toUpper())) a->setEnabled(FDM.ToolButtonHabilitado(*b));
   FBarra->setEnabled(FDM.ControlesHabilitados());
+  // a bar with no button (a list the user only reads) leaves its room to the list
+  const QList<QAction*> acoes = FBarra->actions();
+  FBarra->setHidden(std::none_of(acoes.begin(), acoes.end(), [](QAction* a) { return a->isVisible(); }));
 }
 
 void TnFrmCadastro::AplicarPaginas() {
@@ -686,22 +708,26 @@ int AlturaGrade(TnVisaoGrid* AGrade, int ALinhas) {
 
 }  // namespace
 
-// The height of each place of details, to show every detail of it with five rows of its grid.
-QList<int> TnFrmCadastro::AlturasLugares() const {
+// The height of each place of details, to show its details with five rows of their grids (one for a one-row
+// detail): the tallest page, or (AMostrada) only the page in view.
+QList<int> TnFrmCadastro::AlturasLugares(bool AMostrada) const {
   QList<int> r;
   for (const auto& [pc, lugar] : F->Lugares) {
+    auto* paginas = qobject_cast<QTabWidget*>(lugar);
     int maior = 0;
     if (!lugar->isHidden())
       for (TnDMClientDataSet* d : pc->Detalhes) {
         TnFrmCadastro* frm = F->Detalhes.value(d);
         if (!frm) continue;
-        int altura = frm->AlturaNecessaria(frm->UmaLinhaPorMestre() ? 1 : 5);
-        if (!qobject_cast<QTabWidget*>(lugar))
+        if (paginas && (!paginas->isTabVisible(paginas->indexOf(frm)) || (AMostrada && paginas->currentWidget() != frm)))
+          continue;
+        if (!paginas && frm->parentWidget() && frm->parentWidget()->isHidden()) continue;
+        int altura = frm->AlturaNecessaria(frm->LinhasDesejadas());
+        if (!paginas)
           if (QWidget* caixa = frm->parentWidget()) altura += caixa->sizeHint().height() - frm->sizeHint().height();
         maior = qMax(maior, altura);
       }
-    if (auto* paginas = qobject_cast<QTabWidget*>(lugar); paginas && maior > 0)
-      maior += paginas->tabBar()->sizeHint().height() + 4;
+    if (paginas && maior > 0) maior += paginas->tabBar()->sizeHint().height() + 4;
     r << maior;
   }
   return r;
@@ -710,6 +736,11 @@ QList<int> TnFrmCadastro::AlturasLugares() const {
 bool TnFrmCadastro::UmaLinhaPorMestre() const {
   // a detail keyed by its master's key alone (an activity's periodicity) holds one row for its master
   return FDM.DmMaster() && FDM.ChavePrimaria().compare(FDM.GetDetailKeys(), Qt::CaseInsensitive) == 0;
+}
+
+int TnFrmCadastro::LinhasDesejadas() const {
+  if (!FEmbutido) return 10;
+  return UmaLinhaPorMestre() ? 1 : 5;
 }
 
 int TnFrmCadastro::AlturaCampos() const {
@@ -730,10 +761,13 @@ int TnFrmCadastro::AlturaNecessaria(int ALinhasGrade) const {
   for (int a : AlturasLugares())
     if (a > 0) detalhes += (detalhes ? alca : 0) + a;
   const int campos = AlturaCampos();
-  // beside each other the taller counts; one over the other, both
-  const int baixo = F->Registro ? qMax(campos, detalhes) : campos + (campos && detalhes ? alca : 0) + detalhes;
-  return m.top() + m.bottom() + layout()->spacing() + FBarra->sizeHint().height() + AlturaGrade(FGrade, ALinhasGrade) +
-         (baixo ? alca + baixo : 0);
+  // the list, beside its fields when they lie there
+  const int topo = qMax(AlturaGrade(FGrade, ALinhasGrade), F->Lado ? campos : 0);
+  // under it the fields beside the details (the taller counts), or one over the other
+  const int baixo = F->Registro ? qMax(campos, detalhes)
+                    : F->Lado   ? detalhes
+                                : campos + (campos && detalhes ? alca : 0) + detalhes;
+  return m.top() + m.bottom() + AlturaBarra() + topo + (baixo ? alca + baixo : 0);
 }
 
 int TnFrmCadastro::LinhasVisiveisGrade() const {
@@ -741,54 +775,117 @@ int TnFrmCadastro::LinhasVisiveisGrade() const {
   return v->viewport()->height() / AlturaLinha(v);
 }
 
+namespace {
+
+// Shares a height among parts that want AQuer and take at least AMinimo: each its least, and what is left above that
+// in proportion of what each wants more; all they want when there is room (a part that wants nothing gets nothing).
+QList<int> Repartir(int AAltura, const QList<int>& AQuer, const QList<int>& AMinimo) {
+  int quer = 0, minimo = 0;
+  for (int i = 0; i < AQuer.size(); ++i) {
+    quer += AQuer[i];
+    minimo += AMinimo[i];
+  }
+  QList<int> r;
+  for (int i = 0; i < AQuer.size(); ++i)
+    r << (AAltura >= quer || quer == minimo
+              ? AQuer[i]
+              : AMinimo[i] + int(qint64(qMax(0, AAltura - minimo)) * (AQuer[i] - AMinimo[i]) / (quer - minimo)));
+  return r;
+}
+
+// The width of a record's fields beside something else: as wide as they need, within the bounds given.
+int LarguraCampos(QScrollArea* ARolagem, int AMinimo, int AMaximo) {
+  return qBound(AMinimo, ARolagem->widget()->sizeHint().width() + ARolagem->verticalScrollBar()->sizeHint().width(),
+                qMax(AMinimo, AMaximo));
+}
+
+}  // namespace
+
 void TnFrmCadastro::DistribuirDivisor(int AAlturaDivisor) {
   const int alca = F->Divisor->handleWidth();
-  const QList<int> lugares = AlturasLugares();
-  const int campos = AlturaCampos();
-  QList<int> alturas{0};  // the grid: what the others leave
-  int ocupada = 0;
+  const QList<int> lugares = AlturasLugares(), mostrados = AlturasLugares(true);
+  // the widths first: the fields' height follows their width (a list of check boxes wraps when narrow)
+  // before the first showing the splitters' children have no geometry yet: the outer splitter's width is theirs
+  const int largura = qMax(F->Divisor->width(), F->Registro ? F->Registro->width() : F->Lado ? F->Lado->width() : 0);
+  int larguraCampos = largura;
   if (F->Registro) {
-    int detalhes = 0;
-    for (int a : lugares) detalhes += a;
-    const int baixo = qMax(campos, detalhes + alca * qMax(0, int(lugares.size()) - 1));
-    alturas << baixo;
-    ocupada = baixo + alca;
-    F->DivisorDetalhes->setSizes(lugares);
-    // the fields as wide as they need, between two fifths and three fifths; the details the rest
-    // before the first showing the splitter's children have no geometry yet: the outer splitter's width is theirs
-    const int largura = qMax(F->Registro->width(), F->Divisor->width());
-    const int larguraCampos =
-        qBound(largura * 2 / 5,
-               F->Rolagem->widget()->sizeHint().width() + F->Rolagem->verticalScrollBar()->sizeHint().width(),
-               largura * 3 / 5);
+    // the fields as wide as they ask, between two fifths and three fifths but never narrower than their least; the
+    // details the rest
+    const int barra = F->Rolagem->verticalScrollBar()->sizeHint().width();
+    larguraCampos =
+        LarguraCampos(F->Rolagem, qMax(largura * 2 / 5, F->Rolagem->widget()->minimumSizeHint().width() + barra),
+                      largura * 3 / 5);
     F->Registro->setSizes({larguraCampos, qMax(200, largura - larguraCampos - alca)});
-  } else {
-    if (F->Rolagem) {
-      alturas << campos;
-      ocupada += campos + alca;
-    }
-    for (int a : lugares) {
-      alturas << a;
-      ocupada += a + alca;
-    }
+  } else if (F->Lado) {
+    // a detail's fields beside its list: as wide as they ask, between two fifths and three fifths
+    larguraCampos = LarguraCampos(F->Rolagem, largura * 2 / 5, largura * 3 / 5);
+    F->Lado->setSizes({qMax(100, largura - larguraCampos - alca), larguraCampos});
   }
-  // the grid takes the room left, never less than three rows
-  alturas[0] = qMax(AlturaGrade(FGrade, UmaLinhaPorMestre() ? 1 : 3), AAlturaDivisor - ocupada);
+  const int campos = AlturaCampos();
+  // what each part under the list wants and the least it takes: a place of details its tallest page, and the page
+  // in view
+  QList<int> quer, minimo;
+  if (F->Registro) {
+    int d = 0, m = 0;
+    for (int i = 0; i < lugares.size(); ++i)
+      if (lugares[i] > 0) {
+        d += (d ? alca : 0) + lugares[i];
+        m += (m ? alca : 0) + mostrados[i];
+      }
+    quer << qMax(campos, d);
+    minimo << qMax(campos, m);
+  } else {
+    if (F->Rolagem && !F->Lado) {
+      quer << campos;
+      minimo << campos;
+    }
+    quer << lugares;
+    minimo << mostrados;
+  }
+  int partes = 1, somaQuer = 0, somaMinimo = 0;
+  for (int i = 0; i < quer.size(); ++i)
+    if (quer[i] > 0) {
+      ++partes;
+      somaQuer += quer[i];
+      somaMinimo += minimo[i];
+    }
+  const int total = AAlturaDivisor - alca * (partes - 1);
+  // The list first gets its rows (ten in a window of its own) when the parts under it keep at least the page each
+  // shows, and besides that whatever they do not want; never less than a few rows.
+  const int ladoCampos = F->Lado ? campos : 0;
+  const int piso = qMax(AlturaGrade(FGrade, FEmbutido || UmaLinhaPorMestre() ? 1 : 3), ladoCampos);
+  const int topo = qMax(piso, qMax(qMin(qMax(AlturaGrade(FGrade, LinhasDesejadas()), ladoCampos), total - somaMinimo),
+                                   total - somaQuer));
+  QList<int> alturas{topo};
+  alturas << Repartir(total - topo, quer, minimo);
   F->Divisor->setSizes(alturas);
+  if (F->Registro) F->DivisorDetalhes->setSizes(Repartir(alturas[1], lugares, mostrados));
   // each detail shares out the height its place got in the same way
-  const QList<int> reais = F->DivisorDetalhes ? F->DivisorDetalhes->sizes() : F->Divisor->sizes().mid(F->Rolagem ? 2 : 1);
-  for (int i = 0; i < int(F->Lugares.size()) && i < reais.size(); ++i) {
-    const auto& [pc, lugar] = F->Lugares[i];
+  for (const auto& [pc, lugar] : F->Lugares) {
+    auto* divisor = qobject_cast<QSplitter*>(lugar->parentWidget());
+    const int i = divisor ? divisor->indexOf(lugar) : -1;
+    if (i < 0) continue;
     auto* paginas = qobject_cast<QTabWidget*>(lugar);
     const int abas = paginas ? paginas->tabBar()->sizeHint().height() + 4 : 0;
     for (TnDMClientDataSet* d : pc->Detalhes)
-      if (TnFrmCadastro* frm = F->Detalhes.value(d)) frm->DistribuirNaAltura(reais[i] - abas);
+      if (TnFrmCadastro* frm = F->Detalhes.value(d)) frm->DistribuirNaAltura(divisor->sizes().value(i) - abas);
   }
 }
 
 void TnFrmCadastro::DistribuirNaAltura(int AAlturaForm) {
   const QMargins m = layout()->contentsMargins();
-  DistribuirDivisor(AAlturaForm - m.top() - m.bottom() - layout()->spacing() - FBarra->sizeHint().height());
+  DistribuirDivisor(AAlturaForm - m.top() - m.bottom() - AlturaBarra());
+}
+
+int TnFrmCadastro::AlturaBarra() const {
+  return FBarra->isHidden() ? 0 : FBarra->sizeHint().height() + layout()->spacing();
+}
+
+void TnFrmCadastro::resizeEvent(QResizeEvent* AEvento) {
+  QDialog::resizeEvent(AEvento);
+  // the list takes what the form gains or loses (a page of details shown the first time, the window resized), until
+  // the user moves a splitter
+  if (F->Automatico && F->Divisor && F->Divisor->height() > 0) DistribuirDivisor(F->Divisor->height());
 }
 
 void TnFrmCadastro::DimensionarInicial() {
@@ -799,7 +896,8 @@ void TnFrmCadastro::DimensionarInicial() {
   const int moldura = 2 * fontMetrics().height() + 8;
   const int alturaMaxima = area.height() - moldura;
   const int altura = qMin(alturaMaxima, qMax(AlturaNecessaria(10), 420));
-  const int largura = qMin(area.width() - 16, qMax(sizeHint().width(), qMin(1400, area.width() * 92 / 100)));
+  // a laptop's width whole, a desktop's up to what a record's fields and details use
+  const int largura = qMin(area.width() - 16, qMax(sizeHint().width(), 1400));
   resize(largura, altura);
   layout()->activate();
   DistribuirDivisor(F->Divisor->height());
@@ -830,6 +928,9 @@ bool TnFrmCadastro::RestaurarJanela() {
   QSettings ini(ArquivoJanelas(), QSettings::IniFormat);
   const QByteArray geometria = ini.value(ChaveJanela() + QStringLiteral("/geometria")).toByteArray();
   if (geometria.isEmpty() || !restoreGeometry(geometria)) return false;
+  // the splitters come back as the user left them, his and his details'
+  F->Automatico = false;
+  for (TnFrmCadastro* d : findChildren<TnFrmCadastro*>()) d->F->Automatico = false;
   // every splitter of the form and of its details, in the order they were made
   const QList<QSplitter*> divisores = findChildren<QSplitter*>();
   const QVariantList estados = ini.value(ChaveJanela() + QStringLiteral("/divisores")).toList();
@@ -861,6 +962,8 @@ void TnFrmCadastro::setVisible(bool AVisivel) {
   QDialog::setVisible(AVisivel);
   // the platform may have placed it past the screen's edge
   if (AVisivel) AjustarATela();
+  // shown, the fields have their final sizes (styled, their lists wrapped at their widths): shared out again
+  if (AVisivel && F->Automatico) DistribuirDivisor(F->Divisor->height());
 }
 
 // ---- look-up --------------------------------------------------------------------------------------------------------

@@ -9,8 +9,11 @@
 //    headers, options, tool buttons enabled, the field to focus. A link field's button opens its look-up; a
 //    consultation opens its paired module for the chosen row.
 //    A window of its own (not embedded) opens at a size that uses the screen: the grid with ten rows, the record's
-//    fields whole, each place of details with five rows of its grid, within the screen; the user's size, position
-//    and splitters are kept per user in janelas.ini and come back at the next opening.
+//    fields whole, each place of details with five rows of its grid (one for a one-row detail), within the screen;
+//    on a wide screen the fields lie beside the details, and a detail's list beside its row's fields. Where the
+//    screen is short the list keeps ten rows and the details share the rest, the page in view whole. The list takes
+//    what a resize gives or takes until the user moves a splitter; the user's size, position and splitters are kept
+//    per user in janelas.ini and come back at the next opening.
 //  - TnFrmConGrid: the modal look-up over the module's grid, one row or several marked, OK or Cancelar.
 // Both hand every gesture to the module; a refused row shows its message on its field, keeping what was typed.
 #include <QDialog>
@@ -24,6 +27,7 @@ class QAction;
 class QFormLayout;
 class QLabel;
 class QPushButton;
+class QResizeEvent;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
@@ -79,6 +83,11 @@ public:
   int AlturaNecessaria(int ALinhasGrade) const;
   // The rows of the grid the window's height leaves (what the tests of a laptop's screen check).
   int LinhasVisiveisGrade() const;
+  // A detail keyed by its master's key alone: one row for its master (its grid needs a row, not five).
+  bool UmaLinhaPorMestre() const;
+
+protected:
+  void resizeEvent(QResizeEvent* AEvento) override;
 
 private:
   void Montar();
@@ -98,9 +107,10 @@ private:
   void LimparErros();
   void DimensionarInicial();
   void DistribuirDivisor(int AAlturaDivisor);
-  QList<int> AlturasLugares() const;
+  QList<int> AlturasLugares(bool AMostrada = false) const;
   int AlturaCampos() const;
-  bool UmaLinhaPorMestre() const;
+  int AlturaBarra() const;
+  int LinhasDesejadas() const;
   void DistribuirNaAltura(int AAlturaForm);
   void AjustarATela();
   QString ChaveJanela() const;

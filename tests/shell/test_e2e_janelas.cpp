@@ -47,7 +47,8 @@ bool Fechada(TnShellTeste& AShell) {
 }
 
 // What is wrong with a registration window's room: fewer than ten rows of its record list, its fields behind a scroll
-// bar, a detail grid in view with fewer than five rows. Empty when it has what it needs.
+// bar, a detail grid in view with fewer than five rows (a detail keyed by its master's key alone, as an activity's
+// periodicity, holds one row for its master: one row of it in view is enough). Empty when it has what it needs.
 QStringList CadastroApertado(QWidget* AJanela) {
   QStringList r;
   auto* cad = qobject_cast<TnFrmCadastro*>(AJanela);
@@ -56,10 +57,11 @@ QStringList CadastroApertado(QWidget* AJanela) {
   if (cad->LinhasVisiveisGrade() < 10)
     r << QStringLiteral("%1: %2 linhas da lista").arg(titulo).arg(cad->LinhasVisiveisGrade());
   for (auto* rolagem : AJanela->findChildren<QScrollArea*>(QStringLiteral("RolagemEdicao")))
-    if (rolagem->isVisible() && rolagem->verticalScrollBar()->isVisible())
+    if (rolagem->isVisible() &&
+        (rolagem->verticalScrollBar()->isVisible() || rolagem->horizontalScrollBar()->isVisible()))
       r << QStringLiteral("%1: campos com barra de rolagem").arg(titulo);
   for (auto* detalhe : AJanela->findChildren<TnFrmCadastro*>())
-    if (detalhe->isVisible() && detalhe->LinhasVisiveisGrade() < 5)
+    if (detalhe->isVisible() && detalhe->LinhasVisiveisGrade() < (detalhe->UmaLinhaPorMestre() ? 1 : 5))
       r << QStringLiteral("%1: detalhe %2 com %3 linhas").arg(titulo, detalhe->DM().Caption()).arg(detalhe->LinhasVisiveisGrade());
   return r;
 }
