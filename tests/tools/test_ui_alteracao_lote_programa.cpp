@@ -197,6 +197,16 @@ TEST_F(AlteracaoLoteNoPrograma, FluxoRegrasDaListaEFiltroDesabilitado) {
   Popup(frame, "Inverter Seleção");
   EXPECT_EQ(Marcados(frame).size(), 6);
   Popup(frame, "Desmarcar Todos");
+  // a ticked field is editable in the embedded screen, read-only again once unticked
+  auto* embutido = qobject_cast<TnFrmCadastro*>(frame->FormEmbutido());
+  ASSERT_NE(embutido, nullptr);
+  QWidget* nome = Ncadastrotela::Campo(embutido, "NOME");
+  ASSERT_NE(nome, nullptr);
+  EXPECT_FALSE(nome->isEnabled());
+  Marcar(frame, "Nome");
+  EXPECT_TRUE(nome->isEnabled());
+  Marcar(frame, "Nome");
+  EXPECT_FALSE(nome->isEnabled());
   // the reviewers of one copy drifted: the batch gives every copy the template's again
   Marcar(frame, QString::fromUtf8("Responsáveis"));
   EXPECT_EQ(Marcados(frame), QStringList{QString::fromUtf8("Responsáveis")});
@@ -261,12 +271,12 @@ TEST(AlteracaoLoteSemDireito, JoaoVeAsEntradasApagadas) {
   EXPECT_EQ(joao.AcionarMenu(kAtividades), nullptr);
 }
 
-// The README's pictures (KIV_SCREENSHOT_DIR; scripts/capturas.sh runs it under xvfb-run): "Alterar Atividades em
-// Lote" on the ICMS template with its periodicity and checklist ticked, and the preview of its copies.
+// The README's pictures (KIV_SCREENSHOT_DIR; scripts/capturas.sh runs it under xvfb-run), as Maria: "Alterar
+// Atividades em Lote" on the ICMS template with its periodicity and checklist ticked, and the preview of its copies.
 TEST(AlteracaoLoteCapturas, CapturasDoReadme) {
   const QString pasta = qEnvironmentVariable("KIV_SCREENSHOT_DIR");
   if (pasta.isEmpty()) GTEST_SKIP() << "KIV_SCREENSHOT_DIR not set";
-  TnShellTeste shell({.Agora = kAgora});
+  TnShellTeste shell({.Agora = kAgora, .Usuario = "MARIA"});
   ASSERT_TRUE(shell.Iniciar());
   QWidget* j = AbrirNoRegistro(shell, kAtividades, "pAtividade", Template("KIVOATIVIDADES", kICMS));
   TnKivFrmAlterarEmLote* frame = Frame(j);
