@@ -156,13 +156,13 @@ private:
     return BaixaAutomatica(tipo == QLatin1String(kBaixa));
   }
 
-  // The open, non-ticket occurrences of the configurations under test, in id order: the pool both movements and
-  // the generation work on.
+  // The non-ticket occurrences of the configurations under test, the untouched ones first: those a continued
+  // generation replaces, so that movements and generations meet on the same rows. In id order within each.
   QList<qint64> Ocorrencias() const {
     return Coluna(QStringLiteral("select o.ID from KIVOATIVIDADEOCORRENCIAS o join KIVOFLUXOATIVIDADES fa on "
                                  "fa.ATIVIDADEID = o.ATIVIDADEID join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = "
                                  "fa.FLUXOID join KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID where c.ID "
-                                 "in (%1) and o.IDCHAMADO is null order by o.ID")
+                                 "in (%1) and o.IDCHAMADO is null order by o.EDITADA, o.ID")
                       .arg(ListaIds(FConfiguracoes)));
   }
   static int NotasComMarca(const QString& AMarca) {
@@ -506,7 +506,9 @@ TEST_P(OitoDesktops, EscritorioInteiroAoMesmoTempoSemPerderNada) {
       ++feitos;
     } else {
       ++recusados;
-      recusas[g.Tipo + QStringLiteral(": ") + g.Texto.left(400)]++;
+      // one line per message, whatever codes and marks it names
+      static const QRegularExpression numeros(QStringLiteral("\\d+"));
+      recusas[g.Tipo + QStringLiteral(": ") + QString(g.Texto).replace(numeros, QStringLiteral("n")).left(220)]++;
     }
   }
   std::printf("%d desktops, %d s, %s: %zu operações\n", kDesktops, segundos, GetParam().Nome.c_str(), registros.size());
