@@ -6,7 +6,8 @@
 // whatever the order the desktops went in, and prints its figures by kind.
 // Every operation that can carry a mark of its own (a note, an item's name, a text) carries one: a success is seen
 // with exactly what the desktop saw right after it, a refusal nowhere.
-// 60 seconds per database; KIV_TESTE_DESKTOPS_SEGUNDOS sets another time (the ctest entry allows about 240).
+// 60 seconds per database; KIV_TESTE_DESKTOPS_SEGUNDOS sets another time (run the program itself for a long one: its
+// ctest entries stop at 300 seconds).
 #include "app/Controlebaixasautomaticas_U.h"
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
@@ -113,19 +114,24 @@ public:
   int Trabalhar(QTextStream& ALog, qint64 AFim) {
     int falhas = 0;
     while (QDateTime::currentMSecsSinceEpoch() < AFim) {
+      // each kind with its share of a hundred
+      struct TnTipo {
+        const char* Nome;
+        int Peso;
+        TnResultado (TnDesktop::*Fazer)(const QString&);
+      };
+      static const TnTipo tipos[] = {{kLote, 25, &TnDesktop::Lote},           {kAvulsa, 20, &TnDesktop::Avulsa},
+                                     {kGeracao, 15, &TnDesktop::Geracao},     {kChecklist, 12, &TnDesktop::ItemChecklist},
+                                     {kEdicao, 10, &TnDesktop::EdicaoAtividade}, {kBaixa, 9, &TnDesktop::Baixa},
+                                     {kReabertura, 9, &TnDesktop::Reabertura}};
+      const TnTipo* t = tipos;
+      for (int sorteio = int(FAleatorio.bounded(100)); sorteio >= t->Peso; ++t) sorteio -= t->Peso;
+      const char* tipo = t->Nome;
       const QString marca = QStringLiteral("D%1#%2").arg(FNumero).arg(++FOperacoes);
-      const int sorteio = int(FAleatorio.bounded(100));
-      const char* tipo = sorteio < 25   ? kLote
-                         : sorteio < 45 ? kAvulsa
-                         : sorteio < 60 ? kGeracao
-                         : sorteio < 72 ? kChecklist
-                         : sorteio < 82 ? kEdicao
-                         : sorteio < 91 ? kBaixa
-                                        : kReabertura;
       const qsizetype mensagensAntes = FDialogos->Mensagens().size();
       TnResultado r;
       try {
-        r = Executar(tipo, marca);
+        r = (this->*t->Fazer)(marca);
       } catch (const std::exception& e) {
         r.Estado = TnResultado::Recusado;
         r.Mensagem = QString::fromUtf8(e.what());
@@ -146,16 +152,6 @@ public:
   }
 
 private:
-  TnResultado Executar(const char* ATipo, const QString& AMarca) {
-    const QString tipo = QString::fromLatin1(ATipo);
-    if (tipo == QLatin1String(kLote)) return Lote(AMarca);
-    if (tipo == QLatin1String(kAvulsa)) return Avulsa(AMarca);
-    if (tipo == QLatin1String(kGeracao)) return Geracao();
-    if (tipo == QLatin1String(kChecklist)) return ItemChecklist(AMarca);
-    if (tipo == QLatin1String(kEdicao)) return EdicaoAtividade(AMarca);
-    return BaixaAutomatica(tipo == QLatin1String(kBaixa));
-  }
-
   // The non-ticket occurrences of the configurations under test, the untouched ones first: those a continued
   // generation replaces, so that movements and generations meet on the same rows. In id order within each.
   QList<qint64> Ocorrencias() const {
@@ -214,7 +210,7 @@ private:
 
   // "Gerar Agenda" of one or two of the configurations, continuing each activity, up to a day between April and
   // December. A configuration that fails is a refusal; the others of the run are done.
-  TnResultado Geracao() {
+  TnResultado Geracao(const QString&) {
     TnKivGeradorAgendaRequest pedido;
     QList<qint64> confs{FConfiguracoes[int(FAleatorio.bounded(int(FConfiguracoes.size())))]};
     if (FAleatorio.bounded(2)) confs << FConfiguracoes[int(FAleatorio.bounded(int(FConfiguracoes.size())))];
@@ -263,6 +259,8 @@ private:
     return {TnResultado::Feito, {}, 0};
   }
 
+  TnResultado Baixa(const QString&) { return BaixaAutomatica(true); }
+  TnResultado Reabertura(const QString&) { return BaixaAutomatica(false); }
   // A routine of the fiscal module ran for company 1: João's ICMS of January to June finished (or reopened), in
   // silent mode, as the suite asks for it.
   TnResultado BaixaAutomatica(bool ABaixar) {
@@ -343,6 +341,12 @@ bool MensagemDoBanco(const QString& AMensagem) {
                      "Unable to|serializ)"),
       QRegularExpression::CaseInsensitiveOption);
   return ingles.match(AMensagem).hasMatch();
+}
+
+// "D3#17": what desktop 3 wrote in its 17th operation.
+bool MarcaDeDesktop(const QString& ATexto) {
+  static const QRegularExpression marca(QStringLiteral("^D\\d+#\\d+$"));
+  return marca.match(ATexto).hasMatch();
 }
 
 class OitoDesktops : public TnTesteBanco {
@@ -455,7 +459,7 @@ protected:
           QStringLiteral("select INFORMACOESCOMPLEMENTARES from KIVOATIVIDADES where ID = %1").arg(atividade)));
       if (edicoesRecusadas.contains(texto))
         r << QStringLiteral("atividade %1 guarda a edição recusada %2").arg(atividade).arg(texto);
-      else if (texto.startsWith(u'D') && texto.contains(u'#') && !edicoesFeitas.contains(texto))
+      else if (MarcaDeDesktop(texto) && !edicoesFeitas.contains(texto))
         r << QStringLiteral("atividade %1 guarda %2, que ninguém gravou").arg(atividade).arg(texto);
     }
     return r;
