@@ -16,17 +16,6 @@ using Nfixtures::Exec;
 
 QDate D(int AMes, int ADia) { return QDate(2024, AMes, ADia); }
 
-// The rows of a dataset in its order, the named fields joined by "|".
-QStringList Linhas(TnClientDataSet& ACds, const QStringList& ACampos) {
-  QStringList r;
-  for (ACds.First(); !ACds.Eof(); ACds.Next()) {
-    QStringList v;
-    for (const QString& c : ACampos) v << ACds.FieldByName(c).AsString();
-    r << v.join(u'|');
-  }
-  return r;
-}
-
 const QStringList kContagens{"QTDEPENDENTES", "QTDEATRASO", "QTDECONCLUIDASNOPRAZO", "QTDECONCLUIDASFORADOPRAZO"};
 
 class KivRelatoriosAgenda : public TnTesteRelatorios {
