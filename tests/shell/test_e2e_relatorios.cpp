@@ -90,6 +90,57 @@ TEST(ShellRelatorios, MenuRelatoriosAteOPdf) {
   EXPECT_TRUE(linhas.contains(QStringLiteral("Total Geral %1").arg(total))) << Textos(linhas).toStdString();
 }
 
+// Every report of the menu, for the office's administrator of the module and for a staff user with few rights: it
+// opens, its required parameters filled as a user types them, and "PDF" writes a file whose first line is its title.
+// João's "Atividades Por Empresa" is of an establishment his groups reach.
+TEST(ShellRelatorios, CadaRelatorioDoMenuDaUmPdfAMariaEAJoao) {
+  for (const char* usuario : {"MARIA", "JOAO"}) {
+    SCOPED_TRACE(usuario);
+    TnShellTeste shell({.Agora = kAgora, .Usuario = QString::fromLatin1(usuario)});
+    ASSERT_TRUE(shell.Iniciar());
+    const qint64 codigo = Numero(QStringLiteral("select CODIGOUSUARIO from USUARIO where NOMEUSUARIO = '%1'")
+                                     .arg(QString::fromLatin1(usuario)));
+    const QString grupos = QStringLiteral("from KIVOGRUPOUSUESTAB GE join KIVOGRUPOUSUUSUARIO GU on GU.CODKGRUPOUSU = "
+                                          "GE.CODIGOGRUPOUSUARIO where GU.CODIGOUSUARIO = %1")
+                               .arg(codigo);
+    const qint64 empresa = Numero("select min(GE.CODIGOEMPRESA) " + grupos);
+    const qint64 estab = Numero(QStringLiteral("select min(GE.CODIGOESTAB) %1 and GE.CODIGOEMPRESA = %2")
+                                    .arg(grupos)
+                                    .arg(empresa));
+    ASSERT_GT(empresa, 0);
+    QStringList relatorios;
+    for (const QString& c : shell.CaminhosMenu())
+      if (c.startsWith(QStringLiteral("Relatórios/"))) relatorios << c.mid(11);
+    ASSERT_EQ(relatorios.size(), 8);
+    QTemporaryDir dir;
+    for (const QString& relatorio : relatorios) {
+      SCOPED_TRACE(relatorio.toStdString());
+      QAction* item = shell.ItemMenu(QStringLiteral("Relatórios/") + relatorio);
+      ASSERT_NE(item, nullptr);
+      EXPECT_TRUE(item->isEnabled());
+      QWidget* janela = shell.AcionarMenu(QStringLiteral("Relatórios/") + relatorio);
+      ASSERT_NE(janela, nullptr);
+      EXPECT_TRUE(TnShellTeste::ForaDaTela(janela).isEmpty()) << TnShellTeste::ForaDaTela(janela).join(", ").toStdString();
+      if (TnShellTeste::Campo(janela, "pDataInicial")) {
+        TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataInicial"), "01012026");
+        TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataFinal"), "31032026");
+      }
+      if (relatorio == QLatin1String("Atividades Por Empresa")) {
+        TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pCodigoEmpresa"), QString::number(empresa));
+        TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pCodigoEstab"), QString::number(estab));
+      }
+      const QString pdf = dir.filePath(QString::number(relatorios.indexOf(relatorio)) + QStringLiteral(".pdf"));
+      shell.Dialogos().ResponderArquivo(pdf);
+      ASSERT_TRUE(TnShellTeste::Clicar(janela, "PDF"));
+      EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
+      const QStringList linhas = LinhasPdf(pdf);
+      EXPECT_EQ(linhas.value(0), relatorio) << Textos(linhas).toStdString();
+      EXPECT_GE(linhas.size(), 2);
+      TnShellTeste::Fechar(janela);
+    }
+  }
+}
+
 TEST(ShellRelatorios, MovimentacoesDaOcorrenciaPelaMovimentacao) {
   TnShellTeste shell({.Agora = kAgora, .Usuario = QStringLiteral("MARIA")});
   ASSERT_TRUE(shell.Iniciar());
