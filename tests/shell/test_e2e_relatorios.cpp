@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -230,6 +231,7 @@ TEST(ShellRelatorios, ConsultaPersonalizadaPorCliques) {
   ASSERT_TRUE(shell.Iniciar());
   QWidget* janela = shell.AcionarMenu(QStringLiteral("Consultas/Consultas Personalizadas/Gerador de Consultas"));
   ASSERT_NE(janela, nullptr);
+  EXPECT_TRUE(TnShellTeste::ForaDaTela(janela).isEmpty()) << TnShellTeste::ForaDaTela(janela).join(", ").toStdString();
   TnVisaoGrid* catalogo = Grade(janela, "pCatalogo");
   ASSERT_NE(catalogo, nullptr);
   EXPECT_EQ(catalogo->View()->model()->rowCount(), 21);
@@ -369,4 +371,45 @@ TEST(ShellRelatorios, ConsultaDeJoaoSoComSeusGrupos) {
   ASSERT_NE(form, nullptr);
   ASSERT_NE(form->Grade(), nullptr);
   EXPECT_EQ(form->Grade()->View()->model()->rowCount(), dele);
+}
+
+// The internal tools appear only with the file "prev" beside the program; the comparison files of this (new) structure
+// go to the folder typed, and a folder that does not exist is refused on its parameter, nothing written.
+TEST(ShellRelatorios, FerramentasInternasSoComPrev) {
+  const QStringList internas{"KIVO - Gerador Arquivos Para Comparação", "Ajustar estrutura de fluxos/atividades padrões",
+                             "Ajustar Classificações de Atividades", "Teste"};
+  const auto caminho = [](const TnShellTeste& AShell, const QString& AFolha) {
+    for (const QString& c : AShell.CaminhosMenu())
+      if (c.endsWith(u'/' + AFolha)) return c;
+    return QString();
+  };
+  {
+    TnShellTeste shell({.Agora = kAgora, .Usuario = QStringLiteral("MARIA")});
+    ASSERT_TRUE(shell.Iniciar());
+    for (const QString& f : internas) EXPECT_TRUE(caminho(shell, f).isEmpty()) << f.toStdString();
+    EXPECT_FALSE(caminho(shell, QStringLiteral("Limpar Ocorrências da Agenda")).isEmpty());
+  }
+  TnShellTeste shell({.ArquivosPrograma = {QStringLiteral("prev")}, .Agora = kAgora, .Usuario = QStringLiteral("MARIA")});
+  ASSERT_TRUE(shell.Iniciar());
+  for (const QString& f : internas) EXPECT_FALSE(caminho(shell, f).isEmpty()) << f.toStdString();
+  QWidget* janela = shell.AcionarMenu(caminho(shell, internas[0]));
+  ASSERT_NE(janela, nullptr);
+  QTemporaryDir dir;
+  const QString inexistente = dir.filePath(QStringLiteral("nao-existe"));
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pPasta"), inexistente);
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
+  EXPECT_TRUE(shell.Dialogos().Mensagens().contains(QStringLiteral("A pasta '%1' não existe.").arg(inexistente)))
+      << Textos(shell.Dialogos().Mensagens()).toStdString();
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pPasta"), dir.path());
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
+  const QStringList arquivos = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(arquivos.size(), 9) << Textos(arquivos).toStdString();
+  EXPECT_EQ(arquivos.filter(QStringLiteral("_depois.txt")).size(), 9) << Textos(arquivos).toStdString();
+  auto* lista = janela->findChild<QListWidget*>(QStringLiteral("ListaMensagens"));
+  ASSERT_NE(lista, nullptr);
+  QStringList mensagens;
+  for (int i = 0; i < lista->count(); ++i) mensagens << lista->item(i)->text();
+  EXPECT_TRUE(mensagens.contains(QStringLiteral("Geração de arquivos executada com sucesso"))) << Textos(mensagens).toStdString();
 }
