@@ -28,6 +28,11 @@ const QString kRevisores = QStringLiteral("TnKivDMFluxoResp");
 
 QString N(qint64 AId) { return QString::number(AId); }
 
+// The reviewers with their names, in the same statement.
+const QString kSqlRevisores = QStringLiteral(
+    "Select t_t.FLUXOID,t_t.CODIGOUSUARIO,u.NOMEUSUARIOCOMPL from KIVOFLUXORESP t_t left join USUARIO u on "
+    "u.CODIGOUSUARIO = t_t.CODIGOUSUARIO ORDER BY t_t.FLUXOID,t_t.CODIGOUSUARIO");
+
 void CamposRevisor(TnDMClientDataSet& ADM) {
   ADM.AddCampo({.FieldName = "FLUXOID", .Tipo = TnTipoCampoCad::LargeInt, .Required = true, .Visible = false,
                 .Definicao = {.Dicionario = "CODKFLUXO", .DadoEscala = 14}});
@@ -35,6 +40,8 @@ void CamposRevisor(TnDMClientDataSet& ADM) {
                 .Required = true,
                 .Definicao = {.Dicionario = "CODIGOUSUARIO", .MaxLength = 4, .LinkLookupCadastro = "TnDuvDCUsuario",
                               .LinkLookupResultField = "NOMEUSUARIOCOMPL"}});
+  ADM.AddCampo({.FieldName = "NOMEUSUARIOCOMPL", .Size = 100, .DisplayLabel = "Nome",
+                .Definicao = {.DescricaoDe = "CODIGOUSUARIO"}});
 }
 
 }  // namespace
@@ -159,8 +166,7 @@ TnKivObjetoAlteracao TnKivDMKIVOFLUXOS::GetObjetoParaAlteracao(const QStringList
 // ---- reviewers --------------------------------------------------------------------------------------------------------
 
 TnKivDMFluxoResp::TnKivDMFluxoResp() {
-  DefinirModulo({.CommandText = QStringLiteral("Select t_t.FLUXOID,t_t.CODIGOUSUARIO from KIVOFLUXORESP t_t ORDER BY "
-                                               "t_t.FLUXOID,t_t.CODIGOUSUARIO"),
+  DefinirModulo({.CommandText = kSqlRevisores,
                  .Caption = QStringLiteral("Revisores/Gerentes"),
                  .TipoForm = TnTipoForm::ntfCadCxGrid,
                  .Indexs = QStringLiteral("FLUXOID;CODIGOUSUARIO")});
@@ -190,8 +196,7 @@ void TnKivDMFluxoResp::nDataSetProviderAfterUpdateRecord(TnClientDataSet& ADataS
 }
 
 TnKivDCFluxoResp::TnKivDCFluxoResp() {
-  DefinirModulo({.CommandText = QStringLiteral("Select t_t.FLUXOID,t_t.CODIGOUSUARIO from KIVOFLUXORESP t_t ORDER BY "
-                                               "t_t.FLUXOID,t_t.CODIGOUSUARIO"),
+  DefinirModulo({.CommandText = kSqlRevisores,
                  .Caption = QStringLiteral("Responsáveis"),
                  .TipoForm = TnTipoForm::ntfConGrid,
                  .CadCons = QStringLiteral("TnKivDMFluxoResp"),
@@ -202,9 +207,10 @@ TnKivDCFluxoResp::TnKivDCFluxoResp() {
 // ---- activities of a flow -------------------------------------------------------------------------------------------
 
 TnKivDMFLUXOATIVIDADES::TnKivDMFLUXOATIVIDADES() {
-  DefinirModulo({.CommandText = QStringLiteral("select t_t.fluxoid, t_t.atividadeid, t_t.classificacao from "
-                                               "kivofluxoatividades t_t join kivofluxos f on f.id=t_t.fluxoid order by "
-                                               "fluxoid,atividadeid"),
+  DefinirModulo({.CommandText = QStringLiteral("select t_t.fluxoid, t_t.atividadeid, a.NOME as NOMEATIVIDADE, "
+                                               "t_t.classificacao from kivofluxoatividades t_t join kivofluxos f on "
+                                               "f.id=t_t.fluxoid left join kivoatividades a on a.id=t_t.atividadeid "
+                                               "order by t_t.fluxoid,t_t.atividadeid"),
                  .Caption = QStringLiteral("Atividades do Fluxo"),
                  .TipoForm = TnTipoForm::ntfCadCxGrid,
                  .Tabela = QStringLiteral("KIVOFLUXOATIVIDADES"),
@@ -213,6 +219,8 @@ TnKivDMFLUXOATIVIDADES::TnKivDMFLUXOATIVIDADES() {
             .Visible = false, .Definicao = {.DadoEscala = 14}});
   AddCampo({.FieldName = "ATIVIDADEID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Atividade",
             .Required = true, .Definicao = {.Dicionario = "CODKATIVIDADE", .DadoEscala = 14}});
+  // read with the rows (the picker's rows come back with a refresh)
+  AddCampo({.FieldName = "NOMEATIVIDADE", .Size = 255, .DisplayLabel = "Nome", .ReadOnly = true, .InUpdate = false});
   AddCampo({.FieldName = "CLASSIFICACAO", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Ordem", .Required = true,
             .EditFormat = "0000", .Definicao = {.Dicionario = "DICINTERGER"}});
   TnKivErrorHandler(*this, QStringLiteral("Esta atividade já foi adicionada no fluxo selecionado"));

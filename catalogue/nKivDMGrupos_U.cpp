@@ -23,8 +23,17 @@ const Nutilform::TnUnidadeClasses gClasses(
      Nutilform::DefinirClasse<TnKivDCAtividadeResp>(QStringLiteral("TnKivDCAtividadeResp"))});
 
 const QString kSqlGrupos = QStringLiteral("Select t_t.ID,t_t.NOME from KIVOGRUPOS t_t ORDER BY t_t.ID");
+// The member lists bring their users' names in the same statement.
 const QString kSqlResp = QStringLiteral(
-    "Select t_t.ATIVIDADEID,t_t.CODIGOUSUARIO from KIVOATIVIDADERESP t_t ORDER BY t_t.ATIVIDADEID,t_t.CODIGOUSUARIO");
+    "Select t_t.ATIVIDADEID,t_t.CODIGOUSUARIO,u.NOMEUSUARIOCOMPL from KIVOATIVIDADERESP t_t left join USUARIO u on "
+    "u.CODIGOUSUARIO = t_t.CODIGOUSUARIO ORDER BY t_t.ATIVIDADEID,t_t.CODIGOUSUARIO");
+const QString kSqlFuncionarios = QStringLiteral(
+    "Select t_t.GRUPOID,t_t.USUARIOID,u.NOMEUSUARIOCOMPL from KIVOGRUPOFUNCIONARIOS t_t left join USUARIO u on "
+    "u.CODIGOUSUARIO = t_t.USUARIOID ORDER BY t_t.GRUPOID,t_t.USUARIOID");
+
+TnDefCampo NomeUsuario(const char* ACampo) {
+  return {.FieldName = "NOMEUSUARIOCOMPL", .Size = 100, .DisplayLabel = "Nome", .Definicao = {.DescricaoDe = ACampo}};
+}
 
 TnDefinicaoCampo Usuario() {
   return {.Dicionario = "CODIGOUSUARIO", .LinkLookupCadastro = "TnDuvDCUsuario",
@@ -43,6 +52,7 @@ void CamposGrupoFuncionario(TnDMClientDataSet& ADM) {
                 .Definicao = {.Dicionario = "CODKGRUPO"}});
   ADM.AddCampo({.FieldName = "USUARIOID", .Tipo = TnTipoCampoCad::SmallInt, .DisplayLabel = "Usuário",
                 .Required = true, .Definicao = Usuario()});
+  ADM.AddCampo(NomeUsuario("USUARIOID"));
 }
 
 void CamposResp(TnDMClientDataSet& ADM) {
@@ -52,6 +62,7 @@ void CamposResp(TnDMClientDataSet& ADM) {
   d.MaxLength = 4;
   ADM.AddCampo({.FieldName = "CODIGOUSUARIO", .Tipo = TnTipoCampoCad::SmallInt, .DisplayLabel = "Usuário",
                 .Required = true, .Definicao = d});
+  ADM.AddCampo(NomeUsuario("CODIGOUSUARIO"));
 }
 
 }  // namespace
@@ -89,8 +100,7 @@ TnKivDCGrupo::TnKivDCGrupo() {
 // ---- users of a group --------------------------------------------------------------------------------------------------
 
 TnKivDMGrupoFuncionario::TnKivDMGrupoFuncionario() {
-  DefinirModulo({.CommandText = QStringLiteral("Select t_t.GRUPOID,t_t.USUARIOID from KIVOGRUPOFUNCIONARIOS t_t ORDER BY "
-                                               "t_t.GRUPOID,t_t.USUARIOID"),
+  DefinirModulo({.CommandText = kSqlFuncionarios,
                  .Caption = QStringLiteral("Funcionários do Grupo"),
                  .TipoForm = TnTipoForm::ntfCadCxGrid});
   CamposGrupoFuncionario(*this);
@@ -132,8 +142,7 @@ void TnKivDMGrupoFuncionario::nDataSetProviderAfterUpdateRecord(TnClientDataSet&
 }
 
 TnKivDCGrupoFuncionario::TnKivDCGrupoFuncionario() {
-  DefinirModulo({.CommandText = QStringLiteral("Select t_t.GRUPOID,t_t.USUARIOID from KIVOGRUPOFUNCIONARIOS t_t ORDER BY "
-                                               "t_t.GRUPOID,t_t.USUARIOID"),
+  DefinirModulo({.CommandText = kSqlFuncionarios,
                  .Caption = QStringLiteral("Funcionários do Grupo"),
                  .TipoForm = TnTipoForm::ntfConGrid,
                  .LogChanges = false});
@@ -224,8 +233,7 @@ TnKivDMAtividadeResp::TnKivDMAtividadeResp() {
 }
 
 TnKivDCAtividadeResp::TnKivDCAtividadeResp() {
-  DefinirModulo({.CommandText = QStringLiteral("Select t_t.ATIVIDADEID,t_t.CODIGOUSUARIO from KIVOATIVIDADERESP t_t "
-                                               "ORDER BY t_t.ATIVIDADEID,t_t.CODIGOUSUARIO"),
+  DefinirModulo({.CommandText = kSqlResp,
                  .Caption = QStringLiteral("Responsáveis"),
                  .TipoForm = TnTipoForm::ntfConGrid,
                  .LogChanges = false});

@@ -129,9 +129,9 @@ TnKivDCKivoProcedimentos::TnKivDCKivoProcedimentos() {
 
 TnKivDMProcedimentoFluxo::TnKivDMProcedimentoFluxo() {
   DefinirModulo({.CommandText = QStringLiteral(
-                     "select t_t.procedimentoid, t_t.fluxoid, t_t.classificacao from kivoprocedimentofluxos t_t join "
-                     "kivoprocedimentos p on p.id=t_t.procedimentoid where p.ownerid is null order by procedimentoid, "
-                     "fluxoid"),
+                     "select t_t.procedimentoid, t_t.fluxoid, f.NOME as NOMEFLUXO, t_t.classificacao from "
+                     "kivoprocedimentofluxos t_t join kivoprocedimentos p on p.id=t_t.procedimentoid left join "
+                     "kivofluxos f on f.id=t_t.fluxoid where p.ownerid is null order by t_t.procedimentoid, t_t.fluxoid"),
                  .Caption = QStringLiteral("Fluxos do procedimento"),
                  .TipoForm = TnTipoForm::ntfCadCxGrid,
                  .Tabela = QStringLiteral("KIVOPROCEDIMENTOFLUXOS"),
@@ -140,6 +140,8 @@ TnKivDMProcedimentoFluxo::TnKivDMProcedimentoFluxo() {
             .Required = true, .Visible = false, .Definicao = {.DadoEscala = 14}});
   AddCampo({.FieldName = "FLUXOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Fluxo", .Required = true,
             .Definicao = {.Dicionario = "CODKFLUXO", .DadoEscala = 14}});
+  // read with the rows (the picker's rows come back with a refresh)
+  AddCampo({.FieldName = "NOMEFLUXO", .Size = 255, .DisplayLabel = "Nome", .ReadOnly = true, .InUpdate = false});
   AddCampo({.FieldName = "CLASSIFICACAO", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Ordem", .Required = true,
             .EditFormat = "0000", .Definicao = {.Dicionario = "DICINTERGER"}});
   TnKivErrorHandler(*this, QStringLiteral("Este fluxo já foi adicionado no procedimento selecionado"));

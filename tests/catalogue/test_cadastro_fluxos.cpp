@@ -377,7 +377,10 @@ TEST_P(CadastroFluxos, BotoesDeInclusaoPelosDireitos) {
   const std::vector<Botao> botoes = {{"TnKivDMAtividadeImposto", "Inserir Impostos"},
                                      {"TnKivDMGrupoFuncionario", "Inserir Usuários"},
                                      {"TnKivDMFLUXOATIVIDADES", "Inserir Atividades"},
-                                     {"TnKivDMProcedimentoFluxo", "Inserir Fluxos"}};
+                                     {"TnKivDMProcedimentoFluxo", "Inserir Fluxos"},
+                                     {"TnKivDMKIVOGRUPOUSUUSUARIO", "Inserir Usuário"},
+                                     {"TnKivDMGrupoUsuFluxo", "Inserir Fluxos"},
+                                     {"TnKivDMGrupoUsuEstab", "Inserir Empresas"}};
   for (const TnDireitos direitos : {8u, 56u, 256u}) {
     SCOPED_TRACE(direitos);
     TnConfiguracaoUsuario u;

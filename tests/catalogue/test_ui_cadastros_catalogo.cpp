@@ -65,23 +65,11 @@ bool EscolherNoMenu(TnFrmCadastro* AForm, const QString& ABotao, const QString& 
   return false;
 }
 
-// Answers the look-up of that title once it shows: ticks the rows whose first column is one of the ids, OK.
+// Answers the look-up of that title once it shows: ticks the rows of those ids, OK.
 void Responder(TnShellTeste& AShell, const QString& ATitulo, const QList<qint64>& AIds) {
-  AShell.AoAbrir(ATitulo, [=](QWidget* AJanela) {
-    auto* f = dynamic_cast<TnFrmConGrid*>(AJanela);
-    ASSERT_NE(f, nullptr);
-    TnGerentecxGrid& g = *f->Grade()->Gerente();
-    QAbstractItemModel* m = g.Modelo();
-    const QString chave = f->DM().ChavePrimaria().split(u';').first();
-    int marcadas = 0;
-    for (int i = 0; i < m->rowCount(); ++i)
-      if (AIds.contains(g.IndiceDoBookmark(g.BookmarkDoIndice(m->index(i, 0)), chave).data().toLongLong())) {
-        ASSERT_TRUE(m->setData(m->index(i, 0), Qt::Checked, Qt::CheckStateRole));
-        ++marcadas;
-      }
-    EXPECT_EQ(marcadas, AIds.size());
-    QTest::mouseClick(f->BotaoOk(), Qt::LeftButton);
-  });
+  QVariantList ids;
+  for (const qint64 id : AIds) ids << id;
+  Ncadastrotela::ResponderConsulta(AShell, ATitulo, ids);
 }
 
 class CadastrosCatalogoTela : public ::testing::Test {
@@ -264,8 +252,9 @@ TEST_F(CadastrosCatalogoTela, ProcedimentoComDoisFluxosEAsAtividadesDoFluxo) {
   }
 }
 
-// The office's staff: Maria (every right of the module) opens the three screens from their menus with their insert
-// buttons; João (the calendar's four screens) finds their menu entries greyed, and nothing opens.
+// The office's staff: Maria (every right of the module) opens the catalogue's screens and the permission groups from
+// their menus with their insert buttons; João (the calendar's four screens) finds their menu entries greyed, and
+// nothing opens.
 TEST(CadastrosCatalogoEquipe, MariaAbreAsTelasEJoaoNao) {
   struct Tela {
     const char* Caminho;
@@ -274,7 +263,10 @@ TEST(CadastrosCatalogoEquipe, MariaAbreAsTelasEJoaoNao) {
   };
   const Tela telas[] = {{"Cadastros/Atividades", "TnKivDMATIVIDADECHECKLIST", "Classificação"},
                         {"Cadastros/Fluxos", "TnKivDMFLUXOATIVIDADES", "Inserir Atividades"},
-                        {"Cadastros/Procedimento", "TnKivDMProcedimentoFluxo", "Inserir Fluxos"}};
+                        {"Cadastros/Procedimento", "TnKivDMProcedimentoFluxo", "Inserir Fluxos"},
+                        {"Configurações/Permissões Fluxos e Empresas", "TnKivDMKIVOGRUPOUSUUSUARIO", "Inserir Usuário"},
+                        {"Configurações/Permissões Fluxos e Empresas", "TnKivDMGrupoUsuFluxo", "Inserir Fluxos"},
+                        {"Configurações/Permissões Fluxos e Empresas", "TnKivDMGrupoUsuEstab", "Inserir Empresas"}};
   for (const char* login : {"MARIA", "JOAO"}) {
     SCOPED_TRACE(login);
     TnShellTeste shell({.Usuario = QString::fromLatin1(login)});
