@@ -36,7 +36,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -746,11 +745,6 @@ void TnFrmCadastro::DistribuirDivisor(int AAlturaDivisor) {
   const int alca = F->Divisor->handleWidth();
   const QList<int> lugares = AlturasLugares();
   const int campos = AlturaCampos();
-  if (qEnvironmentVariableIsSet("KIV_DEPURAR")) {
-    std::fprintf(stderr, "DEP %s divisor=%d campos=%d lugares:", qPrintable(objectName()), AAlturaDivisor, campos);
-    for (int a : lugares) std::fprintf(stderr, " %d", a);
-    std::fprintf(stderr, " grade5=%d\n", AlturaGrade(FGrade, 5));
-  }
   QList<int> alturas{0};  // the grid: what the others leave
   int ocupada = 0;
   if (F->Registro) {
@@ -761,7 +755,8 @@ void TnFrmCadastro::DistribuirDivisor(int AAlturaDivisor) {
     ocupada = baixo + alca;
     F->DivisorDetalhes->setSizes(lugares);
     // the fields as wide as they need, between two fifths and three fifths; the details the rest
-    const int largura = F->Registro->width();
+    // before the first showing the splitter's children have no geometry yet: the outer splitter's width is theirs
+    const int largura = qMax(F->Registro->width(), F->Divisor->width());
     const int larguraCampos =
         qBound(largura * 2 / 5,
                F->Rolagem->widget()->sizeHint().width() + F->Rolagem->verticalScrollBar()->sizeHint().width(),

@@ -24,6 +24,7 @@
 #include "ui/Nutilui_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nAction_U.h"
+#include "app/nDMClientDataSet_U.h"
 #include "app/nDMPowerParam_U.h"
 #include "app/nDataModule_U.h"
 #include "core/Nutil_U.h"
@@ -427,13 +428,18 @@ void TnFrmMenu::ExecutarAction(TnAction& AAction) {
 
 void TnFrmMenu::AbrirDM(TnDataModule& ADM) {
   auto* dialogo = dynamic_cast<TnDMPowerParam*>(&ADM);
-  const bool semJanela = dialogo && !dialogo->Form();
+  auto* cadastro = dynamic_cast<TnDMClientDataSet*>(&ADM);
+  const auto temJanela = [dialogo, cadastro] {
+    return (dialogo && dialogo->Form()) || (cadastro && cadastro->Form());
+  };
+  const bool semJanela = (dialogo || cadastro) && !temJanela();
   QWidget* form = nullptr;
   try {
     form = ADM.FormMenu(this);
   } catch (...) {
-    // refused before its window was made (a typed code of no occurrence, say): the next opening starts afresh
-    if (semJanela && ADM.InstanciaViva() && !dialogo->Form()) Nutilform::DestruirDMDefinitivo(&ADM);
+    // refused before its window was made (a typed code of no occurrence, a portal that cannot answer): the next
+    // opening starts afresh
+    if (semJanela && ADM.InstanciaViva() && !temJanela()) Nutilform::DestruirDMDefinitivo(&ADM);
     throw;
   }
   if (!form) {
