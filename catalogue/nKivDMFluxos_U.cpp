@@ -28,6 +28,11 @@ const QString kRevisores = QStringLiteral("TnKivDMFluxoResp");
 
 QString N(qint64 AId) { return QString::number(AId); }
 
+// The reviewers with their names (a user the suite no longer has keeps his code, without a name).
+const QString kSqlRevisores = QStringLiteral(
+    "Select t_t.FLUXOID,t_t.CODIGOUSUARIO,u.NOMEUSUARIOCOMPL NOMEUSUARIO from KIVOFLUXORESP t_t left join USUARIO u "
+    "on u.CODIGOUSUARIO=t_t.CODIGOUSUARIO ORDER BY t_t.FLUXOID,t_t.CODIGOUSUARIO");
+
 void CamposRevisor(TnDMClientDataSet& ADM) {
   ADM.AddCampo({.FieldName = "FLUXOID", .Tipo = TnTipoCampoCad::LargeInt, .Required = true, .Visible = false,
                 .Definicao = {.Dicionario = "CODKFLUXO", .DadoEscala = 14}});
@@ -35,6 +40,8 @@ void CamposRevisor(TnDMClientDataSet& ADM) {
                 .Required = true,
                 .Definicao = {.Dicionario = "CODIGOUSUARIO", .MaxLength = 4, .LinkLookupCadastro = "TnDuvDCUsuario",
                               .LinkLookupResultField = "NOMEUSUARIOCOMPL"}});
+  ADM.AddCampo({.FieldName = "NOMEUSUARIO", .Size = 100, .DisplayLabel = "Nome",
+                .Definicao = {.DescricaoDe = "CODIGOUSUARIO"}});
 }
 
 }  // namespace
@@ -42,9 +49,10 @@ void CamposRevisor(TnDMClientDataSet& ADM) {
 // ---- flows ------------------------------------------------------------------------------------------------------------
 
 TnKivDMKIVOFLUXOS::TnKivDMKIVOFLUXOS() {
-  DefinirModulo({.CommandText = QStringLiteral("select t_t.ID,t_t.NOME,t_t.DEPARTAMENTOID,t_t.ENCERRASEEM, "
-                                               "t_t.INFORMACOES,t_t.OWNERID,t_t.RESPONSAVEIS from kivofluxos t_t where "
-                                               "t_t.ownerid is null order by id"),
+  DefinirModulo({.CommandText = QStringLiteral("select t_t.ID,t_t.NOME,t_t.DEPARTAMENTOID,d.DESCRDPTOESCRIT "
+                                               "NOMEDEPARTAMENTO,t_t.ENCERRASEEM,t_t.INFORMACOES,t_t.OWNERID,"
+                                               "t_t.RESPONSAVEIS from kivofluxos t_t left join kivodepartamentos d on "
+                                               "d.id=t_t.departamentoid where t_t.ownerid is null order by t_t.id"),
                  .Caption = QStringLiteral("Fluxos"),
                  .TipoForm = TnTipoForm::ntfCadastro,
                  .CadCons = QStringLiteral("TnKivDCKIVOFLUXOS"),
@@ -57,6 +65,8 @@ TnKivDMKIVOFLUXOS::TnKivDMKIVOFLUXOS() {
   AddValidacao(QStringLiteral("NOME"), [this] { return Nkivcadastros::NomeRepetido(*this, QStringLiteral("KIVOFLUXOS")); });
   AddCampo({.FieldName = "DEPARTAMENTOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Departamento",
             .Required = true, .Definicao = {.Dicionario = "CODKDEPARTAMENTO"}});
+  AddCampo({.FieldName = "NOMEDEPARTAMENTO", .Size = 100, .DisplayLabel = "Nome do Departamento",
+            .Definicao = {.DescricaoDe = "DEPARTAMENTOID"}});
   // picked or typed through the departments' look-up; a code set any other way must still name a department
   AddValidacao(QStringLiteral("DEPARTAMENTOID"), [this] {
     return Nkivcadastros::Existe(QStringLiteral("KIVODEPARTAMENTOS"),
@@ -159,8 +169,7 @@ TnKivObjetoAlteracao TnKivDMKIVOFLUXOS::GetObjetoParaAlteracao(const QStringList
 // ---- reviewers --------------------------------------------------------------------------------------------------------
 
 TnKivDMFluxoResp::TnKivDMFluxoResp() {
-  DefinirModulo({.CommandText = QStringLiteral("Select t_t.FLUXOID,t_t.CODIGOUSUARIO from KIVOFLUXORESP t_t ORDER BY "
-                                               "t_t.FLUXOID,t_t.CODIGOUSUARIO"),
+  DefinirModulo({.CommandText = kSqlRevisores,
                  .Caption = QStringLiteral("Revisores/Gerentes"),
                  .TipoForm = TnTipoForm::ntfCadCxGrid,
                  .Indexs = QStringLiteral("FLUXOID;CODIGOUSUARIO")});
@@ -190,8 +199,7 @@ void TnKivDMFluxoResp::nDataSetProviderAfterUpdateRecord(TnClientDataSet& ADataS
 }
 
 TnKivDCFluxoResp::TnKivDCFluxoResp() {
-  DefinirModulo({.CommandText = QStringLiteral("Select t_t.FLUXOID,t_t.CODIGOUSUARIO from KIVOFLUXORESP t_t ORDER BY "
-                                               "t_t.FLUXOID,t_t.CODIGOUSUARIO"),
+  DefinirModulo({.CommandText = kSqlRevisores,
                  .Caption = QStringLiteral("Responsáveis"),
                  .TipoForm = TnTipoForm::ntfConGrid,
                  .CadCons = QStringLiteral("TnKivDMFluxoResp"),
@@ -202,17 +210,23 @@ TnKivDCFluxoResp::TnKivDCFluxoResp() {
 // ---- activities of a flow -------------------------------------------------------------------------------------------
 
 TnKivDMFLUXOATIVIDADES::TnKivDMFLUXOATIVIDADES() {
-  DefinirModulo({.CommandText = QStringLiteral("select t_t.fluxoid, t_t.atividadeid, t_t.classificacao from "
-                                               "kivofluxoatividades t_t join kivofluxos f on f.id=t_t.fluxoid order by "
-                                               "fluxoid,atividadeid"),
+  DefinirModulo({.CommandText = QStringLiteral("select t_t.fluxoid, t_t.atividadeid, a.nome nomeatividade, "
+                                               "t_t.classificacao from kivofluxoatividades t_t join kivofluxos f on "
+                                               "f.id=t_t.fluxoid left join kivoatividades a on a.id=t_t.atividadeid "
+                                               "order by t_t.fluxoid,t_t.atividadeid"),
                  .Caption = QStringLiteral("Atividades do Fluxo"),
                  .TipoForm = TnTipoForm::ntfCadCxGrid,
                  .Tabela = QStringLiteral("KIVOFLUXOATIVIDADES"),
                  .Indexs = QStringLiteral("FLUXOID;CLASSIFICACAO")});
   AddCampo({.FieldName = "FLUXOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Fluxo", .Required = true,
             .Visible = false, .Definicao = {.DadoEscala = 14}});
+  // a template activity, typed or picked: an unknown code or a company's copy is refused on the field
   AddCampo({.FieldName = "ATIVIDADEID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Atividade",
-            .Required = true, .Definicao = {.Dicionario = "CODKATIVIDADE", .DadoEscala = 14}});
+            .Required = true,
+            .Definicao = {.Dicionario = "CODKATIVIDADE", .DadoEscala = 14,
+                          .LinkLookupCadastro = "TnKivDCKIVOATIVIDADES", .LinkLookupResultField = "NOME"}});
+  AddCampo({.FieldName = "NOMEATIVIDADE", .Size = 255, .DisplayLabel = "Nome",
+            .Definicao = {.DescricaoDe = "ATIVIDADEID"}});
   AddCampo({.FieldName = "CLASSIFICACAO", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Ordem", .Required = true,
             .EditFormat = "0000", .Definicao = {.Dicionario = "DICINTERGER"}});
   TnKivErrorHandler(*this, QStringLiteral("Esta atividade já foi adicionada no fluxo selecionado"));

@@ -29,12 +29,17 @@ using T = TnTipoCampoCad;
 
 const QString kSqlGrupos =
     QStringLiteral("Select t_t.CODKGRUPOUSU,t_t.NOME,t_t.DESCRICAO from KIVOGRUPOUSU t_t ORDER BY t_t.CODKGRUPOUSU");
+// The members with their names (read with the rows, never written).
 const QString kSqlUsuarios = QStringLiteral(
-    "Select t_t.CODKGRUPOUSU,t_t.CODIGOUSUARIO from KIVOGRUPOUSUUSUARIO t_t ORDER BY t_t.CODKGRUPOUSU,t_t.CODIGOUSUARIO");
+    "Select t_t.CODKGRUPOUSU,t_t.CODIGOUSUARIO,u.NOMEUSUARIOCOMPL NOMEUSUARIO from KIVOGRUPOUSUUSUARIO t_t left join "
+    "USUARIO u on u.CODIGOUSUARIO=t_t.CODIGOUSUARIO ORDER BY t_t.CODKGRUPOUSU,t_t.CODIGOUSUARIO");
 const QString kSqlFluxos = QStringLiteral(
-    "Select t_t.CODIGOGRUPOUSUARIO,t_t.FLUXOID from KIVOGRUPOUSUFLUXO t_t ORDER BY t_t.CODIGOGRUPOUSUARIO,t_t.FLUXOID");
+    "Select t_t.CODIGOGRUPOUSUARIO,t_t.FLUXOID,f.NOME NOMEFLUXO from KIVOGRUPOUSUFLUXO t_t left join KIVOFLUXOS f on "
+    "f.ID=t_t.FLUXOID ORDER BY t_t.CODIGOGRUPOUSUARIO,t_t.FLUXOID");
 const QString kSqlEstabs = QStringLiteral(
-    "Select t_t.CODIGOGRUPOUSUARIO,t_t.CODIGOEMPRESA,t_t.CODIGOESTAB from KIVOGRUPOUSUESTAB t_t ORDER BY "
+    "Select t_t.CODIGOGRUPOUSUARIO,t_t.CODIGOEMPRESA,e.NOMEEMPRESA,t_t.CODIGOESTAB,s.NOMEESTAB from KIVOGRUPOUSUESTAB "
+    "t_t left join EMPRESA e on e.CODIGOEMPRESA=t_t.CODIGOEMPRESA left join ESTAB s on "
+    "s.CODIGOEMPRESA=t_t.CODIGOEMPRESA and s.CODIGOESTAB=t_t.CODIGOESTAB ORDER BY "
     "t_t.CODIGOGRUPOUSUARIO,t_t.CODIGOEMPRESA,t_t.CODIGOESTAB");
 
 TnDefModulo Declaracao(const QString& ASql, const QString& ACaption, const QString& ACadCons, TnTipoForm ATipo,
@@ -67,6 +72,8 @@ void CamposUsuarios(TnDMClientDataSet& ADM) {
   ADM.AddCampo({.FieldName = "CODIGOUSUARIO", .Tipo = T::Integer, .DisplayLabel = "Usuário", .Required = true,
                 .Definicao = {.Dicionario = "CODIGOUSUARIO", .MaxLength = 4, .LinkLookupCadastro = "TnDuvDCUsuario",
                               .LinkLookupResultField = "NOMEUSUARIOCOMPL"}});
+  ADM.AddCampo({.FieldName = "NOMEUSUARIO", .Size = 100, .DisplayLabel = "Nome",
+                .Definicao = {.DescricaoDe = "CODIGOUSUARIO"}});
 }
 
 void CamposFluxos(TnDMClientDataSet& ADM) {
@@ -75,6 +82,7 @@ void CamposFluxos(TnDMClientDataSet& ADM) {
   ADM.AddCampo({.FieldName = "FLUXOID", .Tipo = T::LargeInt, .DisplayLabel = "Fluxo", .Required = true,
                 .Definicao = {.Dicionario = "CODKFLUXO", .DadoEscala = 14, .LinkLookupCadastro = "TnKivDCKIVOFLUXOS",
                               .LinkLookupKeyFields = "ID", .LinkLookupResultField = "NOME"}});
+  ADM.AddCampo({.FieldName = "NOMEFLUXO", .Size = 255, .DisplayLabel = "Nome", .Definicao = {.DescricaoDe = "FLUXOID"}});
 }
 
 void CamposEstabs(TnDMClientDataSet& ADM) {
@@ -82,11 +90,15 @@ void CamposEstabs(TnDMClientDataSet& ADM) {
   ADM.AddCampo({.FieldName = "CODIGOEMPRESA", .Tipo = T::Integer, .DisplayLabel = "Empresa", .Required = true,
                 .Definicao = {.Dicionario = "CODIGOEMPRESA", .LinkLookupCadastro = "TnDuvDCEmpresa",
                               .LinkLookupKeyFields = "CODIGOEMPRESA", .LinkLookupResultField = "NOMEEMPRESA"}});
+  ADM.AddCampo({.FieldName = "NOMEEMPRESA", .Size = 100, .DisplayLabel = "Nome da Empresa",
+                .Definicao = {.DescricaoDe = "CODIGOEMPRESA"}});
   // the establishment is looked up together with its company
   ADM.AddCampo({.FieldName = "CODIGOESTAB", .Tipo = T::Integer, .DisplayLabel = "Filial", .Required = true,
                 .Definicao = {.Dicionario = "CODIGOESTAB", .LinkKeyFields = "CODIGOEMPRESA;CODIGOESTAB",
                               .LinkLookupCadastro = "TnDuvDCEstabEmpresa",
                               .LinkLookupKeyFields = "CODIGOEMPRESA;CODIGOESTAB", .LinkLookupResultField = "NOMEESTAB"}});
+  ADM.AddCampo({.FieldName = "NOMEESTAB", .Size = 100, .DisplayLabel = "Nome da Filial",
+                .Definicao = {.DescricaoDe = "CODIGOESTAB"}});
 }
 
 QString L(qint64 AValor) { return Nutil::ValorParaSQL(QVariant::fromValue(AValor), TnFieldType::ftInteger); }

@@ -23,8 +23,13 @@ const Nutilform::TnUnidadeClasses gClasses(
      Nutilform::DefinirClasse<TnKivDCAtividadeResp>(QStringLiteral("TnKivDCAtividadeResp"))});
 
 const QString kSqlGrupos = QStringLiteral("Select t_t.ID,t_t.NOME from KIVOGRUPOS t_t ORDER BY t_t.ID");
+// Users with their names (a user the suite no longer has keeps his code, without a name).
 const QString kSqlResp = QStringLiteral(
-    "Select t_t.ATIVIDADEID,t_t.CODIGOUSUARIO from KIVOATIVIDADERESP t_t ORDER BY t_t.ATIVIDADEID,t_t.CODIGOUSUARIO");
+    "Select t_t.ATIVIDADEID,t_t.CODIGOUSUARIO,u.NOMEUSUARIOCOMPL NOMEUSUARIO from KIVOATIVIDADERESP t_t left join "
+    "USUARIO u on u.CODIGOUSUARIO=t_t.CODIGOUSUARIO ORDER BY t_t.ATIVIDADEID,t_t.CODIGOUSUARIO");
+const QString kSqlFuncionarios = QStringLiteral(
+    "Select t_t.GRUPOID,t_t.USUARIOID,u.NOMEUSUARIOCOMPL NOMEUSUARIO from KIVOGRUPOFUNCIONARIOS t_t left join "
+    "USUARIO u on u.CODIGOUSUARIO=t_t.USUARIOID ORDER BY t_t.GRUPOID,t_t.USUARIOID");
 
 TnDefinicaoCampo Usuario() {
   return {.Dicionario = "CODIGOUSUARIO", .LinkLookupCadastro = "TnDuvDCUsuario",
@@ -43,6 +48,7 @@ void CamposGrupoFuncionario(TnDMClientDataSet& ADM) {
                 .Definicao = {.Dicionario = "CODKGRUPO"}});
   ADM.AddCampo({.FieldName = "USUARIOID", .Tipo = TnTipoCampoCad::SmallInt, .DisplayLabel = "Usuário",
                 .Required = true, .Definicao = Usuario()});
+  ADM.AddCampo({.FieldName = "NOMEUSUARIO", .Size = 100, .DisplayLabel = "Nome", .Definicao = {.DescricaoDe = "USUARIOID"}});
 }
 
 void CamposResp(TnDMClientDataSet& ADM) {
@@ -52,6 +58,8 @@ void CamposResp(TnDMClientDataSet& ADM) {
   d.MaxLength = 4;
   ADM.AddCampo({.FieldName = "CODIGOUSUARIO", .Tipo = TnTipoCampoCad::SmallInt, .DisplayLabel = "Usuário",
                 .Required = true, .Definicao = d});
+  ADM.AddCampo({.FieldName = "NOMEUSUARIO", .Size = 100, .DisplayLabel = "Nome",
+                .Definicao = {.DescricaoDe = "CODIGOUSUARIO"}});
 }
 
 }  // namespace
@@ -89,8 +97,7 @@ TnKivDCGrupo::TnKivDCGrupo() {
 // ---- users of a group --------------------------------------------------------------------------------------------------
 
 TnKivDMGrupoFuncionario::TnKivDMGrupoFuncionario() {
-  DefinirModulo({.CommandText = QStringLiteral("Select t_t.GRUPOID,t_t.USUARIOID from KIVOGRUPOFUNCIONARIOS t_t ORDER BY "
-                                               "t_t.GRUPOID,t_t.USUARIOID"),
+  DefinirModulo({.CommandText = kSqlFuncionarios,
                  .Caption = QStringLiteral("Funcionários do Grupo"),
                  .TipoForm = TnTipoForm::ntfCadCxGrid});
   CamposGrupoFuncionario(*this);
@@ -132,8 +139,7 @@ void TnKivDMGrupoFuncionario::nDataSetProviderAfterUpdateRecord(TnClientDataSet&
 }
 
 TnKivDCGrupoFuncionario::TnKivDCGrupoFuncionario() {
-  DefinirModulo({.CommandText = QStringLiteral("Select t_t.GRUPOID,t_t.USUARIOID from KIVOGRUPOFUNCIONARIOS t_t ORDER BY "
-                                               "t_t.GRUPOID,t_t.USUARIOID"),
+  DefinirModulo({.CommandText = kSqlFuncionarios,
                  .Caption = QStringLiteral("Funcionários do Grupo"),
                  .TipoForm = TnTipoForm::ntfConGrid,
                  .LogChanges = false});
@@ -152,7 +158,8 @@ TnKivDMAtividadeGrupo::TnKivDMAtividadeGrupo() {
   AddCampo({.FieldName = "SEQ", .Tipo = TnTipoCampoCad::Integer, .Required = true, .Visible = false,
             .Definicao = {.Dicionario = "SEQ"}});
   AddCampo({.FieldName = "GRUPOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Grupo", .Required = true,
-            .Definicao = {.Dicionario = "CODKGRUPO"}});
+            .Definicao = {.Dicionario = "CODKGRUPO", .LinkLookupCadastro = "TnKivDCGrupo",
+                          .LinkLookupResultField = "NOME"}});
 }
 
 void TnKivDMAtividadeGrupo::DepoisConfigurar() {
@@ -224,8 +231,7 @@ TnKivDMAtividadeResp::TnKivDMAtividadeResp() {
 }
 
 TnKivDCAtividadeResp::TnKivDCAtividadeResp() {
-  DefinirModulo({.CommandText = QStringLiteral("Select t_t.ATIVIDADEID,t_t.CODIGOUSUARIO from KIVOATIVIDADERESP t_t "
-                                               "ORDER BY t_t.ATIVIDADEID,t_t.CODIGOUSUARIO"),
+  DefinirModulo({.CommandText = kSqlResp,
                  .Caption = QStringLiteral("Responsáveis"),
                  .TipoForm = TnTipoForm::ntfConGrid,
                  .LogChanges = false});
