@@ -17,9 +17,11 @@ const Nutilform::TnUnidadeClasses gClasses(
      Nutilform::DefinirClasse<TnKivDMAtividadeImposto>(QStringLiteral("TnKivDMAtividadeImposto")),
      Nutilform::DefinirClasse<TnKivDCAtividadeImposto>(QStringLiteral("TnKivDCAtividadeImposto"))});
 
-const QString kSqlImpostos =
-    QStringLiteral("Select t_t.ATIVIDADEID,t_t.CODIGOIMPOSTO,t_t.VARIACAOIMPOSTO from KIVOATIVIDADEIMPOSTOS t_t ORDER BY "
-                   "t_t.ATIVIDADEID,t_t.CODIGOIMPOSTO,t_t.VARIACAOIMPOSTO");
+// The taxes with their descriptions, in the same statement.
+const QString kSqlImpostos = QStringLiteral(
+    "Select t_t.ATIVIDADEID,t_t.CODIGOIMPOSTO,t_t.VARIACAOIMPOSTO,i.DESCRIMPOSTO from KIVOATIVIDADEIMPOSTOS t_t left "
+    "join IMPOSTO i on i.CODIGOIMPOSTO = t_t.CODIGOIMPOSTO and i.VARIACAOIMPOSTO = t_t.VARIACAOIMPOSTO ORDER BY "
+    "t_t.ATIVIDADEID,t_t.CODIGOIMPOSTO,t_t.VARIACAOIMPOSTO");
 
 }  // namespace
 
@@ -93,6 +95,8 @@ TnKivDMAtividadeImposto::TnKivDMAtividadeImposto() {
                           .LinkLookupResultField = "DESCRIMPOSTO"}});
   AddCampo({.FieldName = "VARIACAOIMPOSTO", .Tipo = TnTipoCampoCad::SmallInt, .DisplayLabel = "Variação",
             .Required = true});
+  AddCampo({.FieldName = "DESCRIMPOSTO", .Size = 100, .DisplayLabel = "Descrição",
+            .Definicao = {.DescricaoDe = "CODIGOIMPOSTO"}});
 }
 
 void TnKivDMAtividadeImposto::DepoisConfigurar() {
@@ -122,4 +126,5 @@ TnKivDCAtividadeImposto::TnKivDCAtividadeImposto() {
   AddCampo({.FieldName = "ATIVIDADEID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Atividade"});
   AddCampo({.FieldName = "CODIGOIMPOSTO", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Imposto"});
   AddCampo({.FieldName = "VARIACAOIMPOSTO", .Tipo = TnTipoCampoCad::SmallInt, .DisplayLabel = "Variação"});
+  AddCampo({.FieldName = "DESCRIMPOSTO", .Size = 100, .DisplayLabel = "Descrição"});
 }

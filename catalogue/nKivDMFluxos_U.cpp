@@ -28,10 +28,10 @@ const QString kRevisores = QStringLiteral("TnKivDMFluxoResp");
 
 QString N(qint64 AId) { return QString::number(AId); }
 
-// The reviewers with their names (a user the suite no longer has keeps his code, without a name).
+// The reviewers with their names, in the same statement.
 const QString kSqlRevisores = QStringLiteral(
-    "Select t_t.FLUXOID,t_t.CODIGOUSUARIO,u.NOMEUSUARIOCOMPL NOMEUSUARIO from KIVOFLUXORESP t_t left join USUARIO u "
-    "on u.CODIGOUSUARIO=t_t.CODIGOUSUARIO ORDER BY t_t.FLUXOID,t_t.CODIGOUSUARIO");
+    "Select t_t.FLUXOID,t_t.CODIGOUSUARIO,u.NOMEUSUARIOCOMPL from KIVOFLUXORESP t_t left join USUARIO u on "
+    "u.CODIGOUSUARIO = t_t.CODIGOUSUARIO ORDER BY t_t.FLUXOID,t_t.CODIGOUSUARIO");
 
 void CamposRevisor(TnDMClientDataSet& ADM) {
   ADM.AddCampo({.FieldName = "FLUXOID", .Tipo = TnTipoCampoCad::LargeInt, .Required = true, .Visible = false,
@@ -40,7 +40,7 @@ void CamposRevisor(TnDMClientDataSet& ADM) {
                 .Required = true,
                 .Definicao = {.Dicionario = "CODIGOUSUARIO", .MaxLength = 4, .LinkLookupCadastro = "TnDuvDCUsuario",
                               .LinkLookupResultField = "NOMEUSUARIOCOMPL"}});
-  ADM.AddCampo({.FieldName = "NOMEUSUARIO", .Size = 100, .DisplayLabel = "Nome",
+  ADM.AddCampo({.FieldName = "NOMEUSUARIOCOMPL", .Size = 100, .DisplayLabel = "Nome",
                 .Definicao = {.DescricaoDe = "CODIGOUSUARIO"}});
 }
 
@@ -210,7 +210,7 @@ TnKivDCFluxoResp::TnKivDCFluxoResp() {
 // ---- activities of a flow -------------------------------------------------------------------------------------------
 
 TnKivDMFLUXOATIVIDADES::TnKivDMFLUXOATIVIDADES() {
-  DefinirModulo({.CommandText = QStringLiteral("select t_t.fluxoid, t_t.atividadeid, a.nome nomeatividade, "
+  DefinirModulo({.CommandText = QStringLiteral("select t_t.fluxoid, t_t.atividadeid, a.NOME as NOMEATIVIDADE, "
                                                "t_t.classificacao from kivofluxoatividades t_t join kivofluxos f on "
                                                "f.id=t_t.fluxoid left join kivoatividades a on a.id=t_t.atividadeid "
                                                "order by t_t.fluxoid,t_t.atividadeid"),
@@ -220,7 +220,8 @@ TnKivDMFLUXOATIVIDADES::TnKivDMFLUXOATIVIDADES() {
                  .Indexs = QStringLiteral("FLUXOID;CLASSIFICACAO")});
   AddCampo({.FieldName = "FLUXOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Fluxo", .Required = true,
             .Visible = false, .Definicao = {.DadoEscala = 14}});
-  // a template activity, typed or picked: an unknown code or a company's copy is refused on the field
+  // a template activity, typed or picked: an unknown code or a company's copy is refused on the field, and the
+  // name follows the code typed
   AddCampo({.FieldName = "ATIVIDADEID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Atividade",
             .Required = true,
             .Definicao = {.Dicionario = "CODKATIVIDADE", .DadoEscala = 14,

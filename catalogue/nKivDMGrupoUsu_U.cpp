@@ -29,18 +29,18 @@ using T = TnTipoCampoCad;
 
 const QString kSqlGrupos =
     QStringLiteral("Select t_t.CODKGRUPOUSU,t_t.NOME,t_t.DESCRICAO from KIVOGRUPOUSU t_t ORDER BY t_t.CODKGRUPOUSU");
-// The members with their names (read with the rows, never written).
+// The member lists bring the names of their users, flows, companies and establishments in the same statement.
 const QString kSqlUsuarios = QStringLiteral(
-    "Select t_t.CODKGRUPOUSU,t_t.CODIGOUSUARIO,u.NOMEUSUARIOCOMPL NOMEUSUARIO from KIVOGRUPOUSUUSUARIO t_t left join "
-    "USUARIO u on u.CODIGOUSUARIO=t_t.CODIGOUSUARIO ORDER BY t_t.CODKGRUPOUSU,t_t.CODIGOUSUARIO");
+    "Select t_t.CODKGRUPOUSU,t_t.CODIGOUSUARIO,u.NOMEUSUARIOCOMPL from KIVOGRUPOUSUUSUARIO t_t left join USUARIO u on "
+    "u.CODIGOUSUARIO = t_t.CODIGOUSUARIO ORDER BY t_t.CODKGRUPOUSU,t_t.CODIGOUSUARIO");
 const QString kSqlFluxos = QStringLiteral(
-    "Select t_t.CODIGOGRUPOUSUARIO,t_t.FLUXOID,f.NOME NOMEFLUXO from KIVOGRUPOUSUFLUXO t_t left join KIVOFLUXOS f on "
-    "f.ID=t_t.FLUXOID ORDER BY t_t.CODIGOGRUPOUSUARIO,t_t.FLUXOID");
+    "Select t_t.CODIGOGRUPOUSUARIO,t_t.FLUXOID,f.NOME as NOMEFLUXO from KIVOGRUPOUSUFLUXO t_t left join KIVOFLUXOS f on "
+    "f.ID = t_t.FLUXOID ORDER BY t_t.CODIGOGRUPOUSUARIO,t_t.FLUXOID");
 const QString kSqlEstabs = QStringLiteral(
-    "Select t_t.CODIGOGRUPOUSUARIO,t_t.CODIGOEMPRESA,e.NOMEEMPRESA,t_t.CODIGOESTAB,s.NOMEESTAB from KIVOGRUPOUSUESTAB "
-    "t_t left join EMPRESA e on e.CODIGOEMPRESA=t_t.CODIGOEMPRESA left join ESTAB s on "
-    "s.CODIGOEMPRESA=t_t.CODIGOEMPRESA and s.CODIGOESTAB=t_t.CODIGOESTAB ORDER BY "
-    "t_t.CODIGOGRUPOUSUARIO,t_t.CODIGOEMPRESA,t_t.CODIGOESTAB");
+    "Select t_t.CODIGOGRUPOUSUARIO,t_t.CODIGOEMPRESA,e.NOMEEMPRESA,t_t.CODIGOESTAB,es.NOMEESTAB from KIVOGRUPOUSUESTAB "
+    "t_t left join EMPRESA e on e.CODIGOEMPRESA = t_t.CODIGOEMPRESA left join ESTAB es on es.CODIGOEMPRESA = "
+    "t_t.CODIGOEMPRESA and es.CODIGOESTAB = t_t.CODIGOESTAB ORDER BY t_t.CODIGOGRUPOUSUARIO,t_t.CODIGOEMPRESA,"
+    "t_t.CODIGOESTAB");
 
 TnDefModulo Declaracao(const QString& ASql, const QString& ACaption, const QString& ACadCons, TnTipoForm ATipo,
                    const QString& AIndices, bool AConsulta) {
@@ -72,7 +72,7 @@ void CamposUsuarios(TnDMClientDataSet& ADM) {
   ADM.AddCampo({.FieldName = "CODIGOUSUARIO", .Tipo = T::Integer, .DisplayLabel = "Usuário", .Required = true,
                 .Definicao = {.Dicionario = "CODIGOUSUARIO", .MaxLength = 4, .LinkLookupCadastro = "TnDuvDCUsuario",
                               .LinkLookupResultField = "NOMEUSUARIOCOMPL"}});
-  ADM.AddCampo({.FieldName = "NOMEUSUARIO", .Size = 100, .DisplayLabel = "Nome",
+  ADM.AddCampo({.FieldName = "NOMEUSUARIOCOMPL", .Size = 100, .DisplayLabel = "Nome",
                 .Definicao = {.DescricaoDe = "CODIGOUSUARIO"}});
 }
 
@@ -90,14 +90,14 @@ void CamposEstabs(TnDMClientDataSet& ADM) {
   ADM.AddCampo({.FieldName = "CODIGOEMPRESA", .Tipo = T::Integer, .DisplayLabel = "Empresa", .Required = true,
                 .Definicao = {.Dicionario = "CODIGOEMPRESA", .LinkLookupCadastro = "TnDuvDCEmpresa",
                               .LinkLookupKeyFields = "CODIGOEMPRESA", .LinkLookupResultField = "NOMEEMPRESA"}});
-  ADM.AddCampo({.FieldName = "NOMEEMPRESA", .Size = 100, .DisplayLabel = "Nome da Empresa",
+  ADM.AddCampo({.FieldName = "NOMEEMPRESA", .Size = 100, .DisplayLabel = "Nome Empresa",
                 .Definicao = {.DescricaoDe = "CODIGOEMPRESA"}});
   // the establishment is looked up together with its company
   ADM.AddCampo({.FieldName = "CODIGOESTAB", .Tipo = T::Integer, .DisplayLabel = "Filial", .Required = true,
                 .Definicao = {.Dicionario = "CODIGOESTAB", .LinkKeyFields = "CODIGOEMPRESA;CODIGOESTAB",
                               .LinkLookupCadastro = "TnDuvDCEstabEmpresa",
                               .LinkLookupKeyFields = "CODIGOEMPRESA;CODIGOESTAB", .LinkLookupResultField = "NOMEESTAB"}});
-  ADM.AddCampo({.FieldName = "NOMEESTAB", .Size = 100, .DisplayLabel = "Nome da Filial",
+  ADM.AddCampo({.FieldName = "NOMEESTAB", .Size = 100, .DisplayLabel = "Nome Filial",
                 .Definicao = {.DescricaoDe = "CODIGOESTAB"}});
 }
 
@@ -111,6 +111,10 @@ TnKivDMGrupoUsu::TnKivDMGrupoUsu() {
   DefinirModulo(Declaracao(kSqlGrupos, QStringLiteral("Fluxos e Empresas por Funcionários"), QStringLiteral("TnKivDCGrupoUsu"),
                        TnTipoForm::ntfCadastro, QStringLiteral("CODKGRUPOUSU"), false));
   CamposGrupo(*this, false);
+  // the members go with the group, in the same transaction: the next group given this code starts empty
+  AddCascata({.Tabela = "KIVOGRUPOUSUUSUARIO", .Colunas = "CODKGRUPOUSU", .Chaves = "CODKGRUPOUSU"});
+  AddCascata({.Tabela = "KIVOGRUPOUSUFLUXO", .Colunas = "CODIGOGRUPOUSUARIO", .Chaves = "CODKGRUPOUSU"});
+  AddCascata({.Tabela = "KIVOGRUPOUSUESTAB", .Colunas = "CODIGOGRUPOUSUARIO", .Chaves = "CODKGRUPOUSU"});
 }
 
 void TnKivDMGrupoUsu::DepoisConfigurar() {
@@ -119,26 +123,11 @@ void TnKivDMGrupoUsu::DepoisConfigurar() {
   CriarDetalhe(QStringLiteral("TnKivDMKIVOGRUPOUSUUSUARIO"), QStringLiteral("CODKGRUPOUSU"), pagina, false);
   CriarDetalhe(QStringLiteral("TnKivDMGrupoUsuFluxo"), QStringLiteral("CODKGRUPOUSU"), pagina, false);
   CriarDetalhe(QStringLiteral("TnKivDMGrupoUsuEstab"), QStringLiteral("CODKGRUPOUSU"), pagina, false);
-  CriarToolButton(CaptionDuplicar, CaptionDuplicar, QStringLiteral("45"), QStringLiteral("Ctrl+Shift+C"),
-                  [this] { DuplicarGrupo(); });
-  AtualizarBotaoDuplicar();
-}
-
-void TnKivDMGrupoUsu::AtualizarBotaoDuplicar() {
-  SetToolButtonHabilitado(CaptionDuplicar, nClientDataSet().Active() && !nClientDataSet().IsEmpty());
-}
-
-void TnKivDMGrupoUsu::nClientDataSetAfterOpen(TnClientDataSet&) { AtualizarBotaoDuplicar(); }
-void TnKivDMGrupoUsu::nClientDataSetAfterPost(TnClientDataSet&) { AtualizarBotaoDuplicar(); }
-void TnKivDMGrupoUsu::nClientDataSetAfterDelete(TnClientDataSet&) { AtualizarBotaoDuplicar(); }
-
-void TnKivDMGrupoUsu::nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool&) {
-  if (AKind != TnUpdateKind::ukDelete) return;
-  // the members go with the group, in the same transaction: a later group of the same code starts empty
-  const QString grupo = L(ADataSet.FieldByName(QStringLiteral("CODKGRUPOUSU")).OldValue().toLongLong());
-  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = ") + grupo);
-  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOGRUPOUSUFLUXO where CODIGOGRUPOUSUARIO = ") + grupo);
-  Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOGRUPOUSUESTAB where CODIGOGRUPOUSUARIO = ") + grupo);
+  CriarToolButton({.Caption = CaptionDuplicar,
+                   .Imagem = QStringLiteral("45"),
+                   .Atalho = QStringLiteral("Ctrl+Shift+C"),
+                   .Acao = [this] { DuplicarGrupo(); },
+                   .ComLinhas = true});
 }
 
 void TnKivDMGrupoUsu::DuplicarGrupo() {
@@ -156,7 +145,6 @@ void TnKivDMGrupoUsu::DuplicarGrupo() {
   Refresh();
   for (TnDMClientDataSet* d : Detalhes()) d->Refresh();
   c.Locate(QStringLiteral("CODKGRUPOUSU"), {novo});
-  AtualizarBotaoDuplicar();
   TnKivUtilitarios::ShowMessageInformation(QStringLiteral("Grupo de Permissão %1 criado com sucesso").arg(novo));
 }
 
@@ -175,6 +163,10 @@ TnKivDMKIVOGRUPOUSUUSUARIO::TnKivDMKIVOGRUPOUSUUSUARIO() {
   CamposUsuarios(*this);
 }
 
+void TnKivDMKIVOGRUPOUSUUSUARIO::DepoisConfigurar() {
+  CriarSeletor({.Caption = CaptionInserir, .LookUp = QStringLiteral("TnDuvDCUsuario"), .Campos = QStringLiteral("CODIGOUSUARIO")});
+}
+
 TnKivDCKIVOGRUPOUSUUSUARIO::TnKivDCKIVOGRUPOUSUUSUARIO() {
   DefinirModulo(Declaracao(kSqlUsuarios, QStringLiteral("Usuários do grupo"), QStringLiteral("TnKivDMKIVOGRUPOUSUUSUARIO"),
                        TnTipoForm::ntfConGrid, QStringLiteral("CODKGRUPOUSU;CODIGOUSUARIO"), true));
@@ -187,6 +179,10 @@ TnKivDMGrupoUsuFluxo::TnKivDMGrupoUsuFluxo() {
   CamposFluxos(*this);
 }
 
+void TnKivDMGrupoUsuFluxo::DepoisConfigurar() {
+  CriarSeletor({.Caption = CaptionInserir, .LookUp = QStringLiteral("TnKivDCKIVOFLUXOS"), .Campos = QStringLiteral("FLUXOID=ID")});
+}
+
 TnKivDCGrupoUsuFluxo::TnKivDCGrupoUsuFluxo() {
   DefinirModulo(Declaracao(kSqlFluxos, QStringLiteral("Fluxos do Grupo de Usuários"), QStringLiteral("TnKivDMGrupoUsuFluxo"),
                        TnTipoForm::ntfConGrid, QStringLiteral("CODIGOGRUPOUSUARIO;FLUXOID"), true));
@@ -197,6 +193,12 @@ TnKivDMGrupoUsuEstab::TnKivDMGrupoUsuEstab() {
   DefinirModulo(Declaracao(kSqlEstabs, QStringLiteral("Empresas do Grupo"), QStringLiteral("TnKivDCGrupoUsuEstab"),
                        TnTipoForm::ntfCadGrid, QStringLiteral("CODIGOGRUPOUSUARIO;CODIGOEMPRESA;CODIGOESTAB"), false));
   CamposEstabs(*this);
+}
+
+void TnKivDMGrupoUsuEstab::DepoisConfigurar() {
+  CriarSeletor({.Caption = CaptionInserir,
+                .LookUp = QStringLiteral("TnDuvDCEstabEmpresa"),
+                .Campos = QStringLiteral("CODIGOEMPRESA;CODIGOESTAB")});
 }
 
 TnKivDCGrupoUsuEstab::TnKivDCGrupoUsuEstab() {

@@ -17,15 +17,8 @@ public:
   TnKivDMGrupoUsu();
   QString ChavePrimaria() const override { return QStringLiteral("CODKGRUPOUSU"); }
   void DepoisConfigurar() override;
-  void nClientDataSetAfterOpen(TnClientDataSet& ADataSet) override;
-  void nClientDataSetAfterPost(TnClientDataSet& ADataSet) override;
-  void nClientDataSetAfterDelete(TnClientDataSet& ADataSet) override;
-  void nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool& AApplied) override;
-  // The duplicate button: asks, duplicates the current group and shows the new one.
+  // The duplicate button (enabled while there are groups): asks, duplicates the current group and shows the new one.
   void DuplicarGrupo();
-
-private:
-  void AtualizarBotaoDuplicar();
 };
 
 class TnKivDCGrupoUsu : public TnDMClientDataSet {
@@ -35,10 +28,12 @@ public:
   QString ChavePrimaria() const override { return QStringLiteral("CODKGRUPOUSU"); }
 };
 
-// The users of a group.
+// The users of a group. Each member list has its picker, offering only those not yet in the group.
 class TnKivDMKIVOGRUPOUSUUSUARIO : public TnDMClientDataSet {
 public:
+  static inline const QString CaptionInserir = QStringLiteral("Inserir Usuário");
   TnKivDMKIVOGRUPOUSUUSUARIO();
+  void DepoisConfigurar() override;
   QString ChavePrimaria() const override { return QStringLiteral("CODKGRUPOUSU;CODIGOUSUARIO"); }
   QString GetDetailKeys() const override { return QStringLiteral("CODKGRUPOUSU"); }
 };
@@ -53,7 +48,9 @@ public:
 // The template flows of a group.
 class TnKivDMGrupoUsuFluxo : public TnDMClientDataSet {
 public:
+  static inline const QString CaptionInserir = QStringLiteral("Inserir Fluxos");
   TnKivDMGrupoUsuFluxo();
+  void DepoisConfigurar() override;
   QString ChavePrimaria() const override { return QStringLiteral("CODIGOGRUPOUSUARIO;FLUXOID"); }
   QString GetDetailKeys() const override { return QStringLiteral("CODIGOGRUPOUSUARIO"); }
 };
@@ -67,7 +64,9 @@ public:
 // The establishments of a group.
 class TnKivDMGrupoUsuEstab : public TnDMClientDataSet {
 public:
+  static inline const QString CaptionInserir = QStringLiteral("Inserir Empresas");
   TnKivDMGrupoUsuEstab();
+  void DepoisConfigurar() override;
   QString ChavePrimaria() const override { return QStringLiteral("CODIGOGRUPOUSUARIO;CODIGOEMPRESA;CODIGOESTAB"); }
   QString GetDetailKeys() const override { return QStringLiteral("CODIGOGRUPOUSUARIO"); }
 };

@@ -23,13 +23,17 @@ const Nutilform::TnUnidadeClasses gClasses(
      Nutilform::DefinirClasse<TnKivDCAtividadeResp>(QStringLiteral("TnKivDCAtividadeResp"))});
 
 const QString kSqlGrupos = QStringLiteral("Select t_t.ID,t_t.NOME from KIVOGRUPOS t_t ORDER BY t_t.ID");
-// Users with their names (a user the suite no longer has keeps his code, without a name).
+// The member lists bring their users' names in the same statement.
 const QString kSqlResp = QStringLiteral(
-    "Select t_t.ATIVIDADEID,t_t.CODIGOUSUARIO,u.NOMEUSUARIOCOMPL NOMEUSUARIO from KIVOATIVIDADERESP t_t left join "
-    "USUARIO u on u.CODIGOUSUARIO=t_t.CODIGOUSUARIO ORDER BY t_t.ATIVIDADEID,t_t.CODIGOUSUARIO");
+    "Select t_t.ATIVIDADEID,t_t.CODIGOUSUARIO,u.NOMEUSUARIOCOMPL from KIVOATIVIDADERESP t_t left join USUARIO u on "
+    "u.CODIGOUSUARIO = t_t.CODIGOUSUARIO ORDER BY t_t.ATIVIDADEID,t_t.CODIGOUSUARIO");
 const QString kSqlFuncionarios = QStringLiteral(
-    "Select t_t.GRUPOID,t_t.USUARIOID,u.NOMEUSUARIOCOMPL NOMEUSUARIO from KIVOGRUPOFUNCIONARIOS t_t left join "
-    "USUARIO u on u.CODIGOUSUARIO=t_t.USUARIOID ORDER BY t_t.GRUPOID,t_t.USUARIOID");
+    "Select t_t.GRUPOID,t_t.USUARIOID,u.NOMEUSUARIOCOMPL from KIVOGRUPOFUNCIONARIOS t_t left join USUARIO u on "
+    "u.CODIGOUSUARIO = t_t.USUARIOID ORDER BY t_t.GRUPOID,t_t.USUARIOID");
+
+TnDefCampo NomeUsuario(const char* ACampo) {
+  return {.FieldName = "NOMEUSUARIOCOMPL", .Size = 100, .DisplayLabel = "Nome", .Definicao = {.DescricaoDe = ACampo}};
+}
 
 TnDefinicaoCampo Usuario() {
   return {.Dicionario = "CODIGOUSUARIO", .LinkLookupCadastro = "TnDuvDCUsuario",
@@ -48,7 +52,7 @@ void CamposGrupoFuncionario(TnDMClientDataSet& ADM) {
                 .Definicao = {.Dicionario = "CODKGRUPO"}});
   ADM.AddCampo({.FieldName = "USUARIOID", .Tipo = TnTipoCampoCad::SmallInt, .DisplayLabel = "Usuário",
                 .Required = true, .Definicao = Usuario()});
-  ADM.AddCampo({.FieldName = "NOMEUSUARIO", .Size = 100, .DisplayLabel = "Nome", .Definicao = {.DescricaoDe = "USUARIOID"}});
+  ADM.AddCampo(NomeUsuario("USUARIOID"));
 }
 
 void CamposResp(TnDMClientDataSet& ADM) {
@@ -58,8 +62,7 @@ void CamposResp(TnDMClientDataSet& ADM) {
   d.MaxLength = 4;
   ADM.AddCampo({.FieldName = "CODIGOUSUARIO", .Tipo = TnTipoCampoCad::SmallInt, .DisplayLabel = "Usuário",
                 .Required = true, .Definicao = d});
-  ADM.AddCampo({.FieldName = "NOMEUSUARIO", .Size = 100, .DisplayLabel = "Nome",
-                .Definicao = {.DescricaoDe = "CODIGOUSUARIO"}});
+  ADM.AddCampo(NomeUsuario("CODIGOUSUARIO"));
 }
 
 }  // namespace

@@ -129,17 +129,17 @@ TnKivDCKivoProcedimentos::TnKivDCKivoProcedimentos() {
 
 TnKivDMProcedimentoFluxo::TnKivDMProcedimentoFluxo() {
   DefinirModulo({.CommandText = QStringLiteral(
-                     "select t_t.procedimentoid, t_t.fluxoid, fl.nome nomefluxo, t_t.classificacao from "
+                     "select t_t.procedimentoid, t_t.fluxoid, f.NOME as NOMEFLUXO, t_t.classificacao from "
                      "kivoprocedimentofluxos t_t join kivoprocedimentos p on p.id=t_t.procedimentoid left join "
-                     "kivofluxos fl on fl.id=t_t.fluxoid where p.ownerid is null order by t_t.procedimentoid, "
-                     "t_t.fluxoid"),
+                     "kivofluxos f on f.id=t_t.fluxoid where p.ownerid is null order by t_t.procedimentoid, t_t.fluxoid"),
                  .Caption = QStringLiteral("Fluxos do procedimento"),
                  .TipoForm = TnTipoForm::ntfCadCxGrid,
                  .Tabela = QStringLiteral("KIVOPROCEDIMENTOFLUXOS"),
                  .Indexs = QStringLiteral("PROCEDIMENTOID;CLASSIFICACAO")});
   AddCampo({.FieldName = "PROCEDIMENTOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Procedimento",
             .Required = true, .Visible = false, .Definicao = {.DadoEscala = 14}});
-  // a template flow, typed or picked: an unknown code or a company's copy is refused on the field
+  // a template flow, typed or picked: an unknown code or a company's copy is refused on the field, and the name
+  // follows the code typed
   AddCampo({.FieldName = "FLUXOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Fluxo", .Required = true,
             .Definicao = {.Dicionario = "CODKFLUXO", .DadoEscala = 14, .LinkLookupCadastro = "TnKivDCKIVOFLUXOS",
                           .LinkLookupResultField = "NOME"}});

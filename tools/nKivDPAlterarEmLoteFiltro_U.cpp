@@ -81,7 +81,7 @@ void TnKivDPAlterarEmLoteFiltro::ConfigurarCxGrid() {
   g.SetPodeSelecionarCelula(false);
   g.SetPodeOrdenarCampos(true);
   g.SetExibirNavigator(true);
-  for (const auto& [coluna, largura] : {std::pair{"Status", 60}, std::pair{"Id", 70}, std::pair{"Registro", 300},
+  for (const auto& [coluna, largura] : {std::pair{"Status", 60}, std::pair{"Id", 70}, std::pair{"Registro", 380},
                                         std::pair{"Empresa", 300}, std::pair{"Observacoes", 420}})
     if (TnGerenteColuna* c = g.GetColuna(QString::fromLatin1(coluna))) c->SetLargura(largura);
 }

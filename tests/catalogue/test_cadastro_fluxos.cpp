@@ -383,7 +383,7 @@ TEST_P(CadastroFluxos, VinculosSoComModelosMostradosPeloNome) {
   TnDMClientDataSet* rev = Detalhe(*f, "TnKivDMFluxoResp");
   ASSERT_TRUE(fa && rev);
   EXPECT_EQ(fa->FieldByName("NOMEATIVIDADE").AsString(), QString::fromUtf8("Apuração"));
-  EXPECT_EQ(rev->FieldByName("NOMEUSUARIO").AsString(), QString::fromUtf8("Maria Souza"));
+  EXPECT_EQ(rev->FieldByName("NOMEUSUARIOCOMPL").AsString(), QString::fromUtf8("Maria Souza"));
 
   TnDMClientDataSet* pf = Detalhe(*Abrir("TnKivDMKivoProcedimentos"), "TnKivDMProcedimentoFluxo");
   ASSERT_NE(pf, nullptr);
@@ -427,7 +427,10 @@ TEST_P(CadastroFluxos, BotoesDeInclusaoPelosDireitos) {
   const std::vector<Botao> botoes = {{"TnKivDMAtividadeImposto", "Inserir Impostos"},
                                      {"TnKivDMGrupoFuncionario", "Inserir Usuários"},
                                      {"TnKivDMFLUXOATIVIDADES", "Inserir Atividades"},
-                                     {"TnKivDMProcedimentoFluxo", "Inserir Fluxos"}};
+                                     {"TnKivDMProcedimentoFluxo", "Inserir Fluxos"},
+                                     {"TnKivDMKIVOGRUPOUSUUSUARIO", "Inserir Usuário"},
+                                     {"TnKivDMGrupoUsuFluxo", "Inserir Fluxos"},
+                                     {"TnKivDMGrupoUsuEstab", "Inserir Empresas"}};
   for (const TnDireitos direitos : {8u, 56u, 256u}) {
     SCOPED_TRACE(direitos);
     TnConfiguracaoUsuario u;

@@ -118,7 +118,7 @@ TEST_P(CadastroPermissoes, BotaoDuplicarDaTelaDoGrupo) {
   DoisGrupos();
   auto* g = Abrir<TnKivDMGrupoUsu>("TnKivDMGrupoUsu");
   ASSERT_NE(g->ToolButton(TnKivDMGrupoUsu::CaptionDuplicar), nullptr);
-  EXPECT_TRUE(g->ToolButton(TnKivDMGrupoUsu::CaptionDuplicar)->Habilitado);
+  EXPECT_TRUE(g->ToolButtonHabilitado(TnKivDMGrupoUsu::CaptionDuplicar));
   ASSERT_TRUE(g->nClientDataSet().Locate("CODKGRUPOUSU", {3}));
   // "Não": nothing
   FDialogos->ResponderBotao("Não");
@@ -145,7 +145,93 @@ TEST_P(CadastroPermissoes, ExcluirOGrupoLevaSeusMembros) {
   ASSERT_TRUE(g->Excluir());
   EXPECT_EQ(Total(), 0);
   // with no group left the duplicate button is off
-  EXPECT_FALSE(g->ToolButton(TnKivDMGrupoUsu::CaptionDuplicar)->Habilitado);
+  EXPECT_FALSE(g->ToolButtonHabilitado(TnKivDMGrupoUsu::CaptionDuplicar));
+  // the first group posted switches it on again
+  g->Novo();
+  g->FieldByName("NOME").SetAsString("Nova");
+  ASSERT_TRUE(g->Gravar());
+  EXPECT_TRUE(g->ToolButtonHabilitado(TnKivDMGrupoUsu::CaptionDuplicar));
+}
+
+// The highest group deleted with its members: the next group, given the same code, starts with none.
+TEST_P(CadastroPermissoes, NovoGrupoNoCodigoDoExcluidoComecaVazio) {
+  DoisGrupos();
+  ASSERT_EQ(Duplicar(3), "");
+  auto* g = Abrir<TnKivDMGrupoUsu>("TnKivDMGrupoUsu");
+  g->SetConfirmarExclusao(false);
+  ASSERT_TRUE(g->nClientDataSet().Locate("CODKGRUPOUSU", {8}));
+  ASSERT_TRUE(g->Excluir());
+  g->Novo();
+  g->FieldByName("NOME").SetAsString("Nova equipe");
+  ASSERT_TRUE(g->Gravar());
+  EXPECT_EQ(g->FieldByName("CODKGRUPOUSU").AsInteger(), 8);
+  EXPECT_EQ(Membros(8), QStringList{"G:Nova equipe|"});
+  for (const char* d : {"TnKivDMKIVOGRUPOUSUUSUARIO", "TnKivDMGrupoUsuFluxo", "TnKivDMGrupoUsuEstab"})
+    EXPECT_EQ(Detalhe(*g, d)->nClientDataSet().RecordCount(), 0) << d;
+  EXPECT_EQ(Membros(3).size(), 7);
+}
+
+// The three pickers of a group: each offers only those not yet in it, writes the rows picked at once, and the member
+// grids show the names beside the codes (read with the rows, and filled as the rows are picked).
+TEST_P(CadastroPermissoes, SeletoresOferecemSoQuemNaoEstaNoGrupoEMostramNomes) {
+  DoisGrupos();
+  // a third template flow, and a company's copy of it (never offered: a copy is reached through its template)
+  Exec("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, OWNERID) values (13, 'Contabil', 1, null), "
+       "(14, 'Contabil da Padaria', 1, 13)");
+  auto* g = Abrir<TnKivDMGrupoUsu>("TnKivDMGrupoUsu");
+  ASSERT_TRUE(g->nClientDataSet().Locate("CODKGRUPOUSU", {3}));
+  struct Caso {
+    const char* Nome;
+    const char* Detalhe;
+    QString Botao;
+    QVariantList Marcar;  // by the look-up's first key column; members among them are not offered
+    const char* CampoNome;
+    QStringList Nomes;  // of the detail's rows after the pick, in order
+  };
+  const Caso casos[] = {
+      {.Nome = "usuários",
+       .Detalhe = "TnKivDMKIVOGRUPOUSUUSUARIO",
+       .Botao = TnKivDMKIVOGRUPOUSUUSUARIO::CaptionInserir,
+       .Marcar = {0, 3},
+       .CampoNome = "NOMEUSUARIOCOMPL",
+       .Nomes = {"Administrador", "Maria Souza", QString::fromUtf8("João Lima")}},
+      {.Nome = "fluxos",
+       .Detalhe = "TnKivDMGrupoUsuFluxo",
+       .Botao = TnKivDMGrupoUsuFluxo::CaptionInserir,
+       .Marcar = {12, 13, 14},
+       .CampoNome = "NOMEFLUXO",
+       .Nomes = {"Fiscal", "Pessoal", "Contabil"}},
+      // company 1 marks both its establishments; (1, 1) is a member already
+      {.Nome = "estabelecimentos",
+       .Detalhe = "TnKivDMGrupoUsuEstab",
+       .Botao = TnKivDMGrupoUsuEstab::CaptionInserir,
+       .Marcar = {1},
+       .CampoNome = "NOMEESTAB",
+       .Nomes = {"Matriz", "Filial", "Matriz"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    TnDMClientDataSet* d = Detalhe(*g, c.Detalhe);
+    ASSERT_NE(d->ToolButton(c.Botao), nullptr);
+    FForms->Marcar = c.Marcar;
+    d->ToolButton(c.Botao)->Acao();
+    QStringList nomes;
+    TnClientDataSet& cds = d->nClientDataSet();
+    for (cds.First(); !cds.Eof(); cds.Next()) nomes << cds.FieldByName(c.CampoNome).AsString();
+    EXPECT_EQ(nomes, c.Nomes);
+    EXPECT_EQ(cds.ChangeCount(), 0);
+    // read again: the same names come with the rows
+    d->Refresh();
+    QStringList lidos;
+    for (cds.First(); !cds.Eof(); cds.Next()) lidos << cds.FieldByName(c.CampoNome).AsString();
+    EXPECT_EQ(lidos, c.Nomes);
+  }
+  EXPECT_EQ(Membros(3), (QStringList{"G:Fiscal|Equipe fiscal", "U:0", "U:3", "U:7", "F:11", "F:12", "F:13", "E:1|1",
+                                     "E:1|2", "E:2|1"}));
+  // cancelled: nothing
+  FForms->Marcar.clear();
+  Detalhe(*g, "TnKivDMKIVOGRUPOUSUUSUARIO")->ToolButton(TnKivDMKIVOGRUPOUSUUSUARIO::CaptionInserir)->Acao();
+  EXPECT_EQ(Membros(3).size(), 10);
 }
 
 TEST_P(CadastroPermissoes, UsuarioDoGrupoPrecisaDeUsuario) {

@@ -65,23 +65,11 @@ bool EscolherNoMenu(TnFrmCadastro* AForm, const QString& ABotao, const QString& 
   return false;
 }
 
-// Answers the look-up of that title once it shows: ticks the rows whose first column is one of the ids, OK.
+// Answers the look-up of that title once it shows: ticks the rows of those ids, OK.
 void Responder(TnShellTeste& AShell, const QString& ATitulo, const QList<qint64>& AIds) {
-  AShell.AoAbrir(ATitulo, [=](QWidget* AJanela) {
-    auto* f = dynamic_cast<TnFrmConGrid*>(AJanela);
-    ASSERT_NE(f, nullptr);
-    TnGerentecxGrid& g = *f->Grade()->Gerente();
-    QAbstractItemModel* m = g.Modelo();
-    const QString chave = f->DM().ChavePrimaria().split(u';').first();
-    int marcadas = 0;
-    for (int i = 0; i < m->rowCount(); ++i)
-      if (AIds.contains(g.IndiceDoBookmark(g.BookmarkDoIndice(m->index(i, 0)), chave).data().toLongLong())) {
-        ASSERT_TRUE(m->setData(m->index(i, 0), Qt::Checked, Qt::CheckStateRole));
-        ++marcadas;
-      }
-    EXPECT_EQ(marcadas, AIds.size());
-    QTest::mouseClick(f->BotaoOk(), Qt::LeftButton);
-  });
+  QVariantList ids;
+  for (const qint64 id : AIds) ids << id;
+  Ncadastrotela::ResponderConsulta(AShell, ATitulo, ids);
 }
 
 class CadastrosCatalogoTela : public ::testing::Test {

@@ -35,6 +35,7 @@ namespace {
 
 using Ncadastrotela::Campo;
 using Ncadastrotela::Clicar;
+using Ncadastrotela::ResponderConsulta;
 
 const QDateTime kAgora(QDate(2026, 2, 10), QTime(9, 0));
 const QString kPermissoes = QStringLiteral("Configurações/Permissões Fluxos e Empresas");
@@ -121,9 +122,10 @@ TEST(CatalogoConfiguracoes, NovaFuncionariaVeOTrabalhoDoGrupo) {
     ASSERT_TRUE(TnShellTeste::ClicarLinha(j->Grade(), QString::number(grupo)));
     TnFrmCadastro* u = Pagina(j, "pgcGrupoUsu", 0, "TnKivDMKIVOGRUPOUSUUSUARIO");
     ASSERT_NE(u, nullptr);
-    ASSERT_TRUE(Clicar(u, "Novo"));
-    TnShellTeste::Digitar(Campo(u, "CODIGOUSUARIO"), QString::number(ana));
-    ASSERT_TRUE(Clicar(u, "Gravar")) << Mensagens(admin).toStdString();
+    // picked by her login in the users' look-up; the grid then shows her name
+    ResponderConsulta(admin, QStringLiteral("Usuários"), {QStringLiteral("ANA")}, QStringLiteral("NOMEUSUARIO"));
+    ASSERT_TRUE(Clicar(u, TnKivDMKIVOGRUPOUSUUSUARIO::CaptionInserir)) << Mensagens(admin).toStdString();
+    EXPECT_TRUE(TnShellTeste::ClicarLinha(u->Grade(), QStringLiteral("Ana Souza")));
     EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = %1 and "
                                     "CODIGOUSUARIO = %2")
                          .arg(grupo)
@@ -136,12 +138,12 @@ TEST(CatalogoConfiguracoes, NovaFuncionariaVeOTrabalhoDoGrupo) {
   EXPECT_GT(depois, 0);
 }
 
-TEST(CatalogoConfiguracoes, DuplicarGrupoPeloBotaoDaTela) {
+// A group built from the three pickers (the grids show names), duplicated by its toolbar button; the copy, the highest
+// group, deleted, and a new group given its code again starts with no member.
+TEST(CatalogoConfiguracoes, GrupoMontadoPelosSeletoresDuplicadoEExcluido) {
   TnShellTeste shell({.Agora = kAgora});
   ASSERT_TRUE(shell.Iniciar());
-  const int grupo = int(Numero("select min(CODKGRUPOUSU) from KIVOGRUPOUSU"));
-  const int novo = int(Numero("select max(CODKGRUPOUSU) + 1 from KIVOGRUPOUSU"));
-  const auto membros = [](int AGrupo) {
+  const auto membros = [](qint64 AGrupo) {
     return Linhas(QStringLiteral("select CODIGOUSUARIO from KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = %1 order by 1")
                       .arg(AGrupo)) +
            Linhas(QStringLiteral("select FLUXOID from KIVOGRUPOUSUFLUXO where CODIGOGRUPOUSUARIO = %1 order by 1")
@@ -150,15 +152,70 @@ TEST(CatalogoConfiguracoes, DuplicarGrupoPeloBotaoDaTela) {
                                  "%1 order by 1, 2")
                       .arg(AGrupo));
   };
+  const qint64 fluxo = Numero("select min(ID) from KIVOFLUXOS where OWNERID is null");
+  const QString nomeFluxo = Linhas(QStringLiteral("select NOME from KIVOFLUXOS where ID = %1").arg(fluxo)).value(0);
   TnFrmCadastro* j = AbrirCadastro(shell, kPermissoes);
-  ASSERT_NE(j, nullptr);
-  ASSERT_TRUE(TnShellTeste::ClicarLinha(j->Grade(), QString::number(grupo)));
+  ASSERT_NE(j, nullptr) << Mensagens(shell).toStdString();
+  ASSERT_TRUE(Clicar(j, "Novo"));
+  TnShellTeste::Digitar(Campo(j, "NOME"), QStringLiteral("Equipe Contabil"));
+  ASSERT_TRUE(Clicar(j, "Gravar")) << Mensagens(shell).toStdString();
+  const qint64 grupo = Numero("select max(CODKGRUPOUSU) from KIVOGRUPOUSU");
+  EXPECT_EQ(Linhas(QStringLiteral("select NOME from KIVOGRUPOUSU where CODKGRUPOUSU = %1").arg(grupo)),
+            QStringList{QStringLiteral("Equipe Contabil")});
+
+  TnFrmCadastro* u = Pagina(j, "pgcGrupoUsu", 0, "TnKivDMKIVOGRUPOUSUUSUARIO");
+  ASSERT_NE(u, nullptr);
+  ResponderConsulta(shell, QStringLiteral("Usuários"), {QStringLiteral("MARIA")}, QStringLiteral("NOMEUSUARIO"));
+  ASSERT_TRUE(Clicar(u, TnKivDMKIVOGRUPOUSUUSUARIO::CaptionInserir)) << Mensagens(shell).toStdString();
+  EXPECT_TRUE(TnShellTeste::ClicarLinha(u->Grade(), QStringLiteral("Maria Aparecida Fernandes")));
+  // a second pick offers only those not yet in the group
+  int oferecidos = -1;
+  shell.AoAbrir(QStringLiteral("Usuários"), [&](QWidget* AJanela) {
+    auto* f = dynamic_cast<TnFrmConGrid*>(AJanela);
+    ASSERT_NE(f, nullptr);
+    oferecidos = f->Grade()->Gerente()->Modelo()->rowCount();
+    f->reject();
+  });
+  Clicar(u, TnKivDMKIVOGRUPOUSUUSUARIO::CaptionInserir);
+  EXPECT_EQ(oferecidos, Numero("select count(*) from USUARIO") - 1);
+
+  TnFrmCadastro* f = Pagina(j, "pgcGrupoUsu", 1, "TnKivDMGrupoUsuFluxo");
+  ASSERT_NE(f, nullptr);
+  ResponderConsulta(shell, QStringLiteral("Fluxos"), {fluxo});
+  ASSERT_TRUE(Clicar(f, TnKivDMGrupoUsuFluxo::CaptionInserir)) << Mensagens(shell).toStdString();
+  EXPECT_TRUE(TnShellTeste::ClicarLinha(f->Grade(), nomeFluxo)) << nomeFluxo.toStdString();
+
+  TnFrmCadastro* e = Pagina(j, "pgcGrupoUsu", 2, "TnKivDMGrupoUsuEstab");
+  ASSERT_NE(e, nullptr);
+  ResponderConsulta(shell, QStringLiteral("Estabelecimentos"), {QStringLiteral("Comercial Horizonte - Filial Campinas")},
+                    QStringLiteral("NOMEESTAB"));
+  ASSERT_TRUE(Clicar(e, TnKivDMGrupoUsuEstab::CaptionInserir)) << Mensagens(shell).toStdString();
+  EXPECT_TRUE(TnShellTeste::ClicarLinha(e->Grade(), QStringLiteral("Comercial Horizonte - Filial Campinas")));
+  EXPECT_TRUE(
+      TnShellTeste::ClicarLinha(e->Grade(), QString::fromUtf8("Comercial Horizonte de Materiais de Construção Ltda")));
+  const QStringList montado = {QStringLiteral("1"), QString::number(fluxo), QStringLiteral("2|2")};
+  EXPECT_EQ(membros(grupo), montado);
+
+  // duplicated by the toolbar button into the highest code plus one, and shown
   shell.Dialogos().ResponderBotao("Sim");
   ASSERT_TRUE(Clicar(j, TnKivDMGrupoUsu::CaptionDuplicar)) << Mensagens(shell).toStdString();
-  EXPECT_EQ(shell.Dialogos().Mensagens().last(), QStringLiteral("Grupo de Permissão %1 criado com sucesso").arg(novo));
-  EXPECT_FALSE(membros(grupo).isEmpty());
-  EXPECT_EQ(membros(novo), membros(grupo));
-  EXPECT_EQ(j->DM().FieldByName("CODKGRUPOUSU").AsInteger(), novo);
+  const qint64 copia = grupo + 1;
+  EXPECT_EQ(shell.Dialogos().Mensagens().last(), QStringLiteral("Grupo de Permissão %1 criado com sucesso").arg(copia));
+  EXPECT_EQ(membros(copia), montado);
+  EXPECT_EQ(j->DM().FieldByName("CODKGRUPOUSU").AsLargeInt(), copia);
+
+  // the copy, the highest group, deleted: its members go with it; the next group created starts empty
+  shell.Dialogos().ResponderBotao("Sim");
+  ASSERT_TRUE(Clicar(j, "Excluir")) << Mensagens(shell).toStdString();
+  EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOGRUPOUSU where CODKGRUPOUSU = %1").arg(copia)), 0);
+  EXPECT_TRUE(membros(copia).isEmpty());
+  ASSERT_TRUE(Clicar(j, "Novo"));
+  TnShellTeste::Digitar(Campo(j, "NOME"), QStringLiteral("Nova equipe"));
+  ASSERT_TRUE(Clicar(j, "Gravar")) << Mensagens(shell).toStdString();
+  EXPECT_EQ(Numero("select max(CODKGRUPOUSU) from KIVOGRUPOUSU"), copia);
+  EXPECT_TRUE(membros(copia).isEmpty());
+  EXPECT_EQ(Pagina(j, "pgcGrupoUsu", 0, "TnKivDMKIVOGRUPOUSUUSUARIO")->Grade()->View()->model()->rowCount(), 0);
+  EXPECT_EQ(membros(grupo), montado);
 }
 
 // The help-desk integration switched on: its scope, activity type and interval become required and the category

@@ -1,6 +1,8 @@
 #include "nShellTeste.h"
 
 #include "app/nConfiguracaoUsuario_U.h"
+#include "app/nDMClientDataSet_U.h"
+#include "app/nGerenteGrid_U.h"
 #include "core/Nutil_U.h"
 #include "db/nDMConexao_U.h"
 #include "shell/nKivInicio_U.h"
@@ -11,6 +13,8 @@
 #include "ui/nVisaoGrid_U.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <gtest/gtest.h>
 #include "ui/nEditores_U.h"
 #include "ui/nFrmCadastro_U.h"
 #include <QAction>
@@ -361,5 +365,30 @@ bool Clicar(TnFrmCadastro* AForm, const QString& ACaption) {
       return true;
     }
   return false;
+}
+
+void ResponderConsulta(TnShellTeste& AShell, const QString& ATitulo, const QVariantList& AValores,
+                       const QString& AColuna) {
+  AShell.AoAbrir(ATitulo, [=](QWidget* AJanela) {
+    auto* f = dynamic_cast<TnFrmConGrid*>(AJanela);
+    ASSERT_NE(f, nullptr) << ATitulo.toStdString();
+    TnGerentecxGrid& g = *f->Grade()->Gerente();
+    QAbstractItemModel* m = g.Modelo();
+    const QString coluna = AColuna.isEmpty() ? f->DM().ChavePrimaria().split(u';').first() : AColuna;
+    const auto procurado = [&AValores](const QVariant& ACelula) {
+      for (const QVariant& v : AValores)
+        if (ACelula.toString() == v.toString() || (ACelula.toLongLong() == v.toLongLong() && v.toLongLong() != 0))
+          return true;
+      return false;
+    };
+    int marcadas = 0;
+    for (int i = 0; i < m->rowCount(); ++i)
+      if (procurado(g.IndiceDoBookmark(g.BookmarkDoIndice(m->index(i, 0)), coluna).data())) {
+        ASSERT_TRUE(m->setData(m->index(i, 0), Qt::Checked, Qt::CheckStateRole));
+        ++marcadas;
+      }
+    EXPECT_EQ(marcadas, AValores.size()) << ATitulo.toStdString();
+    QTest::mouseClick(f->BotaoOk(), Qt::LeftButton);
+  });
 }
 }  // namespace Ncadastrotela

@@ -157,4 +157,8 @@ namespace Ncadastrotela {
 QWidget* Campo(TnFrmCadastro* AForm, const char* ACampo);
 // A button of that form's own tool bar, clicked as the user clicks it; false when it is not there or disabled.
 bool Clicar(TnFrmCadastro* AForm, const QString& ACaption);
+// Answers the look-up of that title once it shows (a picker's multi-select grid): ticks the rows whose column
+// AColuna (empty: the look-up's first key column) holds one of the values, checks that each was offered, presses OK.
+void ResponderConsulta(TnShellTeste& AShell, const QString& ATitulo, const QVariantList& AValores,
+                       const QString& AColuna = {});
 }  // namespace Ncadastrotela

@@ -152,6 +152,37 @@ TEST_P(DialogosAlteracaoLote, SemDadoMarcadoOuSemFluxoNaoAbreOFiltro) {
   EXPECT_EQ(FFiltrosAbertos, 0);
 }
 
+// A ticked datum the template's own screen would refuse (a required name or department left empty) stops the save
+// with that screen's message (the window shows it): no filter dialog, nothing written, the edits kept to be mended.
+TEST_P(DialogosAlteracaoLote, DadoQueOCadastroRecusaNaoAbreOFiltro) {
+  struct Caso {
+    const char* Nome;
+    const char* Dado;
+    const char* Campo;
+    QVariant Valor;
+    const char* Mensagem;
+  };
+  const QString antes = Catalogo();
+  const auto usuario = Usuario([](TnKivDPAlterarEmLoteFiltro& d) { d.Executar(); });
+  for (const Caso& c : {Caso{"nome vazio", "Nome", "NOME", QString(), "Campo 'Nome ' obrigatório."},
+                        Caso{"departamento apagado", "Departamento", "DEPARTAMENTOID", QVariant(),
+                             "Campo 'Departamento' obrigatório."}}) {
+    SCOPED_TRACE(c.Nome);
+    auto dlg = Nutilform::CriarDMNovoComo<TnKivDPAlterarFluxosEmLote>("TnKivDPAlterarFluxosEmLote");
+    dlg->Configurar();
+    dlg->Param("pFluxo").SetAsInteger(F1);
+    dlg->Executar();
+    TnKivAlterarEmLoteModelo& frame = dlg->Frame();
+    frame.ClicarDado(frame.Marcacao().Indice(QString::fromLatin1(c.Dado)), true);
+    frame.DM()->DigitarValor(QString::fromLatin1(c.Campo), c.Valor);
+    EXPECT_EQ(Nfixtures::Erro([&] { dlg->Gravar(); }), QString::fromUtf8(c.Mensagem));
+    EXPECT_EQ(FFiltrosAbertos, 0);
+    EXPECT_TRUE(dlg->GetTemAlteracao());  // the edits stay, to be mended
+    EXPECT_FALSE(Mensagens().contains("Alteração em lote aplicada com sucesso"));
+    EXPECT_EQ(Catalogo(), antes);
+  }
+}
+
 // The user previews with a filter the flows dialog does not use, filled anyway (it is never read), sees the copy with
 // an occurrence fail, narrows to company 1 and saves.
 TEST_P(DialogosAlteracaoLote, FiltroComAlteradorPreviaEGrava) {

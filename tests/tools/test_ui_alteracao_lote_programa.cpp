@@ -197,6 +197,16 @@ TEST_F(AlteracaoLoteNoPrograma, FluxoRegrasDaListaEFiltroDesabilitado) {
   Popup(frame, "Inverter Seleção");
   EXPECT_EQ(Marcados(frame).size(), 6);
   Popup(frame, "Desmarcar Todos");
+  // a ticked field is editable in the embedded screen, read-only again once unticked
+  auto* embutido = qobject_cast<TnFrmCadastro*>(frame->FormEmbutido());
+  ASSERT_NE(embutido, nullptr);
+  QWidget* nome = Ncadastrotela::Campo(embutido, "NOME");
+  ASSERT_NE(nome, nullptr);
+  EXPECT_FALSE(nome->isEnabled());
+  Marcar(frame, "Nome");
+  EXPECT_TRUE(nome->isEnabled());
+  Marcar(frame, "Nome");
+  EXPECT_FALSE(nome->isEnabled());
   // the reviewers of one copy drifted: the batch gives every copy the template's again
   Marcar(frame, QString::fromUtf8("Responsáveis"));
   EXPECT_EQ(Marcados(frame), QStringList{QString::fromUtf8("Responsáveis")});
@@ -240,6 +250,73 @@ TEST_F(AlteracaoLoteNoPrograma, SemMarcarNadaAvisa) {
   EXPECT_EQ(FShell->JanelaPorTitulo(kFiltro), nullptr);
 }
 
+// A procedure batch that would take flows with occurrences out of the copies: the preview marks those copies
+// "Falha", says how many, and saving stays off; closing it writes nothing. Without that entry the name reaches the
+// template and every copy.
+TEST_F(AlteracaoLoteNoPrograma, ProcedimentoComFalhaNaoGravaSemElaGrava) {
+  const qint64 procedimento = Template("KIVOPROCEDIMENTOS", QString::fromUtf8("Obrigações Mensais"));
+  ASSERT_GT(procedimento, 0);
+  const QString nomes = QStringLiteral("select p.NOME from KIVOPROCEDIMENTOS p join KIVOCONFIGURACAO c on "
+                                       "c.PROCEDIMENTOID=p.ID where c.DATADESATIVACAO is null and p.OWNERID=%1 order by p.ID")
+                            .arg(procedimento);
+  const QStringList antes = Linhas(nomes);
+  ASSERT_FALSE(antes.isEmpty());
+  QWidget* j = AbrirNoRegistro(*FShell, kProcedimentos, "pCODKPROCEDIMENTO", procedimento);
+  TnKivFrmAlterarEmLote* frame = Frame(j);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(qobject_cast<TnKivFrmAlterarProcedimentosEmLote*>(frame), nullptr);
+  auto* embutido = qobject_cast<TnFrmCadastro*>(frame->FormEmbutido());
+  ASSERT_NE(embutido, nullptr);
+  Marcar(frame, "Nome");
+  Marcar(frame, "Fluxos (remover)");
+  TnShellTeste::Digitar(Ncadastrotela::Campo(embutido, "NOME"), QStringLiteral("Obrigacoes d'Abril"));
+
+  int falhas = -1;
+  bool gravou = true;
+  FShell->AoAbrir(kFiltro, [&](QWidget* AFiltro) {
+    auto* f = qobject_cast<TnFrmPowerParam*>(AFiltro);
+    ASSERT_NE(f, nullptr);
+    // the procedures' batch takes companies and establishments only
+    EXPECT_FALSE(TnShellTeste::Campo(AFiltro, "pProcedimentos")->isEnabled());
+    EXPECT_FALSE(TnShellTeste::Campo(AFiltro, "pFluxos")->isEnabled());
+    ASSERT_TRUE(TnShellTeste::Clicar(AFiltro, "OK"));
+    const QAbstractItemModel* m = f->Grade()->View()->model();
+    int status = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+      if (m->headerData(c, Qt::Horizontal).toString() == "Status") status = c;
+    ASSERT_GE(status, 0);
+    falhas = 0;
+    for (int r = 0; r < m->rowCount(); ++r) falhas += m->index(r, status).data().toString() == "Falha" ? 1 : 0;
+    gravou = TnShellTeste::Clicar(AFiltro, "Gravar");
+    TnShellTeste::Fechar(AFiltro);
+  });
+  ASSERT_TRUE(TnShellTeste::Clicar(j, "Gravar"));
+  TnShellTeste::Aguardar([&] { return falhas >= 0 && FShell->JanelaPorTitulo(kFiltro) == nullptr; });
+  ASSERT_GT(falhas, 0);
+  EXPECT_FALSE(gravou);
+  EXPECT_TRUE(Mensagens().contains(
+      QStringLiteral("A validação da alteração em lote encontrou %1 problema(s). Verifique as observações na grid.").arg(falhas)))
+      << Mensagens().toStdString();
+  EXPECT_FALSE(Mensagens().contains("Alteração em lote aplicada com sucesso"));
+  EXPECT_EQ(Linhas(nomes), antes);
+
+  // the flows entry off: the name alone goes
+  Marcar(frame, "Fluxos (remover)");
+  int linhas = -1;
+  FShell->AoAbrir(kFiltro, [&](QWidget* AFiltro) {
+    ASSERT_TRUE(TnShellTeste::Clicar(AFiltro, "OK"));
+    linhas = qobject_cast<TnFrmPowerParam*>(AFiltro)->Grade()->View()->model()->rowCount();
+    ASSERT_TRUE(TnShellTeste::Clicar(AFiltro, "Gravar"));
+  });
+  ASSERT_TRUE(TnShellTeste::Clicar(j, "Gravar"));
+  TnShellTeste::Aguardar([&] { return Mensagens().contains("Alteração em lote aplicada com sucesso"); });
+  EXPECT_TRUE(Mensagens().contains("Alteração em lote aplicada com sucesso")) << Mensagens().toStdString();
+  EXPECT_EQ(linhas, antes.size());
+  EXPECT_EQ(Linhas(nomes), QStringList(antes.size(), QStringLiteral("Obrigacoes d'Abril")));
+  EXPECT_EQ(Linhas(QStringLiteral("select NOME from KIVOPROCEDIMENTOS where ID=%1").arg(procedimento)),
+            QStringList{QStringLiteral("Obrigacoes d'Abril")});
+}
+
 TEST(AlteracaoLoteSemDireito, MariaAbreAsTres) {
   TnShellTeste maria({.Agora = kAgora, .Usuario = "MARIA"});
   ASSERT_TRUE(maria.Iniciar());
@@ -261,12 +338,12 @@ TEST(AlteracaoLoteSemDireito, JoaoVeAsEntradasApagadas) {
   EXPECT_EQ(joao.AcionarMenu(kAtividades), nullptr);
 }
 
-// The README's pictures (KIV_SCREENSHOT_DIR; scripts/capturas.sh runs it under xvfb-run): "Alterar Atividades em
-// Lote" on the ICMS template with its periodicity and checklist ticked, and the preview of its copies.
+// The README's pictures (KIV_SCREENSHOT_DIR; scripts/capturas.sh runs it under xvfb-run), as Maria: "Alterar
+// Atividades em Lote" on the ICMS template with its periodicity and checklist ticked, and the preview of its copies.
 TEST(AlteracaoLoteCapturas, CapturasDoReadme) {
   const QString pasta = qEnvironmentVariable("KIV_SCREENSHOT_DIR");
   if (pasta.isEmpty()) GTEST_SKIP() << "KIV_SCREENSHOT_DIR not set";
-  TnShellTeste shell({.Agora = kAgora});
+  TnShellTeste shell({.Agora = kAgora, .Usuario = "MARIA"});
   ASSERT_TRUE(shell.Iniciar());
   QWidget* j = AbrirNoRegistro(shell, kAtividades, "pAtividade", Template("KIVOATIVIDADES", kICMS));
   TnKivFrmAlterarEmLote* frame = Frame(j);

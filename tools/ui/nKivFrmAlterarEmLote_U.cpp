@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -49,10 +50,12 @@ TnKivFrmAlterarEmLote::TnKivFrmAlterarEmLote(TnKivAlterarEmLoteModelo& AModelo, 
   FRotulo = new QLabel(CaptionHeader);
   FRotulo->setObjectName(QStringLiteral("lbHeader"));
   header->addWidget(FRotulo);
-  // the entries in columns, as many as the width takes: the header stays low and the embedded screen keeps the room
+  // the entries side by side, each as wide as its caption, in as many rows as the width leaves: the header stays low
+  // and the embedded screen keeps the room
   FLista = new QListWidget;
   FLista->setObjectName(QStringLiteral("nCheckListBoxNomesDados"));
-  FLista->setFlow(QListView::TopToBottom);
+  FLista->setFlow(QListView::LeftToRight);
+  FLista->setSpacing(2);
   FLista->setWrapping(true);
   FLista->setResizeMode(QListView::Adjust);
   FLista->setMinimumHeight(72);
@@ -85,6 +88,7 @@ TnKivFrmAlterarEmLote::TnKivFrmAlterarEmLote(TnKivAlterarEmLoteModelo& AModelo, 
   FSplitter->setStretchFactor(1, 1);
   FSplitter->setSizes({120, 600});
   geral->addWidget(FSplitter);
+  connect(FSplitter, &QSplitter::splitterMoved, this, [this] { FHeaderDoUsuario = true; });
 
   FConexoes.push_back(FModelo.Marcacao().Alterado.Conectar([this](int AIndice) {
     if (AIndice < 0) PreencherLista();
@@ -102,11 +106,6 @@ void TnKivFrmAlterarEmLote::PreencherLista() {
   FAtualizando = true;
   const QSignalBlocker bloqueio(FLista);
   FLista->clear();
-  // columns as wide as the longest caption: every entry reads whole
-  int largura = 0;
-  for (const TnKivMarcacaoDadosLote::TnItem& i : FModelo.Marcacao().Itens())
-    largura = qMax(largura, FLista->fontMetrics().horizontalAdvance(i.Caption));
-  FLista->setGridSize(QSize(largura + 36, FLista->fontMetrics().height() + 6));
   for (const TnKivMarcacaoDadosLote::TnItem& i : FModelo.Marcacao().Itens()) {
     auto* item = new QListWidgetItem(i.Caption, FLista);
     item->setData(Qt::UserRole, i.Descritor.Dado);
@@ -115,6 +114,27 @@ void TnKivFrmAlterarEmLote::PreencherLista() {
     item->setCheckState(i.Marcado ? Qt::Checked : Qt::Unchecked);
   }
   FAtualizando = false;
+  AjustarAlturaHeader();
+}
+
+void TnKivFrmAlterarEmLote::resizeEvent(QResizeEvent* AEvent) {
+  QWidget::resizeEvent(AEvent);
+  AjustarAlturaHeader();
+}
+
+void TnKivFrmAlterarEmLote::AjustarAlturaHeader() {
+  if (FHeaderDoUsuario || FLista->count() == 0) return;
+  // the rows the entries take at the list's present width
+  FLista->doItemsLayout();
+  const QRect ultima = FLista->visualItemRect(FLista->item(FLista->count() - 1));
+  const int conteudo = ultima.bottom() + 1 + FLista->verticalScrollBar()->value() + 2 * FLista->spacing();
+  const QMargins m = FHeader->layout()->contentsMargins();
+  const int altura = m.top() + FRotulo->sizeHint().height() + FHeader->layout()->spacing() + conteudo +
+                     2 * FLista->frameWidth() + m.bottom();
+  const int total = FSplitter->height() - FSplitter->handleWidth();
+  // the embedded screen keeps most of the room
+  const int header = qMin(altura, qMax(120, total / 3));
+  if (total > header && FSplitter->sizes().value(0) != header) FSplitter->setSizes({header, total - header});
 }
 
 void TnKivFrmAlterarEmLote::AtualizarItem(int AIndice) {

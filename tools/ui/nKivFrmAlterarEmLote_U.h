@@ -36,8 +36,14 @@ public:
   // The embedded registration form; nullptr while no template is open.
   QWidget* FormEmbutido() const { return FForm; }
 
+protected:
+  void resizeEvent(QResizeEvent* AEvent) override;
+
 private:
   void PreencherLista();
+  // The header as tall as the entries need to show all at once at the frame's width (until the user moves the
+  // splitter himself): no entry hidden behind a scroll bar.
+  void AjustarAlturaHeader();
   void AtualizarItem(int AIndice);
   void ItemAlterado(QListWidgetItem* AItem);
   void Embutir();
@@ -54,6 +60,7 @@ private:
   QLabel* FAguarde = nullptr;
   QPointer<QWidget> FForm;
   bool FAtualizando = false;
+  bool FHeaderDoUsuario = false;  // the user moved the splitter: his height stays
   TnConexoes FConexoes;
 };
 
