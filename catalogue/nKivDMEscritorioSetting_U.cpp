@@ -69,6 +69,8 @@ void CamposEscritorio(TnDMClientDataSet& ADM, bool AConsulta, std::function<void
                 .Definicao = {.Dicionario = "CODIGOTABFERIADO", .DadoEscala = 3,
                               .TipoControle = TnTipoControle::ntcLinkEdit,
                               .Hint = "Informe o código da Tabela do Feriado"}});
+  ADM.AddCampo({.FieldName = "DESCRTABELAFERIADO", .Size = 100, .DisplayLabel = "Feriados",
+                .Definicao = {.DescricaoDe = "TABELAFERIADOID"}});
   ADM.AddCampo({.FieldName = "DIASAVENCER", .Tipo = T::Integer, .DisplayLabel = "Dias de Atividades a Vencer",
                 .Definicao = {.DadoEscala = 9}});
   ADM.AddCampo(Flag("CONFERIRATIVSBAIXASAUTOMATICAS", "Conferir Atividades das Baixas Automáticas", false, false));
@@ -79,10 +81,14 @@ void CamposEscritorio(TnDMClientDataSet& ADM, bool AConsulta, std::function<void
   TnDefCampo ambito = Id("CODKAMBITO", "CODKAMBITO", "Código de âmbito inválido!", "Informe o código de âmbito", false);
   ambito.Definicao.TipoControle = TnTipoControle::ntcLinkEdit;
   ADM.AddCampo(ambito);
+  ADM.AddCampo({.FieldName = "NOMEAMBITO", .Size = 150, .DisplayLabel = "Nome do Âmbito",
+                .Definicao = {.DescricaoDe = "CODKAMBITO"}});
   TnDefCampo tipo = Id("CODKATIVIDADETIPO", "CODKATIVIDADETIPO", "Código de tipo de atividade inválido!",
                        "Informe o código de tipo de atividade", false);
   tipo.Definicao.TipoControle = TnTipoControle::ntcLinkEdit;
   ADM.AddCampo(tipo);
+  ADM.AddCampo({.FieldName = "NOMETIPO", .Size = 150, .DisplayLabel = "Nome do Tipo",
+                .Definicao = {.DescricaoDe = "CODKATIVIDADETIPO"}});
   if (AConsulta) return;
   ADM.AddCampo({.FieldName = "INTERVALOAVISOS", .Tipo = T::SmallInt,
                 .DisplayLabel = "Intervalo entre notificações (minutos)", .Definicao = {.DadoEscala = 4}});
@@ -101,6 +107,8 @@ void CamposMapeamento(TnDMClientDataSet& ADM, bool AConsulta) {
                 .Definicao = {.Dicionario = "CODKVEXTACATEGORIA", .LinkLookupCadastro = "TnKivDCKIVOVEXTACATEGORIA",
                               .LinkLookupKeyFields = "CODKVEXTACATEGORIA", .LinkLookupResultField = "DESCRICAO",
                               .TipoControle = TnTipoControle::ntcLinkEdit}});
+  ADM.AddCampo({.FieldName = "DESCRICAOCATEGORIA", .Size = 250, .DisplayLabel = "Descrição",
+                .Definicao = {.DescricaoDe = "CODKVEXTACATEGORIA"}});
 }
 
 void CamposCategFluxo(TnDMClientDataSet& ADM, bool AConsulta) {
@@ -108,6 +116,8 @@ void CamposCategFluxo(TnDMClientDataSet& ADM, bool AConsulta) {
   TnDefCampo fluxo = Id("CODKFLUXO", "CODKFLUXO", "", "Informe o código de fluxo", true);
   fluxo.DisplayLabel = QStringLiteral("Fluxo");
   ADM.AddCampo(fluxo);
+  ADM.AddCampo({.FieldName = "NOMEFLUXO", .Size = 255, .DisplayLabel = "Nome do Fluxo",
+                .Definicao = {.DescricaoDe = "CODKFLUXO"}});
 }
 
 void CamposCategGrupo(TnDMClientDataSet& ADM, bool AConsulta) {
@@ -115,6 +125,8 @@ void CamposCategGrupo(TnDMClientDataSet& ADM, bool AConsulta) {
   // picked by the user: a new row leaves it empty until then
   ADM.AddCampo({.FieldName = "CODKGRUPO", .Tipo = T::LargeInt, .DisplayLabel = "Grupo", .Required = true,
                 .Definicao = {.Dicionario = "CODKGRUPO", .DadoEscala = 5, .Hint = "Informe o código de grupo"}});
+  ADM.AddCampo({.FieldName = "NOMEGRUPO", .Size = 255, .DisplayLabel = "Nome do Grupo",
+                .Definicao = {.DescricaoDe = "CODKGRUPO"}});
 }
 
 void CamposCategoria(TnDMClientDataSet& ADM) {
@@ -123,6 +135,22 @@ void CamposCategoria(TnDMClientDataSet& ADM) {
   ADM.AddCampo({.FieldName = "DESCRICAO", .Size = 250, .DisplayLabel = "Descrição ",
                 .Definicao = {.Dicionario = "DICSTR250"}});
 }
+
+// The names of the settings' and the mappings' links, joined with their rows.
+const QString kSqlNomesEscritorio = QStringLiteral(
+    "tf.DESCRTABELAFERIADO, am.NOME as NOMEAMBITO, tp.NOME as NOMETIPO from KIVOESCRITORIOSETTING t_t left join "
+    "TABELAFERIADO tf on tf.CODIGOTABFERIADO = t_t.TABELAFERIADOID left join KIVOAMBITOTIPOS am on am.ID = "
+    "t_t.CODKAMBITO left join KIVOATIVIDADETIPOS tp on tp.ID = t_t.CODKATIVIDADETIPO ORDER BY t_t.ID");
+const QString kSqlCategFluxo = QStringLiteral(
+    "Select t_t.ESCRITORIOSETTINGID,t_t.CODKVEXTACATEGORIA,c.DESCRICAO as DESCRICAOCATEGORIA,t_t.CODKFLUXO,f.NOME as "
+    "NOMEFLUXO from KIVOSETTINGSCATEGFLUXO t_t left join KIVOVEXTACATEGORIA c on c.CODKVEXTACATEGORIA = "
+    "t_t.CODKVEXTACATEGORIA left join KIVOFLUXOS f on f.ID = t_t.CODKFLUXO ORDER BY T_T.ESCRITORIOSETTINGID,"
+    "T_T.CODKVEXTACATEGORIA,T_T.CODKFLUXO");
+const QString kSqlCategGrupo = QStringLiteral(
+    "Select t_t.ESCRITORIOSETTINGID,t_t.CODKVEXTACATEGORIA,c.DESCRICAO as DESCRICAOCATEGORIA,t_t.CODKGRUPO,g.NOME as "
+    "NOMEGRUPO from KIVOSETTINGSCATEGGRUPO t_t left join KIVOVEXTACATEGORIA c on c.CODKVEXTACATEGORIA = "
+    "t_t.CODKVEXTACATEGORIA left join KIVOGRUPOS g on g.ID = t_t.CODKGRUPO ORDER BY T_T.ESCRITORIOSETTINGID,"
+    "T_T.CODKVEXTACATEGORIA,T_T.CODKGRUPO");
 
 const QString kSqlCategorias = QStringLiteral(
     "Select t_t.CODKVEXTACATEGORIA,t_t.DESCRICAO from KIVOVEXTACATEGORIA t_t ORDER BY T_T.CODKVEXTACATEGORIA");
@@ -134,8 +162,8 @@ const QString kSqlCategorias = QStringLiteral(
 TnKivDMKIVOESCRITORIOSETTING::TnKivDMKIVOESCRITORIOSETTING() {
   DefinirModulo(Declaracao(QStringLiteral("Select t_t.INTEGRARVEXTA,t_t.CODKATIVIDADETIPO,t_t.CODKAMBITO,"
                                       "t_t.CONFERIRATIVSBAIXASAUTOMATICAS,t_t.DIASAVENCER,t_t.TABELAFERIADOID,"
-                                      "t_t.ISSATURDAYWORKINGDAY,t_t.ID, t_t.INTERVALOAVISOS, t_t.URLOZI from "
-                                      "KIVOESCRITORIOSETTING t_t ORDER BY ID"),
+                                      "t_t.ISSATURDAYWORKINGDAY,t_t.ID, t_t.INTERVALOAVISOS, t_t.URLOZI,") +
+                               kSqlNomesEscritorio,
                        QStringLiteral("Opções e Definições Gerais Kivo"), QStringLiteral("TnKivDCKIVOESCRITORIOSETTING"),
                        TnTipoForm::ntfCadastro, QStringLiteral("ID"), false));
   CamposEscritorio(*this, false, [this](TnField&) { AplicarRegrasIntegracao(); });
@@ -206,7 +234,8 @@ void TnKivDMKIVOESCRITORIOSETTING::nDataSetProviderAfterApplyUpdates(TnClientDat
 TnKivDCKIVOESCRITORIOSETTING::TnKivDCKIVOESCRITORIOSETTING() {
   DefinirModulo(Declaracao(QStringLiteral("Select t_t.CODKATIVIDADETIPO,t_t.CODKAMBITO,t_t.INTEGRARVEXTA,"
                                       "t_t.CONFERIRATIVSBAIXASAUTOMATICAS,t_t.DIASAVENCER,t_t.TABELAFERIADOID,"
-                                      "t_t.ISSATURDAYWORKINGDAY,t_t.ID from KIVOESCRITORIOSETTING t_t ORDER BY ID"),
+                                      "t_t.ISSATURDAYWORKINGDAY,t_t.ID,") +
+                               kSqlNomesEscritorio,
                        QStringLiteral("Opções e Definições Gerais Kivo"), QStringLiteral("TnKivDMKIVOESCRITORIOSETTING"),
                        TnTipoForm::ntfConGrid, QStringLiteral("ID"), true));
   CamposEscritorio(*this, true);
@@ -215,9 +244,7 @@ TnKivDCKIVOESCRITORIOSETTING::TnKivDCKIVOESCRITORIOSETTING() {
 // ---- category mappings -------------------------------------------------------------------------------------------------
 
 TnKivDMKIVOSETTINGSCATEGFLUXO::TnKivDMKIVOSETTINGSCATEGFLUXO() {
-  DefinirModulo(Declaracao(QStringLiteral("Select t_t.CODKFLUXO,t_t.ESCRITORIOSETTINGID,t_t.CODKVEXTACATEGORIA from "
-                                      "KIVOSETTINGSCATEGFLUXO t_t ORDER BY T_T.ESCRITORIOSETTINGID,"
-                                      "T_T.CODKVEXTACATEGORIA,T_T.CODKFLUXO"),
+  DefinirModulo(Declaracao(kSqlCategFluxo,
                        QStringLiteral("Fluxos / Categorias Vexta"), QStringLiteral("TnKivDCKIVOSETTINGSCATEGFLUXO"),
                        TnTipoForm::ntfCadGrid, QStringLiteral("ESCRITORIOSETTINGID;CODKVEXTACATEGORIA;CODKFLUXO"), false));
   CamposCategFluxo(*this, false);
@@ -234,27 +261,21 @@ void TnKivDMKIVOSETTINGSCATEGFLUXO::ValidarDado() {
 }
 
 TnKivDCKIVOSETTINGSCATEGFLUXO::TnKivDCKIVOSETTINGSCATEGFLUXO() {
-  DefinirModulo(Declaracao(QStringLiteral("Select t_t.ESCRITORIOSETTINGID,t_t.CODKVEXTACATEGORIA,t_t.CODKFLUXO from "
-                                      "KIVOSETTINGSCATEGFLUXO t_t ORDER BY T_T.ESCRITORIOSETTINGID,"
-                                      "T_T.CODKVEXTACATEGORIA,T_T.CODKFLUXO"),
+  DefinirModulo(Declaracao(kSqlCategFluxo,
                        QStringLiteral("Fluxos / Categorias"), QStringLiteral("TnKivDMKIVOSETTINGSCATEGFLUXO"),
                        TnTipoForm::ntfConGrid, QStringLiteral("ESCRITORIOSETTINGID;CODKVEXTACATEGORIA;CODKFLUXO"), true));
   CamposCategFluxo(*this, true);
 }
 
 TnKivDMKIVOSETTINGSCATEGGRUPO::TnKivDMKIVOSETTINGSCATEGGRUPO() {
-  DefinirModulo(Declaracao(QStringLiteral("Select t_t.ESCRITORIOSETTINGID,t_t.CODKVEXTACATEGORIA,t_t.CODKGRUPO from "
-                                      "KIVOSETTINGSCATEGGRUPO t_t ORDER BY T_T.ESCRITORIOSETTINGID,"
-                                      "T_T.CODKVEXTACATEGORIA,T_T.CODKGRUPO"),
+  DefinirModulo(Declaracao(kSqlCategGrupo,
                        QStringLiteral("Grupos / Categorias Vexta"), QStringLiteral("TnKivDCKIVOSETTINGSCATEGGRUPO"),
                        TnTipoForm::ntfCadGrid, QStringLiteral("ESCRITORIOSETTINGID;CODKVEXTACATEGORIA;CODKGRUPO"), false));
   CamposCategGrupo(*this, false);
 }
 
 TnKivDCKIVOSETTINGSCATEGGRUPO::TnKivDCKIVOSETTINGSCATEGGRUPO() {
-  DefinirModulo(Declaracao(QStringLiteral("Select t_t.ESCRITORIOSETTINGID,t_t.CODKVEXTACATEGORIA,t_t.CODKGRUPO from "
-                                      "KIVOSETTINGSCATEGGRUPO t_t ORDER BY T_T.ESCRITORIOSETTINGID,"
-                                      "T_T.CODKVEXTACATEGORIA,T_T.CODKGRUPO"),
+  DefinirModulo(Declaracao(kSqlCategGrupo,
                        QStringLiteral("Grupos / Categorias"), QStringLiteral("TnKivDMKIVOSETTINGSCATEGGRUPO"),
                        TnTipoForm::ntfConGrid, QStringLiteral("ESCRITORIOSETTINGID;CODKVEXTACATEGORIA;CODKGRUPO"), true));
   CamposCategGrupo(*this, true);

@@ -141,3 +141,49 @@ TEST_P(CadastroRegistros, ConsultaDeConfiguracoesSoComProcedimento) {
 }
 
 }  // namespace
+
+namespace {
+
+// The member grids and the settings read the linked names with their rows, beside the codes.
+TEST_P(CadastroRegistros, GradesMostramNomesAoLadoDosCodigos) {
+  Atividade(100, QStringLiteral("Apuracao ICMS"));
+  Exec("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID) values (11, 'Fiscal mensal', 1)");
+  Exec("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (11, 3)");
+  Exec("insert into KIVOGRUPOFUNCIONARIOS (GRUPOID, USUARIOID) values (0, 7)");
+  Exec("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (100, 3)");
+  Exec("insert into KIVOATIVIDADEIMPOSTOS (ATIVIDADEID, CODIGOIMPOSTO, VARIACAOIMPOSTO) values (100, 10, 1)");
+  Exec("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (11, 100, 1)");
+  Exec("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (5, 11, 1)");
+  Exec("insert into KIVOVEXTACATEGORIA (CODKVEXTACATEGORIA, DESCRICAO) values ('CAT-1', 'Contabil')");
+  Exec("insert into KIVOSETTINGSCATEGFLUXO (ESCRITORIOSETTINGID, CODKVEXTACATEGORIA, CODKFLUXO) values (1, 'CAT-1', 11)");
+  Exec("insert into KIVOSETTINGSCATEGGRUPO (ESCRITORIOSETTINGID, CODKVEXTACATEGORIA, CODKGRUPO) values (1, 'CAT-1', 0)");
+  struct Caso {
+    const char* Classe;
+    const char* Campo;
+    const char* Nome;
+  };
+  const Caso casos[] = {
+      {"TnKivDMFluxoResp", "NOMEUSUARIOCOMPL", "Maria Souza"},
+      {"TnKivDMGRUPOFUNCIONARIO", "NOMEUSUARIOCOMPL", "João Lima"},
+      {"TnKivDMAtividadeResp", "NOMEUSUARIOCOMPL", "Maria Souza"},
+      {"TnKivDMAtividadeImposto", "DESCRIMPOSTO", "ICMS"},
+      {"TnKivDMFLUXOATIVIDADES", "NOMEATIVIDADE", "Apuracao ICMS"},
+      {"TnKivDMProcedimentoFluxo", "NOMEFLUXO", "Fiscal mensal"},
+      {"TnKivDMKIVOSETTINGSCATEGFLUXO", "DESCRICAOCATEGORIA", "Contabil"},
+      {"TnKivDMKIVOSETTINGSCATEGFLUXO", "NOMEFLUXO", "Fiscal mensal"},
+      {"TnKivDMKIVOSETTINGSCATEGGRUPO", "NOMEGRUPO", "Padrão"},
+      {"TnKivDMKIVOESCRITORIOSETTING", "DESCRTABELAFERIADO", "Feriados"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.Classe) + "." + c.Campo);
+    auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(QString::fromLatin1(c.Classe));
+    dm->Configurar();
+    if (!dm->nClientDataSet().Active()) dm->Refresh();
+    TnClientDataSet& cds = dm->nClientDataSet();
+    ASSERT_GT(cds.RecordCount(), 0);
+    cds.First();
+    EXPECT_EQ(cds.FieldByName(QString::fromLatin1(c.Campo)).AsString(), QString::fromUtf8(c.Nome));
+  }
+}
+
+}  // namespace

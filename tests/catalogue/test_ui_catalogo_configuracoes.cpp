@@ -344,7 +344,7 @@ TEST(CatalogoConfiguracoes, CapturasDoReadme) {
   TnShellTeste shell({.Agora = kAgora});
   ASSERT_TRUE(shell.Iniciar());
   const auto capturar = [&](QWidget* AJanela, const char* AArquivo) {
-    AJanela->resize(1100, 740);
+    AJanela->resize(1340, 740);
     TnShellTeste::Aguardar([] { return false; }, 300);
     EXPECT_TRUE(AJanela->grab().save(QDir(pasta).filePath(QString::fromLatin1(AArquivo))));
   };
