@@ -13,18 +13,6 @@ namespace {
 using namespace Nrelatoriosteste;
 using Nfixtures::Exec;
 
-// The rows of the report's result in its index order, the named fields joined by "|".
-QStringList Linhas(TnKivDPRelatCadastro& ARelatorio, const QStringList& ACampos) {
-  TnClientDataSet& cds = ARelatorio.nClientDataSet();
-  QStringList r;
-  for (cds.First(); !cds.Eof(); cds.Next()) {
-    QStringList v;
-    for (const QString& c : ACampos) v << cds.FieldByName(c).AsString();
-    r << v.join(u'|');
-  }
-  return r;
-}
-
 struct Caso {
   const char* Nome;
   std::map<QString, QString> Parametros;
@@ -39,7 +27,7 @@ void Conferir(const std::vector<Caso>& ACasos, const QStringList& ACampos) {
     TRelatorio r;
     for (const auto& [nome, valor] : c.Parametros) r.Param(nome).SetAsString(valor);
     r.Executar();
-    EXPECT_EQ(Linhas(r, ACampos), c.Linhas);
+    EXPECT_EQ(Linhas(r.nClientDataSet(), ACampos), c.Linhas);
   }
 }
 
