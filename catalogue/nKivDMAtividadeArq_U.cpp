@@ -20,7 +20,8 @@ const Nutilform::TnUnidadeClasses gClasses(
      Nutilform::DefinirClasse<TnKivDCAtividadeArq>(QStringLiteral("TnKivDCAtividadeArq"))});
 
 const QString kSqlVinculos = QStringLiteral(
-    "Select t_t.ATIVIDADEID,t_t.ARQUIVOID from KIVOATIVIDADEARQ t_t ORDER BY t_t.ATIVIDADEID,t_t.ARQUIVOID");
+    "Select t_t.ATIVIDADEID,t_t.ARQUIVOID,a.NOME NOMEARQUIVO from KIVOATIVIDADEARQ t_t left join KIVOARQUIVOS a on "
+    "a.ID=t_t.ARQUIVOID ORDER BY t_t.ATIVIDADEID,t_t.ARQUIVOID");
 // The content is left out: a file's bytes are read only when it is saved to disk.
 const QString kSqlArquivos = QStringLiteral(
     "Select t_t.ID,t_t.NOME,t_t.TAMANHO,t_t.DATA,t_t.USUARIOID from KIVOARQUIVOS t_t ORDER BY t_t.ID");
@@ -42,6 +43,8 @@ void CamposVinculo(TnDMClientDataSet& ADM) {
                 .Required = true,
                 .Definicao = {.Dicionario = "CODKARQUIVO", .LinkLookupCadastro = "TnKivDCArquivo",
                               .LinkLookupResultField = "NOME"}});
+  ADM.AddCampo({.FieldName = "NOMEARQUIVO", .Size = 255, .DisplayLabel = "Nome",
+                .Definicao = {.DescricaoDe = "ARQUIVOID"}});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/Nutilform_U.h"
 #include "catalogue/nKivCadastrosComum_U.h"
+#include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "model/nKivAtividadesDAO_U.h"
 #include "model/nKivGerenciadorClassificacao_U.h"
@@ -57,6 +58,25 @@ void TnKivDMATIVIDADECHECKLIST::nClientDataSetBeforeInsert(TnClientDataSet& ADat
 
 void TnKivDMATIVIDADECHECKLIST::nClientDataSetNewRecord(TnClientDataSet& ADataSet) {
   nGravarCampoLiberado(ADataSet.FieldByName(QStringLiteral("ORDEM")), FMaxOrdem);
+}
+
+void TnKivDMATIVIDADECHECKLIST::nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind,
+                                                                   bool&) {
+  if (AKind != TnUpdateKind::ukInsert) return;
+  // The new item's place was counted on the items this screen holds; another desktop may have stored one in the same
+  // place since. Asked again here, inside the save, after the framework made the checklist's writers take turns to
+  // number the row: a place already taken gives way to the one after the stored items.
+  TnField& ordem = ADataSet.FieldByName(QStringLiteral("ORDEM"));
+  const QString atividade =
+      QStringLiteral("ATIVIDADEID=") +
+      Nutil::ValorParaSQL(ADataSet.FieldByName(QStringLiteral("ATIVIDADEID")).Value(), TnFieldType::ftLargeint);
+  if (!Nkivcadastros::Existe(QStringLiteral("KIVOATIVIDADECHECKLIST"),
+                             atividade + QStringLiteral(" and ORDEM=") +
+                                 Nutil::ValorParaSQL(ordem.Value(), TnFieldType::ftInteger)))
+    return;
+  const qint64 maior = Nutil::VarToInt64Def(
+      Nutildb::PegarValorCampo(QStringLiteral("KIVOATIVIDADECHECKLIST"), QStringLiteral("MAX(ORDEM)"), atividade), 0);
+  ADataSet.EscreverValorLinha(ADataSet.LinhaFixada(), ordem.Index(), maior + 1);
 }
 
 void TnKivDMATIVIDADECHECKLIST::ValidarDado() {

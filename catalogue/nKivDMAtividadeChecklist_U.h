@@ -18,6 +18,7 @@ public:
   void ValidarDado() override;
   void nClientDataSetBeforeInsert(TnClientDataSet& ADataSet) override;
   void nClientDataSetNewRecord(TnClientDataSet& ADataSet) override;
+  void nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool& AApplied) override;
   TnKivGerenciadorClassificacaoDM* GerenciadorClassificacao() const { return FGerClassif.get(); }
 
 private:

@@ -31,10 +31,13 @@ QString N(qint64 AId) { return QString::number(AId); }
 
 TnKivDMKIVOATIVIDADES::TnKivDMKIVOATIVIDADES() {
   DefinirModulo({.CommandText = QStringLiteral(
-                     "select ID, NOME,ATIVIDADETIPOID ,  AMBITOTIPOID  ,ESPORADICO, APARTIRDE , ENCERRASEEM, "
-                     "ISSATURDAYWORKINGDAY, TEMPOESTIMADOHORAS, TEMPOESTIMADOMINUTOS, XMESESANTESVENCPERIOD, "
-                     "STATUSVENCIMENTO,  PRAZOINTERNO ,  INFORMACOESCOMPLEMENTARES, OWNERID, DATAFINALULTIMAGERACAO, "
-                     "IDTIPODOCUMENTOVEXTA from KIVOATIVIDADES where ownerid is null ORDER BY ID"),
+                     "select t_t.ID, t_t.NOME, t_t.ATIVIDADETIPOID, tp.NOME NOMETIPO, t_t.AMBITOTIPOID, am.NOME "
+                     "NOMEAMBITO, t_t.ESPORADICO, t_t.APARTIRDE, t_t.ENCERRASEEM, t_t.ISSATURDAYWORKINGDAY, "
+                     "t_t.TEMPOESTIMADOHORAS, t_t.TEMPOESTIMADOMINUTOS, t_t.XMESESANTESVENCPERIOD, t_t.STATUSVENCIMENTO, "
+                     "t_t.PRAZOINTERNO, t_t.INFORMACOESCOMPLEMENTARES, t_t.OWNERID, t_t.DATAFINALULTIMAGERACAO, "
+                     "t_t.IDTIPODOCUMENTOVEXTA from KIVOATIVIDADES t_t left join KIVOATIVIDADETIPOS tp on "
+                     "tp.ID=t_t.ATIVIDADETIPOID left join KIVOAMBITOTIPOS am on am.ID=t_t.AMBITOTIPOID where "
+                     "t_t.ownerid is null ORDER BY t_t.ID"),
                  .Caption = QStringLiteral("Atividades"),
                  .TipoForm = TnTipoForm::ntfCadastro,
                  .CadCons = QStringLiteral("TnKivDCAtividadeDetalhado"),
@@ -48,8 +51,11 @@ TnKivDMKIVOATIVIDADES::TnKivDMKIVOATIVIDADES() {
   AddValidacao(QStringLiteral("NOME"), [this] { return Nkivcadastros::NomeRepetido(*this, QStringLiteral("KIVOATIVIDADES")); });
   AddCampo({.FieldName = "ATIVIDADETIPOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Atividade",
             .Required = true, .Definicao = {.Dicionario = "CODKATIVIDADETIPO"}});
+  AddCampo({.FieldName = "NOMETIPO", .Size = 100, .DisplayLabel = "Tipo", .Definicao = {.DescricaoDe = "ATIVIDADETIPOID"}});
   AddCampo({.FieldName = "AMBITOTIPOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Âmbito",
             .Definicao = {.Dicionario = "CODKAMBITO"}});
+  AddCampo({.FieldName = "NOMEAMBITO", .Size = 100, .DisplayLabel = "Nome do Âmbito",
+            .Definicao = {.DescricaoDe = "AMBITOTIPOID"}});
   AddCampo({.FieldName = "ESPORADICO", .Tipo = TnTipoCampoCad::FixedChar, .Size = 1,
             .DisplayLabel = "Atividade Esporádica", .Required = true,
             .Definicao = {.Dicionario = "DICSIMNAO", .OnChange = [this](TnField&) { AplicarRegrasEsporadico(); }}});

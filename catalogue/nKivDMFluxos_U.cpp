@@ -49,9 +49,10 @@ void CamposRevisor(TnDMClientDataSet& ADM) {
 // ---- flows ------------------------------------------------------------------------------------------------------------
 
 TnKivDMKIVOFLUXOS::TnKivDMKIVOFLUXOS() {
-  DefinirModulo({.CommandText = QStringLiteral("select t_t.ID,t_t.NOME,t_t.DEPARTAMENTOID,t_t.ENCERRASEEM, "
-                                               "t_t.INFORMACOES,t_t.OWNERID,t_t.RESPONSAVEIS from kivofluxos t_t where "
-                                               "t_t.ownerid is null order by id"),
+  DefinirModulo({.CommandText = QStringLiteral("select t_t.ID,t_t.NOME,t_t.DEPARTAMENTOID,d.DESCRDPTOESCRIT "
+                                               "NOMEDEPARTAMENTO,t_t.ENCERRASEEM,t_t.INFORMACOES,t_t.OWNERID,"
+                                               "t_t.RESPONSAVEIS from kivofluxos t_t left join kivodepartamentos d on "
+                                               "d.id=t_t.departamentoid where t_t.ownerid is null order by t_t.id"),
                  .Caption = QStringLiteral("Fluxos"),
                  .TipoForm = TnTipoForm::ntfCadastro,
                  .CadCons = QStringLiteral("TnKivDCKIVOFLUXOS"),
@@ -64,6 +65,8 @@ TnKivDMKIVOFLUXOS::TnKivDMKIVOFLUXOS() {
   AddValidacao(QStringLiteral("NOME"), [this] { return Nkivcadastros::NomeRepetido(*this, QStringLiteral("KIVOFLUXOS")); });
   AddCampo({.FieldName = "DEPARTAMENTOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Departamento",
             .Required = true, .Definicao = {.Dicionario = "CODKDEPARTAMENTO"}});
+  AddCampo({.FieldName = "NOMEDEPARTAMENTO", .Size = 100, .DisplayLabel = "Nome do Departamento",
+            .Definicao = {.DescricaoDe = "DEPARTAMENTOID"}});
   // picked or typed through the departments' look-up; a code set any other way must still name a department
   AddValidacao(QStringLiteral("DEPARTAMENTOID"), [this] {
     return Nkivcadastros::Existe(QStringLiteral("KIVODEPARTAMENTOS"),
@@ -217,10 +220,14 @@ TnKivDMFLUXOATIVIDADES::TnKivDMFLUXOATIVIDADES() {
                  .Indexs = QStringLiteral("FLUXOID;CLASSIFICACAO")});
   AddCampo({.FieldName = "FLUXOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Fluxo", .Required = true,
             .Visible = false, .Definicao = {.DadoEscala = 14}});
+  // a template activity, typed or picked: an unknown code or a company's copy is refused on the field, and the
+  // name follows the code typed
   AddCampo({.FieldName = "ATIVIDADEID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Atividade",
-            .Required = true, .Definicao = {.Dicionario = "CODKATIVIDADE", .DadoEscala = 14}});
-  // read with the rows (the picker's rows come back with a refresh)
-  AddCampo({.FieldName = "NOMEATIVIDADE", .Size = 255, .DisplayLabel = "Nome", .ReadOnly = true, .InUpdate = false});
+            .Required = true,
+            .Definicao = {.Dicionario = "CODKATIVIDADE", .DadoEscala = 14,
+                          .LinkLookupCadastro = "TnKivDCKIVOATIVIDADES", .LinkLookupResultField = "NOME"}});
+  AddCampo({.FieldName = "NOMEATIVIDADE", .Size = 255, .DisplayLabel = "Nome",
+            .Definicao = {.DescricaoDe = "ATIVIDADEID"}});
   AddCampo({.FieldName = "CLASSIFICACAO", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Ordem", .Required = true,
             .EditFormat = "0000", .Definicao = {.Dicionario = "DICINTERGER"}});
   TnKivErrorHandler(*this, QStringLiteral("Esta atividade já foi adicionada no fluxo selecionado"));

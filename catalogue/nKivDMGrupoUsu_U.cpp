@@ -164,7 +164,9 @@ TnKivDMKIVOGRUPOUSUUSUARIO::TnKivDMKIVOGRUPOUSUUSUARIO() {
 }
 
 void TnKivDMKIVOGRUPOUSUUSUARIO::DepoisConfigurar() {
-  CriarSeletor({.Caption = CaptionInserir, .LookUp = QStringLiteral("TnDuvDCUsuario"), .Campos = QStringLiteral("CODIGOUSUARIO")});
+  CriarSeletor({.Caption = CaptionInserir,
+                .LookUp = QStringLiteral("TnDuvDCUsuario"),
+                .Campos = QStringLiteral("CODIGOUSUARIO")});
 }
 
 TnKivDCKIVOGRUPOUSUUSUARIO::TnKivDCKIVOGRUPOUSUUSUARIO() {
@@ -180,7 +182,10 @@ TnKivDMGrupoUsuFluxo::TnKivDMGrupoUsuFluxo() {
 }
 
 void TnKivDMGrupoUsuFluxo::DepoisConfigurar() {
-  CriarSeletor({.Caption = CaptionInserir, .LookUp = QStringLiteral("TnKivDCKIVOFLUXOS"), .Campos = QStringLiteral("FLUXOID=ID")});
+  // template flows: a company copy is reached through its template
+  CriarSeletor({.Caption = CaptionInserir,
+                .LookUp = QStringLiteral("TnKivDCKIVOFLUXOS"),
+                .Campos = QStringLiteral("FLUXOID=ID")});
 }
 
 TnKivDCGrupoUsuFluxo::TnKivDCGrupoUsuFluxo() {

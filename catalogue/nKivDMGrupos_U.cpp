@@ -161,7 +161,8 @@ TnKivDMAtividadeGrupo::TnKivDMAtividadeGrupo() {
   AddCampo({.FieldName = "SEQ", .Tipo = TnTipoCampoCad::Integer, .Required = true, .Visible = false,
             .Definicao = {.Dicionario = "SEQ"}});
   AddCampo({.FieldName = "GRUPOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Grupo", .Required = true,
-            .Definicao = {.Dicionario = "CODKGRUPO"}});
+            .Definicao = {.Dicionario = "CODKGRUPO", .LinkLookupCadastro = "TnKivDCGrupo",
+                          .LinkLookupResultField = "NOME"}});
 }
 
 void TnKivDMAtividadeGrupo::DepoisConfigurar() {

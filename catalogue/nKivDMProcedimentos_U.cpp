@@ -138,10 +138,12 @@ TnKivDMProcedimentoFluxo::TnKivDMProcedimentoFluxo() {
                  .Indexs = QStringLiteral("PROCEDIMENTOID;CLASSIFICACAO")});
   AddCampo({.FieldName = "PROCEDIMENTOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Procedimento",
             .Required = true, .Visible = false, .Definicao = {.DadoEscala = 14}});
+  // a template flow, typed or picked: an unknown code or a company's copy is refused on the field, and the name
+  // follows the code typed
   AddCampo({.FieldName = "FLUXOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Fluxo", .Required = true,
-            .Definicao = {.Dicionario = "CODKFLUXO", .DadoEscala = 14}});
-  // read with the rows (the picker's rows come back with a refresh)
-  AddCampo({.FieldName = "NOMEFLUXO", .Size = 255, .DisplayLabel = "Nome", .ReadOnly = true, .InUpdate = false});
+            .Definicao = {.Dicionario = "CODKFLUXO", .DadoEscala = 14, .LinkLookupCadastro = "TnKivDCKIVOFLUXOS",
+                          .LinkLookupResultField = "NOME"}});
+  AddCampo({.FieldName = "NOMEFLUXO", .Size = 255, .DisplayLabel = "Nome", .Definicao = {.DescricaoDe = "FLUXOID"}});
   AddCampo({.FieldName = "CLASSIFICACAO", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Ordem", .Required = true,
             .EditFormat = "0000", .Definicao = {.Dicionario = "DICINTERGER"}});
   TnKivErrorHandler(*this, QStringLiteral("Este fluxo já foi adicionado no procedimento selecionado"));

@@ -17,6 +17,8 @@
 #include <QSaveFile>
 #include <QSet>
 #include <algorithm>
+#include <map>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -492,6 +494,29 @@ void Esvaziar(TnClientDataSet& ACds) {
   ACds.CreateDataSet();
 }
 
+// Each column as wide as its caption and the longest text of the first rows (no font here: an average letter),
+// within bounds, so that a result reads without widening every column by hand.
+void LargurasPeloConteudo(TnGerentecxGrid& AGrade, TnClientDataSet& ACds) {
+  constexpr int kPorLetra = 7, kMargem = 16, kMinima = 50, kMaxima = 320, kAmostra = 200;
+  std::map<QString, qsizetype> letras;
+  for (int i = 0; i < ACds.FieldCount(); ++i) {
+    const TnField& f = ACds.Fields(i);
+    letras[f.FieldName().toUpper()] = (f.DisplayLabel.isEmpty() ? f.FieldName() : f.DisplayLabel).size();
+  }
+  int n = 0;
+  for (ACds.First(); !ACds.Eof() && n < kAmostra; ACds.Next(), ++n)
+    for (int i = 0; i < ACds.FieldCount(); ++i) {
+      qsizetype& maior = letras[ACds.Fields(i).FieldName().toUpper()];
+      maior = std::max(maior, ACds.Fields(i).DisplayText().size());
+    }
+  ACds.First();
+  for (TnGerenteColuna* c : AGrade.Colunas()) {
+    const auto l = letras.find(c->FieldName().toUpper());
+    if (l != letras.end())
+      c->SetLargura(std::clamp(static_cast<int>(l->second) * kPorLetra + kMargem, kMinima, kMaxima));
+  }
+}
+
 }  // namespace
 
 TnDPConfiguradorConsultaPersonalizada::TnDPConfiguradorConsultaPersonalizada()
@@ -513,6 +538,16 @@ TnDPConfiguradorConsultaPersonalizada::TnDPConfiguradorConsultaPersonalizada()
   FGradeCondicoes =
       std::make_unique<TnGerentecxGrid>(FCdsCondicoes.get(), nullptr, QStringLiteral("GradeCondicoesConsulta"));
   FCdsResultado = std::make_unique<TnClientDataSet>();
+  // room for the catalogue's names and the joins' conditions
+  for (const auto& [grade, larguras] :
+       {std::pair{FGradeCatalogo.get(), std::vector<std::pair<const char*, int>>{
+                                            {"GRUPO", 170}, {"SECAO", 90}, {"TABELA", 240}, {"DISPONIVEL", 80}}},
+        std::pair{FGradeTabelas.get(),
+                  std::vector<std::pair<const char*, int>>{{"ALIAS", 60}, {"TABELA", 260}, {"LIGACAO", 320}}},
+        std::pair{FGradeCondicoes.get(), std::vector<std::pair<const char*, int>>{
+                                             {"CAMPO", 220}, {"OPERADOR", 110}, {"VALOR", 160}, {"PERGUNTA", 160}}}})
+    for (const auto& [campo, largura] : larguras)
+      if (TnGerenteColuna* c = grade->GetColuna(QString::fromLatin1(campo))) c->SetLargura(largura);
 
   using T = TnTipoParametro;
   AddParam({.Nome = N("pCatalogo"), .Caption = N("Tabelas disponíveis"), .Tipo = T::Grid});
@@ -741,6 +776,7 @@ void TnDPConfiguradorConsultaPersonalizada::Executar() {
   SetDataSetGrid(nullptr);
   FCdsResultado = std::move(linhas);
   SetDataSetGrid(FCdsResultado.get());
+  LargurasPeloConteudo(*GetGerenteGrid(), *FCdsResultado);
   Param(N("pSQL")).SetAsString(CriarConstrutor()->MontarSqlLegivel(FConsulta), TnNotificacao::Nunca);
   Msg(TnTipoMensagem::tmInformacao, QStringLiteral("%1 registro(s) encontrado(s).").arg(FCdsResultado->RecordCount()));
 }
@@ -843,6 +879,7 @@ void TnDPConsultaPersonalizada::Executar() {
   SetDataSetGrid(nullptr);
   FCdsResultado = std::move(linhas);
   SetDataSetGrid(FCdsResultado.get());
+  LargurasPeloConteudo(*GetGerenteGrid(), *FCdsResultado);
   Msg(TnTipoMensagem::tmInformacao, QStringLiteral("%1 registro(s) encontrado(s).").arg(FCdsResultado->RecordCount()));
 }
 

@@ -337,6 +337,8 @@ void Imprimir(const TnDocumentoRelatorio& ADocumento, QPagedPaintDevice& ADispos
     p.translate(0, -i * pagina.height());
     QAbstractTextDocumentLayout::PaintContext contexto;
     contexto.clip = QRectF(0, i * pagina.height(), pagina.width(), pagina.height());
+    // the layout draws whole frames (a shaded record cut by the page break) past the clip it is given
+    p.setClipRect(contexto.clip);
     doc->documentLayout()->draw(&p, contexto);
     p.restore();
     p.setFont(fonteRodape);

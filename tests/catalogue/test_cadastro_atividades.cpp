@@ -449,8 +449,8 @@ TEST_P(CadastroAtividades, ArquivosAcimaDoMaximoEArquivoVazio) {
 
 namespace {
 
-// Two screens add an item to the same activity's checklist at the same moment: both are shown the same next number,
-// both save, each item with a number of its own; no key is refused.
+// Two screens add an item to the same activity's checklist at the same moment: both are shown the same next number
+// and place, both save, each item with a number and a place of its own; no key is refused.
 TEST_P(CadastroAtividades, DuasTelasIncluindoItemNoMesmoChecklistGravamAsDuas) {
   Atividade(1, "Apuração");
   Exec("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (1, 1, 'Conferir', 1), "
@@ -469,6 +469,8 @@ TEST_P(CadastroAtividades, DuasTelasIncluindoItemNoMesmoChecklistGravamAsDuas) {
   for (auto& dm : telas) EXPECT_TRUE(Detalhe(*dm, "TnKivDMATIVIDADECHECKLIST")->Gravar());
   EXPECT_TRUE(FDialogos->Mensagens().isEmpty()) << FDialogos->Mensagens().join(u'\n').toStdString();
   EXPECT_EQ(Linhas("select SEQ, NOME from KIVOATIVIDADECHECKLIST where ATIVIDADEID=1 order by SEQ"),
+            (QStringList{"1|Conferir", "2|Enviar", "3|Revisar", "4|Arquivar"}));
+  EXPECT_EQ(Linhas("select ORDEM, NOME from KIVOATIVIDADECHECKLIST where ATIVIDADEID=1 order by ORDEM, SEQ"),
             (QStringList{"1|Conferir", "2|Enviar", "3|Revisar", "4|Arquivar"}));
 }
 

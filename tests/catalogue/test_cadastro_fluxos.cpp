@@ -369,6 +369,56 @@ TEST_P(CadastroFluxos, ExclusaoConfereOsUsosDeNovoAoGravar) {
   EXPECT_EQ(Numero("select count(*) from KIVOFLUXOATIVIDADES where FLUXOID=10"), 1);
 }
 
+// A flow's activities and a procedure's flows are templates: a code typed that names nothing, or names a company's
+// copy, is refused on its field and nothing is written; the grids show each link's name beside its code, as the
+// reviewers' grid shows the user's.
+TEST_P(CadastroFluxos, VinculosSoComModelosMostradosPeloNome) {
+  Atividade(12, "Apuração (cópia)", "0", 1);
+  Exec("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, OWNERID) values (13, 'Fiscal (cópia)', 1, 10)");
+  Exec("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (10, 3)");
+  const QString antes = Catalogo();
+  TnKivDMKIVOFLUXOS* f = Fluxos();
+  ASSERT_TRUE(f->nClientDataSet().Locate("ID", {10}));
+  TnDMClientDataSet* fa = Detalhe(*f, "TnKivDMFLUXOATIVIDADES");
+  TnDMClientDataSet* rev = Detalhe(*f, "TnKivDMFluxoResp");
+  ASSERT_TRUE(fa && rev);
+  EXPECT_EQ(fa->FieldByName("NOMEATIVIDADE").AsString(), QString::fromUtf8("Apuração"));
+  EXPECT_EQ(rev->FieldByName("NOMEUSUARIOCOMPL").AsString(), QString::fromUtf8("Maria Souza"));
+
+  TnDMClientDataSet* pf = Detalhe(*Abrir("TnKivDMKivoProcedimentos"), "TnKivDMProcedimentoFluxo");
+  ASSERT_NE(pf, nullptr);
+  EXPECT_EQ(pf->FieldByName("NOMEFLUXO").AsString(), "Fiscal");
+  struct Caso {
+    const char* Nome;
+    TnDMClientDataSet* Dm;
+    const char* Campo;
+    const char* Codigo;
+    const char* Mensagem;
+  };
+  for (const Caso& c : {Caso{"atividade que não existe", fa, "ATIVIDADEID", "999", "Código '999' não encontrado em 'Atividades'."},
+                        Caso{"cópia de uma empresa", fa, "ATIVIDADEID", "12", "Código '12' não encontrado em 'Atividades'."},
+                        Caso{"fluxo que não existe", pf, "FLUXOID", "999", "Código '999' não encontrado em 'Fluxos'."},
+                        Caso{"fluxo de uma empresa", pf, "FLUXOID", "13", "Código '13' não encontrado em 'Fluxos'."}}) {
+    SCOPED_TRACE(c.Nome);
+    c.Dm->Novo();
+    QString campo;
+    EXPECT_EQ(Recusa([&] { c.Dm->DigitarValor(c.Campo, QString::fromLatin1(c.Codigo)); }, &campo),
+              QString::fromUtf8(c.Mensagem));
+    EXPECT_EQ(campo, c.Campo);
+    EXPECT_TRUE(c.Dm->FieldByName(c.Campo).IsNull());
+    c.Dm->Cancelar();
+  }
+  EXPECT_EQ(Catalogo(), antes);
+
+  // a template typed: its name follows the code, and is not written anywhere
+  fa->Novo();
+  fa->DigitarValor("ATIVIDADEID", QStringLiteral("2"));
+  EXPECT_EQ(fa->FieldByName("NOMEATIVIDADE").AsString(), "Folha");
+  ASSERT_TRUE(fa->Gravar());
+  EXPECT_EQ(Linhas("select ATIVIDADEID from KIVOFLUXOATIVIDADES where FLUXOID=10 order by 1"),
+            (QStringList{"1", "2"}));
+}
+
 TEST_P(CadastroFluxos, BotoesDeInclusaoPelosDireitos) {
   struct Botao {
     const char* Classe;

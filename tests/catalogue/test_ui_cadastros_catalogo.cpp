@@ -252,8 +252,9 @@ TEST_F(CadastrosCatalogoTela, ProcedimentoComDoisFluxosEAsAtividadesDoFluxo) {
   }
 }
 
-// The office's staff: Maria (every right of the module) opens the three screens from their menus with their insert
-// buttons; João (the calendar's four screens) finds their menu entries greyed, and nothing opens.
+// The office's staff: Maria (every right of the module) opens the catalogue's screens and the permission groups from
+// their menus with their insert buttons; João (the calendar's four screens) finds their menu entries greyed, and
+// nothing opens.
 TEST(CadastrosCatalogoEquipe, MariaAbreAsTelasEJoaoNao) {
   struct Tela {
     const char* Caminho;
@@ -262,7 +263,10 @@ TEST(CadastrosCatalogoEquipe, MariaAbreAsTelasEJoaoNao) {
   };
   const Tela telas[] = {{"Cadastros/Atividades", "TnKivDMATIVIDADECHECKLIST", "Classificação"},
                         {"Cadastros/Fluxos", "TnKivDMFLUXOATIVIDADES", "Inserir Atividades"},
-                        {"Cadastros/Procedimento", "TnKivDMProcedimentoFluxo", "Inserir Fluxos"}};
+                        {"Cadastros/Procedimento", "TnKivDMProcedimentoFluxo", "Inserir Fluxos"},
+                        {"Configurações/Permissões Fluxos e Empresas", "TnKivDMKIVOGRUPOUSUUSUARIO", "Inserir Usuário"},
+                        {"Configurações/Permissões Fluxos e Empresas", "TnKivDMGrupoUsuFluxo", "Inserir Fluxos"},
+                        {"Configurações/Permissões Fluxos e Empresas", "TnKivDMGrupoUsuEstab", "Inserir Empresas"}};
   for (const char* login : {"MARIA", "JOAO"}) {
     SCOPED_TRACE(login);
     TnShellTeste shell({.Usuario = QString::fromLatin1(login)});

@@ -1,6 +1,7 @@
 // The catalogue as an office's staff uses it, through the real program on the sample office, as Maria: a value
 // refused under one periodicity kind does not survive a change of kind; a link of an activity to a suite menu is
-// added from "Cadastros" without the internal "prev" file, its menu picked and shown by its path.
+// added from "Cadastros" without the internal "prev" file, its menu picked and shown by its path; the flow screen's
+// detail grids show names beside codes, and a typed activity that is no template is refused on its field.
 #include "app/nDMClientDataSet_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "nFixturesModulo.h"
@@ -121,6 +122,50 @@ TEST_F(CatalogoEscritorio, LigacaoDeAtividadeAoMenuPeloCadastro) {
       << FShell->Dialogos().Mensagens().last().toStdString();
   Clicar(j, "Cancelar");
   EXPECT_EQ(Numero("select count(*) from KIVOKORVANEMENUATIV"), antes);
+}
+
+TEST_F(CatalogoEscritorio, FluxoMostraNomesERecusaAtividadeQueNaoEModelo) {
+  TnFrmCadastro* j = Abrir(QStringLiteral("Cadastros/Fluxos"));
+  ASSERT_NE(j, nullptr);
+  const qint64 fluxo = j->DM().FieldByName("ID").AsLargeInt();
+  ASSERT_GT(fluxo, 0);
+  QTabWidget* paginas = j->PaginasDetalhes("pgcFluxo");
+  ASSERT_NE(paginas, nullptr);
+  paginas->setCurrentIndex(0);
+  QCoreApplication::processEvents();
+  TnFrmCadastro* atividades = j->FormDetalhe("TnKivDMFLUXOATIVIDADES");
+  ASSERT_NE(atividades, nullptr);
+  // each activity by its name, in the flow's order
+  const QStringList nomes = Linhas(QStringLiteral("select a.NOME from KIVOFLUXOATIVIDADES fa join KIVOATIVIDADES a on "
+                                                  "a.ID = fa.ATIVIDADEID where fa.FLUXOID = %1 order by fa.CLASSIFICACAO")
+                                       .arg(fluxo));
+  ASSERT_FALSE(nomes.isEmpty());
+  EXPECT_EQ(Coluna(atividades->Grade(), QStringLiteral("Nome")), nomes);
+  const QString antes = Nfixtures::Despejo({"select * from KIVOFLUXOATIVIDADES order by 1, 2"});
+  const qint64 copia = Numero("select min(ID) from KIVOATIVIDADES where OWNERID is not null");
+  ASSERT_GT(copia, 0);
+  for (const QString& codigo : {QStringLiteral("999999"), QString::number(copia)}) {
+    SCOPED_TRACE(codigo.toStdString());
+    ASSERT_TRUE(Clicar(atividades, "Novo"));
+    TnShellTeste::Digitar(Campo(atividades, "ATIVIDADEID"), codigo);
+    EXPECT_EQ(FShell->Dialogos().Mensagens().last(),
+              QStringLiteral("Código '%1' não encontrado em 'Atividades'.").arg(codigo));
+    Clicar(atividades, "Gravar");
+    Clicar(atividades, "Cancelar");
+  }
+  EXPECT_EQ(Nfixtures::Despejo({"select * from KIVOFLUXOATIVIDADES order by 1, 2"}), antes);
+
+  // the reviewers by name too
+  paginas->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  TnFrmCadastro* revisores = j->FormDetalhe("TnKivDMFluxoResp");
+  ASSERT_NE(revisores, nullptr);
+  const QStringList revisoresNomes =
+      Linhas(QStringLiteral("select u.NOMEUSUARIOCOMPL from KIVOFLUXORESP r join USUARIO u on u.CODIGOUSUARIO = "
+                            "r.CODIGOUSUARIO where r.FLUXOID = %1 order by r.CODIGOUSUARIO")
+                 .arg(fluxo));
+  ASSERT_FALSE(revisoresNomes.isEmpty());
+  EXPECT_EQ(Coluna(revisores->Grade(), QStringLiteral("Nome")), revisoresNomes);
 }
 
 }  // namespace

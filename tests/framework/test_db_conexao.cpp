@@ -19,7 +19,10 @@
 #include <QSet>
 #include <QSqlError>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <ctime>
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -324,6 +327,58 @@ TEST_P(ConexaoTest, ConflitoComOutraTransacaoRefazOTrabalho) {
   }),
                EnDatabaseError);
   EXPECT_EQ(vezes, 1);
+}
+
+// Another desktop takes the same two rows in the other order: the server breaks the deadlock by undoing the job
+// (its session looks for deadlocks first), and the job is run again whole once the other desktop is through; the
+// server's "deadlock detected" never reaches the user.
+int TravarEmOrdemInversa() {
+  Nutil::DefinirPastaDados(qEnvironmentVariable("KIV_TESTE_PASTA"));
+  Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
+  TnDMConexao& con = nDMConexao();
+  con.ExecuteDirect(QStringLiteral("SET deadlock_timeout = '30s'"));
+  con.StartTransaction();
+  Nutildb::ExecutarSQLDireto("UPDATE T SET QTD = QTD + 10 WHERE ID = 2");
+  std::printf("pronto\n");
+  std::fflush(stdout);
+  std::string linha;
+  std::getline(std::cin, linha);  // the job holds row 1 now
+  Nutildb::ExecutarSQLDireto("UPDATE T SET QTD = QTD + 10 WHERE ID = 1");
+  con.Commit();
+  Ndmconexao_u::Fechar();
+  return 0;
+}
+const TnRegistroProcessoTeste kTravarInverso("travar-em-ordem-inversa", TravarEmOrdemInversa);
+
+TEST_P(ConexaoTest, DeadlockDoServidorRefazOTrabalhoInteiro) {
+  if (!EhPG()) GTEST_SKIP() << "no banco embutido uma transação de escrita já segura o banco inteiro";
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, QTD) VALUES (1, 0)");
+  Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, QTD) VALUES (2, 0)");
+  TnDMConexao& con = nDMConexao();
+  con.ExecuteDirect(QStringLiteral("SET deadlock_timeout = '1s'"));
+  QProcessEnvironment ambiente = AmbienteBancoTeste(FCfg);
+  ambiente.insert("KIV_TESTE_PASTA", FDir->path());
+  auto outro = IniciarProcessoTeste("travar-em-ordem-inversa", ambiente);
+  QByteArray saida;
+  ASSERT_EQ(RespostaProcessoTeste(*outro, saida, {QStringLiteral("pronto")}), QStringLiteral("pronto"))
+      << saida.toStdString();
+  int vezes = 0;
+  con.RepetirEmConflito([&](int AVez) {
+    vezes = AVez;
+    con.EmTransacao([&] {
+      Nutildb::ExecutarSQLDireto("UPDATE T SET QTD = QTD + 1 WHERE ID = 1");
+      if (AVez == 1) {
+        outro->write("seguir\n");
+        outro->waitForBytesWritten(10000);
+      }
+      Nutildb::ExecutarSQLDireto("UPDATE T SET QTD = QTD + 1 WHERE ID = 2");
+    });
+  });
+  const TnFimProcessoTeste fim = AguardarProcessoTeste(*outro);
+  EXPECT_TRUE(fim.Terminou && !fim.Caiu && fim.Codigo == 0) << fim.Saida.toStdString();
+  EXPECT_EQ(vezes, 2);
+  // both desktops' work, each once
+  EXPECT_EQ(Contar("QTD = 11"), 2);
 }
 
 // A statement that fails after its first rows (PostgreSQL hands the rows over one at a time, and a deadlock while a

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -88,6 +89,57 @@ TEST(ShellRelatorios, MenuRelatoriosAteOPdf) {
   const qint64 total = Numero("select count(*) from KIVOATIVIDADEOCORRENCIAS where DATAVENCIMENTOLEGAL >= "
                               "'2026-01-01' and DATAVENCIMENTOLEGAL < '2026-04-01'");
   EXPECT_TRUE(linhas.contains(QStringLiteral("Total Geral %1").arg(total))) << Textos(linhas).toStdString();
+}
+
+// Every report of the menu, for the office's administrator of the module and for a staff user with few rights: it
+// opens, its required parameters filled as a user types them, and "PDF" writes a file whose first line is its title.
+// João's "Atividades Por Empresa" is of an establishment his groups reach.
+TEST(ShellRelatorios, CadaRelatorioDoMenuDaUmPdfAMariaEAJoao) {
+  for (const char* usuario : {"MARIA", "JOAO"}) {
+    SCOPED_TRACE(usuario);
+    TnShellTeste shell({.Agora = kAgora, .Usuario = QString::fromLatin1(usuario)});
+    ASSERT_TRUE(shell.Iniciar());
+    const qint64 codigo = Numero(QStringLiteral("select CODIGOUSUARIO from USUARIO where NOMEUSUARIO = '%1'")
+                                     .arg(QString::fromLatin1(usuario)));
+    const QString grupos = QStringLiteral("from KIVOGRUPOUSUESTAB GE join KIVOGRUPOUSUUSUARIO GU on GU.CODKGRUPOUSU = "
+                                          "GE.CODIGOGRUPOUSUARIO where GU.CODIGOUSUARIO = %1")
+                               .arg(codigo);
+    const qint64 empresa = Numero("select min(GE.CODIGOEMPRESA) " + grupos);
+    const qint64 estab = Numero(QStringLiteral("select min(GE.CODIGOESTAB) %1 and GE.CODIGOEMPRESA = %2")
+                                    .arg(grupos)
+                                    .arg(empresa));
+    ASSERT_GT(empresa, 0);
+    QStringList relatorios;
+    for (const QString& c : shell.CaminhosMenu())
+      if (c.startsWith(QStringLiteral("Relatórios/"))) relatorios << c.mid(11);
+    ASSERT_EQ(relatorios.size(), 8);
+    QTemporaryDir dir;
+    for (const QString& relatorio : relatorios) {
+      SCOPED_TRACE(relatorio.toStdString());
+      QAction* item = shell.ItemMenu(QStringLiteral("Relatórios/") + relatorio);
+      ASSERT_NE(item, nullptr);
+      EXPECT_TRUE(item->isEnabled());
+      QWidget* janela = shell.AcionarMenu(QStringLiteral("Relatórios/") + relatorio);
+      ASSERT_NE(janela, nullptr);
+      EXPECT_TRUE(TnShellTeste::ForaDaTela(janela).isEmpty()) << TnShellTeste::ForaDaTela(janela).join(", ").toStdString();
+      if (TnShellTeste::Campo(janela, "pDataInicial")) {
+        TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataInicial"), "01012026");
+        TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataFinal"), "31032026");
+      }
+      if (relatorio == QLatin1String("Atividades Por Empresa")) {
+        TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pCodigoEmpresa"), QString::number(empresa));
+        TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pCodigoEstab"), QString::number(estab));
+      }
+      const QString pdf = dir.filePath(QString::number(relatorios.indexOf(relatorio)) + QStringLiteral(".pdf"));
+      shell.Dialogos().ResponderArquivo(pdf);
+      ASSERT_TRUE(TnShellTeste::Clicar(janela, "PDF"));
+      EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
+      const QStringList linhas = LinhasPdf(pdf);
+      EXPECT_EQ(linhas.value(0), relatorio) << Textos(linhas).toStdString();
+      EXPECT_GE(linhas.size(), 2);
+      TnShellTeste::Fechar(janela);
+    }
+  }
 }
 
 TEST(ShellRelatorios, MovimentacoesDaOcorrenciaPelaMovimentacao) {
@@ -179,6 +231,7 @@ TEST(ShellRelatorios, ConsultaPersonalizadaPorCliques) {
   ASSERT_TRUE(shell.Iniciar());
   QWidget* janela = shell.AcionarMenu(QStringLiteral("Consultas/Consultas Personalizadas/Gerador de Consultas"));
   ASSERT_NE(janela, nullptr);
+  EXPECT_TRUE(TnShellTeste::ForaDaTela(janela).isEmpty()) << TnShellTeste::ForaDaTela(janela).join(", ").toStdString();
   TnVisaoGrid* catalogo = Grade(janela, "pCatalogo");
   ASSERT_NE(catalogo, nullptr);
   EXPECT_EQ(catalogo->View()->model()->rowCount(), 21);
@@ -318,4 +371,45 @@ TEST(ShellRelatorios, ConsultaDeJoaoSoComSeusGrupos) {
   ASSERT_NE(form, nullptr);
   ASSERT_NE(form->Grade(), nullptr);
   EXPECT_EQ(form->Grade()->View()->model()->rowCount(), dele);
+}
+
+// The internal tools appear only with the file "prev" beside the program; the comparison files of this (new) structure
+// go to the folder typed, and a folder that does not exist is refused on its parameter, nothing written.
+TEST(ShellRelatorios, FerramentasInternasSoComPrev) {
+  const QStringList internas{"KIVO - Gerador Arquivos Para Comparação", "Ajustar estrutura de fluxos/atividades padrões",
+                             "Ajustar Classificações de Atividades", "Teste"};
+  const auto caminho = [](const TnShellTeste& AShell, const QString& AFolha) {
+    for (const QString& c : AShell.CaminhosMenu())
+      if (c.endsWith(u'/' + AFolha)) return c;
+    return QString();
+  };
+  {
+    TnShellTeste shell({.Agora = kAgora, .Usuario = QStringLiteral("MARIA")});
+    ASSERT_TRUE(shell.Iniciar());
+    for (const QString& f : internas) EXPECT_TRUE(caminho(shell, f).isEmpty()) << f.toStdString();
+    EXPECT_FALSE(caminho(shell, QStringLiteral("Limpar Ocorrências da Agenda")).isEmpty());
+  }
+  TnShellTeste shell({.ArquivosPrograma = {QStringLiteral("prev")}, .Agora = kAgora, .Usuario = QStringLiteral("MARIA")});
+  ASSERT_TRUE(shell.Iniciar());
+  for (const QString& f : internas) EXPECT_FALSE(caminho(shell, f).isEmpty()) << f.toStdString();
+  QWidget* janela = shell.AcionarMenu(caminho(shell, internas[0]));
+  ASSERT_NE(janela, nullptr);
+  QTemporaryDir dir;
+  const QString inexistente = dir.filePath(QStringLiteral("nao-existe"));
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pPasta"), inexistente);
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
+  EXPECT_TRUE(shell.Dialogos().Mensagens().contains(QStringLiteral("A pasta '%1' não existe.").arg(inexistente)))
+      << Textos(shell.Dialogos().Mensagens()).toStdString();
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pPasta"), dir.path());
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
+  const QStringList arquivos = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(arquivos.size(), 9) << Textos(arquivos).toStdString();
+  EXPECT_EQ(arquivos.filter(QStringLiteral("_depois.txt")).size(), 9) << Textos(arquivos).toStdString();
+  auto* lista = janela->findChild<QListWidget*>(QStringLiteral("ListaMensagens"));
+  ASSERT_NE(lista, nullptr);
+  QStringList mensagens;
+  for (int i = 0; i < lista->count(); ++i) mensagens << lista->item(i)->text();
+  EXPECT_TRUE(mensagens.contains(QStringLiteral("Geração de arquivos executada com sucesso"))) << Textos(mensagens).toStdString();
 }

@@ -7,6 +7,7 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
+#include "db/nClientDataSet_U.h"
 #include "nFixturesModulo.h"
 #include "nTesteBanco.h"
 
@@ -24,6 +25,17 @@ constexpr qint64 kProcPadaria = 410, kProcMercado = 420;
 constexpr qint64 kFluxoPadaria = 1010, kFluxoFolhaPadaria = 1011, kFluxoMercado = 1020;
 constexpr qint64 kIcmsPadaria = 6000000001LL, kIssPadaria = 6000000002LL, kFolhaPadaria = 6000000003LL,
                  kAvulsaPadaria = 6000000004LL, kIcmsMercado = 6000000005LL;
+
+// The rows of a dataset in its order, the named fields joined by "|".
+inline QStringList Linhas(TnClientDataSet& ACds, const QStringList& ACampos) {
+  QStringList r;
+  for (ACds.First(); !ACds.Eof(); ACds.Next()) {
+    QStringList v;
+    for (const QString& c : ACampos) v << ACds.FieldByName(c).AsString();
+    r << v.join(u'|');
+  }
+  return r;
+}
 
 inline QString DataSql(int AMes, int ADia, int AHora = 0) {
   return Nfixtures::L(QDateTime(QDate(2024, AMes, ADia), QTime(AHora, 0)));

@@ -16,17 +16,6 @@ using Nfixtures::Exec;
 
 QDate D(int AMes, int ADia) { return QDate(2024, AMes, ADia); }
 
-// The rows of a dataset in its order, the named fields joined by "|".
-QStringList Linhas(TnClientDataSet& ACds, const QStringList& ACampos) {
-  QStringList r;
-  for (ACds.First(); !ACds.Eof(); ACds.Next()) {
-    QStringList v;
-    for (const QString& c : ACampos) v << ACds.FieldByName(c).AsString();
-    r << v.join(u'|');
-  }
-  return r;
-}
-
 const QStringList kContagens{"QTDEPENDENTES", "QTDEATRASO", "QTDECONCLUIDASNOPRAZO", "QTDECONCLUIDASFORADOPRAZO"};
 
 class KivRelatoriosAgenda : public TnTesteRelatorios {
@@ -130,6 +119,23 @@ TEST_P(KivRelatoriosAgenda, AtividadesPorEmpresa) {
   EXPECT_EQ(linhas, (QStringList{"Apuração|Avulsa|Pendente|0", "Apuração|ICMS|Concluída em Atraso|3",
                                  "Apuração|ICMS|Concluída no Prazo|2", "Apuração|ICMS|Concluída no Prazo|2",
                                  "Apuração|ISS|Em Atraso|1", "Folha|Folha de pagamento|Pendente|0"}));
+}
+
+// A staff user without every right counts only what the agenda shows him: the occurrences of nobody or his own, in the
+// companies and flows of his permission groups.
+TEST_P(KivRelatoriosAgenda, SoOQueOUsuarioAlcanca) {
+  Nfixtures::Grupo(1, {5}, {kFluxoApuracao}, {1});  // user 5: the bakery's flow of "Apuração"
+  LogarComo(5, false);
+  TnKivDPRelatRelacaoAtivsPorSituacao situacao;
+  Periodo(situacao);
+  situacao.Executar();
+  EXPECT_EQ(Linhas(situacao.nClientDataSet(), QStringList{"ID", "ATIVIDADE"} + kContagens),
+            (QStringList{QStringLiteral("%1|ICMS|0|0|1|0").arg(kIcms), QStringLiteral("%1|ISS|0|1|0|0").arg(kIss)}));
+  TnKivDPRelatAtividadesPorPeriodo periodo;
+  Periodo(periodo);
+  periodo.Executar();
+  EXPECT_EQ(Linhas(periodo.nClientDataSet(), {"DATA", "ATIVIDADE", "TOTAL"}),
+            (QStringList{"31/01/2024|ISS|1", "02/04/2024|ICMS|1"}));
 }
 
 // Bad input: a message on its parameter, before anything runs.

@@ -4,6 +4,7 @@
 #include "nPdfTeste.h"
 #include "tools/nKivDPRelatMovimentacoesOcorrencias_U.h"
 #include "tools/nKivRelatoriosAgenda_U.h"
+#include "tools/nKivRelatoriosCadastro_U.h"
 
 #include <QTemporaryDir>
 
@@ -86,6 +87,42 @@ TEST_P(KivRelatoriosPdf, Movimentacoes) {
                               "Nota [PRIVADO] conferido"};
   Contem(linhas, esperadas);
   EXPECT_TRUE(linhas.contains(QStringLiteral("Sem movimentações.")));
+}
+
+// The catalogue listings: each group's heading once, its rows under it.
+TEST_P(KivRelatoriosPdf, RelatoriosDoCadastro) {
+  using Nfixtures::Exec;
+  Exec("insert into KIVOGRUPOUSU (CODKGRUPOUSU, NOME) values (1, 'Fiscal')");
+  Exec("insert into KIVOGRUPOUSUUSUARIO (CODKGRUPOUSU, CODIGOUSUARIO) values (1, 1)");
+  Exec("insert into KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) values (1, 1, 1)");
+  Exec("insert into KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) values (1, 2, 2)");
+  QTemporaryDir dir;
+  {
+    TnKivDPRelatCadProcedFluxoAtividade r;
+    ASSERT_TRUE(r.GerarPdf(dir.filePath("cadastro.pdf")));
+    Contem(LinhasPdf(dir.filePath("cadastro.pdf")),
+           {"Cadastros de Procedimentos / Fluxos / Atividades", "Procedimento: Fiscal mensal", "Fluxo: Apuração",
+            "ICMS", "ISS", "Fluxo: Folha", "Folha de pagamento"});
+  }
+  {
+    TnKivDPRelatCadProcedFluxoAtividadePorEmpresa r;
+    r.Param("pFluxo").SetAsString(QString::number(kFluxoApuracao));
+    ASSERT_TRUE(r.GerarPdf(dir.filePath("empresas.pdf")));
+    const QStringList linhas = LinhasPdf(dir.filePath("empresas.pdf"));
+    Contem(linhas, {"Cadastros de Procedimentos / Fluxos / Atividades por Empresa",
+                    QStringLiteral("Fluxos: %1").arg(kFluxoApuracao), "Empresa: Mercado Sol",
+                    "Filial: Mercado Matriz", "Fluxo: Apuração", "ICMS", "Empresa: Padaria Pão Bom",
+                    "Filial: Padaria Central", "Avulsa", "ICMS", "ISS"});
+    EXPECT_FALSE(linhas.contains(QStringLiteral("Folha de pagamento")));
+  }
+  {
+    TnKivDPRelatRelacaoEmpresaPorUsuario r;
+    ASSERT_TRUE(r.GerarPdf(dir.filePath("usuarios.pdf")));
+    Contem(LinhasPdf(dir.filePath("usuarios.pdf")),
+           {"Cadastros Empresas por Usuário", "Usuário: 1 - Ana Lima",
+            QStringLiteral("1 / 1 - Padaria Central 12.345.678/0001-90 %1 - Fiscal mensal 01/01/2024").arg(kProcPadaria),
+            "2 / 2 - Mercado Filial"});
+  }
 }
 
 KIV_TESTE_BANCO(KivRelatoriosPdf);

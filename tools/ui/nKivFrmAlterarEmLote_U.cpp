@@ -58,7 +58,7 @@ TnKivFrmAlterarEmLote::TnKivFrmAlterarEmLote(TnKivAlterarEmLoteModelo& AModelo, 
   FLista->setSpacing(2);
   FLista->setWrapping(true);
   FLista->setResizeMode(QListView::Adjust);
-  FLista->setMinimumHeight(72);
+  FLista->setMinimumHeight(FLista->fontMetrics().height() * 2 + 16);  // two rows of entries
   FLista->setContextMenuPolicy(Qt::CustomContextMenu);
   header->addWidget(FLista, 1);
   FRotulo->setBuddy(FLista);

@@ -1,0 +1,538 @@
+// Eight desktops on one office database at once, for a fixed time: this test program started eight times as helper
+// processes, each looping over the program's own write paths at random on the same few configurations (batch and
+// single movements of overlapping selections, "Gerar Agenda" continuing to a random date, a checklist item added
+// and an activity edited through the activity screen's data module, automatic write-offs and their reopening).
+// Each desktop logs every success and every refusal to a file of its own; afterwards the test checks what must hold
+// whatever the order the desktops went in, and prints its figures by kind.
+// Every operation that can carry a mark of its own (a note, an item's name, a text) carries one: a success is seen
+// with exactly what the desktop saw right after it, a refusal nowhere.
+// 60 seconds per database; KIV_TESTE_DESKTOPS_SEGUNDOS sets another time (run the program itself for a long one: its
+// ctest entries stop at 300 seconds).
+#include "app/Controlebaixasautomaticas_U.h"
+#include "app/Ndialogs_U.h"
+#include "app/Nutilform_U.h"
+#include "app/nConfiguracaoUsuario_U.h"
+#include "app/nPlomUtils_U.h"
+#include "app/nUtilitarios_U.h"
+#include "catalogue/nKivDMAtividades_U.h"
+#include "core/Nutil_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nDMConexao_U.h"
+#include "generation/nKivCatalogoExemplo_U.h"
+#include "generation/nKivGeradorAgenda_U.h"
+#include "model/nKivDMClientDataSetHelper_U.h"
+#include "model/nKivMappers_U.h"
+#include "model/nKivOcorrenciasDAO_U.h"
+#include "model/nKivPkPb_U.h"
+#include "nFixturesModulo.h"
+#include "nProcessoTeste.h"
+#include "nTesteBanco.h"
+#include "occurrences/nKivDPConfirmarApuracaoImpostos_U.h"
+#include "occurrences/nKivDPMovimentarOcorrencia_U.h"
+#include "occurrences/nKivDPMovimentarOcorrenciasLote_U.h"
+#include "suite/nDuvConsultas_U.h"
+#include "suite/nEscritorioExemplo_U.h"
+#include "suite/nSuiteRotinasSubstitutas_U.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextStream>
+#include <QThread>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+using namespace Nfixtures;
+
+constexpr int kDesktops = 8;
+// Tuesday 2026-03-10: the sample office's day.
+const QDateTime kAgora(QDate(2026, 3, 10), QTime(10, 15, 30));
+constexpr int kMaria = 1, kJoao = 2;
+
+// The kinds of operation, as the log and the figures name them.
+const char* const kLote = "lote";
+const char* const kAvulsa = "avulsa";
+const char* const kGeracao = "geracao";
+const char* const kChecklist = "checklist";
+const char* const kEdicao = "edicao";
+const char* const kBaixa = "baixa";
+const char* const kReabertura = "reabertura";
+
+TnConfiguracaoUsuario Usuario(int ACodigo) {
+  TnConfiguracaoUsuario u;
+  u.Codigo = ACodigo;
+  u.NomeUsuario = ACodigo == kMaria ? QStringLiteral("MARIA") : QStringLiteral("JOAO");
+  u.TodosDireitos = ACodigo == kMaria;
+  u.DireitosMovimentacao = 0xFFFF;
+  u.OpcoesBaixaAutomatica = ACodigo == kMaria ? 0x7 : 0x1;
+  // the activity screen's rights, as the office grants them to its staff
+  for (const char* acao : {"actTnKivDMKIVOATIVIDADES", "actTnKivDMATIVIDADECHECKLIST"})
+    u.DefinirDireitoAction(QString::fromLatin1(acao), TnDireitoCadastro::Completos);
+  return u;
+}
+
+QString ListaIds(const QList<qint64>& AIds) {
+  QStringList r;
+  for (qint64 id : AIds) r << QString::number(id);
+  return r.join(u',');
+}
+
+QList<qint64> IdsDoAmbiente(const char* AVariavel) {
+  QList<qint64> r;
+  for (const QString& v : qEnvironmentVariable(AVariavel).split(u',', Qt::SkipEmptyParts)) r << v.toLongLong();
+  return r;
+}
+
+// What one operation ended in: done (with what the desktop then saw of its mark) or refused with the message the
+// user read. Nothing to do (the picked occurrence was gone) logs nothing.
+struct TnResultado {
+  enum { Feito, Recusado, Nada } Estado = Nada;
+  QString Mensagem;
+  int Vistos = 0;
+};
+
+// One desktop: MARIA logged in with every right, the library's classes and the suite's routines as the program has
+// them, every question answered by its default button and every message kept.
+class TnDesktop {
+public:
+  TnDesktop(int ANumero)
+      : FNumero(ANumero), FAleatorio(quint32(ANumero * 7919 + QCoreApplication::applicationPid())) {
+    FConfiguracoes = IdsDoAmbiente("KIV_TESTE_CONFIGURACOES");
+    FAtividades = IdsDoAmbiente("KIV_TESTE_ATIVIDADES");
+  }
+
+  // Until the time is over: an operation picked at random, logged on a line of its own.
+  int Trabalhar(QTextStream& ALog, qint64 AFim) {
+    int falhas = 0;
+    while (QDateTime::currentMSecsSinceEpoch() < AFim) {
+      // each kind with its share of a hundred
+      struct TnTipo {
+        const char* Nome;
+        int Peso;
+        TnResultado (TnDesktop::*Fazer)(const QString&);
+      };
+      static const TnTipo tipos[] = {{kLote, 25, &TnDesktop::Lote},           {kAvulsa, 20, &TnDesktop::Avulsa},
+                                     {kGeracao, 15, &TnDesktop::Geracao},     {kChecklist, 12, &TnDesktop::ItemChecklist},
+                                     {kEdicao, 10, &TnDesktop::EdicaoAtividade}, {kBaixa, 9, &TnDesktop::Baixa},
+                                     {kReabertura, 9, &TnDesktop::Reabertura}};
+      const TnTipo* t = tipos;
+      for (int sorteio = int(FAleatorio.bounded(100)); sorteio >= t->Peso; ++t) sorteio -= t->Peso;
+      const char* tipo = t->Nome;
+      const QString marca = QStringLiteral("D%1#%2").arg(FNumero).arg(++FOperacoes);
+      const qsizetype mensagensAntes = FDialogos->Mensagens().size();
+      TnResultado r;
+      try {
+        r = (this->*t->Fazer)(marca);
+      } catch (const std::exception& e) {
+        r.Estado = TnResultado::Recusado;
+        r.Mensagem = QString::fromUtf8(e.what());
+      } catch (...) {
+        ++falhas;
+        ALog << "falha\t" << tipo << '\t' << marca << "\texceção sem mensagem\n";
+        continue;
+      }
+      if (r.Estado == TnResultado::Recusado && r.Mensagem.isEmpty())
+        r.Mensagem = FDialogos->Mensagens().mid(mensagensAntes).join(u' ');
+      if (r.Estado == TnResultado::Feito)
+        ALog << "ok\t" << tipo << '\t' << marca << '\t' << r.Vistos << '\n';
+      else if (r.Estado == TnResultado::Recusado)
+        ALog << "recusa\t" << tipo << '\t' << marca << '\t' << r.Mensagem.simplified() << '\n';
+      ALog.flush();
+    }
+    return falhas;
+  }
+
+private:
+  // The non-ticket occurrences of the configurations under test, the untouched ones first: those a continued
+  // generation replaces, so that movements and generations meet on the same rows. In id order within each.
+  QList<qint64> Ocorrencias() const {
+    return Coluna(QStringLiteral("select o.ID from KIVOATIVIDADEOCORRENCIAS o join KIVOFLUXOATIVIDADES fa on "
+                                 "fa.ATIVIDADEID = o.ATIVIDADEID join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = "
+                                 "fa.FLUXOID join KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID where c.ID "
+                                 "in (%1) and o.IDCHAMADO is null order by o.EDITADA, o.ID")
+                      .arg(ListaIds(FConfiguracoes)));
+  }
+  static int NotasComMarca(const QString& AMarca) {
+    return Contar(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS where NOTA = %1").arg(L(AMarca)));
+  }
+  // A pause as long as a user's look at the screen, so that others move in between.
+  void Pausa() { QThread::msleep(FAleatorio.bounded(40u)); }
+
+  TnResultado Lote(const QString& AMarca) {
+    const QList<qint64> todas = Ocorrencias();
+    if (todas.isEmpty()) return {};
+    // a window of 12 in the first 60: neighbours' windows overlap heavily
+    const int inicio = int(FAleatorio.bounded(qMax(1, int(qMin<qsizetype>(todas.size(), 60)) - 12 + 1)));
+    const QList<qint64> selecao = todas.mid(inicio, 12);
+    auto dp = Nutilform::CriarDMNovoComo<TnKivDPMovimentarOcorrenciasLote>(
+        QStringLiteral("TnKivDPMovimentarOcorrenciasLote"));
+    dp->SetDados(selecao);
+    dp->Configurar();
+    dp->Param(NkivMovimentarOcorrenciasLote::pAcao).SetAsString(QString::number(FAleatorio.bounded(3)));
+    dp->Param(NkivMovimentarOcorrenciasLote::pResponsaveis)
+        .SetValoresMarcados(FAleatorio.bounded(2) ? QStringList{QStringLiteral("1")}
+                                                  : QStringList{QStringLiteral("1"), QStringLiteral("2")});
+    dp->Param(NkivMovimentarOcorrenciasLote::pNotas).SetAsString(AMarca);
+    Pausa();
+    dp->Executar();
+    if (!dp->FOK()) return {TnResultado::Recusado, {}, 0};
+    return {TnResultado::Feito, {}, NotasComMarca(AMarca)};
+  }
+
+  TnResultado Avulsa(const QString& AMarca) {
+    const QList<qint64> todas = Ocorrencias();
+    if (todas.isEmpty()) return {};
+    const qint64 id = todas[int(FAleatorio.bounded(int(qMin<qsizetype>(todas.size(), 60))))];
+    const auto dados = OcorrenciasDAO().GetMovimentacaoOcorrenciaDados(id);
+    if (!dados) return {};
+    auto dp = Nutilform::CriarDMNovoComo<TnKivDPMovimentarOcorrencia>(QStringLiteral("TnKivDPMovimentarOcorrencia"));
+    dp->SetDados(dados.get());
+    dp->Configurar();
+    using namespace NkivMovimentarOcorrencia;
+    if (dp->Param(pConcluirAtividade).Visivel()) dp->Param(pConcluirAtividade).SetAsBoolean(true);
+    else if (dp->Param(pReabrirAtividade).Visivel()) dp->Param(pReabrirAtividade).SetAsBoolean(true);
+    dp->Param(pCheckList).SetValoresMarcados(FAleatorio.bounded(2) ? QStringList{QStringLiteral("1")} : QStringList{});
+    dp->Param(pNotas).SetAsString(AMarca);
+    Pausa();
+    dp->Executar();
+    if (!dp->FOk()) return {TnResultado::Recusado, {}, 0};
+    return {TnResultado::Feito, {}, NotasComMarca(AMarca)};
+  }
+
+  // "Gerar Agenda" of one or two of the configurations, continuing each activity, up to a day between April and
+  // December. A configuration that fails is a refusal; the others of the run are done.
+  TnResultado Geracao(const QString&) {
+    TnKivGeradorAgendaRequest pedido;
+    QList<qint64> confs{FConfiguracoes[int(FAleatorio.bounded(int(FConfiguracoes.size())))]};
+    if (FAleatorio.bounded(2)) confs << FConfiguracoes[int(FAleatorio.bounded(int(FConfiguracoes.size())))];
+    QStringList texto;
+    for (qint64 c : confs) texto << QString::number(c);
+    pedido.Configuracoes = texto.join(u';');
+    pedido.DataLimite = QDate(2026, 4, 30).addDays(FAleatorio.bounded(245));
+    pedido.ConformeDataFinalUltimaExec = true;
+    TnKivGeradorAgenda gerador(pedido);
+    QStringList erros;
+    for (const auto& resumo : gerador.Gerar())
+      if (!resumo.Erro.isEmpty()) erros << resumo.Erro;
+    if (!erros.isEmpty()) return {TnResultado::Recusado, erros.join(u' '), 0};
+    return {TnResultado::Feito, {}, 0};
+  }
+
+  // The activity screen on one of the few activities every desktop works on, opened afresh as a user opens it.
+  std::unique_ptr<TnKivDMKIVOATIVIDADES> TelaAtividades(qint64& AAtividade) {
+    AAtividade = FAtividades[int(FAleatorio.bounded(int(FAtividades.size())))];
+    auto dm = Nutilform::CriarDMNovoComo<TnKivDMKIVOATIVIDADES>(QStringLiteral("TnKivDMKIVOATIVIDADES"));
+    dm->Configurar();
+    if (!dm->nClientDataSet().Locate(QStringLiteral("ID"), {AAtividade}))
+      throw std::runtime_error("a atividade não está na tela de atividades");
+    return dm;
+  }
+
+  TnResultado ItemChecklist(const QString& AMarca) {
+    qint64 atividade = 0;
+    auto dm = TelaAtividades(atividade);
+    TnDMClientDataSet* ck = TnDMClientDataSetHelper::FindDMDetail(*dm, QStringLiteral("TnKivDMATIVIDADECHECKLIST"));
+    ck->Novo();
+    ck->FieldByName(QStringLiteral("NOME")).SetAsString(AMarca);
+    Pausa();
+    if (!ck->Gravar()) return {TnResultado::Recusado, {}, 0};
+    return {TnResultado::Feito, {},
+            Contar(QStringLiteral("select count(*) from KIVOATIVIDADECHECKLIST where NOME = %1").arg(L(AMarca)))};
+  }
+
+  TnResultado EdicaoAtividade(const QString& AMarca) {
+    qint64 atividade = 0;
+    auto dm = TelaAtividades(atividade);
+    dm->nClientDataSet().Edit();
+    dm->FieldByName(QStringLiteral("INFORMACOESCOMPLEMENTARES")).SetAsString(AMarca);
+    Pausa();
+    if (!dm->Gravar()) return {TnResultado::Recusado, {}, 0};
+    return {TnResultado::Feito, {}, 0};
+  }
+
+  TnResultado Baixa(const QString&) { return BaixaAutomatica(true); }
+  TnResultado Reabertura(const QString&) { return BaixaAutomatica(false); }
+  // A routine of the fiscal module ran for company 1: João's ICMS of January to June finished (or reopened), in
+  // silent mode, as the suite asks for it.
+  TnResultado BaixaAutomatica(bool ABaixar) {
+    TFiltroBaixaAutomatica f;
+    f.NomeInterno = QStringLiteral("TnDPApuracaoICMSSubstituta");
+    f.Modulo = 4;
+    f.CodigoEmpresa = 1;
+    f.CompetenciaInicial = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    f.CompetenciaFinal = QDateTime(QDate(2026, 6, 1), QTime(0, 0));
+    const TnUsuarioLogadoEscopo joao(Usuario(kJoao));
+    nDMConexao().SetCodigoUsuarioLogado(kJoao);
+    const qsizetype antes = FDialogos->Mensagens().size();
+    try {
+      if (ABaixar) Controlebaixasautomaticas::BaixarOcorrenciaKivo({f}, TnKivBaixasAutomaticaAcao::baExecutar);
+      else Controlebaixasautomaticas::ReabrirOcorrenciaKivo({f}, TnKivBaixasAutomaticaAcao::baExecutar);
+    } catch (...) {
+      nDMConexao().SetCodigoUsuarioLogado(kMaria);
+      throw;
+    }
+    nDMConexao().SetCodigoUsuarioLogado(kMaria);
+    // the write-off says what it could not do in a message and carries on with the routine
+    const QStringList mensagens = FDialogos->Mensagens().mid(antes);
+    if (!mensagens.isEmpty()) return {TnResultado::Recusado, mensagens.join(u' '), 0};
+    return {TnResultado::Feito, {}, 0};
+  }
+
+  int FNumero;
+  QRandomGenerator FAleatorio;
+  int FOperacoes = 0;
+  QList<qint64> FConfiguracoes, FAtividades;
+  Ndialogs::TnDialogosRoteirizadosEscopo FDialogos;
+};
+
+int DesktopEmOutroProcesso() {
+  const QString pasta = qEnvironmentVariable("KIV_TESTE_PASTA");
+  const int numero = qEnvironmentVariableIntValue("KIV_TESTE_DESKTOP");
+  Nutil::DefinirPastaDados(pasta);
+  Nutil::DefinirPastaPrograma(pasta);
+  Nutil::FixarRelogio(kAgora);
+  Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
+  nDMConexao().SetCodigoUsuarioLogado(kMaria);
+  QFile arquivo(QStringLiteral("%1/desktop%2.log").arg(pasta).arg(numero));
+  if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Text)) return 2;
+  QTextStream log(&arquivo);
+  int falhas = 0;
+  {
+    NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
+    Nutilform::TnRegistroClassesEscopo suite(Nsuite::ClassesConsultasSuite());
+    Nsuite::InstalarPacoteSubstituto(QStringLiteral("nDuvPkPbImp"));
+    Nutilform::MontarMainActions(TnPerModulos{ModuloKiv}, {});
+    NkivBaixasAutomaticas::InstalarCallbacks();
+    const TnUsuarioLogadoEscopo maria(Usuario(kMaria));
+    {
+      TnDesktop desktop(numero);
+      falhas = desktop.Trabalhar(log, qEnvironmentVariable("KIV_TESTE_FIM").toLongLong());
+    }
+    NkivBaixasAutomaticas::DesinstalarCallbacks();
+    Nutilform::DestruirTodosDM();
+    Nutilform::MainActionList().Clear();
+    Nsuite::DesinstalarPacoteSubstituto(QStringLiteral("nDuvPkPbImp"));
+    NkivPkPb::ClassesDaBiblioteca().DesregistrarTodas();
+  }
+  Nutil::DestruirUtilitarios();
+  Ndmconexao_u::Fechar();
+  return falhas == 0 ? 0 : 1;
+}
+const TnRegistroProcessoTeste kRegistro("desktop-do-escritorio", DesktopEmOutroProcesso);
+
+// One logged line.
+struct TnRegistro {
+  QString Situacao, Tipo, Marca, Texto;  // Texto: what the desktop saw (a success) or the message (a refusal)
+};
+
+// The server's or the driver's own words: never what a user reads.
+bool MensagemDoBanco(const QString& AMensagem) {
+  static const QRegularExpression ingles(
+      QStringLiteral("\\b(ERROR|FATAL|deadlock|duplicate key|violates|could not|database is locked|QPSQL|QSQLITE|"
+                     "Unable to|serializ)"),
+      QRegularExpression::CaseInsensitiveOption);
+  return ingles.match(AMensagem).hasMatch();
+}
+
+// "D3#17": what desktop 3 wrote in its 17th operation.
+bool MarcaDeDesktop(const QString& ATexto) {
+  static const QRegularExpression marca(QStringLiteral("^D\\d+#\\d+$"));
+  return marca.match(ATexto).hasMatch();
+}
+
+class OitoDesktops : public TnTesteBanco {
+protected:
+  void SetUp() override {
+    TnTesteBanco::SetUp();
+    Nutil::DestruirUtilitarios();
+    Nutil::FixarRelogio(kAgora);
+    TnPlomUtils::DefinirVerificador({});
+    ASSERT_TRUE(Nsuite::CriarEscritorioExemplo(nDMConexao()));
+    ASSERT_TRUE(NkivExemplo::CriarDadosExemplo(nDMConexao()));
+    // the write-offs go without a window; the sample's past jobs of the write-off open again to give them work
+    Exec(QStringLiteral("update KIVOESCRITORIOSETTING set CONFERIRATIVSBAIXASAUTOMATICAS = '0'"));
+    ReabrirOcorrencias(Coluna(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where DATAFINALIZACAO is not null")));
+    FConfiguracoes = Coluna(QStringLiteral("select ID from KIVOCONFIGURACAO where CODIGOEMPRESA in (1, 2) and "
+                                           "DATADESATIVACAO is null order by ID"));
+    // the templates of the configurations' first activities: the activity screen lists templates
+    FAtividades = Coluna(QStringLiteral("select distinct a.OWNERID from KIVOATIVIDADES a join KIVOFLUXOATIVIDADES fa on "
+                                        "fa.ATIVIDADEID = a.ID join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = "
+                                        "fa.FLUXOID join KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID "
+                                        "where c.ID in (%1) and a.OWNERID is not null order by 1")
+                             .arg(ListaIds(FConfiguracoes)))
+                      .mid(0, 3);
+    ASSERT_GE(FConfiguracoes.size(), 2);
+    ASSERT_EQ(FAtividades.size(), 3);
+    ASSERT_EQ(Violacoes(), QStringList()) << "o escritório de exemplo já começa inconsistente";
+  }
+  void TearDown() override {
+    TnPlomUtils::DefinirVerificador({});
+    Nutil::DestruirUtilitarios();
+    TnTesteBanco::TearDown();
+  }
+
+  // What must hold whatever the order the desktops went in; one line per fault found.
+  static QStringList Violacoes() {
+    QStringList r;
+    for (const QString& d :
+         Linhas("select ATIVIDADEID, DATAVENCIMENTOLEGAL, count(*) from KIVOATIVIDADEOCORRENCIAS where IDCHAMADO is "
+                "null group by ATIVIDADEID, DATAVENCIMENTOLEGAL having count(*) > 1"))
+      r << QStringLiteral("ocorrência repetida (atividade|vencimento|vezes): ") + d;
+
+    QHash<qint64, QSet<int>> vinculos;
+    for (const QString& l : Linhas("select OCORRENCIAID, CODIGOUSUARIO from KIVOOCORRENCIARESP"))
+      vinculos[l.section(u'|', 0, 0).toLongLong()].insert(l.section(u'|', 1).toInt());
+    QHash<qint64, bool> finalizada;
+    for (const QString& l : Linhas("select ID, RESPONSAVEIS, DATAFINALIZACAO from KIVOATIVIDADEOCORRENCIAS")) {
+      const QStringList c = l.split(u'|');
+      QSet<int> coluna;
+      for (const QString& u : c[1].split(u',', Qt::SkipEmptyParts)) coluna.insert(u.trimmed().toInt());
+      const qint64 id = c[0].toLongLong();
+      if (coluna != vinculos.value(id)) r << QStringLiteral("ocorrência %1: RESPONSAVEIS \"%2\" difere dos vínculos").arg(id).arg(c[1]);
+      finalizada.insert(id, !c[2].isEmpty());
+    }
+
+    // the last finishing or reopening in the history, by the order the rows were written
+    QHash<qint64, int> ultimo;
+    for (const QString& l : Linhas("select ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO from KIVOOCORRENCIAHISTORICOS where "
+                                   "MOVIMENTACAOTIPO in (0, 1) order by ID"))
+      ultimo.insert(l.section(u'|', 0, 0).toLongLong(), l.section(u'|', 1).toInt());
+    for (auto it = ultimo.cbegin(); it != ultimo.cend(); ++it)
+      if (finalizada.contains(it.key()) && finalizada.value(it.key()) != (it.value() == 0))
+        r << QStringLiteral("ocorrência %1: o último histórico diz %2 e ela está %3")
+                 .arg(it.key())
+                 .arg(it.value() == 0 ? QStringLiteral("concluída") : QStringLiteral("reaberta"),
+                      finalizada.value(it.key()) ? QStringLiteral("concluída") : QStringLiteral("aberta"));
+
+    for (const auto& [tabela, coluna] : {std::pair{"KIVOOCORRENCIACHECKLIST", "OCORRENCIAID"},
+                                         {"KIVOOCORRENCIARESP", "OCORRENCIAID"},
+                                         {"KIVOOCORRENCIAARQ", "OCORRENCIAID"},
+                                         {"KIVOOCORRENCIAHISTORICOS", "ATIVIDADEOCORRENCIAID"}})
+      if (const int orfaos = Contar(QStringLiteral("select count(*) from %1 f where not exists (select 1 from "
+                                                   "KIVOATIVIDADEOCORRENCIAS o where o.ID = f.%2)")
+                                        .arg(QString::fromLatin1(tabela), QString::fromLatin1(coluna)));
+          orfaos != 0)
+        r << QStringLiteral("%1 linhas de %2 sem ocorrência").arg(orfaos).arg(QString::fromLatin1(tabela));
+    return r;
+  }
+
+  // Every success seen with what its desktop saw right after it; every refusal in Portuguese and nowhere written.
+  QStringList Conferir(const std::vector<TnRegistro>& ARegistros) const {
+    QStringList r;
+    QSet<QString> edicoesFeitas, edicoesRecusadas;
+    const auto vistos = [](const TnRegistro& ARegistro) -> int {
+      if (ARegistro.Tipo == QLatin1String(kLote) || ARegistro.Tipo == QLatin1String(kAvulsa))
+        return Contar(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS where NOTA = %1").arg(L(ARegistro.Marca)));
+      if (ARegistro.Tipo == QLatin1String(kChecklist))
+        return Contar(QStringLiteral("select count(*) from KIVOATIVIDADECHECKLIST where NOME = %1").arg(L(ARegistro.Marca)));
+      return -1;
+    };
+    for (const TnRegistro& g : ARegistros) {
+      const int agora = vistos(g);
+      if (g.Situacao == QLatin1String("ok")) {
+        if (agora >= 0 && agora != g.Texto.toInt())
+          r << QStringLiteral("%1 %2 feito: visto %3 vez(es) logo depois, %4 no fim").arg(g.Tipo, g.Marca, g.Texto).arg(agora);
+        if (g.Tipo == QLatin1String(kAvulsa) && g.Texto.toInt() != 1)
+          r << QStringLiteral("%1 %2 feito sem a sua nota").arg(g.Tipo, g.Marca);
+        if (g.Tipo == QLatin1String(kChecklist) && g.Texto.toInt() != 1)
+          r << QStringLiteral("%1 %2 feito sem o seu item").arg(g.Tipo, g.Marca);
+        if (g.Tipo == QLatin1String(kEdicao)) edicoesFeitas.insert(g.Marca);
+      } else {
+        if (g.Texto.isEmpty() || MensagemDoBanco(g.Texto))
+          r << QStringLiteral("%1 %2 recusado sem mensagem em português: \"%3\"").arg(g.Tipo, g.Marca, g.Texto);
+        if (agora > 0) r << QStringLiteral("%1 %2 recusado, mas gravou %3 linha(s)").arg(g.Tipo, g.Marca).arg(agora);
+        if (g.Tipo == QLatin1String(kEdicao)) edicoesRecusadas.insert(g.Marca);
+      }
+    }
+    // an edit's text stays until the next edit: what each activity holds is a saved one, or the sample's own
+    for (qint64 atividade : FAtividades) {
+      const QString texto = Nutil::VarToStr(Valor(
+          QStringLiteral("select INFORMACOESCOMPLEMENTARES from KIVOATIVIDADES where ID = %1").arg(atividade)));
+      if (edicoesRecusadas.contains(texto))
+        r << QStringLiteral("atividade %1 guarda a edição recusada %2").arg(atividade).arg(texto);
+      else if (MarcaDeDesktop(texto) && !edicoesFeitas.contains(texto))
+        r << QStringLiteral("atividade %1 guarda %2, que ninguém gravou").arg(atividade).arg(texto);
+    }
+    return r;
+  }
+
+  QList<qint64> FConfiguracoes, FAtividades;
+};
+KIV_TESTE_BANCO(OitoDesktops);
+
+TEST_P(OitoDesktops, EscritorioInteiroAoMesmoTempoSemPerderNada) {
+  const int segundos = qEnvironmentVariableIsSet("KIV_TESTE_DESKTOPS_SEGUNDOS")
+                           ? qEnvironmentVariableIntValue("KIV_TESTE_DESKTOPS_SEGUNDOS")
+                           : 60;
+  QProcessEnvironment ambiente = AmbienteBancoTeste(FCfg);
+  ambiente.insert(QStringLiteral("KIV_TESTE_PASTA"), FDir->path());
+  ambiente.insert(QStringLiteral("KIV_TESTE_CONFIGURACOES"), ListaIds(FConfiguracoes));
+  ambiente.insert(QStringLiteral("KIV_TESTE_ATIVIDADES"), ListaIds(FAtividades));
+  ambiente.insert(QStringLiteral("KIV_TESTE_FIM"),
+                  QString::number(QDateTime::currentMSecsSinceEpoch() + qint64(segundos) * 1000));
+  std::vector<std::unique_ptr<QProcess>> desktops;
+  for (int n = 1; n <= kDesktops; ++n) {
+    QProcessEnvironment deste = ambiente;
+    deste.insert(QStringLiteral("KIV_TESTE_DESKTOP"), QString::number(n));
+    desktops.push_back(IniciarProcessoTeste(QStringLiteral("desktop-do-escritorio"), deste));
+    ASSERT_TRUE(desktops.back()->waitForStarted());
+  }
+  std::vector<TnRegistro> registros;
+  for (int n = 1; n <= kDesktops; ++n) {
+    const TnFimProcessoTeste fim = AguardarProcessoTeste(*desktops[size_t(n - 1)], (segundos + 120) * 1000);
+    EXPECT_TRUE(fim.Terminou && !fim.Caiu) << "desktop " << n << ":\n" << fim.Saida.toStdString();
+    EXPECT_EQ(fim.Codigo, 0) << "desktop " << n << ":\n" << fim.Saida.toStdString();
+    QFile arquivo(QStringLiteral("%1/desktop%2.log").arg(FDir->path()).arg(n));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly | QIODevice::Text)) << "desktop " << n << " sem registro";
+    for (const QString& linha : QString::fromUtf8(arquivo.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+      const QStringList c = linha.split(u'\t');
+      ASSERT_GE(c.size(), 4) << linha.toStdString();
+      EXPECT_NE(c[0], QStringLiteral("falha")) << linha.toStdString();
+      registros.push_back({c[0], c[1], c[2], c.mid(3).join(u'\t')});
+    }
+  }
+
+  // the figures: operations by kind, refusals by kind and message
+  QMap<QString, std::pair<int, int>> porTipo;  // kind -> (done, refused)
+  QMap<QString, int> recusas;
+  for (const TnRegistro& g : registros) {
+    auto& [feitos, recusados] = porTipo[g.Tipo];
+    if (g.Situacao == QLatin1String("ok")) {
+      ++feitos;
+    } else {
+      ++recusados;
+      // one line per message, whatever codes and marks it names
+      static const QRegularExpression numeros(QStringLiteral("\\d+"));
+      recusas[g.Tipo + QStringLiteral(": ") + QString(g.Texto).replace(numeros, QStringLiteral("n")).left(220)]++;
+    }
+  }
+  std::printf("%d desktops, %d s, %s: %zu operações\n", kDesktops, segundos, GetParam().Nome.c_str(), registros.size());
+  for (auto it = porTipo.cbegin(); it != porTipo.cend(); ++it)
+    std::printf("  %-11s %6d feitas %6d recusadas\n", qPrintable(it.key()), it.value().first, it.value().second);
+  for (auto it = recusas.cbegin(); it != recusas.cend(); ++it)
+    std::printf("  recusa %5d × %s\n", it.value(), qPrintable(it.key()));
+  std::fflush(stdout);
+
+  for (const char* tipo : {kLote, kAvulsa, kGeracao, kChecklist, kEdicao, kBaixa, kReabertura})
+    EXPECT_GT(porTipo.value(QString::fromLatin1(tipo)).first + porTipo.value(QString::fromLatin1(tipo)).second, 0)
+        << tipo << " nunca foi tentada";
+  for (const char* tipo : {kLote, kAvulsa, kGeracao, kChecklist})
+    EXPECT_GT(porTipo.value(QString::fromLatin1(tipo)).first, 0) << tipo << " nunca foi feita";
+  const QStringList violacoes = Violacoes();
+  EXPECT_TRUE(violacoes.isEmpty()) << violacoes.size() << " violações, por exemplo:\n"
+                                   << violacoes.mid(0, 10).join(u'\n').toStdString();
+  const QStringList divergencias = Conferir(registros);
+  EXPECT_TRUE(divergencias.isEmpty()) << divergencias.size() << " divergências do registro, por exemplo:\n"
+                                      << divergencias.mid(0, 10).join(u'\n').toStdString();
+}
+
+}  // namespace
