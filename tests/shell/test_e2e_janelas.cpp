@@ -356,26 +356,3 @@ TEST(ShellJanelas, ConsultaCanceladaDeixaAGradeComoEstava) {
   ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
   EXPECT_EQ(linhas(), antes);
 }
-
-TEST(ShellJanelasDepuracao, TamanhosDoCadastro) {
-  TnShellTeste shell({.Agora = kAgora});
-  ASSERT_TRUE(shell.Iniciar());
-  for (const char* c : {"Cadastros/Atividades", "Cadastros/Fluxos", "Cadastros/Procedimento"}) {
-    auto* j = qobject_cast<TnFrmCadastro*>(shell.AcionarMenu(QString::fromUtf8(c)));
-    ASSERT_NE(j, nullptr);
-    QCoreApplication::processEvents();
-    auto* divisor = j->findChild<QSplitter*>(QStringLiteral("Divisor"));
-    std::fprintf(stderr, "%s: janela %dx%d tela %dx%d necessaria10=%d necessaria3=%d linhas=%d divisor=%d sizes:", c, j->width(),
-                 j->height(), j->screen()->availableGeometry().width(), j->screen()->availableGeometry().height(),
-                 j->AlturaNecessaria(10), j->AlturaNecessaria(3), j->LinhasVisiveisGrade(), divisor->height());
-    for (int s : divisor->sizes()) std::fprintf(stderr, " %d", s);
-    std::fprintf(stderr, "\n");
-    for (int i = 0; i < divisor->count(); ++i)
-      std::fprintf(stderr, "   filho %d %s hint %d min %d\n", i, qPrintable(divisor->widget(i)->objectName()),
-                   divisor->widget(i)->sizeHint().height(), divisor->widget(i)->minimumSizeHint().height());
-    if (!qEnvironmentVariable("KIV_SCREENSHOT_DIR").isEmpty())
-      j->grab().save(QDir(qEnvironmentVariable("KIV_SCREENSHOT_DIR")).filePath(QString::fromUtf8(c).section('/', 1) + ".png"));
-    TnShellTeste::Fechar(j);
-    Fechada(shell);
-  }
-}
