@@ -8,6 +8,7 @@
 #include "db/Nutildb_U.h"
 #include "db/nBlockCommand_U.h"
 #include "db/nDMConexao_U.h"
+#include "generation/nKivConsultaConfiguracaoEmpresa_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
 
@@ -101,6 +102,14 @@ void CamposEstabs(TnDMClientDataSet& ADM) {
                 .Definicao = {.DescricaoDe = "CODIGOESTAB"}});
 }
 
+// The group a member list is under (its picker is enabled only while the group is saved).
+int GrupoDoMestre(const TnDMClientDataSet& ADetalhe) {
+  TnDMClientDataSet* m = ADetalhe.DmMaster();
+  if (!m || !m->Aberto() || m->nClientDataSet().IsEmpty())
+    throw Exception(QStringLiteral("Os membros são incluídos a partir de um grupo de permissões."));
+  return m->FieldByName(QStringLiteral("CODKGRUPOUSU")).AsInteger();
+}
+
 QString L(qint64 AValor) { return Nutil::ValorParaSQL(QVariant::fromValue(AValor), TnFieldType::ftInteger); }
 
 }  // namespace
@@ -166,7 +175,8 @@ TnKivDMKIVOGRUPOUSUUSUARIO::TnKivDMKIVOGRUPOUSUUSUARIO() {
 void TnKivDMKIVOGRUPOUSUUSUARIO::DepoisConfigurar() {
   CriarSeletor({.Caption = CaptionInserir,
                 .LookUp = QStringLiteral("TnDuvDCUsuario"),
-                .Campos = QStringLiteral("CODIGOUSUARIO")});
+                .Campos = QStringLiteral("CODIGOUSUARIO"),
+                .Associar = [this](const QString& s) { TnKivPermissoesDAO::AssociarUsuarios(GrupoDoMestre(*this), s); }});
 }
 
 TnKivDCKIVOGRUPOUSUUSUARIO::TnKivDCKIVOGRUPOUSUUSUARIO() {
@@ -185,7 +195,8 @@ void TnKivDMGrupoUsuFluxo::DepoisConfigurar() {
   // template flows: a company copy is reached through its template
   CriarSeletor({.Caption = CaptionInserir,
                 .LookUp = QStringLiteral("TnKivDCKIVOFLUXOS"),
-                .Campos = QStringLiteral("FLUXOID=ID")});
+                .Campos = QStringLiteral("FLUXOID=ID"),
+                .Associar = [this](const QString& s) { TnKivPermissoesDAO::AssociarFluxos(GrupoDoMestre(*this), s); }});
 }
 
 TnKivDCGrupoUsuFluxo::TnKivDCGrupoUsuFluxo() {
@@ -203,7 +214,8 @@ TnKivDMGrupoUsuEstab::TnKivDMGrupoUsuEstab() {
 void TnKivDMGrupoUsuEstab::DepoisConfigurar() {
   CriarSeletor({.Caption = CaptionInserir,
                 .LookUp = QStringLiteral("TnDuvDCEstabEmpresa"),
-                .Campos = QStringLiteral("CODIGOEMPRESA;CODIGOESTAB")});
+                .Campos = QStringLiteral("CODIGOEMPRESA;CODIGOESTAB"),
+                .Associar = [this](const QString& s) { TnKivPermissoesDAO::AssociarEmpresas(GrupoDoMestre(*this), s); }});
 }
 
 TnKivDCGrupoUsuEstab::TnKivDCGrupoUsuEstab() {

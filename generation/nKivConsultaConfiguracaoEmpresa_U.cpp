@@ -4,9 +4,11 @@
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
+#include "db/nDMConexao_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivMappers_U.h"
 #include "model/nKivModels_U.h"
+#include "model/nKivUtilConsultas_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <QHash>
@@ -105,6 +107,108 @@ std::vector<TnKivGrupoUsu> TnKivPermissoesDAO::GetPermissoes() {
                                      QString::number(ds.Fields(2).AsInteger()));
            });
   return grupos;
+}
+
+namespace {
+
+// A member list of a permission group and what its members must be.
+struct TnListaGrupo {
+  QString Tabela, ColunaGrupo;
+  QStringList Colunas;      // of Tabela, in the order of the selection's values
+  QString Referencia;       // the table that holds the members, with the same columns
+  QString FiltroReferencia; // further condition on it (alias r), or empty
+  QString Membro;           // "Usuário", ... for the refusal
+};
+
+QString LiteralMembro(const QString& ATexto, const QString& AMembro) {
+  bool ok = false;
+  const qint64 v = ATexto.trimmed().toLongLong(&ok);
+  if (!ok || v < 0) throw Exception(QStringLiteral("%1 inválido na seleção: '%2'.").arg(AMembro, ATexto.trimmed()));
+  return Nutil::ValorParaSQL(QVariant(v), TnFieldType::ftLargeint);
+}
+
+void Associar(int AGrupo, const QString& ASelecao, const TnListaGrupo& AL) {
+  const QList<QStringList> linhas = TnKivUtilConsultas::ConverterSelecaoParaArray(ASelecao.trimmed());
+  if (linhas.isEmpty()) return;
+  const QString grupo = Nutil::ValorParaSQL(QVariant(AGrupo), TnFieldType::ftInteger);
+  QStringList selects;
+  for (const QStringList& l : linhas) {
+    if (l.size() != AL.Colunas.size())
+      throw Exception(QStringLiteral("%1 inválido na seleção: '%2'.").arg(AL.Membro, l.join(u',')));
+    QString s = QStringLiteral("select ");
+    for (int i = 0; i < l.size(); ++i)
+      s += (i ? QStringLiteral(", ") : QString()) + LiteralMembro(l[i], AL.Membro) + QStringLiteral(" c") +
+           QString::number(i);
+    selects << s + u' ' + TnKivUtilitarios::TabelaDummy(true);
+  }
+  const QString aux = QStringLiteral("(") + selects.join(QStringLiteral(" union ")) + QStringLiteral(") aux");
+  QStringList igualMembro, igualRef, colunasAux;
+  for (int i = 0; i < AL.Colunas.size(); ++i) {
+    const QString c = QStringLiteral("aux.c") + QString::number(i);
+    colunasAux << c;
+    igualMembro << QStringLiteral("m.") + AL.Colunas[i] + QStringLiteral(" = ") + c;
+    igualRef << QStringLiteral("r.") + AL.Colunas[i] + QStringLiteral(" = ") + c;
+  }
+  QString ref = igualRef.join(QStringLiteral(" and "));
+  if (!AL.FiltroReferencia.isEmpty()) ref += QStringLiteral(" and ") + AL.FiltroReferencia;
+  nDMConexao().EmTransacao([&] {
+    if (Nutildb::PegarValorCampo(QStringLiteral("KIVOGRUPOUSU"), QStringLiteral("count(*)"),
+                                 QStringLiteral("CODKGRUPOUSU = ") + grupo)
+            .toLongLong() == 0)
+      throw Exception(QStringLiteral("Grupo de permissões %1 não existe.").arg(AGrupo));
+    QStringList faltam;
+    auto ds = Nutildb::ExecutarSQL(QStringLiteral("select ") + colunasAux.join(QStringLiteral(", ")) +
+                                   QStringLiteral(" from ") + aux + QStringLiteral(" where not exists (select 1 from ") +
+                                   AL.Referencia + QStringLiteral(" r where ") + ref + QStringLiteral(")"));
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      QStringList v;
+      for (int i = 0; i < AL.Colunas.size(); ++i) v << ds->Fields(i).AsString();
+      faltam << v.join(u'/');
+    }
+    if (!faltam.isEmpty())
+      throw Exception(QStringLiteral("%1 não encontrado: %2. Nada foi incluído no grupo %3.")
+                          .arg(AL.Membro, faltam.join(QStringLiteral(", ")))
+                          .arg(AGrupo));
+    Nutildb::ExecutarSQLDireto(QStringLiteral("insert into ") + AL.Tabela + QStringLiteral(" (") + AL.ColunaGrupo +
+                               QStringLiteral(", ") + AL.Colunas.join(QStringLiteral(", ")) + QStringLiteral(") select ") +
+                               grupo + QStringLiteral(", ") + colunasAux.join(QStringLiteral(", ")) +
+                               QStringLiteral(" from ") + aux + QStringLiteral(" where not exists (select 1 from ") +
+                               AL.Tabela + QStringLiteral(" m where m.") + AL.ColunaGrupo + QStringLiteral(" = ") + grupo +
+                               QStringLiteral(" and ") + igualMembro.join(QStringLiteral(" and ")) + QStringLiteral(")"));
+  });
+}
+
+}  // namespace
+
+void TnKivPermissoesDAO::AssociarEmpresas(int AGrupo, const QString& ASelecao) {
+  Associar(AGrupo, ASelecao,
+           {.Tabela = QStringLiteral("KIVOGRUPOUSUESTAB"),
+            .ColunaGrupo = QStringLiteral("CODIGOGRUPOUSUARIO"),
+            .Colunas = {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOESTAB")},
+            .Referencia = QStringLiteral("ESTAB"),
+            .FiltroReferencia = {},
+            .Membro = QStringLiteral("Estabelecimento")});
+}
+
+void TnKivPermissoesDAO::AssociarFluxos(int AGrupo, const QString& ASelecao) {
+  // template flows only: a company's copy is reached through its template
+  Associar(AGrupo, ASelecao,
+           {.Tabela = QStringLiteral("KIVOGRUPOUSUFLUXO"),
+            .ColunaGrupo = QStringLiteral("CODIGOGRUPOUSUARIO"),
+            .Colunas = {QStringLiteral("FLUXOID")},
+            .Referencia = QStringLiteral("(select ID as FLUXOID, OWNERID from KIVOFLUXOS)"),
+            .FiltroReferencia = QStringLiteral("r.OWNERID is null"),
+            .Membro = QStringLiteral("Fluxo modelo")});
+}
+
+void TnKivPermissoesDAO::AssociarUsuarios(int AGrupo, const QString& ASelecao) {
+  Associar(AGrupo, ASelecao,
+           {.Tabela = QStringLiteral("KIVOGRUPOUSUUSUARIO"),
+            .ColunaGrupo = QStringLiteral("CODKGRUPOUSU"),
+            .Colunas = {QStringLiteral("CODIGOUSUARIO")},
+            .Referencia = QStringLiteral("USUARIO"),
+            .FiltroReferencia = {},
+            .Membro = QStringLiteral("Usuário")});
 }
 
 // ---- TnKivPermissaoGerenciador -----------------------------------------------------------------------------------

@@ -40,6 +40,13 @@ class TnKivPermissoesDAO {
 public:
   // Every permission group with its three lists (lists in ascending order).
   static std::vector<TnKivGrupoUsu> GetPermissoes();
+  // Puts the members picked in a look-up into group AGrupo, in one transaction. The selection is the look-up's
+  // answer: "(company,estab);(company,estab)" for establishments, "id;id" for template flows and users. Members the
+  // group already holds are skipped; a group or a member that does not exist (or a flow that is a company's copy) is
+  // refused, naming it, and nothing is written.
+  static void AssociarEmpresas(int AGrupo, const QString& ASelecao);
+  static void AssociarFluxos(int AGrupo, const QString& ASelecao);
+  static void AssociarUsuarios(int AGrupo, const QString& ASelecao);
 };
 
 // Keeps a responsible user of an activity only when one of his groups grants the activity's flow (by its template

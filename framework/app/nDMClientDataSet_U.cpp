@@ -1189,6 +1189,17 @@ bool TnDMClientDataSet::Selecionar(const TnDefSeletor& ADef) {
   QVector<TnBookmark> escolhidos = lk->GerenteGrid().BookmarksSelecionados();
   if (escolhidos.isEmpty() && lc.Active() && lc.RecordCount() > 0) escolhidos << lc.GetBookmark();
   if (escolhidos.isEmpty()) return false;
+  if (ADef.Associar) {
+    QStringList linhas;
+    for (TnBookmark bm : escolhidos) {
+      QStringList valores;
+      for (const QString& c : colunas) valores << lc.ValorLinha(bm, lc.FieldByName(c).Index()).toString();
+      linhas << (valores.size() > 1 ? u'(' + valores.join(u',') + u')' : valores.join(u','));
+    }
+    ADef.Associar(linhas.join(u';'));
+    Refresh();
+    return true;
+  }
 
   // the descriptions of the links picked whole come from the look-up's own columns
   std::vector<std::pair<QString, int>> descricoes;

@@ -165,6 +165,10 @@ struct TnDefSeletor {
   // the same name). The fields among them that belong to the detail's key tell which members it already holds.
   QString Campos{};
   std::function<void(TnDMClientDataSet&)> AntesLookUp{};  // prepares or filters the look-up before it opens
+  // Writes the picked rows itself instead of the detail's own save: it gets them as a look-up's selection text (the
+  // values of Campos' columns joined by ",", in parentheses when more than one, rows joined by ";"); the detail is
+  // read again afterwards.
+  std::function<void(const QString& ASelecao)> Associar{};
 };
 
 // The rows that go with a deleted row of the module, in the same transaction, before it (AddCascata): the rows of

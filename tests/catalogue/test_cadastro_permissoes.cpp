@@ -3,6 +3,7 @@
 // button of the group screen, enabled while there are groups; a deleted group taking its members with it; a user row
 // without a user refused on its field.
 #include "catalogue/nKivDMGrupoUsu_U.h"
+#include "generation/nKivConsultaConfiguracaoEmpresa_U.h"
 #include "nCatalogoFixture.h"
 
 using namespace Ncatalogo;
@@ -232,6 +233,51 @@ TEST_P(CadastroPermissoes, SeletoresOferecemSoQuemNaoEstaNoGrupoEMostramNomes) {
   FForms->Marcar.clear();
   Detalhe(*g, "TnKivDMKIVOGRUPOUSUUSUARIO")->ToolButton(TnKivDMKIVOGRUPOUSUUSUARIO::CaptionInserir)->Acao();
   EXPECT_EQ(Membros(3).size(), 10);
+}
+
+// The members written from a look-up's selection: those the group holds are skipped; an unknown group or member, a
+// company's copy of a flow, or a selection that is not codes is refused naming it, with nothing written.
+TEST_P(CadastroPermissoes, AssociarMembrosPelaSelecao) {
+  DoisGrupos();
+  Exec("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, OWNERID) values (13, 'Contabil', 1, null), "
+       "(14, 'Contabil da Padaria', 1, 13)");
+  using D = TnKivPermissoesDAO;
+  struct Caso {
+    const char* Nome;
+    std::function<void()> Rodar;
+    const char* Recusa;  // part of the refusal; "" when it writes
+    QStringList Membros;
+  };
+  const Caso casos[] = {
+      {"usuários, um já no grupo", [] { D::AssociarUsuarios(3, "0;3"); }, "",
+       {"G:Fiscal|Equipe fiscal", "U:0", "U:3", "U:7", "F:11", "F:12", "E:1|1", "E:2|1"}},
+      {"fluxo modelo", [] { D::AssociarFluxos(3, "13"); }, "",
+       {"G:Fiscal|Equipe fiscal", "U:0", "U:3", "U:7", "F:11", "F:12", "F:13", "E:1|1", "E:2|1"}},
+      {"estabelecimentos em pares", [] { D::AssociarEmpresas(3, "(1,1);(1,2)"); }, "",
+       {"G:Fiscal|Equipe fiscal", "U:0", "U:3", "U:7", "F:11", "F:12", "F:13", "E:1|1", "E:1|2", "E:2|1"}},
+      {"seleção vazia", [] { D::AssociarUsuarios(3, "  "); }, "", {}},
+      {"cópia de fluxo", [] { D::AssociarFluxos(3, "12;14"); }, "14", {}},
+      {"estabelecimento desconhecido", [] { D::AssociarEmpresas(3, "(2,1);(9,9)"); }, "9/9", {}},
+      {"usuário desconhecido", [] { D::AssociarUsuarios(3, "999"); }, "999", {}},
+      {"grupo que não existe", [] { D::AssociarUsuarios(5, "0"); }, "5", {}},
+      {"texto que não é código", [] { D::AssociarUsuarios(3, "1 or 1=1"); }, "1 or 1=1", {}},
+      {"par incompleto", [] { D::AssociarEmpresas(3, "(2)"); }, "2", {}},
+  };
+  QStringList atual = Membros(3);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    const int total = Total();
+    const QString recusa = Recusa(c.Rodar);
+    if (*c.Recusa) {
+      EXPECT_TRUE(recusa.contains(QString::fromUtf8(c.Recusa))) << recusa.toStdString();
+      EXPECT_EQ(Total(), total);
+      EXPECT_EQ(Membros(3), atual);
+    } else {
+      EXPECT_EQ(recusa, "");
+      if (!c.Membros.isEmpty()) atual = c.Membros;
+      EXPECT_EQ(Membros(3), atual);
+    }
+  }
 }
 
 TEST_P(CadastroPermissoes, UsuarioDoGrupoPrecisaDeUsuario) {
