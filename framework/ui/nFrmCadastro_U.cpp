@@ -125,6 +125,8 @@ TnFrmCadastro::TnFrmCadastro(TnDMClientDataSet& ADM, QWidget* AParent, bool AEmb
 }
 
 TnFrmCadastro::~TnFrmCadastro() {
+  // the editors go with QWidget's own destructor, after this one: one losing the focus then must not reach the form
+  for (TnEditor* ed : findChildren<TnEditor*>()) ed->disconnect(this);
   F->Observador.Desconectar();
   delete F;
 }

@@ -96,10 +96,10 @@ void ExpectIguais(const TnKivAgendaConfiguracao& A, const TnKivAgendaConfiguraca
   EXPECT_EQ(A.COLUNAVISIVELLIST, B.COLUNAVISIVELLIST);
   EXPECT_EQ(A.FILTRARVENCIMENTOINTERNO, B.FILTRARVENCIMENTOINTERNO);
   EXPECT_EQ(A.FUNCIONARIOID, B.FUNCIONARIOID);
-  EXPECT_EQ(A.FuncionariosAcesso, B.FuncionariosAcesso);
-  EXPECT_EQ(A.Funcionarios, B.Funcionarios);
-  EXPECT_EQ(A.Atividades, B.Atividades);
-  EXPECT_EQ(A.Fluxos, B.Fluxos);
+  EXPECT_EQ(SemVazio(A.FuncionariosAcesso), SemVazio(B.FuncionariosAcesso));
+  EXPECT_EQ(SemVazio(A.Funcionarios), SemVazio(B.Funcionarios));
+  EXPECT_EQ(SemVazio(A.Atividades), SemVazio(B.Atividades));
+  EXPECT_EQ(SemVazio(A.Fluxos), SemVazio(B.Fluxos));
   EXPECT_EQ(A.STATUSATENDNOVO, B.STATUSATENDNOVO);
   EXPECT_EQ(A.STATUSATENDEMANALISE, B.STATUSATENDEMANALISE);
   EXPECT_EQ(A.STATUSATENDCONCLUIDO, B.STATUSATENDCONCLUIDO);

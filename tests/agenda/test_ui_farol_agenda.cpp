@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <QPointer>
 #include <QToolTip>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ TEST(KivFarolAgenda, DicaDosPaineisSemAsCoresDoPainel) {
     EXPECT_LT(iguais, imagem.width() * imagem.height() / 10)
         << "a dica pintada com " << qPrintable(fundoPainel.name());
     QToolTip::hideText();
-    QTest::qWaitFor([dica] { return !dica->isVisible(); });
+    // Qt deletes a hidden tip
+    QTest::qWaitFor([d = QPointer<QWidget>(dica)] { return !d || !d->isVisible(); });
   }
 }

@@ -827,8 +827,9 @@ int TerminarComConexaoAberta() {
   Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (1)");
   nDMConexao().StartTransaction();
   Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (2)");
-  auto outra = Nutildb::ExecutarSQL("SELECT ID FROM T");  // a dataset read from it, left behind too
-  outra.release();
+  // a dataset read from it, left behind too (held by a static: never destroyed, and no leak to the leak checker)
+  static TnClientDataSet* deixado = nullptr;
+  deixado = Nutildb::ExecutarSQL("SELECT ID FROM T").release();
   return 0;
 }
 const TnRegistroProcessoTeste kTerminar("conexao-aberta-na-saida", TerminarComConexaoAberta);

@@ -15,18 +15,18 @@
 
 namespace {
 
-// Runs AAcao on the password dialog once it shows.
-void AoAbrirDialogo(std::function<void(QInputDialog&)> AAcao) {
-  auto procurar = std::make_shared<std::function<void()>>();
-  *procurar = [AAcao, procurar] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<QInputDialog*>(w); d && d->isVisible()) {
-        AAcao(*d);
-        return;
-      }
-    QTimer::singleShot(10, *procurar);
-  };
-  QTimer::singleShot(0, *procurar);
+// Runs AAcao on the password dialog once it shows (looked for again every 10 ms).
+void Procurar(const std::function<void(QInputDialog&)>& AAcao) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QInputDialog*>(w); d && d->isVisible()) {
+      AAcao(*d);
+      return;
+    }
+  QTimer::singleShot(10, [AAcao] { Procurar(AAcao); });
+}
+
+void AoAbrirDialogo(const std::function<void(QInputDialog&)>& AAcao) {
+  QTimer::singleShot(0, [AAcao] { Procurar(AAcao); });
 }
 
 }  // namespace

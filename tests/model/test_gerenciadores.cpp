@@ -114,7 +114,7 @@ TEST_P(KivGerenciadores, GarantirBuscaSoADiferenca) {
     for (int i = 0; i < c.Entregar; ++i) g.GetProxId();
     g.Pedidos.clear();
     g.GarantirQuantidadeChavesCriadas(c.Garantir);
-    EXPECT_EQ(g.Pedidos, c.Pedido);
+    EXPECT_EQ(SemVazio(g.Pedidos), SemVazio(c.Pedido));
     EXPECT_GE(g.QuantidadeDisponivel(), c.Garantir);
   }
 }

@@ -5,6 +5,7 @@
 #include "core/nConfiguracoes_U.h"
 #include "db/nDMConexao_U.h"
 
+#include <QList>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
@@ -58,3 +59,10 @@ public:
 private:
   QTemporaryDir FDir;
 };
+
+// An empty list as a default one: Qt 6.4 compares two empty lists of plain values with a memcmp over a null pointer
+// when only one of them holds storage (undefined behaviour, which the sanitized run stops on).
+template <class T>
+QList<T> SemVazio(const QList<T>& ALista) {
+  return ALista.isEmpty() ? QList<T>() : ALista;
+}

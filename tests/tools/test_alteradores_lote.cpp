@@ -491,7 +491,7 @@ TEST_P(AlteracaoLote, AtividadeIncluidaNoFluxoECopiaDoModelo) {
 
 // ---- procedures ----------------------------------------------------------------------------------------------------
 
-std::unique_ptr<TnKivProcedimento> ModeloProcedimento(std::initializer_list<qint64> AFluxos) {
+std::unique_ptr<TnKivProcedimento> ModeloProcedimento(const std::vector<qint64>& AFluxos) {
   auto p = std::make_unique<TnKivProcedimento>();
   p->Id = P;
   for (qint64 id : AFluxos) {
@@ -512,7 +512,8 @@ struct CasoProcedimento {
 };
 
 TEST_P(AlteracaoLote, ProcedimentoLevaCadaDadoAoModeloEAsCopiasAtivas) {
-  const auto fluxos = [](std::initializer_list<qint64> AFluxos) {
+  // the codes kept in a vector: an initializer_list's values end with the expression that wrote them
+  const auto fluxos = [](std::vector<qint64> AFluxos) {
     return [AFluxos](TnKivProcedimento& p) { p.Fluxos = std::move(ModeloProcedimento(AFluxos)->Fluxos); };
   };
   const std::vector<CasoProcedimento> casos = {
