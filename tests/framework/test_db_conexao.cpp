@@ -827,8 +827,9 @@ int TerminarComConexaoAberta() {
   Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (1)");
   nDMConexao().StartTransaction();
   Nutildb::ExecutarSQLDireto("INSERT INTO T (ID) VALUES (2)");
-  // a dataset read from it, left behind too (held by a static: never destroyed, and no leak to the leak checker)
-  static TnClientDataSet* deixado = nullptr;
+  // a dataset read from it, left behind too (held by a static, volatile so that the store stays: never destroyed,
+  // and no leak to the leak checker)
+  static TnClientDataSet* volatile deixado = nullptr;
   deixado = Nutildb::ExecutarSQL("SELECT ID FROM T").release();
   return 0;
 }
