@@ -519,6 +519,33 @@ void LargurasPeloConteudo(TnGerentecxGrid& AGrade, TnClientDataSet& ACds) {
 
 }  // namespace
 
+// ---- the result of a query ------------------------------------------------------------------------------------------
+
+TnDPResultadoConsulta::TnDPResultadoConsulta() : FCdsResultado(std::make_unique<TnClientDataSet>()) {}
+
+TnDPResultadoConsulta::~TnDPResultadoConsulta() = default;
+
+void TnDPResultadoConsulta::MostrarResultado(std::unique_ptr<TnClientDataSet> ALinhas) {
+  SetDataSetGrid(nullptr);
+  FCdsResultado = std::move(ALinhas);
+  SetDataSetGrid(FCdsResultado.get());
+  LargurasPeloConteudo(*GetGerenteGrid(), *FCdsResultado);
+  Msg(TnTipoMensagem::tmInformacao, QStringLiteral("%1 registro(s) encontrado(s).").arg(FCdsResultado->RecordCount()));
+}
+
+bool TnDPResultadoConsulta::Exportar(const QString& AArquivo) {
+  if (!FCdsResultado->Active() || FCdsResultado->FieldCount() == 0)
+    throw Exception(QStringLiteral("Execute a consulta (OK) antes de exportar o resultado."));
+  const QString arquivo =
+      AArquivo.isEmpty() ? Ndialogs::nSalvarArquivo(QStringLiteral("Exportar resultado"), QStringLiteral("CSV (*.csv)"),
+                                                    QStringLiteral("consulta.csv"))
+                         : AArquivo;
+  if (arquivo.isEmpty()) return false;
+  Nconsultapersonalizada::ExportarCsv(*FCdsResultado, arquivo);
+  Msg(TnTipoMensagem::tmSucesso, QStringLiteral("Resultado gravado em %1").arg(arquivo));
+  return true;
+}
+
 TnDPConfiguradorConsultaPersonalizada::TnDPConfiguradorConsultaPersonalizada()
     : FCatalogo(std::make_unique<TnCatalogoConsultaPersonalizada>()) {
   SetCaption(QStringLiteral("Gerador de Consultas"));
@@ -537,7 +564,6 @@ TnDPConfiguradorConsultaPersonalizada::TnDPConfiguradorConsultaPersonalizada()
                                 {"PERGUNTA", "Perguntar como"}});
   FGradeCondicoes =
       std::make_unique<TnGerentecxGrid>(FCdsCondicoes.get(), nullptr, QStringLiteral("GradeCondicoesConsulta"));
-  FCdsResultado = std::make_unique<TnClientDataSet>();
   // room for the catalogue's names and the joins' conditions
   for (const auto& [grade, larguras] :
        {std::pair{FGradeCatalogo.get(), std::vector<std::pair<const char*, int>>{
@@ -597,7 +623,7 @@ std::unique_ptr<TnConstrutorConsultaPersonalizada> TnDPConfiguradorConsultaPerso
 
 void TnDPConfiguradorConsultaPersonalizada::DepoisConfigurar() {
   TnDMPowerParamcxGrid::DepoisConfigurar();
-  SetDataSetGrid(FCdsResultado.get());
+  SetDataSetGrid(&CdsResultado());
 }
 
 void TnDPConfiguradorConsultaPersonalizada::RebuildNavBar() {
@@ -772,26 +798,8 @@ void TnDPConfiguradorConsultaPersonalizada::ActMostrarSQLExecute() {
 void TnDPConfiguradorConsultaPersonalizada::Executar() {
   TnDMPowerParamcxGrid::Executar();
   AtualizarColunasDaConsulta();
-  std::unique_ptr<TnClientDataSet> linhas = CriarConstrutor()->Executar(FConsulta);
-  SetDataSetGrid(nullptr);
-  FCdsResultado = std::move(linhas);
-  SetDataSetGrid(FCdsResultado.get());
-  LargurasPeloConteudo(*GetGerenteGrid(), *FCdsResultado);
+  MostrarResultado(CriarConstrutor()->Executar(FConsulta));
   Param(N("pSQL")).SetAsString(CriarConstrutor()->MontarSqlLegivel(FConsulta), TnNotificacao::Nunca);
-  Msg(TnTipoMensagem::tmInformacao, QStringLiteral("%1 registro(s) encontrado(s).").arg(FCdsResultado->RecordCount()));
-}
-
-bool TnDPConfiguradorConsultaPersonalizada::Exportar(const QString& AArquivo) {
-  if (!FCdsResultado->Active() || FCdsResultado->FieldCount() == 0)
-    throw Exception(QStringLiteral("Execute a consulta (OK) antes de exportar o resultado."));
-  const QString arquivo =
-      AArquivo.isEmpty() ? Ndialogs::nSalvarArquivo(QStringLiteral("Exportar resultado"), QStringLiteral("CSV (*.csv)"),
-                                                    QStringLiteral("consulta.csv"))
-                         : AArquivo;
-  if (arquivo.isEmpty()) return false;
-  Nconsultapersonalizada::ExportarCsv(*FCdsResultado, arquivo);
-  Msg(TnTipoMensagem::tmSucesso, QStringLiteral("Resultado gravado em %1").arg(arquivo));
-  return true;
 }
 
 void TnDPConfiguradorConsultaPersonalizada::SalvarConsulta() {
@@ -834,7 +842,7 @@ void TnDPConfiguradorConsultaPersonalizada::Limpar() {
 
 // ---- the runner ----------------------------------------------------------------------------------------------------
 
-TnDPConsultaPersonalizada::TnDPConsultaPersonalizada() : FCdsResultado(std::make_unique<TnClientDataSet>()) {
+TnDPConsultaPersonalizada::TnDPConsultaPersonalizada() {
   SetCaption(QStringLiteral("Consulta Personalizada"));
   SetMsgExibir(true);
   SetPerguntarAoDescartar(false);
@@ -876,22 +884,5 @@ void TnDPConsultaPersonalizada::Executar() {
     if (!c.Parametro.trimmed().isEmpty()) valores.insert(c.Parametro, Param(QStringLiteral("pConsulta%1").arg(++n)).GetAsString());
   std::unique_ptr<TnClientDataSet> linhas =
       FConstrutor->Executar(FConsulta, [&valores](const QString& AParametro) { return valores.value(AParametro); });
-  SetDataSetGrid(nullptr);
-  FCdsResultado = std::move(linhas);
-  SetDataSetGrid(FCdsResultado.get());
-  LargurasPeloConteudo(*GetGerenteGrid(), *FCdsResultado);
-  Msg(TnTipoMensagem::tmInformacao, QStringLiteral("%1 registro(s) encontrado(s).").arg(FCdsResultado->RecordCount()));
-}
-
-bool TnDPConsultaPersonalizada::Exportar(const QString& AArquivo) {
-  if (!FCdsResultado->Active() || FCdsResultado->FieldCount() == 0)
-    throw Exception(QStringLiteral("Execute a consulta (OK) antes de exportar o resultado."));
-  const QString arquivo =
-      AArquivo.isEmpty() ? Ndialogs::nSalvarArquivo(QStringLiteral("Exportar resultado"), QStringLiteral("CSV (*.csv)"),
-                                                    QStringLiteral("consulta.csv"))
-                         : AArquivo;
-  if (arquivo.isEmpty()) return false;
-  Nconsultapersonalizada::ExportarCsv(*FCdsResultado, arquivo);
-  Msg(TnTipoMensagem::tmSucesso, QStringLiteral("Resultado gravado em %1").arg(arquivo));
-  return true;
+  MostrarResultado(std::move(linhas));
 }

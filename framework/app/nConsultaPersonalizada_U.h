@@ -168,12 +168,30 @@ QString OpcoesOperadores();
 
 // ---- the configurator ------------------------------------------------------------------------------------------------
 
+// A dialog that shows a query's rows in its result grid and writes them to CSV ("Exportar"): the query builder and
+// the runner of a saved query.
+class TnDPResultadoConsulta : public TnDMPowerParamcxGrid {
+public:
+  TnDPResultadoConsulta();
+  ~TnDPResultadoConsulta() override;
+  TnClientDataSet& CdsResultado() const { return *FCdsResultado; }
+  // Writes the rows shown to AArquivo (empty: asks where); false when the user gives up.
+  bool Exportar(const QString& AArquivo = {});
+
+protected:
+  // Shows ALinhas in the result grid, its columns sized to their content, and tells how many rows came.
+  void MostrarResultado(std::unique_ptr<TnClientDataSet> ALinhas);
+
+private:
+  std::unique_ptr<TnClientDataSet> FCdsResultado;
+};
+
 // "Gerador de Consultas": the catalogue in a grid (group, section, table, whether this installation has it); "Incluir Tabela" adds the current
 // entry (a second table needs its link: the two fields chosen in "Ligar" and "Com"); the columns are ticked in
 // "Colunas" (none: every column of every table); conditions are added with "Incluir Condição"; "Mostrar SQL" shows the
 // statement; OK runs it into the result grid; "Exportar" writes the rows to CSV; "Salvar" keeps it under "Nome";
 // "Abrir" loads the saved query chosen in "Consultas salvas" and "Executar Salva" runs it through the module's runner.
-class TnDPConfiguradorConsultaPersonalizada : public TnDMPowerParamcxGrid {
+class TnDPConfiguradorConsultaPersonalizada : public TnDPResultadoConsulta {
 public:
   TnDPConfiguradorConsultaPersonalizada();
   ~TnDPConfiguradorConsultaPersonalizada() override;
@@ -184,7 +202,6 @@ public:
   // The grids (catalogue, tables, conditions, result), for the form and the tests.
   TnClientDataSet& CdsCatalogo() const { return *FCdsCatalogo; }
   TnGerentecxGrid& GradeCatalogo() const { return *FGradeCatalogo; }
-  TnClientDataSet& CdsResultado() const { return *FCdsResultado; }
   const TnConsultaPersonalizada& Consulta() const { return FConsulta; }
   // Rebuilds the catalogue grid from the catalogue's entries.
   void RebuildNavBar();
@@ -197,7 +214,6 @@ public:
   virtual void ActMostrarSQLExecute();
   // OK: runs the query into the result grid.
   void Executar() override;
-  bool Exportar(const QString& AArquivo = {});
   void SalvarConsulta();
   void AbrirConsulta();
   void ExecutarSalva();
@@ -215,14 +231,14 @@ private:
   std::unique_ptr<TnCatalogoConsultaPersonalizada> FCatalogo;
   TnFabricaConstrutorConsulta FFabricaConstrutor;
   TnConsultaPersonalizada FConsulta;
-  std::unique_ptr<TnClientDataSet> FCdsCatalogo, FCdsTabelas, FCdsCondicoes, FCdsResultado;
+  std::unique_ptr<TnClientDataSet> FCdsCatalogo, FCdsTabelas, FCdsCondicoes;
   std::unique_ptr<TnGerentecxGrid> FGradeCatalogo, FGradeTabelas, FGradeCondicoes;
 };
 
 // ---- the runner ------------------------------------------------------------------------------------------------------
 
 // Runs one saved query: a parameter for each condition asked, OK fills the result grid, "Exportar" writes it.
-class TnDPConsultaPersonalizada : public TnDMPowerParamcxGrid {
+class TnDPConsultaPersonalizada : public TnDPResultadoConsulta {
 public:
   TnDPConsultaPersonalizada();
   ~TnDPConsultaPersonalizada() override;
@@ -230,11 +246,9 @@ public:
   // Before the form: the query (its asked conditions become parameters).
   void SetConsulta(const TnConsultaPersonalizada& AConsulta);
   const TnConsultaPersonalizada& Consulta() const { return FConsulta; }
-  TnClientDataSet& CdsResultado() const { return *FCdsResultado; }
   void SetConstrutor(std::unique_ptr<TnConstrutorConsultaPersonalizada> AConstrutor);
   TnConstrutorConsultaPersonalizada* Construtor() const { return FConstrutor.get(); }
   void Executar() override;
-  bool Exportar(const QString& AArquivo = {});
 
 protected:
   // Makes the builder (the framework's); a module's runner sets its own after calling this.
@@ -243,7 +257,6 @@ protected:
 private:
   TnConsultaPersonalizada FConsulta;
   std::unique_ptr<TnConstrutorConsultaPersonalizada> FConstrutor;
-  std::unique_ptr<TnClientDataSet> FCdsResultado;
 };
 
 namespace Nconsultapersonalizada {
