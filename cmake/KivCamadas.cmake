@@ -143,16 +143,18 @@ endfunction()
 
 # kiv_modulo_ui(<target> <folder> [USA <targets>...] [CABECALHOS <folder/ui/header.h>...])
 # The widget part of a module folder: the units of <folder>/ui/ as an object library linking the framework's widget
-# part and the folder (nKivPkPb_<folder>), plus the targets it USA and the single headers of other folders' ui parts
-# named in CABECALHOS. Its headers are included as "<folder>/ui/<header>.h". Nothing outside a ui part sees them.
+# part and the folder (nKivPkPb_<folder>, a "/" of a feature's folder written "_": nKivPkPb_tools_batch), plus the
+# targets it USA and the single headers of other folders' ui parts named in CABECALHOS. Its headers are included as
+# "<folder>/ui/<header>.h". Nothing outside a ui part sees them.
 function(kiv_modulo_ui alvo pasta)
   cmake_parse_arguments(A "" "" "USA;CABECALHOS" ${ARGN})
   file(GLOB fontes CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${pasta}/ui/*.cpp ${CMAKE_SOURCE_DIR}/${pasta}/ui/*.h)
   if(NOT fontes)
     return()
   endif()
+  string(REPLACE "/" "_" dados ${pasta})
   add_library(${alvo} OBJECT ${fontes})
-  target_link_libraries(${alvo} PUBLIC nLumoUi nKivPkPb_${pasta} ${A_USA})
+  target_link_libraries(${alvo} PUBLIC nLumoUi nKivPkPb_${dados} ${A_USA})
   # The widget parts share one precompiled header of their own (their definitions differ from the data parts').
   get_property(pch GLOBAL PROPERTY KIV_PCH_UI)
   if(pch)

@@ -4,9 +4,9 @@
 // empty lists and empty previews; a failure at the very end that leaves everything as it was.
 #include "db/nDMConexao_U.h"
 #include "nAlteracaoLoteFixture.h"
-#include "tools/nKivAlteradorLoteAtividade_U.h"
-#include "tools/nKivAlteradorLoteFluxo_U.h"
-#include "tools/nKivAlteradorLoteProcedimento_U.h"
+#include "tools/batch/nKivAlteradorLoteAtividade_U.h"
+#include "tools/batch/nKivAlteradorLoteFluxo_U.h"
+#include "tools/batch/nKivAlteradorLoteProcedimento_U.h"
 
 #include <functional>
 #include <map>

@@ -5,8 +5,8 @@
 #include "core/nException_U.h"
 #include "nEstruturaAntiga.h"
 #include "nFixturesModulo.h"
-#include "tools/nKivDPGerarArqsComp_U.h"
-#include "tools/nKivGeradorArqComp_U.h"
+#include "tools/comparison/nKivDPGerarArqsComp_U.h"
+#include "tools/comparison/nKivGeradorArqComp_U.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,7 +12,7 @@
 #include "model/nKivPkPb_U.h"
 #include "nFixturesRelatorios.h"
 #include "suite/nDuvConsultas_U.h"
-#include "tools/nKivConsultaPersonalizada_U.h"
+#include "tools/queries/nKivConsultaPersonalizada_U.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -13,11 +13,11 @@
 #include "model/nKivPkPb_U.h"
 #include "nAlteracaoLoteFixture.h"
 #include "suite/nDuvConsultas_U.h"
-#include "tools/nKivAlteradorLoteAtividade_U.h"
-#include "tools/nKivAlteradorLoteFluxo_U.h"
-#include "tools/nKivAlterarEmLoteModelo_U.h"
-#include "tools/nKivDPAlterarEmLoteFiltro_U.h"
-#include "tools/nKivDPAlterarEmLote_U.h"
+#include "tools/batch/nKivAlteradorLoteAtividade_U.h"
+#include "tools/batch/nKivAlteradorLoteFluxo_U.h"
+#include "tools/batch/nKivAlterarEmLoteModelo_U.h"
+#include "tools/batch/nKivDPAlterarEmLoteFiltro_U.h"
+#include "tools/batch/nKivDPAlterarEmLote_U.h"
 
 using namespace Nalteracaolote;
 using Nfixtures::Exec;

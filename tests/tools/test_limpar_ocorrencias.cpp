@@ -5,7 +5,7 @@
 #include "app/Ndialogs_U.h"
 #include "core/nException_U.h"
 #include "nFixturesRelatorios.h"
-#include "tools/nKivDPLimparOcorrencias_U.h"
+#include "tools/maintenance/nKivDPLimparOcorrencias_U.h"
 
 namespace {
 

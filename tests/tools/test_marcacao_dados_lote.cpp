@@ -2,7 +2,7 @@
 // and a made-up list with "dadohabilitar", clicks, "Marcar Todos", "Desmarcar Todos", "Inverter Seleção", and what
 // each check asks of the module (in order).
 #include "core/nException_U.h"
-#include "tools/nKivMarcacaoDadosLote_U.h"
+#include "tools/batch/nKivMarcacaoDadosLote_U.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "db/nClientDataSet_U.h"
 #include "nFixturesRelatorios.h"
 #include "report/Nutilrelatorio_U.h"
-#include "tools/nKivDPRelatMovimentacoesOcorrencias_U.h"
+#include "tools/reports/nKivDPRelatMovimentacoesOcorrencias_U.h"
 
 namespace {
 

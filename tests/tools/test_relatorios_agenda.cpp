@@ -4,7 +4,7 @@
 #include "nFixturesRelatorios.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
-#include "tools/nKivRelatoriosAgenda_U.h"
+#include "tools/reports/nKivRelatoriosAgenda_U.h"
 
 #include <QTemporaryDir>
 #include <algorithm>

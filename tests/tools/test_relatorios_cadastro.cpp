@@ -4,7 +4,7 @@
 #include "nFixturesRelatorios.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
-#include "tools/nKivRelatoriosCadastro_U.h"
+#include "tools/reports/nKivRelatoriosCadastro_U.h"
 
 #include <map>
 

@@ -7,7 +7,7 @@
 #include "core/nException_U.h"
 #include "nEstruturaAntiga.h"
 #include "nFixturesModulo.h"
-#include "tools/nKivDPRecriarRegistrosOriginais_U.h"
+#include "tools/maintenance/nKivDPRecriarRegistrosOriginais_U.h"
 
 #include <QDir>
 #include <QFile>

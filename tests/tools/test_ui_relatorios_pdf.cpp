@@ -2,9 +2,9 @@
 // Drawing text needs the fonts of a graphical application, so these run under the widget tests' main.
 #include "nFixturesRelatorios.h"
 #include "nPdfTeste.h"
-#include "tools/nKivDPRelatMovimentacoesOcorrencias_U.h"
-#include "tools/nKivRelatoriosAgenda_U.h"
-#include "tools/nKivRelatoriosCadastro_U.h"
+#include "tools/reports/nKivDPRelatMovimentacoesOcorrencias_U.h"
+#include "tools/reports/nKivRelatoriosAgenda_U.h"
+#include "tools/reports/nKivRelatoriosCadastro_U.h"
 
 #include <QTemporaryDir>
 

@@ -1,4 +1,4 @@
-#include "tools/nKivGeradorArqComp_U.h"
+#include "tools/comparison/nKivGeradorArqComp_U.h"
 
 #include "app/nProgresso_U.h"
 #include "core/Nutil_U.h"

@@ -8,7 +8,7 @@
 // references any more go, in the same transaction.
 //
 // Data names: "Nome", "Informacoes", "Fluxos_incluir", "Fluxos_remover", "Fluxos_sobrescrever".
-#include "tools/nKivAlteradorLoteAbstract_U.h"
+#include "tools/batch/nKivAlteradorLoteAbstract_U.h"
 
 #include <QHash>
 #include <QSet>

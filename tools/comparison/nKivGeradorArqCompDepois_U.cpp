@@ -1,6 +1,6 @@
 // The nine comparison files of the new structure ("_depois"), read from the per-activity periodicity rows, the
 // order numbers inside the link tables, the checklist tables and the responsible-user tables of each entity.
-#include "tools/nKivGeradorArqComp_U.h"
+#include "tools/comparison/nKivGeradorArqComp_U.h"
 
 #include "db/nClientDataSet_U.h"
 #include "model/nKivUtilitarios_U.h"

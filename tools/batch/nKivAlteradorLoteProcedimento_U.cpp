@@ -1,4 +1,4 @@
-#include "tools/nKivAlteradorLoteProcedimento_U.h"
+#include "tools/batch/nKivAlteradorLoteProcedimento_U.h"
 
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"

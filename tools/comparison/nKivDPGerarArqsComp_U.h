@@ -3,7 +3,7 @@
 // structure the database has into the folder the user picks, "_antes" files on the old structure and "_depois"
 // files on the new one, replacing files of the same names.
 #include "app/nDMPowerParam_U.h"
-#include "tools/nKivGeradorArqComp_U.h"
+#include "tools/comparison/nKivGeradorArqComp_U.h"
 
 #include <memory>
 

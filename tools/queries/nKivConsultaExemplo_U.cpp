@@ -1,4 +1,4 @@
-#include "tools/nKivConsultaExemplo_U.h"
+#include "tools/queries/nKivConsultaExemplo_U.h"
 
 #include "app/nConsultaPersonalizada_U.h"
 #include "app/nPerModulos_U.h"

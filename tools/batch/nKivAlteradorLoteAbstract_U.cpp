@@ -1,4 +1,4 @@
-#include "tools/nKivAlteradorLoteAbstract_U.h"
+#include "tools/batch/nKivAlteradorLoteAbstract_U.h"
 
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"

@@ -1,4 +1,4 @@
-#include "tools/nKivRelatoriosRegistro_U.h"
+#include "tools/reports/nKivRelatoriosRegistro_U.h"
 
 #include "db/nClientDataSet_U.h"
 #include "model/nKivPkPb_U.h"

@@ -2,14 +2,14 @@
 // What the frame of a batch alteration does, without widgets: it embeds the template's registration module in
 // "lote" (a new instance of its own, which never writes, nor do its details), read-only except for the data ticked in
 // the check list of its alterable data, and hands the module's model of the change with the ticked data to an
-// alterer and to the filter dialog "Aplicar Alterações em lote". The frame's widgets (tools/ui) show the check list
+// alterer and to the filter dialog "Aplicar Alterações em lote". The frame's widgets (tools/batch/ui) show the check list
 // and the module's form and follow what this says (Aberto, Fechando, the check list's Alterado).
 //
 // The procedure frame differs: it switches the activities grid of the procedure's flows with that detail, and
 // refuses a flow batch without flows before it opens the filter dialog.
 #include "core/nEvento_U.h"
 #include "model/nKivInterfaces_U.h"
-#include "tools/nKivMarcacaoDadosLote_U.h"
+#include "tools/batch/nKivMarcacaoDadosLote_U.h"
 
 #include <QString>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "tools/nKivAlterarEmLoteModelo_U.h"
+#include "tools/batch/nKivAlterarEmLoteModelo_U.h"
 
 #include "app/Nutildialogo_U.h"
 #include "app/Nutilform_U.h"
@@ -7,8 +7,8 @@
 #include "model/nKivDMCatalogo_U.h"
 #include "model/nKivModels_U.h"
 #include "model/nKivUtilitarios_U.h"
-#include "tools/nKivAlteradorLoteAbstract_U.h"
-#include "tools/nKivInterfacesAlteracaoLote_U.h"
+#include "tools/batch/nKivAlteradorLoteAbstract_U.h"
+#include "tools/batch/nKivInterfacesAlteracaoLote_U.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/nKivConsultaPersonalizada_U.h"
+#include "tools/queries/nKivConsultaPersonalizada_U.h"
 
 #include "agenda/nKivGeradorSqlConsultaAgenda_U.h"
 #include "agenda/nKivUtilitariosAgenda_U.h"

@@ -1,4 +1,4 @@
-#include "tools/nKivDPAlterarEmLoteFiltro_U.h"
+#include "tools/batch/nKivDPAlterarEmLoteFiltro_U.h"
 
 #include "app/Nutilform_U.h"
 #include "app/nGerenteGrid_U.h"
@@ -8,7 +8,7 @@
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
 #include "model/nKivViewPadrao_U.h"
-#include "tools/nKivAlteradorLoteAbstract_U.h"
+#include "tools/batch/nKivAlteradorLoteAbstract_U.h"
 
 #include <QScopeGuard>
 

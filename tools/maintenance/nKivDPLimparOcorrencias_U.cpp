@@ -1,4 +1,4 @@
-#include "tools/nKivDPLimparOcorrencias_U.h"
+#include "tools/maintenance/nKivDPLimparOcorrencias_U.h"
 
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"

@@ -1,4 +1,4 @@
-#include "tools/nKivDPRecriarRegistrosOriginais_U.h"
+#include "tools/maintenance/nKivDPRecriarRegistrosOriginais_U.h"
 
 #include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"

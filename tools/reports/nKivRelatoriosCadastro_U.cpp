@@ -1,4 +1,4 @@
-#include "tools/nKivRelatoriosCadastro_U.h"
+#include "tools/reports/nKivRelatoriosCadastro_U.h"
 
 #include "app/Nutilform_U.h"
 #include "core/Nutil_U.h"
@@ -7,7 +7,7 @@
 #include "db/nClientDataSet_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
-#include "tools/nKivRelatoriosRegistro_U.h"
+#include "tools/reports/nKivRelatoriosRegistro_U.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "tools/nKivDPAlterarEmLote_U.h"
+#include "tools/batch/nKivDPAlterarEmLote_U.h"
 
 #include "app/Nutilform_U.h"
 #include "model/nKivDMCatalogo_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
-#include "tools/nKivAlteradorLoteAtividade_U.h"
-#include "tools/nKivAlteradorLoteFluxo_U.h"
-#include "tools/nKivAlteradorLoteProcedimento_U.h"
-#include "tools/nKivAlterarEmLoteModelo_U.h"
+#include "tools/batch/nKivAlteradorLoteAtividade_U.h"
+#include "tools/batch/nKivAlteradorLoteFluxo_U.h"
+#include "tools/batch/nKivAlteradorLoteProcedimento_U.h"
+#include "tools/batch/nKivAlterarEmLoteModelo_U.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tools/ui/nKivFrmAlterarEmLote_U.h"
+#include "tools/batch/ui/nKivFrmAlterarEmLote_U.h"
 
 #include "app/nDMPowerParam_U.h"
 #include "model/nKivDMCatalogo_U.h"
 #include "model/nKivUtilitarios_U.h"
-#include "tools/nKivAlterarEmLoteModelo_U.h"
-#include "tools/nKivDPAlterarEmLote_U.h"
+#include "tools/batch/nKivAlterarEmLoteModelo_U.h"
+#include "tools/batch/nKivDPAlterarEmLote_U.h"
 #include "ui/nFrmPowerParam_U.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "tools/nKivRelatoriosAgenda_U.h"
+#include "tools/reports/nKivRelatoriosAgenda_U.h"
 
 #include "agenda/nKivUtilitariosAgenda_U.h"
 #include "app/Nutilform_U.h"
@@ -7,7 +7,7 @@
 #include "db/nClientDataSet_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
-#include "tools/nKivRelatoriosRegistro_U.h"
+#include "tools/reports/nKivRelatoriosRegistro_U.h"
 
 #include <QHash>
 #include <QMap>

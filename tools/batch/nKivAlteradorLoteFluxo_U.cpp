@@ -1,4 +1,4 @@
-#include "tools/nKivAlteradorLoteFluxo_U.h"
+#include "tools/batch/nKivAlteradorLoteFluxo_U.h"
 
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"

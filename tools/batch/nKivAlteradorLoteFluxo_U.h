@@ -10,7 +10,7 @@
 //
 // Data names: "Nome", "Departamento", "EncerraseEm", "Informacoes", "Responsaveis", "Atividades_incluir",
 // "Atividades_remover", "Atividades_sobrescrever".
-#include "tools/nKivAlteradorLoteAbstract_U.h"
+#include "tools/batch/nKivAlteradorLoteAbstract_U.h"
 
 #include <QHash>
 #include <memory>

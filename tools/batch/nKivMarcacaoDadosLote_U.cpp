@@ -1,4 +1,4 @@
-#include "tools/nKivMarcacaoDadosLote_U.h"
+#include "tools/batch/nKivMarcacaoDadosLote_U.h"
 
 void TnKivMarcacaoDadosLote::Preencher(const QStringList& ADescritores,
                                        const std::function<QString(const TnKivDescritorDado&)>& ACaption,

@@ -1,4 +1,4 @@
-#include "tools/nKivDPGerarArqsComp_U.h"
+#include "tools/comparison/nKivDPGerarArqsComp_U.h"
 
 #include "app/Nutilform_U.h"
 #include "app/nProgresso_U.h"

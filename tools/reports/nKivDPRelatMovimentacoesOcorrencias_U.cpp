@@ -1,4 +1,4 @@
-#include "tools/nKivDPRelatMovimentacoesOcorrencias_U.h"
+#include "tools/reports/nKivDPRelatMovimentacoesOcorrencias_U.h"
 
 #include "agenda/nKivGeradorSqlMovimentacao_U.h"
 #include "agenda/nKivUtilitariosAgenda_U.h"
@@ -12,7 +12,7 @@
 #include "model/nKivModels_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
-#include "tools/nKivRelatoriosRegistro_U.h"
+#include "tools/reports/nKivRelatoriosRegistro_U.h"
 
 #include <QHash>
 

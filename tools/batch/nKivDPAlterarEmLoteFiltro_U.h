@@ -10,7 +10,7 @@
 // changes nothing.
 #include "app/nDMPowerParam_U.h"
 #include "model/nKivModels_U.h"
-#include "tools/nKivInterfacesAlteracaoLote_U.h"
+#include "tools/batch/nKivInterfacesAlteracaoLote_U.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 // Data names: "Nome", "Ambito", "AtividadeTipo", "StatusVencimento", "APartirDe", "EncerraseEm",
 // "XMESESANTESVENCPERIOD", "IsSaturdayWorkingDay", "InformacoesComplementares", "PrazoInterno", "TempoEstimado",
 // "Periodicidade", "Responsaveis", "Checklist", "Arquivos"; any other name is ignored.
-#include "tools/nKivAlteradorLoteAbstract_U.h"
+#include "tools/batch/nKivAlteradorLoteAbstract_U.h"
 
 #include <memory>
 

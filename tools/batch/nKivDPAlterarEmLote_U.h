@@ -9,7 +9,7 @@
 // "Alterar Procedimento em Lote" (an action without a menu item) embeds the procedure screen the same way, but its
 // save applies nothing and says nothing.
 //
-// The frame's widgets (the check list and the embedded form, tools/ui) are added to the tab by the widget part.
+// The frame's widgets (the check list and the embedded form, tools/batch/ui) are added to the tab by the widget part.
 #include "app/nDMPowerParam_U.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // The nine comparison files of the old structure ("_antes"): its flag columns written as the number lists the new
 // structure stores, its JSON checklists one item a line, its order numbers read from the shared order table, so
 // that each data line equals the line the new structure gives for the same data.
-#include "tools/nKivGeradorArqComp_U.h"
+#include "tools/comparison/nKivGeradorArqComp_U.h"
 
 #include "core/Nutil_U.h"
 #include "db/nClientDataSet_U.h"

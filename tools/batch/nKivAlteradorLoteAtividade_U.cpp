@@ -1,4 +1,4 @@
-#include "tools/nKivAlteradorLoteAtividade_U.h"
+#include "tools/batch/nKivAlteradorLoteAtividade_U.h"
 
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
