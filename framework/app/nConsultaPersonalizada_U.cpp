@@ -12,9 +12,9 @@
 #include "db/Nutilsequence_U.h"
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
+#include "report/nCsv_U.h"
 
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <map>
@@ -426,34 +426,24 @@ QString OpcoesOperadores() {
 }
 
 void ExportarCsv(TnClientDataSet& ADados, const QString& AArquivo) {
-  const auto campo = [](QString ATexto) -> QString {
-    if (ATexto.contains(u';') || ATexto.contains(u'"') || ATexto.contains(u'\n') || ATexto.contains(u'\r'))
-      return u'"' + ATexto.replace(u'"', QStringLiteral("\"\"")) + u'"';
-    return ATexto;
-  };
-  QStringList linhas, cabecalho;
+  QStringList cabecalho;
   QList<int> visiveis;
   for (int i = 0; i < ADados.FieldCount(); ++i)
     if (ADados.Fields(i).Visible) {
       visiveis << i;
       const TnField& f = ADados.Fields(i);
-      cabecalho << campo(f.DisplayLabel.isEmpty() ? f.FieldName() : f.DisplayLabel);
+      cabecalho << Ncsv::Celula(f.DisplayLabel.isEmpty() ? f.FieldName() : f.DisplayLabel);
     }
-  linhas << cabecalho.join(u';');
+  Ncsv::TnArquivoCsv arquivo(AArquivo);
+  arquivo.EscreverLinha(cabecalho);
   for (const TnBookmark b : ADados.LinhasVisiveis()) {
     ADados.FixarLinha(b);
     QStringList v;
-    for (int i : visiveis) v << campo(ADados.Fields(i).IsNull() ? QString() : ADados.Fields(i).DisplayText());
+    for (int i : visiveis) v << Ncsv::CelulaCampo(ADados.Fields(i));
     ADados.SoltarLinha();
-    linhas << v.join(u';');
+    arquivo.EscreverLinha(v);
   }
-  QSaveFile arquivo(AArquivo);
-  if (!arquivo.open(QIODevice::WriteOnly))
-    throw Exception(QStringLiteral("Não foi possível gravar o arquivo '%1'. %2").arg(AArquivo, arquivo.errorString()));
-  arquivo.write("\xEF\xBB\xBF");
-  arquivo.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-  if (!arquivo.commit())
-    throw Exception(QStringLiteral("Não foi possível gravar o arquivo '%1'. %2").arg(AArquivo, arquivo.errorString()));
+  arquivo.Concluir();
 }
 
 void ExecutarConsultaSalva(int AModulo, const QString& ANome) {

@@ -263,6 +263,6 @@ namespace Nconsultapersonalizada {
 // Opens a saved query of the module in its runner (Nutilform::GetActionPowerInfo), modally; raises "O módulo %1 não
 // tem executor de consultas personalizadas." when it has none.
 void ExecutarConsultaSalva(int AModulo, const QString& ANome);
-// Writes a dataset's visible columns and rows as ";" lines (UTF-8 with BOM), values quoted where needed.
+// Writes a dataset's visible columns and rows through the one CSV writer (report/nCsv_U.h).
 void ExportarCsv(TnClientDataSet& ADados, const QString& AArquivo);
 }  // namespace Nconsultapersonalizada

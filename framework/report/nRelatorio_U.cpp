@@ -3,9 +3,9 @@
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
+#include "report/nCsv_U.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFile>
 #include <QFont>
 #include <QHash>
 #include <QMultiHash>
@@ -248,33 +248,42 @@ private:
   QString& FHtml;
 };
 
-QString CampoCsv(QString ATexto) {
-  if (ATexto.contains(u';') || ATexto.contains(u'"') || ATexto.contains(u'\n') || ATexto.contains(u'\r'))
-    return u'"' + ATexto.replace(u'"', QStringLiteral("\"\"")) + u'"';
-  return ATexto;
+// A cell of the band's column: the field's kind decides (numbers and dates as they are); a text made by the column
+// is text.
+QString CelulaCsv(TnClientDataSet& ADataSet, const TnColunaRelatorio& AColuna) {
+  if (AColuna.Texto) return Ncsv::Celula(AColuna.Texto(ADataSet));
+  return Ncsv::CelulaCampo(ADataSet.FieldByName(AColuna.Campo));
 }
 
-void LinhasCsvBanda(const TnBandaRelatorio& ABanda, QStringList& ALinhas, const QString& AChave) {
+// The lines of a band and of its details, each handed to ALinha as its cells; an empty list separates bands.
+void LinhasCsvBanda(const TnBandaRelatorio& ABanda, const std::function<void(const QStringList&)>& ALinha,
+                    const QString& AChave, bool APrimeira) {
   if (!ABanda.DataSet) throw Exception(QStringLiteral("Banda de relatório sem conjunto de dados."));
   TnClientDataSet& ds = *ABanda.DataSet;
-  if (!ALinhas.isEmpty()) ALinhas << QString();
+  if (!APrimeira) ALinha({});
   QStringList cabecalho;
-  if (!AChave.isEmpty()) cabecalho << CampoCsv(Titulo(ds.FieldByName(AChave)));
-  for (const QString& g : ABanda.Grupos) cabecalho << CampoCsv(Titulo(ds.FieldByName(g)));
-  for (const auto& c : ABanda.Colunas) cabecalho << CampoCsv(TituloColuna(ds, c));
-  ALinhas << cabecalho.join(u';');
+  if (!AChave.isEmpty()) cabecalho << Ncsv::Celula(Titulo(ds.FieldByName(AChave)));
+  for (const QString& g : ABanda.Grupos) cabecalho << Ncsv::Celula(Titulo(ds.FieldByName(g)));
+  for (const auto& c : ABanda.Colunas) cabecalho << Ncsv::Celula(TituloColuna(ds, c));
+  ALinha(cabecalho);
   for (const TnBookmark linha : ds.LinhasVisiveis()) {
     TnLinhaFixa fixa(ds, linha);
     QStringList valores;
-    if (!AChave.isEmpty()) valores << CampoCsv(ds.FieldByName(AChave).AsString());
-    for (const QString& g : ABanda.Grupos) {
-      const TnField& f = ds.FieldByName(g);
-      valores << CampoCsv(f.IsNull() ? QString() : f.DisplayText());
-    }
-    for (const auto& c : ABanda.Colunas) valores << CampoCsv(TextoCelula(ds, c));
-    ALinhas << valores.join(u';');
+    if (!AChave.isEmpty()) valores << Ncsv::CelulaCampo(ds.FieldByName(AChave));
+    for (const QString& g : ABanda.Grupos) valores << Ncsv::CelulaCampo(ds.FieldByName(g));
+    for (const auto& c : ABanda.Colunas) valores << CelulaCsv(ds, c);
+    ALinha(valores);
   }
-  for (const TnBandaRelatorio& d : ABanda.Detalhes) LinhasCsvBanda(d, ALinhas, d.CampoDetalhe);
+  for (const TnBandaRelatorio& d : ABanda.Detalhes) LinhasCsvBanda(d, ALinha, d.CampoDetalhe, false);
+}
+
+void LinhasCsvDocumento(const TnDocumentoRelatorio& ADocumento,
+                        const std::function<void(const QStringList&)>& ALinha) {
+  bool primeira = true;
+  for (const TnBandaRelatorio& b : ADocumento.Bandas) {
+    LinhasCsvBanda(b, ALinha, {}, primeira);
+    primeira = false;
+  }
 }
 
 [[noreturn]] void ErroGravar(const QString& AArquivo, const QString& AMotivo) {
@@ -366,18 +375,19 @@ void GerarPdf(const TnDocumentoRelatorio& ADocumento, const QString& AArquivo) {
 
 QStringList LinhasCsv(const TnDocumentoRelatorio& ADocumento) {
   QStringList r;
-  for (const TnBandaRelatorio& b : ADocumento.Bandas) LinhasCsvBanda(b, r, {});
+  LinhasCsvDocumento(ADocumento, [&r](const QStringList& ACelulas) { r << Ncsv::Linha(ACelulas); });
   return r;
 }
 
 void GerarCsv(const TnDocumentoRelatorio& ADocumento, const QString& AArquivo) {
-  const QStringList linhas = LinhasCsv(ADocumento);
-  QSaveFile arquivo(AArquivo);
-  if (!arquivo.open(QIODevice::WriteOnly)) ErroGravar(AArquivo, arquivo.errorString());
-  arquivo.write("\xEF\xBB\xBF");
-  arquivo.write(linhas.join(QStringLiteral("\r\n")).toUtf8());
-  arquivo.write("\r\n");
-  if (!arquivo.commit()) ErroGravar(AArquivo, arquivo.errorString());
+  Ncsv::TnArquivoCsv arquivo(AArquivo);
+  LinhasCsvDocumento(ADocumento, [&arquivo](const QStringList& ACelulas) {
+    if (ACelulas.isEmpty())
+      arquivo.EscreverLinhaVazia();
+    else
+      arquivo.EscreverLinha(ACelulas);
+  });
+  arquivo.Concluir();
 }
 
 }  // namespace Nrelatorio

@@ -75,11 +75,11 @@ std::unique_ptr<QTextDocument> CriarDocumento(const TnDocumentoRelatorio& ADocum
 void Imprimir(const TnDocumentoRelatorio& ADocumento, QPagedPaintDevice& ADispositivo);
 // A PDF file (A4); raises "Não foi possível gravar o arquivo '%1'." when it cannot be written.
 void GerarPdf(const TnDocumentoRelatorio& ADocumento, const QString& AArquivo);
-// The bands as ";"-separated lines: for each band a header line (its group fields, then its columns) and one line
-// per row; detail bands follow, each with the master's key first. Values holding ";", quotes or line breaks are
-// quoted.
+// The bands as CSV lines (report/nCsv_U.h: ";"-separated, quoted where needed, text made safe from spreadsheet
+// formulas): for each band a header line (its group fields, then its columns) and one line per row; detail bands
+// follow, each with the master's key first, an empty line before each band but the first.
 QStringList LinhasCsv(const TnDocumentoRelatorio& ADocumento);
-// The lines above in a UTF-8 file (with BOM, so spreadsheets take the accents); raises as GerarPdf does.
+// The lines above in a CSV file (Ncsv::TnArquivoCsv); raises as GerarPdf does, and leaves no file then.
 void GerarCsv(const TnDocumentoRelatorio& ADocumento, const QString& AArquivo);
 
 }  // namespace Nrelatorio

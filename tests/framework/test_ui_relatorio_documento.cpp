@@ -150,9 +150,15 @@ TEST(Relatorio, CsvDasBandas) {
   cds->FieldByName("VENDEDOR").SetAsString(QStringLiteral("Silva; \"Júnior\""));
   cds->FieldByName("QTDE").SetAsInteger(1);
   cds->Post();
+  // a text a spreadsheet would run as a formula stays text
+  cds->Append();
+  cds->FieldByName("REGIAO").SetAsString(QStringLiteral("Sul"));
+  cds->FieldByName("VENDEDOR").SetAsString(QStringLiteral("=1+1"));
+  cds->FieldByName("QTDE").SetAsInteger(2);
+  cds->Post();
   const QStringList linhas = Nrelatorio::LinhasCsv(DocumentoVendas(*cds));
   EXPECT_EQ(linhas, (QStringList{"Região;Vendedor;Dia;Quantidade", "Norte;Ana;01/03/2024;3", "Norte;Ana;05/03/2024;4",
-                                 "Sul;Bruno;04/03/2024;5", "Sul;\"Silva; \"\"Júnior\"\"\";;1",
+                                 "Sul;'=1+1;;2", "Sul;Bruno;04/03/2024;5", "Sul;\"Silva; \"\"Júnior\"\"\";;1",
                                  "Sul;Zélia;02/03/2024;7"}));
   QTemporaryDir dir;
   const QString arquivo = dir.filePath(QStringLiteral("v.csv"));
