@@ -2,6 +2,7 @@
 
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
+#include "app/Nutiltabelas_U.h"
 #include "app/nProgresso_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
@@ -182,6 +183,10 @@ int TnKivDPLimparOcorrencias::Excluir() const {
     removidas = Nutildb::ExecutarSQLDireto(N("delete from KIVOATIVIDADEOCORRENCIAS where ID") + emSelecao);
     ArquivosDAO().RemoverArquivosSeNaoReferenciados(usados);
   });
+  // the open windows over the occurrences read them again
+  Nutiltabelas::AvisarAlteracao({N("KIVOATIVIDADEOCORRENCIAS"), N("KIVOOCORRENCIAHISTORICOS"), N("KIVOOCORRENCIACHECKLIST"),
+                                 N("KIVOOCORRENCIARESP"), N("KIVOOCORRENCIAPESQUISA"), N("KIVOOCORRENCIAARQ"),
+                                 N("KIVOARQUIVOS")});
   return removidas;
 }
 
