@@ -5,6 +5,7 @@
 #include "app/Ndialogs_U.h"
 #include "app/Nutildialogo_U.h"
 #include "app/Nutilform_U.h"
+#include "app/nConsultasSalvas_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "app/nPerModulos_U.h"
 #include "core/nException_U.h"

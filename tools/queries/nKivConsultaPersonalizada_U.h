@@ -3,7 +3,8 @@
 // "Gerador de Consultas"), its query builder, which keeps a user without every right to the occurrences, histories,
 // checklists, responsible users and company configurations his permission groups reach, and its runner of saved
 // queries, handed to the framework as the runner of this module (module 15) when the library loads.
-#include "app/nConsultaPersonalizada_U.h"
+#include "app/nDPConfiguradorConsultaPersonalizada_U.h"
+#include "app/nDPConsultaPersonalizada_U.h"
 
 class TnKivConstrutorConsultaPersonalizada : public TnConstrutorConsultaPersonalizada {
 protected:
