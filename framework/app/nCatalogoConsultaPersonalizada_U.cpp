@@ -59,7 +59,26 @@ const TnEntradaConsultaPersonalizada* TnCatalogoConsultaPersonalizada::Entrada(c
 }
 
 bool TnCatalogoConsultaPersonalizada::Disponivel(const QString& AClasseDM) const {
-  return Entrada(AClasseDM) && Nutilform::ClasseRegistrada(AClasseDM);
+  if (!Entrada(AClasseDM)) return false;
+  for (const auto& d : FDescricoes)
+    if (d->Classe.compare(AClasseDM, Qt::CaseInsensitive) == 0) return true;
+  return Nutilform::ClasseRegistrada(AClasseDM);
+}
+
+void TnCatalogoConsultaPersonalizada::DescreverTabela(const QString& AClasseDM, const QString& ATabela,
+                                                      std::vector<TnCampoConsultaPersonalizada> ACampos) {
+  if (!Entrada(AClasseDM))
+    throw Exception(QStringLiteral("A tabela '%1' não está no catálogo de consultas.").arg(AClasseDM));
+  auto d = std::make_unique<TnDescricao>();
+  d->Classe = AClasseDM;
+  d->Tabela = Identificador(ATabela.trimmed().toUpper());
+  for (TnCampoConsultaPersonalizada& c : ACampos) {
+    c.Nome = Identificador(c.Nome.trimmed().toUpper());
+    if (c.Titulo.trimmed().isEmpty()) c.Titulo = c.Nome;
+  }
+  d->Campos = std::move(ACampos);
+  std::erase_if(FDescricoes, [&](const auto& AOutra) { return AOutra->Classe.compare(AClasseDM, Qt::CaseInsensitive) == 0; });
+  FDescricoes.push_back(std::move(d));
 }
 
 const TnCatalogoConsultaPersonalizada::TnDescricao& TnCatalogoConsultaPersonalizada::Descrever(

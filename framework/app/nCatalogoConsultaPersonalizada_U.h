@@ -48,6 +48,9 @@ public:
   QString NomeTabela(const QString& AClasseDM) const;
   const std::vector<TnCampoConsultaPersonalizada>& Campos(const QString& AClasseDM) const;
   bool TemCampo(const QString& AClasseDM, const QString& ACampo) const;
+  // Describes an entry's table and columns in place of its data module: a table no registration of this
+  // installation describes (and a catalogue read without a database).
+  void DescreverTabela(const QString& AClasseDM, const QString& ATabela, std::vector<TnCampoConsultaPersonalizada> ACampos);
 
 private:
   struct TnDescricao;

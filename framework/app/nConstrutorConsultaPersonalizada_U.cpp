@@ -1,5 +1,6 @@
 #include "app/nConstrutorConsultaPersonalizada_U.h"
 
+#include "app/nCatalogoConsultaPersonalizada_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
@@ -18,41 +19,122 @@ bool EhInteiro(TnFieldType ATipo) {
 
 }  // namespace
 
-TnConstrutorConsultaPersonalizada::TnConstrutorConsultaPersonalizada() = default;
+struct TnConstrutorConsultaPersonalizada::TnTabelaConferida {
+  QString Alias;  // as the definition writes it
+  const TnEntradaConsultaPersonalizada* Entrada = nullptr;
+  QString Tabela;  // the catalogue's
+};
+
+TnConstrutorConsultaPersonalizada::TnConstrutorConsultaPersonalizada(const TnCatalogoConsultaPersonalizada& ACatalogo)
+    : FCatalogo(ACatalogo) {}
+
 TnConstrutorConsultaPersonalizada::~TnConstrutorConsultaPersonalizada() = default;
+
+std::vector<TnConstrutorConsultaPersonalizada::TnTabelaConferida> TnConstrutorConsultaPersonalizada::ConferirTabelas(
+    const TnConsultaPersonalizada& AConsulta) const {
+  std::vector<TnTabelaConferida> r;
+  QSet<QString> aliases;
+  for (const TnTabelaConsulta& t : AConsulta.Tabelas) {
+    const TnEntradaConsultaPersonalizada* entrada = FCatalogo.Entrada(t.ClasseDM);
+    const QString nome = t.Tabela.trimmed().isEmpty() ? t.ClasseDM : t.Tabela.trimmed();
+    const auto recusar = [&nome] {
+      return Exception(
+          QStringLiteral("A consulta usa a tabela '%1', que o catálogo de consultas não oferece.").arg(nome));
+    };
+    if (!entrada) throw recusar();
+    // raises for an entry whose registration this installation lacks
+    const QString tabela = FCatalogo.NomeTabela(entrada->ClasseDM);
+    if (!t.Tabela.trimmed().isEmpty() && t.Tabela.trimmed().compare(tabela, Qt::CaseInsensitive) != 0) throw recusar();
+    if (aliases.contains(Identificador(t.Alias).toUpper()))
+      throw Exception(QStringLiteral("O apelido '%1' é dado a mais de uma tabela da consulta.").arg(t.Alias));
+    aliases.insert(t.Alias.toUpper());
+    r.push_back({t.Alias, entrada, tabela});
+  }
+  return r;
+}
+
+void TnConstrutorConsultaPersonalizada::Conferir(const TnConsultaPersonalizada& AConsulta) const {
+  const std::vector<TnTabelaConferida> tabelas = ConferirTabelas(AConsulta);
+  const auto conferir = [&](const QString& AAlias, const QString& ACampo) {
+    for (const TnTabelaConferida& t : tabelas)
+      if (t.Alias.compare(AAlias, Qt::CaseInsensitive) == 0) {
+        if (!FCatalogo.TemCampo(t.Entrada->ClasseDM, ACampo))
+          throw Exception(QStringLiteral("A consulta usa a coluna '%1' da tabela '%2', que o catálogo de consultas "
+                                         "não oferece.")
+                              .arg(ACampo, t.Tabela));
+        Identificador(ACampo);
+        return;
+      }
+    throw Exception(QStringLiteral("A tabela '%1' não faz parte da consulta.").arg(AAlias));
+  };
+  for (const TnColunaConsulta& c : AConsulta.Colunas) conferir(c.Alias, c.Campo);
+  for (const TnLigacaoConsulta& l : AConsulta.Ligacoes) {
+    conferir(l.AliasA, l.CampoA);
+    conferir(l.AliasB, l.CampoB);
+  }
+  for (const TnCondicaoConsulta& c : AConsulta.Condicoes) conferir(c.Alias, c.Campo);
+}
+
+std::vector<TnConstrutorConsultaPersonalizada::TnColunaResultado> TnConstrutorConsultaPersonalizada::ColunasResultado(
+    const TnConsultaPersonalizada& AConsulta) const {
+  const std::vector<TnTabelaConferida> tabelas = ConferirTabelas(AConsulta);
+  const bool varias = tabelas.size() > 1;
+  const auto titulo = [varias](const TnTabelaConferida& ATabela, const TnCampoConsultaPersonalizada& ACampo) {
+    return varias ? ACampo.Titulo + QStringLiteral(" (") + ATabela.Entrada->Caption + u')' : ACampo.Titulo;
+  };
+  std::vector<TnColunaResultado> r;
+  if (AConsulta.Colunas.empty()) {
+    for (const TnTabelaConferida& t : tabelas)
+      for (const TnCampoConsultaPersonalizada& c : FCatalogo.Campos(t.Entrada->ClasseDM))
+        r.push_back({t.Alias, c.Nome, t.Alias + u'_' + c.Nome, titulo(t, c)});
+    return r;
+  }
+  for (const TnColunaConsulta& c : AConsulta.Colunas) {
+    QString rotulo = c.Titulo.trimmed();
+    for (const TnTabelaConferida& t : tabelas)
+      if (t.Alias.compare(c.Alias, Qt::CaseInsensitive) == 0)
+        for (const TnCampoConsultaPersonalizada& f : FCatalogo.Campos(t.Entrada->ClasseDM))
+          if (rotulo.isEmpty() && f.Nome.compare(c.Campo, Qt::CaseInsensitive) == 0) rotulo = titulo(t, f);
+    r.push_back({c.Alias, c.Campo, c.Alias + u'_' + c.Campo, rotulo.isEmpty() ? c.Campo : rotulo});
+  }
+  return r;
+}
 
 QString TnConstrutorConsultaPersonalizada::MontarSql(
     const TnConsultaPersonalizada& AConsulta, TnParams& AParams,
     const std::function<QString(const QString& AParametro)>& AValores) const {
   if (AConsulta.Tabelas.empty()) throw Exception(QStringLiteral("Inclua ao menos uma tabela na consulta."));
-  QSet<QString> aliases;
-  for (const auto& t : AConsulta.Tabelas) aliases.insert(Identificador(t.Alias).toUpper());
-  const auto coluna = [&aliases](const QString& AAlias, const QString& ACampo) -> QString {
-    if (!aliases.contains(AAlias.toUpper()))
-      throw Exception(QStringLiteral("A tabela '%1' não faz parte da consulta.").arg(AAlias));
+  Conferir(AConsulta);
+  const std::vector<TnTabelaConferida> tabelas = ConferirTabelas(AConsulta);
+  const auto coluna = [](const QString& AAlias, const QString& ACampo) -> QString {
     return Identificador(AAlias) + u'.' + Identificador(ACampo);
+  };
+  // the type of the catalogue's column, not the one a definition says
+  const auto tipoColuna = [&](const QString& AAlias, const QString& ACampo) {
+    for (const TnTabelaConferida& t : tabelas)
+      if (t.Alias.compare(AAlias, Qt::CaseInsensitive) == 0)
+        for (const TnCampoConsultaPersonalizada& f : FCatalogo.Campos(t.Entrada->ClasseDM))
+          if (f.Nome.compare(ACampo, Qt::CaseInsensitive) == 0) return f.Tipo;
+    return TnFieldType::ftString;
   };
 
   QStringList campos;
-  for (const auto& c : AConsulta.Colunas) campos << coluna(c.Alias, c.Campo) + u' ' + c.Alias + u'_' + c.Campo;
-  if (campos.isEmpty())
-    for (const auto& t : AConsulta.Tabelas) campos << t.Alias + QStringLiteral(".*");
+  for (const TnColunaResultado& c : ColunasResultado(AConsulta)) campos << coluna(c.Alias, c.Campo) + u' ' + c.Nome;
   QString sql = QStringLiteral("SELECT ") + campos.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                Identificador(AConsulta.Tabelas[0].Tabela) + u' ' + AConsulta.Tabelas[0].Alias;
+                tabelas[0].Tabela + u' ' + tabelas[0].Alias;
 
-  QSet<QString> anteriores{AConsulta.Tabelas[0].Alias.toUpper()};
-  for (size_t i = 1; i < AConsulta.Tabelas.size(); ++i) {
-    const TnTabelaConsulta& t = AConsulta.Tabelas[i];
+  QSet<QString> anteriores{tabelas[0].Alias.toUpper()};
+  for (size_t i = 1; i < tabelas.size(); ++i) {
+    const TnTabelaConferida& t = tabelas[i];
     const TnLigacaoConsulta* ligacao = nullptr;
     for (const auto& l : AConsulta.Ligacoes)
       if (l.AliasB.compare(t.Alias, Qt::CaseInsensitive) == 0 && anteriores.contains(l.AliasA.toUpper())) ligacao = &l;
     if (!ligacao)
       throw Exception(QStringLiteral("A tabela '%1' (%2) não está ligada às anteriores: escolha os campos em \"Ligar\" "
                                      "e \"Com\" e pressione \"Ligar Tabela\".")
-                          .arg(t.Caption, t.Alias));
-    QStringList join{(ligacao->Externa ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" JOIN ")) +
-                     Identificador(t.Tabela) + u' ' + t.Alias + QStringLiteral(" ON ") +
-                     coluna(t.Alias, ligacao->CampoB) + QStringLiteral(" = ") +
+                          .arg(t.Entrada->Caption, t.Alias));
+    QStringList join{(ligacao->Externa ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" JOIN ")) + t.Tabela + u' ' +
+                     t.Alias + QStringLiteral(" ON ") + coluna(t.Alias, ligacao->CampoB) + QStringLiteral(" = ") +
                      coluna(ligacao->AliasA, ligacao->CampoA)};
     OnIncluirJoinLigacao(join, ligacao->Externa ? 1 : 0);
     sql += join.join(u' ');
@@ -68,6 +150,7 @@ QString TnConstrutorConsultaPersonalizada::MontarSql(
   };
   for (const auto& c : AConsulta.Condicoes) {
     const QString col = coluna(c.Alias, c.Campo);
+    const TnFieldType tipo = tipoColuna(c.Alias, c.Campo);
     if (c.Operador == TnOperadorConsulta::Vazio) {
       condicoes << col + QStringLiteral(" IS NULL");
       continue;
@@ -91,7 +174,7 @@ QString TnConstrutorConsultaPersonalizada::MontarSql(
     }
     static const char* const simbolos[] = {"=", "<>", ">", ">=", "<", "<="};
     const int op = static_cast<int>(c.Operador);
-    if (EhTipoData(c.Tipo)) {
+    if (EhTipoData(tipo)) {
       // a day is the whole day, whatever time the column keeps
       QDate dia = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
       if (!dia.isValid()) dia = QDate::fromString(texto, Qt::ISODate);
@@ -108,7 +191,7 @@ QString TnConstrutorConsultaPersonalizada::MontarSql(
       continue;
     }
     QVariant valor = texto;
-    if (EhInteiro(c.Tipo)) {
+    if (EhInteiro(tipo)) {
       bool ok = false;
       const qlonglong v = texto.toLongLong(&ok);
       if (!ok) throw Exception(QStringLiteral("'%1' não é um valor inteiro válido para '%2'.").arg(texto, rotulo));
@@ -116,9 +199,9 @@ QString TnConstrutorConsultaPersonalizada::MontarSql(
     }
     condicoes << col + u' ' + QLatin1String(simbolos[op]) + u' ' + marcador(valor);
   }
-  std::vector<std::pair<QString, QString>> tabelas;
-  for (const auto& t : AConsulta.Tabelas) tabelas.emplace_back(t.Alias, Identificador(t.Tabela).toUpper());
-  OnIncluirCondicoes(tabelas, condicoes, AParams);
+  std::vector<std::pair<QString, QString>> modulo;
+  for (const TnTabelaConferida& t : tabelas) modulo.emplace_back(t.Alias, t.Tabela.toUpper());
+  OnIncluirCondicoes(modulo, condicoes, AParams);
   if (!condicoes.isEmpty()) sql += QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND "));
   return sql;
 }
@@ -141,7 +224,7 @@ std::unique_ptr<TnClientDataSet> TnConstrutorConsultaPersonalizada::Executar(
   TnParams params;
   const QString sql = MontarSql(AConsulta, params, AValores);
   std::unique_ptr<TnClientDataSet> r = Nutildb::ExecutarSQL(sql, params);
-  for (const auto& c : AConsulta.Colunas)
-    if (TnField* f = r->FindField(c.Alias + u'_' + c.Campo)) f->DisplayLabel = c.Titulo;
+  for (const TnColunaResultado& c : ColunasResultado(AConsulta))
+    if (TnField* f = r->FindField(c.Nome)) f->DisplayLabel = c.Titulo;
   return r;
 }

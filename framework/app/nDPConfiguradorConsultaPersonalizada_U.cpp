@@ -1,5 +1,6 @@
 #include "app/nDPConfiguradorConsultaPersonalizada_U.h"
 
+#include "app/Ndialogs_U.h"
 #include "app/nConsultasSalvas_U.h"
 #include "app/nDPConsultaPersonalizada_U.h"
 #include "app/nGerenteGrid_U.h"
@@ -50,7 +51,9 @@ TnDPConfiguradorConsultaPersonalizada::TnDPConfiguradorConsultaPersonalizada()
   FCdsTabelas = DataSetGrade({{"ALIAS", "Apelido"}, {"TABELA", "Tabela"}, {"LIGACAO", "Ligação"}});
   FGradeTabelas = std::make_unique<TnGerentecxGrid>(FCdsTabelas.get(), nullptr, QStringLiteral("GradeTabelasConsulta"));
   FCdsCondicoes = DataSetGrade({{"CAMPO", "Campo"}, {"OPERADOR", "Operador"}, {"VALOR", "Valor"},
-                                {"PERGUNTA", "Perguntar como"}});
+                                {"PERGUNTA", "Perguntar como"}, {"ORDEM", "Ordem"}});
+  // the condition's place in the query, whatever order the user sorts the grid in
+  FCdsCondicoes->FieldByName(QStringLiteral("ORDEM")).Visible = false;
   FGradeCondicoes =
       std::make_unique<TnGerentecxGrid>(FCdsCondicoes.get(), nullptr, QStringLiteral("GradeCondicoesConsulta"));
   // room for the catalogue's names and the joins' conditions
@@ -91,13 +94,16 @@ TnDPConfiguradorConsultaPersonalizada::TnDPConfiguradorConsultaPersonalizada()
   CriarToolButton(N("Remover Última Tabela"), N("Retirar da consulta a última tabela incluída"), {}, {},
                   [this] { RemoverUltimaTabela(); });
   CriarToolButton(N("Incluir Condição"), N("Incluir a condição escolhida"), {}, N("F4"), [this] { IncluirCondicao(); });
+  CriarToolButton(N("Remover Condição"), N("Retirar da consulta a condição escolhida em \"Condições da consulta\""), {},
+                  {}, [this] { RemoverCondicao(); });
   CriarToolButton(N("Mostrar SQL"), N("Mostrar o comando da consulta"), {}, N("F6"), [this] { ActMostrarSQLExecute(); });
   CriarToolButton(N("Exportar"), N("Gravar o resultado em CSV"), {}, {}, [this] { Exportar(); });
   CriarToolButton(N("Salvar"), N("Salvar a consulta com o nome informado"), {}, N("Ctrl+S"), [this] { SalvarConsulta(); });
   CriarToolButton(N("Abrir"), N("Abrir a consulta salva escolhida"), {}, {}, [this] { AbrirConsulta(); });
   CriarToolButton(N("Executar Salva"), N("Executar a consulta salva escolhida, com os seus parâmetros"), {}, {},
                   [this] { ExecutarSalva(); });
-  CriarToolButton(N("Limpar"), N("Começar uma nova consulta"), {}, {}, [this] { Limpar(); });
+  CriarToolButton(N("Limpar"), N("Começar uma nova consulta (pergunta antes de descartar a atual)"), {}, {},
+                  [this] { Limpar(); });
 }
 
 TnDPConfiguradorConsultaPersonalizada::~TnDPConfiguradorConsultaPersonalizada() = default;
@@ -107,7 +113,7 @@ void TnDPConfiguradorConsultaPersonalizada::SetClasseConstrutor(TnFabricaConstru
 }
 
 std::unique_ptr<TnConstrutorConsultaPersonalizada> TnDPConfiguradorConsultaPersonalizada::CriarConstrutor() const {
-  return FFabricaConstrutor ? FFabricaConstrutor() : std::make_unique<TnConstrutorConsultaPersonalizada>();
+  return FFabricaConstrutor ? FFabricaConstrutor(*FCatalogo) : std::make_unique<TnConstrutorConsultaPersonalizada>(*FCatalogo);
 }
 
 void TnDPConfiguradorConsultaPersonalizada::DepoisConfigurar() {
@@ -160,9 +166,15 @@ void TnDPConfiguradorConsultaPersonalizada::AtualizarOpcoes() {
     FCdsTabelas->Post();
   }
   Esvaziar(*FCdsCondicoes);
-  for (const auto& c : FConsulta.Condicoes) {
+  for (size_t i = 0; i < FConsulta.Condicoes.size(); ++i) {
+    const TnCondicaoConsulta& c = FConsulta.Condicoes[i];
+    // the column as the combos name it ("T1 Ocorrências: Data Vencimento Legal")
+    QString campo = c.Alias + u'.' + c.Campo;
+    for (const TnOpcaoParametro& o : todos)
+      if (o.Valor == campo) campo = o.Caption;
     FCdsCondicoes->Append();
-    FCdsCondicoes->FieldByName(N("CAMPO")).SetAsString(c.Alias + u'.' + c.Campo);
+    FCdsCondicoes->FieldByName(N("CAMPO")).SetAsString(campo);
+    FCdsCondicoes->FieldByName(N("ORDEM")).SetAsString(QString::number(i));
     FCdsCondicoes->FieldByName(N("OPERADOR")).SetAsString(Nconsultapersonalizada::TextoOperador(c.Operador));
     FCdsCondicoes->FieldByName(N("VALOR")).SetAsString(c.Valor);
     FCdsCondicoes->FieldByName(N("PERGUNTA")).SetAsString(c.Parametro);
@@ -185,7 +197,7 @@ void TnDPConfiguradorConsultaPersonalizada::AtualizarColunasDaConsulta() {
     for (const auto& t : FConsulta.Tabelas)
       if (t.Alias == alias)
         for (const auto& c : FCatalogo->Campos(t.ClasseDM))
-          if (c.Nome == campo) FConsulta.Colunas.push_back({alias, campo, c.Titulo + QStringLiteral(" (") + t.Caption + u')'});
+          if (c.Nome == campo) FConsulta.Colunas.push_back({alias, campo, {}});  // titled by the catalogue
   }
 }
 
@@ -267,7 +279,7 @@ void TnDPConfiguradorConsultaPersonalizada::IncluirCondicao() {
   teste.Condicoes.front().Parametro.clear();
   try {
     TnParams params;
-    TnConstrutorConsultaPersonalizada().MontarSql(teste, params);
+    TnConstrutorConsultaPersonalizada(*FCatalogo).MontarSql(teste, params);
   } catch (const EnParam&) {
     throw;
   } catch (const Exception& e) {
@@ -279,6 +291,22 @@ void TnDPConfiguradorConsultaPersonalizada::IncluirCondicao() {
   AtualizarOpcoes();
 }
 
+void TnDPConfiguradorConsultaPersonalizada::RemoverCondicao() {
+  if (FConsulta.Condicoes.empty()) throw Exception(QStringLiteral("A consulta não tem condições."));
+  // the condition of the grid's current row; with one condition, that one
+  const TnBookmark atual = FGradeCondicoes->BookmarkAtual();
+  if (atual < 0 && FConsulta.Condicoes.size() > 1)
+    throw Exception(QStringLiteral("Escolha em \"Condições da consulta\" a condição a remover."));
+  if (atual >= 0) FCdsCondicoes->GotoBookmark(atual);
+  else FCdsCondicoes->First();
+  bool ok = false;
+  const int i = FCdsCondicoes->FieldByName(N("ORDEM")).AsString().toInt(&ok);
+  if (!ok || i < 0 || size_t(i) >= FConsulta.Condicoes.size())
+    throw Exception(QStringLiteral("Escolha em \"Condições da consulta\" a condição a remover."));
+  FConsulta.Condicoes.erase(FConsulta.Condicoes.begin() + i);
+  AtualizarOpcoes();
+}
+
 void TnDPConfiguradorConsultaPersonalizada::ActMostrarSQLExecute() {
   AtualizarColunasDaConsulta();
   Param(N("pSQL")).SetAsString(CriarConstrutor()->MontarSqlLegivel(FConsulta), TnNotificacao::Nunca);
@@ -287,7 +315,7 @@ void TnDPConfiguradorConsultaPersonalizada::ActMostrarSQLExecute() {
 void TnDPConfiguradorConsultaPersonalizada::Executar() {
   TnDMPowerParamcxGrid::Executar();
   AtualizarColunasDaConsulta();
-  MostrarResultado(CriarConstrutor()->Executar(FConsulta));
+  CarregarResultado([this] { return CriarConstrutor()->Executar(FConsulta); });
   Param(N("pSQL")).SetAsString(CriarConstrutor()->MontarSqlLegivel(FConsulta), TnNotificacao::Nunca);
 }
 
@@ -310,7 +338,7 @@ void TnDPConfiguradorConsultaPersonalizada::AbrirConsulta() {
   const QString nome = Param(N("pConsultaSalva")).GetAsString();
   if (nome.isEmpty()) throw EnParam(N("pConsultaSalva"), QStringLiteral("Escolha a consulta salva."));
   TnConsultaPersonalizada c = Nconsultapersonalizada::Carregar(FCatalogo->TipoAction(), nome);
-  for (const auto& t : c.Tabelas) FCatalogo->NomeTabela(t.ClasseDM);  // every table still offered
+  CriarConstrutor()->Conferir(c);  // only what the catalogue offers, every table still in this installation
   FConsulta = c;
   Param(N("pNome")).SetAsString(c.Nome, TnNotificacao::Nunca);
   AtualizarOpcoes();
@@ -323,6 +351,13 @@ void TnDPConfiguradorConsultaPersonalizada::ExecutarSalva() {
 }
 
 void TnDPConfiguradorConsultaPersonalizada::Limpar() {
+  const bool temConsulta = !FConsulta.Tabelas.empty() || !FConsulta.Condicoes.empty() ||
+                           !Param(N("pNome")).GetAsString().trimmed().isEmpty();
+  if (temConsulta &&
+      Ndialogs::nMessageDlg(QStringLiteral("Limpar a consulta? As tabelas, ligações, colunas e condições incluídas "
+                                           "serão descartadas (uma consulta salva continua salva)."),
+                            TnMsgDlgType::mtConfirmation, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) != 0)
+    return;
   FConsulta = TnConsultaPersonalizada{};
   FConsulta.Modulo = FCatalogo->TipoAction();
   for (const char* p : {"pNome", "pSQL", "pCondValor", "pCondPergunta"}) Param(N(p)).Clear(TnNotificacao::Nunca);

@@ -10,11 +10,13 @@
 class TnClientDataSet;
 class TnGerentecxGrid;
 
-// "Gerador de Consultas": the catalogue in a grid (group, section, table, whether this installation has it); "Incluir Tabela" adds the current
-// entry (a second table needs its link: the two fields chosen in "Ligar" and "Com"); the columns are ticked in
-// "Colunas" (none: every column of every table); conditions are added with "Incluir Condição"; "Mostrar SQL" shows the
-// statement; OK runs it into the result grid; "Exportar" writes the rows to CSV; "Salvar" keeps it under "Nome";
-// "Abrir" loads the saved query chosen in "Consultas salvas" and "Executar Salva" runs it through the module's runner.
+// "Gerador de Consultas": the catalogue in a grid (group, section, table, whether this installation has it);
+// "Incluir Tabela" adds the current entry (a second table needs its link: the two fields chosen in "Ligar" and
+// "Com"); the columns are ticked in "Colunas" (none: every column of every table); conditions are added with
+// "Incluir Condição" and taken out one at a time with "Remover Condição"; "Mostrar SQL" shows the statement; OK runs
+// it into the result grid, whose columns carry the catalogue's captions; "Exportar" writes the rows to CSV; "Salvar"
+// keeps it under "Nome"; "Abrir" loads the saved query chosen in "Consultas salvas" and "Executar Salva" runs it
+// through the module's runner; "Limpar" starts again, once the user confirms.
 class TnDPConfiguradorConsultaPersonalizada : public TnDPResultadoConsulta {
 public:
   TnDPConfiguradorConsultaPersonalizada();
@@ -34,6 +36,8 @@ public:
   void IncluirTabela();
   void LigarTabela();
   void IncluirCondicao();
+  // The condition of the conditions grid's current row (the only one, when there is one).
+  void RemoverCondicao();
   void RemoverUltimaTabela();
   virtual void ActMostrarSQLExecute();
   // OK: runs the query into the result grid.
@@ -41,6 +45,7 @@ public:
   void SalvarConsulta();
   void AbrirConsulta();
   void ExecutarSalva();
+  // Asks before it discards a query that has anything ("Não" keeps it).
   void Limpar();
 
 protected:

@@ -16,7 +16,7 @@ QString N(const char* ATexto) { return QString::fromUtf8(ATexto); }
 
 }  // namespace
 
-TnDPConsultaPersonalizada::TnDPConsultaPersonalizada() {
+TnDPConsultaPersonalizada::TnDPConsultaPersonalizada() : FCatalogo(std::make_unique<TnCatalogoConsultaPersonalizada>()) {
   SetCaption(QStringLiteral("Consulta Personalizada"));
   SetMsgExibir(true);
   SetPerguntarAoDescartar(false);
@@ -25,7 +25,9 @@ TnDPConsultaPersonalizada::TnDPConsultaPersonalizada() {
 
 TnDPConsultaPersonalizada::~TnDPConsultaPersonalizada() = default;
 
-void TnDPConsultaPersonalizada::CreateContructor() { FConstrutor = std::make_unique<TnConstrutorConsultaPersonalizada>(); }
+void TnDPConsultaPersonalizada::CreateContructor() {
+  FConstrutor = std::make_unique<TnConstrutorConsultaPersonalizada>(*FCatalogo);
+}
 
 void TnDPConsultaPersonalizada::SetConstrutor(std::unique_ptr<TnConstrutorConsultaPersonalizada> AConstrutor) {
   FConstrutor = std::move(AConstrutor);
@@ -33,6 +35,8 @@ void TnDPConsultaPersonalizada::SetConstrutor(std::unique_ptr<TnConstrutorConsul
 
 void TnDPConsultaPersonalizada::SetConsulta(const TnConsultaPersonalizada& AConsulta) {
   if (Form()) throw Exception(QStringLiteral("A consulta é escolhida antes de a janela ser aberta."));
+  if (!FConstrutor) CreateContructor();
+  FConstrutor->Conferir(AConsulta);
   FConsulta = AConsulta;
   SetCaption(QStringLiteral("Consulta Personalizada - ") + AConsulta.Nome);
   int n = 0;
@@ -56,9 +60,9 @@ void TnDPConsultaPersonalizada::Executar() {
   int n = 0;
   for (const auto& c : FConsulta.Condicoes)
     if (!c.Parametro.trimmed().isEmpty()) valores.insert(c.Parametro, Param(QStringLiteral("pConsulta%1").arg(++n)).GetAsString());
-  std::unique_ptr<TnClientDataSet> linhas =
-      FConstrutor->Executar(FConsulta, [&valores](const QString& AParametro) { return valores.value(AParametro); });
-  MostrarResultado(std::move(linhas));
+  CarregarResultado([this, &valores] {
+    return FConstrutor->Executar(FConsulta, [&valores](const QString& AParametro) { return valores.value(AParametro); });
+  });
 }
 
 namespace Nconsultapersonalizada {

@@ -3,13 +3,41 @@
 #include "app/Ndialogs_U.h"
 #include "app/nExportacaoConsulta_U.h"
 #include "app/nGerenteGrid_U.h"
+#include "app/nProgresso_U.h"
 #include "core/nException_U.h"
+#include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 #include <map>
 
 namespace {
+
+// Rows read between two looks at the frame, and the least time between two of its texts: each text repaints the
+// frame, and the cancel button is heard with them.
+constexpr int kLinhasAcompanhamento = 200;
+constexpr int kIntervaloAcompanhamentoMs = 100;
+
+// The progress frame over the window while a job of the result runs (none without a window): its texts, at most
+// ten a second, and its cancel button, which makes the next text raise EAbort.
+class TnAcompanhamento {
+public:
+  explicit TnAcompanhamento(std::unique_ptr<InProgresso> AProgresso) : FProgresso(std::move(AProgresso)) {
+    if (FProgresso) FProgresso->IniciarTotal(0);
+  }
+  bool Ativo() const { return FProgresso != nullptr; }
+  void operator()(const QString& ATexto) {
+    if (!FProgresso || (FUltimo.isValid() && FUltimo.elapsed() < kIntervaloAcompanhamentoMs)) return;
+    FUltimo.start();
+    FProgresso->Texto(ATexto);
+    if (FProgresso->Cancelado()) throw EAbort();
+  }
+
+private:
+  std::unique_ptr<InProgresso> FProgresso;
+  QElapsedTimer FUltimo;
+};
 
 // Each column as wide as its caption and the longest text of the first rows (no font here: an average letter),
 // within bounds, so that a result reads without widening every column by hand.
@@ -40,6 +68,28 @@ TnDPResultadoConsulta::TnDPResultadoConsulta() : FCdsResultado(std::make_unique<
 
 TnDPResultadoConsulta::~TnDPResultadoConsulta() = default;
 
+void TnDPResultadoConsulta::CarregarResultado(const std::function<std::unique_ptr<TnClientDataSet>()>& ALer) {
+  TnAcompanhamento acompanhar(CriarProgressoForm());
+  std::unique_ptr<TnClientDataSet> linhas;
+  try {
+    acompanhar(QStringLiteral("Executando a consulta..."));
+    // the read is heard while it runs (before its first row too, where the database allows): the rows come into a
+    // dataset of their own, and the grid's stays as it is until they are all there
+    const Nutildb::TnAcompanhamentoLeituraEscopo leitura(
+        acompanhar.Ativo() ? std::function<void(int)>([&acompanhar](int ALinhas) {
+          acompanhar(ALinhas == 0 ? QStringLiteral("Executando a consulta...")
+                                  : QStringLiteral("Lendo registros... %1").arg(ALinhas));
+        })
+                           : std::function<void(int)>(),
+        kLinhasAcompanhamento);
+    linhas = ALer();
+  } catch (const EAbort&) {
+    Msg(TnTipoMensagem::tmAlerta, QStringLiteral("Consulta cancelada: a grade continua como estava."));
+    throw;
+  }
+  MostrarResultado(std::move(linhas));
+}
+
 void TnDPResultadoConsulta::MostrarResultado(std::unique_ptr<TnClientDataSet> ALinhas) {
   SetDataSetGrid(nullptr);
   FCdsResultado = std::move(ALinhas);
@@ -56,7 +106,16 @@ bool TnDPResultadoConsulta::Exportar(const QString& AArquivo) {
                                                     QStringLiteral("consulta.csv"))
                          : AArquivo;
   if (arquivo.isEmpty()) return false;
-  Nconsultapersonalizada::ExportarCsv(*FCdsResultado, arquivo);
+  TnAcompanhamento acompanhar(CriarProgressoForm());
+  const int total = FCdsResultado->RecordCount();
+  try {
+    Nconsultapersonalizada::ExportarCsv(*FCdsResultado, arquivo, [&acompanhar, total](int AFeitas) {
+      acompanhar(QStringLiteral("Gravando o arquivo... %1 de %2 registros").arg(AFeitas).arg(total));
+    });
+  } catch (const EAbort&) {
+    Msg(TnTipoMensagem::tmAlerta, QStringLiteral("Exportação cancelada: nenhum arquivo foi gravado."));
+    throw;
+  }
   Msg(TnTipoMensagem::tmSucesso, QStringLiteral("Resultado gravado em %1").arg(arquivo));
   return true;
 }

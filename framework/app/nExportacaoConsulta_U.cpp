@@ -8,7 +8,8 @@
 
 namespace Nconsultapersonalizada {
 
-void ExportarCsv(TnClientDataSet& ADados, const QString& AArquivo) {
+void ExportarCsv(TnClientDataSet& ADados, const QString& AArquivo, const std::function<void(int)>& AAcompanhar) {
+  constexpr int kLinhasAcompanhamento = 200;
   QStringList cabecalho;
   QList<int> visiveis;
   for (int i = 0; i < ADados.FieldCount(); ++i)
@@ -19,12 +20,15 @@ void ExportarCsv(TnClientDataSet& ADados, const QString& AArquivo) {
     }
   Ncsv::TnArquivoCsv arquivo(AArquivo);
   arquivo.EscreverLinha(cabecalho);
+  if (AAcompanhar) AAcompanhar(0);
+  int feitas = 0;
   for (const TnBookmark b : ADados.LinhasVisiveis()) {
     ADados.FixarLinha(b);
     QStringList v;
     for (int i : visiveis) v << Ncsv::CelulaCampo(ADados.Fields(i));
     ADados.SoltarLinha();
     arquivo.EscreverLinha(v);
+    if (AAcompanhar && ++feitas % kLinhasAcompanhamento == 0) AAcompanhar(feitas);
   }
   arquivo.Concluir();
 }

@@ -7,6 +7,9 @@
 #include "app/nDPConsultaPersonalizada_U.h"
 
 class TnKivConstrutorConsultaPersonalizada : public TnConstrutorConsultaPersonalizada {
+public:
+  using TnConstrutorConsultaPersonalizada::TnConstrutorConsultaPersonalizada;
+
 protected:
   void OnIncluirJoinLigacao(QStringList& AJoinList, int ATipo) const override;
   void OnIncluirCondicoes(const std::vector<std::pair<QString, QString>>& ATabelas, QStringList& ACondicoes,
