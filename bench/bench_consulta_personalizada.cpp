@@ -17,10 +17,8 @@
 // Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
 #include "app/nConsultaPersonalizada_U.h"
 #include "app/nDPConfiguradorConsultaPersonalizada_U.h"
-#include "app/nUtilitarios_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
-#include "db/nSchema_U.h"
 #include "nBenchComum.h"
 #include "nBenchEscritorio.h"
 #include "nShellTeste.h"
@@ -30,12 +28,9 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QComboBox>
-#include <QElapsedTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <deque>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -66,28 +61,6 @@ TnConsultaPersonalizada Consulta() {
     c.Colunas.push_back({QStringLiteral("T1"), QString::fromLatin1(campo), {}});
   c.Colunas.push_back({QStringLiteral("T2"), QStringLiteral("NOME"), {}});
   return c;
-}
-
-double Cpu() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-struct TnTempo {
-  double Relogio = 1e100, Cpu = 1e100;
-  void Melhor(const TnTempo& AOutro) {
-    Relogio = std::min(Relogio, AOutro.Relogio);
-    Cpu = std::min(Cpu, AOutro.Cpu);
-  }
-};
-
-TnTempo Medir(const std::function<void()>& AAcao) {
-  QElapsedTimer t;
-  t.start();
-  const double c = Cpu();
-  AAcao();
-  return {t.nsecsElapsed() / 1e9, Cpu() - c};
 }
 
 // ---- the floor: the database's own client library, nothing of the program ------------------------------------------
@@ -187,48 +160,27 @@ private:
 
 // ---- the program -----------------------------------------------------------------------------------------------------
 
-bool Escolher(QWidget* AJanela, const char* AParam, const QString& ATexto) {
-  auto* combo = qobject_cast<QComboBox*>(TnShellTeste::Campo(AJanela, QString::fromLatin1(AParam)));
-  if (!combo) return false;
-  const int i = combo->findText(ATexto);
-  if (i < 0) return false;
-  combo->setCurrentIndex(i);
-  QCoreApplication::processEvents();
-  return true;
-}
-
 struct TnResultado {
   qint64 Linhas = 0;
   TnTempo Piso, Leitura, SemJanela, Janela;
   std::vector<double> RazoesSemJanela, RazoesJanela;
 };
 
-TnResultado Medir(const TnBackend& ABackend, qint64 AOcorrencias) {
+TnResultado MedirConsulta(const TnBackend& ABackend, qint64 AOcorrencias) {
   TnBancoBench banco(ABackend, QStringLiteral("consulta"));
-  {
-    Nutil::FixarRelogio(kAgora);
-    Nutil::DefinirPastaPrograma(banco.Pasta());
-    Nutil::DefinirPastaDados(banco.Pasta());
-    TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
-    Nschema::Atualizar(con);
-    CriarModelos(con);
-    TnEscritorio escritorio;
-    AdicionarEmpresas(con, escritorio, int(std::max<qint64>(1, AOcorrencias / kOcorrenciasPorEmpresa)));
-    if (ABackend.PG())
-      con.ExecuteDirect(QStringLiteral("UPDATE USUARIO SET LOGINBANCO = current_user WHERE CODIGOUSUARIO = 0"));
+  EscritorioParaOPrograma(banco.Cfg(), banco.Pasta(), kAgora, AOcorrencias, [] {
     Nutildb::ExecutarSQLDireto(
         QStringLiteral("INSERT INTO CONSULTAPERSONALIZADA (CODIGO, MODULO, NOME, DEFINICAO, CODIGOUSUARIO, "
                        "DATAALTERACAO) VALUES (1, 15, :NOME, :DEFINICAO, 0, :DATA)"),
         {{"NOME", kNomeConsulta}, {"DEFINICAO", Consulta().ParaJson()}, {"DATA", kAgora}});
-    Nutil::DestruirUtilitarios();
-    Ndmconexao_u::Fechar();
-  }
+  });
   TnShellTeste shell({.Banco = banco.Cfg(), .Agora = kAgora});
   if (!shell.Iniciar()) throw Exception(shell.Dialogos().Mensagens().join(u'\n'));
   QWidget* janela = shell.AcionarMenu(kGerador);
   auto* form = qobject_cast<TnFrmPowerParam*>(janela);
   if (!form) throw Exception(QStringLiteral("o gerador de consultas não abriu"));
-  if (!Escolher(janela, "pConsultaSalva", kNomeConsulta) || !TnShellTeste::Clicar(janela, QStringLiteral("Abrir")) ||
+  if (!TnShellTeste::Escolher(janela, QStringLiteral("pConsultaSalva"), kNomeConsulta) ||
+      !TnShellTeste::Clicar(janela, QStringLiteral("Abrir")) ||
       !TnShellTeste::Clicar(janela, QStringLiteral("Mostrar SQL")))
     throw Exception(QStringLiteral("a consulta salva não abriu: ") + shell.Dialogos().Mensagens().join(u'\n'));
   const std::string sql = form->DM().Param(QStringLiteral("pSQL")).GetAsString().toStdString();
@@ -307,15 +259,11 @@ void Imprimir(const TnBackend& ABackend, const TnResultado& R) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler([](QtMsgType ATipo, const QMessageLogContext&, const QString& ATexto) {
-    if (ATipo != QtDebugMsg && !ATexto.startsWith(QLatin1String("This plugin does not support")))
-      std::fprintf(stderr, "%s\n", qPrintable(ATexto));
-  });
+  PrepararTelaOffscreen();
   QApplication app(argc, argv);
   const qint64 n = argc > 1 ? std::max<qint64>(kOcorrenciasPorEmpresa, atoll(argv[1])) : 100000;
   try {
-    for (const TnBackend& b : Backends()) Imprimir(b, Medir(b, n));
+    for (const TnBackend& b : Backends()) Imprimir(b, MedirConsulta(b, n));
   } catch (const Exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -50,16 +50,18 @@ protected:
   }
   std::unique_ptr<Nutilform::TnRegistroClassesEscopo> FSuite;
 
+  // The catalogue's table of that caption chosen in its grid and included.
+  static void IncluirTabela(TnKivDPConfiguradorConsultaPersonalizada& ADp, const char* ACaption) {
+    TnClientDataSet& cat = ADp.CdsCatalogo();
+    ASSERT_TRUE(cat.Locate(QStringLiteral("TABELA"), {QString::fromUtf8(ACaption)}));
+    ADp.GradeCatalogo().SetBookmarkAtual(cat.GetBookmark());
+    ADp.IncluirTabela();
+  }
+
   // Fluxos (T1) with their activities (T2), linked by the flow's id.
   static void FluxosEAtividades(TnKivDPConfiguradorConsultaPersonalizada& ADp) {
-    const auto incluir = [&ADp](const char* ACaption) {
-      TnClientDataSet& cat = ADp.CdsCatalogo();
-      ASSERT_TRUE(cat.Locate(QStringLiteral("TABELA"), {QString::fromUtf8(ACaption)}));
-      ADp.GradeCatalogo().SetBookmarkAtual(cat.GetBookmark());
-      ADp.IncluirTabela();
-    };
-    incluir("Fluxos");
-    incluir("Atividades do Fluxo");
+    IncluirTabela(ADp, "Fluxos");
+    IncluirTabela(ADp, "Atividades do Fluxo");
     ADp.Param("pLigar").SetAsString(QStringLiteral("T1.ID"));
     ADp.Param("pCom").SetAsString(QStringLiteral("T2.FLUXOID"));
     ADp.LigarTabela();
@@ -94,10 +96,7 @@ TEST_P(KivConsultaPersonalizada, MontadaPorAcoesExecutadaESalva) {
   dp.Configurar();
   // a second table must be linked before a third comes in, and before the query runs
   {
-    TnClientDataSet& cat = dp.CdsCatalogo();
-    ASSERT_TRUE(cat.Locate(QStringLiteral("TABELA"), {QStringLiteral("Fluxos")}));
-    dp.GradeCatalogo().SetBookmarkAtual(cat.GetBookmark());
-    dp.IncluirTabela();
+    IncluirTabela(dp, "Fluxos");
     dp.IncluirTabela();
     EXPECT_THROW(dp.IncluirTabela(), Exception);
     EXPECT_THROW(dp.ActMostrarSQLExecute(), Exception);
@@ -339,10 +338,7 @@ TEST_P(KivConsultaPersonalizada, ExportacaoGuardaFormulasComoTexto) {
   for (const char* h : hostis) Fluxo(++id, h, 0, kProcModelo, int(id - 900) + 2);
   TnKivDPConfiguradorConsultaPersonalizada dp;
   dp.Configurar();
-  TnClientDataSet& cat = dp.CdsCatalogo();
-  ASSERT_TRUE(cat.Locate(QStringLiteral("TABELA"), {QStringLiteral("Fluxos")}));
-  dp.GradeCatalogo().SetBookmarkAtual(cat.GetBookmark());
-  dp.IncluirTabela();
+  IncluirTabela(dp, "Fluxos");
   dp.Param("pColunas").SetValoresMarcados({QStringLiteral("T1.ID"), QStringLiteral("T1.NOME")});
   for (const auto& [operador, valor] : {std::pair{"2", "900"}, std::pair{"4", "1000"}}) {  // between the two
     dp.Param("pCondCampo").SetAsString(QStringLiteral("T1.ID"));
@@ -372,10 +368,7 @@ TEST_P(KivConsultaPersonalizada, GeradorComoOUsuarioEspera) {
   dp.Configurar();
   dialogos->DefinirEstrito(true);  // nothing asked unless scripted
   dp.Limpar();                     // an empty query: nothing to lose, nothing asked
-  TnClientDataSet& cat = dp.CdsCatalogo();
-  ASSERT_TRUE(cat.Locate(QStringLiteral("TABELA"), {QStringLiteral("Ocorrências")}));
-  dp.GradeCatalogo().SetBookmarkAtual(cat.GetBookmark());
-  dp.IncluirTabela();
+  IncluirTabela(dp, "Ocorrências");
   for (const char* valor : {"300", "301", "302"}) {
     dp.Param("pCondCampo").SetAsString(QStringLiteral("T1.ID"));
     dp.Param("pCondOperador").SetAsString(QStringLiteral("1"));  // different from
