@@ -547,6 +547,7 @@ void TnFrmPowerParam::Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) 
       // says something else (a tool of the agenda: "Agenda Tributária")
       QString titulo = FDM.Action() ? FDM.Action()->Caption : QString();
       titulo = titulo.remove(u'&').trimmed();
+      if (titulo == FDM.ClassName()) titulo.clear();  // an action without a caption of its own
       setWindowTitle(titulo.isEmpty() ? caption : titulo);
       F->CaptionPainel->setText(caption);
       F->CaptionPainel->setVisible(!titulo.isEmpty() && !FDM.Caption().isEmpty() && FDM.Caption() != titulo);

@@ -323,17 +323,17 @@ TEST(ShellRegrasTelas, CadastroComAlteracaoPerguntaAntesDeLerDeNovo) {
   const qint64 id = j->DM().nClientDataSet().FieldByName("ID").AsLargeInt();
   auto* nome = qobject_cast<QLineEdit*>(Ncadastrotela::Campo(j, "NOME"));
   ASSERT_NE(nome, nullptr);
-  TnShellTeste::Digitar(nome, QStringLiteral("Digitado e não gravado"));
+  TnShellTeste::Digitar(nome, QStringLiteral("Digitado sem gravar"));
   Nfixtures::Exec(QStringLiteral("update KIVOFLUXOS set INFORMACOES='Mudou lá fora' where ID=%1").arg(id));
 
   shell.Dialogos().ResponderBotao(QStringLiteral("Não"));
-  EXPECT_FALSE(Ncadastrotela::Clicar(j, "Atualizar") && nome->text() != QStringLiteral("Digitado e não gravado"));
+  EXPECT_FALSE(Ncadastrotela::Clicar(j, "Atualizar") && nome->text() != QStringLiteral("Digitado sem gravar"));
   EXPECT_EQ(shell.Dialogos().Registros().back().Texto, QStringLiteral("Descartar as alterações e ler os registros novamente?"));
-  EXPECT_EQ(nome->text(), QStringLiteral("Digitado e não gravado"));
+  EXPECT_EQ(nome->text(), QStringLiteral("Digitado sem gravar"));
 
   shell.Dialogos().ResponderBotao(QStringLiteral("Sim"));
   ASSERT_TRUE(Ncadastrotela::Clicar(j, "Atualizar"));
-  EXPECT_NE(nome->text(), QStringLiteral("Digitado e não gravado"));
+  EXPECT_NE(nome->text(), QStringLiteral("Digitado sem gravar"));
   EXPECT_EQ(j->DM().nClientDataSet().FieldByName("INFORMACOES").AsString(), QStringLiteral("Mudou lá fora"));
-  EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOFLUXOS where NOME='Digitado e não gravado'")), 0);
+  EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOFLUXOS where NOME='Digitado sem gravar'")), 0);
 }
