@@ -88,6 +88,7 @@ struct TnFrmCadastro::TnPrivado {
   TnConexao AvisoTabelas;
   // its tables changed while it held unsaved work: read again once that work is saved or cancelled
   bool AtualizarDepois = false;
+  bool AtualizarProprio = false;  // the module has a tool button "Atualizar" of its own
   QSplitter* Divisor = nullptr;     // the grid, the record's fields and the places of details, one over the other
   QScrollArea* Rolagem = nullptr;   // the record's fields
   // On a wide screen, under the grid: the record's fields beside the places of details (one over the other).
@@ -330,6 +331,12 @@ void TnFrmCadastro::MontarBarra() {
   // a window of its own reads its rows again on request (the details' pages go with their master)
   FAtualizar = acao(QStringLiteral("Atualizar"), "actAtualizar", QKeySequence(Qt::Key_F5), &TnFrmCadastro::Atualizar);
   FAtualizar->setToolTip(QStringLiteral("Ler os registros novamente (F5)"));
+  // a module with an "Atualizar" of its own (rows read from elsewhere) keeps it: the framework's one steps aside
+  for (const auto& b : FDM.ToolButtons())
+    if (b->Caption.compare(FAtualizar->text(), Qt::CaseInsensitive) == 0) {
+      F->AtualizarProprio = true;
+      FAtualizar->setShortcut(QKeySequence());
+    }
   for (const auto& b : FDM.ToolButtons()) {
     QAction* a = FBarra->addAction(b->Caption);
     a->setToolTip(b->Hint);
@@ -526,7 +533,7 @@ void TnFrmCadastro::AplicarEstados() {
   FExcluir->setVisible(FDM.PegarTipoObjeto() != 2);
   FExcluir->setEnabled(FDM.BotaoHabilitado(TnBotaoCadastro::Excluir) && cds.Active() && !cds.IsEmpty());
   FExcluir->setToolTip(FDM.PodeAlterar() ? FExcluir->text() : TextoSemPermissao);  // greyed for want of the right
-  FAtualizar->setVisible(!FEmbutido);
+  FAtualizar->setVisible(!FEmbutido && !F->AtualizarProprio);
   FAtualizar->setEnabled(cds.Active());
   for (const auto& b : FDM.ToolButtons())
     if (QAction* a = FAcoesBotoes.value(b->Caption.toUpper())) a->setEnabled(FDM.ToolButtonHabilitado(*b));
