@@ -6,11 +6,18 @@
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
+#include "db/nComandoPreparado_U.h"
+#include "db/nDialeto_U.h"
 #include "db/nDMConexao_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivFluxosDAO_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
+
+#include <QSet>
+#include <algorithm>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -55,6 +62,8 @@ void TnKivDPLimparOcorrencias::DataModuleCreate() {
   SetMsgExibir(true);
 }
 
+std::unique_ptr<InProgresso> TnKivDPLimparOcorrencias::CriarProgresso() const { return CriarProgressoForm(); }
+
 void TnKivDPLimparOcorrencias::DepoisConfigurar() {
   TnDMPowerParam::DepoisConfigurar();
   Param(N("pCodigoConfiguracaoMulti")).OnDepoisCriarFiltro = [this](TnParam&, QString& AFiltro) {
@@ -93,21 +102,28 @@ void TnKivDPLimparOcorrencias::ValidarDado() {
                   QStringLiteral("Código de ocorrência inicial deve ser inferior ao código de ocorrência final"));
 }
 
-QString TnKivDPLimparOcorrencias::SelecaoOcorrencias() const {
+QString TnKivDPLimparOcorrencias::CondicaoOcorrencia() const {
   // never an occurrence of a help-desk ticket
-  QString condicao = N("OC.IDCHAMADO is null");
-  const auto e = [&condicao](const QString& APeca) {
-    if (!APeca.trimmed().isEmpty()) condicao = Nutil::Add(condicao, APeca, N(" AND "));
-  };
+  QStringList partes{N("OC.IDCHAMADO is null")};
   const TnParam& dataInicial = Param(N("pDataInicial"));
   const TnParam& dataFinal = Param(N("pDataFinal"));
   if (!dataInicial.IsNull())
-    e(N("OC.DATAVENCIMENTOLEGAL >= ") + Nutil::ValorParaSQL(dataInicial.GetAsDate(), TnFieldType::ftDate));
+    partes << N("OC.DATAVENCIMENTOLEGAL >= ") + Nutil::ValorParaSQL(dataInicial.GetAsDate(), TnFieldType::ftDate);
   if (!dataFinal.IsNull())
-    e(N("OC.DATAVENCIMENTOLEGAL <= ") + Nutil::ValorParaSQL(dataFinal.GetAsDate(), TnFieldType::ftDate));
+    partes << N("OC.DATAVENCIMENTOLEGAL <= ") + Nutil::ValorParaSQL(dataFinal.GetAsDate(), TnFieldType::ftDate);
+  const TnParam& inicial = Param(N("pCodigoOcorrenciaInicial"));
+  const TnParam& final = Param(N("pCodigoOcorrenciaFinal"));
+  if (!inicial.IsNull()) partes << N("OC.ID >= ") + Nutil::ValorParaSQL(inicial.GetAsLargeInt(), TnFieldType::ftLargeint);
+  if (!final.IsNull()) partes << N("OC.ID <= ") + Nutil::ValorParaSQL(final.GetAsLargeInt(), TnFieldType::ftLargeint);
+  if (Param(N("pSomenteSemMovimento")).GetAsInteger() == 1) partes << N("OC.EDITADA=0");
+  return partes.join(N(" AND "));
+}
+
+QString TnKivDPLimparOcorrencias::CondicaoCatalogo() const {
+  QStringList partes;
   const auto intervalo = [&](const char* AParam, const char* AColuna) {
     const QString texto = Param(N(AParam)).GetAsString();
-    if (!texto.trimmed().isEmpty()) e(Nutilinclusao::FilterInterval(N(AColuna), texto));
+    if (!texto.trimmed().isEmpty()) partes << Nutilinclusao::FilterInterval(N(AColuna), texto);
   };
   intervalo("pCodigoEmpresaMulti", "C.CODIGOEMPRESA");
   intervalo("pCodigoEstabMulti", "C.CODIGOESTAB");
@@ -115,74 +131,214 @@ QString TnKivDPLimparOcorrencias::SelecaoOcorrencias() const {
   // flows and activities are chosen as templates: their company copies carry them as owner
   intervalo("pCodigoFluxoMulti", "F.OWNERID");
   intervalo("pCodigoAtividadeMulti", "A.OWNERID");
-  const TnParam& inicial = Param(N("pCodigoOcorrenciaInicial"));
-  const TnParam& final = Param(N("pCodigoOcorrenciaFinal"));
-  if (!inicial.IsNull()) e(N("OC.ID >= ") + Nutil::ValorParaSQL(inicial.GetAsLargeInt(), TnFieldType::ftLargeint));
-  if (!final.IsNull()) e(N("OC.ID <= ") + Nutil::ValorParaSQL(final.GetAsLargeInt(), TnFieldType::ftLargeint));
-  if (Param(N("pSomenteSemMovimento")).GetAsInteger() == 1) e(N("OC.EDITADA=0"));
-  const QString comando =
-      N(" SELECT C.CODIGOEMPRESA, C.CODIGOESTAB, OC.ID "
-        " FROM KIVOATIVIDADEOCORRENCIAS OC "
-        " JOIN KIVOATIVIDADES A ON A.ID=OC.ATIVIDADEID "
-        " JOIN KIVOFLUXOATIVIDADES FA ON FA.ATIVIDADEID=A.ID "
-        " JOIN KIVOFLUXOS F ON F.ID=FA.FLUXOID "
-        " JOIN KIVOPROCEDIMENTOFLUXOS PF ON PF.FLUXOID=F.ID "
-        " JOIN KIVOCONFIGURACAO C ON C.PROCEDIMENTOID=PF.PROCEDIMENTOID "
-        " WHERE ") +
-      condicao;
-  // a derived table needs its alias on PostgreSQL
-  return N("select ID FROM (") + comando + N(") OCSEL");
+  partes.removeIf([](const QString& p) { return p.trimmed().isEmpty(); });
+  return partes.join(N(" AND "));
 }
 
-int TnKivDPLimparOcorrencias::ContarOcorrencias() const {
-  // an occurrence reached through two flows or configurations is still one occurrence
-  int r = 0;
-  TnKivUtilitarios::ExecSqlSimples(N("select count(distinct ID) from (") + SelecaoOcorrencias() + N(") OCCONT"),
-                                   [&r](TnClientDataSet& ACds) {
-                                     if (!ACds.IsEmpty()) r = Nutil::VarToIntDef(ACds.Fields(0).Value(), 0);
-                                   });
+QList<qint64> TnKivDPLimparOcorrencias::SelecionarOcorrencias(InProgresso* AProgresso) const {
+  // The activities first, once (an activity reached through two flows or configurations is one activity), then
+  // their occurrences: each occurrence comes once, and the work grows with what is selected.
+  const QString catalogo = CondicaoCatalogo();
+  const QString sql =
+      N("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + CondicaoOcorrencia() +
+      N(" AND OC.ATIVIDADEID in (select FA.ATIVIDADEID from KIVOFLUXOATIVIDADES FA "
+        "join KIVOATIVIDADES A on A.ID = FA.ATIVIDADEID "
+        "join KIVOFLUXOS F on F.ID = FA.FLUXOID "
+        "join KIVOPROCEDIMENTOFLUXOS PF on PF.FLUXOID = F.ID "
+        "join KIVOCONFIGURACAO C on C.PROCEDIMENTOID = PF.PROCEDIMENTOID") +
+      (catalogo.isEmpty() ? QString() : N(" where ") + catalogo) + N(") order by OC.ID");
+  QList<qint64> r;
+  TnComandoPreparado q(sql);
+  while (q.Proxima()) {
+    r << q.Inteiro(0);
+    if (AProgresso && r.size() % 8192 == 0 && AProgresso->Cancelado()) throw EAbort();
+  }
+  if (AProgresso && AProgresso->Cancelado()) throw EAbort();
   return r;
 }
 
 void TnKivDPLimparOcorrencias::Executar() {
   TnDMPowerParam::Executar();
-  const int quantidade = ContarOcorrencias();
-  if (quantidade == 0) {
-    Msg(TnTipoMensagem::tmAlerta, QStringLiteral("Não constam ocorrências para os filtros informados"));
-    return;
-  }
-  const QString aviso =
-      QStringLiteral("Atenção! Ao executar essa rotina, serão excluídas %1 ocorrências de acordo com os parâmetros "
-                     "informados, independente das permissões de atividades do funcionário que esteja executando essa "
-                     "rotina. \r\nApós a exclusão, somente será possivel restaurar os registros mediante a backup do "
-                     "banco de dados.\r\nDeseja continuar ?")
-          .arg(quantidade);
-  const QStringList botoes{QStringLiteral("Sim"), QStringLiteral("Não")};
-  if (Ndialogs::nMessageDlg(aviso, TnMsgDlgType::mtWarning, botoes, 1) != 0) return;
+  try {
+    QList<qint64> ids;
+    {
+      const std::unique_ptr<InProgresso> progresso = CriarProgresso();
+      if (progresso) progresso->Texto(QStringLiteral("Selecionando ocorrências..."));
+      ids = SelecionarOcorrencias(progresso.get());
+    }
+    if (ids.isEmpty()) {
+      Msg(TnTipoMensagem::tmAlerta, QStringLiteral("Não constam ocorrências para os filtros informados"));
+      return;
+    }
+    const QString aviso =
+        QStringLiteral("Atenção! Ao executar essa rotina, serão excluídas %1 ocorrências de acordo com os parâmetros "
+                       "informados, independente das permissões de atividades do funcionário que esteja executando "
+                       "essa rotina. \r\nApós a exclusão, somente será possivel restaurar os registros mediante a "
+                       "backup do banco de dados.\r\nDeseja continuar ?")
+            .arg(ids.size());
+    const QStringList botoes{QStringLiteral("Sim"), QStringLiteral("Não")};
+    if (Ndialogs::nMessageDlg(aviso, TnMsgDlgType::mtWarning, botoes, 1) != 0) return;
 
-  std::unique_ptr<InProgresso> progresso = CriarProgressoForm();
-  if (progresso) progresso->TextoTotal(QStringLiteral("Removendo ocorrências..."));
-  const int removidas = Excluir();
-  Msg(TnTipoMensagem::tmSucesso, QString::number(removidas) + QStringLiteral(" ocorrência(s) removida(s) com sucesso"));
+    TnResultado r;
+    {
+      const std::unique_ptr<InProgresso> progresso = CriarProgresso();
+      r = Excluir(ids, progresso.get());
+    }
+    Msg(TnTipoMensagem::tmSucesso,
+        QString::number(r.Removidas) + QStringLiteral(" ocorrência(s) removida(s) com sucesso"));
+    if (!r.Alteradas.isEmpty()) {
+      constexpr int kNomeadas = 100;
+      QString lista = TnKivUtilitarios::Join(N(", "), r.Alteradas.mid(0, kNomeadas), N("%d"));
+      if (r.Alteradas.size() > kNomeadas) lista += QStringLiteral(" e mais %1").arg(r.Alteradas.size() - kNomeadas);
+      Msg(TnTipoMensagem::tmAlerta,
+          QStringLiteral("Atenção: %1 ocorrência(s) foram movimentadas ou alteradas por outro usuário depois da "
+                         "contagem e não foram excluídas: %2.")
+              .arg(r.Alteradas.size())
+              .arg(lista));
+    }
+  } catch (const EAbort&) {
+    Msg(TnTipoMensagem::tmAlerta, MsgCancelada);
+  }
 }
 
-int TnKivDPLimparOcorrencias::Excluir() const {
-  const QString emSelecao = N(" in (") + SelecaoOcorrencias() + N(")");
-  int removidas = 0;
-  nDMConexao().EmTransacao([&] {
-    // the stored files the occurrences used, to drop once nothing else refers to them
-    QList<qint64> usados;
-    TnKivUtilitarios::ExecSql(N("select distinct ARQUIVOID from KIVOOCORRENCIAARQ where OCORRENCIAID") + emSelecao,
-                              [&usados](TnClientDataSet& ACds) { usados << ACds.Fields(0).AsLargeInt(); });
-    Nutildb::ExecutarSQLDireto(N("delete from KIVOOCORRENCIAHISTORICOS where ATIVIDADEOCORRENCIAID") + emSelecao);
-    Nutildb::ExecutarSQLDireto(N("delete from KIVOOCORRENCIACHECKLIST where OCORRENCIAID") + emSelecao);
-    Nutildb::ExecutarSQLDireto(N("delete from KIVOOCORRENCIARESP where OCORRENCIAID") + emSelecao);
-    Nutildb::ExecutarSQLDireto(N("delete from KIVOOCORRENCIAPESQUISA where CODKATIVIDADEOCORRENCIA") + emSelecao);
-    Nutildb::ExecutarSQLDireto(N("delete from KIVOOCORRENCIAARQ where OCORRENCIAID") + emSelecao);
-    removidas = Nutildb::ExecutarSQLDireto(N("delete from KIVOATIVIDADEOCORRENCIAS where ID") + emSelecao);
-    ArquivosDAO().RemoverArquivosSeNaoReferenciados(usados);
+namespace {
+
+// The statements of a deletion over chunks of ids ("<before> in (<ids>)<after>"), each prepared once and run again
+// for every chunk: on SQLite one placeholder an id, bound straight (the places a short chunk leaves over hold null,
+// which no id equals); on a server the chunk as one bound JSON text, which its driver binds at once.
+class TnComandosPorIds {
+public:
+  explicit TnComandosPorIds(int ATamanho) : FTamanho(ATamanho), FDireto(TnComandoPreparado::VinculoDireto()) {}
+
+  // The rows affected.
+  int Executar(const QString& AAntes, const QList<qint64>& AIds, const QString& ADepois = {}) {
+    return Preparado(AAntes, AIds, ADepois).Executar();
+  }
+  template <class F>
+  void Ler(const QString& AAntes, const QList<qint64>& AIds, const QString& ADepois, F&& ALinha) {
+    TnComandoPreparado& q = Preparado(AAntes, AIds, ADepois);
+    struct TnFim {
+      TnComandoPreparado& Q;
+      ~TnFim() { Q.Encerrar(); }
+    } fim{q};
+    while (q.Proxima()) ALinha(q);
+  }
+
+private:
+  TnComandoPreparado& Preparado(const QString& AAntes, const QList<qint64>& AIds, const QString& ADepois) {
+    const QString chave = AAntes + u'\n' + ADepois;
+    auto it = FComandos.find(chave);
+    if (it == FComandos.end()) {
+      QString lista;
+      if (FDireto) {
+        lista.reserve(FTamanho * 2);
+        for (int i = 0; i < FTamanho; ++i) lista += i ? QStringLiteral(",?") : QStringLiteral("?");
+      } else {
+        lista = N("select C0 from (") + nDMConexao().Dialeto().SelectLinhasJson({N("BIGINT")}) + N(") IDS");
+      }
+      it = FComandos.emplace(chave, std::make_unique<TnComandoPreparado>(AAntes + N(" in (") + lista + u')' + ADepois))
+               .first;
+    }
+    TnComandoPreparado& q = *it->second;
+    if (FDireto) {
+      for (int i = 0; i < FTamanho; ++i)
+        if (i < AIds.size()) q.DefinirInteiro(i, AIds[i]);
+        else q.DefinirNulo(i);
+    } else {
+      QString json;
+      json.reserve(AIds.size() * 18 + 2);
+      json += u'[';
+      for (qsizetype i = 0; i < AIds.size(); ++i) {
+        if (i) json += u',';
+        json += u'[' + QString::number(AIds[i]) + u']';
+      }
+      json += u']';
+      q.Definir(0, json);
+    }
+    return q;
+  }
+
+  const int FTamanho;
+  const bool FDireto;
+  std::map<QString, std::unique_ptr<TnComandoPreparado>> FComandos;
+};
+
+void VerificarCancelamento(InProgresso& AProgresso) {
+  if (AProgresso.Cancelado()) throw EAbort();
+}
+
+// What hangs on an occurrence: (table, column naming the occurrence).
+constexpr const char* kFilhas[][2] = {{"KIVOOCORRENCIAHISTORICOS", "ATIVIDADEOCORRENCIAID"},
+                                      {"KIVOOCORRENCIACHECKLIST", "OCORRENCIAID"},
+                                      {"KIVOOCORRENCIARESP", "OCORRENCIAID"},
+                                      {"KIVOOCORRENCIAPESQUISA", "CODKATIVIDADEOCORRENCIA"},
+                                      {"KIVOOCORRENCIAARQ", "OCORRENCIAID"}};
+
+}  // namespace
+
+TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QList<qint64>& AIds,
+                                                                       InProgresso* AProgresso) const {
+  TnProgressoNulo semJanela;
+  InProgresso& progresso = AProgresso ? *AProgresso : semJanela;
+  const int tamanho = std::max(1, TamanhoLote);
+  QList<qint64> ordenadas = AIds;
+  std::sort(ordenadas.begin(), ordenadas.end());
+  ordenadas.erase(std::unique(ordenadas.begin(), ordenadas.end()), ordenadas.end());
+  const QList<QList<qint64>> lotes = TnKivUtilitarios::DividirEmLotes(ordenadas, tamanho);
+  const QString condicao = CondicaoOcorrencia();
+  TnDMConexao& con = nDMConexao();
+  const QString travar = con.Dialeto().ClausulaTravarRegistros();
+
+  TnResultado r;
+  // Run again whole when the database undoes it for a clash with another desktop.
+  con.RepetirEmConflito([&](int) {
+    r = {};
+    progresso.TextoTotal(QStringLiteral("Removendo ocorrências..."));
+    progresso.IniciarTotal(static_cast<int>(2 * lotes.size()));
+    con.EmTransacao([&] {
+      TnComandosPorIds comandos(tamanho);
+      // Locked in ascending id order, as movements and the generation lock them, before any row is deleted; the
+      // lock reads the occurrence as it stands, so one moved meanwhile no longer matches and stays.
+      progresso.Texto(QStringLiteral("Reservando as ocorrências..."));
+      QList<qint64> travadas;
+      travadas.reserve(ordenadas.size());
+      for (const QList<qint64>& lote : lotes) {
+        VerificarCancelamento(progresso);
+        comandos.Ler(N("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + condicao + N(" AND OC.ID"), lote,
+                     N(" order by OC.ID") + travar, [&travadas](TnComandoPreparado& q) { travadas << q.Inteiro(0); });
+        progresso.AvancarTotal();
+      }
+      if (travadas.size() != ordenadas.size()) {
+        // those still there were changed by another desktop; the others are gone already
+        const QSet<qint64> mantidas(travadas.begin(), travadas.end());
+        QList<qint64> fora;
+        for (const qint64 id : std::as_const(ordenadas))
+          if (!mantidas.contains(id)) fora << id;
+        for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(fora, tamanho))
+          comandos.Ler(N("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where OC.ID"), lote, N(" order by OC.ID"),
+                       [&r](TnComandoPreparado& q) { r.Alteradas << q.Inteiro(0); });
+      }
+
+      progresso.Texto(QStringLiteral("Excluindo ocorrências..."));
+      QList<qint64> arquivos;
+      for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(travadas, tamanho)) {
+        VerificarCancelamento(progresso);
+        // the stored files they used, to drop once nothing else refers to them
+        comandos.Ler(N("select distinct ARQUIVOID from KIVOOCORRENCIAARQ where OCORRENCIAID"), lote, {},
+                     [&arquivos](TnComandoPreparado& q) { arquivos << q.Inteiro(0); });
+        for (const auto& filha : kFilhas)
+          comandos.Executar(N("delete from ") + N(filha[0]) + N(" where ") + N(filha[1]), lote);
+        r.Removidas += comandos.Executar(N("delete from KIVOATIVIDADEOCORRENCIAS where ID"), lote);
+        progresso.AvancarTotal();
+      }
+      std::sort(arquivos.begin(), arquivos.end());
+      arquivos.erase(std::unique(arquivos.begin(), arquivos.end()), arquivos.end());
+      ArquivosDAO().RemoverArquivosSeNaoReferenciados(arquivos);
+      // the last moment to change one's mind: nothing is committed yet
+      VerificarCancelamento(progresso);
+    });
   });
-  return removidas;
+  return r;
 }
 
 // ---- TnKivDPTemplate -------------------------------------------------------------------------------------------------
