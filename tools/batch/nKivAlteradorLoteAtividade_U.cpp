@@ -31,20 +31,61 @@ TnKivAlteradorLoteAtividade::~TnKivAlteradorLoteAtividade() = default;
 QList<TnKivAlteracaoValidacao> TnKivAlteradorLoteAtividade::DoValidacao(const TnKivAlteracaoLoteValidacaoRequest& AReq) {
   const TnKivAtividade& modelo = Modelo<TnKivAtividade>(AReq.Object_);
   const TnKivAlteracaoLoteFiltros& f = AReq.Filtros;
-  std::unique_ptr<TnClientDataSet> cds =
-      ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas(f.Empresas, f.Estabs, f.Procedimentos, f.Fluxos);
+  // the template's copies alone, read from them: the preview grows with the copies, not with the office
+  std::unique_ptr<TnClientDataSet> cds = ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas(
+      f.Empresas, f.Estabs, f.Procedimentos, f.Fluxos, Inteiro(modelo.Id));
   QList<TnKivAlteracaoValidacao> r;
-  for (cds->First(); !cds->Eof(); cds->Next()) {
-    const TnField& owner = cds->FieldByName(QStringLiteral("a_ownerid"));
-    if (owner.IsNull() || owner.AsLargeInt() != modelo.Id) continue;
-    r << TnKivAlteracaoValidacao{.Id = cds->FieldByName(QStringLiteral("a_id")).AsLargeInt(),
+  r.reserve(cds->RecordCount());
+  const TnField& id = cds->FieldByName(QStringLiteral("a_id"));
+  const TnField& nome = cds->FieldByName(QStringLiteral("a_nome"));
+  const TnField& fluxo = cds->FieldByName(QStringLiteral("f_nome"));
+  for (cds->First(); !cds->Eof(); cds->Next())
+    r << TnKivAlteracaoValidacao{.Id = id.AsLargeInt(),
                                  .Empresa = TnKivUtilAlteradorLote::MontarDescricaoEmpresa(*cds),
                                  .Sucesso = true,
-                                 .Registro = cds->FieldByName(QStringLiteral("a_nome")).AsString() +
-                                             QStringLiteral(" (Fluxo: ") +
-                                             cds->FieldByName(QStringLiteral("f_nome")).AsString() + u')',
+                                 .Registro = nome.AsString() + QStringLiteral(" (Fluxo: ") + fluxo.AsString() + u')',
                                  .Observacoes = {}};
+  return r;
+}
+
+QStringList TnKivAlteradorLoteAtividade::ConsultasEstado(const QStringList& ANomes) const {
+  // the activity's own columns that the chosen names write
+  static const std::pair<const char*, const char*> kColunas[] = {
+      {"Nome", "NOME"},
+      {"Ambito", "AMBITOTIPOID"},
+      {"AtividadeTipo", "ATIVIDADETIPOID"},
+      {"StatusVencimento", "STATUSVENCIMENTO"},
+      {"APartirDe", "APARTIRDE"},
+      {"EncerraseEm", "ENCERRASEEM"},
+      {"XMESESANTESVENCPERIOD", "XMESESANTESVENCPERIOD"},
+      {"IsSaturdayWorkingDay", "ISSATURDAYWORKINGDAY"},
+      {"InformacoesComplementares", "INFORMACOESCOMPLEMENTARES"},
+      {"PrazoInterno", "PRAZOINTERNO"},
+      {"TempoEstimado", "TEMPOESTIMADOHORAS, TEMPOESTIMADOMINUTOS"}};
+  QStringList colunas;
+  for (const auto& [nome, coluna] : kColunas)
+    if (Escolhido(ANomes, QString::fromLatin1(nome))) colunas << QString::fromLatin1(coluna);
+  QStringList r;
+  if (!colunas.isEmpty())
+    r << QStringLiteral("select ID, ") + colunas.join(QStringLiteral(", ")) +
+             QStringLiteral(" from KIVOATIVIDADES where ID in (%1) order by ID");
+  if (Escolhido(ANomes, QStringLiteral("Periodicidade")))
+    r << QStringLiteral("select ATIVIDADEID, TIPOPERIODICIDADE, ACADAXDIASXDIAS, REPETESECADAXSEMANASXSEM, "
+                        "DIAXDIAYCADAXMESESDIAX, DIAXDIAYCADAXMESESDIAY, DIAXDIAYCADAXMESESMES, CADAXDIASMESESXDIAS, "
+                        "CADAXDIASMESESXMESES, NODIAXUTILMESESDIAX, NODIAXUTILMESESMESES, REPETESECADAXSEMANASXDIAS "
+                        "from KIVOATIVIDADEPERIOD where ATIVIDADEID in (%1) order by ATIVIDADEID");
+  if (Escolhido(ANomes, QStringLiteral("Responsaveis"))) {
+    r << QStringLiteral("select ATIVIDADEID, CODIGOUSUARIO from KIVOATIVIDADERESP where ATIVIDADEID in (%1) order by "
+                        "ATIVIDADEID, CODIGOUSUARIO");
+    r << QStringLiteral("select CODATIVIDADE, SEQ, GRUPOID from KIVOATIVIDADEGRUPO where CODATIVIDADE in (%1) order by "
+                        "CODATIVIDADE, SEQ");
   }
+  if (Escolhido(ANomes, QStringLiteral("Checklist")))
+    r << QStringLiteral("select ATIVIDADEID, SEQ, NOME, ORDEM from KIVOATIVIDADECHECKLIST where ATIVIDADEID in (%1) "
+                        "order by ATIVIDADEID, SEQ");
+  if (Escolhido(ANomes, QStringLiteral("Arquivos")))
+    r << QStringLiteral("select ATIVIDADEID, ARQUIVOID from KIVOATIVIDADEARQ where ATIVIDADEID in (%1) order by "
+                        "ATIVIDADEID, ARQUIVOID");
   return r;
 }
 
@@ -65,7 +106,9 @@ void TnKivAlteradorLoteAtividade::AddSqlAlteracao(const TnKivAlteracaoLoteAddSql
   if (Escolhido(nomes, QStringLiteral("Responsaveis"))) AddSqlResponsaveis();
   if (Escolhido(nomes, QStringLiteral("Checklist"))) AddSqlChecklist();
   if (Escolhido(nomes, QStringLiteral("Arquivos"))) AddSqlArquivos();
-  FGerBlock->ExecutarSqls();
+  VerificarCancelamento();
+  FGerBlock->ExecutarSqls(&Progresso());
+  VerificarCancelamento();
   ArquivosDAO().ExcluirArquivosNaoUsados(false);
 }
 
