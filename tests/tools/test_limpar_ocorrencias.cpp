@@ -288,12 +288,12 @@ private:
 };
 
 // Cancelled at any step, before the count, between the locks, between the deletions, after the last one: nothing
-// is deleted and the dialog says so. One occurrence a step, so that the bar has several.
+// is deleted and the dialog says so. One occurrence a lock, so that the bar has several steps: the three occurrences
+// locked one by one, then one range of deletions for each of the six tables (their rows, then the occurrences).
 TEST_P(KivLimparOcorrencias, CanceladaNaoExcluiNada) {
   const int tamanho = std::exchange(TnKivDPLimparOcorrencias::TamanhoLote, 1);
   const auto restaurar = qScopeGuard([tamanho] { TnKivDPLimparOcorrencias::TamanhoLote = tamanho; });
-  // three occurrences: three steps of locks, three of deletions
-  for (int passo : {1, 3, 4, 6, 0}) {
+  for (int passo : {1, 3, 4, 9, 0}) {
     SCOPED_TRACE(passo);
     Ndialogs::TnDialogosRoteirizadosEscopo dialogos;
     dialogos->ResponderBotao(QStringLiteral("Sim"));
@@ -307,7 +307,7 @@ TEST_P(KivLimparOcorrencias, CanceladaNaoExcluiNada) {
     EXPECT_EQ(dp.Mensagens()[0].Tipo, TnTipoMensagem::tmAlerta);
     EXPECT_EQ(Nfixtures::FotoMovimentacao(), antes);
     if (passo > 0) {
-      EXPECT_EQ(dp.Maximo, 6);
+      EXPECT_EQ(dp.Maximo, 9);
     }
     // cancelled while selecting: not even asked
     EXPECT_EQ(dialogos->RespostasPendentes(), passo == 0 ? 1 : 0);

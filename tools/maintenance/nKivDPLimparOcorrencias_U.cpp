@@ -16,6 +16,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -203,9 +204,9 @@ void TnKivDPLimparOcorrencias::Executar() {
 
 namespace {
 
-// The statements of a deletion over chunks of ids ("<before> in (<ids>)<after>"), each prepared once and run again
-// for every chunk: on SQLite one placeholder an id, bound straight (the places a short chunk leaves over hold null,
-// which no id equals); on a server the chunk as one bound JSON text, which its driver binds at once.
+// Statements over chunks of ids ("<before> in (<ids>)<after>"), each prepared once and run again for every chunk:
+// where values are bound straight (SQLite) one placeholder an id (the places a short chunk leaves over hold null,
+// which no id equals); elsewhere the chunk as one bound JSON text, which the driver binds at once.
 class TnComandosPorIds {
 public:
   explicit TnComandosPorIds(int ATamanho) : FTamanho(ATamanho), FDireto(TnComandoPreparado::VinculoDireto()) {}
@@ -267,12 +268,16 @@ void VerificarCancelamento(InProgresso& AProgresso) {
   if (AProgresso.Cancelado()) throw EAbort();
 }
 
-// What hangs on an occurrence: (table, column naming the occurrence).
-constexpr const char* kFilhas[][2] = {{"KIVOOCORRENCIAHISTORICOS", "ATIVIDADEOCORRENCIAID"},
-                                      {"KIVOOCORRENCIACHECKLIST", "OCORRENCIAID"},
-                                      {"KIVOOCORRENCIARESP", "OCORRENCIAID"},
-                                      {"KIVOOCORRENCIAPESQUISA", "CODKATIVIDADEOCORRENCIA"},
-                                      {"KIVOOCORRENCIAARQ", "OCORRENCIAID"}};
+// What hangs on an occurrence, then the occurrence itself: (table, column naming the occurrence).
+constexpr std::pair<const char*, const char*> kTabelas[] = {{"KIVOOCORRENCIAHISTORICOS", "ATIVIDADEOCORRENCIAID"},
+                                                            {"KIVOOCORRENCIACHECKLIST", "OCORRENCIAID"},
+                                                            {"KIVOOCORRENCIARESP", "OCORRENCIAID"},
+                                                            {"KIVOOCORRENCIAPESQUISA", "CODKATIVIDADEOCORRENCIA"},
+                                                            {"KIVOOCORRENCIAARQ", "OCORRENCIAID"},
+                                                            {"KIVOATIVIDADEOCORRENCIAS", "ID"}};
+
+// The session's table of the occurrences a clearing locked.
+const QString kTabelaTravadas = QStringLiteral("KIVTMPLIMPEZA");
 
 }  // namespace
 
@@ -285,6 +290,8 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
   std::sort(ordenadas.begin(), ordenadas.end());
   ordenadas.erase(std::unique(ordenadas.begin(), ordenadas.end()), ordenadas.end());
   const QList<QList<qint64>> lotes = TnKivUtilitarios::DividirEmLotes(ordenadas, tamanho);
+  // the deletions go by ranges of several chunks of the list: each of their statements is one join
+  const QList<QList<qint64>> faixas = TnKivUtilitarios::DividirEmLotes(ordenadas, tamanho * LotesPorFaixa);
   const QString condicao = CondicaoOcorrencia();
   TnDMConexao& con = nDMConexao();
   const QString travar = con.Dialeto().ClausulaTravarRegistros();
@@ -294,45 +301,56 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
   con.RepetirEmConflito([&](int) {
     r = {};
     progresso.TextoTotal(QStringLiteral("Removendo ocorrências..."));
-    progresso.IniciarTotal(static_cast<int>(2 * lotes.size()));
+    progresso.IniciarTotal(static_cast<int>(lotes.size() + std::size(kTabelas) * faixas.size()));
     con.EmTransacao([&] {
+      // the occurrences to delete, as they are found under the lock
+      con.ExecuteDirect(N("CREATE TEMPORARY TABLE IF NOT EXISTS ") + kTabelaTravadas +
+                        N(" (ID BIGINT NOT NULL PRIMARY KEY)"));
+      con.ExecuteDirect(N("DELETE FROM ") + kTabelaTravadas);
       TnComandosPorIds comandos(tamanho);
       // Locked in ascending id order, as movements and the generation lock them, before any row is deleted; the
       // lock reads the occurrence as it stands, so one moved meanwhile no longer matches and stays.
       progresso.Texto(QStringLiteral("Reservando as ocorrências..."));
-      QList<qint64> travadas;
-      travadas.reserve(ordenadas.size());
+      qint64 travadas = 0;
       for (const QList<qint64>& lote : lotes) {
         VerificarCancelamento(progresso);
-        comandos.Ler(N("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + condicao + N(" AND OC.ID"), lote,
-                     N(" order by OC.ID") + travar, [&travadas](TnComandoPreparado& q) { travadas << q.Inteiro(0); });
+        travadas += comandos.Executar(N("insert into ") + kTabelaTravadas +
+                                          N(" (ID) select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + condicao +
+                                          N(" AND OC.ID"),
+                                      lote, N(" order by OC.ID") + travar);
         progresso.AvancarTotal();
       }
-      if (travadas.size() != ordenadas.size()) {
+      if (travadas != ordenadas.size()) {
         // those still there were changed by another desktop; the others are gone already
-        const QSet<qint64> mantidas(travadas.begin(), travadas.end());
-        QList<qint64> fora;
-        for (const qint64 id : std::as_const(ordenadas))
-          if (!mantidas.contains(id)) fora << id;
-        for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(fora, tamanho))
-          comandos.Ler(N("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where OC.ID"), lote, N(" order by OC.ID"),
+        for (const QList<qint64>& lote : lotes)
+          comandos.Ler(N("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where OC.ID"), lote,
+                       N(" and not exists (select 1 from ") + kTabelaTravadas +
+                           N(" T where T.ID = OC.ID) order by OC.ID"),
                        [&r](TnComandoPreparado& q) { r.Alteradas << q.Inteiro(0); });
       }
+      // the planner learns how many there are
+      for (const QString& c : con.Dialeto().ComandosAtualizarEstatisticas({{kTabelaTravadas}})) con.ExecuteDirect(c);
 
       progresso.Texto(QStringLiteral("Excluindo ocorrências..."));
+      // the stored files they used, to drop once nothing else refers to them
       QList<qint64> arquivos;
-      for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(travadas, tamanho)) {
-        VerificarCancelamento(progresso);
-        // the stored files they used, to drop once nothing else refers to them
-        comandos.Ler(N("select distinct ARQUIVOID from KIVOOCORRENCIAARQ where OCORRENCIAID"), lote, {},
-                     [&arquivos](TnComandoPreparado& q) { arquivos << q.Inteiro(0); });
-        for (const auto& filha : kFilhas)
-          comandos.Executar(N("delete from ") + N(filha[0]) + N(" where ") + N(filha[1]), lote);
-        r.Removidas += comandos.Executar(N("delete from KIVOATIVIDADEOCORRENCIAS where ID"), lote);
-        progresso.AvancarTotal();
+      TnKivUtilitarios::ExecSql(N("select distinct ARQUIVOID from KIVOOCORRENCIAARQ where OCORRENCIAID in (select ID "
+                                  "from ") +
+                                    kTabelaTravadas + u')',
+                                [&arquivos](TnClientDataSet& ACds) { arquivos << ACds.Fields(0).AsLargeInt(); });
+      // a table at a time, its pages and indexes read and written once in ascending order
+      for (const auto& [tabela, coluna] : kTabelas) {
+        TnComandoPreparado apagar(N("delete from ") + N(tabela) + N(" where ") + N(coluna) + N(" in (select ID from ") +
+                                  kTabelaTravadas + N(" where ID between ? and ?)"));
+        for (const QList<qint64>& faixa : faixas) {
+          VerificarCancelamento(progresso);
+          apagar.DefinirInteiro(0, faixa.first());
+          apagar.DefinirInteiro(1, faixa.last());
+          const int n = apagar.Executar();
+          if (qstrcmp(tabela, "KIVOATIVIDADEOCORRENCIAS") == 0) r.Removidas += n;
+          progresso.AvancarTotal();
+        }
       }
-      std::sort(arquivos.begin(), arquivos.end());
-      arquivos.erase(std::unique(arquivos.begin(), arquivos.end()), arquivos.end());
       ArquivosDAO().RemoverArquivosSeNaoReferenciados(arquivos);
       // the last moment to change one's mind: nothing is committed yet
       VerificarCancelamento(progresso);
