@@ -59,7 +59,8 @@ std::unique_ptr<TnClientDataSet> TnKivConfiguracaoEmpresaDAO::GetResumoConfigura
                                                                                          const QString& AEstabs,
                                                                                          const QString& AProcedimentos,
                                                                                          const QString& AFluxos,
-                                                                                         const QString& AAtividades) {
+                                                                                         const QString& AAtividades,
+                                                                                         bool AComOcorrencias) {
   QStringList condicoes{QStringLiteral("c.datadesativacao is null")};
   const std::pair<QString, const QString*> filtros[] = {{QStringLiteral("es.codigoempresa"), &AEmpresas},
                                                         {QStringLiteral("es.codigoestab"), &AEstabs},
@@ -73,15 +74,19 @@ std::unique_ptr<TnClientDataSet> TnKivConfiguracaoEmpresaDAO::GetResumoConfigura
   const QString juncao = AAtividades.trimmed().isEmpty() ? QStringLiteral("left join") : QStringLiteral("join");
   // Whether an activity has occurrences, asked of the rows shown: an index lookup each, however many occurrences
   // the office keeps.
+  const QString ocorrencias =
+      AComOcorrencias ? QStringLiteral("case when exists (select 1 from kivoatividadeocorrencias oc where "
+                                       "oc.atividadeid = a.id) then 1 else 0 end")
+                      : QStringLiteral("0");
   return Nutildb::ExecutarSQL(
       QStringLiteral(
           "select c.id c_id , c.dataativacao c_dataativacao , p.ID p_id , p.ownerid p_ownerid , p.nome p_nome , "
           "f.ID f_id , f.ownerid f_ownerid , f.NOME f_nome , a.id a_id , a.ownerid a_ownerid , a.nome a_nome , "
           "es.CODIGOEMPRESA es_CODIGOEMPRESA , es.CODIGOESTAB es_CODIGOESTAB , es.nomeestab es_nomeestab , "
-          "es.APELIDOESTAB es_APELIDOESTAB , es.NOMEFANTASIA es_NOMEFANTASIA , "
-          "case when exists (select 1 from kivoatividadeocorrencias oc where oc.atividadeid = a.id) then 1 else 0 "
-          "end temocorrencias "
-          "from KIVOFLUXOS f join kivoprocedimentofluxos pf on pf.fluxoid=f.id "
+          "es.APELIDOESTAB es_APELIDOESTAB , es.NOMEFANTASIA es_NOMEFANTASIA , ") +
+      ocorrencias +
+      QStringLiteral(
+          " temocorrencias from KIVOFLUXOS f join kivoprocedimentofluxos pf on pf.fluxoid=f.id "
           "join kivoprocedimentos p on p.id=pf.procedimentoid "
           "join kivoconfiguracao c on c.procedimentoid=pf.procedimentoid "
           "join estab es on es.codigoempresa=c.CODIGOEMPRESA and es.codigoestab=c.codigoestab ") +

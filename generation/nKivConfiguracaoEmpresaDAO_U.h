@@ -23,10 +23,12 @@ public:
   // (f.ownerid) and template activities (a.ownerid; then only the activities' rows, flows without them left out).
   // Columns: c_id, c_dataativacao, p_id, p_ownerid, p_nome, f_id, f_ownerid, f_nome, a_id, a_ownerid, a_nome,
   // es_codigoempresa, es_codigoestab, es_nomeestab, es_apelidoestab, es_nomefantasia, and temocorrencias: 1 when
-  // the activity has occurrences, else 0.
+  // the activity has occurrences, else 0 (always 0 without AComOcorrencias: a caller that does not need it does not
+  // ask the occurrences).
   std::unique_ptr<TnClientDataSet> GetResumoConfiguracoesAtivas(const QString& AEmpresas, const QString& AEstabs,
                                                                 const QString& AProcedimentos, const QString& AFluxos,
-                                                                const QString& AAtividades = {});
+                                                                const QString& AAtividades = {},
+                                                                bool AComOcorrencias = true);
   // DATAATIVACAO; an invalid date when the configuration or the value is missing.
   QDate PegarDataAtivacao(qint64 AConfiguracaoId);
   // Raises "Data deve ser posterior a dd/mm/yyyy" for a day before the activation. Sets the deactivation day and

@@ -266,6 +266,12 @@ TEST_P(KivConfiguracaoEmpresa, ResumoDasConfiguracoesAtivasComFiltros) {
     EXPECT_EQ(linhas, (QStringList{"c1 Matriz F1 0 1 P", "c1 Matriz F1 1 0 P", "c1 Matriz F2 - 0 P",
                                    "c2 Beta F1 0 0 P", "c2 Beta F1 1 0 P", "c2 Beta F2 - 0 P"}));
   }
+  {
+    // not asked: no activity has occurrences
+    auto d = ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas("", "", "", "", "", false);
+    ASSERT_EQ(d->RecordCount(), 6);
+    for (d->First(); !d->Eof(); d->Next()) EXPECT_EQ(d->FieldByName("temocorrencias").AsInteger(), 0);
+  }
   struct Caso {
     QString Empresas, Estabs, Procedimentos, Fluxos, Atividades;
     int Linhas;

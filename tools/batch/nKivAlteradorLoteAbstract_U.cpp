@@ -4,6 +4,7 @@
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
+#include "db/nComandoPreparado_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -107,56 +108,78 @@ TnKivResultadoAlteracaoLote TnKivAlteradorLoteAbstract::Aplicar(InProgresso* APr
 
 QHash<qint64, QString> TnKivAlteradorLoteAbstract::LerEstados(const QList<TnKivAlteracaoValidacao>& AValidacoes,
                                                              bool ATravar) const {
-  QHash<qint64, QString> r;
   QList<qint64> ids = TnKivUtilAlteradorLote::Ids(AValidacoes);
   // in ascending id order, as every job locks rows of a table
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  const QString tabela = TabelaCopias();
-  QStringList consultas{QStringLiteral("select ID from ") + tabela + QStringLiteral(" where ID in (%1) order by ID")};
+  QStringList consultas{QStringLiteral("select ID C0, '' C1 from ") + TabelaCopias() +
+                        QStringLiteral(" where ID in (%1)")};
   consultas << ConsultasEstado(FNomesSelecionados);
   const QString travar = ATravar ? nDMConexao().Dialeto().ClausulaTravarRegistros() : QString();
   const QList<QList<qint64>> lotes = TnKivUtilitarios::DividirEmLotes(ids, TamanhoLoteCopias);
+  const auto lista = [](const QList<qint64>& ALote) {
+    return TnKivUtilitarios::Join(QStringLiteral(","), ALote, QStringLiteral("%d"));
+  };
   InProgresso& p = Progresso();
   p.IniciarTotal(static_cast<int>(lotes.size()));
   p.Texto(ATravar ? QStringLiteral("Conferindo as cópias...") : QStringLiteral("Lendo as cópias..."));
   if (!travar.isEmpty()) {
     // the configurations first, all of them in ascending id order, then the copies
     QList<qint64> configuracoes;
-    for (const QList<qint64>& lote : lotes)
-      TnKivUtilitarios::ExecSql(QStringLiteral("select ID from KIVOCONFIGURACAO where PROCEDIMENTOID in (") +
-                                    ConsultaProcedimentosCopias().arg(TnKivUtilitarios::Join(
-                                        QStringLiteral(","), lote, QStringLiteral("%d"))) +
-                                    u')',
-                                [&configuracoes](TnClientDataSet& ACds) { configuracoes << ACds.Fields(0).AsLargeInt(); });
+    for (const QList<qint64>& lote : lotes) {
+      TnComandoPreparado q(QStringLiteral("select ID from KIVOCONFIGURACAO where PROCEDIMENTOID in (") +
+                           ConsultaProcedimentosCopias().arg(lista(lote)) + u')');
+      while (q.Proxima()) configuracoes << q.Inteiro(0);
+    }
     std::sort(configuracoes.begin(), configuracoes.end());
     configuracoes.erase(std::unique(configuracoes.begin(), configuracoes.end()), configuracoes.end());
     for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(configuracoes, TamanhoLoteCopias)) {
       VerificarCancelamento();
-      Nutildb::ExecutarSQL(QStringLiteral("select ID from KIVOCONFIGURACAO where ") +
-                           TnKivUtilitarios::SqlIn(QStringLiteral("ID"), lote) + QStringLiteral(" order by ID") + travar);
+      TnComandoPreparado q(QStringLiteral("select ID from KIVOCONFIGURACAO where ID in (") + lista(lote) +
+                           QStringLiteral(") order by ID") + travar);
+      while (q.Proxima()) {
+      }
     }
   }
+  // Each copy's rows, each marked with its query's number; sorted afterwards, so that the order they came in
+  // does not count.
+  QHash<qint64, QStringList> linhas;
+  linhas.reserve(ids.size());
+  const auto ler = [&linhas](const QString& ASql, const QString& AMarca) {
+    TnComandoPreparado q(ASql);
+    while (q.Proxima()) linhas[q.Inteiro(0)] << AMarca + q.Texto(1);
+  };
   for (const QList<qint64>& lote : lotes) {
     VerificarCancelamento();
-    const QString lista = TnKivUtilitarios::Join(QStringLiteral(","), lote, QStringLiteral("%d"));
-    for (qsizetype k = 0; k < consultas.size(); ++k) {
-      // the copies' own rows first, then what hangs on them, every row read locked where the database locks rows
-      // (the embedded one holds it whole): an edit another desktop has not committed yet is waited for and seen
-      const QString sql = consultas[k].arg(lista) + travar;
-      TnKivUtilitarios::ExecSql(sql, [&r, k](TnClientDataSet& ACds) {
-        QString& estado = r[ACds.Fields(0).AsLargeInt()];
-        estado += QString::number(k) + u':';
-        for (int c = 1; c < ACds.FieldCount(); ++c) {
-          const TnField& f = ACds.Fields(c);
-          estado += (f.IsNull() ? QStringLiteral("<null>") : f.AsString()) + u'|';
-        }
-        estado += u'\n';
-      });
+    const QString emLote = lista(lote);
+    if (travar.isEmpty()) {
+      // nothing to lock (a preview, or a database whose writing transaction holds it whole): one statement
+      QStringList partes;
+      for (qsizetype k = 0; k < consultas.size(); ++k)
+        partes << QStringLiteral("select Q%1.C0, '%1:' || Q%1.C1 from (%2) Q%1").arg(k).arg(consultas[k].arg(emLote));
+      ler(partes.join(QStringLiteral(" union all ")), {});
+    } else {
+      // the copies' own rows first, then what hangs on them, every row read locked: an edit another desktop has
+      // not committed yet is waited for and seen
+      for (qsizetype k = 0; k < consultas.size(); ++k)
+        ler(consultas[k].arg(emLote) + travar, QString::number(k) + u':');
     }
     p.AvancarTotal();
   }
+  QHash<qint64, QString> r;
+  r.reserve(linhas.size());
+  for (auto it = linhas.begin(); it != linhas.end(); ++it) {
+    it->sort();
+    r.insert(it.key(), it->join(u'\n'));
+  }
   return r;
+}
+
+QString TnKivAlteradorLoteAbstract::TextoColunas(const QStringList& AColunas) {
+  QStringList partes;
+  for (const QString& c : AColunas)
+    partes << QStringLiteral("coalesce(cast(%1 as varchar), '<null>')").arg(c);
+  return partes.join(QStringLiteral(" || '|' || "));
 }
 
 InProgresso& TnKivAlteradorLoteAbstract::Progresso() const {

@@ -82,7 +82,7 @@ public:
   static QString MsgCopiasAlteradas(const QList<TnKivAlteracaoValidacao>& AAlteradas);
 
   // Copies per statement of the state's reads and locks (and per step of the progress bar).
-  static constexpr int TamanhoLoteCopias = 500;
+  static constexpr int TamanhoLoteCopias = 2000;
 
 protected:
   TnKivAlteradorLoteAbstract() = default;
@@ -99,9 +99,12 @@ protected:
   // seen), and one that starts meanwhile waits for the batch.
   virtual QString ConsultaProcedimentosCopias() const = 0;
   // For the chosen names: the queries that read what the batch writes to a copy and what its statements are built
-  // from, each "select <copy id>, ... from ... where <copy id column> in (%1) order by ...", %1 standing for a list
-  // of copy ids. The copy's own row is always read (TabelaCopias), so that a copy deleted meanwhile is seen too.
+  // from, each "select <copy id> C0, <text> C1 from ... where <copy id column> in (%1)", %1 standing for a list of
+  // copy ids and <text> the row's columns as one text (TextoColunas); the order of the rows does not count. The
+  // copy's own row is always read (TabelaCopias), so that a copy deleted meanwhile is seen too.
   virtual QStringList ConsultasEstado(const QStringList& ANomes) const = 0;
+  // The columns as one text the database writes ("a|b|<null>"), the same for the same values.
+  static QString TextoColunas(const QStringList& AColunas);
 
   // The progress of the running phase (a silent one when none was given).
   InProgresso& Progresso() const;

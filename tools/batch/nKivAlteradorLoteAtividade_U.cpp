@@ -31,9 +31,10 @@ TnKivAlteradorLoteAtividade::~TnKivAlteradorLoteAtividade() = default;
 QList<TnKivAlteracaoValidacao> TnKivAlteradorLoteAtividade::DoValidacao(const TnKivAlteracaoLoteValidacaoRequest& AReq) {
   const TnKivAtividade& modelo = Modelo<TnKivAtividade>(AReq.Object_);
   const TnKivAlteracaoLoteFiltros& f = AReq.Filtros;
-  // the template's copies alone, read from them: the preview grows with the copies, not with the office
+  // the template's copies alone, read from them: the preview grows with the copies, not with the office; an
+  // activity copy never fails, whatever occurrences it has
   std::unique_ptr<TnClientDataSet> cds = ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas(
-      f.Empresas, f.Estabs, f.Procedimentos, f.Fluxos, Inteiro(modelo.Id));
+      f.Empresas, f.Estabs, f.Procedimentos, f.Fluxos, Inteiro(modelo.Id), false);
   QList<TnKivAlteracaoValidacao> r;
   r.reserve(cds->RecordCount());
   const TnField& id = cds->FieldByName(QStringLiteral("a_id"));
@@ -50,42 +51,39 @@ QList<TnKivAlteracaoValidacao> TnKivAlteradorLoteAtividade::DoValidacao(const Tn
 
 QStringList TnKivAlteradorLoteAtividade::ConsultasEstado(const QStringList& ANomes) const {
   // the activity's own columns that the chosen names write
-  static const std::pair<const char*, const char*> kColunas[] = {
-      {"Nome", "NOME"},
-      {"Ambito", "AMBITOTIPOID"},
-      {"AtividadeTipo", "ATIVIDADETIPOID"},
-      {"StatusVencimento", "STATUSVENCIMENTO"},
-      {"APartirDe", "APARTIRDE"},
-      {"EncerraseEm", "ENCERRASEEM"},
-      {"XMESESANTESVENCPERIOD", "XMESESANTESVENCPERIOD"},
-      {"IsSaturdayWorkingDay", "ISSATURDAYWORKINGDAY"},
-      {"InformacoesComplementares", "INFORMACOESCOMPLEMENTARES"},
-      {"PrazoInterno", "PRAZOINTERNO"},
-      {"TempoEstimado", "TEMPOESTIMADOHORAS, TEMPOESTIMADOMINUTOS"}};
+  static const std::pair<const char*, QStringList> kColunas[] = {
+      {"Nome", {"NOME"}},
+      {"Ambito", {"AMBITOTIPOID"}},
+      {"AtividadeTipo", {"ATIVIDADETIPOID"}},
+      {"StatusVencimento", {"STATUSVENCIMENTO"}},
+      {"APartirDe", {"APARTIRDE"}},
+      {"EncerraseEm", {"ENCERRASEEM"}},
+      {"XMESESANTESVENCPERIOD", {"XMESESANTESVENCPERIOD"}},
+      {"IsSaturdayWorkingDay", {"ISSATURDAYWORKINGDAY"}},
+      {"InformacoesComplementares", {"INFORMACOESCOMPLEMENTARES"}},
+      {"PrazoInterno", {"PRAZOINTERNO"}},
+      {"TempoEstimado", {"TEMPOESTIMADOHORAS", "TEMPOESTIMADOMINUTOS"}}};
   QStringList colunas;
-  for (const auto& [nome, coluna] : kColunas)
-    if (Escolhido(ANomes, QString::fromLatin1(nome))) colunas << QString::fromLatin1(coluna);
+  for (const auto& [nome, cols] : kColunas)
+    if (Escolhido(ANomes, QString::fromLatin1(nome))) colunas << cols;
+  const auto consulta = [](const char* ATabela, const char* AChave, const QStringList& AColunas) {
+    return QStringLiteral("select %1 C0, %2 C1 from %3 where %1 in (%4)")
+        .arg(QLatin1String(AChave), TextoColunas(AColunas), QLatin1String(ATabela), QStringLiteral("%1"));
+  };
   QStringList r;
-  if (!colunas.isEmpty())
-    r << QStringLiteral("select ID, ") + colunas.join(QStringLiteral(", ")) +
-             QStringLiteral(" from KIVOATIVIDADES where ID in (%1) order by ID");
+  if (!colunas.isEmpty()) r << consulta("KIVOATIVIDADES", "ID", colunas);
   if (Escolhido(ANomes, QStringLiteral("Periodicidade")))
-    r << QStringLiteral("select ATIVIDADEID, TIPOPERIODICIDADE, ACADAXDIASXDIAS, REPETESECADAXSEMANASXSEM, "
-                        "DIAXDIAYCADAXMESESDIAX, DIAXDIAYCADAXMESESDIAY, DIAXDIAYCADAXMESESMES, CADAXDIASMESESXDIAS, "
-                        "CADAXDIASMESESXMESES, NODIAXUTILMESESDIAX, NODIAXUTILMESESMESES, REPETESECADAXSEMANASXDIAS "
-                        "from KIVOATIVIDADEPERIOD where ATIVIDADEID in (%1) order by ATIVIDADEID");
+    r << consulta("KIVOATIVIDADEPERIOD", "ATIVIDADEID",
+                  {"TIPOPERIODICIDADE", "ACADAXDIASXDIAS", "REPETESECADAXSEMANASXSEM", "DIAXDIAYCADAXMESESDIAX",
+                   "DIAXDIAYCADAXMESESDIAY", "DIAXDIAYCADAXMESESMES", "CADAXDIASMESESXDIAS", "CADAXDIASMESESXMESES",
+                   "NODIAXUTILMESESDIAX", "NODIAXUTILMESESMESES", "REPETESECADAXSEMANASXDIAS"});
   if (Escolhido(ANomes, QStringLiteral("Responsaveis"))) {
-    r << QStringLiteral("select ATIVIDADEID, CODIGOUSUARIO from KIVOATIVIDADERESP where ATIVIDADEID in (%1) order by "
-                        "ATIVIDADEID, CODIGOUSUARIO");
-    r << QStringLiteral("select CODATIVIDADE, SEQ, GRUPOID from KIVOATIVIDADEGRUPO where CODATIVIDADE in (%1) order by "
-                        "CODATIVIDADE, SEQ");
+    r << consulta("KIVOATIVIDADERESP", "ATIVIDADEID", {"CODIGOUSUARIO"});
+    r << consulta("KIVOATIVIDADEGRUPO", "CODATIVIDADE", {"SEQ", "GRUPOID"});
   }
   if (Escolhido(ANomes, QStringLiteral("Checklist")))
-    r << QStringLiteral("select ATIVIDADEID, SEQ, NOME, ORDEM from KIVOATIVIDADECHECKLIST where ATIVIDADEID in (%1) "
-                        "order by ATIVIDADEID, SEQ");
-  if (Escolhido(ANomes, QStringLiteral("Arquivos")))
-    r << QStringLiteral("select ATIVIDADEID, ARQUIVOID from KIVOATIVIDADEARQ where ATIVIDADEID in (%1) order by "
-                        "ATIVIDADEID, ARQUIVOID");
+    r << consulta("KIVOATIVIDADECHECKLIST", "ATIVIDADEID", {"SEQ", "NOME", "ORDEM"});
+  if (Escolhido(ANomes, QStringLiteral("Arquivos"))) r << consulta("KIVOATIVIDADEARQ", "ATIVIDADEID", {"ARQUIVOID"});
   return r;
 }
 

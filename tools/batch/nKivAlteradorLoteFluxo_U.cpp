@@ -114,18 +114,19 @@ QStringList TnKivAlteradorLoteFluxo::ConsultasEstado(const QStringList& ANomes) 
     if (Escolhido(ANomes, QString::fromLatin1(nome))) colunas << QString::fromLatin1(coluna);
   QStringList r;
   if (!colunas.isEmpty())
-    r << QStringLiteral("select ID, ") + colunas.join(QStringLiteral(", ")) +
-             QStringLiteral(" from KIVOFLUXOS where ID in (%1) order by ID");
+    r << QStringLiteral("select ID C0, ") + TextoColunas(colunas) + QStringLiteral(" C1 from KIVOFLUXOS where ID in (%1)");
   if (Escolhido(ANomes, QStringLiteral("Responsaveis")))
-    r << QStringLiteral("select FLUXOID, CODIGOUSUARIO from KIVOFLUXORESP where FLUXOID in (%1) order by FLUXOID, "
-                        "CODIGOUSUARIO");
+    r << QStringLiteral("select FLUXOID C0, ") + TextoColunas({QStringLiteral("CODIGOUSUARIO")}) +
+             QStringLiteral(" C1 from KIVOFLUXORESP where FLUXOID in (%1)");
   // the statements are built from the activities the preview read (their templates, and which have occurrences)
   if (Escolhido(ANomes, QStringLiteral("Atividades_incluir")) || Escolhido(ANomes, QStringLiteral("Atividades_remover")) ||
       Escolhido(ANomes, QStringLiteral("Atividades_sobrescrever")))
-    r << QStringLiteral("select FA.FLUXOID, FA.ATIVIDADEID, A.OWNERID, case when exists (select 1 from "
-                        "KIVOATIVIDADEOCORRENCIAS OC where OC.ATIVIDADEID = FA.ATIVIDADEID) then 1 else 0 end from "
-                        "KIVOFLUXOATIVIDADES FA join KIVOATIVIDADES A on A.ID = FA.ATIVIDADEID where FA.FLUXOID in "
-                        "(%1) order by FA.FLUXOID, FA.ATIVIDADEID");
+    r << QStringLiteral("select FA.FLUXOID C0, ") +
+             TextoColunas({QStringLiteral("FA.ATIVIDADEID"), QStringLiteral("A.OWNERID"),
+                           QStringLiteral("case when exists (select 1 from KIVOATIVIDADEOCORRENCIAS OC where "
+                                          "OC.ATIVIDADEID = FA.ATIVIDADEID) then 1 else 0 end")}) +
+             QStringLiteral(" C1 from KIVOFLUXOATIVIDADES FA join KIVOATIVIDADES A on A.ID = FA.ATIVIDADEID where "
+                            "FA.FLUXOID in (%1)");
   return r;
 }
 

@@ -152,16 +152,18 @@ QStringList TnKivAlteradorLoteProcedimento::ConsultasEstado(const QStringList& A
     if (Escolhido(ANomes, QString::fromLatin1(nome))) colunas << QString::fromLatin1(coluna);
   QStringList r;
   if (!colunas.isEmpty())
-    r << QStringLiteral("select ID, ") + colunas.join(QStringLiteral(", ")) +
-             QStringLiteral(" from KIVOPROCEDIMENTOS where ID in (%1) order by ID");
+    r << QStringLiteral("select ID C0, ") + TextoColunas(colunas) +
+             QStringLiteral(" C1 from KIVOPROCEDIMENTOS where ID in (%1)");
   // the statements are built from the flows the copy holds (their templates, and which have occurrences)
   if (Escolhido(ANomes, QStringLiteral("Fluxos_incluir")) || Escolhido(ANomes, QStringLiteral("Fluxos_remover")) ||
       Escolhido(ANomes, QStringLiteral("Fluxos_sobrescrever")))
-    r << QStringLiteral("select PF.PROCEDIMENTOID, PF.FLUXOID, F.OWNERID, case when exists (select 1 from "
-                        "KIVOFLUXOATIVIDADES FA join KIVOATIVIDADEOCORRENCIAS OC on OC.ATIVIDADEID = FA.ATIVIDADEID "
-                        "where FA.FLUXOID = PF.FLUXOID) then 1 else 0 end from KIVOPROCEDIMENTOFLUXOS PF join "
-                        "KIVOFLUXOS F on F.ID = PF.FLUXOID where PF.PROCEDIMENTOID in (%1) order by "
-                        "PF.PROCEDIMENTOID, PF.FLUXOID");
+    r << QStringLiteral("select PF.PROCEDIMENTOID C0, ") +
+             TextoColunas({QStringLiteral("PF.FLUXOID"), QStringLiteral("F.OWNERID"),
+                           QStringLiteral("case when exists (select 1 from KIVOFLUXOATIVIDADES FA join "
+                                          "KIVOATIVIDADEOCORRENCIAS OC on OC.ATIVIDADEID = FA.ATIVIDADEID where "
+                                          "FA.FLUXOID = PF.FLUXOID) then 1 else 0 end")}) +
+             QStringLiteral(" C1 from KIVOPROCEDIMENTOFLUXOS PF join KIVOFLUXOS F on F.ID = PF.FLUXOID where "
+                            "PF.PROCEDIMENTOID in (%1)");
   return r;
 }
 
