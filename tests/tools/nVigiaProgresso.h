@@ -2,18 +2,25 @@
 // Watches, from inside a job the test started, the progress frames that show over the program's windows: whether a
 // bar came into view, the largest range it was given and the furthest it went; on request the frame's cancel button
 // is pressed the moment its bar shows, as a user would.
-#include "ui/nFraProgresso_U.h"
-
-#include <QApplication>
+//
+// For the window tests (test_ui_*) only. The folder's other test program lists this header too, where no widget
+// header may be included: the widget types are the template's, given where it is used (TnVigiaProgresso below, in a
+// window test that includes them).
+#include <QCoreApplication>
 #include <QEvent>
-#include <QPointer>
-#include <QProgressBar>
+#include <QObject>
 #include <algorithm>
 
-class TnVigiaProgresso : public QObject {
+class QProgressBar;
+class TnFraProgresso;
+
+template <class TBarra, class TFrame>
+class TnVigiaProgressoDe : public QObject {
 public:
-  explicit TnVigiaProgresso(bool ACancelar = false) : FCancelar(ACancelar) { qApp->installEventFilter(this); }
-  ~TnVigiaProgresso() override { qApp->removeEventFilter(this); }
+  explicit TnVigiaProgressoDe(bool ACancelar = false) : FCancelar(ACancelar) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~TnVigiaProgressoDe() override { QCoreApplication::instance()->removeEventFilter(this); }
 
   bool Barra = false;  // a progress frame showed a bar
   int Maximo = 0;      // the largest range a bar of it was given
@@ -23,15 +30,15 @@ public:
 protected:
   bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
     if (AEvento->type() != QEvent::Show) return false;
-    auto* barra = qobject_cast<QProgressBar*>(AObjeto);
+    auto* barra = qobject_cast<TBarra*>(AObjeto);
     if (!barra) return false;
-    TnFraProgresso* frame = nullptr;
-    for (QObject* o = barra->parent(); o && !frame; o = o->parent()) frame = dynamic_cast<TnFraProgresso*>(o);
+    TFrame* frame = nullptr;
+    for (QObject* o = barra->parent(); o && !frame; o = o->parent()) frame = dynamic_cast<TFrame*>(o);
     if (!frame) return false;
     Barra = true;
     Maximo = std::max(Maximo, barra->maximum());
     // a range given or a step taken moves the bar's value
-    QObject::connect(barra, &QProgressBar::valueChanged, this, [this, barra](int AValor) {
+    QObject::connect(barra, &TBarra::valueChanged, this, [this, barra](int AValor) {
       Maximo = std::max(Maximo, barra->maximum());
       Posicao = std::max(Posicao, AValor);
     });
@@ -45,3 +52,5 @@ protected:
 private:
   bool FCancelar;
 };
+
+using TnVigiaProgresso = TnVigiaProgressoDe<QProgressBar, TnFraProgresso>;

@@ -9,6 +9,7 @@
 #include "nFixturesModulo.h"
 #include "nShellTeste.h"
 #include "nVigiaProgresso.h"
+#include "ui/nFraProgresso_U.h"
 #include "tools/batch/nKivDPAlterarEmLoteFiltro_U.h"
 #include "tools/batch/ui/nKivFrmAlterarEmLote_U.h"
 #include "ui/nFrmCadastro_U.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>

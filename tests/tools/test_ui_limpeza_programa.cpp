@@ -7,10 +7,13 @@
 #include "nFixturesModulo.h"
 #include "nShellTeste.h"
 #include "nVigiaProgresso.h"
+#include "ui/nFraProgresso_U.h"
 #include "tools/maintenance/nKivDPLimparOcorrencias_U.h"
 #include "ui/nFrmPowerParam_U.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <utility>
