@@ -206,7 +206,7 @@ void TnKivDMAtividadeGrupo::SetarResponsaveisDoGrupo(qint64 AGrupoId) {
   if (!resp) return;
   TnClientDataSet& c = resp->nClientDataSet();
   const qint64 atividade = FieldByName(QStringLiteral("CODATIVIDADE")).AsLargeInt();
-  c.DisableControls();
+  TnControlesDesligadosEscopo controles(c);
   try {
     // rows that follow from this row's change: saved together with it
     resp->ExecutarComMestrePendente([&] {
@@ -220,10 +220,8 @@ void TnKivDMAtividadeGrupo::SetarResponsaveisDoGrupo(qint64 AGrupoId) {
     });
   } catch (...) {
     if (c.State() == TnDataSetState::dsInsert) c.Cancel();
-    c.EnableControls();
     throw;
   }
-  c.EnableControls();
 }
 
 // ---- responsible users -----------------------------------------------------------------------------------------------

@@ -212,7 +212,7 @@ void TnKivDMProcedimentoFluxo::CarregarAtividadesDoFluxo() {
     TnField& f = g.FieldByName(QString::fromLatin1(ACampo));
     f.SetAsString(Nkivcadastros::Cortar(AValor, f.Size()));
   };
-  g.DisableControls();
+  TnControlesDesligadosEscopo controles(g);
   try {
     grid->ExecutarComMestrePendente([&] {
       for (const auto& a : atividades) {
@@ -234,10 +234,8 @@ void TnKivDMProcedimentoFluxo::CarregarAtividadesDoFluxo() {
     g.First();
   } catch (...) {
     if (g.State() == TnDataSetState::dsInsert) g.Cancel();
-    g.EnableControls();
     throw;
   }
-  g.EnableControls();
 }
 
 void TnKivDMProcedimentoFluxo::LimparGridAtividades() {

@@ -214,12 +214,11 @@ QString TnKivDPCriarConfiguracoesEmpresas::GetSqlEmpresas() const {
 
 void TnKivDPCriarConfiguracoesEmpresas::CarregarEmpresas() {
   FDeveGerenciarEnabledBotaoDefinirDatas = false;
-  FCdsEmpresas->DisableControls();
+  TnControlesDesligadosEscopo controles(*FCdsEmpresas);
   const auto fim = qScopeGuard([this] {
     FCdsEmpresas->First();
     FDeveGerenciarEnabledBotaoDefinirDatas = true;
     AtualizarBotaoDefinirData();
-    FCdsEmpresas->EnableControls();
   });
   ComProgresso(*this, QStringLiteral("Carregando empresas..."), [this](InProgresso*) {
     TnKivUtilitarios::ExecSql(GetSqlEmpresas(), [this](TnClientDataSet& q) {
@@ -392,15 +391,12 @@ void TnKivDPCriarConfiguracoesEmpresas::CarregarDadosProcedimento(qint64 AProced
     throw EnParam(N(pProcedimento), MsgProcedimentoInvalido);
   }
   // loaded without the master link, so that every flow's activities go in whatever flow is current
-  FCdsFluxos->DisableControls();
-  FCdsAtividades->DisableControls();
+  TnControlesDesligadosEscopo controlesFluxos(*FCdsFluxos), controlesAtividades(*FCdsAtividades);
   FCdsAtividades->SetMasterSource(nullptr, {}, {});
   const auto fim = qScopeGuard([this] {
     FCdsAtividades->SetMasterSource(FCdsFluxos.get(), kCodigoFluxo, kCodigoFluxo);
     FCdsFluxos->First();
     FCdsAtividades->First();
-    FCdsAtividades->EnableControls();
-    FCdsFluxos->EnableControls();
   });
   ComProgresso(*this, QStringLiteral("Carregando fluxos e atividades..."), [&](InProgresso*) {
     TnKivUtilitarios::ExecSql(
@@ -441,11 +437,10 @@ QList<qint64> TnKivDPCriarConfiguracoesEmpresas::GetAtividadesSelecionadas(qint6
   FCdsAtividades->CheckBrowseMode();
   // every activity of the flow, whichever flow the grid is on
   TnClientDataSet* mestre = FCdsAtividades->MasterSource();
-  FCdsAtividades->DisableControls();
+  TnControlesDesligadosEscopo controles(*FCdsAtividades);
   FCdsAtividades->SetMasterSource(nullptr, {}, {});
   const auto fim = qScopeGuard([&] {
     if (mestre) FCdsAtividades->SetMasterSource(mestre, kCodigoFluxo, kCodigoFluxo);
-    FCdsAtividades->EnableControls();
   });
   const int fluxo = FCdsAtividades->FieldByName(kCodigoFluxo).Index();
   const int atividade = FCdsAtividades->FieldByName(QStringLiteral("CODIGOATIVIDADE")).Index();
@@ -517,12 +512,11 @@ void TnKivDPCriarConfiguracoesEmpresas::CriarConfiguracoesSelecionadas() {
 
 void TnKivDPCriarConfiguracoesEmpresas::RemoverEmpresasSelecionadas() {
   FDeveGerenciarEnabledBotaoDefinirDatas = false;
-  FCdsEmpresas->DisableControls();
+  TnControlesDesligadosEscopo controles(*FCdsEmpresas);
   const auto fim = qScopeGuard([this] {
     FCdsEmpresas->MergeChangeLog();
     FCdsEmpresas->First();
     FDeveGerenciarEnabledBotaoDefinirDatas = true;
-    FCdsEmpresas->EnableControls();
   });
   for (TnBookmark b : LinhasMarcadas(*FCdsEmpresas, kSelecionado)) {
     FCdsEmpresas->GotoBookmark(b);

@@ -413,17 +413,17 @@ void TnKivDPEditarConfiguracaoEmpresa::Carregar(qint64 AConfiguracaoId) {
   FConfiguracaoId = AConfiguracaoId;
   FProcedimentoId = 0;
   Esvaziar();
-  FCdsFluxos->DisableControls();
-  FCdsAtividades->DisableControls();
-  FCdsAtividades->SetMasterSource(nullptr, {}, {});
+  // the buttons and the description follow the grids once these are linked and on again
   const auto fim = qScopeGuard([this] {
+    AtualizarBotoes();
+    AtualizarDescricao();
+  });
+  TnControlesDesligadosEscopo controlesFluxos(*FCdsFluxos), controlesAtividades(*FCdsAtividades);
+  FCdsAtividades->SetMasterSource(nullptr, {}, {});
+  const auto religar = qScopeGuard([this] {
     FCdsAtividades->SetMasterSource(FCdsFluxos.get(), kCodigoFluxo, kCodigoFluxo);
     FCdsFluxos->First();
     FCdsAtividades->First();
-    FCdsAtividades->EnableControls();
-    FCdsFluxos->EnableControls();
-    AtualizarBotoes();
-    AtualizarDescricao();
   });
   auto q = ConsultarArvore(QStringLiteral("C.ID = %1").arg(L(AConfiguracaoId)));
   if (q->IsEmpty()) {
@@ -591,11 +591,8 @@ void TnKivDPEditarConfiguracaoEmpresa::AtualizarFluxo(qint64 AFluxoId) {
   auto q = ConsultarArvore(QStringLiteral("C.ID = %1 and F.ID = %2").arg(L(FConfiguracaoId), L(AFluxoId)));
   q->First();
   if (q->IsEmpty()) return;
-  FCdsAtividades->DisableControls();
-  const auto fim = qScopeGuard([this] {
-    FCdsAtividades->First();
-    FCdsAtividades->EnableControls();
-  });
+  TnControlesDesligadosEscopo controles(*FCdsAtividades);
+  const auto fim = qScopeGuard([this] { FCdsAtividades->First(); });
   if (FCdsFluxos->FindKey({AFluxoId})) {
     FCdsFluxos->Edit();
     PreencherFluxo(*q);

@@ -172,8 +172,7 @@ void TnKivDPConfirmarApuracaoImpostos::CarregarOcorrencias() {
   FCds->CreateDataSet();
   for (const auto& lote : TnKivUtilitarios::DividirEmLotes(FImpostoApurarList, U::TamanhoLote)) {
     const auto cds = U::GetOcorrencias(FAcao, TnListaFiltrosBaixaAutomatica(lote.begin(), lote.end()), FModoLimpar);
-    FCds->DisableControls();
-    const auto ligar = qScopeGuard([this] { FCds->EnableControls(); });
+    TnControlesDesligadosEscopo controles(*FCds);
     for (cds->First(); !cds->Eof(); cds->Next()) {
       const qint64 id = cds->FieldByName(QStringLiteral("ID")).AsLargeInt();
       if (carregadas.EstaContido(id)) continue;
@@ -227,11 +226,8 @@ void TnKivDPConfirmarApuracaoImpostos::CarregarChecklists(const QList<qint64>& A
   QList<qint64> faltam;
   for (qint64 id : AIds)
     if (Posicionar(id) && !FCds->FieldByName(QStringLiteral("CARREGOUDADOSADICIONAIS")).AsBoolean()) faltam << id;
-  FCds->DisableControls();
-  const auto ligar = qScopeGuard([this] {
-    FCds->EnableControls();
-    FCds->First();
-  });
+  const auto primeira = qScopeGuard([this] { FCds->First(); });
+  TnControlesDesligadosEscopo controles(*FCds);
   for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(faltam, U::TamanhoLote)) {
     const auto cds = Nutildb::ExecutarSQL(
         QStringLiteral("select OC.ID OC_ID, A.NOME A_NOME, CH.SEQ CH_SEQ, CH.NOME CH_NOME, CH.CHECKED CH_CHECKED "
@@ -399,11 +395,8 @@ void TnKivDPConfirmarApuracaoImpostos::EditarDetalhes() {
     editor->SetModoLote();
   Nutildialogo::ExibirModal(*editor, {.Largura = 720, .Altura = 600, .FracaoLarguraPrincipal = 0, .NomeForm = {}});
   if (!editor->FOK()) return;
-  FCds->DisableControls();
-  const auto ligar = qScopeGuard([this] {
-    FCds->EnableControls();
-    FCds->First();
-  });
+  const auto primeira = qScopeGuard([this] { FCds->First(); });
+  TnControlesDesligadosEscopo controles(*FCds);
   for (qint64 id : ids) {
     if (!Posicionar(id)) continue;
     FCds->Edit();
