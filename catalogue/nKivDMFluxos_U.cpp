@@ -199,11 +199,9 @@ void TnKivDMFluxoResp::nDataSetProviderAfterUpdateRecord(TnClientDataSet& ADataS
 }
 
 TnKivDCFluxoResp::TnKivDCFluxoResp() {
-  DefinirModulo({.CommandText = kSqlRevisores,
-                 .Caption = QStringLiteral("Responsáveis"),
-                 .TipoForm = TnTipoForm::ntfConGrid,
-                 .CadCons = QStringLiteral("TnKivDMFluxoResp"),
-                 .LogChanges = false});
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlRevisores,
+                                .Caption = QStringLiteral("Responsáveis"),
+                                .CadCons = QStringLiteral("TnKivDMFluxoResp")}));
   CamposRevisor(*this);
 }
 
