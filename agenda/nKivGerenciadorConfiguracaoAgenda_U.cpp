@@ -190,6 +190,8 @@ void TnKivGerenciadorConfiguracaoAgenda::AplicarConfiguracao(const TnKivAgendaCo
   v.SetColumnPosition(kSelecionado, 0);
   for (int i = 0; i < c.COLUNAVISIVELLIST.size(); ++i)
     v.SetColumnPosition(NomeGrid(nomeSemDirecao(c.COLUNAVISIVELLIST[i])), i + 1);
+  // the saved sort replaces the one the grid had, its columns in the saved order
+  v.RemoveAllSorts();
   for (const QString& entrada : c.COLUNAVISIVELLIST) {
     const qsizetype doisPontos = entrada.indexOf(u':');
     v.SetSortDirectionColumn(NomeGrid(nomeSemDirecao(entrada)), doisPontos < 0 ? QString() : entrada.mid(doisPontos + 1));

@@ -40,6 +40,8 @@ void TnKivViewGridPadraoCx::SetSortDirectionColumn(const QString& ANomeColuna, c
   Gerente().SetSortDirectionColumn(ANomeColuna, ADirection);
 }
 
+void TnKivViewGridPadraoCx::RemoveAllSorts() { Gerente().LimparOrdenacao(); }
+
 QString TnKivViewGridPadraoCx::GetSortDirectionColumn(const QString& ANomeColuna) const {
   return Gerente().GetSortDirectionColumn(ANomeColuna);
 }

@@ -32,8 +32,11 @@ public:
   virtual QStringList GetGroupColumns() const = 0;
   // The visible columns from left to right.
   virtual QStringList GetVisibleColumns() const = 0;
-  // "asc" and "desc" (exactly so) sort the column; any other text removes its sort.
+  // "asc" and "desc" (exactly so) sort the column; any other text removes its sort. A column sorted after others
+  // sorts within them.
   virtual void SetSortDirectionColumn(const QString& ANomeColuna, const QString& ADirection) = 0;
+  // No column sorted any more: the rows in the order they came.
+  virtual void RemoveAllSorts() = 0;
   // "asc", "desc", or "" for an unsorted column.
   virtual QString GetSortDirectionColumn(const QString& ANomeColuna) const = 0;
 };
@@ -58,6 +61,7 @@ public:
   QStringList GetVisibleColumns() const override;
   void SetSortDirectionColumn(const QString& ANomeColuna, const QString& ADirection) override;
   QString GetSortDirectionColumn(const QString& ANomeColuna) const override;
+  void RemoveAllSorts() override;
 
   // Every column the grid knows, upper-case, in the grid manager's order, each once.
   QStringList GetNomesColunas() const;

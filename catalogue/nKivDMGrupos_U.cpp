@@ -150,8 +150,9 @@ TnKivDCGrupoFuncionario::TnKivDCGrupoFuncionario() {
 // ---- the group of an activity ------------------------------------------------------------------------------------------
 
 TnKivDMAtividadeGrupo::TnKivDMAtividadeGrupo() {
-  DefinirModulo({.CommandText = QStringLiteral("select codatividade, seq, grupoid from kivoatividadegrupo ORDER BY "
-                                               "codatividade,seq"),
+  DefinirModulo({.CommandText = QStringLiteral("select t_t.codatividade, t_t.seq, t_t.grupoid, g.NOME NOMEGRUPO from "
+                                               "kivoatividadegrupo t_t left join KIVOGRUPOS g on g.ID = t_t.GRUPOID "
+                                               "ORDER BY t_t.codatividade, t_t.seq"),
                  .Caption = QStringLiteral("Responsáveis"),
                  .TipoForm = TnTipoForm::ntfCadastro});
   AddCampo({.FieldName = "CODATIVIDADE", .Tipo = TnTipoCampoCad::LargeInt, .Required = true, .Visible = false,
@@ -161,6 +162,9 @@ TnKivDMAtividadeGrupo::TnKivDMAtividadeGrupo() {
   AddCampo({.FieldName = "GRUPOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Grupo", .Required = true,
             .Definicao = {.Dicionario = "CODKGRUPO", .LinkLookupCadastro = "TnKivDCGrupo",
                           .LinkLookupResultField = "NOME"}});
+  // the grid names the group beside its code
+  AddCampo({.FieldName = "NOMEGRUPO", .Size = 255, .DisplayLabel = "Nome do Grupo",
+            .Definicao = {.DescricaoDe = "GRUPOID"}});
 }
 
 void TnKivDMAtividadeGrupo::DepoisConfigurar() {

@@ -115,6 +115,16 @@ bool TnKivConfiguracaoEmpresaDAO::PodeReativar(qint64 AConfiguracaoId) {
   return TnKivDesativadorConfiguracaoEmpresa().PodeReativar(AConfiguracaoId);
 }
 
+QStringList TnKivConfiguracaoEmpresaDAO::TabelasDaConfiguracao() {
+  return {QStringLiteral("KIVOCONFIGURACAO"),       QStringLiteral("KIVOPROCEDIMENTOS"),
+          QStringLiteral("KIVOPROCEDIMENTOFLUXOS"), QStringLiteral("KIVOFLUXOS"),
+          QStringLiteral("KIVOFLUXORESP"),          QStringLiteral("KIVOFLUXOATIVIDADES"),
+          QStringLiteral("KIVOATIVIDADES"),         QStringLiteral("KIVOATIVIDADEPERIOD"),
+          QStringLiteral("KIVOATIVIDADECHECKLIST"), QStringLiteral("KIVOATIVIDADEIMPOSTOS"),
+          QStringLiteral("KIVOATIVIDADEARQ"),       QStringLiteral("KIVOATIVIDADERESP"),
+          QStringLiteral("KIVOATIVIDADEGRUPO")};
+}
+
 void TnKivConfiguracaoEmpresaDAO::ReativarConfiguracao(qint64 AConfiguracaoId) {
   TnKivDesativadorConfiguracaoEmpresa().Reativar(AConfiguracaoId);
 }

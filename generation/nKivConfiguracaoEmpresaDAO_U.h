@@ -5,12 +5,16 @@
 // their own and roll back whole on failure.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TnClientDataSet;
 
 class TnKivConfiguracaoEmpresaDAO {
 public:
+  // The tables a company configuration and its copies of the catalogue live in: what a job that makes or changes
+  // configurations tells the open windows it changed (Nutiltabelas::AvisarAlteracao).
+  static QStringList TabelasDaConfiguracao();
   // The configuration of the establishment valid on AData (activation and deactivation days both inclusive); the
   // out values are written only when one is found.
   bool GetCodigoProcedimentoConfiguracao(int AEmpresa, int AEstab, const QDate& AData, qint64& AConfiguracaoId,

@@ -2,6 +2,7 @@
 
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
+#include "app/Nutiltabelas_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "app/nProgresso_U.h"
@@ -9,6 +10,7 @@
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
+#include "generation/nKivConfiguracaoEmpresaDAO_U.h"
 #include "generation/nKivCriadorConfiguracao_U.h"
 #include "model/nKivDMClientDataSetHelper_U.h"
 #include "model/nKivGerenciadorClassificacao_U.h"
@@ -486,6 +488,7 @@ void TnKivDPCriarConfiguracoesEmpresas::actGravarExecute() {
   FCdsEmpresas->CheckBrowseMode();
   if (!Validar() || !TnKivUtilitarios::PromptConfirmar(PerguntaConfirmar)) return;
   CriarConfiguracoesSelecionadas();
+  Nutiltabelas::AvisarAlteracao(TnKivConfiguracaoEmpresaDAO::TabelasDaConfiguracao());
   RemoverEmpresasSelecionadas();
   AtualizarBotaoDefinirData();
   AtualizarTemAlteracao();

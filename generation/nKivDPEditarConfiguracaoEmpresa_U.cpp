@@ -4,6 +4,7 @@
 #include "app/Ndialogs_U.h"
 #include "app/Nutildialogo_U.h"
 #include "app/Nutilform_U.h"
+#include "app/Nutiltabelas_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nDMClientDataSet_U.h"
 #include "app/nGerenteGrid_U.h"
@@ -283,10 +284,21 @@ void TnKivDPEditarConfiguracaoEmpresa::AtualizarLookUp() {
 void TnKivDPEditarConfiguracaoEmpresa::DesativarConfiguracao() {
   ExigirConfiguracao();
   QDate data;
-  if (!Ndialogs::nInputQueryData(QStringLiteral("Informe a data de desativação"),
-                                 QStringLiteral("Informe a data de desativação"), data))
-    return;
-  ConfiguracaoEmpresaDAO().DesativarConfiguracao(FConfiguracaoId, data);
+  // a date the configuration refuses is told and asked again, the one typed kept to be mended
+  for (;;) {
+    if (!Ndialogs::nInputQueryData(QStringLiteral("Informe a data de desativação"),
+                                   QStringLiteral("Informe a data de desativação"), data))
+      return;
+    try {
+      ConfiguracaoEmpresaDAO().DesativarConfiguracao(FConfiguracaoId, data);
+      break;
+    } catch (const EnDatabaseError&) {
+      throw;
+    } catch (const Exception& e) {
+      TnKivUtilitarios::ShowMessageError(e.Message());
+    }
+  }
+  AvisarAlteracao();
   TnKivUtilitarios::ShowMessageSuccess(QStringLiteral("Configuração desativada com sucesso"));
   AtualizarLookUp();
   AtualizarBotoes();
@@ -301,6 +313,7 @@ void TnKivDPEditarConfiguracaoEmpresa::ReativarConfiguracao() {
     AtualizarBotoes();
   });
   ConfiguracaoEmpresaDAO().ReativarConfiguracao(FConfiguracaoId);
+  AvisarAlteracao();
   TnKivUtilitarios::ShowMessageSuccess(QStringLiteral("Configuração reativada com sucesso"));
 }
 
@@ -311,6 +324,7 @@ void TnKivDPEditarConfiguracaoEmpresa::ExcluirConfiguracao() {
     throw Exception(QStringLiteral("A configuração possui ocorrências geradas e não pode ser excluída."));
   if (!TnKivUtilitarios::PromptConfirmar(QStringLiteral("Deseja realmente excluir esta configuração?"))) return;
   ConfiguracaoEmpresaDAO().ExcluirConfiguracao(FConfiguracaoId);
+  AvisarAlteracao();
   TnKivUtilitarios::ShowMessageSuccess(QStringLiteral("Configuração excluída com sucesso"));
   Descarregar();
   Param(Latin1(pConfiguracaoEmpresa)).Clear(TnNotificacao::Nunca);
@@ -550,6 +564,7 @@ void TnKivDPEditarConfiguracaoEmpresa::GravarClassificacoes(const QString& ATabe
                          .arg(ATabela, Nutil::ValorParaSQL(ordem), AChave, Nutil::ValorParaSQL(chave)));
       comandos.Executar();
     });
+    AvisarAlteracao();
   } catch (...) {
     // the grid shows again what the database keeps
     const qint64 fluxo = FluxoAtual();
@@ -642,6 +657,7 @@ void TnKivDPEditarConfiguracaoEmpresa::ExcluirAtividade(qint64 AAtividadeId) {
     return;
   }
   nDMConexao().EmTransacao([&] { AtividadesDAO().ExcluirAtividade(AAtividadeId); });
+  AvisarAlteracao();
   AtualizarFluxo(FluxoAtual());
 }
 
@@ -655,6 +671,7 @@ void TnKivDPEditarConfiguracaoEmpresa::ExcluirFluxo(qint64 AFluxoId) {
     return;
   }
   nDMConexao().EmTransacao([&] { FluxosDAO().ExcluirFluxo(AFluxoId); });
+  AvisarAlteracao();
   Carregar(FConfiguracaoId);
 }
 
@@ -673,6 +690,7 @@ void TnKivDPEditarConfiguracaoEmpresa::AdicionarAtividadesFluxo(qint64 AFluxoId)
   const QList<qint64> novas =
       UtilDuplicacao().DuplicarAtividadesNoFluxo(AFluxoId, TnKivUtilitarios::StrToLargeIntArray(validas), true);
   if (novas.isEmpty()) return;
+  AvisarAlteracao();
   QStringList ids;
   for (qint64 id : novas) ids << QString::number(id);
   auto q = ConsultarArvore(QStringLiteral("C.ID = %1 and A.ID in (%2)").arg(Literal(FConfiguracaoId), ids.join(u',')));
@@ -698,7 +716,12 @@ void TnKivDPEditarConfiguracaoEmpresa::AdicionarFluxos() {
   const QList<qint64> fluxos = TnKivUtilitarios::StrToLargeIntArray(escolhidos);
   if (fluxos.isEmpty()) return;
   UtilDuplicacao().DuplicarFluxosNoProcedimento(FProcedimentoId, fluxos, true);
+  AvisarAlteracao();
   Carregar(FConfiguracaoId);
+}
+
+void TnKivDPEditarConfiguracaoEmpresa::AvisarAlteracao() {
+  Nutiltabelas::AvisarAlteracao(TnKivConfiguracaoEmpresaDAO::TabelasDaConfiguracao());
 }
 
 // ---- test automation -------------------------------------------------------------------------------------------------

@@ -130,6 +130,8 @@ private:
   void CriarBotoesToolbar();
   void Esvaziar();
   void Descarregar();
+  // After a change written: the open windows over the configurations and their copies read them again.
+  static void AvisarAlteracao();
   // The tree query with its condition slot filled; the caller walks it.
   std::unique_ptr<TnClientDataSet> ConsultarArvore(const QString& ACondicao) const;
   void PreencherFluxo(TnClientDataSet& AQuery);

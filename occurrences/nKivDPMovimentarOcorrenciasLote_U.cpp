@@ -47,12 +47,20 @@ TnKivMovimentarOcorrenciasLoteViewModel* TnKivDPMovimentarOcorrenciasLote::ViewM
 
 bool TnKivDPMovimentarOcorrenciasLote::FOK() const { return ViewModel() && ViewModel()->FOK(); }
 
+void TnKivDPMovimentarOcorrenciasLote::SetDados(const QList<qint64>& AOcorrenciaIdList) {
+  FOcorrenciaIdList = AOcorrenciaIdList;
+  // what the user is about to move, before he chooses how
+  const qsizetype n = FOcorrenciaIdList.size();
+  SetTextoExplicativo(n == 1 ? QStringLiteral("1 ocorrência selecionada será movimentada.")
+                             : QStringLiteral("%1 ocorrências selecionadas serão movimentadas.").arg(n));
+}
+
 QWidget* TnKivDPMovimentarOcorrenciasLote::FormMenu(QWidget* AParent) {
   if (FOcorrenciaIdList.isEmpty()) {
     QString texto;
     if (!Ndialogs::nInputQuery(Caption(), QStringLiteral("Códigos das ocorrências (ex.: 7;9;12..15):"), texto))
       return nullptr;
-    FOcorrenciaIdList = NkivMovimentarOcorrencia::OcorrenciasInformadas(texto, true);
+    SetDados(NkivMovimentarOcorrencia::OcorrenciasInformadas(texto, true));
     if (ViewModel()) ViewModel()->SetDados(FOcorrenciaIdList);
   }
   return TnDMPowerParam::FormMenu(AParent);

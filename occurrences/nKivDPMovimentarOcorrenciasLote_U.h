@@ -22,7 +22,7 @@ public:
   ~TnKivDPMovimentarOcorrenciasLote() override;
 
   // The selected occurrences; before the set-up.
-  void SetDados(const QList<qint64>& AOcorrenciaIdList) override { FOcorrenciaIdList = AOcorrenciaIdList; }
+  void SetDados(const QList<qint64>& AOcorrenciaIdList) override;
   // The framework's checks, then the view model's execution.
   void Executar() override;
 

@@ -5,6 +5,7 @@
 #include "agenda/nKivDPKivoAgenda_U.h"
 #include "agenda/ui/nKivCalendarioDias_U.h"
 #include "agenda/ui/nKivFrmFarol_U.h"
+#include "app/Nutiltabelas_U.h"
 #include "app/nDMPowerParam_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "core/nException_U.h"
@@ -112,6 +113,16 @@ void ConfigurarForm(TnKivDPKivoAgenda& ADM, TnFrmPowerParam& AForm) {
   AForm.resize(1280, 820);
   QPointer<TnFrmPowerParam> form(&AForm);
   TnKivAgendaTributariaViewModel* vm = ADM.ViewModel();
+
+  // Occurrences a job removed or rewrote (the clearing tool): the rows the user has are read again, once that job
+  // is over. The handle goes with the form.
+  auto* aviso = new QObject(&AForm);
+  auto conexao = std::make_shared<TnConexao>(Nutiltabelas::Observar([&ADM, form](const QSet<QString>& ATabelas) {
+    if (!form || !ATabelas.contains(QStringLiteral("KIVOATIVIDADEOCORRENCIAS")) || !ADM.TemOcorrencias()) return;
+    QMetaObject::invokeMethod(
+        form, [form] { if (form) form->Executar(); }, Qt::QueuedConnection);
+  }));
+  QObject::connect(aviso, &QObject::destroyed, [conexao] { conexao->Desconectar(); });
 
   // The traffic light beside the parameters, the charts beside the grid.
   TnVisaoGrid* grade = AForm.Grade();
@@ -276,6 +287,20 @@ QList<QPair<QString, double>> TnKivGraficosAgenda::Valores(const QString& ATitul
   return {};
 }
 
+namespace {
+
+// A scale from zero past AAlvo in at most three equal steps of a round whole number (1, 2 or 5 times a power of ten):
+// its top and its number of ticks.
+std::pair<double, int> EscalaRedonda(double AAlvo) {
+  const double alvo = std::max(1.0, AAlvo);
+  double passo = 1;
+  for (int i = 0; alvo / passo > 3; ++i) passo *= i % 3 == 1 ? 2.5 : 2;  // 1, 2, 5, 10, 20, 50...
+  const int passos = static_cast<int>(std::ceil(alvo / passo));
+  return {passos * passo, passos + 1};
+}
+
+}  // namespace
+
 void TnKivGraficosAgenda::Atualizar() {
   if (FDados.ControlsDisabled()) return;
   for (const auto& g : FGraficos) {
@@ -321,11 +346,13 @@ void TnKivGraficosAgenda::Atualizar() {
     auto* eixoValores = new QValueAxis;
     const QString maior = chart->locale().toString(static_cast<qint64>(maximo));
     // the label past the longest bar: as many characters as it has, plus a margin, in the axis's proportion; the
-    // ticks then at round numbers (0, 50.000, 100.000), never below that
-    eixoValores->setRange(0, std::max(1.0, maximo * (1.0 + 0.08 * (maior.size() + 2))));
+    // ticks then at round whole numbers (0, 50.000, 100.000), never below that and never one number twice
+    const auto [topo, marcas] = EscalaRedonda(maximo * (1.0 + 0.08 * (maior.size() + 2)));
+    eixoValores->setRange(0, topo);
     eixoValores->setLabelFormat(QStringLiteral("%.0f"));  // in the chart's locale a format needs its precision
-    eixoValores->setTickCount(4);
-    eixoValores->applyNiceNumbers();
+    eixoValores->setTickCount(marcas);
+    // nothing to count: no scale to read either
+    eixoValores->setVisible(!totais.isEmpty());
     chart->addAxis(eixoValores, Qt::AlignBottom);
     serie->attachAxis(eixoValores);
     // The chart lays its left axis out in at most two fifths of its width and cuts the names beyond that: the view is

@@ -117,6 +117,7 @@ bool TnDialogosRoteirizados::nInputQuery(const QString& ACaption, const QString&
   reg.Caption = ACaption;
   reg.Texto = APrompt;
   reg.Resposta = 0;
+  reg.Inicial = AValor;
   FRegistros.push_back(reg);
   TnDialogoRegistrado& r = FRegistros.back();
 
@@ -226,15 +227,17 @@ int TnDialogosRoteirizados::nEscolherMenu(const QStringList& AItens) {
 
 bool TnServicoDialogos::nInputQueryData(const QString& ACaption, const QString& APrompt, QDate& AData) {
   QString texto = AData.isValid() ? AData.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-  if (!nInputQuery(ACaption, APrompt, texto)) return false;
-  const QDate d = Ndialogs::InterpretarData(texto);
-  if (!d.isValid()) {
+  for (;;) {
+    if (!nInputQuery(ACaption, APrompt, texto)) return false;
+    const QDate d = Ndialogs::InterpretarData(texto);
+    if (d.isValid()) {
+      AData = d;
+      return true;
+    }
+    // refused, and asked again with what was typed, to be mended
     nMessageDlg(QStringLiteral("'%1' não é uma data válida.").arg(texto.trimmed()), TnMsgDlgType::mtError,
                 {QStringLiteral("OK")}, 0);
-    return false;
   }
-  AData = d;
-  return true;
 }
 
 namespace Ndialogs {

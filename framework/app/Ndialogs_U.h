@@ -29,7 +29,7 @@ public:
   virtual QString nSelecionarPasta(const QString& ACaption, const QString& APasta) = 0;
   // A day asked for: false when the user cancelled (AData then keeps what it held). Unless a service has an editor
   // of its own, the day is typed through nInputQuery ("31/12/2027" or "31122027"); a text that is no date is
-  // refused with a message and counts as cancelled.
+  // refused with a message and asked for again, the typed text kept.
   virtual bool nInputQueryData(const QString& ACaption, const QString& APrompt, QDate& AData);
   // A pop-up menu of AItens where the user points: the index of the item chosen, -1 when dismissed. A service
   // without menus dismisses it.
@@ -52,6 +52,7 @@ struct TnDialogoRegistrado {
   int Padrao = -1;       // default button of a message
   int Resposta = -1;     // button or menu item answered; for the other dialogs 1 confirmed, 0 cancelled
   QStringList Valores;   // text or paths answered
+  QString Inicial;       // the text an input query opened with
 };
 
 class TnDialogosRoteirizados : public TnServicoDialogos {

@@ -1,5 +1,7 @@
 #include "app/nDMClientDataSet_U.h"
 
+#include "app/Nutiltabelas_U.h"
+
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nGerenteGrid_U.h"
@@ -10,6 +12,7 @@
 #include "db/nDialeto_U.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <QScopeGuard>
 #include <QRegularExpression>
 
@@ -572,6 +575,54 @@ void TnDMClientDataSet::FetchRegistros2(const QString& ASql) {
 void TnDMClientDataSet::EsvaziarDados() {
   if (FCds->Active()) FCds->Close();
   FCds->CreateDataSet();
+}
+
+// ---- reading again ------------------------------------------------------------------------------------------------
+
+bool TnDMClientDataSet::TemAlteracaoPendente() const {
+  if (FCds->Active() && (FCds->State() == TnDataSetState::dsEdit || FCds->State() == TnDataSetState::dsInsert ||
+                         FCds->ChangeCount() > 0))
+    return true;
+  return std::any_of(FDetalhes.begin(), FDetalhes.end(), [](const TnDMClientDataSet* d) { return d->TemAlteracaoPendente(); });
+}
+
+bool TnDMClientDataSet::Atualizar(bool APerguntar) {
+  if (!FCds->Active()) return false;
+  if (TemAlteracaoPendente()) {
+    if (!APerguntar ||
+        Ndialogs::nMessageDlg(QStringLiteral("Descartar as alterações e ler os registros novamente?"),
+                              TnMsgDlgType::mtConfirmation, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) != 0)
+      return false;
+    DescartarAlteracoes();
+  }
+  LerDeNovo();
+  return true;
+}
+
+void TnDMClientDataSet::DescartarAlteracoes() {
+  for (TnDMClientDataSet* d : FDetalhes) d->DescartarAlteracoes();
+  if (FCds->Active()) FCds->CancelUpdates();
+}
+
+void TnDMClientDataSet::LerDeNovo() {
+  if (!FCds->Active()) return;
+  // the row it was on, by its key: rows others added or removed move the positions
+  const QStringList chaves = ChavePrimaria().split(u';', Qt::SkipEmptyParts);
+  QVariantList valores;
+  if (!FCds->IsEmpty())
+    for (const QString& c : chaves)
+      if (TnField* f = FCds->FindField(c)) valores << f->Value();
+  Refresh();
+  if (!valores.isEmpty() && valores.size() == chaves.size()) FCds->Locate(chaves.join(u';'), valores);
+  // the master on its row, each detail its own (a detail shows the current master's rows)
+  for (TnDMClientDataSet* d : FDetalhes) d->LerDeNovo();
+}
+
+QSet<QString> TnDMClientDataSet::TabelasLidas() const {
+  QSet<QString> r = Nutiltabelas::TabelasDoSql(FModulo.CommandText);
+  if (const QString t = Tabela(); !t.isEmpty()) r.insert(t.toUpper());
+  for (const TnDMClientDataSet* d : FDetalhes) r.unite(d->TabelasLidas());
+  return r;
 }
 
 // ---- buttons ----------------------------------------------------------------------------------------------------------

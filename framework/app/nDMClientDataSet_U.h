@@ -316,6 +316,16 @@ public:
   void FetchRegistros2(const QString& ASql);
   void EsvaziarDados();
 
+  // ---- reading again ---------------------------------------------------------------------------------------------
+  // A row of this module or of one of its details not written yet: one being edited, changes not applied.
+  bool TemAlteracaoPendente() const;
+  // Reads its rows and its details' again (F5, "Atualizar", a job that changed its tables) and goes back to the rows
+  // it was on, by their keys. Pending changes are asked about first ("Descartar as alterações e ler os registros
+  // novamente?": "Não" keeps them and reads nothing), or, without APerguntar, kept: nothing is read. True when it read.
+  bool Atualizar(bool APerguntar = true);
+  // The tables its rows and its details' come from (the FROM and JOIN of their command texts), upper-cased.
+  QSet<QString> TabelasLidas() const;
+
   // ---- the form's buttons, headless ------------------------------------------------------------------------------
   // The logged user's rights on the module's action (everything without an action; a detail has its master's).
   TnDireitos Direitos() const;
@@ -524,6 +534,8 @@ private:
   int AplicarSozinho();
   void AposAplicar();
   void EsquecerDetalhe(TnDMClientDataSet* ADetalhe);
+  void LerDeNovo();
+  void DescartarAlteracoes();
   QString SqlPeloMestre(const QString& ASql) const;
 
   TnDefModulo FModulo;

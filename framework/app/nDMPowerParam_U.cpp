@@ -1,6 +1,8 @@
 #include "app/nDMPowerParam_U.h"
 
 #include "app/Ndialogs_U.h"
+#include "app/Nutilform_U.h"
+#include "app/nDMClientDataSet_U.h"
 
 #include "app/nConfiguracaoFormEscopo_U.h"
 #include "app/nGerenteGrid_U.h"
@@ -376,6 +378,12 @@ void TnParam::SetValoresMarcados(const QStringList& AValores, TnNotificacao ANot
 void TnParam::Clear(TnNotificacao ANotificar) { SetValue(QVariant(), ANotificar); }
 
 QString TnParam::FiltroLookUp() {
+  QString filtro = FiltroBase();
+  if (OnDepoisCriarFiltro) OnDepoisCriarFiltro(*this, filtro);
+  return filtro;
+}
+
+QString TnParam::FiltroBase() const {
   QString filtro = FFiltro;
   // the codes typed in the dialog's parameter of the entry this look-up follows (a malformed list is refused there)
   if (!FLookUpPor.isEmpty())
@@ -386,8 +394,47 @@ QString TnParam::FiltroLookUp() {
         filtro = filtro.trimmed().isEmpty() ? condicao : QStringLiteral("(%1) and %2").arg(filtro, condicao);
         break;
       }
-  if (OnDepoisCriarFiltro) OnDepoisCriarFiltro(*this, filtro);
   return filtro;
+}
+
+QString TnParam::DescricaoCodigos() const {
+  if ((FTipo != TnTipoParametro::Link && FTipo != TnTipoParametro::LinkMulti) || FLookUp.trimmed().isEmpty() ||
+      GetAsString().trimmed().isEmpty() || !Nutilform::ClasseRegistrada(FLookUp))
+    return {};
+  try {
+    const std::unique_ptr<TnDataModule> dm = Nutilform::CriarDMNovo(FLookUp);
+    auto* lookUp = dynamic_cast<TnDMClientDataSet*>(dm.get());
+    if (!lookUp) return {};
+    lookUp->Configurar();
+    TnClientDataSet& c = lookUp->nClientDataSet();
+    // the column the code is, and the one that names it
+    const std::optional<TnEntradaDicionarioDados> entrada = Ndicionario::Entrada(FDicionario);
+    const bool mesmaConsulta = entrada && entrada->LookUp.compare(FLookUp, Qt::CaseInsensitive) == 0;
+    QString chave = mesmaConsulta && !entrada->LookUpChave.isEmpty() ? entrada->LookUpChave
+                                                                       : lookUp->ChavePrimaria().section(u';', 0, 0);
+    // among the rows the look-up would offer (an establishment of the companies typed)
+    const QString base = FiltroBase().trimmed();
+    const QString codigos = Nutilinclusao::FilterInterval(chave, GetAsString());
+    lookUp->FetchRegistros(base.isEmpty() ? codigos : QStringLiteral("(%1) and %2").arg(base, codigos));
+    if (!c.FindField(chave)) return {};
+    QString nome = mesmaConsulta && c.FindField(entrada->LookUpResultado) ? entrada->LookUpResultado : QString();
+    for (int i = 0; nome.isEmpty() && i < c.FieldCount(); ++i)
+      if (c.Fields(i).DataType() == TnFieldType::ftString && c.Fields(i).Visible &&
+          c.Fields(i).FieldName().compare(chave, Qt::CaseInsensitive) != 0)
+        nome = c.Fields(i).FieldName();
+    if (nome.isEmpty() || c.IsEmpty()) return {};
+    const bool varios = FTipo == TnTipoParametro::LinkMulti;
+    QStringList nomes;
+    constexpr int kMaximo = 4;
+    for (c.First(); !c.Eof() && nomes.size() < kMaximo; c.Next())
+      nomes << (varios ? c.FieldByName(chave).AsString() + QStringLiteral(" - ") : QString()) +
+                   c.FieldByName(nome).AsString().trimmed();
+    QString r = nomes.join(QStringLiteral("; "));
+    if (c.RecordCount() > kMaximo) r += QStringLiteral(" (e mais %1)").arg(c.RecordCount() - kMaximo);
+    return r;
+  } catch (const std::exception&) {
+    return {};  // a text that is no list of codes, a look-up that cannot be read: nothing named
+  }
 }
 
 QString TnParam::MensagemSemLookUp() const {
@@ -581,6 +628,12 @@ void TnDMPowerParam::DestruirForm() {
 std::unique_ptr<InProgresso> TnDMPowerParam::CriarProgressoForm() const {
   TnFrmPowerParam* f = Form();
   return f ? InFormsPowerParam::Instalado()->CriarProgresso(*f) : nullptr;
+}
+
+void TnDMPowerParam::SetTextoExplicativo(const QString& ATexto) {
+  if (FTextoExplicativo == ATexto) return;
+  FTextoExplicativo = ATexto;
+  Avisar(nullptr, TnAlteracaoPowerParam::TextoExplicativo);
 }
 
 void TnDMPowerParam::SetCaption(const QString& ACaption) {

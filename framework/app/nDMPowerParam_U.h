@@ -94,7 +94,7 @@ struct TnEntradaDicionario {
 // What changed, for the form that follows the data module.
 enum class TnAlteracaoPowerParam : quint8 {
   Valor, Caption, Habilitado, Visivel, Obrigatorio, Opcoes, Modelo,  // of a parameter
-  CaptionDialogo, Mensagens, ArvoreMensagens, ToolButtons, Acoes, Tabs, TabAtual, Foco, Fechar
+  CaptionDialogo, Mensagens, ArvoreMensagens, ToolButtons, Acoes, Tabs, TabAtual, Foco, Fechar, TextoExplicativo
 };
 
 // A parameter: its definition and value. It stands for the parameter's control, so that dialogs and view models
@@ -181,6 +181,10 @@ public:
   std::function<void(TnParam& AParam, TnDataModule& ALookUp)> OnPrepararLookUp;
   // What the user is told when no look-up can be offered for this parameter.
   QString MensagemSemLookUp() const;
+  // What the codes of a link parameter stand for, as its look-up names them (the column its dictionary entry
+  // shows, else the look-up's first text column): "Padaria Pão Dourado" for one code, "1 - Padaria...; 3 - Clínica..."
+  // for several (four at most, then how many more). Empty without a look-up, without codes or for unknown codes.
+  QString DescricaoCodigos() const;
 
   // ---- grid ------------------------------------------------------------------------------------------------------
   QAbstractItemModel* Modelo() const { return FModelo; }
@@ -193,6 +197,9 @@ public:
 private:
   void Avisar(TnAlteracaoPowerParam AAlteracao);
   [[noreturn]] void ErroValor(const QString& ATexto) const;
+  // The look-up's condition before the dialog's own handler: the base filter, narrowed by the codes typed in the
+  // parameter it follows.
+  QString FiltroBase() const;
 
   TnDMPowerParam& FDono;
   QString FNome;
@@ -318,8 +325,8 @@ public:
   const QString& Caption() const { return FCaption; }
   void SetCaption(const QString& ACaption);
   // A sentence or two above the parameters saying what the dialog does (one with few or no parameters would
-  // otherwise show only OK and Fechar). Set before the form is made.
-  void SetTextoExplicativo(const QString& ATexto) { FTextoExplicativo = ATexto; }
+  // otherwise show only OK and Fechar), or what it is about to work on; the form follows.
+  void SetTextoExplicativo(const QString& ATexto);
   const QString& TextoExplicativo() const { return FTextoExplicativo; }
   // Asks the form to put the focus on the parameter's control (nothing without a form).
   void FocarParametro(const QString& ANome);

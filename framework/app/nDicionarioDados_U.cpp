@@ -67,7 +67,8 @@ QHash<QString, TnEntradaDicionarioDados>& Entradas() {
     r.insert(QStringLiteral("CODKFLUXO"),
              Id(QStringLiteral("Fluxo"), QStringLiteral("GLFLUXOS"), QStringLiteral("TnKivDCKIVOFLUXOS")));
     r.insert(QStringLiteral("CODKCONFIGURACAO"),
-             Id(QStringLiteral("Configuração Empresa"), {}, QStringLiteral("TnKivDCKIVOCONFIGURACAO")));
+             Id(QStringLiteral("Configuração Empresa"), {}, QStringLiteral("TnKivDCKIVOCONFIGURACAO"),
+                QStringLiteral("NOMEESTAB")));
     r.insert(QStringLiteral("CODKPROCEDIMENTO"), Id(QStringLiteral("Procedimento"), QStringLiteral("GLPROCEDIMENTOS"),
                                                     QStringLiteral("TnKivDCProcedimento")));
     r.insert(QStringLiteral("CODKATIVIDADETIPO"), Id(QStringLiteral("Tipo"), QStringLiteral("GLATIVIDADETIPOS"),

@@ -5,7 +5,10 @@
 #include "ui/nFraProgresso_U.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QCursor>
 #include <QDialogButtonBox>
@@ -14,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLibraryInfo>
@@ -25,6 +29,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
+#include <QWheelEvent>
 
 namespace {
 
@@ -69,9 +74,11 @@ bool EhRecusa(const QString& ACaption) {
 int TnDialogosReais::nMessageDlg(const QString& AMensagem, TnMsgDlgType ATipo, const QStringList& AButtons,
                                  int ADefault) {
   const QStringList captions = AButtons.isEmpty() ? QStringList{QStringLiteral("OK")} : AButtons;
+  // a "confirmation" with nothing to choose (a job done "com sucesso") asks nothing: it is an information
+  const TnMsgDlgType tipo = ATipo == TnMsgDlgType::mtConfirmation && captions.size() == 1 ? TnMsgDlgType::mtInformation : ATipo;
   // On the heap and watched: the window it shows over may go while it waits (a screen closed from elsewhere, its
   // module destroyed), and takes its children with it.
-  QPointer<QMessageBox> caixa = new QMessageBox(Icone(ATipo), Titulo(ATipo), AMensagem, QMessageBox::NoButton, JanelaAtiva());
+  QPointer<QMessageBox> caixa = new QMessageBox(Icone(tipo), Titulo(tipo), AMensagem, QMessageBox::NoButton, JanelaAtiva());
   QList<QAbstractButton*> botoes;
   QAbstractButton* escape = nullptr;
   for (const QString& c : captions) {
@@ -144,6 +151,10 @@ bool TnDialogosReais::nInputQueryData(const QString& ACaption, const QString& AP
     if (editor->Confirmar() && editor->Data().isValid()) d->accept();
   });
   QObject::connect(botoes, &QDialogButtonBox::rejected, d, &QDialog::reject);
+  // wide enough for its title whole in the window manager's title bar (bold, beside its buttons)
+  QFont titulo = d->font();
+  titulo.setBold(true);
+  d->setMinimumWidth(qMax(d->sizeHint().width(), QFontMetrics(titulo).horizontalAdvance(ACaption) * 6 / 5 + 140));
   const bool ok = d->exec() == QDialog::Accepted && d;
   if (ok) AData = editor->Data();
   delete d.data();
@@ -307,9 +318,62 @@ class TnProxyPastaPortugues : public QIdentityProxyModel {
   }
 };
 
+// ---- the mouse wheel
+
+// Over a combo, a spin box or a date-time box that the user is not working in, the wheel scrolls the panel under it
+// instead of changing the value he only scrolled past. Boxes take the focus by a click or Tab, never by the wheel.
+class TnRodaSoComFoco : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
+    if (AEvento->type() == QEvent::Polish) {
+      if (QWidget* caixa = Caixa(AObjeto); caixa == AObjeto && caixa->focusPolicy() == Qt::WheelFocus)
+        caixa->setFocusPolicy(Qt::StrongFocus);
+    } else if (AEvento->type() == QEvent::Wheel) {
+      QWidget* caixa = Caixa(AObjeto);
+      if (caixa && !caixa->hasFocus() && !caixa->isAncestorOf(QApplication::focusWidget()))
+        return Rolar(*caixa, *static_cast<QWheelEvent*>(AEvento));
+    }
+    return QObject::eventFilter(AObjeto, AEvento);
+  }
+
+ private:
+  // The box a widget belongs to (itself, or the box whose line it is); nullptr for other widgets.
+  static QWidget* Caixa(QObject* AObjeto) {
+    if (!AObjeto->isWidgetType()) return nullptr;
+    auto* w = static_cast<QWidget*>(AObjeto);
+    for (int nivel = 0; w && nivel < 2 && !w->isWindow(); ++nivel, w = w->parentWidget())
+      if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) return w;
+    return nullptr;
+  }
+  // The wheel goes to the scrolled panel holding the box, if any; the box itself never takes it.
+  static bool Rolar(QWidget& ACaixa, const QWheelEvent& AEvento) {
+    for (QWidget* w = ACaixa.parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+        QWidget* vista = area->viewport();
+        const QPointF ponto = vista->mapFromGlobal(AEvento.globalPosition());
+        QWheelEvent copia(ponto, AEvento.globalPosition(), AEvento.pixelDelta(), AEvento.angleDelta(),
+                          AEvento.buttons(), AEvento.modifiers(), AEvento.phase(), AEvento.inverted(),
+                          AEvento.source());
+        QCoreApplication::sendEvent(vista, &copia);
+        return true;
+      }
+    return true;
+  }
+};
+
 }  // namespace
 
 namespace Nutilui {
+
+void InstalarRodaSoComFoco() {
+  static QPointer<TnRodaSoComFoco> instalado;
+  if (instalado || !qApp) return;
+  instalado = new TnRodaSoComFoco(qApp);  // the application owns it
+  qApp->installEventFilter(instalado);
+}
 
 namespace {
 QString& Titulo() {

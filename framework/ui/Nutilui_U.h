@@ -15,7 +15,8 @@ struct TnConfiguracaoBanco;
 // Message boxes, text input and file choosers over the active window.
 class TnDialogosReais : public TnServicoDialogos {
 public:
-  // The buttons in the given order and captions, the default one focused; the icon and title follow the type.
+  // The buttons in the given order and captions, the default one focused; the icon and title follow the type, but a
+  // confirmation with a single button (a success to acknowledge) shows as an information.
   // A caption meaning no or cancel ("Não", "Cancelar"...) answers the Esc key; with a single button that one does.
   int nMessageDlg(const QString& AMensagem, TnMsgDlgType ATipo, const QStringList& AButtons, int ADefault) override;
   void nShowMessage(const QString& ATexto) override;
@@ -57,6 +58,11 @@ bool InstalarPortugues();
 // that stays where he puts it. For every top-level window the program sizes or places itself (a size a screen asks
 // for, a size remembered on a larger screen): call it after sizing and placing, before or after showing.
 void CaberNaTela(QWidget* AJanela);
+
+// The mouse wheel over a combo, a spin box or a date-time box changes its value only while the user works in it (it
+// has the focus); otherwise it scrolls the panel under it, so that scrolling a filter panel never changes a filter
+// on the way. Such boxes take the focus by a click or Tab, not by the wheel. Once per process, for every window.
+void InstalarRodaSoComFoco();
 
 // Qt's file chooser as the program shows it: Qt's own dialog on every desktop, its texts, sizes and dates in
 // Portuguese whatever the machine's locale (the folder view formats them itself).

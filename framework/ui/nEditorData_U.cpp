@@ -50,7 +50,8 @@ TnEditorData::TnEditorData(TnFormato AFormato, QWidget* AParent) : QLineEdit(APa
     connect(calendario, &QAction::triggered, this, &TnEditorData::AbrirCalendario);
   }
   connect(this, &QLineEdit::editingFinished, this, [this] {
-    if (!FOutraJanela) Confirmar();
+    // leaving again with the text already refused says nothing more (the field keeps the focus meanwhile)
+    if (!FOutraJanela && (FTextoRecusado.isNull() || text() != FTextoRecusado)) Confirmar();
   });
 }
 
@@ -102,9 +103,11 @@ bool TnEditorData::Confirmar() {
   QString erro;
   const QDate data = Interpretar(text(), FFormato, &erro);
   if (!erro.isEmpty()) {
+    FTextoRecusado = text();
     Q_EMIT DataInvalida(erro);
     return false;
   }
+  FTextoRecusado = QString();
   const bool mudou = data != FData;
   SetData(data);  // the typed text shown in the format
   if (mudou) Q_EMIT DataAlterada(FData);

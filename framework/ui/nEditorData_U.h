@@ -28,7 +28,8 @@ public:
   void SetData(const QDate& AData);
 
   // Takes the typed text as the user's: DataAlterada when the value changed, DataInvalida when the text is no
-  // date. False when it is no date.
+  // date (leaving the field again with that same text does not repeat it; calling this does). False when it is no
+  // date.
   bool Confirmar();
 
   // The calendar pop-up (days only): on the value's month, or on the current month when empty.
@@ -64,4 +65,5 @@ private:
   QCalendarWidget* FCalendario = nullptr;
   TnFabricaCalendario FFabricaCalendario;
   bool FOutraJanela = false;  // the focus is leaving for another window
+  QString FTextoRecusado;     // the text Confirmar refused last; null after a date it took
 };

@@ -5,12 +5,14 @@
 #include "ui/nEditorData_U.h"
 #include "ui/nVisaoGrid_U.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QFocusEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeView>
 
 #include <limits>
@@ -49,13 +52,75 @@ TnEditor::TnEditor(const TnDefEditor& ADef, QWidget* AControle, QWidget* AEditor
 
 TnEditor::~TnEditor() = default;
 
+namespace {
+
+// The line the user types into: the editor itself, or the one inside a spin box.
+QLineEdit* LinhaDeTexto(QWidget* AEditor) {
+  if (auto* l = qobject_cast<QLineEdit*>(AEditor)) return l;
+  return AEditor->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+bool TnEditor::Confirmar() {
+  if (!ConfirmarDigitado()) return false;
+  // an action over a refused value refuses it again, on its field, as leaving it did the first time
+  if (FRecusado) Q_EMIT ValorInvalido(FMensagemRecusa);
+  return !FRecusado;
+}
+
+void TnEditor::Recusar(const QString& AMensagem) {
+  if (!FRecusado) FDicaAntesDaRecusa = FControle->toolTip();
+  FRecusado = true;
+  FMensagemRecusa = AMensagem;
+  FControle->setToolTip(AMensagem);
+  QObject::disconnect(FFimRecusa);
+  // a new attempt: another text (typed, picked in the look-up or put back by the form), or another value
+  if (QLineEdit* l = LinhaDeTexto(FEditor))
+    FFimRecusa = connect(l, &QLineEdit::textChanged, this, &TnEditor::TerminarRecusa);
+  else
+    FFimRecusa = connect(this, &TnEditor::ValorEditado, this, &TnEditor::TerminarRecusa);
+  if (!FEditor->hasFocus()) ManterFoco();
+}
+
+void TnEditor::ManterFoco() {
+  // once the widget that took the focus (in this window) has had its click
+  QTimer::singleShot(0, this, [this] {
+    QWidget* foco = QApplication::focusWidget();
+    if (FRecusado && FEditor->isVisible() && FEditor->isEnabled() && foco != FEditor &&
+        (!foco || foco->window() == FEditor->window()))
+      FEditor->setFocus(Qt::OtherFocusReason);
+  });
+}
+
+void TnEditor::TerminarRecusa() {
+  if (!FRecusado) return;
+  FRecusado = false;
+  QObject::disconnect(FFimRecusa);
+  FControle->setToolTip(FDicaAntesDaRecusa);
+}
+
+TnEditor* TnEditor::DoFoco(const QWidget* AJanela) {
+  QWidget* foco = QApplication::focusWidget();
+  if (!AJanela || !foco || (foco != AJanela && !AJanela->isAncestorOf(foco))) return nullptr;
+  // the editor is a child of its control, which holds the focused widget (a spin box's line, say)
+  for (QWidget* w = foco; w && w != AJanela; w = w->parentWidget())
+    for (TnEditor* e : w->findChildren<TnEditor*>(QString(), Qt::FindDirectChildrenOnly))
+      if (e->Editor() == foco || e->Editor()->isAncestorOf(foco)) return e;
+  return nullptr;
+}
+
 void TnEditor::Emitir(const QVariant& AValor) {
   if (FMostrando == 0) Q_EMIT ValorEditado(AValor);
 }
 
 void TnEditor::SetValor(const QVariant& AValor) {
   const QScopedValueRollback<int> guarda(FMostrando, FMostrando + 1);
+  const QLineEdit* linha = LinhaDeTexto(FEditor);
+  const QString antes = linha ? linha->text() : QString();
   Mostrar(AValor);
+  // another value shown (a pick in the look-up, the value put back) ends a refusal of what was typed
+  if (FRecusado && (!linha || linha->text() != antes)) TerminarRecusa();
 }
 
 void TnEditor::SetSomenteLeitura(bool AValor) {
@@ -67,9 +132,22 @@ void TnEditor::SetSomenteLeitura(bool AValor) {
 void TnEditor::AplicarSomenteLeitura(bool AValor) { FEditor->setEnabled(!AValor); }
 
 bool TnEditor::eventFilter(QObject* AObjeto, QEvent* AEvento) {
-  if (AObjeto == FEditor && AEvento->type() == QEvent::FocusOut &&
-      static_cast<QFocusEvent*>(AEvento)->reason() != Qt::PopupFocusReason)
-    Q_EMIT Saiu();
+  if (AObjeto != FEditor) return QObject::eventFilter(AObjeto, AEvento);
+  if (AEvento->type() == QEvent::FocusOut) {
+    const Qt::FocusReason motivo = static_cast<QFocusEvent*>(AEvento)->reason();
+    if (FRecusado && motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason) {
+      ManterFoco();  // and nothing more: the refusal was told once
+      return QObject::eventFilter(AObjeto, AEvento);
+    }
+    if (motivo != Qt::PopupFocusReason) Q_EMIT Saiu();
+  } else if (AEvento->type() == QEvent::KeyPress && FRecusado &&
+             static_cast<QKeyEvent*>(AEvento)->key() == Qt::Key_Escape &&
+             static_cast<QKeyEvent*>(AEvento)->modifiers() == Qt::NoModifier) {
+    // Esc gives up the attempt: the value the field had comes back, and the window stays
+    TerminarRecusa();
+    Q_EMIT Desfazer();
+    return true;
+  }
   return QObject::eventFilter(AObjeto, AEvento);
 }
 
@@ -98,21 +176,33 @@ public:
     b->setFocusPolicy(Qt::NoFocus);
     h->addWidget(e, 1);
     h->addWidget(b);
-    return new TnEditorTexto(ADef, caixa, e, b);
+    auto* r = new TnEditorTexto(ADef, caixa, e, b);
+    if (ADef.ComDescricao) {
+      // as wide as the field at most, never widening the window: a long list is cut, whole in its tip
+      r->FDescricao = new QLabel(caixa);
+      r->FDescricao->setObjectName(QStringLiteral("lkp") + ADef.Nome);
+      r->FDescricao->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      h->addWidget(r->FDescricao, 1);
+    }
+    return r;
+  }
+  void SetDescricao(const QString& ATexto) override {
+    if (!FDescricao) return;
+    FDescricao->setText(ATexto);
+    FDescricao->setToolTip(ATexto);
   }
   QVariant Valor() const override { return Linha()->text(); }
 
 protected:
+  bool ConfirmarDigitado() override {
+    if (Def().ConfirmarAoSair) Tomar();
+    return true;
+  }
   TnEditorTexto(const TnDefEditor& ADef, QWidget* AControle, QLineEdit* AEditor, QPushButton* ABotao)
       : TnEditor(ADef, AControle, AEditor, ABotao) {
     if (ADef.ConfirmarAoSair) {
       // a code is the user's once he is done typing it; each key is not
-      connect(AEditor, &QLineEdit::editingFinished, this, [this] {
-        if (Linha()->text() != FMostrado) {
-          FMostrado = Linha()->text();
-          Emitir(FMostrado);
-        }
-      });
+      connect(AEditor, &QLineEdit::editingFinished, this, [this] { Tomar(); });
       connect(AEditor, &QLineEdit::textEdited, this, &TnEditor::Digitando);
     } else {
       connect(AEditor, &QLineEdit::textEdited, this, [this](const QString& t) { Emitir(t); });
@@ -128,7 +218,13 @@ protected:
   void AplicarSomenteLeitura(bool AValor) override { Linha()->setReadOnly(AValor); }
 
 private:
+  QLabel* FDescricao = nullptr;
   QLineEdit* Linha() const { return static_cast<QLineEdit*>(Editor()); }
+  void Tomar() {
+    if (Linha()->text() == FMostrado) return;
+    FMostrado = Linha()->text();
+    Emitir(FMostrado);
+  }
   QString FMostrado;
 };
 
@@ -158,10 +254,36 @@ private:
   QPlainTextEdit* Texto() const { return static_cast<QPlainTextEdit*>(Editor()); }
 };
 
+// The number boxes keep their minimum for "empty", shown blank: a text the user deletes whole is that empty value
+// (the plain boxes would take the last number again when the field is left).
+class TnCaixaInteiro : public QSpinBox {
+public:
+  using QSpinBox::QSpinBox;
+  QValidator::State validate(QString& ATexto, int& APos) const override {
+    return ATexto.trimmed().isEmpty() ? QValidator::Acceptable : QSpinBox::validate(ATexto, APos);
+  }
+
+protected:
+  int valueFromText(const QString& ATexto) const override {
+    return ATexto.trimmed().isEmpty() ? minimum() : QSpinBox::valueFromText(ATexto);
+  }
+};
+
+class TnCaixaDecimal : public QDoubleSpinBox {
+public:
+  using QDoubleSpinBox::QDoubleSpinBox;
+  QValidator::State validate(QString& ATexto, int& APos) const override {
+    return ATexto.trimmed().isEmpty() ? QValidator::Acceptable : QDoubleSpinBox::validate(ATexto, APos);
+  }
+  double valueFromText(const QString& ATexto) const override {
+    return ATexto.trimmed().isEmpty() ? minimum() : QDoubleSpinBox::valueFromText(ATexto);
+  }
+};
+
 class TnEditorInteiro : public TnEditor {
 public:
   static TnEditor* Criar(const TnDefEditor& ADef, QWidget* AParent) {
-    auto* e = new QSpinBox(AParent);
+    auto* e = new TnCaixaInteiro(AParent);
     e->setRange(LimitarInt(ADef.Minimo) - 1, LimitarInt(ADef.Maximo));
     e->setSpecialValueText(QStringLiteral(" "));  // the minimum stands for "empty"
     return new TnEditorInteiro(ADef, e);
@@ -173,6 +295,10 @@ public:
 protected:
   TnEditorInteiro(const TnDefEditor& ADef, QSpinBox* AEditor) : TnEditor(ADef, AEditor, AEditor) {
     connect(AEditor, &QSpinBox::valueChanged, this, [this] { Emitir(Valor()); });
+  }
+  bool ConfirmarDigitado() override {
+    Caixa()->interpretText();
+    return true;
   }
   void Mostrar(const QVariant& AValor) override {
     const bool vazio = !AValor.isValid() || AValor.isNull();
@@ -190,7 +316,7 @@ private:
 class TnEditorDecimal : public TnEditor {
 public:
   static TnEditor* Criar(const TnDefEditor& ADef, QWidget* AParent) {
-    auto* e = new QDoubleSpinBox(AParent);
+    auto* e = new TnCaixaDecimal(AParent);
     e->setDecimals(ADef.Decimais);
     e->setRange(-1e15, 1e15);
     e->setSpecialValueText(QStringLiteral(" "));
@@ -203,6 +329,10 @@ public:
 protected:
   TnEditorDecimal(const TnDefEditor& ADef, QDoubleSpinBox* AEditor) : TnEditor(ADef, AEditor, AEditor) {
     connect(AEditor, &QDoubleSpinBox::valueChanged, this, [this] { Emitir(Valor()); });
+  }
+  bool ConfirmarDigitado() override {
+    Caixa()->interpretText();
+    return true;
   }
   void Mostrar(const QVariant& AValor) override {
     const bool vazio = !AValor.isValid() || AValor.isNull();
@@ -230,15 +360,17 @@ public:
     if (!d.isValid()) return {};
     return Tipo() == TnTipoEditor::MesAno ? QDate(d.year(), d.month(), 1) : d;
   }
-  bool Confirmar() override { return Data()->Confirmar(); }
 
 protected:
+  bool ConfirmarDigitado() override { return Data()->Confirmar(); }
   TnEditorDia(const TnDefEditor& ADef, TnEditorData* AEditor) : TnEditor(ADef, AEditor, AEditor) {
     connect(AEditor, &TnEditorData::DataAlterada, this, [this] { Emitir(Valor()); });
     connect(AEditor, &QLineEdit::textEdited, this, &TnEditor::Digitando);
     // the typed text stays to be mended; Confirmar refuses it again
-    connect(AEditor, &TnEditorData::DataInvalida, this,
-            [this](const QString& AMensagem) { Q_EMIT ValorInvalido(AMensagem); });
+    connect(AEditor, &TnEditorData::DataInvalida, this, [this](const QString& AMensagem) {
+      Q_EMIT ValorInvalido(AMensagem);
+      Recusar(AMensagem);
+    });
   }
   void Mostrar(const QVariant& AValor) override {
     const bool vazio = !AValor.isValid() || AValor.isNull();
@@ -270,6 +402,10 @@ public:
 protected:
   TnEditorDataHora(const TnDefEditor& ADef, QDateTimeEdit* AEditor) : TnEditor(ADef, AEditor, AEditor) {
     connect(AEditor, &QDateTimeEdit::dateTimeChanged, this, [this] { Emitir(Valor()); });
+  }
+  bool ConfirmarDigitado() override {
+    Caixa()->interpretText();
+    return true;
   }
   void Mostrar(const QVariant& AValor) override {
     const bool vazio = !AValor.isValid() || AValor.isNull();

@@ -36,6 +36,8 @@ struct TnDefEditor {
   // The link kinds: the typed code is the user's value once he leaves the field or presses Enter, not at each key
   // (the registration forms check a code against its look-up).
   bool ConfirmarAoSair = false;
+  // The link kinds: what the codes stand for, shown beside the button (SetDescricao).
+  bool ComDescricao = false;
 };
 
 // One editor. Owned by its control (a child of it), so it goes with the form. Each kind derives from it.
@@ -59,11 +61,25 @@ public:
   virtual void SetOpcoes(const QList<TnOpcaoParametro>& AOpcoes) { (void)AOpcoes; }
   // Grids: the model shown (not owned).
   virtual void SetModelo(QAbstractItemModel* AModelo) { (void)AModelo; }
+  // The link kinds made with ComDescricao: the names of the codes, beside them.
+  virtual void SetDescricao(const QString& ATexto) { (void)ATexto; }
   void SetSomenteLeitura(bool AValor);
-  // Takes what is being typed as the user's value (a date typed but not yet confirmed by Enter or by leaving the
-  // field); false, with ValorInvalido, when it stands for no value.
-  virtual bool Confirmar() { return true; }
+  // Takes what is being typed as the user's value, as leaving the field does (a date or a code typed but not yet
+  // confirmed by Enter, a number half edited): what every action of a form does first, since a tool button takes no
+  // focus. False when it was refused: it stands for no value, or the form refused it before (Recusar); either way
+  // ValorInvalido tells it, once per action.
+  bool Confirmar();
   bool SomenteLeitura() const { return FSomenteLeitura; }
+
+  // The form refused the user's value (a code its look-up does not know, a leaving handler that failed): the editor
+  // keeps the focus, and leaving it again with the same text neither repeats the message nor lets the focus go. What
+  // the user types next, a pick in its look-up (its button takes no focus) or a value the form shows ends the refusal;
+  // Esc ends it too, asking the form to put back the value the field had (Desfazer). AMensagem is its tip meanwhile.
+  void Recusar(const QString& AMensagem);
+  bool Recusado() const { return FRecusado; }
+
+  // The editor of a form that has the focus (a widget of its own or inside it); nullptr when none does.
+  static TnEditor* DoFoco(const QWidget* AJanela);
 
 Q_SIGNALS:
   // The user changed the value (typing, choosing, checking).
@@ -77,11 +93,16 @@ Q_SIGNALS:
   // The user is typing a value that becomes his only once he confirms it (a date, a code, taken by Enter or on
   // leaving the field): typed work all the same, which a window must not drop unasked.
   void Digitando();
+  // Esc on a refused editor: the form puts back the value the field had before the refused attempt.
+  void Desfazer();
 
 protected:
   TnEditor(const TnDefEditor& ADef, QWidget* AControle, QWidget* AEditor, QPushButton* ABotao = nullptr);
   // The kind's own display of a value (inside SetValor: the widget's signals are not the user's).
   virtual void Mostrar(const QVariant& AValor) = 0;
+  // The kind's part of Confirmar: what is typed becomes the value (ValorEditado when it changed); false when it stands
+  // for no value. Kinds whose every key is the value already have nothing to do.
+  virtual bool ConfirmarDigitado() { return true; }
   // Check boxes and combos have no read-only state of their own: they are disabled.
   virtual void AplicarSomenteLeitura(bool AValor);
   // Reports the user's value, unless the code is showing one.
@@ -90,12 +111,19 @@ protected:
   bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
 
 private:
+  void TerminarRecusa();
+  void ManterFoco();
+
   TnDefEditor FDef;
   QWidget* FControle;
   QWidget* FEditor;
   QPushButton* FBotao;
   bool FSomenteLeitura = false;
   int FMostrando = 0;
+  bool FRecusado = false;
+  QString FMensagemRecusa;
+  QString FDicaAntesDaRecusa;
+  QMetaObject::Connection FFimRecusa;
 };
 
 namespace Neditores {

@@ -1,6 +1,7 @@
 #include "ui/nFrmCadastro_U.h"
 
 #include "app/Ndialogs_U.h"
+#include "app/Nutiltabelas_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nAction_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
@@ -84,6 +85,10 @@ int AlturaNaTela(int AAltura) {
 
 struct TnFrmCadastro::TnPrivado {
   TnConexao Observador;
+  TnConexao AvisoTabelas;
+  // its tables changed while it held unsaved work: read again once that work is saved or cancelled
+  bool AtualizarDepois = false;
+  bool AtualizarProprio = false;  // the module has a tool button "Atualizar" of its own
   QSplitter* Divisor = nullptr;     // the grid, the record's fields and the places of details, one over the other
   QScrollArea* Rolagem = nullptr;   // the record's fields
   // On a wide screen, under the grid: the record's fields beside the places of details (one over the other).
@@ -121,6 +126,9 @@ TnFrmCadastro::TnFrmCadastro(TnDMClientDataSet& ADM, QWidget* AParent, bool AEmb
       connect(&m, sinal, this, [this] { AplicarEstados(); });
     connect(&m, &TnClientDataSet::LinhaAlterada, this, [this] { AplicarEstados(); });
   }
+  // a job that rewrote rows of its tables (a batch alteration, a clearing...): the window reads them again
+  if (!FEmbutido)
+    F->AvisoTabelas = Nutiltabelas::Observar([this](const QSet<QString>& ATabelas) { AoAlterarTabelas(ATabelas); });
   MostrarValores();
 }
 
@@ -320,6 +328,15 @@ void TnFrmCadastro::MontarBarra() {
   FGravar = acao(QStringLiteral("Gravar"), "actGravar", QKeySequence(Qt::CTRL | Qt::Key_S), &TnFrmCadastro::Gravar);
   FCancelar = acao(QStringLiteral("Cancelar"), "actCancelar", QKeySequence(), &TnFrmCadastro::Cancelar);
   FExcluir = acao(QStringLiteral("Excluir"), "actExcluir", QKeySequence(), &TnFrmCadastro::Excluir);
+  // a window of its own reads its rows again on request (the details' pages go with their master)
+  FAtualizar = acao(QStringLiteral("Atualizar"), "actAtualizar", QKeySequence(Qt::Key_F5), &TnFrmCadastro::Atualizar);
+  FAtualizar->setToolTip(QStringLiteral("Ler os registros novamente (F5)"));
+  // a module with an "Atualizar" of its own (rows read from elsewhere) keeps it: the framework's one steps aside
+  for (const auto& b : FDM.ToolButtons())
+    if (b->Caption.compare(FAtualizar->text(), Qt::CaseInsensitive) == 0) {
+      F->AtualizarProprio = true;
+      FAtualizar->setShortcut(QKeySequence());
+    }
   for (const auto& b : FDM.ToolButtons()) {
     QAction* a = FBarra->addAction(b->Caption);
     a->setToolTip(b->Hint);
@@ -338,15 +355,16 @@ void TnFrmCadastro::LigarBotao(QAction* AAcao, TnToolButtonCadastro* ABotao) {
       QAction* ia = menu->addAction(item.Caption);
       auto proc = item.Acao;
       connect(ia, &QAction::triggered, this, [this, proc] {
-        if (proc) Proteger(proc);
+        if (proc && ConfirmarEdicao()) Proteger(proc);
         MostrarValores();
       });
     }
     AAcao->setMenu(menu);
   }
   connect(AAcao, &QAction::triggered, this, [this, ABotao, AAcao] {
-    if (ABotao->Acao) Proteger(ABotao->Acao);
-    else if (QMenu* m = AAcao->menu()) {
+    if (ABotao->Acao) {
+      if (ConfirmarEdicao()) Proteger(ABotao->Acao);
+    } else if (QMenu* m = AAcao->menu()) {
       QWidget* w = FBarra->widgetForAction(AAcao);
       m->popup(w ? w->mapToGlobal(QPoint(0, w->height())) : QCursor::pos());
     }
@@ -437,6 +455,13 @@ void TnFrmCadastro::MontarCampos(QWidget* APainel) {
     connect(ed, &TnEditor::ValorEditado, this, [this, nome](const QVariant& v) { AoEditar(nome, v); });
     connect(ed, &TnEditor::LookUpPedido, this, [this, nome] { PesquisarLink(nome); });
     connect(ed, &TnEditor::ValorInvalido, this, [this, nome](const QString& m) { MostrarErro(EnField(nome, m)); });
+    // Esc on a refused field: the value the field holds comes back into its editor
+    connect(ed, &TnEditor::Desfazer, this, [this, nome, ed] {
+      FErros.remove(nome.toUpper());
+      ++FMostrando;
+      ed->SetValor(FDM.ValorParaEditor(nome));
+      --FMostrando;
+    });
     connect(ed, &TnEditor::Saiu, this, [this, nome] {
       if (!FMostrando) Proteger([&] { FDM.SairCampo(nome); });
     });
@@ -508,6 +533,8 @@ void TnFrmCadastro::AplicarEstados() {
   FExcluir->setVisible(FDM.PegarTipoObjeto() != 2);
   FExcluir->setEnabled(FDM.BotaoHabilitado(TnBotaoCadastro::Excluir) && cds.Active() && !cds.IsEmpty());
   FExcluir->setToolTip(FDM.PodeAlterar() ? FExcluir->text() : TextoSemPermissao);  // greyed for want of the right
+  FAtualizar->setVisible(!FEmbutido && !F->AtualizarProprio);
+  FAtualizar->setEnabled(cds.Active());
   for (const auto& b : FDM.ToolButtons())
     if (QAction* a = FAcoesBotoes.value(b->Caption.toUpper())) a->setEnabled(FDM.ToolButtonHabilitado(*b));
   FBarra->setEnabled(FDM.ControlesHabilitados());
@@ -606,8 +633,16 @@ void TnFrmCadastro::AoEditar(const QString& ACampo, const QVariant& AValor) {
     FErros.remove(ACampo.toUpper());
     MostrarValores();  // what follows from the value: a link's description, a field a handler filled
   } else {
-    AplicarEstados();  // the refused text stays in its editor
+    AplicarEstados();  // the refused text stays in its editor, which keeps the user until he mends or drops it
+    if (TnEditor* e = Editor(ACampo); e && (FUltimaFalhaCampo.isEmpty() || FUltimaFalhaCampo == ACampo.toUpper()))
+      e->Recusar(FUltimaFalha);
   }
+}
+
+bool TnFrmCadastro::ConfirmarEdicao() {
+  // a tool button takes no focus: the value being typed is taken (or refused on its field) as leaving it would
+  TnEditor* e = TnEditor::DoFoco(window());
+  return !e || e->Confirmar();
 }
 
 bool TnFrmCadastro::Proteger(const std::function<void()>& AProc) {
@@ -624,8 +659,11 @@ void TnFrmCadastro::MostrarErro(const std::exception& AErro) {
   if (dynamic_cast<const EAbortSilencioso*>(&AErro)) return;
   const auto* ex = dynamic_cast<const Exception*>(&AErro);
   const QString msg = ex ? ex->Message() : QString::fromUtf8(AErro.what());
+  FUltimaFalha = msg;
+  FUltimaFalhaCampo.clear();
   if (const auto* ef = dynamic_cast<const EnField*>(&AErro)) {
     const QString campo = ef->FieldName().toUpper();
+    FUltimaFalhaCampo = campo;
     FErros.insert(campo, msg);
     if (TnEditor* e = Editor(campo)) {
       e->Editor()->setFocus();
@@ -638,17 +676,18 @@ void TnFrmCadastro::MostrarErro(const std::exception& AErro) {
 void TnFrmCadastro::LimparErros() { FErros.clear(); }
 
 bool TnFrmCadastro::Novo() {
+  if (!ConfirmarEdicao()) return false;
   const bool ok = Proteger([this] { FDM.Novo(); });
   MostrarValores();
   return ok;
 }
 
 bool TnFrmCadastro::Gravar() {
-  for (TnEditor* e : FEditores)
-    if (e->Editor()->hasFocus() && !e->Confirmar()) return false;
+  if (!ConfirmarEdicao()) return false;
   LimparErros();
   bool gravou = false;
   const bool ok = Proteger([this, &gravou] { gravou = FDM.Gravar(); });
+  if (ok && gravou) AtualizarSeAvisado();
   MostrarValores();
   return ok && gravou;
 }
@@ -656,8 +695,33 @@ bool TnFrmCadastro::Gravar() {
 bool TnFrmCadastro::Cancelar() {
   LimparErros();
   const bool ok = Proteger([this] { FDM.Cancelar(); });
+  AtualizarSeAvisado();
   MostrarValores();
   return ok;
+}
+
+bool TnFrmCadastro::Atualizar() {
+  if (!ConfirmarEdicao()) return false;
+  LimparErros();
+  bool leu = false;
+  Proteger([this, &leu] { leu = FDM.Atualizar(); });
+  if (leu) F->AtualizarDepois = false;
+  MostrarValores();
+  return leu;
+}
+
+void TnFrmCadastro::AoAlterarTabelas(const QSet<QString>& ATabelas) {
+  if (!FDM.Aberto() || !FDM.TabelasLidas().intersects(ATabelas)) return;
+  // the user's unsaved work is his: the rows come again once he saved or cancelled it
+  F->AtualizarDepois = true;
+  AtualizarSeAvisado();
+  MostrarValores();
+}
+
+void TnFrmCadastro::AtualizarSeAvisado() {
+  if (!F->AtualizarDepois || FDM.TemAlteracaoPendente()) return;
+  F->AtualizarDepois = false;
+  Proteger([this] { FDM.Atualizar(false); });
 }
 
 bool TnFrmCadastro::Excluir() {

@@ -18,6 +18,7 @@
 // Both hand every gesture to the module; a refused row shows its message on its field, keeping what was typed.
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <exception>
@@ -55,6 +56,7 @@ public:
   QAction* AcaoGravar() const { return FGravar; }
   QAction* AcaoCancelar() const { return FCancelar; }
   QAction* AcaoExcluir() const { return FExcluir; }
+  QAction* AcaoAtualizar() const { return FAtualizar; }
   QAction* AcaoToolButton(const QString& ACaption) const;
   // The tab pages of the fields; nullptr without pages.
   QTabWidget* PaginasCampos() const { return FPaginas; }
@@ -70,6 +72,8 @@ public:
   bool Gravar();
   bool Cancelar();
   bool Excluir();
+  // Reads the rows again, asking first when there is unsaved work (F5, "Atualizar"); true when it read.
+  bool Atualizar();
   // Opens a link field's look-up and takes the chosen row's key.
   bool PesquisarLink(const QString& ACampo);
   // A consultation's paired module on the current row (a double click does the same).
@@ -102,6 +106,11 @@ private:
   void AplicarDetalhes();
   void Seguir(const QString& ACampo, TnAlteracaoCadastro AAlteracao);
   void AoEditar(const QString& ACampo, const QVariant& AValor);
+  // What every action does first: the value being typed in the window's field with the focus is taken, or refused.
+  bool ConfirmarEdicao();
+  // A job changed tables: read again when the window reads one of them (at once, or after the unsaved work).
+  void AoAlterarTabelas(const QSet<QString>& ATabelas);
+  void AtualizarSeAvisado();
   bool Proteger(const std::function<void()>& AProc);
   void MostrarErro(const std::exception& AErro);
   void LimparErros();
@@ -121,13 +130,14 @@ private:
   bool FEmbutido;
   TnVisaoGrid* FGrade = nullptr;
   QToolBar* FBarra = nullptr;
-  QAction *FNovo = nullptr, *FGravar = nullptr, *FCancelar = nullptr, *FExcluir = nullptr;
+  QAction *FNovo = nullptr, *FGravar = nullptr, *FCancelar = nullptr, *FExcluir = nullptr, *FAtualizar = nullptr;
   QTabWidget* FPaginas = nullptr;
   QHash<QString, TnEditor*> FEditores;
   QHash<QString, QLabel*> FRotulos;
   QHash<QString, QLabel*> FDescricoes;
   QHash<QString, QString> FErros;
   QHash<QString, QAction*> FAcoesBotoes;
+  QString FUltimaFalha, FUltimaFalhaCampo;  // the last message shown, and its field (upper-case) when it named one
   int FMostrando = 0;
   bool FPosicionada = false;
   struct TnPrivado;

@@ -243,6 +243,8 @@ class TnFiltroFechamento : public QObject {
 
 TnFrmMenu::TnFrmMenu(QWidget* AParent) : QMainWindow(AParent), FModulos{ModuloKiv} {
   setWindowTitle(Nutilui::TituloAplicacao());
+  // every window of the program: the wheel scrolls past a filter, it does not change it
+  Nutilui::InstalarRodaSoComFoco();
   FBarra = addToolBar(QStringLiteral("Principal"));
   FBarra->setObjectName(QStringLiteral("nToolBarPrinc"));
   FBarra->setMovable(false);
@@ -450,8 +452,15 @@ void TnFrmMenu::AbrirDM(TnDataModule& ADM) {
   }
   if (!form->property("nAbertoPeloMenu").toBool()) {
     form->setProperty("nAbertoPeloMenu", true);
-    form->setWindowFlag(Qt::Window);  // a window of its own over the main window, even when the module made a panel
-    if (ADM.PegarEhShowModal()) form->setWindowModality(Qt::ApplicationModal);
+    if (ADM.PegarEhShowModal()) {
+      form->setWindowFlag(Qt::Window);  // a window of its own over the main window, even when the module made a panel
+      form->setWindowModality(Qt::ApplicationModal);
+    } else {
+      // A working window beside the main window, not held over it: the user minimises it, and the main window
+      // (its menus) comes to the front when clicked. The module still owns it.
+      form->setParent(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    }
     // Closed by the user: the instance goes, so that the next opening starts afresh. Later, from the event loop:
     // the instance owns the window that is closing.
     // A window closed from inside one of its own jobs (a message of it waiting for the user) goes once that job

@@ -1,6 +1,7 @@
 #include "ui/nFrmPowerParam_U.h"
 
 #include "app/Ndialogs_U.h"
+#include "app/nAction_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
 #include "app/nDMPowerParam_U.h"
@@ -177,9 +178,13 @@ struct TnFrmPowerParam::TnPrivado {
     QWidget* Controle = nullptr;
     QWidget* Editor = nullptr;
     QPushButton* BotaoLookUp = nullptr;
+    QVariant ValorAoEntrar;  // the parameter's value when the user entered its field: Esc on a refusal puts it back
+    QString CodigosDescritos;  // the codes whose names the field shows
   };
 
   TnConexao Observador;  // ends with the form
+  QString UltimaFalha;       // the message of the last failure Proteger showed
+  QString UltimaFalhaParam;  // and the parameter it named (an EnParam), empty for another failure
   bool Atualizando = false;  // the data module's values are being put into the controls
   bool Digitado = false;     // the user typed since the window opened or since OK/Gravar/Cancelar
   bool Posicionada = false;  // its size and place were set for its first showing
@@ -195,6 +200,8 @@ struct TnFrmPowerParam::TnPrivado {
   QListWidget* Lista = nullptr;
   QTreeWidget* Arvore = nullptr;
   QScrollArea* Corpo = nullptr;  // the scrolled body
+  QLabel* CaptionPainel = nullptr;  // the dialog's caption over its panel, where the window's title is another
+  QLabel* TextoExplicativo = nullptr;
   QTabWidget* Abas = nullptr;
   QList<QWidget*> Paginas;  // the tab pages, the parameters' page first
   TnVisaoGrid* Grade = nullptr;  // shows the data module's grid manager
@@ -255,6 +262,16 @@ struct TnFrmPowerParam::TnPrivado {
       l.Ed->SetModelo(l.Param->Modelo());
     else
       l.Ed->SetValor(Neditores::ValorParaEditor(*l.Param));
+    // the names follow a value set by code or picked; one being typed is named once the user leaves the field
+    if (!l.Editor->hasFocus()) AtualizarDescricao(l);
+  }
+
+  void AtualizarDescricao(TnLinha& l) {
+    if (!l.Ed->Def().ComDescricao) return;
+    const QString codigos = l.Param->GetAsString();
+    if (codigos == l.CodigosDescritos) return;
+    l.CodigosDescritos = codigos;
+    l.Ed->SetDescricao(l.Param->DescricaoCodigos());
   }
 };
 
@@ -280,15 +297,22 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
   raiz->addWidget(rolagemCorpo, 1);
   F->Corpo = rolagemCorpo;
 
-  if (!FDM.TextoExplicativo().isEmpty()) {
-    auto* texto = new QLabel(FDM.TextoExplicativo(), corpo);
-    texto->setObjectName(QStringLiteral("TextoExplicativo"));
-    texto->setWordWrap(true);
-    texto->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // wide enough to read as a paragraph, not as a column of words
-    texto->setMinimumWidth(texto->fontMetrics().averageCharWidth() * 72);
-    principal->addWidget(texto);
-  }
+  F->CaptionPainel = new QLabel(corpo);
+  F->CaptionPainel->setObjectName(QStringLiteral("CaptionPainel"));
+  QFont negrito = F->CaptionPainel->font();
+  negrito.setBold(true);
+  F->CaptionPainel->setFont(negrito);
+  F->CaptionPainel->hide();
+  principal->addWidget(F->CaptionPainel);
+
+  F->TextoExplicativo = new QLabel(FDM.TextoExplicativo(), corpo);
+  F->TextoExplicativo->setObjectName(QStringLiteral("TextoExplicativo"));
+  F->TextoExplicativo->setWordWrap(true);
+  F->TextoExplicativo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // wide enough to read as a paragraph, not as a column of words
+  F->TextoExplicativo->setMinimumWidth(F->TextoExplicativo->fontMetrics().averageCharWidth() * 72);
+  F->TextoExplicativo->setVisible(!FDM.TextoExplicativo().isEmpty());
+  principal->addWidget(F->TextoExplicativo);
 
   // The parameters, scrolled when there are many.
   auto* painel = new QWidget;
@@ -409,7 +433,10 @@ void TnFrmPowerParam::MontarParametros() {
       if (!Proteger([&] { AProc(*linha->Param); })) F->AtualizarControle(*linha);
     };
 
-    l.Ed = Neditores::CriarEditor(Neditores::DefEditor(*p));
+    TnDefEditor def = Neditores::DefEditor(*p);
+    // a code shows its name beside it: a screen shows names, not bare codes
+    def.ComDescricao = !p->LookUp().trimmed().isEmpty();
+    l.Ed = Neditores::CriarEditor(def);
     l.Controle = l.Ed->Controle();
     l.Editor = l.Ed->Editor();
     l.BotaoLookUp = l.Ed->BotaoLookUp();
@@ -430,6 +457,14 @@ void TnFrmPowerParam::MontarParametros() {
     });
     connect(l.Ed, &TnEditor::ValorInvalido, this,
             [this, nome](const QString& AMensagem) { Proteger([&] { throw EnParam(nome, AMensagem); }); });
+    // Esc on a refused field: the value it had when the user entered it
+    connect(l.Ed, &TnEditor::Desfazer, this, [this, nome, pelaTela] {
+      TnPrivado::TnLinha* linha = F->Linha(nome);
+      if (!linha) return;
+      const QVariant antes = linha->ValorAoEntrar;
+      pelaTela([&antes](TnParam& x) { Neditores::GravarValor(x, antes); });
+      F->AtualizarControle(*linha);
+    });
     l.Rotulo = new QLabel;
     l.Rotulo->setBuddy(l.Editor);
     F->Formulario->addRow(l.Rotulo, l.Controle);
@@ -454,7 +489,10 @@ void TnFrmPowerParam::MontarBarra() {
       a->setShortcutContext(Qt::WindowShortcut);
       addAction(a);  // the shortcut works with the toolbar hidden too
       TnToolButton* botao = b.get();
-      connect(a, &QAction::triggered, this, [this, botao] { Proteger([botao] { botao->Executar(); }); });
+      // a tool button takes no focus: what is being typed is taken first, as leaving the field would
+      connect(a, &QAction::triggered, this, [this, botao] {
+        if (ConfirmarEditores()) Proteger([botao] { botao->Executar(); });
+      });
     }
     a->setText(b->Caption());
     // the shortcut in the tooltip, where the user looks for it
@@ -502,9 +540,19 @@ void TnFrmPowerParam::Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) 
         F->AjustarAlturaLista(*l);
       }
       break;
-    case TnAlteracaoPowerParam::CaptionDialogo:
-      setWindowTitle(!FDM.Caption().isEmpty() ? FDM.Caption() : !FDM.Nome().isEmpty() ? FDM.Nome() : FDM.ClassName());
+    case TnAlteracaoPowerParam::CaptionDialogo: {
+      const QString caption =
+          !FDM.Caption().isEmpty() ? FDM.Caption() : !FDM.Nome().isEmpty() ? FDM.Nome() : FDM.ClassName();
+      // a window opened from the menu is titled as its menu entry; the dialog's own caption heads its panel when it
+      // says something else (a tool of the agenda: "Agenda Tributária")
+      QString titulo = FDM.Action() ? FDM.Action()->Caption : QString();
+      titulo = titulo.remove(u'&').trimmed();
+      if (titulo == FDM.ClassName()) titulo.clear();  // an action without a caption of its own
+      setWindowTitle(titulo.isEmpty() ? caption : titulo);
+      F->CaptionPainel->setText(caption);
+      F->CaptionPainel->setVisible(!titulo.isEmpty() && !FDM.Caption().isEmpty() && FDM.Caption() != titulo);
       break;
+    }
     case TnAlteracaoPowerParam::Mensagens: {
       F->Lista->clear();
       for (const TnMensagem& m : FDM.Mensagens()) {
@@ -575,6 +623,10 @@ void TnFrmPowerParam::Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) 
     case TnAlteracaoPowerParam::Fechar:
       accept();
       break;
+    case TnAlteracaoPowerParam::TextoExplicativo:
+      F->TextoExplicativo->setText(FDM.TextoExplicativo());
+      F->TextoExplicativo->setVisible(!FDM.TextoExplicativo().isEmpty());
+      break;
   }
 }
 
@@ -584,8 +636,12 @@ bool TnFrmPowerParam::eventFilter(QObject* AObjeto, QEvent* AEvento) {
     const Qt::FocusReason motivo = static_cast<QFocusEvent*>(AEvento)->reason();
     // A popup of the control or another window taking over is not leaving the parameter.
     if (it != F->LinhaDoEditor.cend() && motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason) {
-      TnParam& p = *F->Linhas.at(static_cast<size_t>(*it)).Param;
+      TnPrivado::TnLinha& l = F->Linhas.at(static_cast<size_t>(*it));
+      TnParam& p = *l.Param;
+      // a refused field the focus comes back to, or is leaving again unchanged: its handlers ran for this attempt
+      if (l.Ed->Recusado()) return QDialog::eventFilter(AObjeto, AEvento);
       if (AEvento->type() == QEvent::FocusIn) {
+        l.ValorAoEntrar = p.Value();
         Proteger([this, &p] { FDM.DoParamEnter(p); });
       } else {
         // The leaving handlers see what was typed: a date is taken only when its editor handles the focus loss,
@@ -595,7 +651,15 @@ bool TnFrmPowerParam::eventFilter(QObject* AObjeto, QEvent* AEvento) {
           TnEditorData::Interpretar(data->text(), data->Formato(), &erro);
           if (erro.isEmpty()) data->Confirmar();
         }
-        Proteger([this, &p] { FDM.DoParamExit(p); });
+        // a leaving handler that refuses what was typed keeps the user in the field, told once
+        F->AtualizarDescricao(l);
+        // (the message's focus comes back to the field meanwhile: the value it had when entered stays the one)
+        const QVariant aoEntrar = l.ValorAoEntrar;
+        if (!Proteger([this, &p] { FDM.DoParamExit(p); }) &&
+            (F->UltimaFalhaParam.isEmpty() || F->UltimaFalhaParam.compare(p.Nome(), Qt::CaseInsensitive) == 0)) {
+          l.ValorAoEntrar = aoEntrar;
+          l.Ed->Recusar(F->UltimaFalha);
+        }
       }
     }
   }
@@ -621,9 +685,14 @@ bool TnFrmPowerParam::Proteger(const std::function<void()>& AProc) {
     AProc();
     return true;
   } catch (const EnParam& e) {
+    F->UltimaFalha = e.Message();
+    F->UltimaFalhaParam = e.ParamName();
     MostrarErro(e);
     if (TnPrivado::TnLinha* l = F->Linha(e.ParamName())) Seguir(l->Param, TnAlteracaoPowerParam::Foco);
   } catch (const std::exception& e) {
+    const auto* ex = dynamic_cast<const Exception*>(&e);
+    F->UltimaFalha = ex ? ex->Message() : QString::fromUtf8(e.what());
+    F->UltimaFalhaParam.clear();
     MostrarErro(e);
   }
   return false;
@@ -721,6 +790,7 @@ bool TnFrmPowerParam::ConfirmarEditores() {
 }
 
 bool TnFrmPowerParam::Gravar() {
+  if (!ConfirmarEditores()) return false;
   bool gravou = false;
   const bool ok = Proteger([this, &gravou] { gravou = FDM.Gravar(); }) && gravou;
   if (ok) F->Digitado = false;

@@ -136,6 +136,7 @@ TEST_F(KivGerenciadorConfiguracaoAgenda, AplicarDevolveParametrosColunasGruposEO
   destino.View->SetSortDirectionColumn("FLUXO", "asc");
   destino.View->SetSortDirectionColumn("ID", "desc");
   destino.View->SetVisibleColumn("PROCEDIMENTO", true);
+  destino.View->SetSortDirectionColumn("PROCEDIMENTO", "desc");  // a column the saved filter does not show
   destino.View->SetColumnPosition("MOVIMENTAR", 0);
   QStringList alterados;
   destino.DP.OnParamChange = [&](TnParam& AParam) { alterados << AParam.Nome(); };
@@ -170,6 +171,11 @@ TEST_F(KivGerenciadorConfiguracaoAgenda, AplicarDevolveParametrosColunasGruposEO
   EXPECT_EQ(destino.View->GetSortDirectionColumn("VENCLEGAL"), "");
   EXPECT_EQ(destino.View->GetSortDirectionColumn("FLUXO"), "");  // listed without direction: sort removed
   EXPECT_FALSE(destino.View->ColumnIsVisible("PROCEDIMENTO"));
+  // the saved sort whole, in its order, and nothing of the one the window had
+  EXPECT_EQ(destino.View->GetSortDirectionColumn("PROCEDIMENTO"), "");
+  QStringList ordem;
+  for (const auto& [coluna, direcao] : destino.DP.GetGerenteGrid()->Ordenacao()) ordem << coluna.toUpper();
+  EXPECT_EQ(ordem, (QStringList{"ID", "ATIVIDADE"}));
 
   // Built again, the applied window gives the same configuration.
   const auto deNovo = destino.Gerenciador.BuildConfiguracao();

@@ -68,9 +68,15 @@ TEST(DialogosRoteirizados, MenuEData) {
     const bool ok = Ndialogs::nInputQueryData(QStringLiteral("Data"), QStringLiteral("Informe a data"), d);
     EXPECT_EQ(ok, c.Esperada.isValid());
     EXPECT_EQ(d, c.Esperada.isValid() ? c.Esperada : QDate(2020, 5, 5));
-    // the question shows the date it had; a text that is no date is refused with a message
+    // the question shows the date it had; a text that is no date is refused with a message and asked for again,
+    // with what was typed (cancelled here, the queue being empty)
     EXPECT_EQ(roteiro->Registros().front().Tipo, TnTipoDialogo::InputQuery);
+    EXPECT_EQ(roteiro->Registros().front().Inicial, QStringLiteral("05/05/2020"));
     EXPECT_EQ(roteiro->Mensagens().size(), c.Esperada.isValid() ? 0 : 1);
+    if (!c.Esperada.isValid()) {
+      EXPECT_EQ(roteiro->Registros().back().Tipo, TnTipoDialogo::InputQuery);
+      EXPECT_EQ(roteiro->Registros().back().Inicial, c.Texto);
+    }
   }
   roteiro->Limpar();
   QDate d;

@@ -193,8 +193,38 @@ TEST(DialogosReais, BotoesNaOrdemDadaComPadraoEEsc) {
     const QStringList esperados = c.Botoes.isEmpty() ? QStringList{QStringLiteral("OK")} : c.Botoes;
     EXPECT_EQ(vista.Botoes, esperados);
     EXPECT_EQ(vista.Padrao, esperados.value(c.Padrao));
-    EXPECT_EQ(vista.Icone, QMessageBox::Question);
-    EXPECT_EQ(vista.Titulo, QStringLiteral("Confirmação"));
+    // a single OK asks nothing: an information
+    EXPECT_EQ(vista.Icone, esperados.size() > 1 ? QMessageBox::Question : QMessageBox::Information);
+    EXPECT_EQ(vista.Titulo, esperados.size() > 1 ? QStringLiteral("Confirmação") : QStringLiteral("Informação"));
+  }
+}
+
+// A job's success ("… com sucesso") comes as a confirmation with only OK: it shows as an information, never as a
+// question; the other kinds keep their own look.
+TEST(DialogosReais, SucessoComSoOkEhInformacao) {
+  struct Caso {
+    const char* Nome;
+    TnMsgDlgType Tipo;
+    QStringList Botoes;
+    QMessageBox::Icon Icone;
+    const char* Titulo;
+  };
+  const QStringList ok{QStringLiteral("OK")};
+  const std::vector<Caso> casos{
+      {"sucesso", TnMsgDlgType::mtConfirmation, ok, QMessageBox::Information, "Informação"},
+      {"pergunta", TnMsgDlgType::mtConfirmation, {QStringLiteral("Sim"), QStringLiteral("Não")}, QMessageBox::Question,
+       "Confirmação"},
+      {"aviso", TnMsgDlgType::mtWarning, ok, QMessageBox::Warning, "Aviso"},
+      {"erro", TnMsgDlgType::mtError, ok, QMessageBox::Critical, "Erro"},
+  };
+  TnDialogosReais dialogos;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    TnCaixaVista vista;
+    ResponderProximaCaixa(vista, [](QMessageBox& ACaixa) { QTest::keyClick(&ACaixa, Qt::Key_Escape); });
+    dialogos.nMessageDlg(QStringLiteral("Configuração desativada com sucesso"), c.Tipo, c.Botoes, 0);
+    EXPECT_EQ(vista.Icone, c.Icone);
+    EXPECT_EQ(vista.Titulo, QString::fromUtf8(c.Titulo));
   }
 }
 

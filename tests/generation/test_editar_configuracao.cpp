@@ -363,9 +363,12 @@ TEST_P(EditarConfiguracao, DesativaReativaExcluiEDepoisNadaAgeSobreIdZero) {
   EXPECT_FALSE(dm->BotaoReativar()->Visivel());
   EXPECT_TRUE(dm->BotaoExcluir()->Habilitado());
 
-  // a date before the activation is refused, nothing changes
+  // a date before the activation is refused and asked again with the typed date; cancelled, nothing changes
   FDialogos->ResponderTexto(QStringLiteral("31/12/2025"));
-  EXPECT_EQ(Erro([&] { dm->BotaoDesativar()->Acao(); }), QStringLiteral("Data deve ser posterior a 01/01/2026"));
+  EXPECT_EQ(Erro([&] { dm->BotaoDesativar()->Acao(); }), QString());
+  EXPECT_EQ(FDialogos->Mensagens().last(), QStringLiteral("Data deve ser posterior a 01/01/2026"));
+  EXPECT_EQ(FDialogos->Registros().back().Tipo, TnTipoDialogo::InputQuery);
+  EXPECT_EQ(FDialogos->Registros().back().Inicial, QStringLiteral("31/12/2025"));
   EXPECT_TRUE(Valor(QStringLiteral("select DATADESATIVACAO from KIVOCONFIGURACAO where ID = %1").arg(FConfiguracao)).isNull());
   FDialogos->ResponderTexto(QStringLiteral("28/02/2026"));
   ASSERT_TRUE(dm->BotaoDesativar()->Executar());

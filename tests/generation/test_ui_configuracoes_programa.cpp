@@ -192,7 +192,7 @@ TEST(ConfiguracoesPrograma, CriacaoPeloDireitoDaTela) {
 
 namespace {
 
-const QString kTituloManutencao = QStringLiteral("Editar configurações de empresas");
+const QString kTituloManutencao = QStringLiteral("Manutenção Configurações da Empresa");
 const QString kBotaoManutencao = QStringLiteral("Configurações Empresas");
 
 // A button of a grid cell clicked where the user clicks it: the row's cell of that field, the button's share of it.

@@ -586,7 +586,7 @@ TEST(KivMovimentacaoNoPrograma, PeloMenuPedeOCodigoDaOcorrencia) {
   shell->Dialogos().ResponderTexto(QString::number(Movimentada()));
   QWidget* janela = shell->AcionarMenu(menu);
   ASSERT_NE(janela, nullptr);
-  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Movimentar Ocorrência"));
+  EXPECT_EQ(janela->windowTitle(), QStringLiteral("Movimentar Ocorrências"));
   EXPECT_TRUE(TextoLabel(janela, "liValorTitulo").startsWith(QStringLiteral("Ocorrência: #%1").arg(Movimentada())));
   TnShellTeste::Fechar(janela);
   EXPECT_TRUE(TnShellTeste::Aguardar([&] { return shell->JanelasAbertas().isEmpty(); }));

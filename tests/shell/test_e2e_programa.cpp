@@ -55,7 +55,7 @@ TEST(ShellPrograma, JanelaPrincipalComTituloStatusEBarra) {
   EXPECT_TRUE(configuracoes->isEnabled());
   QWidget* manutencao = shell.ClicarBotaoBarra("Configurações Empresas");
   ASSERT_NE(manutencao, nullptr);
-  EXPECT_EQ(manutencao->windowTitle(), "Editar configurações de empresas");
+  EXPECT_EQ(manutencao->windowTitle(), "Manutenção Configurações da Empresa");
   TnShellTeste::Fechar(manutencao);
   EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
 }

@@ -95,7 +95,7 @@ TEST(ShellEquipe, JoaoEMariaAbremOQueSeusDireitosDao) {
     shell.Dialogos().ResponderTexto(QString::number(propria));
     QWidget* movimentar = shell.AcionarMenu(QStringLiteral("Movimentos/Movimentar Ocorrências"));
     ASSERT_NE(movimentar, nullptr) << shell.Dialogos().Mensagens().join(u'\n').toStdString();
-    EXPECT_EQ(movimentar->windowTitle(), QStringLiteral("Movimentar Ocorrência"));
+    EXPECT_EQ(movimentar->windowTitle(), QStringLiteral("Movimentar Ocorrências"));
     EXPECT_EQ(shell.Dialogos().Registros().back().Tipo, TnTipoDialogo::InputQuery);
     TnShellTeste::Fechar(movimentar);
     ASSERT_TRUE(TnShellTeste::Aguardar([&shell] { return shell.JanelasAbertas().isEmpty(); }));

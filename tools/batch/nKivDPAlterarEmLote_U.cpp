@@ -1,6 +1,7 @@
 #include "tools/batch/nKivDPAlterarEmLote_U.h"
 
 #include "app/Nutilform_U.h"
+#include "app/Nutiltabelas_U.h"
 #include "model/nKivDMCatalogo_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -75,6 +76,8 @@ bool TnKivDPAlterarEmLoteBase::TemTrabalhoNaoGravado() const {
 void TnKivDPAlterarEmLoteBase::actGravarExecute() {
   std::unique_ptr<TnKivAlteradorLoteAbstract> alterador = CriarAlterador();  // freed on every way out
   if (!alterador || !FFormDP->ChamarAlteracaoEmLote(*alterador, FParametrosFiltro)) return;
+  // the open windows over the template's tables (and its copies') read them again
+  if (TnDMClientDataSet* dm = FFormDP->DM()) Nutiltabelas::AvisarAlteracao(dm->TabelasLidas().values());
   SetTabAtual(0);
   SetTemAlteracao(false);
   // the template as it now is, nothing ticked

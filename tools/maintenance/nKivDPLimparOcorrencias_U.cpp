@@ -2,6 +2,7 @@
 
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
+#include "app/Nutiltabelas_U.h"
 #include "app/nProgresso_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
@@ -356,6 +357,10 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
       VerificarCancelamento(progresso);
     });
   });
+  // the open windows over the occurrences read them again
+  Nutiltabelas::AvisarAlteracao({N("KIVOATIVIDADEOCORRENCIAS"), N("KIVOOCORRENCIAHISTORICOS"), N("KIVOOCORRENCIACHECKLIST"),
+                                 N("KIVOOCORRENCIARESP"), N("KIVOOCORRENCIAPESQUISA"), N("KIVOOCORRENCIAARQ"),
+                                 N("KIVOARQUIVOS")});
   return r;
 }
 
