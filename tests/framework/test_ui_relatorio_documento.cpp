@@ -10,6 +10,7 @@
 #include "report/nRelatorio_U.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -141,6 +142,79 @@ TEST(Relatorio, FichasComDetalhesEPaginas) {
   EXPECT_GT(linhas.indexOf(QStringLiteral("Item 200")), m2);
   EXPECT_EQ(linhas.count(QStringLiteral("Total Geral 100")), 2);
   EXPECT_TRUE(linhas.join('\n').contains(QStringLiteral("Página 2 de ")));
+}
+
+// The lines of each page of a PDF, as LinhasPdf reads them.
+QList<QStringList> PaginasPdf(const QString& AArquivo) {
+  QList<QStringList> r;
+  for (const QString& pagina : TextoPdf(AArquivo).normalized(QString::NormalizationForm_KC).split(u'\f')) {
+    QStringList linhas;
+    for (QString l : pagina.split(u'\n')) {
+      l = l.simplified();
+      if (!l.isEmpty()) linhas << l;
+    }
+    if (!linhas.isEmpty()) r << linhas;
+  }
+  return r;
+}
+
+// A table longer than a page: every page shows the column headings above its rows and says which page of how many
+// it is; each row is printed once, in order, and the groups' totals follow their rows.
+TEST(Relatorio, TabelaLongaRepeteOsTitulosDasColunas) {
+  TnClientDataSet cds;
+  cds.AddField(QStringLiteral("GRUPO"), TnFieldType::ftString, 30).DisplayLabel = QStringLiteral("Grupo");
+  cds.AddField(QStringLiteral("NOME"), TnFieldType::ftString, 30).DisplayLabel = QStringLiteral("Nome");
+  cds.AddField(QStringLiteral("QTDE"), TnFieldType::ftInteger).DisplayLabel = QStringLiteral("Quantidade");
+  cds.CreateDataSet();
+  for (int i = 1; i <= 240; ++i) {
+    cds.Append();
+    cds.FieldByName("GRUPO").SetAsString(QStringLiteral("G%1").arg((i - 1) / 80 + 1));
+    cds.FieldByName("NOME").SetAsString(QStringLiteral("Linha %1").arg(i, 3, 10, QChar(u'0')));
+    cds.FieldByName("QTDE").SetAsInteger(i);
+    cds.Post();
+  }
+  TnDocumentoRelatorio d;
+  d.Titulo = QStringLiteral("Linhas");
+  d.Emissao = QDateTime(QDate(2024, 4, 1), QTime(8, 30));
+  TnBandaRelatorio b;
+  b.DataSet = &cds;
+  b.Grupos = {QStringLiteral("GRUPO")};
+  b.Colunas = {{.Campo = QStringLiteral("NOME")}, {.Campo = QStringLiteral("QTDE"), .Total = TnTotalRelatorio::Soma}};
+  b.TotalPorGrupo = b.TotalGeral = true;
+  d.Bandas.push_back(b);
+
+  QTemporaryDir dir;
+  const QString arquivo = dir.filePath(QStringLiteral("linhas.pdf"));
+  Nrelatorio::GerarPdf(d, arquivo);
+  const QList<QStringList> paginas = PaginasPdf(arquivo);
+  ASSERT_GE(paginas.size(), 3);
+  QStringList linhas;
+  for (int i = 0; i < paginas.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    const QStringList& p = paginas[i];
+    // the headings before the first row of the page; the foot last
+    const qsizetype cabecalho = p.indexOf(QStringLiteral("Nome Quantidade"));
+    const qsizetype primeira = p.indexOf(QRegularExpression(QStringLiteral("^Linha \\d+ \\d+$")));
+    EXPECT_GE(cabecalho, 0) << p.join(u'\n').toStdString();
+    EXPECT_LT(cabecalho, primeira);
+    EXPECT_EQ(p.last(), QStringLiteral("Linhas Página %1 de %2").arg(i + 1).arg(paginas.size()));
+    for (const QString& l : p)
+      if (l.startsWith(QStringLiteral("Linha ")) || l.startsWith(QStringLiteral("Total")) ||
+          l.startsWith(QStringLiteral("Grupo: ")))
+        linhas << l;
+  }
+  QStringList esperadas;
+  for (int g = 0; g < 3; ++g) {
+    esperadas << QStringLiteral("Grupo: G%1").arg(g + 1);
+    int soma = 0;
+    for (int i = g * 80 + 1; i <= g * 80 + 80; ++i) {
+      esperadas << QStringLiteral("Linha %1 %2").arg(i, 3, 10, QChar(u'0')).arg(i);
+      soma += i;
+    }
+    esperadas << QStringLiteral("Total %1").arg(soma);
+  }
+  esperadas << QStringLiteral("Total Geral %1").arg(240 * 241 / 2);
+  EXPECT_EQ(linhas.join(u'\n').toStdString(), esperadas.join(u'\n').toStdString());
 }
 
 TEST(Relatorio, CsvDasBandas) {
