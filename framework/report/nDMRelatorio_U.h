@@ -6,12 +6,19 @@
 //
 // On its form: OK runs the report and previews it; the tool buttons "Visualizar", "Imprimir", "PDF" and "CSV" run it
 // and give it that way (PDF and CSV ask where to save).
+//
+// With a window, each step of a run shows the framework's progress frame over it, with its cancel button: the data
+// step (every read of the database is heard, rows counted, and a cancel stops the read at once) and the output
+// (pages or rows done of all). A cancelled output leaves no file under the name chosen.
 #include "app/nDMPowerParam_U.h"
+#include "app/nProgresso_U.h"
 #include "report/nRelatorio_U.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
+#include <memory>
 
 class TnDMRelatorio : public TnDMPowerParam {
 public:
@@ -39,15 +46,23 @@ public:
   bool GerarCsv(const QString& AArquivo = {});
 
 protected:
-  // Fills the report's datasets from the parameters.
+  // Fills the report's datasets from the parameters; tells how far it got through Progresso and asks it, between
+  // its own steps, whether the user cancelled (raising EAbort then).
   virtual void GerarDados() = 0;
+  // The progress of the step running (nothing shows without a window).
+  InProgresso& Progresso();
   // The bands over those datasets (the title and parameters are filled already).
   virtual void MontarLayout(TnDocumentoRelatorio& ADocumento) = 0;
 
 private:
   enum class TnSaida : quint8 { Padrao, Outra };
+  class TnEtapa;
   // Executar without the preview; the datasets hold the run's rows afterwards.
   void ExecutarSemVisualizar();
   QString PerguntarArquivo(const QString& AExtensao, const QString& AFiltro);
+  // Writes AArquivo with the output's progress; false, with a message, when the user cancelled it.
+  bool Gravar(const QString& AArquivo, const std::function<void(InProgresso*)>& AGravar);
   TnSaida FSaida = TnSaida::Padrao;
+  std::unique_ptr<InProgresso> FProgresso;  // the step's frame, while one runs
+  TnProgressoNulo FSemProgresso;
 };

@@ -115,7 +115,8 @@ private:
 
 namespace Nrelatorio {
 
-void Imprimir(const TnDocumentoRelatorio& ADocumento, QPagedPaintDevice& ADispositivo, InProgresso* AProgresso) {
+void Imprimir(const TnDocumentoRelatorio& ADocumento, QPagedPaintDevice& ADispositivo, InProgresso* AProgresso,
+              const std::function<void()>& AAoCancelar) {
   TnPaginasRelatorio paginas(ADocumento, TnPaginasRelatorio::AreaDispositivo(ADispositivo));
   if (AProgresso) {
     AProgresso->IniciarTotal(0);
@@ -133,6 +134,7 @@ void Imprimir(const TnDocumentoRelatorio& ADocumento, QPagedPaintDevice& ADispos
     AProgresso->Texto(QStringLiteral("Página %1 de %2").arg(i + 1).arg(total));
     AProgresso->AvancarTotal();
     if (AProgresso->Cancelado()) {
+      if (AAoCancelar) AAoCancelar();
       p.end();
       throw EAbort();
     }

@@ -70,8 +70,10 @@ namespace Nrelatorio {
 
 // Draws the document onto a paged device (a PDF writer, a printer) in the device's page size, page after page,
 // with the title and "Página n de m" in each page's foot: the pages are counted first, then drawn. AProgresso, when
-// given, shows both steps and may stop them (EAbort).
-void Imprimir(const TnDocumentoRelatorio& ADocumento, QPagedPaintDevice& ADispositivo, InProgresso* AProgresso = nullptr);
+// given, shows both steps and may stop them (EAbort); on that cancel AAoCancelar runs while the device is still
+// being drawn on (a printer's abort, so that the pages drawn are not printed).
+void Imprimir(const TnDocumentoRelatorio& ADocumento, QPagedPaintDevice& ADispositivo, InProgresso* AProgresso = nullptr,
+              const std::function<void()>& AAoCancelar = {});
 // A PDF file (A4): raises "Não foi possível gravar o arquivo '%1'." when it cannot be written. Written under a
 // temporary name that takes the chosen one at the end: a failure or a cancel leaves no file.
 void GerarPdf(const TnDocumentoRelatorio& ADocumento, const QString& AArquivo, InProgresso* AProgresso = nullptr);

@@ -52,7 +52,7 @@ bool Imprimir(const TnDocumentoRelatorio& ADocumento, QWidget* AJanela) {
   dialogo.setWindowTitle(QStringLiteral("Imprimir - %1").arg(ADocumento.Titulo));
   if (dialogo.exec() != QDialog::Accepted) return false;
   std::unique_ptr<InProgresso> progresso = Nutilui::FabricaProgresso()(AJanela);
-  Nrelatorio::Imprimir(ADocumento, impressora, progresso.get());
+  Nrelatorio::Imprimir(ADocumento, impressora, progresso.get(), [&impressora] { impressora.abort(); });
   return true;
 }
 

@@ -2,14 +2,18 @@
 // pdftotext), the same bands as CSV, a report dialog's outputs and the report runner.
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
+#include "app/nProgresso_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
+#include "nFixturesModulo.h"
 #include "nPdfTeste.h"
 #include "report/Nutilrelatorio_U.h"
 #include "report/nDMRelatorio_U.h"
 #include "report/nRelatorio_U.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -240,6 +244,71 @@ TEST(Relatorio, CsvDasBandas) {
   QFile f(arquivo);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().startsWith("\xEF\xBB\xBFRegi\xC3\xA3o;"));
+}
+
+// The user cancels a long PDF between its pages, or a long CSV between its rows: the output stops there, no file
+// takes the name chosen (one already there stays as it was), and nothing is left beside it.
+TEST(Relatorio, CanceladoNaoDeixaArquivo) {
+  TnClientDataSet cds;
+  cds.AddField(QStringLiteral("NOME"), TnFieldType::ftString, 30).DisplayLabel = QStringLiteral("Nome");
+  cds.CreateDataSet();
+  for (int i = 1; i <= 3000; ++i) {
+    cds.Append();
+    cds.FieldByName("NOME").SetAsString(QStringLiteral("Linha %1").arg(i));
+    cds.Post();
+  }
+  TnDocumentoRelatorio d;
+  d.Titulo = QStringLiteral("Longo");
+  TnBandaRelatorio b;
+  b.DataSet = &cds;
+  b.Colunas = {{.Campo = QStringLiteral("NOME")}};
+  d.Bandas.push_back(b);
+
+  using TnGerar = std::function<void(const TnDocumentoRelatorio&, const QString&, InProgresso*)>;
+  struct Caso {
+    const char* Nome;
+    TnGerar Gerar;
+    QString Arquivo;
+    int CancelarEm;  // the step of the output where the user cancels
+    bool JaExistia;
+  };
+  const TnGerar pdf = [](const TnDocumentoRelatorio& ADoc, const QString& AArq, InProgresso* AP) {
+    Nrelatorio::GerarPdf(ADoc, AArq, AP);
+  };
+  const TnGerar csv = [](const TnDocumentoRelatorio& ADoc, const QString& AArq, InProgresso* AP) {
+    Nrelatorio::GerarCsv(ADoc, AArq, AP);
+  };
+  const Caso casos[] = {
+      {.Nome = "PDF na segunda página", .Gerar = pdf, .Arquivo = "longo.pdf", .CancelarEm = 2, .JaExistia = false},
+      {.Nome = "PDF sobre um arquivo", .Gerar = pdf, .Arquivo = "longo.pdf", .CancelarEm = 2, .JaExistia = true},
+      {.Nome = "CSV após mil linhas", .Gerar = csv, .Arquivo = "longo.csv", .CancelarEm = 1000, .JaExistia = false},
+      {.Nome = "CSV sobre um arquivo", .Gerar = csv, .Arquivo = "longo.csv", .CancelarEm = 1000, .JaExistia = true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(c.Arquivo);
+    if (c.JaExistia) {
+      QFile f(arquivo);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("o de antes");
+    }
+    TnProgressoRegistrado progresso;
+    progresso.AoAvancarTotal = [&c](TnProgressoRegistrado& AP, int APosicao) {
+      if (APosicao >= c.CancelarEm) AP.Cancelar();
+    };
+    EXPECT_THROW(c.Gerar(d, arquivo, &progresso), EAbort);
+    // stopped where the user cancelled, well before the end
+    EXPECT_GE(progresso.PosicaoTotal, c.CancelarEm);
+    EXPECT_LT(progresso.PosicaoTotal, progresso.MaximoTotal);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), c.JaExistia ? QStringList{c.Arquivo} : QStringList());
+    if (c.JaExistia) {
+      EXPECT_EQ(Nfixtures::LerArquivo(arquivo), QByteArray("o de antes"));
+    }
+    // the same output to the end writes the file
+    c.Gerar(d, arquivo, nullptr);
+    EXPECT_GT(QFileInfo(arquivo).size(), 1000);
+  }
 }
 
 TEST(Relatorio, ArquivoQueNaoPodeSerGravado) {
