@@ -36,6 +36,10 @@ public:
   virtual QString BuildSqlOcorrencias();
   // "SELECT count(*) c" over the same rows; the count is the first column of the one row.
   QString BuildSqlCountOcorrencias();
+  // Totals the database computes over the same rows: "SELECT <ACampos>" with the joins that choose the rows (the
+  // situation's among them, TEMPSTATUS.STATUSBANCO) and every filter, grouped by AAgrupamento. For the reports that
+  // print only totals: the rows themselves never leave the database.
+  QString BuildSqlTotaisOcorrencias(const QString& ACampos, const QString& AAgrupamento);
   // The automatic write-off documents of the filtered occurrences: one row per occurrence, search and document
   // state (CODKATIVIDADEOCORRENCIA, NOMEPESQUISA, IDOZI, STATUSARQUIVO, BOTOES). The situation filter is dropped.
   QString BuildSqlOcorrenciasBaixaAutomatica();

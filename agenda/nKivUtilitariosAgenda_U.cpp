@@ -276,6 +276,13 @@ std::unique_ptr<TnClientDataSet> TnKivUtilitariosAgenda::ConsultarAgendaRelatori
   return Nutildb::ExecutarSQL(gerador.BuildSqlOcorrencias());
 }
 
+std::unique_ptr<TnClientDataSet> TnKivUtilitariosAgenda::ConsultarTotaisRelatorioPadrao(
+    const TnKivLeitorParametro& AParametros, const QString& ACampos, const QString& AAgrupamento) {
+  const TnKivAgendaFiltroServiceModel filtro = CriarAgendaFiltroRelatorioPadrao(AParametros);
+  TnKivGeradorSqlConsultaAgenda gerador(filtro, false);
+  return Nutildb::ExecutarSQL(gerador.BuildSqlTotaisOcorrencias(ACampos, AAgrupamento));
+}
+
 // ---- form chores ---------------------------------------------------------------------------------------------------
 
 QString TnKivUtilitariosAgenda::GetOpcoesChecklistFuncionarios() {

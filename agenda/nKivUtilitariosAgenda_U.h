@@ -81,6 +81,11 @@ public:
   static TnKivAgendaFiltroServiceModel CriarAgendaFiltroRelatorioPadrao(const TnKivLeitorParametro& AParametros);
   // The agenda rows of that filter; the caller owns the dataset.
   static std::unique_ptr<TnClientDataSet> ConsultarAgendaRelatorioPadrao(const TnKivLeitorParametro& AParametros);
+  // Totals over those rows, computed by the database (TnKivGeradorSqlConsultaAgenda::BuildSqlTotaisOcorrencias):
+  // ACampos grouped by AAgrupamento. The caller owns the dataset.
+  static std::unique_ptr<TnClientDataSet> ConsultarTotaisRelatorioPadrao(const TnKivLeitorParametro& AParametros,
+                                                                         const QString& ACampos,
+                                                                         const QString& AAgrupamento);
 
   // ---- form chores -----------------------------------------------------------------------------------------------
   // CentralizarForm works on a window: TnKivUtilitariosAgendaForm (agenda/ui).

@@ -5,6 +5,11 @@
 // "Atividades Por Empresa" (one establishment: a header, then its occurrences by flow and activity). The four counts
 // always mean, by the computed situation: 0 pending (QTDEPENDENTES), 1 overdue (QTDEATRASO), 2 done on time
 // (QTDECONCLUIDASNOPRAZO), 3 done late (QTDECONCLUIDASFORADOPRAZO).
+//
+// The three reports that print only totals have the database count (the agenda's report query grouped, its access
+// rules and filters the same): a year of a large office's occurrences never comes into the program, only the totals.
+// An activity's name, where its occurrences count together (the copies of one template), is the first of their
+// names in alphabetical order.
 #include "report/nDMRelatorio_U.h"
 
 #include <QVariant>
@@ -22,6 +27,8 @@ protected:
   // or it is empty.
   QVariant LerParametro(const QString& ANome) const;
   std::unique_ptr<TnClientDataSet> ConsultarOcorrencias() const;
+  // ACampos over the same occurrences, grouped by AAgrupamento by the database.
+  std::unique_ptr<TnClientDataSet> ConsultarTotais(const QString& ACampos, const QString& AAgrupamento) const;
   // The standard parameters in their positions: company, establishment (one each), procedure, dates, situation,
   // flows, activities and responsible users, each only when asked for.
   struct TnParametrosPadrao {
