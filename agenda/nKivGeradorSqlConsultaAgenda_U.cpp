@@ -378,10 +378,12 @@ QString TnKivGeradorSqlConsultaAgenda::BuildSqlCountOcorrencias() {
   return QStringLiteral("SELECT count(*) c ") + GetFromSqlOcorrencias(true, false) + GetWhereSqlOcorrencias(true);
 }
 
-QString TnKivGeradorSqlConsultaAgenda::BuildSqlTotaisOcorrencias(const QString& ACampos, const QString& AAgrupamento) {
+QString TnKivGeradorSqlConsultaAgenda::BuildSqlTotaisOcorrencias(const QString& AColunas, const QString& ATotais,
+                                                                 const QString& AAgrupamento) {
   AjustarPeriodoProximosDias();
-  return QStringLiteral("SELECT ") + ACampos + GetFromSqlOcorrencias(true, false) + GetWhereSqlOcorrencias(true) +
-         QStringLiteral(" GROUP BY ") + AAgrupamento;
+  return QStringLiteral("WITH LINHAS AS MATERIALIZED (SELECT ") + AColunas + GetFromSqlOcorrencias(true, false) +
+         GetWhereSqlOcorrencias(true) + QStringLiteral(") SELECT ") + ATotais + QStringLiteral(" FROM LINHAS GROUP BY ") +
+         AAgrupamento;
 }
 
 // One row per occurrence, search name and document state. A row is its own group, so the button code is the row's

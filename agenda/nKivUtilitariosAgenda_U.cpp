@@ -276,11 +276,11 @@ std::unique_ptr<TnClientDataSet> TnKivUtilitariosAgenda::ConsultarAgendaRelatori
   return Nutildb::ExecutarSQL(gerador.BuildSqlOcorrencias());
 }
 
-std::unique_ptr<TnClientDataSet> TnKivUtilitariosAgenda::ConsultarTotaisRelatorioPadrao(
-    const TnKivLeitorParametro& AParametros, const QString& ACampos, const QString& AAgrupamento) {
-  const TnKivAgendaFiltroServiceModel filtro = CriarAgendaFiltroRelatorioPadrao(AParametros);
-  TnKivGeradorSqlConsultaAgenda gerador(filtro, false);
-  return Nutildb::ExecutarSQL(gerador.BuildSqlTotaisOcorrencias(ACampos, AAgrupamento));
+QString TnKivUtilitariosAgenda::SqlTotaisRelatorioPadrao(const TnKivLeitorParametro& AParametros,
+                                                        const QString& AColunas, const QString& ATotais,
+                                                        const QString& AAgrupamento) {
+  TnKivGeradorSqlConsultaAgenda gerador(CriarAgendaFiltroRelatorioPadrao(AParametros), false);
+  return gerador.BuildSqlTotaisOcorrencias(AColunas, ATotais, AAgrupamento);
 }
 
 // ---- form chores ---------------------------------------------------------------------------------------------------

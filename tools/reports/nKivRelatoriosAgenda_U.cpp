@@ -104,10 +104,10 @@ std::unique_ptr<TnClientDataSet> TnKivDPRelatAgenda::ConsultarOcorrencias() cons
   return TnKivUtilitariosAgenda::ConsultarAgendaRelatorioPadrao([this](const QString& ANome) { return LerParametro(ANome); });
 }
 
-std::unique_ptr<TnClientDataSet> TnKivDPRelatAgenda::ConsultarTotais(const QString& ACampos,
-                                                                     const QString& AAgrupamento) const {
-  return TnKivUtilitariosAgenda::ConsultarTotaisRelatorioPadrao(
-      [this](const QString& ANome) { return LerParametro(ANome); }, ACampos, AAgrupamento);
+QString TnKivDPRelatAgenda::SqlTotais(const QString& AColunas, const QString& ATotais,
+                                     const QString& AAgrupamento) const {
+  return TnKivUtilitariosAgenda::SqlTotaisRelatorioPadrao([this](const QString& ANome) { return LerParametro(ANome); },
+                                                          AColunas, ATotais, AAgrupamento);
 }
 
 // ---- Atividades Por Período ------------------------------------------------------------------------------------------
@@ -124,15 +124,18 @@ TnKivDPRelatAtividadesPorPeriodo::TnKivDPRelatAtividadesPorPeriodo() {
 
 TnKivDPRelatAtividadesPorPeriodo::~TnKivDPRelatAtividadesPorPeriodo() = default;
 
+QString TnKivDPRelatAtividadesPorPeriodo::MontarSql() const {
+  return SqlTotais(N("KIVOATIVIDADES.NOME ATIVNOME, KIVOATIVIDADEOCORRENCIAS.DATAVENCIMENTOLEGAL VENCIMENTO"),
+                   N("ATIVNOME, VENCIMENTO DATAVENCIMENTOLEGAL, COUNT(*) TOTAL"), N("ATIVNOME, VENCIMENTO"));
+}
+
 void TnKivDPRelatAtividadesPorPeriodo::GerarDados() {
   TnClientDataSet& r = *FDados;
   r.DisableControls();
   try {
     Esvaziar(r);
-    // the database counts per activity and due moment; the moments of one day make one row
-    std::unique_ptr<TnClientDataSet> totais = ConsultarTotais(
-        N("KIVOATIVIDADES.NOME ATIVNOME, KIVOATIVIDADEOCORRENCIAS.DATAVENCIMENTOLEGAL, COUNT(*) TOTAL"),
-        N("KIVOATIVIDADES.NOME, KIVOATIVIDADEOCORRENCIAS.DATAVENCIMENTOLEGAL"));
+    // the moments of one day make one row
+    std::unique_ptr<TnClientDataSet> totais = Nutildb::ExecutarSQL(MontarSql());
     const TnField& nome = totais->FieldByName(N("ATIVNOME"));
     const TnField& vencimento = totais->FieldByName(N("DATAVENCIMENTOLEGAL"));
     const TnField& total = totais->FieldByName(N("TOTAL"));
@@ -205,10 +208,11 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
   };
   QMap<QPair<qint64, qint64>, TnContagem> contagens;  // (user, template activity)
   QHash<qint64, QString> nomesAtividades;
-  std::unique_ptr<TnClientDataSet> totais =
-      ConsultarTotais(N("KIVOATIVIDADEOCORRENCIAS.RESPONSAVEIS, KIVOATIVIDADES.OWNERID ATIVOWNERID, "
-                        "TEMPSTATUS.STATUSBANCO, MIN(KIVOATIVIDADES.NOME) ATIVNOME, COUNT(*) TOTAL"),
-                      N("KIVOATIVIDADEOCORRENCIAS.RESPONSAVEIS, KIVOATIVIDADES.OWNERID, TEMPSTATUS.STATUSBANCO"));
+  std::unique_ptr<TnClientDataSet> totais = Nutildb::ExecutarSQL(
+      SqlTotais(N("KIVOATIVIDADEOCORRENCIAS.RESPONSAVEIS RESPONSAVEIS, KIVOATIVIDADES.OWNERID ATIVOWNERID, "
+                  "TEMPSTATUS.STATUSBANCO STATUSBANCO, KIVOATIVIDADES.NOME ATIVNOME"),
+                N("RESPONSAVEIS, ATIVOWNERID, STATUSBANCO, MIN(ATIVNOME) ATIVNOME, COUNT(*) TOTAL"),
+                N("RESPONSAVEIS, ATIVOWNERID, STATUSBANCO")));
   const TnField& responsaveis = totais->FieldByName(N("RESPONSAVEIS"));
   const TnField& dono = totais->FieldByName(N("ATIVOWNERID"));
   const TnField& nome = totais->FieldByName(N("ATIVNOME"));
@@ -282,10 +286,9 @@ void TnKivDPRelatRelacaoAtivsPorSituacao::GerarDados() {
   TnClientDataSet& r = *FDados;
   Esvaziar(r);
   // the database counts per template activity and situation
-  std::unique_ptr<TnClientDataSet> totais =
-      ConsultarTotais(N("KIVOATIVIDADES.OWNERID ATIVOWNERID, TEMPSTATUS.STATUSBANCO, MIN(KIVOATIVIDADES.NOME) ATIVNOME, "
-                        "COUNT(*) TOTAL"),
-                      N("KIVOATIVIDADES.OWNERID, TEMPSTATUS.STATUSBANCO"));
+  std::unique_ptr<TnClientDataSet> totais = Nutildb::ExecutarSQL(
+      SqlTotais(N("KIVOATIVIDADES.OWNERID ATIVOWNERID, TEMPSTATUS.STATUSBANCO STATUSBANCO, KIVOATIVIDADES.NOME ATIVNOME"),
+                N("ATIVOWNERID, STATUSBANCO, MIN(ATIVNOME) ATIVNOME, COUNT(*) TOTAL"), N("ATIVOWNERID, STATUSBANCO")));
   const TnField& dono = totais->FieldByName(N("ATIVOWNERID"));
   const TnField& nome = totais->FieldByName(N("ATIVNOME"));
   const TnField& status = totais->FieldByName(N("STATUSBANCO"));

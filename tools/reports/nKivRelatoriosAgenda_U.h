@@ -27,8 +27,9 @@ protected:
   // or it is empty.
   QVariant LerParametro(const QString& ANome) const;
   std::unique_ptr<TnClientDataSet> ConsultarOcorrencias() const;
-  // ACampos over the same occurrences, grouped by AAgrupamento by the database.
-  std::unique_ptr<TnClientDataSet> ConsultarTotais(const QString& ACampos, const QString& AAgrupamento) const;
+  // The statement of totals over the same occurrences: AColunas of each, ATotais grouped by AAgrupamento over them
+  // (TnKivGeradorSqlConsultaAgenda::BuildSqlTotaisOcorrencias).
+  QString SqlTotais(const QString& AColunas, const QString& ATotais, const QString& AAgrupamento) const;
   // The standard parameters in their positions: company, establishment (one each), procedure, dates, situation,
   // flows, activities and responsible users, each only when asked for.
   struct TnParametrosPadrao {
@@ -45,6 +46,8 @@ class TnKivDPRelatAtividadesPorPeriodo : public TnKivDPRelatAgenda {
 public:
   TnKivDPRelatAtividadesPorPeriodo();
   ~TnKivDPRelatAtividadesPorPeriodo() override;
+  // The statement the report runs for its parameters: the occurrences counted per activity and due moment.
+  QString MontarSql() const;
   // DATA "Dia Atividade", ATIVIDADE "Atividade", TOTAL "Total Atividades", PERIODO (the month's text); in the order
   // of the days, so each month's group holds its days.
   TnClientDataSet& nClientDataSet() const { return *FDados; }
