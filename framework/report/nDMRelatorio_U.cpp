@@ -1,8 +1,11 @@
 #include "report/nDMRelatorio_U.h"
 
 #include "app/Ndialogs_U.h"
+#include "app/nConfiguracaoUsuario_U.h"
+#include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
+#include "db/nDMConexao_U.h"
 #include "report/Nutilrelatorio_U.h"
 
 #include <QDir>
@@ -20,6 +23,28 @@ QString NomeArquivo(const QString& ACaption, const QString& AExtensao) {
   nome.replace(invalido, QStringLiteral("_"));
   nome = nome.remove(QRegularExpression(QStringLiteral("^_+|_+$")));
   return (nome.isEmpty() ? QStringLiteral("relatorio") : nome) + u'.' + AExtensao;
+}
+
+// The office that issues the report (the suite's ESCRITORIO) and the user who does, by his full name; empty without a
+// database (a report over data of its own) or without either.
+QString NomeEscritorio() {
+  if (!Ndmconexao_u::Aberta()) return {};
+  return Nutildb::PegarValorCampo(QStringLiteral("ESCRITORIO"), QStringLiteral("NOMEESCRITORIO"),
+                                  QStringLiteral("CODIGOESCRITORIO = (SELECT MIN(CODIGOESCRITORIO) FROM ESCRITORIO)"))
+      .toString()
+      .trimmed();
+}
+
+QString NomeEmissor() {
+  const TnConfiguracaoUsuario& usuario = ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado();
+  if (!usuario.Logado()) return {};
+  QString nome;
+  if (Ndmconexao_u::Aberta())
+    nome = Nutildb::PegarValorCampo(QStringLiteral("USUARIO"), QStringLiteral("NOMEUSUARIOCOMPL"),
+                                    QStringLiteral("CODIGOUSUARIO = ") + Nutil::ValorParaSQL(usuario.Codigo))
+               .toString()
+               .trimmed();
+  return nome.isEmpty() ? usuario.NomeUsuario : nome;
 }
 
 // Rows between two looks of a watched read at the user's cancel; the text of the frame changes at most every tenth of
@@ -105,7 +130,9 @@ InProgresso& TnDMRelatorio::Progresso() { return FProgresso ? *FProgresso : FSem
 
 TnDocumentoRelatorio TnDMRelatorio::Documento() {
   TnDocumentoRelatorio d;
+  d.Escritorio = NomeEscritorio();
   d.Titulo = Caption();
+  d.Emissor = NomeEmissor();
   d.Parametros = ParametrosUsados();
   MontarLayout(d);
   return d;

@@ -5,7 +5,8 @@
 // window: the preview and the printer are the framework's widget part's (InSaidaRelatorio).
 //
 // On its form: OK runs the report and previews it; the tool buttons "Visualizar", "Imprimir", "PDF" and "CSV" run it
-// and give it that way (PDF and CSV ask where to save).
+// and give it that way (PDF and CSV ask where to save). The report names in its heading the office (the suite's
+// ESCRITORIO) and the user who issued it.
 //
 // With a window, each step of a run shows the framework's progress frame over it, with its cancel button: the data
 // step (every read of the database is heard, rows counted, and a cancel stops the read at once) and the output
@@ -33,7 +34,8 @@ public:
   // The framework's checks, then GerarDados. With a window and no other way asked for, the preview follows.
   void Executar() override;
 
-  // The document of the last run: the caption as its title, the parameters used, the report's layout.
+  // The document of the last run: the office and the user who issues it, the caption as its title, the parameters
+  // used, the report's layout.
   TnDocumentoRelatorio Documento();
   // The filled parameters as the user sees them (caption, text), in their order.
   QList<QPair<QString, QString>> ParametrosUsados() const;

@@ -37,7 +37,7 @@ constexpr double kAntesDaFicha = Pt(6);      // space above each record
 constexpr double kAntesDaBanda = Pt(4.5);    // and above a band's title
 constexpr double kLarguraRotulo = 0.22;      // share of a record's width its captions take
 
-enum TnFonte : quint8 { fNormal, fNegrito, fItalico, fTitulo, fPequena, fQuantidade };
+enum TnFonte : quint8 { fNormal, fNegrito, fItalico, fTitulo, fPequena, fEscritorio, fQuantidade };
 
 // The report's fonts at the layout's resolution. Sized in dots, so that a text measures the same on every device
 // and the pages of the preview are those of the PDF and the printer.
@@ -54,7 +54,7 @@ public:
       return f;
     };
     FFontes = {fonte(8.5, false, false), fonte(8.5, true, false), fonte(8.5, false, true), fonte(14, true, false),
-               fonte(7, false, false)};
+               fonte(7, false, false),   fonte(10, true, false)};
     for (const QFont& f : FFontes) FMetricas.emplace_back(f);
   }
 
@@ -357,11 +357,13 @@ struct TnPaginasRelatorio::Impl {
       i.Celula(ATexto, 0, Area.width(), AFonte);
       Medir(i);
     };
-    paragrafo(Documento.Titulo, fTitulo, 0);
+    if (!Documento.Escritorio.isEmpty()) paragrafo(Documento.Escritorio, fEscritorio, 0);
+    paragrafo(Documento.Titulo, fTitulo, Documento.Escritorio.isEmpty() ? 0 : Pt(2));
     if (!Documento.Subtitulo.isEmpty()) paragrafo(Documento.Subtitulo, fNormal, Pt(2));
     const QDateTime emissao = Documento.Emissao.isValid() ? Documento.Emissao : Nutil::Now();
-    paragrafo(QStringLiteral("Emitido em %1").arg(emissao.toString(QStringLiteral("dd/MM/yyyy HH:mm"))), fPequena,
-              Pt(2));
+    QString emitido = QStringLiteral("Emitido em %1").arg(emissao.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    if (!Documento.Emissor.isEmpty()) emitido += QStringLiteral(" por ") + Documento.Emissor;
+    paragrafo(emitido, fPequena, Pt(2));
     // the parameters in two columns: the captions as wide as the widest
     double rotulo = 0;
     for (const auto& [caption, valor] : Documento.Parametros)

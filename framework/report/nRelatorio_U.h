@@ -58,8 +58,10 @@ struct TnBandaRelatorio {
 };
 
 struct TnDocumentoRelatorio {
+  QString Escritorio{};  // the office that issues it, above the title; empty: none
   QString Titulo{};
   QString Subtitulo{};
+  QString Emissor{};     // who issued it, after the issue time; empty: nobody named
   // The parameters the report ran with, as the user sees them (caption, text); the empty ones are left out.
   QList<QPair<QString, QString>> Parametros{};
   QDateTime Emissao{};  // invalid: the framework's clock when laid out

@@ -47,7 +47,9 @@ std::unique_ptr<TnClientDataSet> Vendas() {
 
 TnDocumentoRelatorio DocumentoVendas(TnClientDataSet& ACds) {
   TnDocumentoRelatorio d;
+  d.Escritorio = QStringLiteral("Horizonte Contabilidade");
   d.Titulo = QStringLiteral("Vendas por Região");
+  d.Emissor = QStringLiteral("Ana Lima");
   d.Parametros = {{QStringLiteral("Mês"), QStringLiteral("03/2024")}, {QStringLiteral("Vazio"), QString()}};
   d.Emissao = QDateTime(QDate(2024, 4, 1), QTime(8, 30));
   TnBandaRelatorio b;
@@ -71,8 +73,9 @@ TEST(Relatorio, PdfComTituloGruposLinhasETotais) {
   EXPECT_EQ(cds->RecNo(), antes);  // drawn without moving the cursor
 
   const QStringList linhas = LinhasPdf(arquivo);
-  const QStringList esperadas{"Vendas por Região",
-                              "Emitido em 01/04/2024 08:30",
+  const QStringList esperadas{"Horizonte Contabilidade",
+                              "Vendas por Região",
+                              "Emitido em 01/04/2024 08:30 por Ana Lima",
                               "Mês: 03/2024",
                               "Vendedor Dia Quantidade",
                               "Região: Norte",
