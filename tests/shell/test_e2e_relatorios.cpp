@@ -8,6 +8,7 @@
 #include "nPdfTeste.h"
 #include "nProcessoTeste.h"
 #include "nShellTeste.h"
+#include "suite/nEscritorioExemplo_U.h"
 #include "ui/nFraProgresso_U.h"
 #include "ui/nFrmMenu_U.h"
 #include "ui/nFrmPowerParam_U.h"
@@ -93,7 +94,8 @@ TEST(ShellRelatorios, MenuRelatoriosAteOPdf) {
   EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
   const QStringList linhas = LinhasPdf(pdf);
   ASSERT_FALSE(linhas.isEmpty());
-  EXPECT_EQ(linhas.value(0), QStringLiteral("Atividades Por Período"));
+  EXPECT_EQ(linhas.value(0), QString::fromUtf8(Nsuite::NomeEscritorioExemplo));
+  EXPECT_EQ(linhas.value(1), QStringLiteral("Atividades Por Período"));
   EXPECT_TRUE(linhas.contains(QStringLiteral("Janeiro de 2026")));
   EXPECT_TRUE(linhas.contains(QStringLiteral("Fevereiro de 2026")));
   EXPECT_LT(linhas.indexOf(QStringLiteral("Janeiro de 2026")), linhas.indexOf(QStringLiteral("Março de 2026")));
@@ -104,7 +106,8 @@ TEST(ShellRelatorios, MenuRelatoriosAteOPdf) {
 }
 
 // Every report of the menu, for the office's administrator of the module and for a staff user with few rights: it
-// opens, its required parameters filled as a user types them, and "PDF" writes a file whose first line is its title.
+// opens, its required parameters filled as a user types them, and "PDF" writes a file headed by the office's name,
+// its title and the issue time with the user's full name.
 // João's "Atividades Por Empresa" is of an establishment his groups reach.
 TEST(ShellRelatorios, CadaRelatorioDoMenuDaUmPdfAMariaEAJoao) {
   for (const char* usuario : {"MARIA", "JOAO"}) {
@@ -121,6 +124,10 @@ TEST(ShellRelatorios, CadaRelatorioDoMenuDaUmPdfAMariaEAJoao) {
                                     .arg(grupos)
                                     .arg(empresa));
     ASSERT_GT(empresa, 0);
+    const QString nome =
+        Nfixtures::Valor(QStringLiteral("select NOMEUSUARIOCOMPL from USUARIO where CODIGOUSUARIO = %1").arg(codigo))
+            .toString();
+    const QString emitidoPor = QStringLiteral(" por ") + nome;
     QStringList relatorios;
     for (const QString& c : shell.CaminhosMenu())
       if (c.startsWith(QStringLiteral("Relatórios/"))) relatorios << c.mid(11);
@@ -147,8 +154,10 @@ TEST(ShellRelatorios, CadaRelatorioDoMenuDaUmPdfAMariaEAJoao) {
       ASSERT_TRUE(TnShellTeste::Clicar(janela, "PDF"));
       EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
       const QStringList linhas = LinhasPdf(pdf);
-      EXPECT_EQ(linhas.value(0), relatorio) << Textos(linhas).toStdString();
-      EXPECT_GE(linhas.size(), 2);
+      EXPECT_EQ(linhas.value(0), QString::fromUtf8(Nsuite::NomeEscritorioExemplo)) << Textos(linhas).toStdString();
+      EXPECT_EQ(linhas.value(1), relatorio) << Textos(linhas).toStdString();
+      EXPECT_TRUE(linhas.value(2).startsWith(QStringLiteral("Emitido em ")) && linhas.value(2).endsWith(emitidoPor))
+          << Textos(linhas).toStdString();
       TnShellTeste::Fechar(janela);
     }
   }
