@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <optional>
@@ -175,7 +176,7 @@ bool TnDMRelatorio::GerarPdf(const QString& AArquivo) {
   const TnDocumentoRelatorio documento = Documento();
   if (!Gravar(arquivo, [&](InProgresso* AProgresso) { Nrelatorio::GerarPdf(documento, arquivo, AProgresso); }))
     return false;
-  Msg(TnTipoMensagem::tmSucesso, QStringLiteral("Relatório gravado em %1").arg(QDir::toNativeSeparators(arquivo)));
+  AvisarGravado(QStringLiteral("Relatório gravado em %1"), arquivo);
   return true;
 }
 
@@ -187,8 +188,21 @@ bool TnDMRelatorio::GerarCsv(const QString& AArquivo) {
   const TnDocumentoRelatorio documento = Documento();
   if (!Gravar(arquivo, [&](InProgresso* AProgresso) { Nrelatorio::GerarCsv(documento, arquivo, AProgresso); }))
     return false;
-  Msg(TnTipoMensagem::tmSucesso, QStringLiteral("Dados gravados em %1").arg(QDir::toNativeSeparators(arquivo)));
+  AvisarGravado(QStringLiteral("Dados gravados em %1"), arquivo);
   return true;
+}
+
+void TnDMRelatorio::AvisarGravado(const QString& ATexto, const QString& AArquivo) {
+  const QString texto = ATexto.arg(QDir::toNativeSeparators(AArquivo));
+  Msg(TnTipoMensagem::tmSucesso, texto);
+  // with a window, the user is there to open what he asked for; a run without one only leaves the message
+  InSaidaRelatorio* saida = InSaidaRelatorio::Instalada();
+  if (!Form() || !saida) return;
+  const int resposta = Ndialogs::nMessageDlg(
+      texto, TnMsgDlgType::mtInformation,
+      {QLatin1String(BotaoAbrirArquivo), QLatin1String(BotaoAbrirPasta), QStringLiteral("OK")}, 2);
+  if (resposta == 0) saida->Abrir(AArquivo);
+  else if (resposta == 1) saida->Abrir(QFileInfo(AArquivo).absolutePath());
 }
 
 bool TnDMRelatorio::Gravar(const QString& AArquivo, const std::function<void(InProgresso*)>& AGravar) {

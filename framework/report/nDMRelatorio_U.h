@@ -5,8 +5,8 @@
 // window: the preview and the printer are the framework's widget part's (InSaidaRelatorio).
 //
 // On its form: OK runs the report and previews it; the tool buttons "Visualizar", "Imprimir", "PDF" and "CSV" run it
-// and give it that way (PDF and CSV ask where to save). The report names in its heading the office (the suite's
-// ESCRITORIO) and the user who issued it.
+// and give it that way (PDF and CSV ask where to save, and end with a message naming the file that offers to open it
+// or its folder). The report names in its heading the office (the suite's ESCRITORIO) and the user who issued it.
 //
 // With a window, each step of a run shows the framework's progress frame over it, with its cancel button: the data
 // step (every read of the database is heard, rows counted, and a cancel stops the read at once) and the output
@@ -27,6 +27,9 @@ public:
   static constexpr const char* BotaoImprimir = "Imprimir";
   static constexpr const char* BotaoPdf = "PDF";
   static constexpr const char* BotaoCsv = "CSV";
+  // The buttons of the message that ends a PDF or CSV.
+  static constexpr const char* BotaoAbrirArquivo = "Abrir o arquivo";
+  static constexpr const char* BotaoAbrirPasta = "Abrir a pasta";
 
   TnDMRelatorio();
   ~TnDMRelatorio() override;
@@ -62,6 +65,9 @@ private:
   // Executar without the preview; the datasets hold the run's rows afterwards.
   void ExecutarSemVisualizar();
   QString PerguntarArquivo(const QString& AExtensao, const QString& AFiltro);
+  // The message that ends a PDF or CSV (ATexto with the file's name); with a window, also asked with the buttons
+  // that open the file or its folder.
+  void AvisarGravado(const QString& ATexto, const QString& AArquivo);
   // Writes AArquivo with the output's progress; false, with a message, when the user cancelled it.
   bool Gravar(const QString& AArquivo, const std::function<void(InProgresso*)>& AGravar);
   TnSaida FSaida = TnSaida::Padrao;

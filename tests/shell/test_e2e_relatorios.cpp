@@ -8,6 +8,7 @@
 #include "nPdfTeste.h"
 #include "nProcessoTeste.h"
 #include "nShellTeste.h"
+#include "report/nDMRelatorio_U.h"
 #include "suite/nEscritorioExemplo_U.h"
 #include "ui/nFraProgresso_U.h"
 #include "ui/nFrmMenu_U.h"
@@ -18,7 +19,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -32,6 +35,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QUrl>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +48,11 @@ using Nfixtures::Numero;
 const QDateTime kAgora(QDate(2026, 2, 10), QTime(9, 0));
 
 QString Textos(const QStringList& ALinhas) { return ALinhas.join(u'\n'); }
+
+// The message that ends a PDF.
+QString Gravado(const QString& APdf) {
+  return QStringLiteral("Relatório gravado em ") + QDir::toNativeSeparators(APdf);
+}
 
 TnVisaoGrid* Grade(QWidget* AJanela, const char* AParam) {
   for (QWidget* w = TnShellTeste::Campo(AJanela, AParam); w; w = w->parentWidget())
@@ -91,7 +100,7 @@ TEST(ShellRelatorios, MenuRelatoriosAteOPdf) {
   const QString pdf = dir.filePath(QStringLiteral("periodo.pdf"));
   shell.Dialogos().ResponderArquivo(pdf);
   ASSERT_TRUE(TnShellTeste::Clicar(janela, "PDF"));
-  EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
+  EXPECT_EQ(shell.Dialogos().Mensagens(), QStringList{Gravado(pdf)});
   const QStringList linhas = LinhasPdf(pdf);
   ASSERT_FALSE(linhas.isEmpty());
   EXPECT_EQ(linhas.value(0), QString::fromUtf8(Nsuite::NomeEscritorioExemplo));
@@ -151,8 +160,9 @@ TEST(ShellRelatorios, CadaRelatorioDoMenuDaUmPdfAMariaEAJoao) {
       }
       const QString pdf = dir.filePath(QString::number(relatorios.indexOf(relatorio)) + QStringLiteral(".pdf"));
       shell.Dialogos().ResponderArquivo(pdf);
+      const qsizetype antes = shell.Dialogos().Mensagens().size();
       ASSERT_TRUE(TnShellTeste::Clicar(janela, "PDF"));
-      EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
+      EXPECT_EQ(shell.Dialogos().Mensagens().mid(antes), QStringList{Gravado(pdf)});
       const QStringList linhas = LinhasPdf(pdf);
       EXPECT_EQ(linhas.value(0), QString::fromUtf8(Nsuite::NomeEscritorioExemplo)) << Textos(linhas).toStdString();
       EXPECT_EQ(linhas.value(1), relatorio) << Textos(linhas).toStdString();
@@ -388,7 +398,7 @@ TEST(ShellRelatorios, MovimentacoesDaOcorrenciaPelaMovimentacao) {
   QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, ponto);
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, ponto);
   ASSERT_TRUE(TnShellTeste::Aguardar([&] { return abriuRelatorio; }, 5000));
-  EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
+  EXPECT_EQ(shell.Dialogos().Mensagens(), QStringList{Gravado(pdf)});
   const QStringList linhas = LinhasPdf(pdf);
   EXPECT_TRUE(linhas.contains(QStringLiteral("Ocorrência: %1").arg(id))) << Textos(linhas).toStdString();
   EXPECT_EQ(linhas.filter(QRegularExpression(QStringLiteral("^Ocorrência: "))).size(), 1);
@@ -547,7 +557,7 @@ TEST(ShellRelatorios, CapturasDoReadme) {
   shell.Dialogos().ResponderArquivo(historico);
   ASSERT_TRUE(TnShellTeste::Clicar(movimentos, "PDF"));
   pagina1(historico, QStringLiteral("relatorio-movimentacoes"));
-  EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
+  EXPECT_EQ(shell.Dialogos().Mensagens(), QStringList{Gravado(historico)});
 }
 
 // João runs a query over the company configurations: only those of the establishments his permission groups reach,
@@ -617,3 +627,62 @@ TEST(ShellRelatorios, FerramentasInternasSoComPrev) {
   for (int i = 0; i < lista->count(); ++i) mensagens << lista->item(i)->text();
   EXPECT_TRUE(mensagens.contains(QStringLiteral("Geração de arquivos executada com sucesso"))) << Textos(mensagens).toStdString();
 }
+
+// What the program asks the desktop to open (a file or a folder), taken here in place of the desktop's programs.
+class TnAberturasDesktop : public QObject {
+  Q_OBJECT
+public:
+  TnAberturasDesktop() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Abrir"); }
+  ~TnAberturasDesktop() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  TnAberturasDesktop(const TnAberturasDesktop&) = delete;
+  TnAberturasDesktop& operator=(const TnAberturasDesktop&) = delete;
+
+  QStringList Caminhos;
+
+public Q_SLOTS:
+  void Abrir(const QUrl& AUrl) { Caminhos << AUrl.toLocalFile(); }
+};
+
+// Saving a PDF or a CSV ends with a message that names the file and offers to open it or its folder; OK opens nothing.
+TEST(ShellRelatorios, ArquivoGravadoAbreOArquivoOuAPasta) {
+  TnShellTeste shell({.Agora = kAgora, .Usuario = QStringLiteral("JOAO")});
+  ASSERT_TRUE(shell.Iniciar());
+  TnAberturasDesktop desktop;
+  QWidget* janela = shell.AcionarMenu(QStringLiteral("Relatórios/Atividades Por Período"));
+  ASSERT_NE(janela, nullptr);
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataInicial"), "01012026");
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataFinal"), "31032026");
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("periodo.pdf"));
+  const QString csv = dir.filePath(QStringLiteral("periodo.csv"));
+  struct Caso {
+    const char* Nome;
+    const char* Botao;
+    const char* Saida;
+    QString Arquivo;
+    QString Mensagem;
+    QStringList Abertos;
+  };
+  const Caso casos[] = {
+      {.Nome = "PDF, abrir o arquivo", .Botao = TnDMRelatorio::BotaoAbrirArquivo, .Saida = "PDF", .Arquivo = pdf,
+       .Mensagem = Gravado(pdf), .Abertos = {pdf}},
+      {.Nome = "CSV, abrir a pasta", .Botao = TnDMRelatorio::BotaoAbrirPasta, .Saida = "CSV", .Arquivo = csv,
+       .Mensagem = QStringLiteral("Dados gravados em ") + QDir::toNativeSeparators(csv), .Abertos = {dir.path()}},
+      {.Nome = "PDF, OK", .Botao = "OK", .Saida = "PDF", .Arquivo = pdf, .Mensagem = Gravado(pdf), .Abertos = {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    desktop.Caminhos.clear();
+    shell.Dialogos().ResponderArquivo(c.Arquivo);
+    shell.Dialogos().ResponderBotao(QString::fromLatin1(c.Botao));
+    ASSERT_TRUE(TnShellTeste::Clicar(janela, c.Saida));
+    EXPECT_EQ(shell.Dialogos().RespostasPendentes(), 0);
+    const TnDialogoRegistrado& fim = shell.Dialogos().Registros().back();
+    EXPECT_EQ(fim.Texto, c.Mensagem);
+    EXPECT_EQ(fim.Botoes, (QStringList{TnDMRelatorio::BotaoAbrirArquivo, TnDMRelatorio::BotaoAbrirPasta, "OK"}));
+    EXPECT_TRUE(QFileInfo::exists(c.Arquivo));
+    EXPECT_EQ(desktop.Caminhos, c.Abertos);
+  }
+}
+
+#include "test_e2e_relatorios.moc"
