@@ -557,7 +557,7 @@ TEST(ShellRelatorios, CapturasDoReadme) {
   shell.Dialogos().ResponderArquivo(historico);
   ASSERT_TRUE(TnShellTeste::Clicar(movimentos, "PDF"));
   pagina1(historico, QStringLiteral("relatorio-movimentacoes"));
-  EXPECT_EQ(shell.Dialogos().Mensagens(), QStringList{Gravado(historico)});
+  EXPECT_EQ(shell.Dialogos().Mensagens(), (QStringList{Gravado(agenda), Gravado(historico)}));
 }
 
 // João runs a query over the company configurations: only those of the establishments his permission groups reach,
