@@ -34,22 +34,6 @@ using namespace Nbench;
 
 const QDate kHoje(2026, 6, 15);
 
-// The process's resident peak from now on (Linux: "5" in clear_refs resets VmHWM to the current resident set).
-void ZerarPico() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
-qint64 Pico() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& l : f.readAll().split('\n'))
-    if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-  return 0;
-}
-
-double MB(qint64 ABytes) { return ABytes / 1048576.0; }
-
 void Parametros(TnKivDPRelatAtividadesPorPeriodo& ARelatorio) {
   ARelatorio.Param(QStringLiteral("pDataInicial")).SetAsDate(kHoje.addDays(-200));
   ARelatorio.Param(QStringLiteral("pDataFinal")).SetAsDate(kHoje.addDays(200));
@@ -99,12 +83,12 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, int AEmpresas, const 
       Parametros(r);
       malloc_trim(0);
       const qint64 antes = Residente();
-      ZerarPico();
+      ZerarPicoResidente();
       QElapsedTimer t;
       t.start();
       if (!r.GerarPdf(arquivo)) throw Exception(QStringLiteral("o relatório não foi gravado"));
       relatorio = std::min(relatorio, t.nsecsElapsed() / 1e9);
-      acrescimo = std::max(acrescimo, Pico() - antes);
+      acrescimo = std::max(acrescimo, PicoResidente() - antes);
       linhasRelatorio = r.nClientDataSet().RecordCount();
     }
     QElapsedTimer t;

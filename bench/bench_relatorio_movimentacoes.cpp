@@ -45,24 +45,6 @@ using namespace Nbench;
 
 const QDate kHoje(2026, 6, 15);
 
-// ---- memory ---------------------------------------------------------------------------------------------------------
-
-// The process's resident peak from now on (Linux: "5" in clear_refs resets VmHWM to the current resident set).
-void ZerarPico() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
-qint64 Pico() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& l : f.readAll().split('\n'))
-    if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-  return 0;
-}
-
-double MB(qint64 ABytes) { return ABytes / 1048576.0; }
-
 // ---- the report -------------------------------------------------------------------------------------------------------
 
 void Parametros(TnKivDPRelatMovimentacoesOcorrencias& ARelatorio) {
@@ -223,12 +205,12 @@ void Tamanho(const TnBackend& ABackend, const TnLeitor& ALer, qint64 AOcorrencia
       Parametros(r);
       malloc_trim(0);
       const qint64 antes = Residente();
-      ZerarPico();
+      ZerarPicoResidente();
       QElapsedTimer t;
       t.start();
       if (!r.GerarPdf(arquivoRelatorio)) throw Exception(QStringLiteral("o relatório não foi gravado"));
       relatorio.Segundos = std::min(relatorio.Segundos, t.nsecsElapsed() / 1e9);
-      const qint64 pico = Pico();
+      const qint64 pico = PicoResidente();
       relatorio.Pico = std::max(relatorio.Pico, pico);
       relatorio.Acrescimo = std::max(relatorio.Acrescimo, pico - antes);
       relatorio.Bytes = QFileInfo(arquivoRelatorio).size();
