@@ -2,6 +2,7 @@
 // action, with the category, caption, order and options of the class's block; the internal-entry guards; and the
 // library's load handing its rows and then its classes to the framework, so that its menu builder finds every
 // class's actions (its progress frame: test_ui_acoes_menu.cpp).
+#include "app/Nutildireitousuario_U.h"
 #include "app/Nutilform_U.h"
 #include "catalogue/nKivAcoesMenu_U.h"
 #include "core/Nutil_U.h"
@@ -283,12 +284,15 @@ TEST(AcoesMenu, AcoesHerdadasENomeDaClasseEmExecucao) {
 }
 
 // Loading the library hands its rows to the framework and registers its classes: every class has its row, and gets
-// its action from the framework's menu builder; unloading takes both back.
+// its action from the framework's menu builder; the module's rights builder goes into its slot. Unloading takes them
+// all back.
 TEST(AcoesMenu, CargaDaBibliotecaRegistraLinhasEClasses) {
   TnPastaPrograma pasta(true);
   EXPECT_EQ(Nutilform::AcoesClasse("TnKivDPGerarAgenda"), nullptr);
+  EXPECT_FALSE(Nutildireitousuario::GetOnGerarPrincActionMod(ModuloKiv));
 
   nKivInicializarPacote();
+  EXPECT_TRUE(Nutildireitousuario::GetOnGerarPrincActionMod(ModuloKiv));
   const QStringList nomes = NkivPkPb::ClassesDaBiblioteca().Nomes();
   ASSERT_FALSE(nomes.isEmpty());
   for (const QString& n : nomes) {
@@ -313,4 +317,5 @@ TEST(AcoesMenu, CargaDaBibliotecaRegistraLinhasEClasses) {
   nKivFinalizarPacote();
   for (const QString& n : nomes) EXPECT_FALSE(Nutilform::ClasseRegistrada(n)) << n.toStdString();
   EXPECT_TRUE(Nutilform::ClassesComAcoes().isEmpty());
+  EXPECT_FALSE(Nutildireitousuario::GetOnGerarPrincActionMod(ModuloKiv));
 }
