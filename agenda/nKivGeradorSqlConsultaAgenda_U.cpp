@@ -378,6 +378,14 @@ QString TnKivGeradorSqlConsultaAgenda::BuildSqlCountOcorrencias() {
   return QStringLiteral("SELECT count(*) c ") + GetFromSqlOcorrencias(true, false) + GetWhereSqlOcorrencias(true);
 }
 
+QString TnKivGeradorSqlConsultaAgenda::BuildSqlTotaisOcorrencias(const QString& AColunas, const QString& ATotais,
+                                                                 const QString& AAgrupamento) {
+  AjustarPeriodoProximosDias();
+  return QStringLiteral("WITH LINHAS AS MATERIALIZED (SELECT ") + AColunas + GetFromSqlOcorrencias(true, false) +
+         GetWhereSqlOcorrencias(true) + QStringLiteral(") SELECT ") + ATotais + QStringLiteral(" FROM LINHAS GROUP BY ") +
+         AAgrupamento;
+}
+
 // One row per occurrence, search name and document state. A row is its own group, so the button code is the row's
 // own state (a "mixed" code 3 can never come of one state): DISTINCT does the grouping without aggregates. The joins
 // that only give columns of the grid (left joins on a key, none in the WHERE) neither add nor drop rows and are left

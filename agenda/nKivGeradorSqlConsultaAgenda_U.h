@@ -36,6 +36,12 @@ public:
   virtual QString BuildSqlOcorrencias();
   // "SELECT count(*) c" over the same rows; the count is the first column of the one row.
   QString BuildSqlCountOcorrencias();
+  // Totals the database computes over the same rows, for the reports that print only totals (the rows never leave
+  // the database): AColunas of each row (expressions over the joins that choose the rows, the situation's among
+  // them, TEMPSTATUS.STATUSBANCO, each with an alias), then "SELECT <ATotais> ... GROUP BY <AAgrupamento>" over those
+  // aliases. The rows are taken first as the agenda takes them, and only then grouped: asked for both at once, the
+  // embedded database reads a year of occurrences in due-date order, all over its file, many times slower.
+  QString BuildSqlTotaisOcorrencias(const QString& AColunas, const QString& ATotais, const QString& AAgrupamento);
   // The automatic write-off documents of the filtered occurrences: one row per occurrence, search and document
   // state (CODKATIVIDADEOCORRENCIA, NOMEPESQUISA, IDOZI, STATUSARQUIVO, BOTOES). The situation filter is dropped.
   QString BuildSqlOcorrenciasBaixaAutomatica();

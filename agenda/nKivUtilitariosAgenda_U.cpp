@@ -276,6 +276,13 @@ std::unique_ptr<TnClientDataSet> TnKivUtilitariosAgenda::ConsultarAgendaRelatori
   return Nutildb::ExecutarSQL(gerador.BuildSqlOcorrencias());
 }
 
+QString TnKivUtilitariosAgenda::SqlTotaisRelatorioPadrao(const TnKivLeitorParametro& AParametros,
+                                                        const QString& AColunas, const QString& ATotais,
+                                                        const QString& AAgrupamento) {
+  TnKivGeradorSqlConsultaAgenda gerador(CriarAgendaFiltroRelatorioPadrao(AParametros), false);
+  return gerador.BuildSqlTotaisOcorrencias(AColunas, ATotais, AAgrupamento);
+}
+
 // ---- form chores ---------------------------------------------------------------------------------------------------
 
 QString TnKivUtilitariosAgenda::GetOpcoesChecklistFuncionarios() {

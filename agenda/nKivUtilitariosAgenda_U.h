@@ -81,6 +81,10 @@ public:
   static TnKivAgendaFiltroServiceModel CriarAgendaFiltroRelatorioPadrao(const TnKivLeitorParametro& AParametros);
   // The agenda rows of that filter; the caller owns the dataset.
   static std::unique_ptr<TnClientDataSet> ConsultarAgendaRelatorioPadrao(const TnKivLeitorParametro& AParametros);
+  // The statement of totals over those rows that the database computes
+  // (TnKivGeradorSqlConsultaAgenda::BuildSqlTotaisOcorrencias).
+  static QString SqlTotaisRelatorioPadrao(const TnKivLeitorParametro& AParametros, const QString& AColunas,
+                                          const QString& ATotais, const QString& AAgrupamento);
 
   // ---- form chores -----------------------------------------------------------------------------------------------
   // CentralizarForm works on a window: TnKivUtilitariosAgendaForm (agenda/ui).

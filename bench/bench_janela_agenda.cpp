@@ -42,19 +42,6 @@ using namespace Nbench;
 const QDateTime kAgora(QDate(2026, 6, 15), QTime(10, 0));
 const QString kTitulo = QStringLiteral("Agenda Tributária");
 
-// Peak resident set of the process (VmHWM), in bytes; ZerarPico starts it again from the present resident set.
-qint64 Pico() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& l : f.readAll().split('\n'))
-    if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-  return 0;
-}
-void ZerarPico() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 // Everything the user does in the window is painted before the clock stops.
 TnTempo Pintado(QWidget* AJanela, const std::function<void()>& AAcao) {
   return Medir([&] {
@@ -134,14 +121,14 @@ TnResultado Tamanho(const TnBackend& ABackend, qint64 AOcorrencias) {
     TnMedidaMemoria m;
     m.Inicio();
     const qint64 residente = Residente();
-    ZerarPico();
+    ZerarPicoResidente();
     const TnTempo clique = Pintado(janela, [&] {
       if (!TnShellTeste::Clicar(janela, QStringLiteral("OK"))) throw Exception(QStringLiteral("OK não encontrado"));
     });
     r.Clique.Melhor(clique);
     r.RazoesRodada.push_back(clique.Relogio / c.Tempo.Relogio);
     m.Fim();
-    r.PicoMB = (Pico() - residente) / 1048576.0;
+    r.PicoMB = (PicoResidente() - residente) / 1048576.0;
     r.KbAlemDasLinhas = KB(m.Heap - c.Heap, c.Linhas);
     if (!shell.Dialogos().Mensagens().isEmpty()) throw Exception(shell.Dialogos().Mensagens().join(u'\n'));
     if (dp->DataSetGrid().RecordCount() != c.Linhas)

@@ -125,6 +125,21 @@ inline QVariant ValorGravavel(const QVariant& AValor) {
   }
 }
 
+// The process's peak resident set (VmHWM), in bytes; ZerarPicoResidente starts it again from the present resident set
+// (Linux: "5" in clear_refs).
+inline qint64 PicoResidente() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& l : f.readAll().split('\n'))
+    if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return 0;
+}
+inline void ZerarPicoResidente() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+inline double MB(qint64 ABytes) { return ABytes / 1048576.0; }
+
 // Before the QApplication of a benchmark that shows windows: the offscreen platform unless another is asked for, and
 // its notes on each window it places kept out of the figures.
 inline void PrepararTelaOffscreen() {

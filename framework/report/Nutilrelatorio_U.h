@@ -17,6 +17,8 @@ public:
   virtual void Visualizar(const TnDocumentoRelatorio& ADocumento) = 0;
   // Asks for the printer and prints; false when the user cancelled.
   virtual bool Imprimir(const TnDocumentoRelatorio& ADocumento) = 0;
+  // Opens a file the report wrote in the program the desktop has for it, or a folder in the file manager.
+  virtual void Abrir(const QString& ACaminho) = 0;
 
   static void Definir(std::shared_ptr<InSaidaRelatorio> ASaida);
   static InSaidaRelatorio* Instalada();

@@ -1,11 +1,19 @@
 #include "report/nDMRelatorio_U.h"
 
 #include "app/Ndialogs_U.h"
+#include "app/nConfiguracaoUsuario_U.h"
+#include "core/Nutil_U.h"
 #include "core/nException_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nDMConexao_U.h"
 #include "report/Nutilrelatorio_U.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
+#include <optional>
 
 namespace {
 
@@ -18,7 +26,69 @@ QString NomeArquivo(const QString& ACaption, const QString& AExtensao) {
   return (nome.isEmpty() ? QStringLiteral("relatorio") : nome) + u'.' + AExtensao;
 }
 
+// The office that issues the report (the suite's ESCRITORIO) and the user who does, by his full name; empty without a
+// database (a report over data of its own) or without either.
+QString NomeEscritorio() {
+  if (!Ndmconexao_u::Aberta()) return {};
+  return Nutildb::PegarValorCampo(QStringLiteral("ESCRITORIO"), QStringLiteral("NOMEESCRITORIO"),
+                                  QStringLiteral("CODIGOESCRITORIO = (SELECT MIN(CODIGOESCRITORIO) FROM ESCRITORIO)"))
+      .toString()
+      .trimmed();
+}
+
+QString NomeEmissor() {
+  const TnConfiguracaoUsuario& usuario = ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado();
+  if (!usuario.Logado()) return {};
+  QString nome;
+  if (Ndmconexao_u::Aberta())
+    nome = Nutildb::PegarValorCampo(QStringLiteral("USUARIO"), QStringLiteral("NOMEUSUARIOCOMPL"),
+                                    QStringLiteral("CODIGOUSUARIO = ") + Nutil::ValorParaSQL(usuario.Codigo))
+               .toString()
+               .trimmed();
+  return nome.isEmpty() ? usuario.NomeUsuario : nome;
+}
+
+// Rows between two looks of a watched read at the user's cancel; the text of the frame changes at most every tenth of
+// a second (each change repaints it).
+constexpr int kLinhasAcompanhamento = 500;
+constexpr int kIntervaloTextoMs = 100;
+
 }  // namespace
+
+// One step of a run with its progress frame: shown over the report's window while the step runs and gone at its end,
+// so that what comes between two steps (the file chooser) is not under it. Every read of the database in the step is
+// heard: its rows counted on the frame, and the cancel button stops it (EAbort).
+class TnDMRelatorio::TnEtapa {
+public:
+  explicit TnEtapa(TnDMRelatorio& ARelatorio) : FRelatorio(ARelatorio) {
+    FRelatorio.FProgresso = FRelatorio.CriarProgressoForm();
+    InProgresso* progresso = FRelatorio.FProgresso.get();
+    if (!progresso) return;
+    FLeitura.emplace(
+        [progresso, ultimo = QElapsedTimer()](int ALinhas) mutable {
+          if (!ultimo.isValid() || ultimo.elapsed() >= kIntervaloTextoMs) {
+            ultimo.start();
+            progresso->Texto(ALinhas == 0 ? QStringLiteral("Consultando o banco de dados...")
+                                          : QStringLiteral("Lendo os dados do relatório... %1 linhas")
+                                                .arg(QLocale().toString(ALinhas)));
+          }
+          if (progresso->Cancelado()) throw EAbort();
+        },
+        kLinhasAcompanhamento);
+  }
+  ~TnEtapa() {
+    FLeitura.reset();
+    FRelatorio.FProgresso.reset();
+  }
+  TnEtapa(const TnEtapa&) = delete;
+  TnEtapa& operator=(const TnEtapa&) = delete;
+
+  InProgresso* Progresso() const { return FRelatorio.FProgresso.get(); }
+
+private:
+  TnDMRelatorio& FRelatorio;
+  std::optional<Nutildb::TnAcompanhamentoLeituraEscopo> FLeitura;
+};
 
 TnDMRelatorio::TnDMRelatorio() {
   SetMsgExibir(true);
@@ -37,7 +107,10 @@ TnDMRelatorio::~TnDMRelatorio() = default;
 
 void TnDMRelatorio::Executar() {
   TnDMPowerParam::Executar();
-  GerarDados();
+  {
+    const TnEtapa etapa(*this);
+    GerarDados();
+  }
   // OK on the window: the report is what the user wants to see
   if (FSaida == TnSaida::Padrao && Form() && InSaidaRelatorio::Instalada())
     InSaidaRelatorio::Instalada()->Visualizar(Documento());
@@ -54,9 +127,13 @@ void TnDMRelatorio::ExecutarSemVisualizar() {
   FSaida = TnSaida::Padrao;
 }
 
+InProgresso& TnDMRelatorio::Progresso() { return FProgresso ? *FProgresso : FSemProgresso; }
+
 TnDocumentoRelatorio TnDMRelatorio::Documento() {
   TnDocumentoRelatorio d;
+  d.Escritorio = NomeEscritorio();
   d.Titulo = Caption();
+  d.Emissor = NomeEmissor();
   d.Parametros = ParametrosUsados();
   MontarLayout(d);
   return d;
@@ -96,8 +173,10 @@ bool TnDMRelatorio::GerarPdf(const QString& AArquivo) {
   const QString arquivo = AArquivo.isEmpty() ? PerguntarArquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"))
                                              : AArquivo;
   if (arquivo.isEmpty()) return false;
-  Nrelatorio::GerarPdf(Documento(), arquivo);
-  Msg(TnTipoMensagem::tmSucesso, QStringLiteral("Relatório gravado em %1").arg(QDir::toNativeSeparators(arquivo)));
+  const TnDocumentoRelatorio documento = Documento();
+  if (!Gravar(arquivo, [&](InProgresso* AProgresso) { Nrelatorio::GerarPdf(documento, arquivo, AProgresso); }))
+    return false;
+  AvisarGravado(QStringLiteral("Relatório gravado em %1"), arquivo);
   return true;
 }
 
@@ -106,7 +185,34 @@ bool TnDMRelatorio::GerarCsv(const QString& AArquivo) {
   const QString arquivo = AArquivo.isEmpty() ? PerguntarArquivo(QStringLiteral("csv"), QStringLiteral("CSV (*.csv)"))
                                              : AArquivo;
   if (arquivo.isEmpty()) return false;
-  Nrelatorio::GerarCsv(Documento(), arquivo);
-  Msg(TnTipoMensagem::tmSucesso, QStringLiteral("Dados gravados em %1").arg(QDir::toNativeSeparators(arquivo)));
+  const TnDocumentoRelatorio documento = Documento();
+  if (!Gravar(arquivo, [&](InProgresso* AProgresso) { Nrelatorio::GerarCsv(documento, arquivo, AProgresso); }))
+    return false;
+  AvisarGravado(QStringLiteral("Dados gravados em %1"), arquivo);
+  return true;
+}
+
+void TnDMRelatorio::AvisarGravado(const QString& ATexto, const QString& AArquivo) {
+  const QString texto = ATexto.arg(QDir::toNativeSeparators(AArquivo));
+  Msg(TnTipoMensagem::tmSucesso, texto);
+  // with a window, the user is there to open what he asked for; a run without one only leaves the message
+  InSaidaRelatorio* saida = InSaidaRelatorio::Instalada();
+  if (!Form() || !saida) return;
+  const int resposta = Ndialogs::nMessageDlg(
+      texto, TnMsgDlgType::mtInformation,
+      {QLatin1String(BotaoAbrirArquivo), QLatin1String(BotaoAbrirPasta), QStringLiteral("OK")}, 2);
+  if (resposta == 0) saida->Abrir(AArquivo);
+  else if (resposta == 1) saida->Abrir(QFileInfo(AArquivo).absolutePath());
+}
+
+bool TnDMRelatorio::Gravar(const QString& AArquivo, const std::function<void(InProgresso*)>& AGravar) {
+  try {
+    const TnEtapa etapa(*this);
+    AGravar(etapa.Progresso());
+  } catch (const EAbort&) {
+    Ndialogs::nMessageDlg(QStringLiteral("Gravação cancelada: nada foi gravado em %1.").arg(QDir::toNativeSeparators(AArquivo)),
+                          TnMsgDlgType::mtInformation, {});
+    return false;
+  }
   return true;
 }

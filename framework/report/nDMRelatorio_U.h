@@ -5,13 +5,21 @@
 // window: the preview and the printer are the framework's widget part's (InSaidaRelatorio).
 //
 // On its form: OK runs the report and previews it; the tool buttons "Visualizar", "Imprimir", "PDF" and "CSV" run it
-// and give it that way (PDF and CSV ask where to save).
+// and give it that way (PDF and CSV ask where to save, and end with a message naming the file that offers to open it
+// or its folder). The report names in its heading the office (the suite's ESCRITORIO) and the user who issued it.
+//
+// With a window, each step of a run shows the framework's progress frame over it, with its cancel button: the data
+// step (every read of the database is heard, rows counted, and a cancel stops the read at once) and the output
+// (pages or rows done of all). A cancelled output leaves no file under the name chosen.
 #include "app/nDMPowerParam_U.h"
+#include "app/nProgresso_U.h"
 #include "report/nRelatorio_U.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
+#include <memory>
 
 class TnDMRelatorio : public TnDMPowerParam {
 public:
@@ -19,6 +27,9 @@ public:
   static constexpr const char* BotaoImprimir = "Imprimir";
   static constexpr const char* BotaoPdf = "PDF";
   static constexpr const char* BotaoCsv = "CSV";
+  // The buttons of the message that ends a PDF or CSV.
+  static constexpr const char* BotaoAbrirArquivo = "Abrir o arquivo";
+  static constexpr const char* BotaoAbrirPasta = "Abrir a pasta";
 
   TnDMRelatorio();
   ~TnDMRelatorio() override;
@@ -26,7 +37,8 @@ public:
   // The framework's checks, then GerarDados. With a window and no other way asked for, the preview follows.
   void Executar() override;
 
-  // The document of the last run: the caption as its title, the parameters used, the report's layout.
+  // The document of the last run: the office and the user who issues it, the caption as its title, the parameters
+  // used, the report's layout.
   TnDocumentoRelatorio Documento();
   // The filled parameters as the user sees them (caption, text), in their order.
   QList<QPair<QString, QString>> ParametrosUsados() const;
@@ -39,15 +51,26 @@ public:
   bool GerarCsv(const QString& AArquivo = {});
 
 protected:
-  // Fills the report's datasets from the parameters.
+  // Fills the report's datasets from the parameters; tells how far it got through Progresso and asks it, between
+  // its own steps, whether the user cancelled (raising EAbort then).
   virtual void GerarDados() = 0;
+  // The progress of the step running (nothing shows without a window).
+  InProgresso& Progresso();
   // The bands over those datasets (the title and parameters are filled already).
   virtual void MontarLayout(TnDocumentoRelatorio& ADocumento) = 0;
 
 private:
   enum class TnSaida : quint8 { Padrao, Outra };
+  class TnEtapa;
   // Executar without the preview; the datasets hold the run's rows afterwards.
   void ExecutarSemVisualizar();
   QString PerguntarArquivo(const QString& AExtensao, const QString& AFiltro);
+  // The message that ends a PDF or CSV (ATexto with the file's name); with a window, also asked with the buttons
+  // that open the file or its folder.
+  void AvisarGravado(const QString& ATexto, const QString& AArquivo);
+  // Writes AArquivo with the output's progress; false, with a message, when the user cancelled it.
+  bool Gravar(const QString& AArquivo, const std::function<void(InProgresso*)>& AGravar);
   TnSaida FSaida = TnSaida::Padrao;
+  std::unique_ptr<InProgresso> FProgresso;  // the step's frame, while one runs
+  TnProgressoNulo FSemProgresso;
 };

@@ -1,21 +1,22 @@
 #pragma once
 // A report: its result datasets and a layout over them (title, the parameters it ran with, bands of rows with their
-// group headings, columns and totals, detail bands under each row), drawn without any widget: a QTextDocument,
-// written to PDF through QPdfWriter (real text, one font the machine has) or to any paged device, and CSV. The
-// preview and the printer need widgets and live in the framework's widget part (ui/nRelatorioUi_U.h).
+// group headings, columns and totals, detail bands under each row), drawn without any widget: page by page
+// (report/nPaginasRelatorio_U.h) to PDF through QPdfWriter (real text, one font the machine has) or to any paged
+// device, and CSV. The preview and the printer need widgets and live in the framework's widget part
+// (ui/nRelatorioUi_U.cpp, ui/nPreviaRelatorio_U.h).
 //
-// Rows are read in each dataset's order (its index), without moving its cursor.
+// Rows are read in each dataset's order (its index), without moving its cursor. Long outputs report their progress
+// (pages done of all, rows written) and stop on the user's cancel (EAbort), leaving no file.
 #include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
 #include <vector>
 
+class InProgresso;
 class QPagedPaintDevice;
-class QTextDocument;
 class TnClientDataSet;
 
 enum class TnAlinhamentoRelatorio : quint8 { Automatico, Esquerda, Direita, Centro };
@@ -57,29 +58,33 @@ struct TnBandaRelatorio {
 };
 
 struct TnDocumentoRelatorio {
+  QString Escritorio{};  // the office that issues it, above the title; empty: none
   QString Titulo{};
   QString Subtitulo{};
+  QString Emissor{};     // who issued it, after the issue time; empty: nobody named
   // The parameters the report ran with, as the user sees them (caption, text); the empty ones are left out.
   QList<QPair<QString, QString>> Parametros{};
-  QDateTime Emissao{};  // invalid: the framework's clock when drawn
+  QDateTime Emissao{};  // invalid: the framework's clock when laid out
   std::vector<TnBandaRelatorio> Bandas{};
 };
 
 namespace Nrelatorio {
 
-// The document as HTML, the form QTextDocument takes.
-QString GerarHtml(const TnDocumentoRelatorio& ADocumento);
-std::unique_ptr<QTextDocument> CriarDocumento(const TnDocumentoRelatorio& ADocumento);
-// Draws the document onto a paged device (a PDF writer, a printer), page after page, with the page number and the
-// title in each page's foot.
-void Imprimir(const TnDocumentoRelatorio& ADocumento, QPagedPaintDevice& ADispositivo);
-// A PDF file (A4); raises "Não foi possível gravar o arquivo '%1'." when it cannot be written.
-void GerarPdf(const TnDocumentoRelatorio& ADocumento, const QString& AArquivo);
+// Draws the document onto a paged device (a PDF writer, a printer) in the device's page size, page after page,
+// with the title and "Página n de m" in each page's foot: the pages are counted first, then drawn. AProgresso, when
+// given, shows both steps and may stop them (EAbort); on that cancel AAoCancelar runs while the device is still
+// being drawn on (a printer's abort, so that the pages drawn are not printed).
+void Imprimir(const TnDocumentoRelatorio& ADocumento, QPagedPaintDevice& ADispositivo, InProgresso* AProgresso = nullptr,
+              const std::function<void()>& AAoCancelar = {});
+// A PDF file (A4): raises "Não foi possível gravar o arquivo '%1'." when it cannot be written. Written under a
+// temporary name that takes the chosen one at the end: a failure or a cancel leaves no file.
+void GerarPdf(const TnDocumentoRelatorio& ADocumento, const QString& AArquivo, InProgresso* AProgresso = nullptr);
 // The bands as CSV lines (report/nCsv_U.h: ";"-separated, quoted where needed, text made safe from spreadsheet
 // formulas): for each band a header line (its group fields, then its columns) and one line per row; detail bands
 // follow, each with the master's key first, an empty line before each band but the first.
 QStringList LinhasCsv(const TnDocumentoRelatorio& ADocumento);
-// The lines above in a CSV file (Ncsv::TnArquivoCsv); raises as GerarPdf does, and leaves no file then.
-void GerarCsv(const TnDocumentoRelatorio& ADocumento, const QString& AArquivo);
+// The lines above in a CSV file (Ncsv::TnArquivoCsv), written as the rows are read; raises as GerarPdf does, and
+// leaves no file then, nor when cancelled.
+void GerarCsv(const TnDocumentoRelatorio& ADocumento, const QString& AArquivo, InProgresso* AProgresso = nullptr);
 
 }  // namespace Nrelatorio

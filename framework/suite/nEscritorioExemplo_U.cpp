@@ -167,6 +167,8 @@ bool CriarEscritorioExemplo(TnDMConexao& AConexao) {
   AConexao.EmTransacao([&] {
     TnGravador g(AConexao);
 
+    g.Inserir(QStringLiteral("ESCRITORIO"), {QStringLiteral("CODIGOESCRITORIO"), QStringLiteral("NOMEESCRITORIO")},
+              {1, QString::fromUtf8(NomeEscritorioExemplo)}, {Ft::ftInteger, Ft::ftString});
     for (const auto& u : kUsuarios) {
       g.Inserir(QStringLiteral("USUARIO"), {QStringLiteral("CODIGOUSUARIO"), QStringLiteral("NOMEUSUARIO"),
                                             QStringLiteral("NOMEUSUARIOCOMPL")},

@@ -21,6 +21,8 @@ QDate CalcularPascoa(int AAno);
 // (Carnival Monday and Tuesday, Good Friday, Corpus Christi).
 QList<TnFeriadoNacional> FeriadosNacionais(int AAno);
 
+// The office's own name (the suite's ESCRITORIO), at the head of its reports.
+inline constexpr const char* NomeEscritorioExemplo = "Horizonte Contabilidade";
 // Codes of what the sample office writes, for the program and for tests.
 inline constexpr int CodigoTabelaFeriadosExemplo = 1;
 // The sample's holiday table holds the current year and the years after it, this many in all.
@@ -30,8 +32,8 @@ inline constexpr int AnosFeriadosExemplo = 3;
 inline constexpr int EmpresaEncerradaExemplo = 3;
 inline constexpr int EstabEncerradoExemplo = 2;
 
-// Writes the sample office into an empty suite (inside the caller's transaction, in a level of its own): the
-// administrator (code 0) and two staff users with their rights, three companies (two with two establishments)
+// Writes the sample office into an empty suite (inside the caller's transaction, in a level of its own): its name,
+// the administrator (code 0) and two staff users with their rights, three companies (two with two establishments)
 // linked to the national holiday table, that table with the holidays of the current year and the two after it, and
 // a few taxes. Returns false, writing nothing, when the database already has users.
 bool CriarEscritorioExemplo(TnDMConexao& AConexao);

@@ -1,37 +1,35 @@
 // The preview and the printer of the framework's reports (InSaidaRelatorio), installed when the framework loads.
-// Both draw the same document as the PDF does (Nrelatorio::Imprimir), onto the printer Qt gives.
+// Both draw the report's pages as the PDF does (report/nPaginasRelatorio_U.h): the preview one page at a time
+// (ui/nPreviaRelatorio_U.h), the printer in the page size Qt's print dialog gives, with the progress frame. A file
+// written is opened through the desktop (QDesktopServices).
+#include "app/Ndialogs_U.h"
 #include "report/Nutilrelatorio_U.h"
 #include "report/nRelatorio_U.h"
+#include "ui/nPreviaRelatorio_U.h"
 
 #include <QApplication>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
 
 namespace {
 
 class TnSaidaRelatorioJanela : public InSaidaRelatorio {
 public:
   void Visualizar(const TnDocumentoRelatorio& ADocumento) override {
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setDocName(ADocumento.Titulo);
-    QPrintPreviewDialog previa(&impressora, QApplication::activeWindow());
-    previa.setObjectName(QStringLiteral("PreviaRelatorio"));
-    previa.setWindowTitle(QStringLiteral("Visualização - %1").arg(ADocumento.Titulo));
-    QObject::connect(&previa, &QPrintPreviewDialog::paintRequested, &previa,
-                     [&ADocumento](QPrinter* AImpressora) { Nrelatorio::Imprimir(ADocumento, *AImpressora); });
+    TnFrmPreviaRelatorio previa(ADocumento, QApplication::activeWindow());
     previa.exec();
   }
 
   bool Imprimir(const TnDocumentoRelatorio& ADocumento) override {
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setDocName(ADocumento.Titulo);
-    QPrintDialog dialogo(&impressora, QApplication::activeWindow());
-    dialogo.setObjectName(QStringLiteral("ImprimirRelatorio"));
-    dialogo.setWindowTitle(QStringLiteral("Imprimir - %1").arg(ADocumento.Titulo));
-    if (dialogo.exec() != QDialog::Accepted) return false;
-    Nrelatorio::Imprimir(ADocumento, impressora);
-    return true;
+    return Nrelatorioui::Imprimir(ADocumento, QApplication::activeWindow());
+  }
+
+  void Abrir(const QString& ACaminho) override {
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(ACaminho))) return;
+    Ndialogs::nMessageDlg(QStringLiteral("Não foi possível abrir %1: esta máquina não tem um programa que o abra.")
+                              .arg(QDir::toNativeSeparators(ACaminho)),
+                          TnMsgDlgType::mtWarning, {});
   }
 };
 

@@ -2,14 +2,19 @@
 // pdftotext), the same bands as CSV, a report dialog's outputs and the report runner.
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
+#include "app/nProgresso_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
+#include "nFixturesModulo.h"
 #include "nPdfTeste.h"
 #include "report/Nutilrelatorio_U.h"
 #include "report/nDMRelatorio_U.h"
 #include "report/nRelatorio_U.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -42,7 +47,9 @@ std::unique_ptr<TnClientDataSet> Vendas() {
 
 TnDocumentoRelatorio DocumentoVendas(TnClientDataSet& ACds) {
   TnDocumentoRelatorio d;
+  d.Escritorio = QStringLiteral("Horizonte Contabilidade");
   d.Titulo = QStringLiteral("Vendas por Região");
+  d.Emissor = QStringLiteral("Ana Lima");
   d.Parametros = {{QStringLiteral("Mês"), QStringLiteral("03/2024")}, {QStringLiteral("Vazio"), QString()}};
   d.Emissao = QDateTime(QDate(2024, 4, 1), QTime(8, 30));
   TnBandaRelatorio b;
@@ -66,8 +73,9 @@ TEST(Relatorio, PdfComTituloGruposLinhasETotais) {
   EXPECT_EQ(cds->RecNo(), antes);  // drawn without moving the cursor
 
   const QStringList linhas = LinhasPdf(arquivo);
-  const QStringList esperadas{"Vendas por Região",
-                              "Emitido em 01/04/2024 08:30",
+  const QStringList esperadas{"Horizonte Contabilidade",
+                              "Vendas por Região",
+                              "Emitido em 01/04/2024 08:30 por Ana Lima",
                               "Mês: 03/2024",
                               "Vendedor Dia Quantidade",
                               "Região: Norte",
@@ -143,6 +151,79 @@ TEST(Relatorio, FichasComDetalhesEPaginas) {
   EXPECT_TRUE(linhas.join('\n').contains(QStringLiteral("Página 2 de ")));
 }
 
+// The lines of each page of a PDF, as LinhasPdf reads them.
+QList<QStringList> PaginasPdf(const QString& AArquivo) {
+  QList<QStringList> r;
+  for (const QString& pagina : TextoPdf(AArquivo).normalized(QString::NormalizationForm_KC).split(u'\f')) {
+    QStringList linhas;
+    for (QString l : pagina.split(u'\n')) {
+      l = l.simplified();
+      if (!l.isEmpty()) linhas << l;
+    }
+    if (!linhas.isEmpty()) r << linhas;
+  }
+  return r;
+}
+
+// A table longer than a page: every page shows the column headings above its rows and says which page of how many
+// it is; each row is printed once, in order, and the groups' totals follow their rows.
+TEST(Relatorio, TabelaLongaRepeteOsTitulosDasColunas) {
+  TnClientDataSet cds;
+  cds.AddField(QStringLiteral("GRUPO"), TnFieldType::ftString, 30).DisplayLabel = QStringLiteral("Grupo");
+  cds.AddField(QStringLiteral("NOME"), TnFieldType::ftString, 30).DisplayLabel = QStringLiteral("Nome");
+  cds.AddField(QStringLiteral("QTDE"), TnFieldType::ftInteger).DisplayLabel = QStringLiteral("Quantidade");
+  cds.CreateDataSet();
+  for (int i = 1; i <= 240; ++i) {
+    cds.Append();
+    cds.FieldByName("GRUPO").SetAsString(QStringLiteral("G%1").arg((i - 1) / 80 + 1));
+    cds.FieldByName("NOME").SetAsString(QStringLiteral("Linha %1").arg(i, 3, 10, QChar(u'0')));
+    cds.FieldByName("QTDE").SetAsInteger(i);
+    cds.Post();
+  }
+  TnDocumentoRelatorio d;
+  d.Titulo = QStringLiteral("Linhas");
+  d.Emissao = QDateTime(QDate(2024, 4, 1), QTime(8, 30));
+  TnBandaRelatorio b;
+  b.DataSet = &cds;
+  b.Grupos = {QStringLiteral("GRUPO")};
+  b.Colunas = {{.Campo = QStringLiteral("NOME")}, {.Campo = QStringLiteral("QTDE"), .Total = TnTotalRelatorio::Soma}};
+  b.TotalPorGrupo = b.TotalGeral = true;
+  d.Bandas.push_back(b);
+
+  QTemporaryDir dir;
+  const QString arquivo = dir.filePath(QStringLiteral("linhas.pdf"));
+  Nrelatorio::GerarPdf(d, arquivo);
+  const QList<QStringList> paginas = PaginasPdf(arquivo);
+  ASSERT_GE(paginas.size(), 3);
+  QStringList linhas;
+  for (int i = 0; i < paginas.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    const QStringList& p = paginas[i];
+    // the headings before the first row of the page; the foot last
+    const qsizetype cabecalho = p.indexOf(QStringLiteral("Nome Quantidade"));
+    const qsizetype primeira = p.indexOf(QRegularExpression(QStringLiteral("^Linha \\d+ \\d+$")));
+    EXPECT_GE(cabecalho, 0) << p.join(u'\n').toStdString();
+    EXPECT_LT(cabecalho, primeira);
+    EXPECT_EQ(p.last(), QStringLiteral("Linhas Página %1 de %2").arg(i + 1).arg(paginas.size()));
+    for (const QString& l : p)
+      if (l.startsWith(QStringLiteral("Linha ")) || l.startsWith(QStringLiteral("Total")) ||
+          l.startsWith(QStringLiteral("Grupo: ")))
+        linhas << l;
+  }
+  QStringList esperadas;
+  for (int g = 0; g < 3; ++g) {
+    esperadas << QStringLiteral("Grupo: G%1").arg(g + 1);
+    int soma = 0;
+    for (int i = g * 80 + 1; i <= g * 80 + 80; ++i) {
+      esperadas << QStringLiteral("Linha %1 %2").arg(i, 3, 10, QChar(u'0')).arg(i);
+      soma += i;
+    }
+    esperadas << QStringLiteral("Total %1").arg(soma);
+  }
+  esperadas << QStringLiteral("Total Geral %1").arg(240 * 241 / 2);
+  EXPECT_EQ(linhas.join(u'\n').toStdString(), esperadas.join(u'\n').toStdString());
+}
+
 TEST(Relatorio, CsvDasBandas) {
   auto cds = Vendas();
   cds->Append();
@@ -166,6 +247,71 @@ TEST(Relatorio, CsvDasBandas) {
   QFile f(arquivo);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().startsWith("\xEF\xBB\xBFRegi\xC3\xA3o;"));
+}
+
+// The user cancels a long PDF between its pages, or a long CSV between its rows: the output stops there, no file
+// takes the name chosen (one already there stays as it was), and nothing is left beside it.
+TEST(Relatorio, CanceladoNaoDeixaArquivo) {
+  TnClientDataSet cds;
+  cds.AddField(QStringLiteral("NOME"), TnFieldType::ftString, 30).DisplayLabel = QStringLiteral("Nome");
+  cds.CreateDataSet();
+  for (int i = 1; i <= 3000; ++i) {
+    cds.Append();
+    cds.FieldByName("NOME").SetAsString(QStringLiteral("Linha %1").arg(i));
+    cds.Post();
+  }
+  TnDocumentoRelatorio d;
+  d.Titulo = QStringLiteral("Longo");
+  TnBandaRelatorio b;
+  b.DataSet = &cds;
+  b.Colunas = {{.Campo = QStringLiteral("NOME")}};
+  d.Bandas.push_back(b);
+
+  using TnGerar = std::function<void(const TnDocumentoRelatorio&, const QString&, InProgresso*)>;
+  struct Caso {
+    const char* Nome;
+    TnGerar Gerar;
+    QString Arquivo;
+    int CancelarEm;  // the step of the output where the user cancels
+    bool JaExistia;
+  };
+  const TnGerar pdf = [](const TnDocumentoRelatorio& ADoc, const QString& AArq, InProgresso* AP) {
+    Nrelatorio::GerarPdf(ADoc, AArq, AP);
+  };
+  const TnGerar csv = [](const TnDocumentoRelatorio& ADoc, const QString& AArq, InProgresso* AP) {
+    Nrelatorio::GerarCsv(ADoc, AArq, AP);
+  };
+  const Caso casos[] = {
+      {.Nome = "PDF na segunda página", .Gerar = pdf, .Arquivo = "longo.pdf", .CancelarEm = 2, .JaExistia = false},
+      {.Nome = "PDF sobre um arquivo", .Gerar = pdf, .Arquivo = "longo.pdf", .CancelarEm = 2, .JaExistia = true},
+      {.Nome = "CSV após mil linhas", .Gerar = csv, .Arquivo = "longo.csv", .CancelarEm = 1000, .JaExistia = false},
+      {.Nome = "CSV sobre um arquivo", .Gerar = csv, .Arquivo = "longo.csv", .CancelarEm = 1000, .JaExistia = true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(c.Arquivo);
+    if (c.JaExistia) {
+      QFile f(arquivo);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("o de antes");
+    }
+    TnProgressoRegistrado progresso;
+    progresso.AoAvancarTotal = [&c](TnProgressoRegistrado& AP, int APosicao) {
+      if (APosicao >= c.CancelarEm) AP.Cancelar();
+    };
+    EXPECT_THROW(c.Gerar(d, arquivo, &progresso), EAbort);
+    // stopped where the user cancelled, well before the end
+    EXPECT_GE(progresso.PosicaoTotal, c.CancelarEm);
+    EXPECT_LT(progresso.PosicaoTotal, progresso.MaximoTotal);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), c.JaExistia ? QStringList{c.Arquivo} : QStringList());
+    if (c.JaExistia) {
+      EXPECT_EQ(Nfixtures::LerArquivo(arquivo), QByteArray("o de antes"));
+    }
+    // the same output to the end writes the file
+    c.Gerar(d, arquivo, nullptr);
+    EXPECT_GT(QFileInfo(arquivo).size(), 1000);
+  }
 }
 
 TEST(Relatorio, ArquivoQueNaoPodeSerGravado) {

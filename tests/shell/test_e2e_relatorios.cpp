@@ -6,22 +6,39 @@
 #include "app/nGerenteGrid_U.h"
 #include "nFixturesModulo.h"
 #include "nPdfTeste.h"
+#include "nProcessoTeste.h"
 #include "nShellTeste.h"
+#include "report/nDMRelatorio_U.h"
+#include "suite/nEscritorioExemplo_U.h"
+#include "ui/nFraProgresso_U.h"
+#include "ui/nFrmMenu_U.h"
 #include "ui/nFrmPowerParam_U.h"
+#include "ui/nPreviaRelatorio_U.h"
 #include "ui/nVisaoGrid_U.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSet>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
 #include <QTreeView>
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,6 +48,11 @@ using Nfixtures::Numero;
 const QDateTime kAgora(QDate(2026, 2, 10), QTime(9, 0));
 
 QString Textos(const QStringList& ALinhas) { return ALinhas.join(u'\n'); }
+
+// The message that ends a PDF.
+QString Gravado(const QString& APdf) {
+  return QStringLiteral("Relatório gravado em ") + QDir::toNativeSeparators(APdf);
+}
 
 TnVisaoGrid* Grade(QWidget* AJanela, const char* AParam) {
   for (QWidget* w = TnShellTeste::Campo(AJanela, AParam); w; w = w->parentWidget())
@@ -71,10 +93,11 @@ TEST(ShellRelatorios, MenuRelatoriosAteOPdf) {
   const QString pdf = dir.filePath(QStringLiteral("periodo.pdf"));
   shell.Dialogos().ResponderArquivo(pdf);
   ASSERT_TRUE(TnShellTeste::Clicar(janela, "PDF"));
-  EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
+  EXPECT_EQ(shell.Dialogos().Mensagens(), QStringList{Gravado(pdf)});
   const QStringList linhas = LinhasPdf(pdf);
   ASSERT_FALSE(linhas.isEmpty());
-  EXPECT_EQ(linhas.value(0), QStringLiteral("Atividades Por Período"));
+  EXPECT_EQ(linhas.value(0), QString::fromUtf8(Nsuite::NomeEscritorioExemplo));
+  EXPECT_EQ(linhas.value(1), QStringLiteral("Atividades Por Período"));
   EXPECT_TRUE(linhas.contains(QStringLiteral("Janeiro de 2026")));
   EXPECT_TRUE(linhas.contains(QStringLiteral("Fevereiro de 2026")));
   EXPECT_LT(linhas.indexOf(QStringLiteral("Janeiro de 2026")), linhas.indexOf(QStringLiteral("Março de 2026")));
@@ -85,7 +108,8 @@ TEST(ShellRelatorios, MenuRelatoriosAteOPdf) {
 }
 
 // Every report of the menu, for the office's administrator of the module and for a staff user with few rights: it
-// opens, its required parameters filled as a user types them, and "PDF" writes a file whose first line is its title.
+// opens, its required parameters filled as a user types them, and "PDF" writes a file headed by the office's name,
+// its title and the issue time with the user's full name.
 // João's "Atividades Por Empresa" is of an establishment his groups reach.
 TEST(ShellRelatorios, CadaRelatorioDoMenuDaUmPdfAMariaEAJoao) {
   for (const char* usuario : {"MARIA", "JOAO"}) {
@@ -102,6 +126,10 @@ TEST(ShellRelatorios, CadaRelatorioDoMenuDaUmPdfAMariaEAJoao) {
                                     .arg(grupos)
                                     .arg(empresa));
     ASSERT_GT(empresa, 0);
+    const QString nome =
+        Nfixtures::Valor(QStringLiteral("select NOMEUSUARIOCOMPL from USUARIO where CODIGOUSUARIO = %1").arg(codigo))
+            .toString();
+    const QString emitidoPor = QStringLiteral(" por ") + nome;
     QStringList relatorios;
     for (const QString& c : shell.CaminhosMenu())
       if (c.startsWith(QStringLiteral("Relatórios/"))) relatorios << c.mid(11);
@@ -125,14 +153,200 @@ TEST(ShellRelatorios, CadaRelatorioDoMenuDaUmPdfAMariaEAJoao) {
       }
       const QString pdf = dir.filePath(QString::number(relatorios.indexOf(relatorio)) + QStringLiteral(".pdf"));
       shell.Dialogos().ResponderArquivo(pdf);
+      const qsizetype antes = shell.Dialogos().Mensagens().size();
       ASSERT_TRUE(TnShellTeste::Clicar(janela, "PDF"));
-      EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
+      EXPECT_EQ(shell.Dialogos().Mensagens().mid(antes), QStringList{Gravado(pdf)});
       const QStringList linhas = LinhasPdf(pdf);
-      EXPECT_EQ(linhas.value(0), relatorio) << Textos(linhas).toStdString();
-      EXPECT_GE(linhas.size(), 2);
+      EXPECT_EQ(linhas.value(0), QString::fromUtf8(Nsuite::NomeEscritorioExemplo)) << Textos(linhas).toStdString();
+      EXPECT_EQ(linhas.value(1), relatorio) << Textos(linhas).toStdString();
+      EXPECT_TRUE(linhas.value(2).startsWith(QStringLiteral("Emitido em ")) && linhas.value(2).endsWith(emitidoPor))
+          << Textos(linhas).toStdString();
       TnShellTeste::Fechar(janela);
     }
   }
+}
+
+namespace {
+
+// The movements report of the whole year: the sample office's busiest report, many pages.
+QWidget* MovimentacoesDoAno(TnShellTeste& AShell) {
+  QWidget* janela = AShell.AcionarMenu(QStringLiteral("Relatórios/Histórico de movimentações das ocorrências"));
+  if (!janela) return nullptr;
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataInicial"), "01012026");
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataFinal"), "31122026");
+  return janela;
+}
+
+// The progress frame over the user's window, followed from inside the run: whenever it shows and whenever its bar
+// moves, its bar's position and its text are kept, and its cancel button is pressed once ACancelar says so.
+class TnVigiaProgresso : public QObject {
+public:
+  explicit TnVigiaProgresso(std::function<bool(const TnFraProgresso&)> ACancelar = {}) : FCancelar(std::move(ACancelar)) {
+    qApp->installEventFilter(this);
+  }
+  QList<int> Posicoes;  // of the bar while it counted pages
+  int Maximo = 0;
+  QStringList Textos;
+  bool Cancelou = false;
+
+protected:
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
+    if (AEvento->type() == QEvent::Show)
+      if (auto* p = dynamic_cast<TnFraProgresso*>(AObjeto)) Seguir(*p);
+    return false;
+  }
+
+private:
+  void Seguir(TnFraProgresso& AFrame) {
+    if (!FSeguidos.contains(&AFrame)) {
+      FSeguidos.insert(&AFrame);
+      connect(&AFrame, &QObject::destroyed, this, [this](QObject* AObjeto) { FSeguidos.remove(AObjeto); });
+      const QList<QProgressBar*> barras = AFrame.findChildren<QProgressBar*>();
+      if (!barras.isEmpty())
+        connect(barras.first(), &QProgressBar::valueChanged, this, [this, &AFrame] { Olhar(AFrame); });
+    }
+    Olhar(AFrame);
+  }
+  void Olhar(const TnFraProgresso& AFrame) {
+    const QString texto = AFrame.TextoTotal();
+    if (Textos.isEmpty() || Textos.last() != texto) Textos << texto;
+    if (texto.startsWith(QStringLiteral("Página ")) && (Posicoes.isEmpty() || Posicoes.last() != AFrame.PosicaoTotal())) {
+      Posicoes << AFrame.PosicaoTotal();
+      Maximo = AFrame.MaximoTotal();
+    }
+    if (!Cancelou && FCancelar && FCancelar(AFrame)) {
+      const_cast<TnFraProgresso&>(AFrame).Cancelar();
+      Cancelou = true;
+    }
+  }
+  std::function<bool(const TnFraProgresso&)> FCancelar;
+  QSet<QObject*> FSeguidos;
+};
+
+}  // namespace
+
+// "PDF" of a long report: the frame over the window counts the pages as they are written, its bar moving to the
+// last; its cancel button stops the writing part-way, says so and leaves no file; the window answers again. Cancelled
+// while the data are read, the report asks for no file at all.
+TEST(ShellRelatorios, PdfLongoComProgressoECancelamento) {
+  TnShellTeste shell({.Agora = kAgora, .Usuario = QStringLiteral("MARIA")});
+  ASSERT_TRUE(shell.Iniciar());
+  QWidget* janela = MovimentacoesDoAno(shell);
+  ASSERT_NE(janela, nullptr);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("movimentacoes.pdf"));
+
+  // to the end: the bar goes through the pages
+  {
+    TnVigiaProgresso vigia;
+    shell.Dialogos().ResponderArquivo(pdf);
+    ASSERT_TRUE(TnShellTeste::Clicar(janela, "PDF"));
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QStringList linhas = LinhasPdf(pdf);
+    const QRegularExpression rodape(QStringLiteral("Página \\d+ de (\\d+)$"));
+    const int paginas = rodape.match(linhas.last()).captured(1).toInt();
+    ASSERT_GT(paginas, 5) << Textos(linhas).toStdString();
+    EXPECT_EQ(vigia.Maximo, paginas);
+    ASSERT_GE(vigia.Posicoes.size(), 3) << Textos(vigia.Textos).toStdString();
+    EXPECT_TRUE(std::is_sorted(vigia.Posicoes.cbegin(), vigia.Posicoes.cend()));
+    EXPECT_TRUE(vigia.Textos.contains(QStringLiteral("Página 1 de %1").arg(paginas))) << Textos(vigia.Textos).toStdString();
+    QFile::remove(pdf);
+  }
+  // cancelled at its third page
+  {
+    TnVigiaProgresso vigia([](const TnFraProgresso& AP) {
+      return AP.TextoTotal().startsWith(QStringLiteral("Página ")) && AP.PosicaoTotal() >= 3;
+    });
+    shell.Dialogos().ResponderArquivo(pdf);
+    const size_t antes = shell.Dialogos().Registros().size();
+    ASSERT_TRUE(TnShellTeste::Clicar(janela, "PDF"));
+    EXPECT_TRUE(vigia.Cancelou);
+    EXPECT_LT(vigia.Posicoes.last(), vigia.Maximo);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    ASSERT_EQ(shell.Dialogos().Registros().size(), antes + 2);  // the file chosen, then the message
+    EXPECT_EQ(shell.Dialogos().Registros().back().Texto,
+              QStringLiteral("Gravação cancelada: nada foi gravado em %1.").arg(QDir::toNativeSeparators(pdf)));
+    EXPECT_TRUE(janela->isVisible());
+  }
+  // cancelled while the data are read (the frame's first showing): no file is asked for
+  {
+    TnVigiaProgresso vigia([](const TnFraProgresso&) { return true; });
+    const size_t antes = shell.Dialogos().Registros().size();
+    ASSERT_TRUE(TnShellTeste::Clicar(janela, "PDF"));
+    EXPECT_TRUE(vigia.Cancelou) << Textos(vigia.Textos).toStdString();
+    ASSERT_EQ(shell.Dialogos().Registros().size(), antes + 1);
+    EXPECT_EQ(shell.Dialogos().Registros().back().Texto, QStringLiteral("Operação cancelada pelo usuário."));
+  }
+  // and the window answers again: the whole file
+  shell.Dialogos().ResponderArquivo(pdf);
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, "PDF"));
+  EXPECT_TRUE(QFile::exists(pdf));
+}
+
+namespace {
+
+// Run as a helper process on a 1366x768 screen: "Visualizar" of the movements report of the year, as Maria and as
+// João. The preview opens at its first page, whole on the screen; Page Down / Page Up turn the pages, End goes to
+// the last once they are counted, Home back to the first, Esc closes. Each problem is printed; their number is the
+// result.
+int PreviaNoNotebook() {
+  QStringList problemas;
+  for (const char* usuario : {"MARIA", "JOAO"}) {
+    TnShellTeste shell({.Agora = kAgora, .Usuario = QString::fromLatin1(usuario)});
+    if (!shell.Iniciar()) return 90;
+    const auto problema = [&](const QString& ATexto) { problemas << QString::fromLatin1(usuario) + u' ' + ATexto; };
+    if (shell.Janela().screen()->size() != QSize(1366, 768)) problema(QStringLiteral("tela de outro tamanho"));
+    QWidget* janela = MovimentacoesDoAno(shell);
+    if (!janela) return 91;
+    bool abriu = false;
+    shell.AoAbrir(QStringLiteral("Visualização - Histórico de movimentações das ocorrências"), [&](QWidget* AJanela) {
+      abriu = true;
+      auto* previa = qobject_cast<TnFrmPreviaRelatorio*>(AJanela);
+      if (!previa) return problema(QStringLiteral("a prévia não é a janela de páginas"));
+      problemas << TnShellTeste::ForaDaTela(previa);
+      const auto pagina = [&](int AEsperada, const char* AQuando) {
+        if (previa->PaginaAtual() != AEsperada)
+          problema(QStringLiteral("%1: página %2, esperada %3").arg(QLatin1String(AQuando)).arg(previa->PaginaAtual()).arg(AEsperada));
+      };
+      pagina(0, "ao abrir");
+      QTest::keyClick(previa, Qt::Key_PageDown);
+      pagina(1, "Page Down");
+      QTest::keyClick(previa, Qt::Key_PageDown);
+      pagina(2, "Page Down de novo");
+      QTest::keyClick(previa, Qt::Key_PageUp);
+      pagina(1, "Page Up");
+      QTest::keyClick(previa, Qt::Key_End);
+      if (!TnShellTeste::Aguardar([&] { return previa->Contadas() && previa->PaginaAtual() == previa->Paginas() - 1; }))
+        problema(QStringLiteral("End não chegou à última página"));
+      if (previa->Paginas() < 6) problema(QStringLiteral("só %1 páginas").arg(previa->Paginas()));
+      auto* total = previa->findChild<QLabel*>(QStringLiteral("TotalPaginas"));
+      if (!total || total->text() != QStringLiteral("de %1").arg(previa->Paginas()))
+        problema(QStringLiteral("total: %1").arg(total ? total->text() : QStringLiteral("<sem rótulo>")));
+      QTest::keyClick(previa, Qt::Key_Home);
+      pagina(0, "Home");
+      QTest::keyClick(previa, Qt::Key_Escape);
+      if (!TnShellTeste::Aguardar([&] { return !previa->isVisible(); })) problema(QStringLiteral("Esc não fechou"));
+    });
+    if (!TnShellTeste::Clicar(janela, "Visualizar")) problema(QStringLiteral("sem Visualizar"));
+    if (!abriu) problema(QStringLiteral("a prévia não abriu"));
+    for (const QString& m : shell.Dialogos().Mensagens()) problema(QStringLiteral("mensagem: ") + m);
+  }
+  for (const QString& p : problemas) std::fprintf(stderr, "%s\n", qPrintable(p));
+  return int(problemas.size());
+}
+const TnRegistroProcessoTeste gPrevia("PreviaNoNotebook", PreviaNoNotebook);
+
+}  // namespace
+
+TEST(ShellRelatorios, PreviaFolheiaNumNotebook) {
+  auto processo = IniciarProcessoTeste(QStringLiteral("PreviaNoNotebook"), [] {
+    QProcessEnvironment e;
+    e.insert(QStringLiteral("KIV_TELA_TESTE"), QStringLiteral("1366x768"));
+    return e;
+  }());
+  const TnFimProcessoTeste fim = AguardarProcessoTeste(*processo, 240000);
+  ASSERT_TRUE(fim.Terminou) << fim.Saida.toStdString();
+  EXPECT_EQ(fim.Codigo, 0) << fim.Saida.toStdString();
 }
 
 TEST(ShellRelatorios, MovimentacoesDaOcorrenciaPelaMovimentacao) {
@@ -177,7 +391,7 @@ TEST(ShellRelatorios, MovimentacoesDaOcorrenciaPelaMovimentacao) {
   QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, ponto);
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, ponto);
   ASSERT_TRUE(TnShellTeste::Aguardar([&] { return abriuRelatorio; }, 5000));
-  EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
+  EXPECT_EQ(shell.Dialogos().Mensagens(), QStringList{Gravado(pdf)});
   const QStringList linhas = LinhasPdf(pdf);
   EXPECT_TRUE(linhas.contains(QStringLiteral("Ocorrência: %1").arg(id))) << Textos(linhas).toStdString();
   EXPECT_EQ(linhas.filter(QRegularExpression(QStringLiteral("^Ocorrência: "))).size(), 1);
@@ -336,7 +550,7 @@ TEST(ShellRelatorios, CapturasDoReadme) {
   shell.Dialogos().ResponderArquivo(historico);
   ASSERT_TRUE(TnShellTeste::Clicar(movimentos, "PDF"));
   pagina1(historico, QStringLiteral("relatorio-movimentacoes"));
-  EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
+  EXPECT_EQ(shell.Dialogos().Mensagens(), (QStringList{Gravado(agenda), Gravado(historico)}));
 }
 
 // João runs a query over the company configurations: only those of the establishments his permission groups reach,
@@ -406,3 +620,62 @@ TEST(ShellRelatorios, FerramentasInternasSoComPrev) {
   for (int i = 0; i < lista->count(); ++i) mensagens << lista->item(i)->text();
   EXPECT_TRUE(mensagens.contains(QStringLiteral("Geração de arquivos executada com sucesso"))) << Textos(mensagens).toStdString();
 }
+
+// What the program asks the desktop to open (a file or a folder), taken here in place of the desktop's programs.
+class TnAberturasDesktop : public QObject {
+  Q_OBJECT
+public:
+  TnAberturasDesktop() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Abrir"); }
+  ~TnAberturasDesktop() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  TnAberturasDesktop(const TnAberturasDesktop&) = delete;
+  TnAberturasDesktop& operator=(const TnAberturasDesktop&) = delete;
+
+  QStringList Caminhos;
+
+public Q_SLOTS:
+  void Abrir(const QUrl& AUrl) { Caminhos << AUrl.toLocalFile(); }
+};
+
+// Saving a PDF or a CSV ends with a message that names the file and offers to open it or its folder; OK opens nothing.
+TEST(ShellRelatorios, ArquivoGravadoAbreOArquivoOuAPasta) {
+  TnShellTeste shell({.Agora = kAgora, .Usuario = QStringLiteral("JOAO")});
+  ASSERT_TRUE(shell.Iniciar());
+  TnAberturasDesktop desktop;
+  QWidget* janela = shell.AcionarMenu(QStringLiteral("Relatórios/Atividades Por Período"));
+  ASSERT_NE(janela, nullptr);
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataInicial"), "01012026");
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataFinal"), "31032026");
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("periodo.pdf"));
+  const QString csv = dir.filePath(QStringLiteral("periodo.csv"));
+  struct Caso {
+    const char* Nome;
+    const char* Botao;
+    const char* Saida;
+    QString Arquivo;
+    QString Mensagem;
+    QStringList Abertos;
+  };
+  const Caso casos[] = {
+      {.Nome = "PDF, abrir o arquivo", .Botao = TnDMRelatorio::BotaoAbrirArquivo, .Saida = "PDF", .Arquivo = pdf,
+       .Mensagem = Gravado(pdf), .Abertos = {pdf}},
+      {.Nome = "CSV, abrir a pasta", .Botao = TnDMRelatorio::BotaoAbrirPasta, .Saida = "CSV", .Arquivo = csv,
+       .Mensagem = QStringLiteral("Dados gravados em ") + QDir::toNativeSeparators(csv), .Abertos = {dir.path()}},
+      {.Nome = "PDF, OK", .Botao = "OK", .Saida = "PDF", .Arquivo = pdf, .Mensagem = Gravado(pdf), .Abertos = {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    desktop.Caminhos.clear();
+    shell.Dialogos().ResponderArquivo(c.Arquivo);
+    shell.Dialogos().ResponderBotao(QString::fromLatin1(c.Botao));
+    ASSERT_TRUE(TnShellTeste::Clicar(janela, c.Saida));
+    EXPECT_EQ(shell.Dialogos().RespostasPendentes(), 0);
+    const TnDialogoRegistrado& fim = shell.Dialogos().Registros().back();
+    EXPECT_EQ(fim.Texto, c.Mensagem);
+    EXPECT_EQ(fim.Botoes, (QStringList{TnDMRelatorio::BotaoAbrirArquivo, TnDMRelatorio::BotaoAbrirPasta, "OK"}));
+    EXPECT_TRUE(QFileInfo::exists(c.Arquivo));
+    EXPECT_EQ(desktop.Caminhos, c.Abertos);
+  }
+}
+
+#include "test_e2e_relatorios.moc"

@@ -48,6 +48,7 @@ protected:
     Nutil::FixarRelogio(QDateTime(QDate(2024, 4, 20), QTime(9, 0)));
     LogarComo(1, true);
     using Nfixtures::Exec;
+    Exec("insert into ESCRITORIO (CODIGOESCRITORIO, NOMEESCRITORIO) values (1, 'Horizonte Contabilidade')");
     Exec("insert into USUARIO (CODIGOUSUARIO, NOMEUSUARIO, NOMEUSUARIOCOMPL) values (1, 'ana', 'Ana Lima')");
     Exec("insert into USUARIO (CODIGOUSUARIO, NOMEUSUARIO, NOMEUSUARIOCOMPL) values (3, 'caio', 'Caio Reis')");
     Exec("insert into USUARIO (CODIGOUSUARIO, NOMEUSUARIO, NOMEUSUARIOCOMPL) values (5, 'davi', 'Davi Melo')");

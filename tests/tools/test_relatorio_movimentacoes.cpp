@@ -8,6 +8,9 @@
 #include "report/Nutilrelatorio_U.h"
 #include "tools/reports/nKivDPRelatMovimentacoesOcorrencias_U.h"
 
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 namespace {
 
 using namespace Nrelatoriosteste;
@@ -111,6 +114,31 @@ TEST_P(KivRelatorioMovimentacoes, SoOQueOUsuarioAlcanca) {
   r.Executar();
   // without the right to see others' occurrences: those of nobody, in the companies and flows of his groups
   EXPECT_EQ(Linhas(r.cdsAtividadeOcorrencias(), {"ID"}), QStringList{QString::number(kParada)});
+}
+
+// Texts from staff and from the help-desk portal that a spreadsheet would run as formulas ("=", "+", "-", "@" first)
+// reach the CSV as text: each such cell begins with an apostrophe, wherever in the report it stands (the record of an
+// occurrence, a history row, an item).
+TEST_P(KivRelatorioMovimentacoes, CsvGuardaComoTextoOQueSeriaFormula) {
+  Exec(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set INFORMACOES = '+SUM(1;2)', ASSUNTO = '-2+3' where ID = %1")
+           .arg(kMovida));
+  Exec(QStringLiteral("update KIVOOCORRENCIAHISTORICOS set NOMEUSUARIOCLIENTE = '@cliente', "
+                      "NOTA = '=HYPERLINK(\"http://x\";\"y\")' where ID = %1")
+           .arg(kHistFinal));
+  TnKivDPRelatMovimentacoesOcorrencias r;
+  Janeiro(r);
+  QTemporaryDir dir;
+  const QString arquivo = dir.filePath(QStringLiteral("movimentacoes.csv"));
+  ASSERT_TRUE(r.GerarCsv(arquivo));
+  const QString texto = QString::fromUtf8(Nfixtures::LerArquivo(arquivo));
+  for (const QString& celula : {QStringLiteral(";\"'+SUM(1;2)\""), QStringLiteral(";'-2+3"), QStringLiteral(";'@cliente;"),
+                                QStringLiteral(";\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\"")}) {
+    SCOPED_TRACE(celula.toStdString());
+    EXPECT_TRUE(texto.contains(celula)) << texto.toStdString();
+  }
+  // and no cell, quoted or not, begins with a formula's sign
+  static const QRegularExpression formula(QStringLiteral("(^|;)\"?[=+@-]"), QRegularExpression::MultilineOption);
+  EXPECT_FALSE(texto.contains(formula)) << texto.toStdString();
 }
 
 KIV_TESTE_BANCO(KivRelatorioMovimentacoes);

@@ -74,6 +74,36 @@ TEST_P(KivRelatoriosAgenda, AtividadesPorFuncionarios) {
             (QStringList{"davi|ICMS|0|0|1|0"}));
 }
 
+// The database counts, and the rows stay what they were: occurrences due on one day at different moments count in
+// their day's row, and the copies of one template under names of their own count in one row named after the first of
+// the names in alphabetical order, whatever order the database reads them in.
+TEST_P(KivRelatoriosAgenda, TotaisContadosPeloBanco) {
+  Exec(QStringLiteral("update KIVOATIVIDADES set NOME = 'A ICMS' where ID = %1").arg(kIcmsMercado));
+  Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, "
+                      "DATAVENCIMENTOINTERNO, RESPONSAVEIS) values (110, %1, 'Titulo', %2, %3, '1')")
+           .arg(kIcmsPadaria)
+           .arg(DataSql(1, 15, 10), DataSql(1, 12)));
+  TnKivDPRelatAtividadesPorPeriodo periodo;
+  Periodo(periodo);
+  periodo.Executar();
+  EXPECT_EQ(Linhas(periodo.nClientDataSet(), {"DATA", "ATIVIDADE", "TOTAL"}),
+            (QStringList{"15/01/2024|A ICMS|1", "15/01/2024|ICMS|3", "31/01/2024|ISS|1", "02/04/2024|ICMS|1",
+                         "30/04/2024|Avulsa|1", "30/04/2024|Folha de pagamento|1"}));
+  TnKivDPRelatRelacaoAtivsPorSituacao situacao;
+  Periodo(situacao);
+  situacao.Executar();
+  EXPECT_EQ(Linhas(situacao.nClientDataSet(), QStringList{"ID", "ATIVIDADE"} + kContagens),
+            (QStringList{"0|Avulsa|1|0|0|0", QStringLiteral("%1|A ICMS|0|2|2|1").arg(kIcms),
+                         QStringLiteral("%1|ISS|0|1|0|0").arg(kIss),
+                         QStringLiteral("%1|Folha de pagamento|1|0|0|0").arg(kFolha)}));
+  TnKivDPRelatRelacaoAtivsPorFuncionarios funcionarios;
+  Periodo(funcionarios);
+  funcionarios.Executar();
+  EXPECT_EQ(Linhas(funcionarios.cdsDados(), QStringList{"FUNCIONARIO", "ATIVIDADE"} + kContagens),
+            (QStringList{"9|A ICMS|0|1|0|0", "ana|A ICMS|0|1|1|1", "ana|Folha de pagamento|1|0|0|0",
+                         "caio|A ICMS|0|1|1|0", "caio|Avulsa|1|0|0|0", "davi|A ICMS|0|0|1|0"}));
+}
+
 TEST_P(KivRelatoriosAgenda, AtividadesPorEmpresa) {
   // a second configuration of the market's establishment, deactivated
   Exec("insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (430, 'Contábil', 51)");

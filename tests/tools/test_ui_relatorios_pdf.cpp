@@ -7,6 +7,8 @@
 #include "tools/reports/nKivRelatoriosCadastro_U.h"
 
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -123,6 +125,256 @@ TEST_P(KivRelatoriosPdf, RelatoriosDoCadastro) {
             QStringLiteral("1 / 1 - Padaria Central 12.345.678/0001-90 %1 - Fiscal mensal 01/01/2024").arg(kProcPadaria),
             "2 / 2 - Mercado Filial"});
   }
+}
+
+// ---- each report's whole text ------------------------------------------------------------------------------------
+// Every line a reader of the PDF sees, in order: the drawing of a report may change, what it shows may not. Each of
+// these reports fits one page of this office; the issue time is the fixed clock's.
+
+struct CasoTexto {
+  const char* Nome;
+  std::function<std::unique_ptr<TnDMRelatorio>()> Criar;
+  QStringList Linhas;
+};
+
+void ConferirTexto(const CasoTexto& ACaso) {
+  SCOPED_TRACE(ACaso.Nome);
+  QTemporaryDir dir;
+  const QString arquivo = dir.filePath(QStringLiteral("relatorio.pdf"));
+  std::unique_ptr<TnDMRelatorio> r = ACaso.Criar();
+  ASSERT_TRUE(r->GerarPdf(arquivo));
+  const QStringList linhas = LinhasPdf(arquivo);
+  // on a difference, the lines as read, ready to be pasted here
+  QString literal;
+  for (const QString& l : linhas) literal += QStringLiteral("\n  \"%1\",").arg(l);
+  EXPECT_EQ(linhas.join(u'\n').toStdString(), ACaso.Linhas.join(u'\n').toStdString())
+      << "as read:" << literal.toStdString();
+}
+
+template <class T>
+std::function<std::unique_ptr<TnDMRelatorio>()> Relatorio(std::function<void(T&)> AParametros = {}) {
+  return [AParametros] {
+    auto r = std::make_unique<T>();
+    if (AParametros) AParametros(*r);
+    return std::unique_ptr<TnDMRelatorio>(std::move(r));
+  };
+}
+
+TEST_P(KivRelatoriosPdf, TextoDosRelatoriosDaAgenda) {
+  OcorrenciasDoPeriodo();
+  const auto periodo = [](auto& r) { Periodo(r); };
+  const auto empresa = [](auto& r) {
+    Periodo(r);
+    r.Param("pCodigoEmpresa").SetAsString(QStringLiteral("1"));
+    r.Param("pCodigoEstab").SetAsString(QStringLiteral("1"));
+  };
+  const CasoTexto casos[] = {
+      {.Nome = "Atividades Por Período",
+       .Criar = Relatorio<TnKivDPRelatAtividadesPorPeriodo>(periodo),
+       .Linhas = {"Horizonte Contabilidade",
+                  "Atividades Por Período",
+                  "Emitido em 20/04/2024 09:00 por Ana Lima",
+                  "Data Inicial: 01/01/2024",
+                  "Data Final: 30/04/2024",
+                  "Dia Atividade Atividade Total Atividades",
+                  "Janeiro de 2024",
+                  "15/01/2024 ICMS 3",
+                  "31/01/2024 ISS 1",
+                  "Total 4",
+                  "Abril de 2024",
+                  "02/04/2024 ICMS 1",
+                  "30/04/2024 Avulsa 1",
+                  "30/04/2024 Folha de pagamento 1",
+                  "Total 3",
+                  "Total Geral 7",
+                  "Atividades Por Período Página 1 de 1"}},
+      {.Nome = "Atividades Por Funcionários",
+       .Criar = Relatorio<TnKivDPRelatRelacaoAtivsPorFuncionarios>(periodo),
+       .Linhas = {"Horizonte Contabilidade",
+                  "Atividades Por Funcionários",
+                  "Emitido em 20/04/2024 09:00 por Ana Lima",
+                  "Data Inicial: 01/01/2024",
+                  "Data Final: 30/04/2024",
+                  "Atividade Pendentes Em Atraso Concluídas Concluídas",
+                  "no Prazo em Atraso",
+                  "Funcionário: 9",
+                  "ICMS 0 1 0 0",
+                  "Total 0 1 0 0",
+                  "Funcionário: ana",
+                  "Folha de pagamento 1 0 0 0",
+                  "ICMS 0 0 1 1",
+                  "Total 1 0 1 1",
+                  "Funcionário: caio",
+                  "Avulsa 1 0 0 0",
+                  "ICMS 0 1 1 0",
+                  "Total 1 1 1 0",
+                  "Funcionário: davi",
+                  "ICMS 0 0 1 0",
+                  "Total 0 0 1 0",
+                  "Total Geral 2 2 3 1",
+                  "Atividades Por Funcionários Página 1 de 1"}},
+      {.Nome = "Atividades Por Situação",
+       .Criar = Relatorio<TnKivDPRelatRelacaoAtivsPorSituacao>(periodo),
+       .Linhas = {"Horizonte Contabilidade",
+                  "Atividades Por Situação",
+                  "Emitido em 20/04/2024 09:00 por Ana Lima",
+                  "Data Inicial: 01/01/2024",
+                  "Data Final: 30/04/2024",
+                  "Atividade Pendentes Em Atraso Concluídas Concluídas",
+                  "no Prazo em Atraso",
+                  "Avulsa 1 0 0 0",
+                  "ICMS 0 1 2 1",
+                  "ISS 0 1 0 0",
+                  "Folha de pagamento 1 0 0 0",
+                  "Total Geral 2 2 2 1",
+                  "Atividades Por Situação Página 1 de 1"}},
+      {.Nome = "Atividades Por Empresa",
+       .Criar = Relatorio<TnKivDPRelatSituacaoAtivPorEmpresa>(empresa),
+       .Linhas = {"Horizonte Contabilidade",
+                  "Atividades Por Empresa",
+                  "Emitido em 20/04/2024 09:00 por Ana Lima",
+                  "Empresa: 1",
+                  "Filial: 1",
+                  "Data Inicial: 01/01/2024",
+                  "Data Final: 30/04/2024",
+                  "Empresa: 1",
+                  "Filial: 1",
+                  "Estabelecimento: Padaria Central",
+                  "Apelido: Central",
+                  "Nome Fantasia: Pão Bom",
+                  "Procedimento: Fiscal mensal",
+                  "Atividade Situação",
+                  "Fluxo: Apuração",
+                  "Avulsa Pendente",
+                  "ICMS Concluída no Prazo",
+                  "ICMS Concluída em Atraso",
+                  "ICMS Concluída no Prazo",
+                  "ISS Em Atraso",
+                  "Ocorrências do fluxo 5",
+                  "Fluxo: Folha",
+                  "Folha de pagamento Pendente",
+                  "Ocorrências do fluxo 1",
+                  "Ocorrências 6",
+                  "Atividades Por Empresa Página 1 de 1"}},
+  };
+  for (const CasoTexto& c : casos) ConferirTexto(c);
+}
+
+TEST_P(KivRelatoriosPdf, TextoDoHistoricoDeMovimentacoes) {
+  OcorrenciasMovimentadas();
+  const auto janeiro = [](auto& r) {
+    Periodo(r, QDate(2024, 1, 1), QDate(2024, 1, 31));
+    r.Param("pNotaPrivada").SetAsString(QStringLiteral("1"));
+  };
+  const CasoTexto casos[] = {
+      {.Nome = "Histórico de movimentações das ocorrências",
+       .Criar = Relatorio<TnKivDPRelatMovimentacoesOcorrencias>(janeiro),
+       .Linhas = {"Horizonte Contabilidade",
+                  "Histórico de movimentações das ocorrências",
+                  "Emitido em 20/04/2024 09:00 por Ana Lima",
+                  "Data Inicial: 01/01/2024",
+                  "Data Final: 31/01/2024",
+                  "Atendimentos Vexta: Não",
+                  "Exibir notas privadas: Sim",
+                  "Ocorrência: 102",
+                  "Atividade: ISS",
+                  "Fluxo: Apuração",
+                  "Empresa: Padaria Central",
+                  "Departamento: Fiscal",
+                  "Vencimento Legal: 15/01/2024",
+                  "Vencimento Interno: 12/01/2024",
+                  "Situação: Em Atraso",
+                  "Sem movimentações.",
+                  "Ocorrência: 103",
+                  "Atividade: ICMS",
+                  "Fluxo: Apuração",
+                  "Empresa: Mercado Matriz",
+                  "Departamento: Fiscal",
+                  "Vencimento Legal: 20/01/2024",
+                  "Vencimento Interno: 17/01/2024",
+                  "Situação: Em Atraso",
+                  "Responsáveis: Caio Reis",
+                  "Sem movimentações.",
+                  "Ocorrência: 5000000101",
+                  "Atividade: ICMS",
+                  "Fluxo: Apuração",
+                  "Empresa: Padaria Central",
+                  "Departamento: Fiscal",
+                  "Vencimento Legal: 15/01/2024",
+                  "Vencimento Interno: 12/01/2024",
+                  "Situação: Concluída no Prazo",
+                  "Finalização: 10/01/2024",
+                  "Concluído por: caio",
+                  "Responsáveis: Ana Lima, Caio Reis",
+                  "No Data Movimentado por Movimentação",
+                  "1 10/01/2024 10:00 3 - caio Finalizada",
+                  "Item Ação",
+                  "Status Alterado para Finalizada",
+                  "Nota Privada Não",
+                  "Nota enviado ao cliente",
+                  "2 08/01/2024 10:00 1 - ana Status Não alterado",
+                  "Item Ação",
+                  "Nota Privada Sim",
+                  "Nota [PRIVADO] conferido",
+                  "Histórico de movimentações das ocorrências Página 1 de 1"}},
+  };
+  for (const CasoTexto& c : casos) ConferirTexto(c);
+}
+
+TEST_P(KivRelatoriosPdf, TextoDosRelatoriosDoCadastro) {
+  using Nfixtures::Exec;
+  Exec("insert into KIVOGRUPOUSU (CODKGRUPOUSU, NOME) values (1, 'Fiscal')");
+  Exec("insert into KIVOGRUPOUSUUSUARIO (CODKGRUPOUSU, CODIGOUSUARIO) values (1, 1)");
+  Exec("insert into KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) values (1, 1, 1)");
+  Exec("insert into KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) values (1, 2, 2)");
+  const CasoTexto casos[] = {
+      {.Nome = "Cadastros de Procedimentos / Fluxos / Atividades",
+       .Criar = Relatorio<TnKivDPRelatCadProcedFluxoAtividade>(),
+       .Linhas = {"Horizonte Contabilidade",
+                  "Cadastros de Procedimentos / Fluxos / Atividades",
+                  "Emitido em 20/04/2024 09:00 por Ana Lima",
+                  "Atividade",
+                  "Procedimento: Fiscal mensal",
+                  "Fluxo: Apuração",
+                  "ICMS",
+                  "ISS",
+                  "Fluxo: Folha",
+                  "Folha de pagamento",
+                  "Cadastros de Procedimentos / Fluxos / Atividades Página 1 de 1"}},
+      {.Nome = "Cadastros de Procedimentos / Fluxos / Atividades por Empresa",
+       .Criar = Relatorio<TnKivDPRelatCadProcedFluxoAtividadePorEmpresa>(),
+       .Linhas = {"Horizonte Contabilidade",
+                  "Cadastros de Procedimentos / Fluxos / Atividades por Empresa",
+                  "Emitido em 20/04/2024 09:00 por Ana Lima",
+                  "Atividade",
+                  "Empresa: Mercado Sol",
+                  "Filial: Mercado Matriz",
+                  "Procedimento: Fiscal mensal",
+                  "Fluxo: Apuração",
+                  "ICMS",
+                  "Empresa: Padaria Pão Bom",
+                  "Filial: Padaria Central",
+                  "Procedimento: Fiscal mensal",
+                  "Fluxo: Apuração",
+                  "Avulsa",
+                  "ICMS",
+                  "ISS",
+                  "Fluxo: Folha",
+                  "Folha de pagamento",
+                  "Cadastros de Procedimentos / Fluxos / Atividades por Empresa Página 1 de 1"}},
+      {.Nome = "Cadastros Empresas por Usuário",
+       .Criar = Relatorio<TnKivDPRelatRelacaoEmpresaPorUsuario>(),
+       .Linhas = {"Horizonte Contabilidade",
+                  "Cadastros Empresas por Usuário",
+                  "Emitido em 20/04/2024 09:00 por Ana Lima",
+                  "Filial Inscrição Federal Procedimento Ativação Desativaç",
+                  "ão",
+                  "Usuário: 1 - Ana Lima",
+                  "1 / 1 - Padaria Central 12.345.678/0001-90 410 - Fiscal mensal 01/01/2024",
+                  "2 / 2 - Mercado Filial",
+                  "Cadastros Empresas por Usuário Página 1 de 1"}},
+  };
+  for (const CasoTexto& c : casos) ConferirTexto(c);
 }
 
 KIV_TESTE_BANCO(KivRelatoriosPdf);

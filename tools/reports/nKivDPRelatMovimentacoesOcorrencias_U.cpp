@@ -152,9 +152,7 @@ void TnKivDPRelatMovimentacoesOcorrencias::CriarAgendaFiltro(TnKivAgendaFiltroSe
 }
 
 void TnKivDPRelatMovimentacoesOcorrencias::GerarDados() {
-  std::unique_ptr<InProgresso> progresso = CriarProgressoForm();
-  TnProgressoNulo nulo;
-  InProgresso& p = progresso ? *progresso : static_cast<InProgresso&>(nulo);
+  InProgresso& p = Progresso();
   p.TextoTotal(QStringLiteral("Carregando dados ..."));
   p.IniciarTotal(6);
   for (TnClientDataSet* cds : {FOcorrencias.get(), FHistoricos.get(), FItens.get()}) Esvaziar(*cds);
@@ -291,6 +289,7 @@ void TnKivDPRelatMovimentacoesOcorrencias::CarregarItens(std::unique_ptr<TnClien
     AProgresso.Texto(QStringLiteral("Carregando informação de ") +
                      ACds.FieldByName(QStringLiteral("NOMEUSUARIO")).AsString());
     AProgresso.AvancarParcial();
+    if (AProgresso.Cancelado()) throw EAbort();
     TnKivUtilitariosMovimentacaoAtividades::AddHistoricoItemAcao(*FOcorrencia, *FItens);
   });
 }

@@ -104,6 +104,12 @@ std::unique_ptr<TnClientDataSet> TnKivDPRelatAgenda::ConsultarOcorrencias() cons
   return TnKivUtilitariosAgenda::ConsultarAgendaRelatorioPadrao([this](const QString& ANome) { return LerParametro(ANome); });
 }
 
+QString TnKivDPRelatAgenda::SqlTotais(const QString& AColunas, const QString& ATotais,
+                                     const QString& AAgrupamento) const {
+  return TnKivUtilitariosAgenda::SqlTotaisRelatorioPadrao([this](const QString& ANome) { return LerParametro(ANome); },
+                                                          AColunas, ATotais, AAgrupamento);
+}
+
 // ---- Atividades Por Período ------------------------------------------------------------------------------------------
 
 TnKivDPRelatAtividadesPorPeriodo::TnKivDPRelatAtividadesPorPeriodo() {
@@ -118,23 +124,30 @@ TnKivDPRelatAtividadesPorPeriodo::TnKivDPRelatAtividadesPorPeriodo() {
 
 TnKivDPRelatAtividadesPorPeriodo::~TnKivDPRelatAtividadesPorPeriodo() = default;
 
+QString TnKivDPRelatAtividadesPorPeriodo::MontarSql() const {
+  return SqlTotais(N("KIVOATIVIDADES.NOME ATIVNOME, KIVOATIVIDADEOCORRENCIAS.DATAVENCIMENTOLEGAL VENCIMENTO"),
+                   N("ATIVNOME, VENCIMENTO DATAVENCIMENTOLEGAL, COUNT(*) TOTAL"), N("ATIVNOME, VENCIMENTO"));
+}
+
 void TnKivDPRelatAtividadesPorPeriodo::GerarDados() {
   TnClientDataSet& r = *FDados;
   r.DisableControls();
   try {
     Esvaziar(r);
-    std::unique_ptr<TnClientDataSet> ocorrencias = ConsultarOcorrencias();
-    const TnField& nome = ocorrencias->FieldByName(N("ATIVNOME"));
-    const TnField& vencimento = ocorrencias->FieldByName(N("DATAVENCIMENTOLEGAL"));
-    // one row per activity and day, counted
+    // the moments of one day make one row
+    std::unique_ptr<TnClientDataSet> totais = Nutildb::ExecutarSQL(MontarSql());
+    const TnField& nome = totais->FieldByName(N("ATIVNOME"));
+    const TnField& vencimento = totais->FieldByName(N("DATAVENCIMENTOLEGAL"));
+    const TnField& total = totais->FieldByName(N("TOTAL"));
+    TnField& totalDia = r.FieldByName(N("TOTAL"));
     QHash<QPair<QString, QDate>, TnBookmark> linhas;
-    for (ocorrencias->First(); !ocorrencias->Eof(); ocorrencias->Next()) {
-      const QDate dia = vencimento.AsDate();
+    for (totais->First(); !totais->Eof(); totais->Next()) {
+      const QDate dia = vencimento.IsNull() ? QDate() : vencimento.AsDate();
       const QPair<QString, QDate> chave{nome.AsString(), dia};
       if (const auto it = linhas.constFind(chave); it != linhas.cend()) {
         r.GotoBookmark(*it);
         r.Edit();
-        r.FieldByName(N("TOTAL")).SetAsInteger(r.FieldByName(N("TOTAL")).AsInteger() + 1);
+        totalDia.SetAsInteger(totalDia.AsInteger() + total.AsInteger());
         r.Post();
         continue;
       }
@@ -142,11 +155,11 @@ void TnKivDPRelatAtividadesPorPeriodo::GerarDados() {
       r.FieldByName(N("ATIVIDADE")).SetAsString(chave.first);
       if (dia.isValid()) r.FieldByName(N("DATA")).SetAsDate(dia);
       r.FieldByName(N("PERIODO")).SetAsString(dia.isValid() ? TnKivUtilitarios::GetPeriodoDescricao(dia) : QString());
-      r.FieldByName(N("TOTAL")).SetAsInteger(1);
+      totalDia.SetAsInteger(total.AsInteger());
       r.Post();
       linhas.insert(chave, r.GetBookmark());
     }
-    Nutildb::DestruirSQL(ocorrencias);
+    Nutildb::DestruirSQL(totais);
   } catch (...) {
     r.EnableControls();
     throw;
@@ -187,23 +200,29 @@ TnKivDPRelatRelacaoAtivsPorFuncionarios::~TnKivDPRelatRelacaoAtivsPorFuncionario
 
 void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
   Esvaziar(*FDados);
-  // Each user counts the occurrences he is responsible for, per template activity (the first occurrence met names
-  // the activity); an occurrence without responsible users counts for nobody.
+  // Each user counts the occurrences he is responsible for, per template activity; an occurrence without responsible
+  // users counts for nobody. The database counts per responsible list, template activity and situation; each list
+  // gives its counts to every user in it.
   struct TnContagem {
-    QString Atividade;
     int Quantidades[4] = {0, 0, 0, 0};
   };
   QMap<QPair<qint64, qint64>, TnContagem> contagens;  // (user, template activity)
   QHash<qint64, QString> nomesAtividades;
-  std::unique_ptr<TnClientDataSet> ocorrencias = ConsultarOcorrencias();
-  const TnField& responsaveis = ocorrencias->FieldByName(N("RESPONSAVEIS"));
-  const TnField& dono = ocorrencias->FieldByName(N("ATIVOWNERID"));
-  const TnField& nome = ocorrencias->FieldByName(N("ATIVNOME"));
-  const TnField& status = ocorrencias->FieldByName(N("STATUSBANCO"));
-  for (ocorrencias->First(); !ocorrencias->Eof(); ocorrencias->Next()) {
+  std::unique_ptr<TnClientDataSet> totais = Nutildb::ExecutarSQL(
+      SqlTotais(N("KIVOATIVIDADEOCORRENCIAS.RESPONSAVEIS RESPONSAVEIS, KIVOATIVIDADES.OWNERID ATIVOWNERID, "
+                  "TEMPSTATUS.STATUSBANCO STATUSBANCO, KIVOATIVIDADES.NOME ATIVNOME"),
+                N("RESPONSAVEIS, ATIVOWNERID, STATUSBANCO, MIN(ATIVNOME) ATIVNOME, COUNT(*) TOTAL"),
+                N("RESPONSAVEIS, ATIVOWNERID, STATUSBANCO")));
+  const TnField& responsaveis = totais->FieldByName(N("RESPONSAVEIS"));
+  const TnField& dono = totais->FieldByName(N("ATIVOWNERID"));
+  const TnField& nome = totais->FieldByName(N("ATIVNOME"));
+  const TnField& status = totais->FieldByName(N("STATUSBANCO"));
+  const TnField& total = totais->FieldByName(N("TOTAL"));
+  for (totais->First(); !totais->Eof(); totais->Next()) {
     if (responsaveis.IsNull()) continue;
     const qint64 atividade = IdModelo(dono);
-    if (!nomesAtividades.contains(atividade)) nomesAtividades.insert(atividade, nome.AsString());
+    const auto conhecido = nomesAtividades.constFind(atividade);
+    if (conhecido == nomesAtividades.cend() || nome.AsString() < *conhecido) nomesAtividades.insert(atividade, nome.AsString());
     const int s = status.IsNull() ? -1 : status.AsInteger();
     QStringList partes;
     for (const QString& p : responsaveis.AsString().split(u','))
@@ -213,11 +232,10 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
     codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
     for (const qint64 codigo : codigos) {
       TnContagem& c = contagens[{codigo, atividade}];
-      c.Atividade = nomesAtividades.value(atividade);
-      if (s >= 0 && s <= 3) ++c.Quantidades[s];
+      if (s >= 0 && s <= 3) c.Quantidades[s] += total.AsInteger();
     }
   }
-  Nutildb::DestruirSQL(ocorrencias);
+  Nutildb::DestruirSQL(totais);
 
   QHash<qint64, QString> usuarios;
   TnKivUtilitarios::ExecSql(N("select codigousuario, nomeusuario, nomeusuariocompl from usuario order by codigousuario"),
@@ -230,7 +248,7 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
     r.Append();
     // a code of no user shows as the code itself
     r.FieldByName(N("FUNCIONARIO")).SetAsString(usuarios.value(codigo, QString::number(codigo)));
-    r.FieldByName(N("ATIVIDADE")).SetAsString(it->Atividade);
+    r.FieldByName(N("ATIVIDADE")).SetAsString(nomesAtividades.value(it.key().second));
     for (int i = 0; i < 4; ++i) r.FieldByName(N(kContagens[i])).SetAsInteger(it->Quantidades[i]);
     r.Post();
   }
@@ -267,27 +285,36 @@ TnKivDPRelatRelacaoAtivsPorSituacao::~TnKivDPRelatRelacaoAtivsPorSituacao() = de
 void TnKivDPRelatRelacaoAtivsPorSituacao::GerarDados() {
   TnClientDataSet& r = *FDados;
   Esvaziar(r);
-  std::unique_ptr<TnClientDataSet> ocorrencias = ConsultarOcorrencias();
-  const TnField& dono = ocorrencias->FieldByName(N("ATIVOWNERID"));
-  const TnField& nome = ocorrencias->FieldByName(N("ATIVNOME"));
-  const TnField& status = ocorrencias->FieldByName(N("STATUSBANCO"));
-  for (ocorrencias->First(); !ocorrencias->Eof(); ocorrencias->Next()) {
+  // the database counts per template activity and situation
+  std::unique_ptr<TnClientDataSet> totais = Nutildb::ExecutarSQL(
+      SqlTotais(N("KIVOATIVIDADES.OWNERID ATIVOWNERID, TEMPSTATUS.STATUSBANCO STATUSBANCO, KIVOATIVIDADES.NOME ATIVNOME"),
+                N("ATIVOWNERID, STATUSBANCO, MIN(ATIVNOME) ATIVNOME, COUNT(*) TOTAL"), N("ATIVOWNERID, STATUSBANCO")));
+  const TnField& dono = totais->FieldByName(N("ATIVOWNERID"));
+  const TnField& nome = totais->FieldByName(N("ATIVNOME"));
+  const TnField& status = totais->FieldByName(N("STATUSBANCO"));
+  const TnField& total = totais->FieldByName(N("TOTAL"));
+  TnField& atividade = r.FieldByName(N("ATIVIDADE"));
+  for (totais->First(); !totais->Eof(); totais->Next()) {
     const qint64 id = IdModelo(dono);
     if (!r.FindKey({id})) {
       r.Append();
       r.FieldByName(N("ID")).SetAsLargeInt(id);
-      r.FieldByName(N("ATIVIDADE")).SetAsString(nome.AsString());
+      atividade.SetAsString(nome.AsString());
       for (const char* c : kContagens) r.FieldByName(N(c)).SetAsInteger(0);
       r.Post();
       r.FindKey({id});
+    } else if (nome.AsString() < atividade.AsString()) {
+      r.Edit();
+      atividade.SetAsString(nome.AsString());
+      r.Post();
     }
     if (const char* campo = CampoContagem(status)) {
       r.Edit();
-      r.FieldByName(N(campo)).SetAsInteger(r.FieldByName(N(campo)).AsInteger() + 1);
+      r.FieldByName(N(campo)).SetAsInteger(r.FieldByName(N(campo)).AsInteger() + total.AsInteger());
       r.Post();
     }
   }
-  Nutildb::DestruirSQL(ocorrencias);
+  Nutildb::DestruirSQL(totais);
   r.First();
 }
 

@@ -5,6 +5,11 @@
 // "Atividades Por Empresa" (one establishment: a header, then its occurrences by flow and activity). The four counts
 // always mean, by the computed situation: 0 pending (QTDEPENDENTES), 1 overdue (QTDEATRASO), 2 done on time
 // (QTDECONCLUIDASNOPRAZO), 3 done late (QTDECONCLUIDASFORADOPRAZO).
+//
+// The three reports that print only totals have the database count (the agenda's report query grouped, its access
+// rules and filters the same): a year of a large office's occurrences never comes into the program, only the totals.
+// An activity's name, where its occurrences count together (the copies of one template), is the first of their
+// names in alphabetical order.
 #include "report/nDMRelatorio_U.h"
 
 #include <QVariant>
@@ -22,6 +27,9 @@ protected:
   // or it is empty.
   QVariant LerParametro(const QString& ANome) const;
   std::unique_ptr<TnClientDataSet> ConsultarOcorrencias() const;
+  // The statement of totals over the same occurrences: AColunas of each, ATotais grouped by AAgrupamento over them
+  // (TnKivGeradorSqlConsultaAgenda::BuildSqlTotaisOcorrencias).
+  QString SqlTotais(const QString& AColunas, const QString& ATotais, const QString& AAgrupamento) const;
   // The standard parameters in their positions: company, establishment (one each), procedure, dates, situation,
   // flows, activities and responsible users, each only when asked for.
   struct TnParametrosPadrao {
@@ -38,6 +46,8 @@ class TnKivDPRelatAtividadesPorPeriodo : public TnKivDPRelatAgenda {
 public:
   TnKivDPRelatAtividadesPorPeriodo();
   ~TnKivDPRelatAtividadesPorPeriodo() override;
+  // The statement the report runs for its parameters: the occurrences counted per activity and due moment.
+  QString MontarSql() const;
   // DATA "Dia Atividade", ATIVIDADE "Atividade", TOTAL "Total Atividades", PERIODO (the month's text); in the order
   // of the days, so each month's group holds its days.
   TnClientDataSet& nClientDataSet() const { return *FDados; }

@@ -1,0 +1,54 @@
+#pragma once
+// The pages of a report (TnDocumentoRelatorio), laid out one at a time straight from the report's datasets. The
+// layout walks the bands row by row (groups, records, details under each row, totals) and puts each line on the page
+// while it fits: it holds one page's lines at a time and its time grows with the lines printed, whatever the size of
+// the report. The PDF, the printer and the preview draw through it; texts are measured and drawn by Qt
+// (QFontMetricsF, and QTextLayout for a cell that wraps).
+//
+// Units: the layout works in dots of 1/1200 inch on any device; the caller's painter is scaled to its device
+// (EscalarPintor). Pages are counted by laying them out without drawing; each page's starting point is kept (a few
+// hundred bytes), so the preview draws any page again without laying out the ones before it.
+//
+// The document and its datasets must stay as they are while the pages live.
+#include <QSizeF>
+#include <QString>
+#include <memory>
+
+class InProgresso;
+class QPagedPaintDevice;
+class QPainter;
+struct TnDocumentoRelatorio;
+
+class TnPaginasRelatorio {
+public:
+  static constexpr double PontosPorPolegada = 1200;
+  // The area of A4 inside the margins of the report's PDF (12 mm), in the layout's dots: the text and the page's foot.
+  static QSizeF AreaA4();
+  // The printable area of a device in the layout's dots, and the painter's scale from those dots to the device's.
+  static QSizeF AreaDispositivo(const QPagedPaintDevice& ADispositivo);
+  static void EscalarPintor(QPainter& APintor, const QPagedPaintDevice& ADispositivo);
+
+  // Raises "Banda de relatório sem conjunto de dados." for a band without dataset and the dataset's own error for a
+  // field it does not have.
+  explicit TnPaginasRelatorio(const TnDocumentoRelatorio& ADocumento, const QSizeF& AArea = AreaA4());
+  ~TnPaginasRelatorio();
+  TnPaginasRelatorio(const TnPaginasRelatorio&) = delete;
+  TnPaginasRelatorio& operator=(const TnPaginasRelatorio&) = delete;
+
+  // Lays out up to APaginas more pages without drawing them; false once the last page is known.
+  bool Contar(int APaginas = 1);
+  // Every page, with "Contando páginas... n" on AProgresso (which may raise EAbort through Cancelado).
+  int ContarTodas(InProgresso* AProgresso = nullptr);
+  bool Contadas() const;
+  // The pages laid out so far: all of them once Contadas.
+  int Paginas() const;
+
+  // Draws page AIndice (from 0) with a painter that draws in the layout's dots; the pages before it are laid out
+  // first when they were not yet. Its foot reads "Página n de m", or "Página n" while the total is not known.
+  // False when the report has no such page.
+  bool Desenhar(int AIndice, QPainter& APintor);
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> D;
+};

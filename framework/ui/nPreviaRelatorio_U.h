@@ -1,0 +1,62 @@
+#pragma once
+// The preview of a report: its pages one at a time, each laid out when the user reaches it (the first one at once,
+// whatever the size of the report), while the pages are counted in the background between the user's clicks. The
+// pages are those of the report's PDF (report/nPaginasRelatorio_U.h, A4). Page Up / Page Down turn the pages, Home
+// and End go to the first and the last, Esc closes; "Imprimir" prints the report as the report's own button does.
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+class QTimer;
+class TnPaginasRelatorio;
+struct TnDocumentoRelatorio;
+
+namespace Nrelatorioui {
+// Asks for the printer (Qt's print dialog) and prints the report with the progress frame over AJanela, which can
+// cancel it between pages; false when the user gave it up. Raises what printing raises.
+bool Imprimir(const TnDocumentoRelatorio& ADocumento, QWidget* AJanela);
+}  // namespace Nrelatorioui
+
+class TnFrmPreviaRelatorio : public QDialog {
+  Q_OBJECT
+
+public:
+  // The document (and its datasets) must outlive the window.
+  explicit TnFrmPreviaRelatorio(const TnDocumentoRelatorio& ADocumento, QWidget* AParent = nullptr);
+  ~TnFrmPreviaRelatorio() override;
+
+  // The page shown, from 0; the pages laid out so far, and whether that is all of them.
+  int PaginaAtual() const { return FPagina; }
+  int Paginas() const;
+  bool Contadas() const;
+  // Shows page APagina (from 0), laying out the pages before it when they were not yet; beyond the last, the last.
+  void IrPara(int APagina);
+  void Imprimir();
+
+protected:
+  void keyPressEvent(QKeyEvent* AEvento) override;
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
+  void resizeEvent(QResizeEvent* AEvento) override;
+
+private:
+  // Counts a slice of pages (a few hundredths of a second), so that the window keeps answering meanwhile.
+  void ContarMais();
+  void Mostrar();
+  void AtualizarRotulo();
+  bool Navegar(int ATecla);
+  void Ampliar(double AFator);
+
+  const TnDocumentoRelatorio& FDocumento;
+  std::unique_ptr<TnPaginasRelatorio> FPaginas;
+  int FPagina = 0;
+  bool FParaUltima = false;     // End pressed before the pages were counted: the last one once it is known
+  bool FSemTotal = false;       // the page shown was drawn before the total was known
+  double FZoom = 0;             // 0: the page's width fills the window
+  QScrollArea* FRolagem = nullptr;
+  QLabel* FFolha = nullptr;
+  QSpinBox* FNumero = nullptr;
+  QLabel* FTotal = nullptr;
+  QTimer* FContagem = nullptr;
+};
