@@ -115,6 +115,42 @@ TEST_P(CadastroPermissoes, GrupoInexistenteOuFalhaNaoGravaNada) {
   }
 }
 
+// A group's code has four digits: with group 9999 in place, neither a duplication nor a new group is written, and
+// the user reads why; 9998 leaves room for one, which is made and named.
+TEST_P(CadastroPermissoes, CodigoDeQuatroDigitos) {
+  DoisGrupos();
+  Exec("update KIVOGRUPOUSU set CODKGRUPOUSU = 9998 where CODKGRUPOUSU = 7");
+  auto* g = Abrir<TnKivDMGrupoUsu>("TnKivDMGrupoUsu");
+  ASSERT_TRUE(g->nClientDataSet().Locate("CODKGRUPOUSU", {3}));
+  FDialogos->ResponderBotao("Sim");
+  g->DuplicarGrupo();
+  EXPECT_EQ(FDialogos->Mensagens().last(), "Grupo de Permissão 9999 criado com sucesso");
+  EXPECT_EQ(Membros(9999), Membros(3));
+
+  const QString semCodigo = QStringLiteral("Não há código para mais um grupo de permissões: o código tem no máximo "
+                                           "quatro dígitos (até 9999). Nada foi gravado.");
+  const int total = Total();
+  QStringList arvore;
+  EXPECT_EQ(Duplicar(3, nullptr, &arvore), semCodigo);
+  EXPECT_EQ(arvore, QStringList{TnKivDPDuplicarGrupo::MsgErro});
+  EXPECT_EQ(Total(), total);
+  EXPECT_EQ(Membros(10000), QStringList());
+  // the screen's button: refused, no message of success, no group
+  FDialogos->Limpar();
+  FDialogos->ResponderBotao("Sim");
+  ASSERT_TRUE(g->nClientDataSet().Locate("CODKGRUPOUSU", {3}));
+  EXPECT_EQ(Recusa([&] { g->DuplicarGrupo(); }), semCodigo);
+  EXPECT_FALSE(FDialogos->Mensagens().join(u' ').contains("criado com sucesso"));
+  // a new group on the screen
+  g->Novo();
+  g->FieldByName("NOME").SetAsString("Mais uma");
+  QString campo;
+  EXPECT_EQ(Recusa([&] { g->Gravar(); }, &campo), semCodigo);
+  EXPECT_EQ(campo, "CODKGRUPOUSU");
+  g->Cancelar();
+  EXPECT_EQ(Total(), total);
+}
+
 TEST_P(CadastroPermissoes, BotaoDuplicarDaTelaDoGrupo) {
   DoisGrupos();
   auto* g = Abrir<TnKivDMGrupoUsu>("TnKivDMGrupoUsu");
