@@ -219,11 +219,52 @@ bool TnKivDesativadorConfiguracaoEmpresa::PodeReativar(qint64 AConfiguracaoEmpre
          !d->FieldByName(QStringLiteral("DATADESATIVACAO")).IsNull();
 }
 
+namespace {
+
+// Why the configuration cannot be reactivated now that another desktop may have changed its establishment: an active
+// configuration of it (another desktop configured it, or reactivated this one); empty when nothing stands in the way.
+QString ConfiguracaoAtivaNoCaminho(qint64 AConfiguracaoEmpresaId) {
+  auto d = Nutildb::ExecutarSQL(QStringLiteral("select c.id, c.codigoempresa, c.codigoestab, e.nomeestab from "
+                                               "kivoconfiguracao c join kivoconfiguracao a on a.id = :pId and "
+                                               "a.codigoempresa = c.codigoempresa and a.codigoestab = c.codigoestab "
+                                               "left join estab e on e.codigoempresa = c.codigoempresa and "
+                                               "e.codigoestab = c.codigoestab where c.datadesativacao is null"),
+                                {{QStringLiteral(":pId"), AConfiguracaoEmpresaId}});
+  if (d->IsEmpty()) return {};
+  d->First();
+  const qint64 ativa = d->FieldByName(QStringLiteral("id")).AsLargeInt();
+  if (ativa == AConfiguracaoEmpresaId)
+    return QStringLiteral("A configuração %1 já está ativa: outro usuário a reativou. Nada foi alterado.").arg(ativa);
+  const QString nome = d->FieldByName(QStringLiteral("nomeestab")).AsString();
+  return QStringLiteral("A configuração %1 não pode ser reativada: a empresa %2, filial %3%4 já tem uma configuração "
+                        "ativa, a %5, criada por outro usuário. Nada foi alterado.")
+      .arg(AConfiguracaoEmpresaId)
+      .arg(d->FieldByName(QStringLiteral("codigoempresa")).AsInteger())
+      .arg(d->FieldByName(QStringLiteral("codigoestab")).AsInteger())
+      .arg(nome.isEmpty() ? QString() : QStringLiteral(" (") + nome + u')')
+      .arg(ativa);
+}
+
+}  // namespace
+
 void TnKivDesativadorConfiguracaoEmpresa::Reativar(qint64 AConfiguracaoEmpresaId) {
-  if (!PodeReativar(AConfiguracaoEmpresaId))
-    throw Exception(QStringLiteral("Não é permitido reativar configurações antigas"));
-  nDMConexao().EmTransacao([&] {
-    Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=null where id=") +
-                               N(AConfiguracaoEmpresaId));
-  });
+  try {
+    TnKivUtilitarios::EmTransacaoRepetindoNaChave([&] {
+      // decided inside the transaction that writes it: another desktop may have configured the establishment, or
+      // reactivated this one, since the screen asked
+      Nutildb::TravarRegistros(QStringLiteral("kivoconfiguracao"), QStringLiteral("id=") + N(AConfiguracaoEmpresaId));
+      if (const QString motivo = ConfiguracaoAtivaNoCaminho(AConfiguracaoEmpresaId); !motivo.isEmpty())
+        throw Exception(motivo);
+      if (!PodeReativar(AConfiguracaoEmpresaId))
+        throw Exception(QStringLiteral("Não é permitido reativar configurações antigas"));
+      Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=null where id=") +
+                                 N(AConfiguracaoEmpresaId));
+    });
+  } catch (const EnDatabaseError& e) {
+    // the establishment configured again and again while this ran: the other desktop's configuration is named
+    if (!e.EhViolacaoChave()) throw;
+    const QString motivo = ConfiguracaoAtivaNoCaminho(AConfiguracaoEmpresaId);
+    if (motivo.isEmpty()) throw;
+    throw Exception(motivo);
+  }
 }
