@@ -253,10 +253,11 @@ void TnKivDesativadorConfiguracaoEmpresa::Reativar(qint64 AConfiguracaoEmpresaId
       // decided inside the transaction that writes it: another desktop may have configured the establishment, or
       // reactivated this one, since the screen asked
       Nutildb::TravarRegistros(QStringLiteral("kivoconfiguracao"), QStringLiteral("id=") + N(AConfiguracaoEmpresaId));
+      // asked after the rule, so that a configuration another desktop committed between the two reads is named
+      const bool pode = PodeReativar(AConfiguracaoEmpresaId);
       if (const QString motivo = ConfiguracaoAtivaNoCaminho(AConfiguracaoEmpresaId); !motivo.isEmpty())
         throw Exception(motivo);
-      if (!PodeReativar(AConfiguracaoEmpresaId))
-        throw Exception(QStringLiteral("Não é permitido reativar configurações antigas"));
+      if (!pode) throw Exception(QStringLiteral("Não é permitido reativar configurações antigas"));
       Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=null where id=") +
                                  N(AConfiguracaoEmpresaId));
     });

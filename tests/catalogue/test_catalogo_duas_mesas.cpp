@@ -4,18 +4,14 @@
 // office settings leave one row, the second told so in Portuguese. Never the database's own words.
 // On PostgreSQL the test holds the table each job reads first until both desktops wait on it, so that they meet;
 // on the embedded database each writing transaction holds the whole database, and the screens are opened first.
-#include "app/nUtilitarios_U.h"
 #include "catalogue/nKivDMEscritorioSetting_U.h"
 #include "catalogue/nKivDMGrupoUsu_U.h"
-#include "core/Nutil_U.h"
 #include "generation/nKivConsultaConfiguracaoEmpresa_U.h"
 #include "nCatalogoFixture.h"
 #include "nProcessoTeste.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QThread>
 #include <cstdio>
 #include <iostream>
 #include <set>
@@ -36,60 +32,42 @@ const QStringList kRespostas{QStringLiteral("ok"), QStringLiteral("recusa "), QS
 // typed), "gravar-opcoes" ("ok", or "recusa <message>" when the save is refused); "fim" ends. A failure answers
 // "erro <message>".
 int MesaDoCatalogo() {
-  Nutil::DefinirPastaDados(qEnvironmentVariable("KIV_TESTE_PASTA"));
-  Nutil::DefinirPastaPrograma(qEnvironmentVariable("KIV_TESTE_PASTA"));
-  Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
-  {
-    NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
-    Nutilform::TnRegistroClassesEscopo suite(Nsuite::ClassesConsultasSuite());
-    Nutilform::MontarMainActions({15}, {});
-    TnConfiguracaoUsuario adm;
-    adm.Codigo = 0;
-    adm.TodosDireitos = true;
-    const TnUsuarioLogadoEscopo usuario(adm);
-    Ndialogs::TnDialogosRoteirizadosEscopo dialogos;
-    std::unique_ptr<TnDMClientDataSet> opcoes;
-    std::string linha;
-    while (std::getline(std::cin, linha) && linha != "fim") {
-      const QStringList p = QString::fromStdString(linha).split(u' ', Qt::SkipEmptyParts);
-      QString resposta;
-      try {
-        if (p.value(0) == QLatin1String("duplicar")) {
-          auto dp = Nutilform::CriarDMNovoComo<TnKivDPDuplicarGrupo>(QStringLiteral("TnKivDPDuplicarGrupo"));
-          dp->Configurar();
-          dp->Param(TnKivDPDuplicarGrupo::pGrupoAnterior).SetAsInteger(p.value(1).toInt());
-          dp->Executar();
-          resposta = QStringLiteral("ok ") + dp->Param(TnKivDPDuplicarGrupo::pCodigoGerado).GetAsString();
-        } else if (p.value(0) == QLatin1String("usuarios")) {
-          TnKivPermissoesDAO::AssociarUsuarios(p.value(1).toInt(), p.value(2));
-          resposta = QStringLiteral("ok");
-        } else if (p.value(0) == QLatin1String("abrir-opcoes")) {
-          opcoes = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(QStringLiteral("TnKivDMKIVOESCRITORIOSETTING"));
-          opcoes->Configurar();
-          opcoes->Novo();
-          opcoes->DigitarValor(QStringLiteral("DIASAVENCER"), QVariant::fromValue<qlonglong>(p.value(1).toLongLong()));
-          resposta = QStringLiteral("ok");
-        } else if (p.value(0) == QLatin1String("gravar-opcoes")) {
-          const qsizetype antes = dialogos->Mensagens().size();
-          resposta = opcoes->Gravar() ? QStringLiteral("ok")
-                                      : QStringLiteral("recusa ") + dialogos->Mensagens().mid(antes).join(u' ');
-          opcoes.reset();
-        } else {
-          resposta = QStringLiteral("erro comando desconhecido: ") + QString::fromStdString(linha);
-        }
-      } catch (const std::exception& e) {
-        resposta = QStringLiteral("erro ") + QString::fromUtf8(e.what());
+  TnMesaCatalogo mesa;
+  std::unique_ptr<TnDMClientDataSet> opcoes;
+  std::string linha;
+  while (std::getline(std::cin, linha) && linha != "fim") {
+    const QStringList p = QString::fromStdString(linha).split(u' ', Qt::SkipEmptyParts);
+    QString resposta;
+    try {
+      if (p.value(0) == QLatin1String("duplicar")) {
+        auto dp = Nutilform::CriarDMNovoComo<TnKivDPDuplicarGrupo>(QStringLiteral("TnKivDPDuplicarGrupo"));
+        dp->Configurar();
+        dp->Param(TnKivDPDuplicarGrupo::pGrupoAnterior).SetAsInteger(p.value(1).toInt());
+        dp->Executar();
+        resposta = QStringLiteral("ok ") + dp->Param(TnKivDPDuplicarGrupo::pCodigoGerado).GetAsString();
+      } else if (p.value(0) == QLatin1String("usuarios")) {
+        TnKivPermissoesDAO::AssociarUsuarios(p.value(1).toInt(), p.value(2));
+        resposta = QStringLiteral("ok");
+      } else if (p.value(0) == QLatin1String("abrir-opcoes")) {
+        opcoes = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(QStringLiteral("TnKivDMKIVOESCRITORIOSETTING"));
+        opcoes->Configurar();
+        opcoes->Novo();
+        opcoes->DigitarValor(QStringLiteral("DIASAVENCER"), QVariant::fromValue<qlonglong>(p.value(1).toLongLong()));
+        resposta = QStringLiteral("ok");
+      } else if (p.value(0) == QLatin1String("gravar-opcoes")) {
+        const qsizetype antes = mesa.Dialogos->Mensagens().size();
+        resposta = opcoes->Gravar() ? QStringLiteral("ok")
+                                    : QStringLiteral("recusa ") + mesa.Dialogos->Mensagens().mid(antes).join(u' ');
+        opcoes.reset();
+      } else {
+        resposta = QStringLiteral("erro comando desconhecido: ") + QString::fromStdString(linha);
       }
-      std::printf("%s\n", resposta.simplified().toUtf8().constData());
-      std::fflush(stdout);
+    } catch (const std::exception& e) {
+      resposta = QStringLiteral("erro ") + QString::fromUtf8(e.what());
     }
-    opcoes.reset();
-    Nutilform::DestruirTodosDM();
-    Nutilform::MainActionList().Clear();
-    NkivPkPb::ClassesDaBiblioteca().DesregistrarTodas();
+    std::printf("%s\n", resposta.simplified().toUtf8().constData());
+    std::fflush(stdout);
   }
-  Nutil::DestruirUtilitarios();
-  Ndmconexao_u::Fechar();
   return 0;
 }
 const TnRegistroProcessoTeste kRegistro("mesa-do-catalogo", MesaDoCatalogo);
@@ -147,11 +125,8 @@ protected:
       m->waitForBytesWritten(10000);
     }
     if (barreira) {
-      QElapsedTimer espera;
-      espera.start();
-      int esperando = 0;
-      while ((esperando = SessoesEsperandoTrava(FAplicacao)) < 2 && espera.elapsed() < 60000) QThread::msleep(20);
-      EXPECT_EQ(esperando, 2) << "as duas mesas não chegaram juntas a " << ATabela.toStdString();
+      EXPECT_EQ(AguardarSessoesEsperandoTrava(FAplicacao, 2), 2)
+          << "as duas mesas não chegaram juntas a " << ATabela.toStdString();
       barreira->RollBack();
     }
     return {RespostaProcessoTeste(*FMesas[0], FSaidas[0], kRespostas),
@@ -163,22 +138,6 @@ protected:
     FMesas[AMesa]->waitForBytesWritten(10000);
     return RespostaProcessoTeste(*FMesas[AMesa], FSaidas[AMesa], kRespostas);
   }
-  static QStringList Membros(qint64 AGrupo) {
-    const QString g = QString::number(AGrupo);
-    QStringList r;
-    for (const QString& l : Linhas("select NOME, DESCRICAO from KIVOGRUPOUSU where CODKGRUPOUSU = " + g)) r << "G:" + l;
-    for (const QString& l :
-         Linhas("select CODIGOUSUARIO from KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = " + g + " order by 1"))
-      r << "U:" + l;
-    for (const QString& l :
-         Linhas("select FLUXOID from KIVOGRUPOUSUFLUXO where CODIGOGRUPOUSUARIO = " + g + " order by 1"))
-      r << "F:" + l;
-    for (const QString& l : Linhas("select CODIGOEMPRESA, CODIGOESTAB from KIVOGRUPOUSUESTAB where "
-                                   "CODIGOGRUPOUSUARIO = " + g + " order by 1, 2"))
-      r << "E:" + l;
-    return r;
-  }
-
   QString FAplicacao;
   std::unique_ptr<QProcess> FMesas[2];
   QByteArray FSaidas[2];
@@ -201,7 +160,7 @@ TEST_P(CatalogoDuasMesas, DuplicacoesDoMesmoGrupoAoMesmoTempo) {
   }
   EXPECT_EQ(novos.size(), 12u);
   EXPECT_EQ(Numero("select count(*) from KIVOGRUPOUSU"), 13);
-  for (qint64 g : novos) EXPECT_EQ(Membros(g), Membros(3)) << g;
+  for (qint64 g : novos) EXPECT_EQ(MembrosDoGrupo(g), MembrosDoGrupo(3)) << g;
 }
 
 // Two desktops adding the same users to group 3 at once: both done, each user in the group once.

@@ -252,15 +252,10 @@ TEST_P(ConfiguracaoAtivaUnica, ReativacaoEnquantoOutraMesaConfiguraAMesmaFilial)
       m->write("vai\n");
       m->waitForBytesWritten(10000);
     }
-    if (EhPG()) {
-      QElapsedTimer espera;
-      espera.start();
-      int esperando = 0;
-      while ((esperando = Esperando(aplicacao)) < 2 && espera.elapsed() < 60000) QThread::msleep(20);
-      EXPECT_EQ(esperando, 2) << "as duas mesas não chegaram juntas às configurações";
-    } else {
+    if (EhPG())
+      EXPECT_EQ(AguardarSessoesEsperandoTrava(aplicacao, 2), 2) << "as duas mesas não chegaram juntas às configurações";
+    else
       QThread::msleep(300);
-    }
     barreira->RollBack();
     barreira.reset();
     QString r[2];
