@@ -221,8 +221,8 @@ bool TnKivDesativadorConfiguracaoEmpresa::PodeReativar(qint64 AConfiguracaoEmpre
 
 namespace {
 
-// Why the configuration cannot be reactivated now that another desktop may have changed its establishment: an active
-// configuration of it (another desktop configured it, or reactivated this one); empty when nothing stands in the way.
+// Why the configuration, which could be reactivated a moment ago, cannot be now: an active configuration of its
+// establishment, which another desktop created (or this one, which it reactivated); empty when none stands in the way.
 QString ConfiguracaoAtivaNoCaminho(qint64 AConfiguracaoEmpresaId) {
   auto d = Nutildb::ExecutarSQL(QStringLiteral("select c.id, c.codigoempresa, c.codigoestab, e.nomeestab from "
                                                "kivoconfiguracao c join kivoconfiguracao a on a.id = :pId and "
@@ -248,16 +248,18 @@ QString ConfiguracaoAtivaNoCaminho(qint64 AConfiguracaoEmpresaId) {
 }  // namespace
 
 void TnKivDesativadorConfiguracaoEmpresa::Reativar(qint64 AConfiguracaoEmpresaId) {
+  const QString antiga = QStringLiteral("Não é permitido reativar configurações antigas");
+  if (!PodeReativar(AConfiguracaoEmpresaId)) throw Exception(antiga);
   try {
     TnKivUtilitarios::EmTransacaoRepetindoNaChave([&] {
-      // decided inside the transaction that writes it: another desktop may have configured the establishment, or
-      // reactivated this one, since the screen asked
+      // Asked again where it is written: what stands in the way now came since, from another desktop that
+      // configured the establishment or reactivated this configuration.
       Nutildb::TravarRegistros(QStringLiteral("kivoconfiguracao"), QStringLiteral("id=") + N(AConfiguracaoEmpresaId));
-      // asked after the rule, so that a configuration another desktop committed between the two reads is named
+      // the rule first, so that a configuration another desktop committed between the two reads is named
       const bool pode = PodeReativar(AConfiguracaoEmpresaId);
       if (const QString motivo = ConfiguracaoAtivaNoCaminho(AConfiguracaoEmpresaId); !motivo.isEmpty())
         throw Exception(motivo);
-      if (!pode) throw Exception(QStringLiteral("Não é permitido reativar configurações antigas"));
+      if (!pode) throw Exception(antiga);
       Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=null where id=") +
                                  N(AConfiguracaoEmpresaId));
     });

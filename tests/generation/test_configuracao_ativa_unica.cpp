@@ -221,7 +221,8 @@ TEST_P(ConfiguracaoAtivaUnica, DoisCriadoresEmDoisProcessosUmGravaOutroERecusado
 
 // Configuration 10 of establishment 5/1, deactivated, reactivated on one desktop while another configures the
 // establishment anew, the two let go at the same moment, six times: each time one of them is done and the other
-// refused in Portuguese, naming the configuration that is active; the establishment has one active configuration.
+// refused in Portuguese (the reactivation naming the configuration that is active when it came while it was on its
+// way); the establishment has one active configuration.
 TEST_P(ConfiguracaoAtivaUnica, ReativacaoEnquantoOutraMesaConfiguraAMesmaFilial) {
   const QString aplicacao = QStringLiteral("kivreativacao_%1").arg(QCoreApplication::applicationPid());
   QProcessEnvironment ambiente = AmbienteBancoTeste(FCfg);
@@ -272,10 +273,14 @@ TEST_P(ConfiguracaoAtivaUnica, ReativacaoEnquantoOutraMesaConfiguraAMesmaFilial)
       EXPECT_EQ(ativa, 10);
       EXPECT_EQ(r[1], QStringLiteral("recusa ") + kRecusa);
     } else if (criou) {
-      EXPECT_EQ(r[0], QStringLiteral("recusa A configuração 10 não pode ser reativada: a empresa 5, filial 1 (Loja "
-                                     "Cinco) já tem uma configuração ativa, a %1, criada por outro usuário. Nada foi "
-                                     "alterado.")
-                          .arg(ativa));
+      // named when the other desktop's configuration came after the button was pressed; the rule's own words when
+      // it came before
+      const QStringList recusas{QStringLiteral("recusa A configuração 10 não pode ser reativada: a empresa 5, filial 1 "
+                                               "(Loja Cinco) já tem uma configuração ativa, a %1, criada por outro "
+                                               "usuário. Nada foi alterado.")
+                                    .arg(ativa),
+                                QStringLiteral("recusa Não é permitido reativar configurações antigas")};
+      EXPECT_TRUE(recusas.contains(r[0])) << r[0].toStdString();
     }
   }
 }
