@@ -181,6 +181,11 @@ void TnKivDesativadorConfiguracaoEmpresa::ValidarDataDesativacao() {
 
 void TnKivDesativadorConfiguracaoEmpresa::GravarDesativacao() {
   const QString id = N(FConfiguracaoEmpresaId);
+  // The last day a date holds (31/12/9999) has no day after it to write, and no occurrence is due after it.
+  const QString depoisDoDia = FDataDesativacao < QDate(9999, 12, 31)
+                                  ? QStringLiteral("oc.datavencimentolegal >= ") +
+                                        Nutil::ValorParaSQL(FDataDesativacao.addDays(1))
+                                  : QStringLiteral("1=0");
   nDMConexao().EmTransacao([&] {
     Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=") +
                                Nutil::ValorParaSQL(FDataDesativacao) + QStringLiteral(" where id=") + id);
@@ -190,8 +195,8 @@ void TnKivDesativadorConfiguracaoEmpresa::GravarDesativacao() {
                        " join kivofluxoatividades fa on fa.atividadeid=oc.atividadeid "
                        " join kivoprocedimentofluxos pf on pf.fluxoid=fa.fluxoid "
                        " join kivoconfiguracao c on c.procedimentoid=pf.procedimentoid where c.id=%1 "
-                       " and oc.datafinalizacao is null  AND oc.editada=0  and oc.datavencimentolegal >= %2)")
-            .arg(id, Nutil::ValorParaSQL(FDataDesativacao.addDays(1)));
+                       " and oc.datafinalizacao is null  AND oc.editada=0  and %2)")
+            .arg(id, depoisDoDia);
     // Their own rows first, while the sub-query still finds them; then the files nothing links any more.
     static const char* const kFilhas[][2] = {{"kivoocorrenciachecklist", "ocorrenciaid"},
                                              {"kivoocorrenciaresp", "ocorrenciaid"},
