@@ -55,30 +55,6 @@ void ZerarPico() {
   if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
-// The processor time of this thread, in seconds: on a machine shared with other work the wall clock also counts
-// the waits for a processor, so both are printed.
-double Cpu() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-struct TnTempo {
-  double Relogio = 1e100, Cpu = 1e100;
-  void Melhor(const TnTempo& AOutro) {
-    Relogio = std::min(Relogio, AOutro.Relogio);
-    Cpu = std::min(Cpu, AOutro.Cpu);
-  }
-};
-
-TnTempo Medir(const std::function<void()>& AAcao) {
-  QElapsedTimer t;
-  t.start();
-  const double c = Cpu();
-  AAcao();
-  return {t.nsecsElapsed() / 1e9, Cpu() - c};
-}
-
 // Everything the user does in the window is painted before the clock stops.
 TnTempo Pintado(QWidget* AJanela, const std::function<void()>& AAcao) {
   return Medir([&] {
@@ -126,24 +102,8 @@ struct TnResultado {
 
 TnResultado Tamanho(const TnBackend& ABackend, qint64 AOcorrencias) {
   TnBancoBench banco(ABackend, QStringLiteral("janela"));
-  const int empresas = int(std::max<qint64>(1, AOcorrencias / kOcorrenciasPorEmpresa));
-  {
-    // the office, written before the program opens the database, its due dates around the fixed clock (the
-    // harness of the previous size put the machine's back)
-    Nutil::FixarRelogio(kAgora);
-    Nutil::DefinirPastaPrograma(banco.Pasta());
-    Nutil::DefinirPastaDados(banco.Pasta());
-    TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
-    Nschema::Atualizar(con);
-    CriarModelos(con);
-    TnEscritorio escritorio;
-    AdicionarEmpresas(con, escritorio, empresas);
-    // on the server the program works as the suite user mapped to its role: the administrator
-    if (ABackend.PG())
-      con.ExecuteDirect(QStringLiteral("UPDATE USUARIO SET LOGINBANCO = current_user WHERE CODIGOUSUARIO = 0"));
-    Nutil::DestruirUtilitarios();
-    Ndmconexao_u::Fechar();
-  }
+  // its due dates around the fixed clock (the harness of the previous size put the machine's back)
+  EscritorioParaOPrograma(banco.Cfg(), banco.Pasta(), kAgora, AOcorrencias);
   TnShellTeste shell({.Banco = banco.Cfg(), .Agora = kAgora});
   if (!shell.Iniciar()) throw Exception(shell.Dialogos().Mensagens().join(u'\n'));
   TnResultado r;
@@ -245,12 +205,7 @@ void Medir(const TnBackend& ABackend, const std::vector<qint64>& ATamanhos) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // the offscreen platform's notes on each window it places say nothing about the figures
-  qInstallMessageHandler([](QtMsgType ATipo, const QMessageLogContext&, const QString& ATexto) {
-    if (ATipo != QtDebugMsg && !ATexto.startsWith(QLatin1String("This plugin does not support")))
-      std::fprintf(stderr, "%s\n", qPrintable(ATexto));
-  });
+  PrepararTelaOffscreen();
   QApplication app(argc, argv);
   std::vector<qint64> tamanhos;
   for (int i = 1; i < argc; ++i) tamanhos.push_back(std::max<qint64>(kOcorrenciasPorEmpresa, atoll(argv[i])));

@@ -9,12 +9,16 @@
 #include "db/nDMConexao_U.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <malloc.h>
 #include <unistd.h>
 #include <vector>
@@ -119,6 +123,41 @@ inline QVariant ValorGravavel(const QVariant& AValor) {
     case QMetaType::QDate: return AValor.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
     default: return AValor;
   }
+}
+
+// Before the QApplication of a benchmark that shows windows: the offscreen platform unless another is asked for, and
+// its notes on each window it places kept out of the figures.
+inline void PrepararTelaOffscreen() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler([](QtMsgType ATipo, const QMessageLogContext&, const QString& ATexto) {
+    if (ATipo != QtDebugMsg && !ATexto.startsWith(QLatin1String("This plugin does not support")))
+      std::fprintf(stderr, "%s\n", qPrintable(ATexto));
+  });
+}
+
+// The processor time of this thread, in seconds: on a machine shared with other work the wall clock also counts
+// the waits for a processor, so both are printed.
+inline double Cpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// A piece of work's wall clock and processor time, in seconds; Melhor keeps the least of several rounds.
+struct TnTempo {
+  double Relogio = 1e100, Cpu = 1e100;
+  void Melhor(const TnTempo& AOutro) {
+    Relogio = std::min(Relogio, AOutro.Relogio);
+    Cpu = std::min(Cpu, AOutro.Cpu);
+  }
+};
+
+inline TnTempo Medir(const std::function<void()>& AAcao) {
+  QElapsedTimer t;
+  t.start();
+  const double c = Cpu();
+  AAcao();
+  return {t.nsecsElapsed() / 1e9, Cpu() - c};
 }
 
 // Resident memory of the process (VmRSS), in bytes.

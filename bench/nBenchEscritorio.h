@@ -4,15 +4,20 @@
 // year around the fixed clock, most past ones finished with their history row, one in ten with a document search),
 // plus two permission groups (every company and flow; half of both).
 #include "agenda/nKivGeradorSqlConsultaAgenda_U.h"
+#include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nSchema_U.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
+#include <functional>
 
 namespace Nbench {
 
@@ -158,6 +163,27 @@ inline void AdicionarEmpresas(TnDMConexao& ACon, TnEscritorio& AEscritorio, int 
   });
   AEscritorio.Empresas = AEmpresas;
   ACon.ExecuteDirect(QStringLiteral("ANALYZE"));
+}
+
+// The office of AOcorrencias occurrences, written into the database of ACfg before the program opens it (the
+// end-to-end harness starts it as nKiv starts), its due dates around the fixed clock AAgora, the program's folders in
+// APasta; AMais writes what else a run needs, on the same connection, which then closes. On a server the program
+// works as the suite user mapped to its role: the administrator.
+inline void EscritorioParaOPrograma(const TnConfiguracaoBanco& ACfg, const QString& APasta, const QDateTime& AAgora,
+                                    qint64 AOcorrencias, const std::function<void()>& AMais = {}) {
+  Nutil::FixarRelogio(AAgora);
+  Nutil::DefinirPastaPrograma(APasta);
+  Nutil::DefinirPastaDados(APasta);
+  TnDMConexao& con = Ndmconexao_u::Abrir(ACfg);
+  Nschema::Atualizar(con);
+  CriarModelos(con);
+  TnEscritorio escritorio;
+  AdicionarEmpresas(con, escritorio, int(std::max<qint64>(1, AOcorrencias / kOcorrenciasPorEmpresa)));
+  if (ACfg.Tipo == TnTipoBanco::PostgreSQL)
+    con.ExecuteDirect(QStringLiteral("UPDATE USUARIO SET LOGINBANCO = current_user WHERE CODIGOUSUARIO = 0"));
+  if (AMais) AMais();
+  Nutil::DestruirUtilitarios();
+  Ndmconexao_u::Fechar();
 }
 
 // The agenda filter of the window with nothing chosen, and the companies given.

@@ -273,16 +273,28 @@ void CarregarDireto(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString&
   // values, not the vector: one vector serves every row.
   const int campos = static_cast<int>(mapa.size());
   QVector<QVariant> linha(campos);
-  // the cancel is raised before the interrupted statement's error: see below
-  while (q->next()) {
-    for (int i = 0; i < campos; ++i) linha[i] = q->value(mapa[i]);
+  const auto carregar = [&](const auto& AValor) {
+    for (int i = 0; i < campos; ++i) linha[i] = AValor(mapa[i]);
     ADataSet.CarregarLinha(linha);
     if (AAcompanhar && ++lidas % AIntervalo == 0) AAcompanhar(lidas);
+  };
+  // the cancel is raised before the interrupted statement's error: see below
+  QSqlError erro;
+  if (q->next()) {
+    carregar([&q](int AColuna) { return q->value(AColuna); });
+    // the rest straight from the database, where the dialect reads cheaper than the driver
+    if (const std::unique_ptr<TnDialeto::TnLeituraNativa> nativa = ACon.Dialeto().LerNativo(*q)) {
+      while (nativa->Proxima()) carregar([&nativa](int AColuna) { return nativa->Valor(AColuna); });
+      erro = nativa->Erro();
+    } else {
+      while (q->next()) carregar([&q](int AColuna) { return q->value(AColuna); });
+    }
   }
   escuta.reset();
   interrompida();
   // a read that failed half-way is no result, never part of the rows as if they were all
-  if (q->lastError().isValid()) ACon.LevantarErro(q->lastError(), ASql);
+  if (!erro.isValid()) erro = q->lastError();
+  if (erro.isValid()) ACon.LevantarErro(erro, ASql);
   ADataSet.FinalizarCarga();
 }
 

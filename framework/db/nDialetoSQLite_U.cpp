@@ -13,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlResult>
 #include <algorithm>
 #include <memory>
@@ -37,6 +38,59 @@ void FuncaoCaixa(sqlite3_context* ACtx, int AArgc, sqlite3_value** AArgv, bool A
   const QByteArray r = (AAlta ? s.toUpper() : s.toLower()).toUtf8();
   sqlite3_result_text(ACtx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
 }
+
+// The rows of a statement Qt's driver executed, read from SQLite's own statement. The driver owns it (and finalizes it
+// with its query); it stepped it to the row the query stands on, and never steps it again, as only this reads on.
+class TnLeituraSqlite final : public TnDialeto::TnLeituraNativa {
+public:
+  explicit TnLeituraSqlite(sqlite3_stmt* AComando) : FComando(AComando) {}
+  ~TnLeituraSqlite() override {
+    // a read left before its end lets go of the database now, not when the query goes
+    if (!FFim) sqlite3_reset(FComando);
+  }
+  TnLeituraSqlite(const TnLeituraSqlite&) = delete;
+  TnLeituraSqlite& operator=(const TnLeituraSqlite&) = delete;
+
+  bool Proxima() override {
+    if (FFim) return false;
+    const int rc = sqlite3_step(FComando);
+    if (rc == SQLITE_ROW) return true;
+    FFim = true;
+    if (rc != SQLITE_DONE) {
+      // the extended code as the native code, as the driver reports it, for the dialect to classify
+      sqlite3* banco = sqlite3_db_handle(FComando);
+      FErro = QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(banco)),
+                        QSqlError::StatementError, QString::number(sqlite3_extended_errcode(banco)));
+    }
+    sqlite3_reset(FComando);
+    return false;
+  }
+
+  QVariant Valor(int AColuna) const override {
+    switch (sqlite3_column_type(FComando, AColuna)) {
+      case SQLITE_NULL: return {};
+      case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(FComando, AColuna)));
+      case SQLITE_FLOAT: return QVariant(sqlite3_column_double(FComando, AColuna));
+      case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(FComando, AColuna);
+        return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(FComando, AColuna));
+      }
+      default: {
+        // stored as UTF-8; an empty text stays apart from null
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(FComando, AColuna));
+        const int n = sqlite3_column_bytes(FComando, AColuna);
+        return n ? QString::fromUtf8(p, n) : QStringLiteral("");
+      }
+    }
+  }
+
+  QSqlError Erro() const override { return FErro; }
+
+private:
+  sqlite3_stmt* FComando;
+  QSqlError FErro;
+  bool FFim = false;
+};
 
 // SQLite's progress handler over one connection: every few thousand steps of the running statement it looks at the
 // clock, and at each interval asks its listener whether to go on.
@@ -228,6 +282,17 @@ public:
     if (auto m = dropSeq.match(AComando); m.hasMatch())
       return {QStringLiteral("DELETE FROM NSEQUENCES WHERE NOME = '") + m.captured(1).toUpper() + '\''};
     return {AComando};
+  }
+
+  std::unique_ptr<TnLeituraNativa> LerNativo(QSqlQuery& AQuery) const override {
+    const QVariant h = AQuery.result() ? AQuery.result()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+    sqlite3_stmt* st = *static_cast<sqlite3_stmt* const*>(h.constData());
+    // only a statement standing on the row the query gave, with every column of it
+    if (!st || !AQuery.isActive() || !AQuery.isValid() || !sqlite3_stmt_busy(st) ||
+        sqlite3_data_count(st) != sqlite3_column_count(st) || sqlite3_column_count(st) != AQuery.record().count())
+      return nullptr;
+    return std::make_unique<TnLeituraSqlite>(st);
   }
 
   std::unique_ptr<TnEscutaComandos> EscutarComandos(QSqlDatabase& ABanco, std::function<bool()> AOuvir,

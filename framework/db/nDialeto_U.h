@@ -4,6 +4,7 @@
 #include "db/nClientDataSet_U.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -142,6 +143,24 @@ public:
     (void)ABanco;
     (void)AOuvir;
     (void)AIntervaloMs;
+    return nullptr;
+  }
+  // The rows of an executed SELECT after the one the query stands on, read straight from the database's own
+  // interface where that costs less than the driver's copy of each row (SQLite: each text as stored, without the
+  // driver's UTF-16 copy and its row cache). The query must stay alive, and unmoved, while the reading lives. Null
+  // where the driver reads best, or when the query does not stand on a row.
+  class TnLeituraNativa {
+  public:
+    virtual ~TnLeituraNativa() = default;
+    // Moves to the next row; false after the last one, or on a failure, which Erro then holds.
+    virtual bool Proxima() = 0;
+    // The column's value in the current row, as the driver gives it (null, a 64-bit integer, a real, a text or
+    // bytes).
+    virtual QVariant Valor(int AColuna) const = 0;
+    virtual QSqlError Erro() const = 0;
+  };
+  virtual std::unique_ptr<TnLeituraNativa> LerNativo(QSqlQuery& AQuery) const {
+    (void)AQuery;
     return nullptr;
   }
   // A statement that makes concurrent schema conversions wait for each other until the transaction ends; empty

@@ -40,14 +40,7 @@ TnVisaoGrid* Grade(QWidget* AJanela, const char* AParam) {
 
 // Chooses the option of a combo parameter whose value (or caption) is AValor, as the user picks it.
 bool Escolher(QWidget* AJanela, const char* AParam, const QString& AValor) {
-  auto* combo = qobject_cast<QComboBox*>(TnShellTeste::Campo(AJanela, AParam));
-  if (!combo) return false;
-  int i = combo->findData(AValor);
-  if (i < 0) i = combo->findText(AValor);
-  if (i < 0) return false;
-  combo->setCurrentIndex(i);
-  QCoreApplication::processEvents();
-  return true;
+  return TnShellTeste::Escolher(AJanela, QString::fromLatin1(AParam), AValor);
 }
 
 QString TextoMemo(QWidget* AJanela, const char* AParam) {

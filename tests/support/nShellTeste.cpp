@@ -19,6 +19,7 @@
 #include "ui/nFrmCadastro_U.h"
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -267,6 +268,17 @@ bool TnShellTeste::ClicarLinha(TnVisaoGrid* AGrade, const QString& ATexto, bool 
         return true;
       }
   return false;
+}
+
+bool TnShellTeste::Escolher(QWidget* AJanela, const QString& ACampo, const QString& AValor) {
+  auto* combo = qobject_cast<QComboBox*>(Campo(AJanela, ACampo));
+  if (!combo) return false;
+  int i = combo->findData(AValor);
+  if (i < 0) i = combo->findText(AValor);
+  if (i < 0) return false;
+  combo->setCurrentIndex(i);
+  QCoreApplication::processEvents();
+  return true;
 }
 
 bool TnShellTeste::Clicar(QWidget* AJanela, const QString& ACaption) {

@@ -123,6 +123,9 @@ public:
   static QWidget* Campo(QWidget* AJanela, const QString& ANome);
   // Types into the field as the user does: focus, everything selected, the text typed key by key, Tab to leave it.
   static void Digitar(QWidget* ACampo, const QString& ATexto);
+  // Chooses, as the user picks it, the option of a combo field whose value (or, failing that, caption) is AValor;
+  // false when the field or the option is not there.
+  static bool Escolher(QWidget* AJanela, const QString& ACampo, const QString& AValor);
   // Clicks the enabled button, or toolbar action, of that caption in the window; false when there is none.
   static bool Clicar(QWidget* AJanela, const QString& ACaption);
   // Clicks (or double-clicks) the first row of the grid with a cell showing ATexto; false when no row does.

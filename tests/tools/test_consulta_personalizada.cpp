@@ -5,6 +5,7 @@
 #include "app/Ndialogs_U.h"
 #include "app/Nutildialogo_U.h"
 #include "app/Nutilform_U.h"
+#include "app/nConsultasSalvas_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "app/nPerModulos_U.h"
 #include "core/nException_U.h"
@@ -49,16 +50,18 @@ protected:
   }
   std::unique_ptr<Nutilform::TnRegistroClassesEscopo> FSuite;
 
+  // The catalogue's table of that caption chosen in its grid and included.
+  static void IncluirTabela(TnKivDPConfiguradorConsultaPersonalizada& ADp, const char* ACaption) {
+    TnClientDataSet& cat = ADp.CdsCatalogo();
+    ASSERT_TRUE(cat.Locate(QStringLiteral("TABELA"), {QString::fromUtf8(ACaption)}));
+    ADp.GradeCatalogo().SetBookmarkAtual(cat.GetBookmark());
+    ADp.IncluirTabela();
+  }
+
   // Fluxos (T1) with their activities (T2), linked by the flow's id.
   static void FluxosEAtividades(TnKivDPConfiguradorConsultaPersonalizada& ADp) {
-    const auto incluir = [&ADp](const char* ACaption) {
-      TnClientDataSet& cat = ADp.CdsCatalogo();
-      ASSERT_TRUE(cat.Locate(QStringLiteral("TABELA"), {QString::fromUtf8(ACaption)}));
-      ADp.GradeCatalogo().SetBookmarkAtual(cat.GetBookmark());
-      ADp.IncluirTabela();
-    };
-    incluir("Fluxos");
-    incluir("Atividades do Fluxo");
+    IncluirTabela(ADp, "Fluxos");
+    IncluirTabela(ADp, "Atividades do Fluxo");
     ADp.Param("pLigar").SetAsString(QStringLiteral("T1.ID"));
     ADp.Param("pCom").SetAsString(QStringLiteral("T2.FLUXOID"));
     ADp.LigarTabela();
@@ -93,13 +96,11 @@ TEST_P(KivConsultaPersonalizada, MontadaPorAcoesExecutadaESalva) {
   dp.Configurar();
   // a second table must be linked before a third comes in, and before the query runs
   {
-    TnClientDataSet& cat = dp.CdsCatalogo();
-    ASSERT_TRUE(cat.Locate(QStringLiteral("TABELA"), {QStringLiteral("Fluxos")}));
-    dp.GradeCatalogo().SetBookmarkAtual(cat.GetBookmark());
-    dp.IncluirTabela();
+    IncluirTabela(dp, "Fluxos");
     dp.IncluirTabela();
     EXPECT_THROW(dp.IncluirTabela(), Exception);
     EXPECT_THROW(dp.ActMostrarSQLExecute(), Exception);
+    dialogos->ResponderBotao(QStringLiteral("Sim"));
     dp.Limpar();
   }
   FluxosEAtividades(dp);
@@ -120,6 +121,7 @@ TEST_P(KivConsultaPersonalizada, MontadaPorAcoesExecutadaESalva) {
   EXPECT_EQ(dp.Consulta().Condicoes.size(), 2u);
   EXPECT_TRUE(dp.Consulta().Ligacoes.empty());
   EXPECT_EQ(dp.Param("pColunas").GetValoresMarcados(), QStringList{QStringLiteral("T1.NOME")});
+  dialogos->ResponderBotao(QStringLiteral("Sim"));
   dp.Limpar();
   FluxosEAtividades(dp);
   dp.Param("pColunas").SetValoresMarcados({QStringLiteral("T1.NOME"), QStringLiteral("T2.ATIVIDADEID")});
@@ -201,7 +203,7 @@ TEST_P(KivConsultaPersonalizada, ValoresENomesRecusados) {
   TnConsultaPersonalizada c = dp.Consulta();
   c.Tabelas[0].Tabela = QStringLiteral("KIVOFLUXOS; drop table USUARIO");
   TnParams params;
-  EXPECT_THROW(TnConstrutorConsultaPersonalizada().MontarSql(c, params), Exception);
+  EXPECT_THROW(TnConstrutorConsultaPersonalizada(dp.Catalogo()).MontarSql(c, params), Exception);
   EXPECT_THROW(TnConsultaPersonalizada::DeJson(QStringLiteral("{\"Tabelas\": 3}")), Exception);
 }
 
@@ -227,11 +229,13 @@ TEST_P(KivConsultaPersonalizada, PermissoesDoUsuario) {
       {.Nome = "todos os direitos", .TodosDireitos = true, .Ocorrencias = {"301", "302"}, .Configuracoes = {"10", "20"}},
       {.Nome = "grupos do usuário", .TodosDireitos = false, .Ocorrencias = {"301"}, .Configuracoes = {"10"}},
   };
+  TnCatalogoConsultaPersonalizada catalogo;
+  TnKivDPConfiguradorConsultaPersonalizada::RegistrarCatalogo(catalogo);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
     LogarComo(5, c.TodosDireitos);
-    auto executar = [](const TnConsultaPersonalizada& AConsulta) {
-      auto cds = TnKivConstrutorConsultaPersonalizada().Executar(AConsulta);
+    auto executar = [&catalogo](const TnConsultaPersonalizada& AConsulta) {
+      auto cds = TnKivConstrutorConsultaPersonalizada(catalogo).Executar(AConsulta);
       cds->SetIndexFieldNames(QStringLiteral("T1_ID"));
       return Linhas(*cds);
     };
@@ -240,6 +244,285 @@ TEST_P(KivConsultaPersonalizada, PermissoesDoUsuario) {
   }
 }
 
+// A saved definition is only text, which anyone who may write the table of saved queries may have written: one that
+// names a table or a column the catalogue does not offer is refused, naming it, before anything runs, by the runner,
+// by "Abrir" and by the builder. What the catalogue offers still keeps to the user's permission groups.
+TEST_P(KivConsultaPersonalizada, DefinicaoSalvaSoComOCatalogo) {
+  Nfixtures::Exec("insert into USUARIO (CODIGOUSUARIO, NOMEUSUARIO, NOMEUSUARIOCOMPL, LOGINBANCO) values (2, 'JOAO', "
+                  "'João Souza', 'joao')");
+  Ocorrencia(301, kIcmsPadaria, QDate(2024, 4, 25), {}, nullptr);
+  Ocorrencia(302, kIcmsMercado, QDate(2024, 4, 25), {}, nullptr);
+  Nfixtures::Grupo(1, {2}, {kFluxoApuracao}, {1});  // João: the bakery only
+  LogarComo(2, false);
+  const auto tabela = [](const char* AAlias, const char* AClasse, const char* ATabela) {
+    return QStringLiteral(R"({"Alias": "%1", "ClasseDM": "%2", "Tabela": "%3", "Caption": "x"})")
+        .arg(QLatin1String(AAlias), QLatin1String(AClasse), QLatin1String(ATabela));
+  };
+  const QString ocorrencias = tabela("T1", "TnKivDMKIVOATIVIDADEOCORRENCIAS", "KIVOATIVIDADEOCORRENCIAS");
+  const QString fluxos = tabela("T1", "TnKivDMKIVOFLUXOS", "KIVOFLUXOS");
+  struct Caso {
+    const char* Nome;
+    QString Tabelas, Ligacoes, Colunas, Condicoes;
+    QString Recusa;  // empty: runs
+  };
+  const std::vector<Caso> casos{
+      {.Nome = "tabela fora do catálogo",
+       .Tabelas = tabela("T1", "TnDuvDMUsuario", "USUARIO"),
+       .Colunas = R"({"Alias": "T1", "Campo": "LOGINBANCO"})",
+       .Recusa = "A consulta usa a tabela 'USUARIO', que o catálogo de consultas não oferece."},
+      {.Nome = "tabela trocada sob um cadastro do catálogo",
+       .Tabelas = tabela("T1", "TnKivDMKIVOFLUXOS", "USUARIO"),
+       .Colunas = R"({"Alias": "T1", "Campo": "NOMEUSUARIO"})",
+       .Recusa = "A consulta usa a tabela 'USUARIO', que o catálogo de consultas não oferece."},
+      {.Nome = "tabela trocada na ligação",
+       .Tabelas = fluxos + u',' + tabela("T2", "TnKivDMGrupo", "USUARIO"),
+       .Ligacoes = R"({"AliasA": "T1", "CampoA": "ID", "AliasB": "T2", "CampoB": "CODIGOUSUARIO"})",
+       .Recusa = "A consulta usa a tabela 'USUARIO', que o catálogo de consultas não oferece."},
+      {.Nome = "coluna da tabela que o catálogo não oferece",
+       .Tabelas = ocorrencias,
+       .Colunas = R"({"Alias": "T1", "Campo": "USUARIOAUTOR"})",
+       .Recusa = "A consulta usa a coluna 'USUARIOAUTOR' da tabela 'KIVOATIVIDADEOCORRENCIAS', que o catálogo de "
+                 "consultas não oferece."},
+      {.Nome = "coluna fora do catálogo numa condição",
+       .Tabelas = ocorrencias,
+       .Condicoes = R"({"Alias": "T1", "Campo": "USUARIOAUTOR", "Operador": 9})",
+       .Recusa = "A consulta usa a coluna 'USUARIOAUTOR' da tabela 'KIVOATIVIDADEOCORRENCIAS', que o catálogo de "
+                 "consultas não oferece."},
+      {.Nome = "coluna fora do catálogo na ligação",
+       .Tabelas = fluxos + u',' + tabela("T2", "TnKivDMFLUXOATIVIDADES", "KIVOFLUXOATIVIDADES"),
+       .Ligacoes = R"({"AliasA": "T1", "CampoA": "SENHA", "AliasB": "T2", "CampoB": "FLUXOID"})",
+       .Recusa = "A consulta usa a coluna 'SENHA' da tabela 'KIVOFLUXOS', que o catálogo de consultas não oferece."},
+      {.Nome = "apelido repetido",
+       .Tabelas = ocorrencias + u',' + tabela("T1", "TnKivDMKIVOFLUXOS", "KIVOFLUXOS"),
+       .Recusa = "O apelido 'T1' é dado a mais de uma tabela da consulta."},
+      {.Nome = "o que o catálogo oferece, nos grupos do usuário", .Tabelas = ocorrencias,
+       .Colunas = R"({"Alias": "T1", "Campo": "ID"})"},
+  };
+  int codigo = 100;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    const QString nome = QString::fromUtf8(c.Nome);
+    Nfixtures::Exec(QStringLiteral("insert into CONSULTAPERSONALIZADA (CODIGO, MODULO, NOME, DEFINICAO) values (%1, 15, "
+                                   "%2, %3)")
+                        .arg(++codigo)
+                        .arg(Nfixtures::L(nome), Nfixtures::L(QStringLiteral(R"({"Tabelas": [%1], "Ligacoes": [%2],
+                             "Colunas": [%3], "Condicoes": [%4]})")
+                                                                 .arg(c.Tabelas, c.Ligacoes, c.Colunas, c.Condicoes))));
+    // the runner, as "Executar Salva" opens it
+    QStringList linhas{QStringLiteral("<não executada>")};
+    Nutildialogo::TnExibicaoModalEscopo exibicao([&linhas](TnDataModule& ADM, const TnOpcoesDialogo&) {
+      auto& executor = dynamic_cast<TnDPConsultaPersonalizada&>(ADM);
+      executor.Executar();
+      linhas = Linhas(executor.CdsResultado());
+    });
+    const QString erro = Nfixtures::Erro([&] { Nconsultapersonalizada::ExecutarConsultaSalva(15, nome); });
+    EXPECT_EQ(erro, c.Recusa);
+    EXPECT_EQ(linhas, c.Recusa.isEmpty() ? QStringList{QStringLiteral("301")} : QStringList{"<não executada>"});
+    // "Abrir" of the configurator, and the builder itself
+    TnKivDPConfiguradorConsultaPersonalizada dp;
+    dp.Configurar();
+    dp.Param("pConsultaSalva").SetAsString(nome);
+    EXPECT_EQ(Nfixtures::Erro([&] { dp.AbrirConsulta(); }), c.Recusa);
+    EXPECT_EQ(dp.Consulta().Tabelas.empty(), !c.Recusa.isEmpty());
+    const TnConsultaPersonalizada definicao = Nconsultapersonalizada::Carregar(15, nome);
+    TnParams params;
+    EXPECT_EQ(Nfixtures::Erro([&] { TnKivConstrutorConsultaPersonalizada(dp.Catalogo()).MontarSql(definicao, params); }),
+              c.Recusa);
+  }
+}
+
+// The export keeps texts that a spreadsheet would run as formulas as texts, the header too.
+TEST_P(KivConsultaPersonalizada, ExportacaoGuardaFormulasComoTexto) {
+  const char* const hostis[] = {"=HYPERLINK(\"http://x\")", "+SOMA(A1)", "-2+3", "@ALGO"};
+  qint64 id = 900;
+  for (const char* h : hostis) Fluxo(++id, h, 0, kProcModelo, int(id - 900) + 2);
+  TnKivDPConfiguradorConsultaPersonalizada dp;
+  dp.Configurar();
+  IncluirTabela(dp, "Fluxos");
+  dp.Param("pColunas").SetValoresMarcados({QStringLiteral("T1.ID"), QStringLiteral("T1.NOME")});
+  for (const auto& [operador, valor] : {std::pair{"2", "900"}, std::pair{"4", "1000"}}) {  // between the two
+    dp.Param("pCondCampo").SetAsString(QStringLiteral("T1.ID"));
+    dp.Param("pCondOperador").SetAsString(QString::fromLatin1(operador));
+    dp.Param("pCondValor").SetAsString(QString::fromLatin1(valor));
+    dp.IncluirCondicao();
+  }
+  dp.Executar();
+  dp.CdsResultado().SetIndexFieldNames(QStringLiteral("T1_ID"));
+  QTemporaryDir dir;
+  const QString arquivo = dir.filePath(QStringLiteral("hostis.csv"));
+  ASSERT_TRUE(dp.Exportar(arquivo));
+  const QStringList linhas = QString::fromUtf8(Nfixtures::LerArquivo(arquivo)).remove(QChar(0xFEFF)).split(
+      QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  EXPECT_EQ(linhas, (QStringList{QStringLiteral("Código;Nome"), QStringLiteral("901;\"'=HYPERLINK(\"\"http://x\"\")\""),
+                                 QStringLiteral("902;'+SOMA(A1)"), QStringLiteral("903;'-2+3"),
+                                 QStringLiteral("904;'@ALGO")}));
+}
+
+// What users expect of the configurator: a condition taken out on its own (the one chosen in the grid), "Limpar"
+// asking before it discards the query ("Não" keeps it), and the result's columns (and the CSV's header) titled with
+// the catalogue's captions, not with column names.
+TEST_P(KivConsultaPersonalizada, GeradorComoOUsuarioEspera) {
+  Ndialogs::TnDialogosRoteirizadosEscopo dialogos;
+  Ocorrencia(301, kIcmsPadaria, QDate(2024, 4, 25), {}, nullptr);
+  TnKivDPConfiguradorConsultaPersonalizada dp;
+  dp.Configurar();
+  dialogos->DefinirEstrito(true);  // nothing asked unless scripted
+  dp.Limpar();                     // an empty query: nothing to lose, nothing asked
+  IncluirTabela(dp, "Ocorrências");
+  for (const char* valor : {"300", "301", "302"}) {
+    dp.Param("pCondCampo").SetAsString(QStringLiteral("T1.ID"));
+    dp.Param("pCondOperador").SetAsString(QStringLiteral("1"));  // different from
+    dp.Param("pCondValor").SetAsString(QString::fromLatin1(valor));
+    dp.IncluirCondicao();
+  }
+  const auto valores = [&dp] {
+    QStringList r;
+    for (const TnCondicaoConsulta& c : dp.Consulta().Condicoes) r << c.Valor;
+    return r;
+  };
+  // the grid names the column as the combos do
+  TnGerentecxGrid& condicoes = *dp.Param("pCondicoes").GerenteGrid();
+  TnClientDataSet& linhas = *condicoes.DataSet();
+  linhas.First();
+  EXPECT_EQ(linhas.FieldByName(QStringLiteral("CAMPO")).AsString(), QStringLiteral("T1 Ocorrências: Ocorrência de Atividade"));
+  // the one of the grid's current row, whatever place the user sorted it to
+  condicoes.ClicarCabecalho(condicoes.GetColuna(QStringLiteral("VALOR"))->ColunaModelo());
+  condicoes.ClicarCabecalho(condicoes.GetColuna(QStringLiteral("VALOR"))->ColunaModelo());  // descending
+  ASSERT_TRUE(linhas.Locate(QStringLiteral("VALOR"), {QStringLiteral("301")}));
+  condicoes.SetBookmarkAtual(linhas.GetBookmark());
+  dp.RemoverCondicao();
+  EXPECT_EQ(valores(), (QStringList{"300", "302"}));
+  dp.Executar();
+  EXPECT_EQ(Linhas(dp.CdsResultado()).value(0).section(u'|', 0, 0), QStringLiteral("301"));  // no longer left out
+  // every column of the table, titled by the catalogue; the CSV's header the same
+  EXPECT_EQ(dp.CdsResultado().FieldByName(QStringLiteral("T1_DATAVENCIMENTOLEGAL")).DisplayLabel,
+            QStringLiteral("Data Vencimento Legal"));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dp.Exportar(dir.filePath(QStringLiteral("r.csv"))));
+  const QString cabecalho = QString::fromUtf8(Nfixtures::LerArquivo(dir.filePath(QStringLiteral("r.csv")))).section(u'\r', 0, 0);
+  EXPECT_TRUE(cabecalho.contains(QStringLiteral(";Data Vencimento Legal;"))) << cabecalho.toStdString();
+  EXPECT_FALSE(cabecalho.contains(QStringLiteral("DATAVENCIMENTOLEGAL"))) << cabecalho.toStdString();
+
+  // "Limpar" asks; "Não" keeps the query as it was
+  dialogos->ResponderBotao(QStringLiteral("Não"));
+  dp.Limpar();
+  EXPECT_EQ(valores(), (QStringList{"300", "302"}));
+  EXPECT_EQ(dp.Consulta().Tabelas.size(), 1u);
+  ASSERT_FALSE(dialogos->Registros().empty());
+  EXPECT_EQ(dialogos->Registros().back().Texto,
+            QStringLiteral("Limpar a consulta? As tabelas, ligações, colunas e condições incluídas serão descartadas "
+                           "(uma consulta salva continua salva)."));
+  dialogos->ResponderBotao(QStringLiteral("Sim"));
+  dp.Limpar();
+  EXPECT_TRUE(dp.Consulta().Tabelas.empty());
+  EXPECT_TRUE(dp.Consulta().Condicoes.empty());
+  EXPECT_EQ(dialogos->RespostasPendentes(), 0);
+}
+
 KIV_TESTE_BANCO(KivConsultaPersonalizada);
+
+// The builder alone, without a database: a catalogue whose tables are described in place of their registrations,
+// a definition, and the statement with its bound values; whatever the catalogue does not offer is refused, naming it.
+TEST(ConstrutorConsultaPersonalizada, MontaSqlSoDoCatalogoSemBanco) {
+  TnCatalogoConsultaPersonalizada cat;
+  cat.AddTabela(QStringLiteral("TnDMFluxos"), QStringLiteral("Fluxos"), QStringLiteral("GERAL"), {},
+                QStringLiteral("Fluxos"), QStringLiteral("kivofluxos"));
+  cat.AddTabela(QStringLiteral("TnDMFluxoAtividades"), QStringLiteral("Fluxos"), QStringLiteral("GERAL"), {},
+                QStringLiteral("Atividades do Fluxo"), {});
+  cat.DescreverTabela(QStringLiteral("TnDMFluxos"), QStringLiteral("KIVOFLUXOS"),
+                      {{"ID", "Código", TnFieldType::ftLargeint},
+                       {"NOME", "Nome", TnFieldType::ftString},
+                       {"ENCERRASEEM", "Encerra em", TnFieldType::ftDateTime}});
+  cat.DescreverTabela(QStringLiteral("TnDMFluxoAtividades"), QStringLiteral("KIVOFLUXOATIVIDADES"),
+                      {{"FLUXOID", "Fluxo", TnFieldType::ftLargeint}, {"ATIVIDADEID", "", TnFieldType::ftLargeint}});
+  TnConsultaPersonalizada c;
+  c.Tabelas = {{"T1", "TnDMFluxos", "KIVOFLUXOS", "Fluxos"}, {"T2", "TnDMFluxoAtividades", "", "?"}};
+  c.Ligacoes = {{"T1", "ID", "T2", "FLUXOID", true}};
+  TnCondicaoConsulta nome{.Alias = "T1", .Campo = "NOME", .Operador = TnOperadorConsulta::Contem, .Valor = "apu",
+                          .Parametro = "Fluxo"};
+  TnCondicaoConsulta encerra{.Alias = "T1", .Campo = "ENCERRASEEM", .Operador = TnOperadorConsulta::Menor,
+                             .Valor = "01/05/2024"};
+  // the definition's type is not the column's: the value is bound as the catalogue's column
+  TnCondicaoConsulta id{.Alias = "t1", .Campo = "id", .Tipo = TnFieldType::ftString, .Valor = "12"};
+  c.Condicoes = {nome, encerra, id};
+  const TnConstrutorConsultaPersonalizada construtor(cat);
+  TnParams params;
+  const QString sql = construtor.MontarSql(c, params, [](const QString& AParametro) {
+    return AParametro == QLatin1String("Fluxo") ? QStringLiteral("folha_") : QString();
+  });
+  EXPECT_EQ(sql.toStdString(),
+            "SELECT T1.ID T1_ID, T1.NOME T1_NOME, T1.ENCERRASEEM T1_ENCERRASEEM, T2.FLUXOID T2_FLUXOID, "
+            "T2.ATIVIDADEID T2_ATIVIDADEID FROM KIVOFLUXOS T1 LEFT JOIN KIVOFLUXOATIVIDADES T2 ON T2.FLUXOID = T1.ID "
+            "WHERE {UCASE(T1.NOME)} LIKE :pc1 ESCAPE '\\' AND T1.ENCERRASEEM < :pc2 AND t1.id = :pc4");
+  // the day's bounds are both bound, whichever the operator reads
+  EXPECT_EQ(params, (TnParams{{":pc1", QStringLiteral("%FOLHA\\_%")},
+                              {":pc2", QDate(2024, 5, 1)},
+                              {":pc3", QDate(2024, 5, 2)},
+                              {":pc4", qlonglong(12)}}));
+  // every column of both tables, titled by the catalogue (and by the table, the query having two)
+  QStringList titulos;
+  for (const auto& col : construtor.ColunasResultado(c)) titulos << col.Nome + u'=' + col.Titulo;
+  EXPECT_EQ(titulos, (QStringList{"T1_ID=Código (Fluxos)", "T1_NOME=Nome (Fluxos)", "T1_ENCERRASEEM=Encerra em (Fluxos)",
+                                  "T2_FLUXOID=Fluxo (Atividades do Fluxo)",
+                                  "T2_ATIVIDADEID=ATIVIDADEID (Atividades do Fluxo)"}));
+  // one table: the column's caption alone; a title chosen stays
+  TnConsultaPersonalizada uma;
+  uma.Tabelas = {c.Tabelas[0]};
+  uma.Colunas = {{"T1", "NOME", ""}, {"T1", "ID", "Número"}};
+  titulos.clear();
+  for (const auto& col : construtor.ColunasResultado(uma)) titulos << col.Nome + u'=' + col.Titulo;
+  EXPECT_EQ(titulos, (QStringList{"T1_NOME=Nome", "T1_ID=Número"}));
+
+  struct Caso {
+    const char* Nome;
+    std::function<void(TnConsultaPersonalizada&)> Mudar;
+    const char* Recusa;
+  };
+  const std::vector<Caso> casos{
+      {.Nome = "cadastro fora do catálogo",
+       .Mudar = [](TnConsultaPersonalizada& C) { C.Tabelas[1] = {"T2", "TnDuvDMUsuario", "USUARIO", "Usuários"}; },
+       .Recusa = "A consulta usa a tabela 'USUARIO', que o catálogo de consultas não oferece."},
+      {.Nome = "cadastro sem tabela, fora do catálogo",
+       .Mudar = [](TnConsultaPersonalizada& C) { C.Tabelas[1] = {"T2", "TnDuvDMUsuario", "", "Usuários"}; },
+       .Recusa = "A consulta usa a tabela 'TnDuvDMUsuario', que o catálogo de consultas não oferece."},
+      {.Nome = "outra tabela sob um cadastro do catálogo",
+       .Mudar = [](TnConsultaPersonalizada& C) { C.Tabelas[0].Tabela = "USUARIO"; },
+       .Recusa = "A consulta usa a tabela 'USUARIO', que o catálogo de consultas não oferece."},
+      {.Nome = "coluna escolhida fora do catálogo",
+       .Mudar = [](TnConsultaPersonalizada& C) { C.Colunas = {{"T1", "SENHA", "x"}}; },
+       .Recusa = "A consulta usa a coluna 'SENHA' da tabela 'KIVOFLUXOS', que o catálogo de consultas não oferece."},
+      {.Nome = "coluna da ligação fora do catálogo",
+       .Mudar = [](TnConsultaPersonalizada& C) { C.Ligacoes[0].CampoB = "OWNERID"; },
+       .Recusa = "A consulta usa a coluna 'OWNERID' da tabela 'KIVOFLUXOATIVIDADES', que o catálogo de consultas não "
+                 "oferece."},
+      {.Nome = "coluna da condição fora do catálogo",
+       .Mudar = [](TnConsultaPersonalizada& C) { C.Condicoes[1].Campo = "NOME) OR (1=1"; },
+       .Recusa = "A consulta usa a coluna 'NOME) OR (1=1' da tabela 'KIVOFLUXOS', que o catálogo de consultas não "
+                 "oferece."},
+      {.Nome = "apelido repetido",
+       .Mudar = [](TnConsultaPersonalizada& C) { C.Tabelas[1].Alias = "t1"; },
+       .Recusa = "O apelido 't1' é dado a mais de uma tabela da consulta."},
+      {.Nome = "tabela que não está na consulta",
+       .Mudar = [](TnConsultaPersonalizada& C) { C.Condicoes[0].Alias = "T9"; },
+       .Recusa = "A tabela 'T9' não faz parte da consulta."},
+      {.Nome = "tabela sem ligação",
+       .Mudar = [](TnConsultaPersonalizada& C) { C.Ligacoes.clear(); },
+       .Recusa = "A tabela 'Atividades do Fluxo' (T2) não está ligada às anteriores: escolha os campos em \"Ligar\" e "
+                 "\"Com\" e pressione \"Ligar Tabela\"."},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.Nome);
+    TnConsultaPersonalizada mudada = c;
+    k.Mudar(mudada);
+    TnParams p;
+    try {
+      construtor.MontarSql(mudada, p);
+      ADD_FAILURE() << "montada";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QString::fromUtf8(k.Recusa));
+    }
+  }
+}
+
 
 }  // namespace

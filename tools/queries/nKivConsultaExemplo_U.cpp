@@ -1,6 +1,6 @@
 #include "tools/queries/nKivConsultaExemplo_U.h"
 
-#include "app/nConsultaPersonalizada_U.h"
+#include "app/nConsultasSalvas_U.h"
 #include "app/nPerModulos_U.h"
 #include "generation/nKivCatalogoExemplo_U.h"
 

@@ -79,7 +79,9 @@ TnKivDPConfiguradorConsultaPersonalizada::TnKivDPConfiguradorConsultaPersonaliza
 
 void TnKivDPConfiguradorConsultaPersonalizada::AntesConfigurar() {
   TnDPConfiguradorConsultaPersonalizada::AntesConfigurar();
-  SetClasseConstrutor([] { return std::make_unique<TnKivConstrutorConsultaPersonalizada>(); });
+  SetClasseConstrutor([](const TnCatalogoConsultaPersonalizada& ACatalogo) {
+    return std::make_unique<TnKivConstrutorConsultaPersonalizada>(ACatalogo);
+  });
 }
 
 void TnKivDPConfiguradorConsultaPersonalizada::DepoisConfigurar() {
@@ -126,5 +128,10 @@ void TnKivDPConfiguradorConsultaPersonalizada::RegistrarCatalogo(TnCatalogoConsu
 
 void TnKivDPConsultaPersonalizada::CreateContructor() {
   TnDPConsultaPersonalizada::CreateContructor();
-  SetConstrutor(std::make_unique<TnKivConstrutorConsultaPersonalizada>());
+  // a saved query runs over the tables the configurator offers, and over nothing else
+  if (Catalogo().Entradas().empty()) {
+    Catalogo().SetTipoAction(ModuloKiv);
+    TnKivDPConfiguradorConsultaPersonalizada::RegistrarCatalogo(Catalogo());
+  }
+  SetConstrutor(std::make_unique<TnKivConstrutorConsultaPersonalizada>(Catalogo()));
 }

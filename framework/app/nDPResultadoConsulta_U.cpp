@@ -1,0 +1,121 @@
+#include "app/nDPResultadoConsulta_U.h"
+
+#include "app/Ndialogs_U.h"
+#include "app/nExportacaoConsulta_U.h"
+#include "app/nGerenteGrid_U.h"
+#include "app/nProgresso_U.h"
+#include "core/nException_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nClientDataSet_U.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// Rows read between two looks at the frame, and the least time between two of its texts: each text repaints the
+// frame, and the cancel button is heard with them.
+constexpr int kLinhasAcompanhamento = 200;
+constexpr int kIntervaloAcompanhamentoMs = 100;
+
+// The progress frame over the window while a job of the result runs (none without a window): its texts, at most
+// ten a second, and its cancel button, which makes the next text raise EAbort.
+class TnAcompanhamento {
+public:
+  explicit TnAcompanhamento(std::unique_ptr<InProgresso> AProgresso) : FProgresso(std::move(AProgresso)) {
+    if (FProgresso) FProgresso->IniciarTotal(0);
+  }
+  bool Ativo() const { return FProgresso != nullptr; }
+  void operator()(const QString& ATexto) {
+    if (!FProgresso || (FUltimo.isValid() && FUltimo.elapsed() < kIntervaloAcompanhamentoMs)) return;
+    FUltimo.start();
+    FProgresso->Texto(ATexto);
+    if (FProgresso->Cancelado()) throw EAbort();
+  }
+
+private:
+  std::unique_ptr<InProgresso> FProgresso;
+  QElapsedTimer FUltimo;
+};
+
+// Each column as wide as its caption and the longest text of the first rows (no font here: an average letter),
+// within bounds, so that a result reads without widening every column by hand.
+void LargurasPeloConteudo(TnGerentecxGrid& AGrade, TnClientDataSet& ACds) {
+  constexpr int kPorLetra = 7, kMargem = 16, kMinima = 50, kMaxima = 320, kAmostra = 200;
+  std::map<QString, qsizetype> letras;
+  for (int i = 0; i < ACds.FieldCount(); ++i) {
+    const TnField& f = ACds.Fields(i);
+    letras[f.FieldName().toUpper()] = (f.DisplayLabel.isEmpty() ? f.FieldName() : f.DisplayLabel).size();
+  }
+  int n = 0;
+  for (ACds.First(); !ACds.Eof() && n < kAmostra; ACds.Next(), ++n)
+    for (int i = 0; i < ACds.FieldCount(); ++i) {
+      qsizetype& maior = letras[ACds.Fields(i).FieldName().toUpper()];
+      maior = std::max(maior, ACds.Fields(i).DisplayText().size());
+    }
+  ACds.First();
+  for (TnGerenteColuna* c : AGrade.Colunas()) {
+    const auto l = letras.find(c->FieldName().toUpper());
+    if (l != letras.end())
+      c->SetLargura(std::clamp(static_cast<int>(l->second) * kPorLetra + kMargem, kMinima, kMaxima));
+  }
+}
+
+}  // namespace
+
+TnDPResultadoConsulta::TnDPResultadoConsulta() : FCdsResultado(std::make_unique<TnClientDataSet>()) {}
+
+TnDPResultadoConsulta::~TnDPResultadoConsulta() = default;
+
+void TnDPResultadoConsulta::CarregarResultado(const std::function<std::unique_ptr<TnClientDataSet>()>& ALer) {
+  TnAcompanhamento acompanhar(CriarProgressoForm());
+  std::unique_ptr<TnClientDataSet> linhas;
+  try {
+    acompanhar(QStringLiteral("Executando a consulta..."));
+    // the read is heard while it runs (before its first row too, where the database allows): the rows come into a
+    // dataset of their own, and the grid's stays as it is until they are all there
+    const Nutildb::TnAcompanhamentoLeituraEscopo leitura(
+        acompanhar.Ativo() ? std::function<void(int)>([&acompanhar](int ALinhas) {
+          acompanhar(ALinhas == 0 ? QStringLiteral("Executando a consulta...")
+                                  : QStringLiteral("Lendo registros... %1").arg(ALinhas));
+        })
+                           : std::function<void(int)>(),
+        kLinhasAcompanhamento);
+    linhas = ALer();
+  } catch (const EAbort&) {
+    Msg(TnTipoMensagem::tmAlerta, QStringLiteral("Consulta cancelada: a grade continua como estava."));
+    throw;
+  }
+  MostrarResultado(std::move(linhas));
+}
+
+void TnDPResultadoConsulta::MostrarResultado(std::unique_ptr<TnClientDataSet> ALinhas) {
+  SetDataSetGrid(nullptr);
+  FCdsResultado = std::move(ALinhas);
+  SetDataSetGrid(FCdsResultado.get());
+  LargurasPeloConteudo(*GetGerenteGrid(), *FCdsResultado);
+  Msg(TnTipoMensagem::tmInformacao, QStringLiteral("%1 registro(s) encontrado(s).").arg(FCdsResultado->RecordCount()));
+}
+
+bool TnDPResultadoConsulta::Exportar(const QString& AArquivo) {
+  if (!FCdsResultado->Active() || FCdsResultado->FieldCount() == 0)
+    throw Exception(QStringLiteral("Execute a consulta (OK) antes de exportar o resultado."));
+  const QString arquivo =
+      AArquivo.isEmpty() ? Ndialogs::nSalvarArquivo(QStringLiteral("Exportar resultado"), QStringLiteral("CSV (*.csv)"),
+                                                    QStringLiteral("consulta.csv"))
+                         : AArquivo;
+  if (arquivo.isEmpty()) return false;
+  TnAcompanhamento acompanhar(CriarProgressoForm());
+  const int total = FCdsResultado->RecordCount();
+  try {
+    Nconsultapersonalizada::ExportarCsv(*FCdsResultado, arquivo, [&acompanhar, total](int AFeitas) {
+      acompanhar(QStringLiteral("Gravando o arquivo... %1 de %2 registros").arg(AFeitas).arg(total));
+    });
+  } catch (const EAbort&) {
+    Msg(TnTipoMensagem::tmAlerta, QStringLiteral("Exportação cancelada: nenhum arquivo foi gravado."));
+    throw;
+  }
+  Msg(TnTipoMensagem::tmSucesso, QStringLiteral("Resultado gravado em %1").arg(arquivo));
+  return true;
+}
