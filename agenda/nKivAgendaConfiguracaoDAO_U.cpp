@@ -14,15 +14,15 @@
 
 namespace {
 
-QString L(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
-QString N(qint64 AValor) { return QString::number(AValor); }
+QString Literal(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
+QString Numero(qint64 AValor) { return QString::number(AValor); }
 QString SimNao(bool AValor) { return Nutil::ValorParaSQL(AValor); }
 // Codes and dates that mean "no filter" are stored as null.
-QString NuloSeZero(qint64 AValor) { return AValor == 0 ? QStringLiteral("null") : N(AValor); }
+QString NuloSeZero(qint64 AValor) { return AValor == 0 ? QStringLiteral("null") : Numero(AValor); }
 QString NuloSeVazia(const QDate& AData) {
   return AData.isValid() ? Nutil::ValorParaSQL(AData, TnFieldType::ftDate) : QStringLiteral("null");
 }
-QString Lista(const QStringList& AItens) { return L(AItens.join(u';')); }
+QString Lista(const QStringList& AItens) { return Literal(AItens.join(u';')); }
 
 // Who sees and renames configurations: the user whose list the agenda shows.
 int UsuarioLogado() { return ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo; }
@@ -67,7 +67,7 @@ qint64 TnKivAgendaConfiguracaoDAO::Edit(TnKivAgendaConfiguracao& AConf) {
   try {
     nDMConexao().EmTransacao([&] {
       const QVariant dono = Nutildb::PegarValorCampo(QStringLiteral("KIVOAGENDACONFIGURACAO"),
-                                                     QStringLiteral("FUNCIONARIOID"), QStringLiteral("ID=") + N(AConf.ID));
+                                                     QStringLiteral("FUNCIONARIOID"), QStringLiteral("ID=") + Numero(AConf.ID));
       if (!dono.isValid())
         throw Exception(QStringLiteral("Configuração de agenda %1 não encontrada.").arg(AConf.ID));
       // The stored owner, not the user saving now, keeps a configuration nobody was left to see.
@@ -90,13 +90,13 @@ void TnKivAgendaConfiguracaoDAO::CriarAgendaConfiguracaoBasica(TAutoExecBlockCom
                                                                TnKivAgendaConfiguracao& AConf) {
   AConf.ID = Nutilsequence::PegarProximaSequence(QStringLiteral("GLAGENDACONFIGURACAO"));
   const QStringList valores{
-      N(AConf.ID),
-      L(AConf.DESCRICAO),
-      L(AConf.PASTA),
-      N(AConf.OPCAOFILTRODATA),
+      Numero(AConf.ID),
+      Literal(AConf.DESCRICAO),
+      Literal(AConf.PASTA),
+      Numero(AConf.OPCAOFILTRODATA),
       NuloSeVazia(AConf.DATAINICIAL),
       NuloSeVazia(AConf.DATAFINAL),
-      N(AConf.QTDEDIASLISTARATIVSVENCIMENTO),
+      Numero(AConf.QTDEDIASLISTARATIVSVENCIMENTO),
       NuloSeZero(AConf.EMPRESAID),
       NuloSeZero(AConf.ESTABID),
       NuloSeZero(AConf.DEPARTAMENTOID),
@@ -109,8 +109,8 @@ void TnKivAgendaConfiguracaoDAO::CriarAgendaConfiguracaoBasica(TAutoExecBlockCom
       Lista(AConf.COLUNAAGRUPAMENTOLIST),
       Lista(AConf.COLUNAVISIVELLIST),
       SimNao(AConf.FILTRARVENCIMENTOINTERNO),
-      L(AConf.CODIGOOCORRENCIA),
-      N(AConf.FUNCIONARIOID),
+      Literal(AConf.CODIGOOCORRENCIA),
+      Numero(AConf.FUNCIONARIOID),
       SimNao(AConf.STATUSATENDNOVO),
       SimNao(AConf.STATUSATENDEMANALISE),
       SimNao(AConf.STATUSATENDCONCLUIDO),
@@ -132,12 +132,12 @@ void TnKivAgendaConfiguracaoDAO::CriarAgendaConfiguracaoBasica(TAutoExecBlockCom
 void TnKivAgendaConfiguracaoDAO::EditarAgendaConfiguracaoBasica(TAutoExecBlockCommand& ABatch,
                                                                 const TnKivAgendaConfiguracao& AConf) {
   const QList<std::pair<const char*, QString>> valores{
-      {"DESCRICAO", L(AConf.DESCRICAO)},
-      {"PASTA", L(AConf.PASTA)},
-      {"OPCAOFILTRODATA", N(AConf.OPCAOFILTRODATA)},
+      {"DESCRICAO", Literal(AConf.DESCRICAO)},
+      {"PASTA", Literal(AConf.PASTA)},
+      {"OPCAOFILTRODATA", Numero(AConf.OPCAOFILTRODATA)},
       {"DATAINICIAL", NuloSeVazia(AConf.DATAINICIAL)},
       {"DATAFINAL", NuloSeVazia(AConf.DATAFINAL)},
-      {"QTDEDIASLISTARATIVSVENCIMENTO", N(AConf.QTDEDIASLISTARATIVSVENCIMENTO)},
+      {"QTDEDIASLISTARATIVSVENCIMENTO", Numero(AConf.QTDEDIASLISTARATIVSVENCIMENTO)},
       {"CODIGOEMPRESA", NuloSeZero(AConf.EMPRESAID)},
       {"CODIGOESTAB", NuloSeZero(AConf.ESTABID)},
       {"DEPARTAMENTOID", NuloSeZero(AConf.DEPARTAMENTOID)},
@@ -150,7 +150,7 @@ void TnKivAgendaConfiguracaoDAO::EditarAgendaConfiguracaoBasica(TAutoExecBlockCo
       {"COLUNAAGRUPAMENTOLIST", Lista(AConf.COLUNAAGRUPAMENTOLIST)},
       {"COLUNAVISIVELLIST", Lista(AConf.COLUNAVISIVELLIST)},
       {"FILTRARVENCIMENTOINTERNO", SimNao(AConf.FILTRARVENCIMENTOINTERNO)},
-      {"CODIGOOCORRENCIA", L(AConf.CODIGOOCORRENCIA)},
+      {"CODIGOOCORRENCIA", Literal(AConf.CODIGOOCORRENCIA)},
       {"STATUSATENDNOVO", SimNao(AConf.STATUSATENDNOVO)},
       {"STATUSATENDEMANALISE", SimNao(AConf.STATUSATENDEMANALISE)},
       {"STATUSATENDCONCLUIDO", SimNao(AConf.STATUSATENDCONCLUIDO)},
@@ -162,50 +162,50 @@ void TnKivAgendaConfiguracaoDAO::EditarAgendaConfiguracaoBasica(TAutoExecBlockCo
   for (const auto& [coluna, valor] : valores) atribuicoes << QString::fromLatin1(coluna) + u'=' + valor;
   // ID and FUNCIONARIOID (the owner) never change.
   ABatch.Add(QStringLiteral("update KIVOAGENDACONFIGURACAO set  ") + atribuicoes.join(QStringLiteral(" , ")) +
-             QStringLiteral("  where id=") + N(AConf.ID));
+             QStringLiteral("  where id=") + Numero(AConf.ID));
 }
 
 void TnKivAgendaConfiguracaoDAO::CriarAssociacoes(TAutoExecBlockCommand& ABatch, const TnKivAgendaConfiguracao& AConf) {
-  const QString id = N(AConf.ID);
+  const QString id = Numero(AConf.ID);
   for (const qint64 atividade : AConf.Atividades)
     ABatch.Add(QStringLiteral("insert into KIVOAGENDACONFATIVIDADES (  AGENDACONFIGURACAOID , ATIVIDADEID ) values ( ") +
-               id + QStringLiteral(" , ") + N(atividade) + QStringLiteral(" ) "));
+               id + QStringLiteral(" , ") + Numero(atividade) + QStringLiteral(" ) "));
   for (const qint64 fluxo : AConf.Fluxos)
     ABatch.Add(QStringLiteral("insert into KIVOAGENDACONFFLUXOS (  AGENDACONFIGURACAOID , FLUXOID ) values ( ") + id +
-               QStringLiteral(" , ") + N(fluxo) + QStringLiteral(" ) "));
+               QStringLiteral(" , ") + Numero(fluxo) + QStringLiteral(" ) "));
   const QString seqFunc = TnKivUtilitarios::ComandoProximaSeqConformeBanco(QStringLiteral("GLAGENDACONFIGURACAOFUNC"), false);
   for (const int usuario : AConf.Funcionarios)
     ABatch.Add(QStringLiteral("insert into KIVOAGENDACONFIGFUNC (  ID , AGENDACONFIGURACAOID , FUNCIONARIOID ) values ( ") +
-               seqFunc + QStringLiteral(" , ") + id + QStringLiteral(" , ") + N(usuario) + QStringLiteral(" )"));
+               seqFunc + QStringLiteral(" , ") + id + QStringLiteral(" , ") + Numero(usuario) + QStringLiteral(" )"));
   const QString seqAcesso =
       TnKivUtilitarios::ComandoProximaSeqConformeBanco(QStringLiteral("GLAGENDACONFIGFUNCACESSO"), false);
   for (const int usuario : AConf.FuncionariosAcesso)
     ABatch.Add(
         QStringLiteral("insert into KIVOAGENDACONFIGFUNCACESSO ( ID , AGENDACONFIGURACAOID , FUNCIONARIOID ) values ( ") +
-        seqAcesso + QStringLiteral(" , ") + id + QStringLiteral(" , ") + N(usuario) + QStringLiteral(" )"));
+        seqAcesso + QStringLiteral(" , ") + id + QStringLiteral(" , ") + Numero(usuario) + QStringLiteral(" )"));
 }
 
 void TnKivAgendaConfiguracaoDAO::DeletarAssociacoes(TAutoExecBlockCommand& ABatch, const TnKivAgendaConfiguracao& AConf) {
   for (const char* tabela :
        {"KIVOAGENDACONFATIVIDADES", "KIVOAGENDACONFFLUXOS", "KIVOAGENDACONFIGFUNC", "KIVOAGENDACONFIGFUNCACESSO"})
     ABatch.Add(QStringLiteral("delete from ") + QString::fromLatin1(tabela) +
-               QStringLiteral(" where agendaconfiguracaoid=") + N(AConf.ID));
+               QStringLiteral(" where agendaconfiguracaoid=") + Numero(AConf.ID));
 }
 
 void TnKivAgendaConfiguracaoDAO::Deletar(qint64 AId) {
   nDMConexao().EmTransacao(
-      [&] { Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoagendaconfiguracao where id=") + N(AId)); });
+      [&] { Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoagendaconfiguracao where id=") + Numero(AId)); });
 }
 
 void TnKivAgendaConfiguracaoDAO::DeletarLigacaoComUserLogado(qint64 AId) {
   nDMConexao().EmTransacao([&] {
     Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOAGENDACONFIGFUNCACESSO where AGENDACONFIGURACAOID=") +
-                               N(AId) + QStringLiteral(" and funcionarioid=") + N(UsuarioLogado()));
+                               Numero(AId) + QStringLiteral(" and funcionarioid=") + Numero(UsuarioLogado()));
     const QVariant resta = Nutildb::PegarValorCampo(QStringLiteral("KIVOAGENDACONFIGFUNCACESSO"), QStringLiteral("1"),
-                                                    QStringLiteral(" AGENDACONFIGURACAOID=") + N(AId));
+                                                    QStringLiteral(" AGENDACONFIGURACAOID=") + Numero(AId));
     // The last one out takes the configuration, and with it its activity, flow and user rows.
     if (Nutil::VarToIntDef(resta, 0) == 0)
-      Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoagendaconfiguracao where id=") + N(AId));
+      Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoagendaconfiguracao where id=") + Numero(AId));
   });
 }
 
@@ -214,7 +214,7 @@ void TnKivAgendaConfiguracaoDAO::EditarPasta(const QString& ANomeAntigo, const Q
     Nutildb::ExecutarSQLDireto(
         QStringLiteral("update kivoagendaconfiguracao set pasta=:pNovo where coalesce(pasta, '')=:pAntigo and id in "
                        "(select aa.AGENDACONFIGURACAOID from KIVOAGENDACONFIGFUNCACESSO aa where aa.FUNCIONARIOID=") +
-            N(UsuarioLogado()) + u')',
+            Numero(UsuarioLogado()) + u')',
         {{QStringLiteral("pNovo"), ANomeNovo}, {QStringLiteral("pAntigo"), ANomeAntigo}});
   });
 }
@@ -229,7 +229,7 @@ std::unique_ptr<TnKivAgendaConfiguracao> TnKivAgendaConfiguracaoDAO::GetConfigur
                      "ac.STATUSATENDNOVO , ac.STATUSATENDEMANALISE , ac.STATUSATENDCONCLUIDO , "
                      "ac.STATUSATENDCANCELADO , ac.STATUSATENDRESPONDIDO , ac.STATUSATENDPRESCRITO  "
                      "from KIVOAGENDACONFIGURACAO  ac  where id=") +
-      N(AId));
+      Numero(AId));
   if (ds->IsEmpty()) return nullptr;
   ds->First();
   const auto inteiro = [&](const char* ACampo) -> qint64 {
@@ -311,7 +311,7 @@ TnKivAgendaConfiguracaoList TnKivAgendaConfiguracaoDAO::GetConfiguracoesResumo(i
   auto ds = Nutildb::ExecutarSQL(
       QStringLiteral("select ac.ID , ac.DESCRICAO , ac.PASTA , ac.FUNCIONARIOID  from KIVOAGENDACONFIGURACAO  ac  "
                      "join KIVOAGENDACONFIGFUNCACESSO aa on aa.AGENDACONFIGURACAOID=ac.id and aa.FUNCIONARIOID=") +
-      N(ACodigoUsuario) + QStringLiteral("  order by ac.pasta, ac.descricao, ac.id"));
+      Numero(ACodigoUsuario) + QStringLiteral("  order by ac.pasta, ac.descricao, ac.id"));
   for (ds->First(); !ds->Eof(); ds->Next()) {
     auto c = std::make_unique<TnKivAgendaConfiguracao>();
     c->ID = ds->FieldByName(QStringLiteral("ID")).AsLargeInt();

@@ -34,7 +34,7 @@ bool PodeEditarTerceiros() {
   return Usuario().TodosDireitos || Usuario().TemDireito(TnDireitoMovimentacao::EditarOcorrenciasDeTerceiros);
 }
 
-QString T(const char* ATexto) { return QString::fromUtf8(ATexto); }
+QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
 
 // An inclusion text of a parameter checked before any query: its error names the parameter.
 QString ValidarSelecao(InKivViewPadrao& AView, const char* ANome, const QString& ACaption) {
@@ -131,7 +131,7 @@ void TnKivAgendaTributariaViewModel::NotifDblClickGrid() {
 void TnKivAgendaTributariaViewModel::MovimentarOcorrencias() {
   QList<qint64> ids = FView.GetOcorrenciasSelecionadas();
   if (ids.isEmpty()) {
-    Ndialogs::nShowMessage(T(kMsgSelecione));
+    Ndialogs::nShowMessage(Utf8(kMsgSelecione));
     return;
   }
   if (ids.size() == 1) {
@@ -140,7 +140,7 @@ void TnKivAgendaTributariaViewModel::MovimentarOcorrencias() {
   }
   ids = FiltrarOcorrenciasPermitidas(ids);
   if (ids.isEmpty()) {
-    TnKivUtilitarios::ShowMessageAlert(T(kMsgSemPermissaoSelecionadas));
+    TnKivUtilitarios::ShowMessageAlert(Utf8(kMsgSemPermissaoSelecionadas));
     return;
   }
   MovimentarOcorrenciaLote(ids);
@@ -153,7 +153,7 @@ void TnKivAgendaTributariaViewModel::ValidarMovimentacao(const TnKivMovimentacao
   const int eu = Usuario().Codigo;
   for (resp->First(); !resp->Eof(); resp->Next())
     if (resp->FieldByName(QStringLiteral("CODIGOUSUARIO")).AsInteger() == eu) return;
-  throw Exception(T(kMsgSemPermissaoTerceiros));
+  throw Exception(Utf8(kMsgSemPermissaoTerceiros));
 }
 
 QList<qint64> TnKivAgendaTributariaViewModel::FiltrarOcorrenciasPermitidas(const QList<qint64>& AIds,
@@ -180,7 +180,7 @@ QList<qint64> TnKivAgendaTributariaViewModel::FiltrarOcorrenciasPermitidas(const
 void TnKivAgendaTributariaViewModel::MovimentarOcorrenciaIndividual(qint64 AOcorrenciaId) {
   std::unique_ptr<TnKivMovimentacaoOcorrenciaDados> dados = OcorrenciasDAO().GetMovimentacaoOcorrenciaDados(AOcorrenciaId);
   if (!dados->CdsOcorrencia || dados->CdsOcorrencia->IsEmpty()) {
-    TnKivUtilitarios::ShowMessageError(T(kMsgRemovida));
+    TnKivUtilitarios::ShowMessageError(Utf8(kMsgRemovida));
     return;
   }
   ValidarMovimentacao(*dados);
@@ -206,13 +206,13 @@ void TnKivAgendaTributariaViewModel::MovimentarOcorrenciaLote(const QList<qint64
   }
 }
 
-void TnKivAgendaTributariaViewModel::AddAtivEsporadica() { AbrirDialogoAtividade(T(kClasseAtividadeEsporadica), 550); }
-void TnKivAgendaTributariaViewModel::AddAtivVexta() { AbrirDialogoAtividade(T(kClasseAtividadeVexta), 550); }
+void TnKivAgendaTributariaViewModel::AddAtivEsporadica() { AbrirDialogoAtividade(Utf8(kClasseAtividadeEsporadica), 550); }
+void TnKivAgendaTributariaViewModel::AddAtivVexta() { AbrirDialogoAtividade(Utf8(kClasseAtividadeVexta), 550); }
 
 void TnKivAgendaTributariaViewModel::AbrirDialogoAtividade(const QString& ANome, int AAltura) {
   // A dialog another library brings: while it is not there the button only says so.
   if (!Nutilform::ClasseRegistrada(ANome)) {
-    Ndialogs::nShowMessage(T(kMsgTelaIndisponivel).arg(ANome));
+    Ndialogs::nShowMessage(Utf8(kMsgTelaIndisponivel).arg(ANome));
     return;
   }
   Nutildialogo::AbrirDialogo<TnDMPowerParam>(
@@ -239,7 +239,7 @@ TnKivAgendaConfiguracao* TnKivAgendaTributariaViewModel::GetAgendaConfiguracaoAt
 }
 
 bool TnKivAgendaTributariaViewModel::AbrirCriarEditarAgendaConfiguracao(TnKivAgendaConfiguracao& AConf) {
-  const QString classe = T(kClasseCriarEditarConfiguracao);
+  const QString classe = Utf8(kClasseCriarEditarConfiguracao);
   return Nutildialogo::AbrirDialogo<TnKivDPCriarEditarAgendaConfiguracao>(
       classe, [&AConf](TnKivDPCriarEditarAgendaConfiguracao& ADialogo) { ADialogo.SetDados(&AConf); },
       [](const TnKivDPCriarEditarAgendaConfiguracao& ADialogo) { return ADialogo.FOK(); },

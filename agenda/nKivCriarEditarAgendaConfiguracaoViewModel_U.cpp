@@ -13,16 +13,16 @@
 using namespace NkivCriarEditarAgendaConfiguracao;
 
 namespace {
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
 }  // namespace
 
 namespace NkivCriarEditarAgendaConfiguracao {
 void DeclararParametros(TnDMPowerParam& ADP) {
   ADP.SetCaption(QStringLiteral("Criar Editar Agenda Configuração"));
-  ADP.AddParam({.Nome = N(pDescricao), .Caption = QStringLiteral("Descrição"), .Tipo = TnTipoParametro::Texto,
+  ADP.AddParam({.Nome = Latin1(pDescricao), .Caption = QStringLiteral("Descrição"), .Tipo = TnTipoParametro::Texto,
                 .Obrigatorio = true});
-  ADP.AddParam({.Nome = N(pPasta), .Caption = QStringLiteral("Pasta"), .Tipo = TnTipoParametro::Texto, .Obrigatorio = true});
-  ADP.AddParam({.Nome = N(pResponsaveis), .Caption = QStringLiteral("Responsáveis"), .Tipo = TnTipoParametro::CheckList});
+  ADP.AddParam({.Nome = Latin1(pPasta), .Caption = QStringLiteral("Pasta"), .Tipo = TnTipoParametro::Texto, .Obrigatorio = true});
+  ADP.AddParam({.Nome = Latin1(pResponsaveis), .Caption = QStringLiteral("Responsáveis"), .Tipo = TnTipoParametro::CheckList});
 }
 }  // namespace NkivCriarEditarAgendaConfiguracao
 
@@ -36,15 +36,15 @@ void TnKivCriarEditarAgendaConfiguracaoViewModel::Iniciar() {
   FCdsFuncionarios = FuncionarioDAO().GetFuncionarios(false);
   InKivViewPadrao& v = *FViewPadrao;
   v.LimparTodosParams();
-  v.CarregarOpcoes(N(pResponsaveis), *FCdsFuncionarios, QStringLiteral("CODIGOUSUARIO"),
+  v.CarregarOpcoes(Latin1(pResponsaveis), *FCdsFuncionarios, QStringLiteral("CODIGOUSUARIO"),
                    QStringLiteral("NOMEUSUARIOCOMPL"));
   if (FAgendaConfiguracao->ID != 0) {
-    v.MarcarOpcoes(N(pResponsaveis),
+    v.MarcarOpcoes(Latin1(pResponsaveis),
                    TnKivUtilitarios::Join(QStringLiteral(";"), FAgendaConfiguracao->FuncionariosAcesso, QStringLiteral("%d")));
-    v.SetValorParametroAsString(N(pPasta), FAgendaConfiguracao->PASTA);
-    v.SetValorParametroAsString(N(pDescricao), FAgendaConfiguracao->DESCRICAO);
+    v.SetValorParametroAsString(Latin1(pPasta), FAgendaConfiguracao->PASTA);
+    v.SetValorParametroAsString(Latin1(pDescricao), FAgendaConfiguracao->DESCRICAO);
   } else {
-    v.MarcarOpcoes(N(pResponsaveis), QString::number(ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo));
+    v.MarcarOpcoes(Latin1(pResponsaveis), QString::number(ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo));
   }
 }
 
@@ -56,13 +56,13 @@ void TnKivCriarEditarAgendaConfiguracaoViewModel::NotifExecutar() {
   InKivViewPadrao& v = *FViewPadrao;
   TnKivAgendaConfiguracao& c = *FAgendaConfiguracao;
   FOK = false;
-  c.DESCRICAO = v.GetValorParametroAsString(N(pDescricao));
-  c.PASTA = v.GetValorParametroAsString(N(pPasta));
-  c.FuncionariosAcesso = v.GetValorParametroAsIntegerArray(N(pResponsaveis));
+  c.DESCRICAO = v.GetValorParametroAsString(Latin1(pDescricao));
+  c.PASTA = v.GetValorParametroAsString(Latin1(pPasta));
+  c.FuncionariosAcesso = v.GetValorParametroAsIntegerArray(Latin1(pResponsaveis));
   // The store keeps the owner when nobody is ticked; the list shows whom it kept.
   AgendaConfiguracaoDAO().Save(c);
-  v.MarcarOpcoes(N(pResponsaveis), TnKivUtilitarios::Join(QStringLiteral(";"), c.FuncionariosAcesso, QStringLiteral("%d")));
-  Ndialogs::nShowMessage(N(kMsgSalva));
+  v.MarcarOpcoes(Latin1(pResponsaveis), TnKivUtilitarios::Join(QStringLiteral(";"), c.FuncionariosAcesso, QStringLiteral("%d")));
+  Ndialogs::nShowMessage(Latin1(kMsgSalva));
   FOK = true;
   v.Fechar();
 }

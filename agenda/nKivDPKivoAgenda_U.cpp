@@ -317,15 +317,12 @@ void TnKivDPKivoAgenda::MarcarResponsaveis(const QList<int>& ACodigos) {
 void TnKivDPKivoAgenda::CarregarOcorrencias(std::unique_ptr<TnClientDataSet> AOcorrencias,
                                             std::unique_ptr<TnClientDataSet> ABaixasAutomaticas) {
   FEhPreenchimentoAutomatico = true;
-  FDataSet->DisableControls();
-  FBaixas->DisableControls();
+  TnControlesDesligadosEscopo controlesOcorrencias(*FDataSet), controlesBaixas(*FBaixas);
   FColaboradores.clear();
   const auto fim = qScopeGuard([this] {
     FEhPreenchimentoAutomatico = false;
     FColaboradores.clear();
     if (!FDataSet->IsEmpty()) FDataSet->First();
-    FBaixas->EnableControls();
-    FDataSet->EnableControls();
   });
   // Both grids are filled the way a query fills a dataset (rows loaded, not typed: no change log), each sorted once
   // at the end. The write-off rows by position: the query's columns follow the dataset's fields; indexed by
@@ -523,10 +520,9 @@ void TnKivDPKivoAgenda::AlternarSelecaoAtual() {
 void TnKivDPKivoAgenda::MarcarTodos(bool AValor) {
   if (FDataSet->IsEmpty()) return;
   const TnBookmark atual = FDataSet->GetBookmark();
-  FDataSet->DisableControls();
+  TnControlesDesligadosEscopo controles(*FDataSet);
   const auto fim = qScopeGuard([this, atual] {
     if (FDataSet->BookmarkValid(atual)) FDataSet->GotoBookmark(atual);
-    FDataSet->EnableControls();
   });
   // every row at once: a tick is no change to apply, and the grid hears of it once
   FDataSet->PreencherCampo(QStringLiteral("Selecionado"), AValor);

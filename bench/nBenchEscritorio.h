@@ -2,7 +2,8 @@
 // The office the agenda benchmarks read: users, departments, a template procedure of 4 flows x 5 activities, and
 // companies added one by one, each a copy of the procedure with 10 occurrences per activity (due dates over the
 // year around the fixed clock, most past ones finished with their history row, one in ten with a document search),
-// plus two permission groups (every company and flow; half of both).
+// plus two permission groups (every company and flow; half of both). The catalogue benchmark gives the templates
+// their detail rows and adds companies with their copy of the catalogue only.
 #include "agenda/nKivGeradorSqlConsultaAgenda_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
@@ -163,6 +164,85 @@ inline void AdicionarEmpresas(TnDMConexao& ACon, TnEscritorio& AEscritorio, int 
   });
   AEscritorio.Empresas = AEmpresas;
   ACon.ExecuteDirect(QStringLiteral("ANALYZE"));
+}
+
+// The detail rows of the template catalogue that its screens show beside each record: each activity's periodicity
+// (every day), two checklist items and a responsible user (the group's rows CriarModelos writes), a stored file
+// linked to the first activity of each flow, and a reviewer of each flow.
+inline void CompletarModelosCatalogo(TnDMConexao& ACon) {
+  ACon.EmTransacao([&] {
+    QSqlDatabase& b = ACon.Banco();
+    TnPreparado periodo(b, "INSERT INTO KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE) VALUES (?, 0)");
+    TnPreparado checklist(b, "INSERT INTO KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) VALUES (?, ?, ?, ?)");
+    TnPreparado responsavel(b, "INSERT INTO KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) VALUES (?, 1)");
+    TnPreparado arquivo(b, "INSERT INTO KIVOARQUIVOS (ID, NOME, CONTEUDO, DATA, USUARIOID) VALUES (?, ?, ?, "
+                           "'2026-01-02 00:00:00', 1)");
+    TnPreparado vinculo(b, "INSERT INTO KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) VALUES (?, ?)");
+    TnPreparado revisor(b, "INSERT INTO KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) VALUES (?, 1)");
+    for (int id = 1; id <= kFluxos * kAtividadesPorFluxo; ++id) {
+      periodo({id});
+      checklist({id, 1, QStringLiteral("Conferir"), 1});
+      checklist({id, 2, QStringLiteral("Transmitir"), 2});
+      responsavel({id});
+    }
+    for (int f = 1; f <= kFluxos; ++f) {
+      const int primeira = (f - 1) * kAtividadesPorFluxo + 1;
+      arquivo({f, QStringLiteral("guia %1.pdf").arg(f), QByteArray("pdf")});
+      vinculo({primeira, f});
+      revisor({f});
+    }
+  });
+}
+
+// Companies AEscritorio.Empresas + 1 .. AEmpresas with their configuration and their copy of the template catalogue
+// (procedure, flows, activities and every detail row the templates have, with the ids AdicionarEmpresas gives them),
+// without occurrences: each statement copies the templates' rows for every new company at once. The server's
+// planner figures are refreshed, as its autovacuum keeps them; the embedded database gets none, as the program never
+// gathers them there.
+inline void AdicionarCopiasCatalogo(TnDMConexao& ACon, TnEscritorio& AEscritorio, int AEmpresas) {
+  ACon.EmTransacao([&] {
+    ACon.ExecuteDirect(QStringLiteral("CREATE TABLE KIVBENCHEMPRESAS (E INTEGER NOT NULL PRIMARY KEY)"));
+    TnPreparado empresa(ACon.Banco(), "INSERT INTO KIVBENCHEMPRESAS (E) VALUES (?)");
+    for (int e = AEscritorio.Empresas + 1; e <= AEmpresas; ++e) empresa({e});
+    // the copy of template activity a of company e is 100000 + e*100 + a, of flow f 10000 + e*4 + f, of the
+    // procedure 1000 + e
+    const char* const kCopias[] = {
+        "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) SELECT E, 'Empresa' FROM KIVBENCHEMPRESAS",
+        "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, NOMEESTABCOMPLETO, APELIDOESTAB) SELECT E, 1, "
+        "'Matriz', 'Empresa Ltda', 'E' FROM KIVBENCHEMPRESAS",
+        "INSERT INTO KIVOPROCEDIMENTOS (ID, NOME, OWNERID) SELECT 1000 + E, 'Padrão', 1 FROM KIVBENCHEMPRESAS",
+        "INSERT INTO KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) SELECT E, E, 1, "
+        "1000 + E, '2026-01-01 00:00:00' FROM KIVBENCHEMPRESAS",
+        "INSERT INTO KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, OWNERID, RESPONSAVEIS) SELECT 10000 + E * 4 + f.ID, f.NOME, "
+        "f.DEPARTAMENTOID, f.ID, f.RESPONSAVEIS FROM KIVBENCHEMPRESAS, KIVOFLUXOS f WHERE f.OWNERID IS NULL",
+        "INSERT INTO KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) SELECT 1000 + E, "
+        "10000 + E * 4 + pf.FLUXOID, pf.CLASSIFICACAO FROM KIVBENCHEMPRESAS, KIVOPROCEDIMENTOFLUXOS pf WHERE "
+        "pf.PROCEDIMENTOID = 1",
+        "INSERT INTO KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) SELECT 10000 + E * 4 + r.FLUXOID, r.CODIGOUSUARIO FROM "
+        "KIVBENCHEMPRESAS, KIVOFLUXORESP r WHERE r.FLUXOID <= 4",
+        "INSERT INTO KIVOATIVIDADES (ID, NOME, OWNERID, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY, TEMPOESTIMADOHORAS, "
+        "TEMPOESTIMADOMINUTOS) SELECT 100000 + E * 100 + a.ID, a.NOME, a.ID, a.ATIVIDADETIPOID, "
+        "a.ISSATURDAYWORKINGDAY, a.TEMPOESTIMADOHORAS, a.TEMPOESTIMADOMINUTOS FROM KIVBENCHEMPRESAS, KIVOATIVIDADES a "
+        "WHERE a.OWNERID IS NULL",
+        "INSERT INTO KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) SELECT 10000 + E * 4 + fa.FLUXOID, "
+        "100000 + E * 100 + fa.ATIVIDADEID, fa.CLASSIFICACAO FROM KIVBENCHEMPRESAS, KIVOFLUXOATIVIDADES fa WHERE "
+        "fa.FLUXOID <= 4",
+        "INSERT INTO KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE) SELECT 100000 + E * 100 + p.ATIVIDADEID, "
+        "p.TIPOPERIODICIDADE FROM KIVBENCHEMPRESAS, KIVOATIVIDADEPERIOD p WHERE p.ATIVIDADEID <= 100",
+        "INSERT INTO KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) SELECT 100000 + E * 100 + c.ATIVIDADEID, "
+        "c.SEQ, c.NOME, c.ORDEM FROM KIVBENCHEMPRESAS, KIVOATIVIDADECHECKLIST c WHERE c.ATIVIDADEID <= 100",
+        "INSERT INTO KIVOATIVIDADEGRUPO (CODATIVIDADE, SEQ, GRUPOID) SELECT 100000 + E * 100 + g.CODATIVIDADE, g.SEQ, "
+        "g.GRUPOID FROM KIVBENCHEMPRESAS, KIVOATIVIDADEGRUPO g WHERE g.CODATIVIDADE <= 100",
+        "INSERT INTO KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) SELECT 100000 + E * 100 + r.ATIVIDADEID, "
+        "r.CODIGOUSUARIO FROM KIVBENCHEMPRESAS, KIVOATIVIDADERESP r WHERE r.ATIVIDADEID <= 100",
+        "INSERT INTO KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) SELECT 100000 + E * 100 + v.ATIVIDADEID, v.ARQUIVOID "
+        "FROM KIVBENCHEMPRESAS, KIVOATIVIDADEARQ v WHERE v.ATIVIDADEID <= 100",
+    };
+    for (const char* sql : kCopias) ACon.ExecuteDirect(QString::fromUtf8(sql));
+    ACon.ExecuteDirect(QStringLiteral("DROP TABLE KIVBENCHEMPRESAS"));
+  });
+  AEscritorio.Empresas = AEmpresas;
+  if (ACon.Configuracao().Tipo == TnTipoBanco::PostgreSQL) ACon.ExecuteDirect(QStringLiteral("ANALYZE"));
 }
 
 // The office of AOcorrencias occurrences, written into the database of ACfg before the program opens it (the

@@ -4,6 +4,7 @@
 #include "catalogue/nKivCadastrosComum_U.h"
 #include "generation/nKivUtilitariosAtividades_U.h"
 #include "model/nKivAtividadesDAO_U.h"
+#include "model/nKivDMCatalogo_U.h"
 #include "model/nKivModels_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -19,15 +20,6 @@ const Nutilform::TnUnidadeClasses gClasses(
      Nutilform::DefinirClasse<TnKivDCKivoAtividadesOwner>(QStringLiteral("TnKivDCKivoAtividadesOwner")),
      Nutilform::DefinirClasse<TnKivDMKIVOKORVANEMENU>(QStringLiteral("TnKivDMKIVOKORVANEMENU"))});
 
-TnDefModulo Consulta(const QString& ASql, const QString& ACaption, const QString& ACadCons = {}) {
-  return {.CommandText = ASql,
-          .Caption = ACaption,
-          .TipoForm = TnTipoForm::ntfConGrid,
-          .CadCons = ACadCons,
-          .Indexs = QStringLiteral("ID"),
-          .LogChanges = false};
-}
-
 TnDefCampo Id(const QString& ANome = QStringLiteral("ID")) {
   return {.FieldName = ANome, .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = QStringLiteral("Código"),
           .Required = true, .Definicao = {.DadoEscala = 14}};
@@ -40,10 +32,13 @@ TnDefCampo Texto(const QString& ANome, const QString& ALabel, int ATamanho) {
 }  // namespace
 
 TnKivDCKIVOFLUXOS::TnKivDCKIVOFLUXOS() {
-  DefinirModulo(Consulta(QStringLiteral("select t_t.ID,t_t.NOME,t_t.DEPARTAMENTOID,t_t.INFORMACOES,t_t.OWNERID,"
-                                        "t_t.RESPONSAVEIS,t_t.ENCERRASEEM from kivofluxos t_t where t_t.ownerid is null "
-                                        "order by id"),
-                         QStringLiteral("Fluxos"), QStringLiteral("TnKivDMKIVOFLUXOS")));
+  DefinirModulo(ModuloConsulta({.CommandText = QStringLiteral(
+                                    "select t_t.ID,t_t.NOME,t_t.DEPARTAMENTOID,t_t.INFORMACOES,t_t.OWNERID,"
+                                    "t_t.RESPONSAVEIS,t_t.ENCERRASEEM from kivofluxos t_t where t_t.ownerid is null "
+                                    "order by id"),
+                                .Caption = QStringLiteral("Fluxos"),
+                                .CadCons = QStringLiteral("TnKivDMKIVOFLUXOS"),
+                                .Indexs = QStringLiteral("ID")}));
   AddCampo(Id());
   AddCampo(Texto(QStringLiteral("NOME"), QStringLiteral("Nome "), 255));
   AddCampo({.FieldName = "DEPARTAMENTOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Departamento"});
@@ -55,18 +50,24 @@ TnKivDCKIVOFLUXOS::TnKivDCKIVOFLUXOS() {
 }
 
 TnKivDCKIVOATIVIDADES::TnKivDCKIVOATIVIDADES() {
-  DefinirModulo(Consulta(QStringLiteral("select t_t.ID, t_t.NOME from KIVOATIVIDADES t_t where t_t.OWNERID is null "
-                                        "ORDER BY t_t.ID"),
-                         QStringLiteral("Atividades"), QStringLiteral("TnKivDMKIVOATIVIDADES")));
+  DefinirModulo(ModuloConsulta({.CommandText = QStringLiteral(
+                                    "select t_t.ID, t_t.NOME from KIVOATIVIDADES t_t where t_t.OWNERID is null "
+                                    "ORDER BY t_t.ID"),
+                                .Caption = QStringLiteral("Atividades"),
+                                .CadCons = QStringLiteral("TnKivDMKIVOATIVIDADES"),
+                                .Indexs = QStringLiteral("ID")}));
   AddCampo(Id());
   AddCampo(Texto(QStringLiteral("NOME"), QStringLiteral("Atividade"), 255));
 }
 
 TnKivDCAtividadeDetalhado::TnKivDCAtividadeDetalhado() {
-  DefinirModulo(Consulta(QStringLiteral("select id, nome, cast('' as varchar(150)) tipo, cast('' as varchar(150)) "
-                                        "ambito, cast('' as varchar(255)) frequencia, cast('' as varchar(255)) impostos "
-                                        "from kivoatividades where ownerid is null ORDER BY ID"),
-                         QStringLiteral("Atividades"), QStringLiteral("TnKivDMKIVOATIVIDADES")));
+  DefinirModulo(ModuloConsulta({.CommandText = QStringLiteral(
+                                    "select id, nome, cast('' as varchar(150)) tipo, cast('' as varchar(150)) "
+                                    "ambito, cast('' as varchar(255)) frequencia, cast('' as varchar(255)) impostos "
+                                    "from kivoatividades where ownerid is null ORDER BY ID"),
+                                .Caption = QStringLiteral("Atividades"),
+                                .CadCons = QStringLiteral("TnKivDMKIVOATIVIDADES"),
+                                .Indexs = QStringLiteral("ID")}));
   AddCampo(Id());
   AddCampo(Texto(QStringLiteral("NOME"), QStringLiteral("Nome "), 255));
   AddCampo(Texto(QStringLiteral("TIPO"), QStringLiteral("Tipo "), 150));
@@ -108,15 +109,15 @@ TnKivDCKIVOCONFIGURACAO::TnKivDCKIVOCONFIGURACAO() {
   // Every configuration, active or not, that has its procedure copy, company and establishment (inner joins). The
   // joins inside a derived table, so that a caller's condition names the columns as the look-up shows them
   // ("CODIGOEMPRESA in (1)"), never ambiguously between the configuration, the company and the establishment.
-  DefinirModulo(Consulta(
-      QStringLiteral("select t_t.* from (select c.ID, c.CODIGOEMPRESA, e.NOMEEMPRESA, c.CODIGOESTAB, es.NOMEESTAB, "
-                     "es.APELIDOESTAB, c.PROCEDIMENTOID, c.DATAATIVACAO, c.DATADESATIVACAO, p.NOME PROCEDIMENTO "
-                     "from KIVOCONFIGURACAO c "
-                     "join KIVOPROCEDIMENTOS p on p.ID = c.PROCEDIMENTOID "
-                     "join EMPRESA e on e.CODIGOEMPRESA = c.CODIGOEMPRESA "
-                     "join ESTAB es on es.CODIGOEMPRESA = c.CODIGOEMPRESA and es.CODIGOESTAB = c.CODIGOESTAB) t_t "
-                     "ORDER BY t_t.ID"),
-      QStringLiteral("Configurações de Empresas")));
+  DefinirModulo(ModuloConsulta({.CommandText = QStringLiteral(
+                                    "select t_t.* from (select c.ID, c.CODIGOEMPRESA, e.NOMEEMPRESA, c.CODIGOESTAB, "
+                                    "es.NOMEESTAB, es.APELIDOESTAB, c.PROCEDIMENTOID, c.DATAATIVACAO, "
+                                    "c.DATADESATIVACAO, p.NOME PROCEDIMENTO from KIVOCONFIGURACAO c join "
+                                    "KIVOPROCEDIMENTOS p on p.ID = c.PROCEDIMENTOID join EMPRESA e on e.CODIGOEMPRESA "
+                                    "= c.CODIGOEMPRESA join ESTAB es on es.CODIGOEMPRESA = c.CODIGOEMPRESA and "
+                                    "es.CODIGOESTAB = c.CODIGOESTAB) t_t ORDER BY t_t.ID"),
+                                .Caption = QStringLiteral("Configurações de Empresas"),
+                                .Indexs = QStringLiteral("ID")}));
   AddCampo({.FieldName = "ID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Código", .Required = true,
             .Definicao = {.Dicionario = "CODKCONFIGURACAO", .DadoEscala = 14}});
   AddCampo({.FieldName = "CODIGOEMPRESA", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Empresa", .Required = true});
@@ -133,11 +134,13 @@ TnKivDCKIVOCONFIGURACAO::TnKivDCKIVOCONFIGURACAO() {
 }
 
 TnKivDCKivoAtividadesOwner::TnKivDCKivoAtividadesOwner() {
-  DefinirModulo(Consulta(
-      QStringLiteral("SELECT t_t.ID,t_t.ID ATIVIDADEID,t_t.NOME,AM.NOME AMBITO,ATT.NOME TIPO FROM KIVOATIVIDADES t_t "
-                     "LEFT join KIVOAMBITOTIPOS AM ON AM.ID=T_T.AMBITOTIPOID JOIN KIVOATIVIDADETIPOS ATT ON "
-                     "ATT.ID=T_T.ATIVIDADETIPOID WHERE T_T.OWNERID is null ORDER BY t_t.ID"),
-      QStringLiteral("Atividades")));
+  DefinirModulo(ModuloConsulta({.CommandText = QStringLiteral(
+                                    "SELECT t_t.ID,t_t.ID ATIVIDADEID,t_t.NOME,AM.NOME AMBITO,ATT.NOME TIPO FROM "
+                                    "KIVOATIVIDADES t_t LEFT join KIVOAMBITOTIPOS AM ON AM.ID=T_T.AMBITOTIPOID JOIN "
+                                    "KIVOATIVIDADETIPOS ATT ON ATT.ID=T_T.ATIVIDADETIPOID WHERE T_T.OWNERID is null "
+                                    "ORDER BY t_t.ID"),
+                                .Caption = QStringLiteral("Atividades"),
+                                .Indexs = QStringLiteral("ID")}));
   AddCampo(Id());
   AddCampo({.FieldName = "ATIVIDADEID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Atividade"});
   AddCampo(Texto(QStringLiteral("NOME"), QStringLiteral("Nome"), 255));
@@ -147,12 +150,11 @@ TnKivDCKivoAtividadesOwner::TnKivDCKivoAtividadesOwner() {
 
 TnKivDMKIVOKORVANEMENU::TnKivDMKIVOKORVANEMENU() {
   // the suite fills the table; here it is only read
-  DefinirModulo({.CommandText = QStringLiteral("Select t_t.ID,t_t.MODULO,t_t.NOMEINTERNO,t_t.PERMITIRPESQUISAAVANCADA "
-                                               "from KIVOKORVANEMENU t_t ORDER BY t_t.ID"),
-                 .Caption = QStringLiteral("Menus Korvane"),
-                 .TipoForm = TnTipoForm::ntfConGrid,
-                 .Indexs = QStringLiteral("ID"),
-                 .LogChanges = false});
+  DefinirModulo(ModuloConsulta({.CommandText = QStringLiteral(
+                                    "Select t_t.ID,t_t.MODULO,t_t.NOMEINTERNO,t_t.PERMITIRPESQUISAAVANCADA "
+                                    "from KIVOKORVANEMENU t_t ORDER BY t_t.ID"),
+                                .Caption = QStringLiteral("Menus Korvane"),
+                                .Indexs = QStringLiteral("ID")}));
   AddCampo({.FieldName = "ID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Código", .Required = true,
             .ReadOnly = true, .Definicao = {.DadoEscala = 14}});
   AddCampo({.FieldName = "MODULO", .Tipo = TnTipoCampoCad::SmallInt, .DisplayLabel = "Módulo", .ReadOnly = true});

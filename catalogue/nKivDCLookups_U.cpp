@@ -30,25 +30,18 @@ QString SubstituirOrderBy(const QString& ASql, const QString& AAntigo, const QSt
   return r.replace(AAntigo, ANovo, Qt::CaseInsensitive);
 }
 
-TnDefModulo ModuloConsulta(const QString& ASql, const QString& ACaption) {
-  return {.CommandText = ASql,
-          .Caption = ACaption,
-          .TipoForm = TnTipoForm::ntfConGrid,
-          .Indexs = QStringLiteral("ID"),
-          .PodeAlterarChave = false,
-          .LogChanges = false};
-}
-
 }  // namespace
 
 // ---- company configurations ----------------------------------------------------------------------------------------
 
 TnKivDCEmpresaConfiguracao::TnKivDCEmpresaConfiguracao() {
-  DefinirModulo(ModuloConsulta(
-      QStringLiteral("select c.ID ,e.codigoempresa ,e.nomeempresa ,es.codigoestab ,es.nomeestab ,es.apelidoestab "
-                     ",es.nomefantasia ,c.DATADESATIVACAO, c.procedimentoid from kivoconfiguracao c join empresa e on "
-                     "e.codigoempresa=c.CODIGOEMPRESA join estab es on es.codigoempresa=e.codigoempresa order by c.id"),
-      QStringLiteral("Configuração de Empresas")));
+  DefinirModulo(ModuloConsulta({.CommandText = QStringLiteral(
+                                    "select c.ID ,e.codigoempresa ,e.nomeempresa ,es.codigoestab ,es.nomeestab ,"
+                                    "es.apelidoestab ,es.nomefantasia ,c.DATADESATIVACAO, c.procedimentoid from "
+                                    "kivoconfiguracao c join empresa e on e.codigoempresa=c.CODIGOEMPRESA join estab "
+                                    "es on es.codigoempresa=e.codigoempresa order by c.id"),
+                                .Caption = QStringLiteral("Configuração de Empresas"),
+                                .Indexs = QStringLiteral("ID")}));
   AddCampo({.FieldName = "ID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Código", .Required = true,
             .Definicao = {.DadoEscala = 14}});
   AddCampo({.FieldName = "CODIGOEMPRESA", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Empresa", .Required = true});
@@ -86,8 +79,10 @@ const QString AgruparFluxos = QStringLiteral(" group by T_T.ID,T_T.NOME,T_T.OWNE
 }  // namespace
 
 TnKivDCFluxo::TnKivDCFluxo() {
-  DefinirModulo(ModuloConsulta(QStringLiteral("Select t_t.ID,t_t.NOME, t_t.OWNERID FROM KIVOFLUXOS t_t ORDER BY t_t.ID"),
-                               QStringLiteral("FLUXO")));
+  DefinirModulo(ModuloConsulta({.CommandText = QStringLiteral(
+                                    "Select t_t.ID,t_t.NOME, t_t.OWNERID FROM KIVOFLUXOS t_t ORDER BY t_t.ID"),
+                                .Caption = QStringLiteral("FLUXO"),
+                                .Indexs = QStringLiteral("ID")}));
   AddCampo({.FieldName = "ID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Código", .Required = true,
             .Definicao = {.Dicionario = "KIVOCODIGOFLUXO", .DadoEscala = 14, .AutoIncrementar = true}});
   AddCampo({.FieldName = "NOME", .Size = 50, .DisplayLabel = "Fluxo", .Required = true});
@@ -140,9 +135,10 @@ void TnKivDCFluxo::FiltrarProcOwner(const QString& AProcedimentoId, bool AIsAdmi
 // ---- activities --------------------------------------------------------------------------------------------------------
 
 TnKivDCAtividade::TnKivDCAtividade() {
-  DefinirModulo(ModuloConsulta(
-      QStringLiteral("Select t_t.ID,t_t.NOME, t_t.OWNERID FROM KIVOATIVIDADES t_t ORDER BY t_t.ID"),
-      QStringLiteral("ATIVIDADE")));
+  DefinirModulo(ModuloConsulta({.CommandText = QStringLiteral(
+                                    "Select t_t.ID,t_t.NOME, t_t.OWNERID FROM KIVOATIVIDADES t_t ORDER BY t_t.ID"),
+                                .Caption = QStringLiteral("ATIVIDADE"),
+                                .Indexs = QStringLiteral("ID")}));
   AddCampo({.FieldName = "ID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Código", .Required = true,
             .Definicao = {.Dicionario = "KIVOCODIGOATIVIDADE", .DadoEscala = 14, .AutoIncrementar = true}});
   AddCampo({.FieldName = "NOME", .Size = 50, .DisplayLabel = "Atividade", .Required = true});

@@ -2,6 +2,7 @@
 
 #include "app/Nutilform_U.h"
 #include "catalogue/nKivCadastrosComum_U.h"
+#include "model/nKivDMCatalogo_U.h"
 #include "model/nKivPkPb_U.h"
 
 namespace {
@@ -27,30 +28,31 @@ void IdENome(TnDMClientDataSet& ADM, const char* ADicionario, const char* ASeque
     ADM.AddValidacao(QStringLiteral("NOME"), [&ADM, ATabela] { return Nkivcadastros::NomeRepetido(ADM, ATabela); });
 }
 
-TnDefModulo Cadastro(const QString& ASql, const QString& ACaption, const QString& ACadCons) {
-  return {.CommandText = ASql, .Caption = ACaption, .TipoForm = TnTipoForm::ntfCadGrid, .CadCons = ACadCons,
-          .Indexs = QStringLiteral("ID")};
-}
-
-TnDefModulo Consulta(const QString& ASql, const QString& ACaption, const QString& ACadCons) {
-  return {.CommandText = ASql, .Caption = ACaption, .TipoForm = TnTipoForm::ntfConGrid, .CadCons = ACadCons,
-          .Indexs = QStringLiteral("NOME"), .LogChanges = false};
-}
-
 }  // namespace
 
 TnKivDMAMBITO::TnKivDMAMBITO() {
-  DefinirModulo(Cadastro(kSqlAmbitos, QStringLiteral("Âmbitos"), QStringLiteral("TnKivDCAMBITO")));
+  DefinirModulo({.CommandText = kSqlAmbitos,
+                 .Caption = QStringLiteral("Âmbitos"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCAMBITO"),
+                 .Indexs = QStringLiteral("ID")});
   IdENome(*this, "CODKAMBITO", "GLAMBITOTIPOS", QStringLiteral("KIVOAMBITOTIPOS"), true);
 }
 
 TnKivDCAMBITO::TnKivDCAMBITO() {
-  DefinirModulo(Consulta(kSqlAmbitos, QStringLiteral("Âmbitos"), QStringLiteral("TnKivDMAMBITO")));
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlAmbitos,
+                                .Caption = QStringLiteral("Âmbitos"),
+                                .CadCons = QStringLiteral("TnKivDMAMBITO"),
+                                .Indexs = QStringLiteral("NOME")}));
   IdENome(*this, "CODKAMBITO", "", QStringLiteral("KIVOAMBITOTIPOS"), false);
 }
 
 TnKivDMATIVIDADETIPO::TnKivDMATIVIDADETIPO() {
-  DefinirModulo(Cadastro(kSqlTipos, QStringLiteral("Tipos de atividades"), QStringLiteral("TnKivDCATIVIDADETIPO")));
+  DefinirModulo({.CommandText = kSqlTipos,
+                 .Caption = QStringLiteral("Tipos de atividades"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCATIVIDADETIPO"),
+                 .Indexs = QStringLiteral("ID")});
   IdENome(*this, "CODKATIVIDADETIPO", "GLATIVIDADETIPOS", QStringLiteral("KIVOATIVIDADETIPOS"), true);
   AddCampo({.FieldName = "OBRIGACAO", .Tipo = TnTipoCampoCad::SmallInt, .Required = true, .Visible = false});
 }
@@ -60,7 +62,10 @@ void TnKivDMATIVIDADETIPO::nClientDataSetNewRecord(TnClientDataSet& ADataSet) {
 }
 
 TnKivDCATIVIDADETIPO::TnKivDCATIVIDADETIPO() {
-  DefinirModulo(Consulta(kSqlTipos, QStringLiteral("Tipos de atividades"), QStringLiteral("TnKivDMATIVIDADETIPO")));
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlTipos,
+                                .Caption = QStringLiteral("Tipos de atividades"),
+                                .CadCons = QStringLiteral("TnKivDMATIVIDADETIPO"),
+                                .Indexs = QStringLiteral("NOME")}));
   IdENome(*this, "CODKATIVIDADETIPO", "", QStringLiteral("KIVOATIVIDADETIPOS"), false);
   AddCampo({.FieldName = "OBRIGACAO", .Tipo = TnTipoCampoCad::SmallInt, .Visible = false});
 }

@@ -157,13 +157,13 @@ TnKivDMArquivo::TnKivDMArquivo() {
 }
 
 TnKivDCArquivo::TnKivDCArquivo() {
-  DefinirModulo({.CommandText = kSqlArquivos, .Caption = QStringLiteral("Arquivos"), .TipoForm = TnTipoForm::ntfConGrid,
-                 .Indexs = QStringLiteral("ID"), .LogChanges = false});
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlArquivos, .Caption = QStringLiteral("Arquivos"),
+                                .Indexs = QStringLiteral("ID")}));
   CamposArquivo(*this);
 }
 
 TnKivDCAtividadeArq::TnKivDCAtividadeArq() {
-  DefinirModulo({.CommandText = kSqlVinculos, .Caption = QStringLiteral("Arquivos"), .TipoForm = TnTipoForm::ntfConGrid,
-                 .Indexs = QStringLiteral("ATIVIDADEID;ARQUIVOID"), .LogChanges = false});
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlVinculos, .Caption = QStringLiteral("Arquivos"),
+                                .Indexs = QStringLiteral("ATIVIDADEID;ARQUIVOID")}));
   CamposVinculo(*this);
 }

@@ -138,11 +138,9 @@ void TnKivDMAtividadeImposto::InserirImpostos() {
 }
 
 TnKivDCAtividadeImposto::TnKivDCAtividadeImposto() {
-  DefinirModulo({.CommandText = kSqlImpostos,
-                 .Caption = QStringLiteral("Impostos"),
-                 .TipoForm = TnTipoForm::ntfConGrid,
-                 .Indexs = QStringLiteral("ATIVIDADEID;CODIGOIMPOSTO;VARIACAOIMPOSTO"),
-                 .LogChanges = false});
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlImpostos,
+                                .Caption = QStringLiteral("Impostos"),
+                                .Indexs = QStringLiteral("ATIVIDADEID;CODIGOIMPOSTO;VARIACAOIMPOSTO")}));
   AddCampo({.FieldName = "ATIVIDADEID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Atividade"});
   AddCampo({.FieldName = "CODIGOIMPOSTO", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Imposto"});
   AddCampo({.FieldName = "VARIACAOIMPOSTO", .Tipo = TnTipoCampoCad::SmallInt, .DisplayLabel = "Variação"});

@@ -25,7 +25,7 @@ const QString kGrupo = QStringLiteral("TnKivDMAtividadeGrupo");
 const QString kResponsaveis = QStringLiteral("TnKivDMAtividadeResp");
 const QString kArquivos = QStringLiteral("TnKivDMAtividadeArq");
 
-QString N(qint64 AId) { return QString::number(AId); }
+QString Numero(qint64 AId) { return QString::number(AId); }
 
 }  // namespace
 
@@ -188,7 +188,7 @@ void TnKivDMKIVOATIVIDADES::nDataSetProviderBeforeUpdateRecord(TnClientDataSet& 
   Nkivcadastros::RecusarExclusaoNaGravacao(QStringLiteral("KIVOATIVIDADES"), id, kMsgAtividadeUsada,
                                            [id] { return UsosAtividade(id); });
   // the files of the activity, to purge those nothing else links once its rows are gone
-  TnKivUtilitarios::ExecSql(QStringLiteral("select ARQUIVOID from KIVOATIVIDADEARQ where ATIVIDADEID=") + N(id),
+  TnKivUtilitarios::ExecSql(QStringLiteral("select ARQUIVOID from KIVOATIVIDADEARQ where ATIVIDADEID=") + Numero(id),
                             [this](TnClientDataSet& ds) { FArquivosExcluidos << ds.FieldByName(QStringLiteral("ARQUIVOID")).AsLargeInt(); });
 }
 

@@ -1,6 +1,7 @@
 #include "catalogue/nKivDMDepartamento_U.h"
 
 #include "app/Nutilform_U.h"
+#include "model/nKivDMCatalogo_U.h"
 #include "model/nKivPkPb_U.h"
 
 namespace {
@@ -36,12 +37,10 @@ TnKivDMDepartamento::TnKivDMDepartamento() {
 }
 
 TnKivDCDepartamento::TnKivDCDepartamento() {
-  DefinirModulo({.CommandText = kSqlDepartamentos,
-                 .Caption = QStringLiteral("Departamentos"),
-                 .TipoForm = TnTipoForm::ntfConGrid,
-                 .CadCons = QStringLiteral("TnKivDMDepartamento"),
-                 .Indexs = QStringLiteral("ID"),
-                 .LogChanges = false});
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlDepartamentos,
+                                .Caption = QStringLiteral("Departamentos"),
+                                .CadCons = QStringLiteral("TnKivDMDepartamento"),
+                                .Indexs = QStringLiteral("ID")}));
   CamposDepartamento(*this, false);
 }
 
@@ -51,12 +50,11 @@ void TnKivDCDepartamento::DataModuleCreate() {
 }
 
 TnKivDCProcedimento::TnKivDCProcedimento() {
-  DefinirModulo({.CommandText = QStringLiteral("Select t_t.ID,t_t.NOME,t_t.OWNERID from KIVOPROCEDIMENTOS t_t "
-                                               "ORDER BY t_t.ID"),
-                 .Caption = QStringLiteral("Procedimento"),
-                 .TipoForm = TnTipoForm::ntfConGrid,
-                 .Indexs = QStringLiteral("ID"),
-                 .LogChanges = false});
+  DefinirModulo(ModuloConsulta({.CommandText = QStringLiteral(
+                                    "Select t_t.ID,t_t.NOME,t_t.OWNERID from KIVOPROCEDIMENTOS t_t "
+                                    "ORDER BY t_t.ID"),
+                                .Caption = QStringLiteral("Procedimento"),
+                                .Indexs = QStringLiteral("ID")}));
   AddCampo({.FieldName = "ID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Código", .Required = true,
             .Definicao = {.Dicionario = "KIVOCODIGOPROCEDIMENTO", .DadoEscala = 14}});
   // as wide as the column: a long name is shown whole

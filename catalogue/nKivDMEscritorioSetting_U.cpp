@@ -4,6 +4,7 @@
 #include "app/Nutilform_U.h"
 #include "core/nException_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "model/nKivDMCatalogo_U.h"
 #include "model/nKivFluxosDAO_U.h"
 #include "model/nKivPkPb_U.h"
 #include "occurrences/nKivSincUtils_U.h"
@@ -29,16 +30,6 @@ const QString kCategGrupo = QStringLiteral("TnKivDMKIVOSETTINGSCATEGGRUPO");
 // the fields the help-desk integration needs
 const QStringList kCamposIntegracao = {QStringLiteral("CODKAMBITO"), QStringLiteral("CODKATIVIDADETIPO"),
                                        QStringLiteral("INTERVALOAVISOS")};
-
-TnDefModulo Declaracao(const QString& ASql, const QString& ACaption, const QString& ACadCons, TnTipoForm ATipo,
-                   const QString& AIndices, bool AConsulta) {
-  return {.CommandText = ASql,
-          .Caption = ACaption,
-          .TipoForm = AConsulta ? TnTipoForm::ntfConGrid : ATipo,
-          .CadCons = ACadCons,
-          .Indexs = AIndices,
-          .LogChanges = !AConsulta};
-}
 
 // A "1"/"0" flag shown as a combo.
 TnDefCampo Flag(const char* ANome, const char* ALabel, bool ARequerido, bool AVisivel = true) {
@@ -161,12 +152,14 @@ const QString kSqlCategorias = QStringLiteral(
 // ---- office settings --------------------------------------------------------------------------------------------------
 
 TnKivDMKIVOESCRITORIOSETTING::TnKivDMKIVOESCRITORIOSETTING() {
-  DefinirModulo(Declaracao(QStringLiteral("Select t_t.INTEGRARVEXTA,t_t.CODKATIVIDADETIPO,t_t.CODKAMBITO,"
-                                      "t_t.CONFERIRATIVSBAIXASAUTOMATICAS,t_t.DIASAVENCER,t_t.TABELAFERIADOID,"
-                                      "t_t.ISSATURDAYWORKINGDAY,t_t.ID, t_t.INTERVALOAVISOS, t_t.URLOZI,") +
-                               kSqlNomesEscritorio,
-                       QStringLiteral("Opções e Definições Gerais Kivo"), QStringLiteral("TnKivDCKIVOESCRITORIOSETTING"),
-                       TnTipoForm::ntfCadastro, QStringLiteral("ID"), false));
+  DefinirModulo({.CommandText = QStringLiteral("Select t_t.INTEGRARVEXTA,t_t.CODKATIVIDADETIPO,t_t.CODKAMBITO,"
+                                               "t_t.CONFERIRATIVSBAIXASAUTOMATICAS,t_t.DIASAVENCER,t_t.TABELAFERIADOID,"
+                                               "t_t.ISSATURDAYWORKINGDAY,t_t.ID, t_t.INTERVALOAVISOS, t_t.URLOZI,") +
+                                kSqlNomesEscritorio,
+                 .Caption = QStringLiteral("Opções e Definições Gerais Kivo"),
+                 .TipoForm = TnTipoForm::ntfCadastro,
+                 .CadCons = QStringLiteral("TnKivDCKIVOESCRITORIOSETTING"),
+                 .Indexs = QStringLiteral("ID")});
   CamposEscritorio(*this, false, [this](TnField&) { AplicarRegrasIntegracao(); });
   // a second row refused by the table: another desktop created the settings first
   OnReconcileError = [this](TnClientDataSet&, const EnDatabaseError& AErro, TnUpdateKind AKind) {
@@ -240,21 +233,25 @@ void TnKivDMKIVOESCRITORIOSETTING::nDataSetProviderAfterApplyUpdates(TnClientDat
 }
 
 TnKivDCKIVOESCRITORIOSETTING::TnKivDCKIVOESCRITORIOSETTING() {
-  DefinirModulo(Declaracao(QStringLiteral("Select t_t.CODKATIVIDADETIPO,t_t.CODKAMBITO,t_t.INTEGRARVEXTA,"
-                                      "t_t.CONFERIRATIVSBAIXASAUTOMATICAS,t_t.DIASAVENCER,t_t.TABELAFERIADOID,"
-                                      "t_t.ISSATURDAYWORKINGDAY,t_t.ID,") +
-                               kSqlNomesEscritorio,
-                       QStringLiteral("Opções e Definições Gerais Kivo"), QStringLiteral("TnKivDMKIVOESCRITORIOSETTING"),
-                       TnTipoForm::ntfConGrid, QStringLiteral("ID"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = QStringLiteral("Select t_t.CODKATIVIDADETIPO,t_t.CODKAMBITO,"
+                                                              "t_t.INTEGRARVEXTA,t_t.CONFERIRATIVSBAIXASAUTOMATICAS,"
+                                                              "t_t.DIASAVENCER,t_t.TABELAFERIADOID,"
+                                                              "t_t.ISSATURDAYWORKINGDAY,t_t.ID,") +
+                                               kSqlNomesEscritorio,
+                                .Caption = QStringLiteral("Opções e Definições Gerais Kivo"),
+                                .CadCons = QStringLiteral("TnKivDMKIVOESCRITORIOSETTING"),
+                                .Indexs = QStringLiteral("ID")}));
   CamposEscritorio(*this, true);
 }
 
 // ---- category mappings -------------------------------------------------------------------------------------------------
 
 TnKivDMKIVOSETTINGSCATEGFLUXO::TnKivDMKIVOSETTINGSCATEGFLUXO() {
-  DefinirModulo(Declaracao(kSqlCategFluxo,
-                       QStringLiteral("Fluxos / Categorias Vexta"), QStringLiteral("TnKivDCKIVOSETTINGSCATEGFLUXO"),
-                       TnTipoForm::ntfCadGrid, QStringLiteral("ESCRITORIOSETTINGID;CODKVEXTACATEGORIA;CODKFLUXO"), false));
+  DefinirModulo({.CommandText = kSqlCategFluxo,
+                 .Caption = QStringLiteral("Fluxos / Categorias Vexta"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCKIVOSETTINGSCATEGFLUXO"),
+                 .Indexs = QStringLiteral("ESCRITORIOSETTINGID;CODKVEXTACATEGORIA;CODKFLUXO")});
   CamposCategFluxo(*this, false);
 }
 
@@ -269,37 +266,46 @@ void TnKivDMKIVOSETTINGSCATEGFLUXO::ValidarDado() {
 }
 
 TnKivDCKIVOSETTINGSCATEGFLUXO::TnKivDCKIVOSETTINGSCATEGFLUXO() {
-  DefinirModulo(Declaracao(kSqlCategFluxo,
-                       QStringLiteral("Fluxos / Categorias"), QStringLiteral("TnKivDMKIVOSETTINGSCATEGFLUXO"),
-                       TnTipoForm::ntfConGrid, QStringLiteral("ESCRITORIOSETTINGID;CODKVEXTACATEGORIA;CODKFLUXO"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlCategFluxo,
+                                .Caption = QStringLiteral("Fluxos / Categorias"),
+                                .CadCons = QStringLiteral("TnKivDMKIVOSETTINGSCATEGFLUXO"),
+                                .Indexs = QStringLiteral("ESCRITORIOSETTINGID;CODKVEXTACATEGORIA;CODKFLUXO")}));
   CamposCategFluxo(*this, true);
 }
 
 TnKivDMKIVOSETTINGSCATEGGRUPO::TnKivDMKIVOSETTINGSCATEGGRUPO() {
-  DefinirModulo(Declaracao(kSqlCategGrupo,
-                       QStringLiteral("Grupos / Categorias Vexta"), QStringLiteral("TnKivDCKIVOSETTINGSCATEGGRUPO"),
-                       TnTipoForm::ntfCadGrid, QStringLiteral("ESCRITORIOSETTINGID;CODKVEXTACATEGORIA;CODKGRUPO"), false));
+  DefinirModulo({.CommandText = kSqlCategGrupo,
+                 .Caption = QStringLiteral("Grupos / Categorias Vexta"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCKIVOSETTINGSCATEGGRUPO"),
+                 .Indexs = QStringLiteral("ESCRITORIOSETTINGID;CODKVEXTACATEGORIA;CODKGRUPO")});
   CamposCategGrupo(*this, false);
 }
 
 TnKivDCKIVOSETTINGSCATEGGRUPO::TnKivDCKIVOSETTINGSCATEGGRUPO() {
-  DefinirModulo(Declaracao(kSqlCategGrupo,
-                       QStringLiteral("Grupos / Categorias"), QStringLiteral("TnKivDMKIVOSETTINGSCATEGGRUPO"),
-                       TnTipoForm::ntfConGrid, QStringLiteral("ESCRITORIOSETTINGID;CODKVEXTACATEGORIA;CODKGRUPO"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlCategGrupo,
+                                .Caption = QStringLiteral("Grupos / Categorias"),
+                                .CadCons = QStringLiteral("TnKivDMKIVOSETTINGSCATEGGRUPO"),
+                                .Indexs = QStringLiteral("ESCRITORIOSETTINGID;CODKVEXTACATEGORIA;CODKGRUPO")}));
   CamposCategGrupo(*this, true);
 }
 
 // ---- categories --------------------------------------------------------------------------------------------------------
 
 TnKivDMKIVOVEXTACATEGORIA::TnKivDMKIVOVEXTACATEGORIA() {
-  DefinirModulo(Declaracao(kSqlCategorias, QStringLiteral("Vexta Categorias"), QStringLiteral("TnKivDCKIVOVEXTACATEGORIA"),
-                       TnTipoForm::ntfCadGrid, QStringLiteral("CODKVEXTACATEGORIA"), false));
+  DefinirModulo({.CommandText = kSqlCategorias,
+                 .Caption = QStringLiteral("Vexta Categorias"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCKIVOVEXTACATEGORIA"),
+                 .Indexs = QStringLiteral("CODKVEXTACATEGORIA")});
   CamposCategoria(*this);
 }
 
 TnKivDCKIVOVEXTACATEGORIA::TnKivDCKIVOVEXTACATEGORIA() {
-  DefinirModulo(Declaracao(kSqlCategorias, QStringLiteral("Vexta Categorias"), QStringLiteral("TnKivDMKIVOVEXTACATEGORIA"),
-                       TnTipoForm::ntfConGrid, QStringLiteral("CODKVEXTACATEGORIA"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlCategorias,
+                                .Caption = QStringLiteral("Vexta Categorias"),
+                                .CadCons = QStringLiteral("TnKivDMKIVOVEXTACATEGORIA"),
+                                .Indexs = QStringLiteral("CODKVEXTACATEGORIA")}));
   CamposCategoria(*this);
 }
 

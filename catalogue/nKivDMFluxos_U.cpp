@@ -26,7 +26,7 @@ const Nutilform::TnUnidadeClasses gClasses(
 const QString kAtividades = QStringLiteral("TnKivDMFLUXOATIVIDADES");
 const QString kRevisores = QStringLiteral("TnKivDMFluxoResp");
 
-QString N(qint64 AId) { return QString::number(AId); }
+QString Numero(qint64 AId) { return QString::number(AId); }
 
 // The reviewers with their names, in the same statement.
 const QString kSqlRevisores = QStringLiteral(
@@ -70,7 +70,7 @@ TnKivDMKIVOFLUXOS::TnKivDMKIVOFLUXOS() {
   // picked or typed through the departments' look-up; a code set any other way must still name a department
   AddValidacao(QStringLiteral("DEPARTAMENTOID"), [this] {
     return Nkivcadastros::Existe(QStringLiteral("KIVODEPARTAMENTOS"),
-                                 QStringLiteral("ID=") + N(FieldByName(QStringLiteral("DEPARTAMENTOID")).AsLargeInt()))
+                                 QStringLiteral("ID=") + Numero(FieldByName(QStringLiteral("DEPARTAMENTOID")).AsLargeInt()))
                ? QString()
                : QStringLiteral("Departamento não encontrado.");
   });
@@ -181,7 +181,7 @@ void TnKivDMFluxoResp::nDataSetProviderAfterUpdateRecord(TnClientDataSet& ADataS
   const qint64 fluxo = ADataSet.FieldByName(QStringLiteral("FLUXOID")).AsLargeInt();
   QList<int> codigos;
   TnKivUtilitarios::ExecSql(
-      QStringLiteral("select CODIGOUSUARIO from KIVOFLUXORESP where FLUXOID=") + N(fluxo) +
+      QStringLiteral("select CODIGOUSUARIO from KIVOFLUXORESP where FLUXOID=") + Numero(fluxo) +
           QStringLiteral(" order by CODIGOUSUARIO"),
       [&](TnClientDataSet& ds) { codigos << ds.FieldByName(QStringLiteral("CODIGOUSUARIO")).AsInteger(); });
   FluxosDAO().AtualizarResponsaveisDoFluxo(fluxo, codigos);
@@ -199,11 +199,9 @@ void TnKivDMFluxoResp::nDataSetProviderAfterUpdateRecord(TnClientDataSet& ADataS
 }
 
 TnKivDCFluxoResp::TnKivDCFluxoResp() {
-  DefinirModulo({.CommandText = kSqlRevisores,
-                 .Caption = QStringLiteral("Responsáveis"),
-                 .TipoForm = TnTipoForm::ntfConGrid,
-                 .CadCons = QStringLiteral("TnKivDMFluxoResp"),
-                 .LogChanges = false});
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlRevisores,
+                                .Caption = QStringLiteral("Responsáveis"),
+                                .CadCons = QStringLiteral("TnKivDMFluxoResp")}));
   CamposRevisor(*this);
 }
 

@@ -9,6 +9,7 @@
 #include "db/nBlockCommand_U.h"
 #include "db/nDMConexao_U.h"
 #include "generation/nKivConsultaConfiguracaoEmpresa_U.h"
+#include "model/nKivDMCatalogo_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
 
@@ -49,16 +50,6 @@ const QString kSqlEstabs = QStringLiteral(
     "t_t left join EMPRESA e on e.CODIGOEMPRESA = t_t.CODIGOEMPRESA left join ESTAB es on es.CODIGOEMPRESA = "
     "t_t.CODIGOEMPRESA and es.CODIGOESTAB = t_t.CODIGOESTAB ORDER BY t_t.CODIGOGRUPOUSUARIO,t_t.CODIGOEMPRESA,"
     "t_t.CODIGOESTAB");
-
-TnDefModulo Declaracao(const QString& ASql, const QString& ACaption, const QString& ACadCons, TnTipoForm ATipo,
-                   const QString& AIndices, bool AConsulta) {
-  return {.CommandText = ASql,
-          .Caption = ACaption,
-          .TipoForm = AConsulta ? TnTipoForm::ntfConGrid : ATipo,
-          .CadCons = ACadCons,
-          .Indexs = AIndices,
-          .LogChanges = !AConsulta};
-}
 
 // The group's code in a member list: filled from the group, not shown.
 TnDefCampo Grupo(const char* ANome) {
@@ -138,8 +129,11 @@ void ExigirGrupo(TnClientDataSet& ADataSet, TnUpdateKind AKind, const QString& A
 // ---- groups ----------------------------------------------------------------------------------------------------------
 
 TnKivDMGrupoUsu::TnKivDMGrupoUsu() {
-  DefinirModulo(Declaracao(kSqlGrupos, QStringLiteral("Fluxos e Empresas por Funcionários"), QStringLiteral("TnKivDCGrupoUsu"),
-                       TnTipoForm::ntfCadastro, QStringLiteral("CODKGRUPOUSU"), false));
+  DefinirModulo({.CommandText = kSqlGrupos,
+                 .Caption = QStringLiteral("Fluxos e Empresas por Funcionários"),
+                 .TipoForm = TnTipoForm::ntfCadastro,
+                 .CadCons = QStringLiteral("TnKivDCGrupoUsu"),
+                 .Indexs = QStringLiteral("CODKGRUPOUSU")});
   CamposGrupo(*this, false);
   // the members go with the group, in the same transaction: the next group given this code starts empty
   AddCascata({.Tabela = "KIVOGRUPOUSUUSUARIO", .Colunas = "CODKGRUPOUSU", .Chaves = "CODKGRUPOUSU"});
@@ -189,17 +183,22 @@ void TnKivDMGrupoUsu::DuplicarGrupo() {
 }
 
 TnKivDCGrupoUsu::TnKivDCGrupoUsu() {
-  DefinirModulo(Declaracao(QStringLiteral("Select t_t.CODKGRUPOUSU,t_t.NOME,t_t.DESCRICAO from KIVOGRUPOUSU t_t"),
-                       QStringLiteral("Fluxos e Empresas por Funcionários"), QStringLiteral("TnKivDMGrupoUsu"),
-                       TnTipoForm::ntfConGrid, QStringLiteral("CODKGRUPOUSU"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = QStringLiteral(
+                                    "Select t_t.CODKGRUPOUSU,t_t.NOME,t_t.DESCRICAO from KIVOGRUPOUSU t_t"),
+                                .Caption = QStringLiteral("Fluxos e Empresas por Funcionários"),
+                                .CadCons = QStringLiteral("TnKivDMGrupoUsu"),
+                                .Indexs = QStringLiteral("CODKGRUPOUSU")}));
   CamposGrupo(*this, true);
 }
 
 // ---- members -----------------------------------------------------------------------------------------------------------
 
 TnKivDMKIVOGRUPOUSUUSUARIO::TnKivDMKIVOGRUPOUSUUSUARIO() {
-  DefinirModulo(Declaracao(kSqlUsuarios, QStringLiteral("Usuários do grupo"), QStringLiteral("TnKivDCKIVOGRUPOUSUUSUARIO"),
-                       TnTipoForm::ntfCadGrid, QStringLiteral("CODKGRUPOUSU;CODIGOUSUARIO"), false));
+  DefinirModulo({.CommandText = kSqlUsuarios,
+                 .Caption = QStringLiteral("Usuários do grupo"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCKIVOGRUPOUSUUSUARIO"),
+                 .Indexs = QStringLiteral("CODKGRUPOUSU;CODIGOUSUARIO")});
   CamposUsuarios(*this);
 }
 
@@ -216,14 +215,19 @@ void TnKivDMKIVOGRUPOUSUUSUARIO::DepoisConfigurar() {
 }
 
 TnKivDCKIVOGRUPOUSUUSUARIO::TnKivDCKIVOGRUPOUSUUSUARIO() {
-  DefinirModulo(Declaracao(kSqlUsuarios, QStringLiteral("Usuários do grupo"), QStringLiteral("TnKivDMKIVOGRUPOUSUUSUARIO"),
-                       TnTipoForm::ntfConGrid, QStringLiteral("CODKGRUPOUSU;CODIGOUSUARIO"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlUsuarios,
+                                .Caption = QStringLiteral("Usuários do grupo"),
+                                .CadCons = QStringLiteral("TnKivDMKIVOGRUPOUSUUSUARIO"),
+                                .Indexs = QStringLiteral("CODKGRUPOUSU;CODIGOUSUARIO")}));
   CamposUsuarios(*this);
 }
 
 TnKivDMGrupoUsuFluxo::TnKivDMGrupoUsuFluxo() {
-  DefinirModulo(Declaracao(kSqlFluxos, QStringLiteral("Fluxos do Grupo"), QStringLiteral("TnKivDCGrupoUsuFluxo"),
-                       TnTipoForm::ntfCadGrid, QStringLiteral("CODIGOGRUPOUSUARIO;FLUXOID"), false));
+  DefinirModulo({.CommandText = kSqlFluxos,
+                 .Caption = QStringLiteral("Fluxos do Grupo"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCGrupoUsuFluxo"),
+                 .Indexs = QStringLiteral("CODIGOGRUPOUSUARIO;FLUXOID")});
   CamposFluxos(*this);
 }
 
@@ -241,14 +245,19 @@ void TnKivDMGrupoUsuFluxo::DepoisConfigurar() {
 }
 
 TnKivDCGrupoUsuFluxo::TnKivDCGrupoUsuFluxo() {
-  DefinirModulo(Declaracao(kSqlFluxos, QStringLiteral("Fluxos do Grupo de Usuários"), QStringLiteral("TnKivDMGrupoUsuFluxo"),
-                       TnTipoForm::ntfConGrid, QStringLiteral("CODIGOGRUPOUSUARIO;FLUXOID"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlFluxos,
+                                .Caption = QStringLiteral("Fluxos do Grupo de Usuários"),
+                                .CadCons = QStringLiteral("TnKivDMGrupoUsuFluxo"),
+                                .Indexs = QStringLiteral("CODIGOGRUPOUSUARIO;FLUXOID")}));
   CamposFluxos(*this);
 }
 
 TnKivDMGrupoUsuEstab::TnKivDMGrupoUsuEstab() {
-  DefinirModulo(Declaracao(kSqlEstabs, QStringLiteral("Empresas do Grupo"), QStringLiteral("TnKivDCGrupoUsuEstab"),
-                       TnTipoForm::ntfCadGrid, QStringLiteral("CODIGOGRUPOUSUARIO;CODIGOEMPRESA;CODIGOESTAB"), false));
+  DefinirModulo({.CommandText = kSqlEstabs,
+                 .Caption = QStringLiteral("Empresas do Grupo"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCGrupoUsuEstab"),
+                 .Indexs = QStringLiteral("CODIGOGRUPOUSUARIO;CODIGOEMPRESA;CODIGOESTAB")});
   CamposEstabs(*this);
 }
 
@@ -265,9 +274,10 @@ void TnKivDMGrupoUsuEstab::DepoisConfigurar() {
 }
 
 TnKivDCGrupoUsuEstab::TnKivDCGrupoUsuEstab() {
-  DefinirModulo(Declaracao(kSqlEstabs, QStringLiteral("Empresas do Grupo de Usuários"),
-                       QStringLiteral("TnKivDMGrupoUsuEstab"), TnTipoForm::ntfConGrid,
-                       QStringLiteral("CODIGOGRUPOUSUARIO;CODIGOEMPRESA;CODIGOESTAB"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlEstabs,
+                                .Caption = QStringLiteral("Empresas do Grupo de Usuários"),
+                                .CadCons = QStringLiteral("TnKivDMGrupoUsuEstab"),
+                                .Indexs = QStringLiteral("CODIGOGRUPOUSUARIO;CODIGOEMPRESA;CODIGOESTAB")}));
   CamposEstabs(*this);
 }
 

@@ -92,8 +92,8 @@ void TnKivDMGrupo::nDataSetProviderAfterApplyUpdates(TnClientDataSet&) {
 }
 
 TnKivDCGrupo::TnKivDCGrupo() {
-  DefinirModulo({.CommandText = kSqlGrupos, .Caption = QStringLiteral("Grupos"), .TipoForm = TnTipoForm::ntfConGrid,
-                 .CadCons = QStringLiteral("TnKivDMGrupo"), .Indexs = QStringLiteral("ID"), .LogChanges = false});
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlGrupos, .Caption = QStringLiteral("Grupos"),
+                                .CadCons = QStringLiteral("TnKivDMGrupo"), .Indexs = QStringLiteral("ID")}));
   CamposGrupo(*this);
 }
 
@@ -142,10 +142,8 @@ void TnKivDMGrupoFuncionario::nDataSetProviderAfterUpdateRecord(TnClientDataSet&
 }
 
 TnKivDCGrupoFuncionario::TnKivDCGrupoFuncionario() {
-  DefinirModulo({.CommandText = kSqlFuncionarios,
-                 .Caption = QStringLiteral("Funcionários do Grupo"),
-                 .TipoForm = TnTipoForm::ntfConGrid,
-                 .LogChanges = false});
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlFuncionarios,
+                                .Caption = QStringLiteral("Funcionários do Grupo")}));
   CamposGrupoFuncionario(*this);
 }
 
@@ -206,7 +204,7 @@ void TnKivDMAtividadeGrupo::SetarResponsaveisDoGrupo(qint64 AGrupoId) {
   if (!resp) return;
   TnClientDataSet& c = resp->nClientDataSet();
   const qint64 atividade = FieldByName(QStringLiteral("CODATIVIDADE")).AsLargeInt();
-  c.DisableControls();
+  TnControlesDesligadosEscopo controles(c);
   try {
     // rows that follow from this row's change: saved together with it
     resp->ExecutarComMestrePendente([&] {
@@ -220,10 +218,8 @@ void TnKivDMAtividadeGrupo::SetarResponsaveisDoGrupo(qint64 AGrupoId) {
     });
   } catch (...) {
     if (c.State() == TnDataSetState::dsInsert) c.Cancel();
-    c.EnableControls();
     throw;
   }
-  c.EnableControls();
 }
 
 // ---- responsible users -----------------------------------------------------------------------------------------------
@@ -234,9 +230,7 @@ TnKivDMAtividadeResp::TnKivDMAtividadeResp() {
 }
 
 TnKivDCAtividadeResp::TnKivDCAtividadeResp() {
-  DefinirModulo({.CommandText = kSqlResp,
-                 .Caption = QStringLiteral("Responsáveis"),
-                 .TipoForm = TnTipoForm::ntfConGrid,
-                 .LogChanges = false});
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlResp,
+                                .Caption = QStringLiteral("Responsáveis")}));
   CamposResp(*this);
 }

@@ -1,6 +1,7 @@
 #include "catalogue/nKivDMOcorrencias_U.h"
 
 #include "app/Nutilform_U.h"
+#include "model/nKivDMCatalogo_U.h"
 #include "model/nKivPkPb_U.h"
 
 namespace {
@@ -18,17 +19,6 @@ const Nutilform::TnUnidadeClasses gClasses(
      Nutilform::DefinirClasse<TnKivDCOcorrenciaResp>(QStringLiteral("TnKivDCOcorrenciaResp"))});
 
 using T = TnTipoCampoCad;
-
-// A registration or its read-only consultation over the same statement.
-TnDefModulo Declaracao(const QString& ASql, const QString& ACaption, const QString& ACadCons, TnTipoForm ATipo,
-                   const QString& AIndices, bool AConsulta) {
-  return {.CommandText = ASql,
-          .Caption = ACaption,
-          .TipoForm = AConsulta ? TnTipoForm::ntfConGrid : ATipo,
-          .CadCons = ACadCons,
-          .Indexs = AIndices,
-          .LogChanges = !AConsulta};
-}
 
 TnDefCampo Id(const char* ANome, const char* ALabel, const char* ADicionario) {
   return {.FieldName = ANome, .Tipo = T::LargeInt, .DisplayLabel = ALabel, .Required = true,
@@ -177,53 +167,64 @@ void CamposResp(TnDMClientDataSet& ADM) {
 }  // namespace
 
 TnKivDMKIVOATIVIDADEOCORRENCIAS::TnKivDMKIVOATIVIDADEOCORRENCIAS() {
-  DefinirModulo(Declaracao(kSqlOcorrencias, QStringLiteral("Ocorrências de Atividades"),
-                       QStringLiteral("TnKivDCKIVOATIVIDADEOCORRENCIAS"), TnTipoForm::ntfCadastro,
-                       QStringLiteral("ID"), false));
+  DefinirModulo({.CommandText = kSqlOcorrencias,
+                 .Caption = QStringLiteral("Ocorrências de Atividades"),
+                 .TipoForm = TnTipoForm::ntfCadastro,
+                 .CadCons = QStringLiteral("TnKivDCKIVOATIVIDADEOCORRENCIAS"),
+                 .Indexs = QStringLiteral("ID")});
   CamposOcorrencia(*this, false);
 }
 
 TnKivDCKIVOATIVIDADEOCORRENCIAS::TnKivDCKIVOATIVIDADEOCORRENCIAS() {
-  DefinirModulo(Declaracao(kSqlOcorrencias, QStringLiteral("Ocorrências de Atividades"),
-                       QStringLiteral("TnKivDMKIVOATIVIDADEOCORRENCIAS"), TnTipoForm::ntfConGrid,
-                       QStringLiteral("ID"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlOcorrencias,
+                                .Caption = QStringLiteral("Ocorrências de Atividades"),
+                                .CadCons = QStringLiteral("TnKivDMKIVOATIVIDADEOCORRENCIAS"),
+                                .Indexs = QStringLiteral("ID")}));
   CamposOcorrencia(*this, true);
 }
 
 TnKivDMKIVOOCORRENCIACHECKLIST::TnKivDMKIVOOCORRENCIACHECKLIST() {
-  DefinirModulo(Declaracao(kSqlChecklist, QStringLiteral("Checklist de Ocorrências"),
-                       QStringLiteral("TnKivDCKIVOOCORRENCIACHECKLIST"), TnTipoForm::ntfCadGrid,
-                       QStringLiteral("OCORRENCIAID;SEQ"), false));
+  DefinirModulo({.CommandText = kSqlChecklist,
+                 .Caption = QStringLiteral("Checklist de Ocorrências"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCKIVOOCORRENCIACHECKLIST"),
+                 .Indexs = QStringLiteral("OCORRENCIAID;SEQ")});
   CamposChecklist(*this);
 }
 
 TnKivDCKIVOOCORRENCIACHECKLIST::TnKivDCKIVOOCORRENCIACHECKLIST() {
-  DefinirModulo(Declaracao(kSqlChecklist, QStringLiteral("Checklist de Ocorrências"),
-                       QStringLiteral("TnKivDMKIVOOCORRENCIACHECKLIST"), TnTipoForm::ntfConGrid,
-                       QStringLiteral("OCORRENCIAID;SEQ"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlChecklist,
+                                .Caption = QStringLiteral("Checklist de Ocorrências"),
+                                .CadCons = QStringLiteral("TnKivDMKIVOOCORRENCIACHECKLIST"),
+                                .Indexs = QStringLiteral("OCORRENCIAID;SEQ")}));
   CamposChecklist(*this);
 }
 
 TnKivDMKIVOOCORRENCIAHISTORICOS::TnKivDMKIVOOCORRENCIAHISTORICOS() {
-  DefinirModulo(Declaracao(SqlHistoricos(false), QStringLiteral("Históricos de Ocorrências"),
-                       QStringLiteral("TnKivDCKIVOOCORRENCIAHISTORICOS"), TnTipoForm::ntfCadastro,
-                       QStringLiteral("ID"), false));
+  DefinirModulo({.CommandText = SqlHistoricos(false),
+                 .Caption = QStringLiteral("Históricos de Ocorrências"),
+                 .TipoForm = TnTipoForm::ntfCadastro,
+                 .CadCons = QStringLiteral("TnKivDCKIVOOCORRENCIAHISTORICOS"),
+                 .Indexs = QStringLiteral("ID")});
   CamposHistorico(*this, false);
 }
 
 TnKivDCKIVOOCORRENCIAHISTORICOS::TnKivDCKIVOOCORRENCIAHISTORICOS() {
-  DefinirModulo(Declaracao(SqlHistoricos(true), QStringLiteral("Históricos de Ocorrências"),
-                       QStringLiteral("TnKivDMKIVOOCORRENCIAHISTORICOS"), TnTipoForm::ntfConGrid,
-                       QStringLiteral("ID"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = SqlHistoricos(true),
+                                .Caption = QStringLiteral("Históricos de Ocorrências"),
+                                .CadCons = QStringLiteral("TnKivDMKIVOOCORRENCIAHISTORICOS"),
+                                .Indexs = QStringLiteral("ID")}));
   CamposHistorico(*this, true);
 }
 
 TnKivDMKIVOCONFIGURACAO::TnKivDMKIVOCONFIGURACAO() {
-  DefinirModulo(Declaracao(QStringLiteral("Select t_t.ID,t_t.PROCEDIMENTOID,cast(t_t.STATUS as varchar(1)) STATUS,"
-                                      "t_t.DATAATIVACAO,t_t.DATADESATIVACAO,t_t.CODIGOEMPRESA,t_t.CODIGOESTAB from "
-                                      "KIVOCONFIGURACAO t_t ORDER BY t_t.ID"),
-                       QStringLiteral("Configurações de Empresas"), QStringLiteral("TnKivDCKIVOCONFIGURACAO"),
-                       TnTipoForm::ntfCadastro, QStringLiteral("ID"), false));
+  DefinirModulo({.CommandText = QStringLiteral("Select t_t.ID,t_t.PROCEDIMENTOID,cast(t_t.STATUS as varchar(1)) STATUS,"
+                                               "t_t.DATAATIVACAO,t_t.DATADESATIVACAO,t_t.CODIGOEMPRESA,t_t.CODIGOESTAB "
+                                               "from KIVOCONFIGURACAO t_t ORDER BY t_t.ID"),
+                 .Caption = QStringLiteral("Configurações de Empresas"),
+                 .TipoForm = TnTipoForm::ntfCadastro,
+                 .CadCons = QStringLiteral("TnKivDCKIVOCONFIGURACAO"),
+                 .Indexs = QStringLiteral("ID")});
   AddCampo({.FieldName = "ID", .Tipo = T::LargeInt, .DisplayLabel = "Código", .Required = true, .ReadOnly = true,
             .Definicao = {.Dicionario = "CODKCONFIGURACAO", .DadoEscala = 14, .NomeSequence = "GLCONFIGURACAO",
                           .AutoIncrementar = true}});
@@ -241,14 +242,19 @@ TnKivDMKIVOCONFIGURACAO::TnKivDMKIVOCONFIGURACAO() {
 }
 
 TnKivDMOcorrenciaResp::TnKivDMOcorrenciaResp() {
-  DefinirModulo(Declaracao(kSqlResp, QStringLiteral("Responsáveis"), QStringLiteral("TnKivDCOcorrenciaResp"),
-                       TnTipoForm::ntfCadCxGrid, QStringLiteral("OCORRENCIAID;CODIGOUSUARIO"), false));
+  DefinirModulo({.CommandText = kSqlResp,
+                 .Caption = QStringLiteral("Responsáveis"),
+                 .TipoForm = TnTipoForm::ntfCadCxGrid,
+                 .CadCons = QStringLiteral("TnKivDCOcorrenciaResp"),
+                 .Indexs = QStringLiteral("OCORRENCIAID;CODIGOUSUARIO")});
   CamposResp(*this);
 }
 
 TnKivDCOcorrenciaResp::TnKivDCOcorrenciaResp() {
-  DefinirModulo(Declaracao(QStringLiteral("Select t_t.OCORRENCIAID,t_t.CODIGOUSUARIO from KIVOOCORRENCIARESP t_t"),
-                       QStringLiteral("Responsáveis"), QStringLiteral("TnKivDMOcorrenciaResp"),
-                       TnTipoForm::ntfConGrid, QStringLiteral("OCORRENCIAID;CODIGOUSUARIO"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = QStringLiteral(
+                                    "Select t_t.OCORRENCIAID,t_t.CODIGOUSUARIO from KIVOOCORRENCIARESP t_t"),
+                                .Caption = QStringLiteral("Responsáveis"),
+                                .CadCons = QStringLiteral("TnKivDMOcorrenciaResp"),
+                                .Indexs = QStringLiteral("OCORRENCIAID;CODIGOUSUARIO")}));
   CamposResp(*this);
 }

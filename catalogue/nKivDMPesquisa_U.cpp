@@ -2,6 +2,7 @@
 
 #include "app/Nutilform_U.h"
 #include "core/Nutil_U.h"
+#include "model/nKivDMCatalogo_U.h"
 #include "model/nKivPkPb_U.h"
 
 namespace {
@@ -27,18 +28,6 @@ const Nutilform::TnUnidadeClasses gClasses(
      Nutilform::DefinirClasse<TnKivDCKIVOOCORRENCIAPESQUISA>(QStringLiteral("TnKivDCKIVOOCORRENCIAPESQUISA"))});
 
 using T = TnTipoCampoCad;
-
-// A registration (its keys fixed or not once inserted) or its read-only consultation.
-TnDefModulo Declaracao(const QString& ASql, const QString& ACaption, const QString& ACadCons, const QString& AIndices,
-                   bool AConsulta, bool AChaveFixa = false) {
-  return {.CommandText = ASql,
-          .Caption = ACaption,
-          .TipoForm = AConsulta ? TnTipoForm::ntfConGrid : TnTipoForm::ntfCadGrid,
-          .CadCons = ACadCons,
-          .Indexs = AIndices,
-          .PodeAlterarChave = !AChaveFixa,
-          .LogChanges = !AConsulta};
-}
 
 TnDefCampo Numero(const char* ANome, T ATipo, const char* ALabel, bool ARequerido, const char* AHint = "") {
   return {.FieldName = ANome, .Tipo = ATipo, .DisplayLabel = ALabel, .Required = ARequerido,
@@ -206,8 +195,12 @@ void CamposOcorrenciaPesquisa(TnDMClientDataSet& ADM, bool AConsulta) {
 // ---- searches ----------------------------------------------------------------------------------------------------------
 
 TnKivDMPESQUISA::TnKivDMPESQUISA() {
-  DefinirModulo(Declaracao(kSqlPesquisa, QStringLiteral("Pesquisa"), QStringLiteral("TnKivDCPESQUISA"),
-                       QStringLiteral("CODIGOPESQUISA"), false));
+  DefinirModulo({.CommandText = kSqlPesquisa,
+                 .Caption = QStringLiteral("Pesquisa"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCPESQUISA"),
+                 .Indexs = QStringLiteral("CODIGOPESQUISA"),
+                 .PodeAlterarChave = true});
   CamposPesquisa(*this);
 }
 
@@ -231,13 +224,11 @@ QString TnKivDCPESQUISA::MontarSQL(bool ANuvem) {
 }
 
 TnKivDCPESQUISA::TnKivDCPESQUISA() {
-  DefinirModulo({.CommandText = MontarSQL(true),
-                 .Caption = QStringLiteral("Pesquisa"),
-                 .TipoForm = TnTipoForm::ntfConGrid,
-                 .CadCons = QStringLiteral("TnKivDMPESQUISA"),
-                 .Tabela = QStringLiteral("PESQUISA"),
-                 .Indexs = QStringLiteral("CODIGOPESQUISA"),
-                 .LogChanges = false});
+  DefinirModulo(ModuloConsulta({.CommandText = MontarSQL(true),
+                                .Caption = QStringLiteral("Pesquisa"),
+                                .CadCons = QStringLiteral("TnKivDMPESQUISA"),
+                                .Tabela = QStringLiteral("PESQUISA"),
+                                .Indexs = QStringLiteral("CODIGOPESQUISA")}));
   AddCampo(Numero("CODIGOPESQUISA", T::Integer, "Código", false));
   AddCampo(Texto("NOME", 200, "Nome", false));
   AddCampo(GrupoImposto());
@@ -261,105 +252,135 @@ void TnKivDCPESQUISA::PrepararSQL() {
 }
 
 TnKivDMPESQUISAKIVO::TnKivDMPESQUISAKIVO() {
-  DefinirModulo(Declaracao(kSqlPesquisaKivo, QStringLiteral("Pesquisa Kivo"), QStringLiteral("TnKivDCPESQUISAKIVO"),
-                       QStringLiteral("CODIGOPESQUISA"), false));
+  DefinirModulo({.CommandText = kSqlPesquisaKivo,
+                 .Caption = QStringLiteral("Pesquisa Kivo"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCPESQUISAKIVO"),
+                 .Indexs = QStringLiteral("CODIGOPESQUISA"),
+                 .PodeAlterarChave = true});
   AddCampo(Pesquisa(true));
   AddCampo(Criterio(true));
   AddCampo(Flag("PESQUISAATIVA", "Pesquisa Ativa", true, QStringLiteral("1")));
 }
 
 TnKivDMPESQUISAMENU::TnKivDMPESQUISAMENU() {
-  DefinirModulo(Declaracao(kSqlMenus, QStringLiteral("Menus da Pesquisa"), QStringLiteral("TnKivDCPESQUISAMENU"),
-                       QStringLiteral("CODIGOPESQUISA;SEQ"), false));
+  DefinirModulo({.CommandText = kSqlMenus,
+                 .Caption = QStringLiteral("Menus da Pesquisa"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCPESQUISAMENU"),
+                 .Indexs = QStringLiteral("CODIGOPESQUISA;SEQ"),
+                 .PodeAlterarChave = true});
   CamposMenu(*this);
 }
 
 TnKivDCPESQUISAMENU::TnKivDCPESQUISAMENU() {
-  DefinirModulo(Declaracao(kSqlMenus, QStringLiteral("Menus da Pesquisa"), QStringLiteral("TnKivDMPESQUISAMENU"),
-                       QStringLiteral("CODIGOPESQUISA;SEQ"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlMenus,
+                                .Caption = QStringLiteral("Menus da Pesquisa"),
+                                .CadCons = QStringLiteral("TnKivDMPESQUISAMENU"),
+                                .Indexs = QStringLiteral("CODIGOPESQUISA;SEQ")}));
   CamposMenu(*this);
 }
 
 // ---- identifiers, documents, values --------------------------------------------------------------------------------------
 
 TnKivDMPesquisaIdentificador::TnKivDMPesquisaIdentificador() {
-  DefinirModulo(Declaracao(kSqlIdentificadores, QStringLiteral("Cadastra Pesquisa Identificador"),
-                       QStringLiteral("TnKivDCPesquisaIdentificador"),
-                       QStringLiteral("CODIGOPESQUISA;TIPOIDENTIFICADOR;SEQ"), false, true));
+  DefinirModulo({.CommandText = kSqlIdentificadores,
+                 .Caption = QStringLiteral("Cadastra Pesquisa Identificador"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCPesquisaIdentificador"),
+                 .Indexs = QStringLiteral("CODIGOPESQUISA;TIPOIDENTIFICADOR;SEQ")});
   CamposIdentificador(*this);
 }
 
 TnKivDCPesquisaIdentificador::TnKivDCPesquisaIdentificador() {
-  DefinirModulo(Declaracao(kSqlIdentificadores, QStringLiteral("Consulta Pesquisa Identificador"), {},
-                       QStringLiteral("CODIGOPESQUISA;TIPOIDENTIFICADOR;SEQ"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlIdentificadores,
+                                .Caption = QStringLiteral("Consulta Pesquisa Identificador"),
+                                .Indexs = QStringLiteral("CODIGOPESQUISA;TIPOIDENTIFICADOR;SEQ")}));
   CamposIdentificador(*this);
 }
 
 TnKivDMPesquisaDocumento::TnKivDMPesquisaDocumento() {
-  DefinirModulo(Declaracao(kSqlDocumentos, QStringLiteral("Cadastro Pesquisa Documento"),
-                       QStringLiteral("TnKivDCPesquisaDocumento"), QStringLiteral("CODIGOPESQUISA;SEQDOCUMENTO"), false,
-                       true));
+  DefinirModulo({.CommandText = kSqlDocumentos,
+                 .Caption = QStringLiteral("Cadastro Pesquisa Documento"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCPesquisaDocumento"),
+                 .Indexs = QStringLiteral("CODIGOPESQUISA;SEQDOCUMENTO")});
   CamposDocumento(*this);
 }
 
 TnKivDCPesquisaDocumento::TnKivDCPesquisaDocumento() {
-  DefinirModulo(Declaracao(kSqlDocumentos, QStringLiteral("Consulta Pesquisa Documento"), {},
-                       QStringLiteral("CODIGOPESQUISA;SEQDOCUMENTO"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlDocumentos,
+                                .Caption = QStringLiteral("Consulta Pesquisa Documento"),
+                                .Indexs = QStringLiteral("CODIGOPESQUISA;SEQDOCUMENTO")}));
   CamposDocumento(*this);
 }
 
 TnKivDMPesquisaDocumentoValor::TnKivDMPesquisaDocumentoValor() {
-  DefinirModulo(Declaracao(kSqlValores, QStringLiteral("Cadastro Pesquisa Documento Valor"),
-                       QStringLiteral("TnKivDCPesquisaDocumentoValor"),
-                       QStringLiteral("CODIGOPESQUISA;SEQDOCUMENTO;SEQVALOR"), false, true));
+  DefinirModulo({.CommandText = kSqlValores,
+                 .Caption = QStringLiteral("Cadastro Pesquisa Documento Valor"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCPesquisaDocumentoValor"),
+                 .Indexs = QStringLiteral("CODIGOPESQUISA;SEQDOCUMENTO;SEQVALOR")});
   CamposValor(*this);
 }
 
 TnKivDCPesquisaDocumentoValor::TnKivDCPesquisaDocumentoValor() {
-  DefinirModulo(Declaracao(kSqlValores, QStringLiteral("Consulta Pesquisa Documento Valor"), {},
-                       QStringLiteral("CODIGOPESQUISA;SEQDOCUMENTO;SEQVALOR"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlValores,
+                                .Caption = QStringLiteral("Consulta Pesquisa Documento Valor"),
+                                .Indexs = QStringLiteral("CODIGOPESQUISA;SEQDOCUMENTO;SEQVALOR")}));
   CamposValor(*this);
 }
 
 // ---- processing types --------------------------------------------------------------------------------------------------
 
 TnKivDMTipoProcessamento::TnKivDMTipoProcessamento() {
-  DefinirModulo(Declaracao(kSqlTipos, QStringLiteral("Cadastro Tipo Processamento"), QStringLiteral("TnKivDCTipoProcessamento"),
-                       QStringLiteral("CODIGOTIPOPROC"), false, true));
+  DefinirModulo({.CommandText = kSqlTipos,
+                 .Caption = QStringLiteral("Cadastro Tipo Processamento"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCTipoProcessamento"),
+                 .Indexs = QStringLiteral("CODIGOTIPOPROC")});
   CamposTipo(*this);
 }
 
 TnKivDCTipoProcessamento::TnKivDCTipoProcessamento() {
-  DefinirModulo(Declaracao(kSqlTipos, QStringLiteral("Consulta Tipo de Processamento"), {}, QStringLiteral("CODIGOTIPOPROC"),
-                       true));
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlTipos,
+                                .Caption = QStringLiteral("Consulta Tipo de Processamento"),
+                                .Indexs = QStringLiteral("CODIGOTIPOPROC")}));
   CamposTipo(*this);
 }
 
 TnKivDMTipoProcessamentoCampo::TnKivDMTipoProcessamentoCampo() {
-  DefinirModulo(Declaracao(kSqlCampos, QStringLiteral("Cadastro Tipo de Processamento Campo"),
-                       QStringLiteral("TnKivDCTipoProcessamentoCampo"), QStringLiteral("CODIGOTIPOPROC;SEQPROCCAMPO"),
-                       false, true));
+  DefinirModulo({.CommandText = kSqlCampos,
+                 .Caption = QStringLiteral("Cadastro Tipo de Processamento Campo"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCTipoProcessamentoCampo"),
+                 .Indexs = QStringLiteral("CODIGOTIPOPROC;SEQPROCCAMPO")});
   CamposCampo(*this);
 }
 
 TnKivDCTipoProcessamentoCampo::TnKivDCTipoProcessamentoCampo() {
-  DefinirModulo(Declaracao(kSqlCampos, QStringLiteral("Consulta Tipo Processamento Campo"), {},
-                       QStringLiteral("CODIGOTIPOPROC;SEQPROCCAMPO"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlCampos,
+                                .Caption = QStringLiteral("Consulta Tipo Processamento Campo"),
+                                .Indexs = QStringLiteral("CODIGOTIPOPROC;SEQPROCCAMPO")}));
   CamposCampo(*this);
 }
 
 // ---- searches of occurrences ---------------------------------------------------------------------------------------------
 
 TnKivDMKIVOOCORRENCIAPESQUISA::TnKivDMKIVOOCORRENCIAPESQUISA() {
-  DefinirModulo(Declaracao(kSqlOcorrencias, QStringLiteral("Pesquisas da ocorrência"),
-                       QStringLiteral("TnKivDCKIVOOCORRENCIAPESQUISA"),
-                       QStringLiteral("CODIGOPESQUISA;CONCLUIDO;CODKATIVIDADEOCORRENCIA"), false));
+  DefinirModulo({.CommandText = kSqlOcorrencias,
+                 .Caption = QStringLiteral("Pesquisas da ocorrência"),
+                 .TipoForm = TnTipoForm::ntfCadGrid,
+                 .CadCons = QStringLiteral("TnKivDCKIVOOCORRENCIAPESQUISA"),
+                 .Indexs = QStringLiteral("CODIGOPESQUISA;CONCLUIDO;CODKATIVIDADEOCORRENCIA"),
+                 .PodeAlterarChave = true});
   CamposOcorrenciaPesquisa(*this, false);
 }
 
 TnKivDCKIVOOCORRENCIAPESQUISA::TnKivDCKIVOOCORRENCIAPESQUISA() {
-  DefinirModulo(Declaracao(kSqlOcorrencias, QStringLiteral("Pesquisas da ocorrência"),
-                       QStringLiteral("TnKivDMKIVOOCORRENCIAPESQUISA"),
-                       QStringLiteral("CODIGOPESQUISA;CONCLUIDO;CODKATIVIDADEOCORRENCIA"), true));
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlOcorrencias,
+                                .Caption = QStringLiteral("Pesquisas da ocorrência"),
+                                .CadCons = QStringLiteral("TnKivDMKIVOOCORRENCIAPESQUISA"),
+                                .Indexs = QStringLiteral("CODIGOPESQUISA;CONCLUIDO;CODKATIVIDADEOCORRENCIA")}));
   CamposOcorrenciaPesquisa(*this, true);
 }

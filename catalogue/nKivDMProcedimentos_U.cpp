@@ -116,12 +116,10 @@ TnKivObjetoAlteracao TnKivDMKivoProcedimentos::GetObjetoParaAlteracao(const QStr
 }
 
 TnKivDCKivoProcedimentos::TnKivDCKivoProcedimentos() {
-  DefinirModulo({.CommandText = kSqlProcedimentos,
-                 .Caption = QStringLiteral("Procedimento"),
-                 .TipoForm = TnTipoForm::ntfConGrid,
-                 .CadCons = QStringLiteral("TnKivDMKivoProcedimentos"),
-                 .Indexs = QStringLiteral("ID"),
-                 .LogChanges = false});
+  DefinirModulo(ModuloConsulta({.CommandText = kSqlProcedimentos,
+                                .Caption = QStringLiteral("Procedimento"),
+                                .CadCons = QStringLiteral("TnKivDMKivoProcedimentos"),
+                                .Indexs = QStringLiteral("ID")}));
   CamposProcedimento(*this, false);
 }
 
@@ -212,7 +210,7 @@ void TnKivDMProcedimentoFluxo::CarregarAtividadesDoFluxo() {
     TnField& f = g.FieldByName(QString::fromLatin1(ACampo));
     f.SetAsString(Nkivcadastros::Cortar(AValor, f.Size()));
   };
-  g.DisableControls();
+  TnControlesDesligadosEscopo controles(g);
   try {
     grid->ExecutarComMestrePendente([&] {
       for (const auto& a : atividades) {
@@ -234,10 +232,8 @@ void TnKivDMProcedimentoFluxo::CarregarAtividadesDoFluxo() {
     g.First();
   } catch (...) {
     if (g.State() == TnDataSetState::dsInsert) g.Cancel();
-    g.EnableControls();
     throw;
   }
-  g.EnableControls();
 }
 
 void TnKivDMProcedimentoFluxo::LimparGridAtividades() {
@@ -299,13 +295,12 @@ void TnKivDMProcedimentoFluxo::InserirFluxos() {
 }
 
 TnKivDCAtividadesProcedimentoFluxo::TnKivDCAtividadesProcedimentoFluxo() {
-  DefinirModulo({.CommandText = QStringLiteral(
-                     "select t_t.FLUXOID, t_t.ATIVIDADEID, cast('' as varchar(100)) ATIVIDADE, cast('' as varchar(50)) "
-                     "TIPO, cast('' as varchar(50)) AMBITO, cast('' as varchar(150)) FREQUENCIA, cast('' as "
-                     "varchar(100)) RESPONSAVEIS, t_t.FLUXOID PROCEDIMENTOID from KIVOFLUXOATIVIDADES t_t where 1=0"),
-                 .Caption = QStringLiteral("Atividades do fluxo"),
-                 .TipoForm = TnTipoForm::ntfConGrid,
-                 .LogChanges = false});
+  DefinirModulo(ModuloConsulta({.CommandText = QStringLiteral(
+                                    "select t_t.FLUXOID, t_t.ATIVIDADEID, cast('' as varchar(100)) ATIVIDADE, "
+                                    "cast('' as varchar(50)) TIPO, cast('' as varchar(50)) AMBITO, cast('' as "
+                                    "varchar(150)) FREQUENCIA, cast('' as varchar(100)) RESPONSAVEIS, t_t.FLUXOID "
+                                    "PROCEDIMENTOID from KIVOFLUXOATIVIDADES t_t where 1=0"),
+                                .Caption = QStringLiteral("Atividades do fluxo")}));
   AddCampo({.FieldName = "FLUXOID", .Tipo = TnTipoCampoCad::LargeInt, .Visible = false});
   AddCampo({.FieldName = "ATIVIDADEID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Código"});
   AddCampo({.FieldName = "ATIVIDADE", .Size = 100, .DisplayLabel = "Atividade"});

@@ -58,35 +58,41 @@ qint64 TnKivConfiguracaoEmpresaDAO::GetCodigoConfiguracao(int AEmpresa, int AEst
 std::unique_ptr<TnClientDataSet> TnKivConfiguracaoEmpresaDAO::GetResumoConfiguracoesAtivas(const QString& AEmpresas,
                                                                                          const QString& AEstabs,
                                                                                          const QString& AProcedimentos,
-                                                                                         const QString& AFluxos) {
-  QString condicoes;
+                                                                                         const QString& AFluxos,
+                                                                                         const QString& AAtividades,
+                                                                                         bool AComOcorrencias) {
+  QStringList condicoes{QStringLiteral("c.datadesativacao is null")};
   const std::pair<QString, const QString*> filtros[] = {{QStringLiteral("es.codigoempresa"), &AEmpresas},
                                                         {QStringLiteral("es.codigoestab"), &AEstabs},
                                                         {QStringLiteral("p.ownerid"), &AProcedimentos},
-                                                        {QStringLiteral("f.ownerid"), &AFluxos}};
+                                                        {QStringLiteral("f.ownerid"), &AFluxos},
+                                                        {QStringLiteral("a.ownerid"), &AAtividades}};
   for (const auto& [coluna, texto] : filtros)
-    if (!texto->trimmed().isEmpty())
-      condicoes = Nutil::Add(condicoes, Nutilinclusao::FilterInterval(coluna, *texto), QStringLiteral(" and "), true);
-  if (!condicoes.trimmed().isEmpty()) condicoes = QStringLiteral(" and (") + condicoes + u')';
-
-  static const QString colunas = QStringLiteral(
-      "c.id , c.dataativacao , p.ID , p.ownerid , p.nome , f.ID , f.ownerid , f.NOME , a.id , a.ownerid , a.nome , "
-      "es.CODIGOEMPRESA , es.CODIGOESTAB , es.nomeestab , es.APELIDOESTAB , es.NOMEFANTASIA");
+    if (!texto->trimmed().isEmpty()) condicoes << Nutilinclusao::FilterInterval(coluna, *texto);
+  // A template activity named: only its copies, reached from them (the owner's index) rather than from every flow
+  // of every configuration. Otherwise a flow without activities keeps its row.
+  const QString juncao = AAtividades.trimmed().isEmpty() ? QStringLiteral("left join") : QStringLiteral("join");
+  // Whether an activity has occurrences, asked of the rows shown: an index lookup each, however many occurrences
+  // the office keeps.
+  const QString ocorrencias =
+      AComOcorrencias ? QStringLiteral("case when exists (select 1 from kivoatividadeocorrencias oc where "
+                                       "oc.atividadeid = a.id) then 1 else 0 end")
+                      : QStringLiteral("0");
   return Nutildb::ExecutarSQL(
       QStringLiteral(
           "select c.id c_id , c.dataativacao c_dataativacao , p.ID p_id , p.ownerid p_ownerid , p.nome p_nome , "
           "f.ID f_id , f.ownerid f_ownerid , f.NOME f_nome , a.id a_id , a.ownerid a_ownerid , a.nome a_nome , "
           "es.CODIGOEMPRESA es_CODIGOEMPRESA , es.CODIGOESTAB es_CODIGOESTAB , es.nomeestab es_nomeestab , "
-          "es.APELIDOESTAB es_APELIDOESTAB , es.NOMEFANTASIA es_NOMEFANTASIA , count(oc.id) countocorrencias "
-          "from KIVOFLUXOS f join kivoprocedimentofluxos pf on pf.fluxoid=f.id "
+          "es.APELIDOESTAB es_APELIDOESTAB , es.NOMEFANTASIA es_NOMEFANTASIA , ") +
+      ocorrencias +
+      QStringLiteral(
+          " temocorrencias from KIVOFLUXOS f join kivoprocedimentofluxos pf on pf.fluxoid=f.id "
           "join kivoprocedimentos p on p.id=pf.procedimentoid "
           "join kivoconfiguracao c on c.procedimentoid=pf.procedimentoid "
-          "join estab es on es.codigoempresa=c.CODIGOEMPRESA and es.codigoestab=c.codigoestab "
-          "left join KIVOFLUXOATIVIDADES fa on fa.fluxoid=f.id "
-          "left join kivoatividades a on a.id=fa.atividadeid "
-          "left join kivoatividadeocorrencias oc on oc.atividadeid=fa.atividadeid "
-          "where c.datadesativacao is null ") +
-      condicoes + QStringLiteral(" group by ") + colunas + QStringLiteral(" order by ") + colunas);
+          "join estab es on es.codigoempresa=c.CODIGOEMPRESA and es.codigoestab=c.codigoestab ") +
+      juncao + QStringLiteral(" KIVOFLUXOATIVIDADES fa on fa.fluxoid=f.id ") + juncao +
+      QStringLiteral(" kivoatividades a on a.id=fa.atividadeid where ") + condicoes.join(QStringLiteral(" and ")) +
+      QStringLiteral(" order by c.id, p.id, f.id, a.id"));
 }
 
 QDate TnKivConfiguracaoEmpresaDAO::PegarDataAtivacao(qint64 AConfiguracaoId) {

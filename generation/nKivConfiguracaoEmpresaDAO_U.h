@@ -18,12 +18,17 @@ public:
   // The establishment's configuration that is active (or else the first deactivated); -1 when it has none.
   qint64 GetCodigoConfiguracao(int AEmpresa, int AEstab);
   // One row per activity copy of each flow copy of each active configuration (a flow copy without activities gives
-  // one row with null activity columns), with countocorrencias. Each non-blank interval text ("1;3..5") restricts
-  // companies, establishments, template procedures (p.ownerid) and template flows (f.ownerid). Columns: c_id,
-  // c_dataativacao, p_id, p_ownerid, p_nome, f_id, f_ownerid, f_nome, a_id, a_ownerid, a_nome, es_codigoempresa,
-  // es_codigoestab, es_nomeestab, es_apelidoestab, es_nomefantasia, countocorrencias.
+  // one row with null activity columns), ordered by configuration, procedure, flow and activity. Each non-blank
+  // interval text ("1;3..5") restricts companies, establishments, template procedures (p.ownerid), template flows
+  // (f.ownerid) and template activities (a.ownerid; then only the activities' rows, flows without them left out).
+  // Columns: c_id, c_dataativacao, p_id, p_ownerid, p_nome, f_id, f_ownerid, f_nome, a_id, a_ownerid, a_nome,
+  // es_codigoempresa, es_codigoestab, es_nomeestab, es_apelidoestab, es_nomefantasia, and temocorrencias: 1 when
+  // the activity has occurrences, else 0 (always 0 without AComOcorrencias: a caller that does not need it does not
+  // ask the occurrences).
   std::unique_ptr<TnClientDataSet> GetResumoConfiguracoesAtivas(const QString& AEmpresas, const QString& AEstabs,
-                                                                const QString& AProcedimentos, const QString& AFluxos);
+                                                                const QString& AProcedimentos, const QString& AFluxos,
+                                                                const QString& AAtividades = {},
+                                                                bool AComOcorrencias = true);
   // DATAATIVACAO; an invalid date when the configuration or the value is missing.
   QDate PegarDataAtivacao(qint64 AConfiguracaoId);
   // Raises "Data deve ser posterior a dd/mm/yyyy" for a day before the activation. Sets the deactivation day and

@@ -27,7 +27,7 @@ const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
 
 using TnDP = TnKivDPCriarConfiguracoesEmpresas;
 
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
 
 const QString kSelecionado = QStringLiteral("SELECIONADO");
 const QString kData = QStringLiteral("DATA");
@@ -35,7 +35,7 @@ const QString kCodigoFluxo = QStringLiteral("CODIGOFLUXO");
 
 void Campo(TnClientDataSet& ACds, const char* ANome, TnFieldType ATipo, int ATamanho, const QString& ALabel,
            int ALargura = 0) {
-  TnField& f = ACds.AddField(N(ANome), ATipo, ATamanho);
+  TnField& f = ACds.AddField(Latin1(ANome), ATipo, ATamanho);
   f.DisplayLabel = ALabel;
   f.DisplayWidth = ALargura;
 }
@@ -65,14 +65,14 @@ void ComProgresso(const TnDMPowerParam& ADM, const QString& ATexto, const std::f
 
 TnKivDPCriarConfiguracoesEmpresas::TnKivDPCriarConfiguracoesEmpresas() {
   SetCaption(QStringLiteral("Criar Configurações de Empresas"));
-  AddParam({.Nome = N(pProcedimento),
+  AddParam({.Nome = Latin1(pProcedimento),
             .Caption = QStringLiteral("Procedimento"),
             .Tipo = TnTipoParametro::Link,
             .Dicionario = QStringLiteral("CODKPROCEDIMENTO"),
             .LookUp = QStringLiteral("TnKivDCKivoProcedimentos")});
-  AddParam({.Nome = N(pCodigoEmpresa), .Dicionario = QStringLiteral("CODIGOEMPRESA")});
-  AddParam({.Nome = N(pCodigoEstab), .Dicionario = QStringLiteral("CODIGOESTAB")});
-  AddParam({.Nome = N(pEmpresasInativas),
+  AddParam({.Nome = Latin1(pCodigoEmpresa), .Dicionario = QStringLiteral("CODIGOEMPRESA")});
+  AddParam({.Nome = Latin1(pCodigoEstab), .Dicionario = QStringLiteral("CODIGOESTAB")});
+  AddParam({.Nome = Latin1(pEmpresasInativas),
             .Caption = QStringLiteral("Listar Empresas Inativas"),
             .Dicionario = QStringLiteral("DICSIMNAO"),
             .Padrao = QStringLiteral("0"),
@@ -167,7 +167,7 @@ void TnKivDPCriarConfiguracoesEmpresas::DepoisConfigurar() {
                                         std::pair{"CODIGOESTAB", 45}, std::pair{"RAZAOSOCIAL", 230},
                                         std::pair{"INSCFEDERAL", 125}, std::pair{"DATAULTIMADESATIV", 115},
                                         std::pair{"DATA", 85}})
-    if (TnGerenteColuna* c = FGerenteEmpresas->GetColuna(N(coluna))) c->SetLargura(largura);
+    if (TnGerenteColuna* c = FGerenteEmpresas->GetColuna(Latin1(coluna))) c->SetLargura(largura);
   if (TnGerenteColuna* c = FGerenteFluxos->GetColuna(QStringLiteral("NOME"))) c->SetLargura(220);
   if (TnGerenteColuna* c = FGerenteAtividades->GetColuna(QStringLiteral("NOME"))) c->SetLargura(260);
   FGerenteAtividades->SetVisibleColumn(kCodigoFluxo, false);
@@ -202,11 +202,11 @@ QString TnKivDPCriarConfiguracoesEmpresas::GetSqlEmpresas() const {
                                 "pf.CODKGRUPOUSU = pe.CODIGOGRUPOUSUARIO where pe.CODIGOEMPRESA = e.CODIGOEMPRESA and "
                                 "pe.CODIGOESTAB = e.CODIGOESTAB and pf.CODIGOUSUARIO = %1)")
                      .arg(Nutil::ValorParaSQL(usuario.Codigo));
-  const QString empresas = Param(N(pCodigoEmpresa)).GetAsString().trimmed();
+  const QString empresas = Param(Latin1(pCodigoEmpresa)).GetAsString().trimmed();
   if (!empresas.isEmpty()) condicoes << u'(' + Nutilinclusao::FilterInterval(QStringLiteral("e.CODIGOEMPRESA"), empresas) + u')';
-  const QString estabs = Param(N(pCodigoEstab)).GetAsString().trimmed();
+  const QString estabs = Param(Latin1(pCodigoEstab)).GetAsString().trimmed();
   if (!estabs.isEmpty()) condicoes << u'(' + Nutilinclusao::FilterInterval(QStringLiteral("e.CODIGOESTAB"), estabs) + u')';
-  if (Param(N(pEmpresasInativas)).GetAsInteger() == 0)
+  if (Param(Latin1(pEmpresasInativas)).GetAsInteger() == 0)
     condicoes << QStringLiteral("(e.DATAENCERATIV is null or e.DATAENCERATIV > %1)").arg(Nutil::ValorParaSQL(Nutil::Now()));
   return sql + QStringLiteral(" where ") + condicoes.join(QStringLiteral(" and ")) +
          QStringLiteral(" order by e.CODIGOEMPRESA, e.CODIGOESTAB");
@@ -214,12 +214,11 @@ QString TnKivDPCriarConfiguracoesEmpresas::GetSqlEmpresas() const {
 
 void TnKivDPCriarConfiguracoesEmpresas::CarregarEmpresas() {
   FDeveGerenciarEnabledBotaoDefinirDatas = false;
-  FCdsEmpresas->DisableControls();
+  TnControlesDesligadosEscopo controles(*FCdsEmpresas);
   const auto fim = qScopeGuard([this] {
     FCdsEmpresas->First();
     FDeveGerenciarEnabledBotaoDefinirDatas = true;
     AtualizarBotaoDefinirData();
-    FCdsEmpresas->EnableControls();
   });
   ComProgresso(*this, QStringLiteral("Carregando empresas..."), [this](InProgresso*) {
     TnKivUtilitarios::ExecSql(GetSqlEmpresas(), [this](TnClientDataSet& q) {
@@ -254,7 +253,7 @@ void TnKivDPCriarConfiguracoesEmpresas::Executar() {
 
 void TnKivDPCriarConfiguracoesEmpresas::SetEnabledColumnsEmpresa(bool AValor) {
   for (const char* c : {"CODIGOEMPRESA", "CODIGOESTAB", "RAZAOSOCIAL", "INSCFEDERAL", "DATAULTIMADESATIV"})
-    if (TnGerenteColuna* coluna = FGerenteEmpresas->GetColuna(N(c))) coluna->SetEnabled(AValor);
+    if (TnGerenteColuna* coluna = FGerenteEmpresas->GetColuna(Latin1(c))) coluna->SetEnabled(AValor);
 }
 
 bool TnKivDPCriarConfiguracoesEmpresas::AlgumaEmpresaSelecionada() const {
@@ -353,7 +352,7 @@ std::vector<TnKivAtalhoTeste> TnKivDPCriarConfiguracoesEmpresas::AtalhosTeste() 
 void TnKivDPCriarConfiguracoesEmpresas::LimparProcedimento() {
   FProcedimentoAtual = 0;
   FNomeProcedimento.clear();
-  Param(N(pProcedimento)).Clear(TnNotificacao::Nunca);
+  Param(Latin1(pProcedimento)).Clear(TnNotificacao::Nunca);
   Esvaziar(*FCdsFluxos);
   Esvaziar(*FCdsAtividades);
   OnProcedimentoAlterado();
@@ -361,13 +360,13 @@ void TnKivDPCriarConfiguracoesEmpresas::LimparProcedimento() {
 
 void TnKivDPCriarConfiguracoesEmpresas::npqPowerParamParamExit(TnParam& AParam) {
   TnDMPowerParamTab::npqPowerParamParamExit(AParam);
-  if (AParam.Nome().compare(N(pProcedimento), Qt::CaseInsensitive) == 0) AtualizarProcedimento();
+  if (AParam.Nome().compare(Latin1(pProcedimento), Qt::CaseInsensitive) == 0) AtualizarProcedimento();
 }
 
 void TnKivDPCriarConfiguracoesEmpresas::AtualizarProcedimento() {
   if (!FHabilitarChangeProcedimento) return;
   const auto fim = qScopeGuard([this] { AtualizarTemAlteracao(); });
-  const qint64 valor = Param(N(pProcedimento)).GetAsLargeInt();
+  const qint64 valor = Param(Latin1(pProcedimento)).GetAsLargeInt();
   if (valor == FProcedimentoAtual) return;
   // what was shown belonged to the other procedure; until this one loads, none is
   FProcedimentoAtual = 0;
@@ -389,18 +388,15 @@ void TnKivDPCriarConfiguracoesEmpresas::CarregarDadosProcedimento(qint64 AProced
       QStringLiteral("ID = %1 and OWNERID is null").arg(Nutil::ValorParaSQL(AProcedimento)));
   if (Nutil::VarToIntDef(modelo, 0) != 1) {
     FProcedimentoAtual = 0;
-    throw EnParam(N(pProcedimento), MsgProcedimentoInvalido);
+    throw EnParam(Latin1(pProcedimento), MsgProcedimentoInvalido);
   }
   // loaded without the master link, so that every flow's activities go in whatever flow is current
-  FCdsFluxos->DisableControls();
-  FCdsAtividades->DisableControls();
+  TnControlesDesligadosEscopo controlesFluxos(*FCdsFluxos), controlesAtividades(*FCdsAtividades);
   FCdsAtividades->SetMasterSource(nullptr, {}, {});
   const auto fim = qScopeGuard([this] {
     FCdsAtividades->SetMasterSource(FCdsFluxos.get(), kCodigoFluxo, kCodigoFluxo);
     FCdsFluxos->First();
     FCdsAtividades->First();
-    FCdsAtividades->EnableControls();
-    FCdsFluxos->EnableControls();
   });
   ComProgresso(*this, QStringLiteral("Carregando fluxos e atividades..."), [&](InProgresso*) {
     TnKivUtilitarios::ExecSql(
@@ -433,7 +429,7 @@ void TnKivDPCriarConfiguracoesEmpresas::CarregarDadosProcedimento(qint64 AProced
           FCdsAtividades->FieldByName(QStringLiteral("AMBITO")).SetAsString(q.FieldByName(QStringLiteral("AM_NOME")).AsString().left(50));
           FCdsAtividades->Post();
         },
-        [] { throw EnParam(N(pProcedimento), MsgProcedimentoSemAtividades); });
+        [] { throw EnParam(Latin1(pProcedimento), MsgProcedimentoSemAtividades); });
   });
 }
 
@@ -441,11 +437,10 @@ QList<qint64> TnKivDPCriarConfiguracoesEmpresas::GetAtividadesSelecionadas(qint6
   FCdsAtividades->CheckBrowseMode();
   // every activity of the flow, whichever flow the grid is on
   TnClientDataSet* mestre = FCdsAtividades->MasterSource();
-  FCdsAtividades->DisableControls();
+  TnControlesDesligadosEscopo controles(*FCdsAtividades);
   FCdsAtividades->SetMasterSource(nullptr, {}, {});
   const auto fim = qScopeGuard([&] {
     if (mestre) FCdsAtividades->SetMasterSource(mestre, kCodigoFluxo, kCodigoFluxo);
-    FCdsAtividades->EnableControls();
   });
   const int fluxo = FCdsAtividades->FieldByName(kCodigoFluxo).Index();
   const int atividade = FCdsAtividades->FieldByName(QStringLiteral("CODIGOATIVIDADE")).Index();
@@ -467,9 +462,9 @@ QString TnKivDPCriarConfiguracoesEmpresas::ValidarDataAtivacao() const {
 }
 
 bool TnKivDPCriarConfiguracoesEmpresas::Validar() {
-  if (Param(N(pProcedimento)).GetAsLargeInt() == 0) {
+  if (Param(Latin1(pProcedimento)).GetAsLargeInt() == 0) {
     SetTabAtual(FTabEmpresas);
-    throw EnParam(N(pProcedimento), MsgProcedimentoObrigatorio);
+    throw EnParam(Latin1(pProcedimento), MsgProcedimentoObrigatorio);
   }
   const QVector<TnBookmark> marcadas = LinhasMarcadas(*FCdsEmpresas, kSelecionado);
   for (TnBookmark b : marcadas) {
@@ -499,7 +494,7 @@ void TnKivDPCriarConfiguracoesEmpresas::actGravarExecute() {
 
 void TnKivDPCriarConfiguracoesEmpresas::CriarConfiguracoesSelecionadas() {
   TnKivCriadorConfiguracoesEmpresas criador;
-  criador.SetProcedimento(Param(N(pProcedimento)).GetAsLargeInt());
+  criador.SetProcedimento(Param(Latin1(pProcedimento)).GetAsLargeInt());
   // flows by ascending id (the dataset's index), each with its ticked activities
   const int codigo = FCdsFluxos->FieldByName(kCodigoFluxo).Index();
   for (TnBookmark b : LinhasMarcadas(*FCdsFluxos, kSelecionado)) {
@@ -517,12 +512,11 @@ void TnKivDPCriarConfiguracoesEmpresas::CriarConfiguracoesSelecionadas() {
 
 void TnKivDPCriarConfiguracoesEmpresas::RemoverEmpresasSelecionadas() {
   FDeveGerenciarEnabledBotaoDefinirDatas = false;
-  FCdsEmpresas->DisableControls();
+  TnControlesDesligadosEscopo controles(*FCdsEmpresas);
   const auto fim = qScopeGuard([this] {
     FCdsEmpresas->MergeChangeLog();
     FCdsEmpresas->First();
     FDeveGerenciarEnabledBotaoDefinirDatas = true;
-    FCdsEmpresas->EnableControls();
   });
   for (TnBookmark b : LinhasMarcadas(*FCdsEmpresas, kSelecionado)) {
     FCdsEmpresas->GotoBookmark(b);

@@ -36,8 +36,8 @@ const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
 
 using TnDP = TnKivDPEditarConfiguracaoEmpresa;
 
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
-QString L(qint64 AValor) { return Nutil::ValorParaSQL(AValor); }
+QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
+QString Literal(qint64 AValor) { return Nutil::ValorParaSQL(AValor); }
 
 const QString kMovimentar = QStringLiteral("MOVIMENTAR");
 const QString kCodigoFluxo = QStringLiteral("CODIGOFLUXO");
@@ -55,14 +55,14 @@ bool TemDireitosCompletos(const QString& AAcao) {
 
 void Campo(TnClientDataSet& ACds, const char* ANome, TnFieldType ATipo, int ATamanho, const QString& ALabel,
            bool AVisivel = true) {
-  TnField& f = ACds.AddField(N(ANome), ATipo, ATamanho);
+  TnField& f = ACds.AddField(Latin1(ANome), ATipo, ATamanho);
   f.DisplayLabel = ALabel;
   f.Visible = AVisivel;
 }
 
-QString S(TnClientDataSet& AQuery, const char* ACampo) { return AQuery.FieldByName(N(ACampo)).AsString(); }
-qint64 I(TnClientDataSet& AQuery, const char* ACampo) { return AQuery.FieldByName(N(ACampo)).AsLargeInt(); }
-bool Nulo(TnClientDataSet& AQuery, const char* ACampo) { return AQuery.FieldByName(N(ACampo)).IsNull(); }
+QString TextoDoCampo(TnClientDataSet& AQuery, const char* ACampo) { return AQuery.FieldByName(Latin1(ACampo)).AsString(); }
+qint64 I(TnClientDataSet& AQuery, const char* ACampo) { return AQuery.FieldByName(Latin1(ACampo)).AsLargeInt(); }
+bool Nulo(TnClientDataSet& AQuery, const char* ACampo) { return AQuery.FieldByName(Latin1(ACampo)).IsNull(); }
 
 // A single integer code ("12"), and nothing else ("1;2", "1..3", blanks).
 bool CodigoUnico(const QString& ATexto, int& ACodigo) {
@@ -75,9 +75,9 @@ bool CodigoUnico(const QString& ATexto, int& ACodigo) {
 
 TnKivDPEditarConfiguracaoEmpresa::TnKivDPEditarConfiguracaoEmpresa() {
   SetCaption(QStringLiteral("Editar configurações de empresas"));
-  AddParam({.Nome = N(pCodigoEmpresa), .Dicionario = QStringLiteral("CODIGOEMPRESA")});
-  AddParam({.Nome = N(pCodigoEstab), .Dicionario = QStringLiteral("CODIGOESTAB")});
-  AddParam({.Nome = N(pConfiguracaoEmpresa),
+  AddParam({.Nome = Latin1(pCodigoEmpresa), .Dicionario = QStringLiteral("CODIGOEMPRESA")});
+  AddParam({.Nome = Latin1(pCodigoEstab), .Dicionario = QStringLiteral("CODIGOESTAB")});
+  AddParam({.Nome = Latin1(pConfiguracaoEmpresa),
             .Caption = QStringLiteral("Configuração Empresa"),
             .Tipo = TnTipoParametro::Link,
             .Dicionario = QStringLiteral("CODKCONFIGURACAO"),
@@ -192,7 +192,7 @@ void TnKivDPEditarConfiguracaoEmpresa::DepoisConfigurar() {
     FGerAtividades->SetVisibleColumn(kMovimentar, false);
   }
 
-  Param(N(pConfiguracaoEmpresa)).OnDepoisCriarFiltro = [this](TnParam& ASender, QString& AFiltro) {
+  Param(Latin1(pConfiguracaoEmpresa)).OnDepoisCriarFiltro = [this](TnParam& ASender, QString& AFiltro) {
     DoDepoisCriarFiltroEmpresaEstab(ASender, AFiltro);
   };
 }
@@ -214,7 +214,7 @@ void TnKivDPEditarConfiguracaoEmpresa::CriarBotoesToolbar() {
   namespace D = TnDireitoEmpresa;
   const auto botao = [this](const QString& ACaption, const char* AImagem, const char* AAtalho,
                             std::function<void()> AAcao) {
-    return &CriarToolButton(ACaption, ACaption, N(AImagem), N(AAtalho), std::move(AAcao));
+    return &CriarToolButton(ACaption, ACaption, Latin1(AImagem), Latin1(AAtalho), std::move(AAcao));
   };
   if (u.TemDireitoEmpresa(D::Editar | D::AdicionarFluxoAtividade))
     FBtnAddFluxos = botao(CaptionAdicionarFluxos, "327", "Ctrl+Alt+F", [this] { AdicionarFluxos(); });
@@ -239,7 +239,7 @@ void TnKivDPEditarConfiguracaoEmpresa::AtualizarBotoes() {
     FBtnDesativarConfiguracao->SetHabilitado(
         carregada && TnKivUtilConsultas::ExisteRegistro(QStringLiteral("KIVOCONFIGURACAO"),
                                                         QStringLiteral("ID = %1 and DATADESATIVACAO is null")
-                                                            .arg(L(FConfiguracaoId))));
+                                                            .arg(Literal(FConfiguracaoId))));
   if (FBtnReativarConfiguracao) {
     const bool pode = carregada && ConfiguracaoEmpresaDAO().PodeReativar(FConfiguracaoId);
     FBtnReativarConfiguracao->SetHabilitado(pode);
@@ -257,7 +257,7 @@ void TnKivDPEditarConfiguracaoEmpresa::AtualizarDescricao() {
         "select c.CODIGOEMPRESA, c.CODIGOESTAB, e.NOMEEMPRESA, es.NOMEESTAB, p.NOME, c.DATAATIVACAO, c.DATADESATIVACAO "
         "from KIVOCONFIGURACAO c left join EMPRESA e on e.CODIGOEMPRESA = c.CODIGOEMPRESA left join ESTAB es on "
         "es.CODIGOEMPRESA = c.CODIGOEMPRESA and es.CODIGOESTAB = c.CODIGOESTAB left join KIVOPROCEDIMENTOS p on "
-        "p.ID = c.PROCEDIMENTOID where c.ID = %1").arg(L(FConfiguracaoId)));
+        "p.ID = c.PROCEDIMENTOID where c.ID = %1").arg(Literal(FConfiguracaoId)));
     if (!q->IsEmpty()) {
       const TnField& desativacao = q->Fields(6);
       FDescricao = QStringLiteral("%1 (empresa %2, filial %3) - %4 - procedimento %5 - ativa desde %6%7")
@@ -313,7 +313,7 @@ void TnKivDPEditarConfiguracaoEmpresa::ExcluirConfiguracao() {
   ConfiguracaoEmpresaDAO().ExcluirConfiguracao(FConfiguracaoId);
   TnKivUtilitarios::ShowMessageSuccess(QStringLiteral("Configuração excluída com sucesso"));
   Descarregar();
-  Param(N(pConfiguracaoEmpresa)).Clear(TnNotificacao::Nunca);
+  Param(Latin1(pConfiguracaoEmpresa)).Clear(TnNotificacao::Nunca);
   AtualizarLookUp();
 }
 
@@ -323,7 +323,7 @@ void TnKivDPEditarConfiguracaoEmpresa::AbrirCriarConfiguracoes() {
 }
 
 void TnKivDPEditarConfiguracaoEmpresa::AbrirGerarAgenda() {
-  const QString configuracao = Param(N(pConfiguracaoEmpresa)).GetAsString().trimmed();
+  const QString configuracao = Param(Latin1(pConfiguracaoEmpresa)).GetAsString().trimmed();
   Nutildialogo::AbrirDialogo<TnDMPowerParam>(
       QStringLiteral("TnKivDPGerarAgenda"),
       [&configuracao](TnDMPowerParam& ADialogo) {
@@ -366,9 +366,9 @@ void TnKivDPEditarConfiguracaoEmpresa::PreencherFluxo(TnClientDataSet& AQuery) {
   f.FieldByName(QStringLiteral("PROCEDIMENTOID")).SetAsLargeInt(I(AQuery, "C_PROCEDIMENTOID"));
   f.FieldByName(kMovimentar).SetAsLargeInt(I(AQuery, "F_ID"));
   f.FieldByName(kCodigoFluxo).SetAsLargeInt(I(AQuery, "F_ID"));
-  f.FieldByName(QStringLiteral("FLUXO")).SetAsString(S(AQuery, "F_NOME").left(200));
-  f.FieldByName(QStringLiteral("DEPARTAMENTO")).SetAsString(S(AQuery, "D_NOME").left(100));
-  f.FieldByName(QStringLiteral("INFORMACOES")).SetAsString(S(AQuery, "F_INFORMACOES").left(100));
+  f.FieldByName(QStringLiteral("FLUXO")).SetAsString(TextoDoCampo(AQuery, "F_NOME").left(200));
+  f.FieldByName(QStringLiteral("DEPARTAMENTO")).SetAsString(TextoDoCampo(AQuery, "D_NOME").left(100));
+  f.FieldByName(QStringLiteral("INFORMACOES")).SetAsString(TextoDoCampo(AQuery, "F_INFORMACOES").left(100));
   f.FieldByName(kOrdem).SetValue(AQuery.FieldByName(QStringLiteral("PF_CLASSIFICACAO")).Value());
   f.FieldByName(QStringLiteral("OWNERID")).SetValue(AQuery.FieldByName(QStringLiteral("F_OWNERID")).Value());
 }
@@ -380,9 +380,9 @@ void TnKivDPEditarConfiguracaoEmpresa::PreencherAtividade(TnClientDataSet& AQuer
   a.FieldByName(kCodigoAtividade).SetAsLargeInt(atividade);
   a.FieldByName(kCodigoFluxo).SetAsLargeInt(fluxo);
   a.FieldByName(QStringLiteral("OWNERID")).SetValue(AQuery.FieldByName(QStringLiteral("A_OWNERID")).Value());
-  a.FieldByName(QStringLiteral("ATIVIDADE")).SetAsString(S(AQuery, "A_NOME").left(100));
+  a.FieldByName(QStringLiteral("ATIVIDADE")).SetAsString(TextoDoCampo(AQuery, "A_NOME").left(100));
   a.FieldByName(QStringLiteral("FREQUENCIA")).SetAsString(TnKivUtilitariosAtividades::MontarFrequencia(AQuery).left(150));
-  a.FieldByName(QStringLiteral("TIPO")).SetAsString(S(AQuery, "ATI_NOME").left(50));
+  a.FieldByName(QStringLiteral("TIPO")).SetAsString(TextoDoCampo(AQuery, "ATI_NOME").left(50));
   a.FieldByName(QStringLiteral("TEMPOESTIMADO"))
       .SetAsString(TnKivUtilitariosAgenda::FormatarTempo(static_cast<int>(I(AQuery, "A_TEMPOESTIMADOHORAS")),
                                                          static_cast<int>(I(AQuery, "A_TEMPOESTIMADOMINUTOS"))));
@@ -390,7 +390,7 @@ void TnKivDPEditarConfiguracaoEmpresa::PreencherAtividade(TnClientDataSet& AQuer
   // one row of the query per responsible user, in code order
   QStringList nomes;
   for (; !AQuery.Eof() && I(AQuery, "F_ID") == fluxo && I(AQuery, "A_ID") == atividade; AQuery.Next())
-    if (!Nulo(AQuery, "U_NOMEUSUARIOCOMPL")) nomes << S(AQuery, "U_NOMEUSUARIOCOMPL");
+    if (!Nulo(AQuery, "U_NOMEUSUARIOCOMPL")) nomes << TextoDoCampo(AQuery, "U_NOMEUSUARIOCOMPL");
   a.FieldByName(QStringLiteral("RESPONSAVEIS")).SetAsString(nomes.join(QStringLiteral(", ")).left(200));
 }
 
@@ -413,19 +413,19 @@ void TnKivDPEditarConfiguracaoEmpresa::Carregar(qint64 AConfiguracaoId) {
   FConfiguracaoId = AConfiguracaoId;
   FProcedimentoId = 0;
   Esvaziar();
-  FCdsFluxos->DisableControls();
-  FCdsAtividades->DisableControls();
-  FCdsAtividades->SetMasterSource(nullptr, {}, {});
+  // the buttons and the description follow the grids once these are linked and on again
   const auto fim = qScopeGuard([this] {
-    FCdsAtividades->SetMasterSource(FCdsFluxos.get(), kCodigoFluxo, kCodigoFluxo);
-    FCdsFluxos->First();
-    FCdsAtividades->First();
-    FCdsAtividades->EnableControls();
-    FCdsFluxos->EnableControls();
     AtualizarBotoes();
     AtualizarDescricao();
   });
-  auto q = ConsultarArvore(QStringLiteral("C.ID = %1").arg(L(AConfiguracaoId)));
+  TnControlesDesligadosEscopo controlesFluxos(*FCdsFluxos), controlesAtividades(*FCdsAtividades);
+  FCdsAtividades->SetMasterSource(nullptr, {}, {});
+  const auto religar = qScopeGuard([this] {
+    FCdsAtividades->SetMasterSource(FCdsFluxos.get(), kCodigoFluxo, kCodigoFluxo);
+    FCdsFluxos->First();
+    FCdsAtividades->First();
+  });
+  auto q = ConsultarArvore(QStringLiteral("C.ID = %1").arg(Literal(AConfiguracaoId)));
   if (q->IsEmpty()) {
     FConfiguracaoId = 0;
     return;
@@ -455,16 +455,16 @@ void TnKivDPEditarConfiguracaoEmpresa::Carregar(qint64 AConfiguracaoId) {
 
 void TnKivDPEditarConfiguracaoEmpresa::Executar() {
   TnDMPowerParam::Executar();
-  Carregar(Param(N(pConfiguracaoEmpresa)).GetAsLargeInt());
+  Carregar(Param(Latin1(pConfiguracaoEmpresa)).GetAsLargeInt());
 }
 
 void TnKivDPEditarConfiguracaoEmpresa::npqPowerParamParamExit(TnParam& AParam) {
   TnDMPowerParam::npqPowerParamParamExit(AParam);
   const QString nome = AParam.Nome();
-  if (nome.compare(N(pCodigoEmpresa), Qt::CaseInsensitive) == 0 ||
-      nome.compare(N(pCodigoEstab), Qt::CaseInsensitive) == 0) {
+  if (nome.compare(Latin1(pCodigoEmpresa), Qt::CaseInsensitive) == 0 ||
+      nome.compare(Latin1(pCodigoEstab), Qt::CaseInsensitive) == 0) {
     ProporConfiguracao();
-  } else if (nome.compare(N(pConfiguracaoEmpresa), Qt::CaseInsensitive) == 0) {
+  } else if (nome.compare(Latin1(pConfiguracaoEmpresa), Qt::CaseInsensitive) == 0) {
     // an emptied field shows nothing; a code is loaded as OK would
     if (AParam.IsNull())
       Descarregar();
@@ -475,23 +475,23 @@ void TnKivDPEditarConfiguracaoEmpresa::npqPowerParamParamExit(TnParam& AParam) {
 
 void TnKivDPEditarConfiguracaoEmpresa::ProporConfiguracao() {
   int empresa = 0, estab = 0;
-  if (!CodigoUnico(Param(N(pCodigoEmpresa)).GetAsString(), empresa) ||
-      !CodigoUnico(Param(N(pCodigoEstab)).GetAsString(), estab))
+  if (!CodigoUnico(Param(Latin1(pCodigoEmpresa)).GetAsString(), empresa) ||
+      !CodigoUnico(Param(Latin1(pCodigoEstab)).GetAsString(), estab))
     return;
   const qint64 id = ConfiguracaoEmpresaDAO().GetCodigoConfiguracao(empresa, estab);
   if (id == -1)
-    Param(N(pConfiguracaoEmpresa)).Clear();
+    Param(Latin1(pConfiguracaoEmpresa)).Clear();
   else
-    Param(N(pConfiguracaoEmpresa)).SetAsString(QString::number(id));
+    Param(Latin1(pConfiguracaoEmpresa)).SetAsString(QString::number(id));
 }
 
 void TnKivDPEditarConfiguracaoEmpresa::DoDepoisCriarFiltroEmpresaEstab(TnParam& ASender, QString& AFiltro) {
   (void)ASender;
   QStringList condicoes;
-  const QString empresas = Param(N(pCodigoEmpresa)).GetAsString();
+  const QString empresas = Param(Latin1(pCodigoEmpresa)).GetAsString();
   if (!empresas.trimmed().isEmpty())
     condicoes << Nutilinclusao::FilterInterval(QStringLiteral("CODIGOEMPRESA"), empresas);
-  const QString estabs = Param(N(pCodigoEstab)).GetAsString();
+  const QString estabs = Param(Latin1(pCodigoEstab)).GetAsString();
   if (!estabs.trimmed().isEmpty()) condicoes << Nutilinclusao::FilterInterval(QStringLiteral("CODIGOESTAB"), estabs);
   condicoes.removeIf([](const QString& c) { return c.trimmed().isEmpty(); });
   AFiltro = condicoes.join(QStringLiteral(" and "));
@@ -578,7 +578,7 @@ void TnKivDPEditarConfiguracaoEmpresa::AdicionarAtividadesDaQuery(TnClientDataSe
 }
 
 void TnKivDPEditarConfiguracaoEmpresa::AtualizarAtividade(qint64 AAtividadeId) {
-  auto q = ConsultarArvore(QStringLiteral("C.ID = %1 and A.ID = %2").arg(L(FConfiguracaoId), L(AAtividadeId)));
+  auto q = ConsultarArvore(QStringLiteral("C.ID = %1 and A.ID = %2").arg(Literal(FConfiguracaoId), Literal(AAtividadeId)));
   q->First();
   if (q->IsEmpty() || !FCdsAtividades->FindKey({FluxoAtual(), AAtividadeId})) return;
   FCdsAtividades->Edit();
@@ -588,14 +588,11 @@ void TnKivDPEditarConfiguracaoEmpresa::AtualizarAtividade(qint64 AAtividadeId) {
 }
 
 void TnKivDPEditarConfiguracaoEmpresa::AtualizarFluxo(qint64 AFluxoId) {
-  auto q = ConsultarArvore(QStringLiteral("C.ID = %1 and F.ID = %2").arg(L(FConfiguracaoId), L(AFluxoId)));
+  auto q = ConsultarArvore(QStringLiteral("C.ID = %1 and F.ID = %2").arg(Literal(FConfiguracaoId), Literal(AFluxoId)));
   q->First();
   if (q->IsEmpty()) return;
-  FCdsAtividades->DisableControls();
-  const auto fim = qScopeGuard([this] {
-    FCdsAtividades->First();
-    FCdsAtividades->EnableControls();
-  });
+  TnControlesDesligadosEscopo controles(*FCdsAtividades);
+  const auto fim = qScopeGuard([this] { FCdsAtividades->First(); });
   if (FCdsFluxos->FindKey({AFluxoId})) {
     FCdsFluxos->Edit();
     PreencherFluxo(*q);
@@ -670,7 +667,7 @@ void TnKivDPEditarConfiguracaoEmpresa::AdicionarAtividadesFluxo(qint64 AFluxoId)
       QStringLiteral("TnKivDCATIVIDADEDETALHADO"), QStringLiteral("ID"),
       QStringLiteral("ID not in (select a.OWNERID from KIVOFLUXOATIVIDADES FA join KIVOATIVIDADES a on "
                      "a.ID = FA.ATIVIDADEID where FA.FLUXOID = %1 and a.OWNERID is not null)")
-          .arg(L(AFluxoId)));
+          .arg(Literal(AFluxoId)));
   const QString validas = TnKivUtilitariosAtividades::ValidarAtividadesComPeriodicidadeERetornarCorretas(escolhidas);
   if (validas.trimmed().isEmpty()) return;
   const QList<qint64> novas =
@@ -678,7 +675,7 @@ void TnKivDPEditarConfiguracaoEmpresa::AdicionarAtividadesFluxo(qint64 AFluxoId)
   if (novas.isEmpty()) return;
   QStringList ids;
   for (qint64 id : novas) ids << QString::number(id);
-  auto q = ConsultarArvore(QStringLiteral("C.ID = %1 and A.ID in (%2)").arg(L(FConfiguracaoId), ids.join(u',')));
+  auto q = ConsultarArvore(QStringLiteral("C.ID = %1 and A.ID in (%2)").arg(Literal(FConfiguracaoId), ids.join(u',')));
   if (FluxoAtual() != AFluxoId) FCdsFluxos->FindKey({AFluxoId});
   AdicionarAtividadesDaQuery(*q, AFluxoId);
 }
@@ -689,7 +686,7 @@ void TnKivDPEditarConfiguracaoEmpresa::AdicionarFluxos() {
   // the configuration may have gone meanwhile: never copy into a procedure nothing points at
   if (!TnKivUtilConsultas::ExisteRegistro(QStringLiteral("KIVOCONFIGURACAO"),
                                           QStringLiteral("ID = %1 and PROCEDIMENTOID = %2")
-                                              .arg(L(FConfiguracaoId), L(FProcedimentoId)))) {
+                                              .arg(Literal(FConfiguracaoId), Literal(FProcedimentoId)))) {
     Descarregar();
     throw Exception(MsgSemConfiguracao);
   }
@@ -697,7 +694,7 @@ void TnKivDPEditarConfiguracaoEmpresa::AdicionarFluxos() {
       QStringLiteral("TnKivDCKIVOFLUXOS"), QStringLiteral("ID"),
       QStringLiteral("ID not in (select a.OWNERID from KIVOPROCEDIMENTOFLUXOS FA join KIVOFLUXOS a on "
                      "a.ID = FA.FLUXOID where FA.PROCEDIMENTOID = %1 and a.OWNERID is not null)")
-          .arg(L(FProcedimentoId)));
+          .arg(Literal(FProcedimentoId)));
   const QList<qint64> fluxos = TnKivUtilitarios::StrToLargeIntArray(escolhidos);
   if (fluxos.isEmpty()) return;
   UtilDuplicacao().DuplicarFluxosNoProcedimento(FProcedimentoId, fluxos, true);

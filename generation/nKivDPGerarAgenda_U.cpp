@@ -18,7 +18,7 @@ const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
                                            {Nutilform::DefinirClasse<TnKivDPGerarAgenda>(
                                                QStringLiteral("TnKivDPGerarAgenda"))});
 
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
 
 QString IdDescricao(const TnKivResumoGeracaoAgenda& AResumo) {
   return QString::number(AResumo.IdConf) + QStringLiteral(" - ") + AResumo.DescricaoConfiguracao;
@@ -28,20 +28,20 @@ QString IdDescricao(const TnKivResumoGeracaoAgenda& AResumo) {
 
 TnKivDPGerarAgenda::TnKivDPGerarAgenda() {
   SetCaption(QStringLiteral("Gerar Agenda"));
-  AddParam({.Nome = N(pCodigoEmpresa), .Dicionario = QStringLiteral("CODIGOEMPRESA")});
-  AddParam({.Nome = N(pCodigoEstab), .Dicionario = QStringLiteral("CODIGOESTAB")});
-  AddParam({.Nome = N(pConfiguracaoEmpresaMulti),
+  AddParam({.Nome = Latin1(pCodigoEmpresa), .Dicionario = QStringLiteral("CODIGOEMPRESA")});
+  AddParam({.Nome = Latin1(pCodigoEstab), .Dicionario = QStringLiteral("CODIGOESTAB")});
+  AddParam({.Nome = Latin1(pConfiguracaoEmpresaMulti),
             .Caption = QStringLiteral("Configurações de empresas"),
             .Tipo = TnTipoParametro::LinkMulti,
             .Dicionario = QStringLiteral("CODKCONFIGURACAO"),
             .LookUp = QStringLiteral("TnKivDCKIVOCONFIGURACAO")});
-  AddParam({.Nome = N(pConformeDataFinalUltimaExec),
+  AddParam({.Nome = Latin1(pConformeDataFinalUltimaExec),
             .Caption = QStringLiteral("Gerar a partir da data final da última execução"),
             .Tipo = TnTipoParametro::Combo,
             .Dicionario = QStringLiteral("DICSIMNAO"),
             .Padrao = QStringLiteral("1"),
             .Obrigatorio = true});
-  AddParam({.Nome = N(pData),
+  AddParam({.Nome = Latin1(pData),
             .Caption = QStringLiteral("Data Limite"),
             .Dicionario = QStringLiteral("DICDATA"),
             .Obrigatorio = true});
@@ -57,7 +57,7 @@ void TnKivDPGerarAgenda::DataModuleCreate() {
 
 void TnKivDPGerarAgenda::DepoisConfigurar() {
   TnDMPowerParam::DepoisConfigurar();
-  Param(N(pConfiguracaoEmpresaMulti)).OnDepoisCriarFiltro = [this](TnParam& ASender, QString& AFiltro) {
+  Param(Latin1(pConfiguracaoEmpresaMulti)).OnDepoisCriarFiltro = [this](TnParam& ASender, QString& AFiltro) {
     DoDepoisCriarFiltroEmpresaEstab(ASender, AFiltro);
   };
 }
@@ -65,9 +65,9 @@ void TnKivDPGerarAgenda::DepoisConfigurar() {
 void TnKivDPGerarAgenda::DoDepoisCriarFiltroEmpresaEstab(TnParam& ASender, QString& AFiltro) {
   (void)ASender;
   QStringList condicoes;
-  const QString empresas = Param(N(pCodigoEmpresa)).GetAsString();
+  const QString empresas = Param(Latin1(pCodigoEmpresa)).GetAsString();
   if (!empresas.isEmpty()) condicoes << Nutilinclusao::FilterInterval(QStringLiteral("CODIGOEMPRESA"), empresas);
-  const QString estabs = Param(N(pCodigoEstab)).GetAsString();
+  const QString estabs = Param(Latin1(pCodigoEstab)).GetAsString();
   if (!estabs.isEmpty()) condicoes << Nutilinclusao::FilterInterval(QStringLiteral("CODIGOESTAB"), estabs);
   condicoes.removeIf([](const QString& c) { return c.trimmed().isEmpty(); });
   AFiltro = condicoes.join(QStringLiteral(" and "));
@@ -75,11 +75,11 @@ void TnKivDPGerarAgenda::DoDepoisCriarFiltroEmpresaEstab(TnParam& ASender, QStri
 
 TnKivGeradorAgendaRequest TnKivDPGerarAgenda::GetRequest() const {
   TnKivGeradorAgendaRequest r;
-  r.CodigoEmpresaMulti = Param(N(pCodigoEmpresa)).GetAsString();
-  r.CodigoEstabMulti = Param(N(pCodigoEstab)).GetAsString();
-  r.Configuracoes = Param(N(pConfiguracaoEmpresaMulti)).GetAsString();
-  r.DataLimite = Param(N(pData)).GetAsDate();
-  r.ConformeDataFinalUltimaExec = Param(N(pConformeDataFinalUltimaExec)).GetAsInteger() == 1;
+  r.CodigoEmpresaMulti = Param(Latin1(pCodigoEmpresa)).GetAsString();
+  r.CodigoEstabMulti = Param(Latin1(pCodigoEstab)).GetAsString();
+  r.Configuracoes = Param(Latin1(pConfiguracaoEmpresaMulti)).GetAsString();
+  r.DataLimite = Param(Latin1(pData)).GetAsDate();
+  r.ConformeDataFinalUltimaExec = Param(Latin1(pConformeDataFinalUltimaExec)).GetAsInteger() == 1;
   return r;
 }
 

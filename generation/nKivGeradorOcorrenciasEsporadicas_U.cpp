@@ -23,7 +23,7 @@ const QString kSequenceOcorrencias = QStringLiteral("GLATIVIDADEOCORRENCIAS");
 
 const TnConfiguracaoUsuario& UsuarioLogado() { return ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado(); }
 
-QString L(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
+QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
   return Nutil::ValorParaSQL(AValor, ATipo);
 }
 
@@ -31,12 +31,12 @@ QString L(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
 QString Nulo(const char* ATipo) { return QStringLiteral("CAST(NULL AS ") + QLatin1String(ATipo) + u')'; }
 
 QString Texto(const QString& AValor) {
-  return L(AValor.isNull() ? QString(QLatin1String("")) : AValor, TnFieldType::ftString);
+  return Literal(AValor.isNull() ? QString(QLatin1String("")) : AValor, TnFieldType::ftString);
 }
 
 QString TextoOuNulo(bool ATem, const QString& AValor, const char* ATipo) { return ATem ? Texto(AValor) : Nulo(ATipo); }
 
-QString Data(const QDate& AData) { return AData.isValid() ? L(AData) : Nulo("TIMESTAMP"); }
+QString Data(const QDate& AData) { return AData.isValid() ? Literal(AData) : Nulo("TIMESTAMP"); }
 
 QString In(const QString& ACampo, const QList<qint64>& AIds) { return TnKivUtilitarios::SqlIn(ACampo, AIds); }
 
@@ -87,7 +87,7 @@ const TnKivGeradorOcorrenciasEsporadicas::TnConfiguracao& TnKivGeradorOcorrencia
     acesso = QStringLiteral(
                  " join KIVOGRUPOUSUESTAB pe on pe.CODIGOEMPRESA = c.CODIGOEMPRESA and pe.CODIGOESTAB = c.CODIGOESTAB"
                  " join KIVOGRUPOUSUUSUARIO pfu on pfu.CODKGRUPOUSU = pe.CODIGOGRUPOUSUARIO and pfu.CODIGOUSUARIO = ") +
-             L(usuario.Codigo) +
+             Literal(usuario.Codigo) +
              QStringLiteral(" join KIVOGRUPOUSUFLUXO pfl on pfl.CODIGOGRUPOUSUARIO = pfu.CODKGRUPOUSU"
                             " and pfl.FLUXOID = f.OWNERID");
   const QString sql =
@@ -96,8 +96,8 @@ const TnKivGeradorOcorrenciasEsporadicas::TnConfiguracao& TnKivGeradorOcorrencia
                      " join KIVOFLUXOATIVIDADES fa on fa.FLUXOID = pf.FLUXOID"
                      " join KIVOFLUXOS f on f.ID = fa.FLUXOID"
                      " join KIVOATIVIDADES a on a.ID = fa.ATIVIDADEID and a.ESPORADICO = ") +
-      L(true, TnFieldType::ftBoolean) + acesso + QStringLiteral(" where c.ID = ") + L(FRequest.EmpresaConfiguracaoId) +
-      QStringLiteral(" and f.ID = ") + L(FRequest.FluxoId);
+      Literal(true, TnFieldType::ftBoolean) + acesso + QStringLiteral(" where c.ID = ") + Literal(FRequest.EmpresaConfiguracaoId) +
+      QStringLiteral(" and f.ID = ") + Literal(FRequest.FluxoId);
   auto ds = Nutildb::ExecutarSQL(sql);
   for (ds->First(); !ds->Eof(); ds->Next())
     conf->PrazoInterno.insert(ds->Fields(0).AsLargeInt(), Nutil::VarToIntDef(ds->Fields(1).Value(), 0));
@@ -277,7 +277,7 @@ void TnKivGeradorOcorrenciasEsporadicas::Gerar(QList<qint64>& AIds) {
   }
   bloco.Add(QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) "
                            "select oc.ID, ach.SEQ, ach.NOME, ach.SEQ, ") +
-            L(false, TnFieldType::ftBoolean) +
+            Literal(false, TnFieldType::ftBoolean) +
             QStringLiteral(" from KIVOATIVIDADEOCORRENCIAS oc "
                            "join KIVOATIVIDADECHECKLIST ach on ach.ATIVIDADEID = oc.ATIVIDADEID where ") +
             In(QStringLiteral("oc.ID"), AIds));
@@ -298,8 +298,8 @@ QString TnKivGeradorOcorrenciasEsporadicas::AddSqlInsertOcorrencia(qint64 AAtivi
       vexta && !r.VextaUsuarioAbertura.isEmpty() ? r.VextaUsuarioAbertura : UsuarioLogado().NomeUsuario;
 
   const QStringList valores{
-      L(AOcorrenciaId),
-      L(AAtividadeId),
+      Literal(AOcorrenciaId),
+      Literal(AAtividadeId),
       Nulo("VARCHAR(255)"),  // TITULO
       Data(r.Data),
       Data(GetVencimentoInterno(r.Data, AAtividadeId)),
@@ -313,22 +313,22 @@ QString TnKivGeradorOcorrenciasEsporadicas::AddSqlInsertOcorrencia(qint64 AAtivi
           Texto(TnKivUtilitarios::Join(QStringLiteral(","), Responsaveis(), QStringLiteral("%d"))) +
           QStringLiteral(" AS VARCHAR(1000))"),
       TextoOuNulo(vexta, r.VextaAssunto, "VARCHAR(255)"),
-      vexta ? L(r.VextaStatusAtend) : Nulo("SMALLINT"),
+      vexta ? Literal(r.VextaStatusAtend) : Nulo("SMALLINT"),
       TextoOuNulo(vexta, r.VextaIdChamado, "VARCHAR(255)"),
       Texto(QString::number(AOcorrenciaId)),  // NROCHAMADO is text
-      temConclusao ? L(r.VextaHoraConclusao) : Nulo("TIMESTAMP"),
+      temConclusao ? Literal(r.VextaHoraConclusao) : Nulo("TIMESTAMP"),
       Texto(usuarioAbertura),
       TextoOuNulo(vexta && !r.VextaEmailUsuarioAbertura.isEmpty(), r.VextaEmailUsuarioAbertura, "VARCHAR(150)"),
-      origemKivo ? L(UsuarioLogado().Codigo) : Nulo("INTEGER"),
+      origemKivo ? Literal(UsuarioLogado().Codigo) : Nulo("INTEGER"),
       origemKivo ? QStringLiteral("1") : QStringLiteral("2"),
-      L(Nutil::Now())};
+      Literal(Nutil::Now())};
   // Selected from the activity so that nothing is inserted when it has gone meanwhile.
   return QStringLiteral(
              "insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, "
              "DATAVENCIMENTOINTERNO, EDITADA, REABERTA, INFORMACOES, DATAFINALIZACAO, STATUS, COMPETENCIA, "
              "RESPONSAVEIS, ASSUNTO, STATUSATEND, IDCHAMADO, NROCHAMADO, HORACONCLUSAO, USUARIOABERTURAVEXTA, EMAIL, "
              "USUARIOAUTOR, ORIGEMOCORRENCIA, DATAABERTURA) select ") +
-         valores.join(QStringLiteral(", ")) + QStringLiteral(" from KIVOATIVIDADES where ID = ") + L(AAtividadeId);
+         valores.join(QStringLiteral(", ")) + QStringLiteral(" from KIVOATIVIDADES where ID = ") + Literal(AAtividadeId);
 }
 
 QList<int> TnKivGeradorOcorrenciasEsporadicas::Responsaveis() const {

@@ -19,12 +19,12 @@ namespace {
 constexpr int kBlocoPrincipal = 0;    // procedures, flows, activities, unlinking deletes
 constexpr int kBlocoDependentes = 1;  // rows that point at block 0 rows
 
-QString N(qint64 AValor) { return QString::number(AValor); }
+QString Numero(qint64 AValor) { return QString::number(AValor); }
 
 // INSERT ... SELECT of one row of ATabela: the new key, OWNERID = the source key, the listed columns copied.
 QString SqlCopiaLinha(const QString& ATabela, const QString& AColunas, qint64 AIdOrigem, qint64 AIdNovo) {
   return QStringLiteral("insert into %1 ( ID , OWNERID , %2 ) select %3 , ID , %2 from %1 where ID = %4")
-      .arg(ATabela, AColunas, N(AIdNovo), N(AIdOrigem));
+      .arg(ATabela, AColunas, Numero(AIdNovo), Numero(AIdOrigem));
 }
 
 // INSERT ... SELECT of every child row of the source: the parent column takes the new id, the listed columns are
@@ -32,12 +32,12 @@ QString SqlCopiaLinha(const QString& ATabela, const QString& AColunas, qint64 AI
 QString SqlCopiaFilhos(const QString& ATabela, const QString& AColunaPai, const QString& AColunas, qint64 AIdOrigem,
                        qint64 AIdNovo) {
   return QStringLiteral("insert into %1 ( %2 , %3 ) select %4 , %3 from %1 where %2 = %5")
-      .arg(ATabela, AColunaPai, AColunas, N(AIdNovo), N(AIdOrigem));
+      .arg(ATabela, AColunaPai, AColunas, Numero(AIdNovo), Numero(AIdOrigem));
 }
 
 int MaxClassificacao(const QString& ATabela, const QString& AColunaPai, qint64 AIdPai) {
   return Nutil::VarToIntDef(Nutildb::PegarValorCampo(ATabela, QStringLiteral("MAX(CLASSIFICACAO)"),
-                                                     AColunaPai + QStringLiteral(" = ") + N(AIdPai)),
+                                                     AColunaPai + QStringLiteral(" = ") + Numero(AIdPai)),
                             0);
 }
 
@@ -230,7 +230,7 @@ void TnKivDupFluxo::DesassociarERemover(qint64 AFluxoId, const QList<qint64>& AA
 
 QString TnKivDupFluxo::GetSqlAssociacaoAtividade(qint64 AFluxoId, qint64 AAtividadeId, int AClassificacao) {
   return QStringLiteral("insert into KIVOFLUXOATIVIDADES (  FLUXOID , ATIVIDADEID , CLASSIFICACAO ) values ( %1 , %2 , %3 )")
-      .arg(N(AFluxoId), N(AAtividadeId), N(AClassificacao));
+      .arg(Numero(AFluxoId), Numero(AAtividadeId), Numero(AClassificacao));
 }
 
 QString TnKivDupFluxo::GetSqlDuplicarFluxo(qint64 AIdOrigem, qint64 AIdNovo) {
@@ -335,7 +335,7 @@ void TnKivDupProcedimento::AddSqlAssociacaoFluxo(qint64 AProcedimentoId, const Q
   TnKivUtilitarios::ExecSql(
       QStringLiteral("select id from kivofluxos where (id not in (select fluxoid from kivoprocedimentofluxos where "
                      "PROCEDIMENTOID=") +
-          N(AProcedimentoId) + QStringLiteral(")) and (") + condicao + QStringLiteral(") order by id"),
+          Numero(AProcedimentoId) + QStringLiteral(")) and (") + condicao + QStringLiteral(") order by id"),
       [&](TnClientDataSet& d) {
         AddSqlAssociacaoFluxo(AProcedimentoId, d.FieldByName(QStringLiteral("id")).AsLargeInt(), classif++);
       });
@@ -348,7 +348,7 @@ QString TnKivDupProcedimento::GetSqlDuplicarProcedimento(qint64 AIdOrigem, qint6
 QString TnKivDupProcedimento::GetSqlAssociacaoFluxo(qint64 AProcedimentoId, qint64 AFluxoId, int AClassificacao) {
   return QStringLiteral(
              "insert into KIVOPROCEDIMENTOFLUXOS (  PROCEDIMENTOID , FLUXOID , CLASSIFICACAO ) values ( %1 , %2 , %3 )")
-      .arg(N(AProcedimentoId), N(AFluxoId), N(AClassificacao));
+      .arg(Numero(AProcedimentoId), Numero(AFluxoId), Numero(AClassificacao));
 }
 
 int TnKivDupProcedimento::GetMaxClassificacao(qint64 AProcedimentoId) {

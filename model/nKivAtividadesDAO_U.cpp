@@ -14,7 +14,7 @@
 
 namespace {
 
-QString N(qint64 AValor) { return QString::number(AValor); }
+QString Numero(qint64 AValor) { return QString::number(AValor); }
 
 // The eleven periodicity columns of KIVOATIVIDADEPERIOD under table alias AAlias, each aliased APrefixo + name.
 QString ColunasPeriodicidade(const QString& AAlias, const QString& APrefixo) {
@@ -115,12 +115,12 @@ void TnKivAtividadesDAO::AjustarClassificacoesAtividades(qint64 AFluxoId) {
   TAutoExecBlockCommand bloco(&con, 0);
   int k = 0;
   TnKivUtilitarios::ExecSql(
-      QStringLiteral("select atividadeid from kivofluxoatividades where fluxoid=") + N(AFluxoId) +
+      QStringLiteral("select atividadeid from kivofluxoatividades where fluxoid=") + Numero(AFluxoId) +
           QStringLiteral(" order by classificacao, atividadeid"),
       [&](TnClientDataSet& ds) {
-        bloco.Add(QStringLiteral("update kivofluxoatividades set classificacao=") + N(++k) +
-                  QStringLiteral(" where fluxoid=") + N(AFluxoId) + QStringLiteral(" and atividadeid=") +
-                  N(ds.FieldByName(QStringLiteral("ATIVIDADEID")).AsLargeInt()));
+        bloco.Add(QStringLiteral("update kivofluxoatividades set classificacao=") + Numero(++k) +
+                  QStringLiteral(" where fluxoid=") + Numero(AFluxoId) + QStringLiteral(" and atividadeid=") +
+                  Numero(ds.FieldByName(QStringLiteral("ATIVIDADEID")).AsLargeInt()));
       });
   bloco.Executar();
 }
@@ -168,8 +168,8 @@ TnKivAtividadeDic TnKivAtividadesDAO::GetAtividadesOwner() {
 void TnKivAtividadesDAO::CriarPeriodicidadePadrao(qint64 AAtividadeId, bool ACriarTransacao) {
   NkivCatalogoDAO::ExecutarTransacao(ACriarTransacao, [&] {
     Nutildb::ExecutarSQLDireto(QStringLiteral("insert into kivoatividadeperiod(atividadeid, tipoperiodicidade) values (") +
-                               N(AAtividadeId) + QStringLiteral(", ") +
-                               N(static_cast<int>(TnKivTipoPeriodicidade::tprTodosDias)) + u')');
+                               Numero(AAtividadeId) + QStringLiteral(", ") +
+                               Numero(static_cast<int>(TnKivTipoPeriodicidade::tprTodosDias)) + u')');
   });
 }
 
@@ -178,11 +178,11 @@ void TnKivAtividadesDAO::ExcluirAtividade(qint64 AAtividadeId) {
     // Every flow it is in gets renumbered, not only the first one found.
     QList<qint64> fluxos;
     TnKivUtilitarios::ExecSql(
-        QStringLiteral("select distinct fluxoid from kivofluxoatividades where atividadeid=") + N(AAtividadeId),
+        QStringLiteral("select distinct fluxoid from kivofluxoatividades where atividadeid=") + Numero(AAtividadeId),
         [&](TnClientDataSet& ds) { fluxos << ds.FieldByName(QStringLiteral("FLUXOID")).AsLargeInt(); });
-    Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivofluxoatividades where atividadeid=") + N(AAtividadeId));
+    Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivofluxoatividades where atividadeid=") + Numero(AAtividadeId));
     for (const qint64 fluxo : fluxos) AjustarClassificacoesAtividades(fluxo);
-    Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoatividades where id=") + N(AAtividadeId));
+    Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoatividades where id=") + Numero(AAtividadeId));
     for (const QString& sql : NkivCatalogoDAO::SqlsExclusaoDependentesAtividades({AAtividadeId}))
       Nutildb::ExecutarSQLDireto(sql);
     ArquivosDAO().ExcluirArquivosNaoUsados(false);
@@ -191,7 +191,7 @@ void TnKivAtividadesDAO::ExcluirAtividade(qint64 AAtividadeId) {
 
 bool TnKivAtividadesDAO::ExistemOcorrenciasAtividade(qint64 AAtividadeId) {
   const QVariant v = Nutildb::PegarValorCampo(QStringLiteral("KIVOATIVIDADEOCORRENCIAS"), QStringLiteral("1"),
-                                              QStringLiteral("ATIVIDADEID=") + N(AAtividadeId));
+                                              QStringLiteral("ATIVIDADEID=") + Numero(AAtividadeId));
   return Nutil::VarToIntDef(v, 0) != 0;
 }
 
@@ -201,7 +201,7 @@ std::unique_ptr<TnKivAtividade> TnKivAtividadesDAO::Get(qint64 AId) {
       QStringLiteral("select ID , AMBITOTIPOID , ATIVIDADETIPOID , OWNERID , PRAZOINTERNO , ESPORADICO , NOME , "
                      "APARTIRDE , INFORMACOESCOMPLEMENTARES , ENCERRASEEM , STATUSVENCIMENTO , ISSATURDAYWORKINGDAY , "
                      "TEMPOESTIMADOHORAS , TEMPOESTIMADOMINUTOS from KIVOATIVIDADES  where id=") +
-          N(AId),
+          Numero(AId),
       [&](TnClientDataSet& ds) { r = Mappers().CdsToAtividade(ds, QStringLiteral("MapperAtividades=null")); });
   return r;
 }
@@ -209,7 +209,7 @@ std::unique_ptr<TnKivAtividade> TnKivAtividadesDAO::Get(qint64 AId) {
 TnKivAtividadeList TnKivAtividadesDAO::GetAtividadesDoFluxo(qint64 AFluxoId) {
   std::unique_ptr<TnClientDataSet> ds = Nutildb::ExecutarSQL(
       SelectAtividadesFluxo() + QStringLiteral(" FROM KIVOFLUXOATIVIDADES FA ") + JoinsAtividadesFluxo() +
-      QStringLiteral(" WHERE FA.FLUXOID = ") + N(AFluxoId) + QStringLiteral(" ORDER BY FA.FLUXOID, FA.ATIVIDADEID"));
+      QStringLiteral(" WHERE FA.FLUXOID = ") + Numero(AFluxoId) + QStringLiteral(" ORDER BY FA.FLUXOID, FA.ATIVIDADEID"));
   ds->SetIndexFieldNames(QStringLiteral("FLUXOID;ATIVIDADEID;NOMEUSUARIOCOMPL"));
   TnKivAtividadeList r;
   for (ds->First(); !ds->Eof(); ds->Next()) {
@@ -233,8 +233,8 @@ std::unique_ptr<TnClientDataSet> TnKivAtividadesDAO::GetAtividadesDoProcedimento
                                                                                 qint64 AFluxoId) {
   QString sql = SelectAtividadesFluxo() +
                 QStringLiteral(" FROM KIVOPROCEDIMENTOFLUXOS PF JOIN KIVOFLUXOATIVIDADES FA ON FA.FLUXOID = PF.FLUXOID ") +
-                JoinsAtividadesFluxo() + QStringLiteral(" WHERE PF.PROCEDIMENTOID = ") + N(AProcedimentoId);
-  if (AFluxoId > 0) sql += QStringLiteral(" and pf.fluxoid=") + N(AFluxoId);
+                JoinsAtividadesFluxo() + QStringLiteral(" WHERE PF.PROCEDIMENTOID = ") + Numero(AProcedimentoId);
+  if (AFluxoId > 0) sql += QStringLiteral(" and pf.fluxoid=") + Numero(AFluxoId);
   sql += QStringLiteral(" ORDER BY FA.FLUXOID, FA.ATIVIDADEID");
   return Nutildb::ExecutarSQL(sql);
 }
@@ -253,7 +253,7 @@ TnKivAtividadeList TnKivAtividadesDAO::GetAtividadesNaoEsporadicasSemPeriodicida
 std::vector<TnKivAtividadeCheckListItem> TnKivAtividadesDAO::GetChecklistsAtividade(qint64 AAtividadeId) {
   std::vector<TnKivAtividadeCheckListItem> r;
   TnKivUtilitarios::ExecSql(QStringLiteral("select nome from kivoatividadechecklist where atividadeid=") +
-                                N(AAtividadeId) + QStringLiteral(" order by ordem"),
+                                Numero(AAtividadeId) + QStringLiteral(" order by ordem"),
                             [&](TnClientDataSet& ds) {
                               TnKivAtividadeCheckListItem item;
                               item.Nome = ds.FieldByName(QStringLiteral("NOME")).AsString();
@@ -265,7 +265,7 @@ std::vector<TnKivAtividadeCheckListItem> TnKivAtividadesDAO::GetChecklistsAtivid
 std::unique_ptr<TnKivPeriodicidade> TnKivAtividadesDAO::GetPeriodicidadeAtividade(qint64 AAtividadeId) {
   std::unique_ptr<TnClientDataSet> ds =
       Nutildb::ExecutarSQL(QStringLiteral("select ATIVIDADEID, ") + ColunasPeriodicidade({}, {}) +
-                           QStringLiteral(" from KIVOATIVIDADEPERIOD where ATIVIDADEID=") + N(AAtividadeId));
+                           QStringLiteral(" from KIVOATIVIDADEPERIOD where ATIVIDADEID=") + Numero(AAtividadeId));
   if (ds->IsEmpty()) return nullptr;
   ds->First();
   return Mappers().CdsToAtividadePeriod(*ds, QStringLiteral("MapperPeriodicidades=null"));
@@ -278,9 +278,9 @@ QString TnKivAtividadesDAO::ValidarExclusaoAtividade(qint64 AAtividadeId) {
 void TnKivAtividadesDAO::VincularGrupoPadrao(qint64 AAtividadeId, bool ACriarTransacao) {
   NkivCatalogoDAO::ExecutarTransacao(ACriarTransacao, [&] {
     Nutildb::ExecutarSQLDireto(QStringLiteral("insert into kivoatividadegrupo(codatividade, seq, grupoid) values (") +
-                               N(AAtividadeId) + QStringLiteral(", 1, 0)"));
+                               Numero(AAtividadeId) + QStringLiteral(", 1, 0)"));
     Nutildb::ExecutarSQLDireto(QStringLiteral("insert into kivoatividaderesp(atividadeid, codigousuario) values (") +
-                               N(AAtividadeId) + QStringLiteral(", 0)"));
+                               Numero(AAtividadeId) + QStringLiteral(", 0)"));
   });
 }
 

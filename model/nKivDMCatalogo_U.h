@@ -11,6 +11,7 @@
 //                                                       TnKivAlteracaoLoteCatalogo> { ... };
 //  - TnKivDCLookUpFiltro: a consultation that opens empty and, once filtered, reads its last filter again on
 //    Refresh (the look-ups other subsystems fill).
+//  - ModuloConsulta: the declaration of a consultation (a DC) over the rows a registration edits.
 // Nothing here makes a widget.
 #include "app/nDMClientDataSet_U.h"
 #include "model/nKivDMClientDataSetHelper_U.h"
@@ -111,6 +112,15 @@ class TnKivDMCatalogo : public TnKivDMCatalogoBase, public TMixins..., protected
 protected:
   TnKivDMCatalogoBase& ModuloCatalogo() final { return *this; }
 };
+
+// A catalogue table is declared twice over one statement: its registration (a DM) declares its TnDefModulo as it
+// is, and its consultation (a DC) gives the same statement, caption, paired registration (CadCons) and indexes to
+// ModuloConsulta, which shows them in a read-only grid that keeps no change log.
+inline TnDefModulo ModuloConsulta(TnDefModulo AModulo) {
+  AModulo.TipoForm = TnTipoForm::ntfConGrid;
+  AModulo.LogChanges = false;
+  return AModulo;
+}
 
 // A consultation filled by a filter its caller chooses; Refresh reads that filter again (none while it is empty).
 class TnKivDCLookUpFiltro : public TnDMClientDataSet {

@@ -6,6 +6,7 @@
 #include "model/nKivInterfaces_U.h"
 #include "model/nKivUtilitarios_U.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 
 namespace {
@@ -267,25 +268,18 @@ void TnKivGerenciadorSelecionador::Preencher(bool AValor) {
   TnClientDataSet* masterAntes = FCds->MasterSource();
   const bool ligar = FDsMaster && !FMasterKey.isEmpty() && !masterAntes;
   FEhPreenchimentoAutomatico = true;
-  FCds->DisableControls();
-  const auto restaurar = [&] {
+  const auto fim = qScopeGuard([this] { FEhPreenchimentoAutomatico = false; });
+  TnControlesDesligadosEscopo controles(*FCds);
+  const auto restaurar = qScopeGuard([&] {
     if (ligar) FCds->SetMasterSource(nullptr, {}, {});
     if (marca >= 0 && FCds->BookmarkValid(marca)) FCds->GotoBookmark(marca);
-    FCds->EnableControls();
-    FEhPreenchimentoAutomatico = false;
-  };
-  try {
-    if (ligar) FCds->SetMasterSource(FDsMaster, FMasterKey, FMasterKey);
-    for (FCds->First(); !FCds->Eof(); FCds->Next()) {
-      FCds->Edit();
-      TnField& f = FCds->FieldByName(FNomeColuna);
-      if (f.DataType() == TnFieldType::ftString) f.SetAsString(AValor ? QStringLiteral("1") : QStringLiteral("0"));
-      else f.SetAsInteger(AValor ? 1 : 0);
-      FCds->Post();
-    }
-  } catch (...) {
-    restaurar();
-    throw;
+  });
+  if (ligar) FCds->SetMasterSource(FDsMaster, FMasterKey, FMasterKey);
+  for (FCds->First(); !FCds->Eof(); FCds->Next()) {
+    FCds->Edit();
+    TnField& f = FCds->FieldByName(FNomeColuna);
+    if (f.DataType() == TnFieldType::ftString) f.SetAsString(AValor ? QStringLiteral("1") : QStringLiteral("0"));
+    else f.SetAsInteger(AValor ? 1 : 0);
+    FCds->Post();
   }
-  restaurar();
 }

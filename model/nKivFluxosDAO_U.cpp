@@ -13,7 +13,7 @@
 #include <QSet>
 
 namespace {
-QString N(qint64 AValor) { return QString::number(AValor); }
+QString Numero(qint64 AValor) { return QString::number(AValor); }
 
 QList<qint64> LerIds(const QString& ASql, const QString& ACampo) {
   QList<qint64> r;
@@ -28,7 +28,7 @@ void TnKivFluxosDAO::AtualizarResponsaveisDoFluxo(qint64 AFluxoId, const QList<i
   const QString texto = TnKivUtilitarios::Join(QStringLiteral(","), AResponsaveis, QStringLiteral("%d"));
   nDMConexao().EmTransacao([&] {
     Nutildb::ExecutarSQLDireto(QStringLiteral("update kivofluxos set responsaveis=") + Nutil::ValorParaSQL(texto) +
-                               QStringLiteral(" where id=") + N(AFluxoId));
+                               QStringLiteral(" where id=") + Numero(AFluxoId));
   });
 }
 
@@ -36,7 +36,7 @@ void TnKivFluxosDAO::ExcluirFluxo(qint64 AFluxoId) {
   nDMConexao().EmTransacao([&] {
     // A flow may sit in several procedures; each of them is renumbered without it.
     const QList<qint64> procedimentos =
-        LerIds(QStringLiteral("select distinct procedimentoid from kivoprocedimentofluxos where fluxoid=") + N(AFluxoId),
+        LerIds(QStringLiteral("select distinct procedimentoid from kivoprocedimentofluxos where fluxoid=") + Numero(AFluxoId),
                QStringLiteral("PROCEDIMENTOID"));
     TnKivGerenciadorBlockCommands ger;
     MontarSqlsExclusaoFluxo(AFluxoId, ger);
@@ -49,7 +49,7 @@ void TnKivFluxosDAO::ExcluirFluxo(qint64 AFluxoId) {
 
 void TnKivFluxosDAO::MontarSqlsExclusaoFluxo(qint64 AFluxoId, TnKivGerenciadorBlockCommands& AGerBlock) {
   const QList<qint64> atividades = GetAtividadesDoFluxo(AFluxoId);
-  AGerBlock.AddSql(0, QStringLiteral("delete from kivofluxoatividades where fluxoid=") + N(AFluxoId));
+  AGerBlock.AddSql(0, QStringLiteral("delete from kivofluxoatividades where fluxoid=") + Numero(AFluxoId));
   for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(atividades, kLoteExclusaoAtividades)) {
     // Block 0 ran before: an activity still linked elsewhere belongs to another flow too and stays.
     AGerBlock.AddSql(1, QStringLiteral("delete from kivoatividades where ") + TnKivUtilitarios::SqlIn(QStringLiteral("id"), lote) +
@@ -57,36 +57,36 @@ void TnKivFluxosDAO::MontarSqlsExclusaoFluxo(qint64 AFluxoId, TnKivGerenciadorBl
                                             "fa.atividadeid=kivoatividades.id)"));
     for (const QString& sql : NkivCatalogoDAO::SqlsExclusaoDependentesAtividades(lote)) AGerBlock.AddSql(1, sql);
   }
-  AGerBlock.AddSql(2, QStringLiteral("delete from kivoprocedimentofluxos where fluxoid=") + N(AFluxoId));
-  AGerBlock.AddSql(3, QStringLiteral("delete from kivofluxos where id=") + N(AFluxoId));
-  AGerBlock.AddSql(3, QStringLiteral("delete from kivofluxoresp where fluxoid=") + N(AFluxoId));
+  AGerBlock.AddSql(2, QStringLiteral("delete from kivoprocedimentofluxos where fluxoid=") + Numero(AFluxoId));
+  AGerBlock.AddSql(3, QStringLiteral("delete from kivofluxos where id=") + Numero(AFluxoId));
+  AGerBlock.AddSql(3, QStringLiteral("delete from kivofluxoresp where fluxoid=") + Numero(AFluxoId));
 }
 
 void TnKivFluxosDAO::MontarSqlsAjustarClassificacoesFluxos(qint64 AProcedimentoId,
                                                            TnKivGerenciadorBlockCommands& AGerBlock, int AIxBlock,
                                                            qint64 AFluxoIgnorar) {
   const QList<qint64> fluxos =
-      LerIds(QStringLiteral("select fluxoid from kivoprocedimentofluxos where procedimentoid=") + N(AProcedimentoId) +
+      LerIds(QStringLiteral("select fluxoid from kivoprocedimentofluxos where procedimentoid=") + Numero(AProcedimentoId) +
                  QStringLiteral(" order by classificacao, fluxoid"),
              QStringLiteral("FLUXOID"));
   int k = 0;
   for (const qint64 fluxo : fluxos) {
     if (AFluxoIgnorar != 0 && fluxo == AFluxoIgnorar) continue;
-    AGerBlock.AddSql(AIxBlock, QStringLiteral("update kivoprocedimentofluxos set classificacao=") + N(++k) +
-                                     QStringLiteral(" where fluxoid=") + N(fluxo) +
-                                     QStringLiteral(" and procedimentoid=") + N(AProcedimentoId));
+    AGerBlock.AddSql(AIxBlock, QStringLiteral("update kivoprocedimentofluxos set classificacao=") + Numero(++k) +
+                                     QStringLiteral(" where fluxoid=") + Numero(fluxo) +
+                                     QStringLiteral(" and procedimentoid=") + Numero(AProcedimentoId));
   }
 }
 
 bool TnKivFluxosDAO::ExistemOcorrenciasFluxo(qint64 AFluxoId) {
   const QVariant v = Nutildb::PegarValorCampo(
       QStringLiteral("KIVOATIVIDADEOCORRENCIAS oc  join kivofluxoatividades fa on fa.atividadeid=oc.atividadeid  "),
-      QStringLiteral("1"), QStringLiteral("fa.fluxoID=") + N(AFluxoId));
+      QStringLiteral("1"), QStringLiteral("fa.fluxoID=") + Numero(AFluxoId));
   return Nutil::VarToIntDef(v, 0) != 0;
 }
 
 QList<qint64> TnKivFluxosDAO::GetAtividadesDoFluxo(qint64 AFluxoId) {
-  return LerIds(QStringLiteral("select atividadeid from kivofluxoatividades where fluxoid=") + N(AFluxoId) +
+  return LerIds(QStringLiteral("select atividadeid from kivofluxoatividades where fluxoid=") + Numero(AFluxoId) +
                     QStringLiteral(" order by classificacao, atividadeid"),
                 QStringLiteral("ATIVIDADEID"));
 }
@@ -111,9 +111,9 @@ QList<qint64> TnKivFluxosDAO::GetAtividadesDosFluxos(const QString& AFluxoIdList
 
 int TnKivFluxosDAO::ValidarEGetRespFluxo(qint64 AIdFluxo) {
   const QVariant v = Nutildb::PegarValorCampo(QStringLiteral("KIVOFLUXORESP"), QStringLiteral("min(CODIGOUSUARIO)"),
-                                              QStringLiteral("FLUXOID=") + N(AIdFluxo));
+                                              QStringLiteral("FLUXOID=") + Numero(AIdFluxo));
   if (v.isNull())
-    throw Exception(QStringLiteral("Fluxo ") + N(AIdFluxo) + QStringLiteral(" não possui revisor/gerente associado"));
+    throw Exception(QStringLiteral("Fluxo ") + Numero(AIdFluxo) + QStringLiteral(" não possui revisor/gerente associado"));
   return Nutil::VarToIntDef(v, 0);
 }
 

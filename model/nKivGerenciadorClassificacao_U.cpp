@@ -6,6 +6,7 @@
 #include "model/nKivUtilitarios_U.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <limits>
 
@@ -90,60 +91,53 @@ void TnKivGerenciadorClassificacao::AjustarCds(int AIndice, qint64 AW, bool ACha
 void TnKivGerenciadorClassificacao::Gravar(const TnKivListaClassif& ALista) {
   FCds.CheckBrowseMode();
   const TnBookmark marca = FCds.GetBookmark();
-  FCds.DisableControls();
-  const auto restaurar = [&] {
+  TnControlesDesligadosEscopo controles(FCds);
+  const auto voltar = qScopeGuard([&] {
     if (FCds.BookmarkValid(marca)) FCds.GotoBookmark(marca);
-    FCds.EnableControls();
-  };
-  try {
-    // The dataset gets the final numbers only. Rows are visited by bookmark: an index on the order column moves
-    // them while they are written.
-    QVector<TnBookmark> linhas;
-    for (FCds.First(); !FCds.Eof(); FCds.Next()) linhas << FCds.GetBookmark();
-    for (TnBookmark bm : linhas) {
-      FCds.GotoBookmark(bm);
-      const qint64 chave = FCds.FieldByName(FNomeCampoKey).AsLargeInt();
-      const auto it = std::find_if(ALista.begin(), ALista.end(), [chave](const TnKivParClassif& p) { return p.first == chave; });
-      if (it == ALista.end() || FCds.FieldByName(FNomeCampoClassif).AsLargeInt() == it->second) continue;
-      const qint64 valor = it->second;
-      ExecutarGerenciandoNomeCampoClassif([&] {
-        FCds.Edit();
-        FCds.FieldByName(FNomeCampoClassif).SetAsLargeInt(valor);
-        FCds.Post();
-      });
-    }
-    if (FDM) {
-      // One transaction for the whole list: the first refusal rolls every row back.
-      FDM->MensagemErro.clear();
-      auto anterior = FDM->OnReconcileError;
-      // A duplicate key is answered by the module's own message (its error handler), once; the list still goes
-      // back whole.
-      bool respondida = false;
-      FDM->OnReconcileError = [&anterior, &respondida](TnClientDataSet& d, const EnDatabaseError& e, TnUpdateKind k) {
-        if (anterior && e.EhViolacaoChave()) {
-          anterior(d, e, k);
-          respondida = true;
-        }
-        return TnReconcileAction::raAbort;
-      };
-      try {
-        FDM->AplicarAlteracoes();
-      } catch (const std::exception& e) {
-        FDM->OnReconcileError = anterior;
-        FCds.CancelUpdates();
-        const auto* ex = dynamic_cast<const Exception*>(&e);
-        FDM->MensagemErro = ex ? ex->Message() : QString::fromUtf8(e.what());
-        if (BeforePostError) BeforePostError();
-        if (respondida) throw EAbortSilencioso();
-        throw Exception(FDM->MensagemErro);
-      }
-      FDM->OnReconcileError = anterior;
-    }
-  } catch (...) {
-    restaurar();
-    throw;
+  });
+  // The dataset gets the final numbers only. Rows are visited by bookmark: an index on the order column moves
+  // them while they are written.
+  QVector<TnBookmark> linhas;
+  for (FCds.First(); !FCds.Eof(); FCds.Next()) linhas << FCds.GetBookmark();
+  for (TnBookmark bm : linhas) {
+    FCds.GotoBookmark(bm);
+    const qint64 chave = FCds.FieldByName(FNomeCampoKey).AsLargeInt();
+    const auto it = std::find_if(ALista.begin(), ALista.end(), [chave](const TnKivParClassif& p) { return p.first == chave; });
+    if (it == ALista.end() || FCds.FieldByName(FNomeCampoClassif).AsLargeInt() == it->second) continue;
+    const qint64 valor = it->second;
+    ExecutarGerenciandoNomeCampoClassif([&] {
+      FCds.Edit();
+      FCds.FieldByName(FNomeCampoClassif).SetAsLargeInt(valor);
+      FCds.Post();
+    });
   }
-  restaurar();
+  if (FDM) {
+    // One transaction for the whole list: the first refusal rolls every row back.
+    FDM->MensagemErro.clear();
+    auto anterior = FDM->OnReconcileError;
+    // A duplicate key is answered by the module's own message (its error handler), once; the list still goes
+    // back whole.
+    bool respondida = false;
+    FDM->OnReconcileError = [&anterior, &respondida](TnClientDataSet& d, const EnDatabaseError& e, TnUpdateKind k) {
+      if (anterior && e.EhViolacaoChave()) {
+        anterior(d, e, k);
+        respondida = true;
+      }
+      return TnReconcileAction::raAbort;
+    };
+    try {
+      FDM->AplicarAlteracoes();
+    } catch (const std::exception& e) {
+      FDM->OnReconcileError = anterior;
+      FCds.CancelUpdates();
+      const auto* ex = dynamic_cast<const Exception*>(&e);
+      FDM->MensagemErro = ex ? ex->Message() : QString::fromUtf8(e.what());
+      if (BeforePostError) BeforePostError();
+      if (respondida) throw EAbortSilencioso();
+      throw Exception(FDM->MensagemErro);
+    }
+    FDM->OnReconcileError = anterior;
+  }
 }
 
 void TnKivGerenciadorClassificacao::SetPosicao(qint64 APosicao) {

@@ -18,16 +18,17 @@ namespace {
 
 constexpr int kTamanhoLote = 500;  // keeps IN lists short
 
-QString L(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
+QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
   return Nutil::ValorParaSQL(AValor, ATipo);
 }
 
 // "C >= day AND C < next day": a due date stored with a time of day still belongs to its day. The last day a date
 // holds (31/12/9999) has no next day to write, and nothing lies after it.
 QString NoDia(const QString& AColuna, const QDate& ADia) {
-  const QString desde = AColuna + QStringLiteral(" >= ") + L(ADia, TnFieldType::ftDate);
+  const QString desde = AColuna + QStringLiteral(" >= ") + Literal(ADia, TnFieldType::ftDate);
   if (ADia >= QDate(9999, 12, 31)) return desde;
-  return desde + QStringLiteral(" and ") + AColuna + QStringLiteral(" < ") + L(ADia.addDays(1), TnFieldType::ftDate);
+  return desde + QStringLiteral(" and ") + AColuna + QStringLiteral(" < ") +
+         Literal(ADia.addDays(1), TnFieldType::ftDate);
 }
 
 // The file columns under the aliases of TnMapperArquivo.
@@ -61,7 +62,7 @@ void TnKivOcorrenciasDAO::AnexarArquivo(const QList<qint64>& AArquivoIds, qint64
   nDMConexao().EmTransacao([&] {
     for (qint64 id : ids)
       Nutildb::ExecutarSQLDireto(QStringLiteral("insert into KIVOOCORRENCIAARQ (  OCORRENCIAID , ARQUIVOID ) values ( ") +
-                                 L(AOcorrenciaId) + QStringLiteral(" , ") + L(id) + QStringLiteral(" )"));
+                                 Literal(AOcorrenciaId) + QStringLiteral(" , ") + Literal(id) + QStringLiteral(" )"));
   });
 }
 
@@ -71,7 +72,7 @@ void TnKivOcorrenciasDAO::DesanexarArquivo(const QList<qint64>& AArquivoIds, qin
   nDMConexao().EmTransacao([&] {
     for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(ids, kTamanhoLote))
       Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOOCORRENCIAARQ  where OCORRENCIAID=") +
-                                 L(AOcorrenciaId) + QStringLiteral("  and ") +
+                                 Literal(AOcorrenciaId) + QStringLiteral("  and ") +
                                  TnKivUtilitarios::SqlIn(QStringLiteral("arquivoid"), lote));
     // A file another occurrence or an activity still names stays.
     ArquivosDAO().RemoverArquivosSeNaoReferenciados(ids);
@@ -82,7 +83,7 @@ TnKivArquivoList TnKivOcorrenciasDAO::GetArquivosAtividade(qint64 AAtividadeId) 
   return GetArquivos(kCamposArquivo +
                      QStringLiteral("from KIVOARQUIVOS a  join KIVOATIVIDADEARQ aa on aa.arquivoid=a.id  "
                                     "join USUARIO u on u.codigousuario=a.usuarioid  where aa.atividadeid=") +
-                     L(AAtividadeId) + QStringLiteral(" order by a.id"));
+                     Literal(AAtividadeId) + QStringLiteral(" order by a.id"));
 }
 
 TnKivArquivoList TnKivOcorrenciasDAO::GetArquivosOcorrencia(qint64 AOcorrenciaId) const {
@@ -92,7 +93,7 @@ TnKivArquivoList TnKivOcorrenciasDAO::GetArquivosOcorrencia(qint64 AOcorrenciaId
                                     "join USUARIO u on u.codigousuario=a.usuarioid  "
                                     "join KIVOATIVIDADEOCORRENCIAS lao on aa.OCORRENCIAID=lao.ID  "
                                     "where aa.ocorrenciaid=") +
-                     L(AOcorrenciaId) + QStringLiteral(" order by a.id"));
+                     Literal(AOcorrenciaId) + QStringLiteral(" order by a.id"));
 }
 
 TnKivArquivoList TnKivOcorrenciasDAO::GetArquivos(const QString& ASql) const {
@@ -125,7 +126,7 @@ TnKivArquivoList TnKivOcorrenciasDAO::GetArquivosFromCds(TnClientDataSet& ACds, 
 
 QList<int> TnKivOcorrenciasDAO::GetResponsaveisOcorrencia(qint64 AIdOcorrencia) const {
   auto ds = Nutildb::ExecutarSQL(QStringLiteral("select codigousuario from kivoocorrenciaresp where OCORRENCIAID=") +
-                                 L(AIdOcorrencia) + QStringLiteral(" order by codigousuario"));
+                                 Literal(AIdOcorrencia) + QStringLiteral(" order by codigousuario"));
   QList<int> r;
   for (ds->First(); !ds->Eof(); ds->Next()) r.append(ds->Fields(0).AsInteger());
   return r;
@@ -138,7 +139,7 @@ QStringList TnKivOcorrenciasDAO::GetResponsaveisChamado(const QString& ANumeroCh
       QStringLiteral("select OCR.OcorrenciaId, u.NOMEUSUARIOCOMPL from kivoocorrenciaresp ocr "
                      "join usuario u on u.codigousuario=ocr.codigousuario "
                      "join kivoatividadeocorrencias ao on ao.id=ocr.ocorrenciaid where ao.nrochamado=") +
-      L(ANumeroChamado) + QStringLiteral(" order by ocr.ocorrenciaid, ocr.codigousuario"));
+      Literal(ANumeroChamado) + QStringLiteral(" order by ocr.ocorrenciaid, ocr.codigousuario"));
   QStringList r;
   for (ds->First(); !ds->Eof(); ds->Next()) r.append(ds->FieldByName(QStringLiteral("NOMEUSUARIOCOMPL")).AsString());
   return r;
@@ -162,7 +163,7 @@ std::unique_ptr<TnClientDataSet> TnKivOcorrenciasDAO::GetHistoricos(qint64 AOcor
     // A whole item of the list: user 1 is not responsible where the list reads "11,21".
     restricao = QStringLiteral(" and (h.usuarioid=") + codigo +
                 QStringLiteral(" or (ao.idchamado is not null and ','||{RTRIM(ao.responsaveis)}||',' like ") +
-                L(QString(QStringLiteral("%,") + codigo + QStringLiteral(",%"))) + QStringLiteral("))");
+                Literal(QString(QStringLiteral("%,") + codigo + QStringLiteral(",%"))) + QStringLiteral("))");
   }
   // EHCOMENTARIOVEXTA is CHAR(1): the default must be a text too.
   return Nutildb::ExecutarSQL(
@@ -181,7 +182,7 @@ std::unique_ptr<TnClientDataSet> TnKivOcorrenciasDAO::GetHistoricos(qint64 AOcor
 
 std::vector<TnKivCheckListItem> TnKivOcorrenciasDAO::GetChecklistDaAtividade(qint64 AAtividadeId) const {
   auto ds = Nutildb::ExecutarSQL(QStringLiteral("select NOME from KIVOATIVIDADECHECKLIST  where atividadeid=") +
-                                 L(AAtividadeId) + QStringLiteral(" order by ordem, seq"));
+                                 Literal(AAtividadeId) + QStringLiteral(" order by ordem, seq"));
   std::vector<TnKivCheckListItem> r;
   for (ds->First(); !ds->Eof(); ds->Next()) {
     TnKivCheckListItem item;
@@ -201,7 +202,7 @@ std::unique_ptr<TnKivMovimentacaoOcorrenciaDados> TnKivOcorrenciasDAO::GetMovime
   dados->CdsOcorrencia = GetOcorrenciasCompletas(filtro);
   dados->CdsChecklist = Nutildb::ExecutarSQL(
       QStringLiteral("select OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED from kivoocorrenciachecklist where ocorrenciaid=") +
-      L(AOcorrenciaId) + QStringLiteral(" order by OCORRENCIAID, SEQ"));
+      Literal(AOcorrenciaId) + QStringLiteral(" order by OCORRENCIAID, SEQ"));
   TnClientDataSet& ocorrencia = *dados->CdsOcorrencia;
   if (!ocorrencia.IsEmpty()) {
     ocorrencia.First();
@@ -304,7 +305,7 @@ bool TnKivOcorrenciasDAO::ConfiguracaoTemOcorrencias(qint64 AConfiguracaoId) con
       QStringLiteral("KIVOATIVIDADEOCORRENCIAS OC  JOIN KIVOFLUXOATIVIDADES FA ON FA.ATIVIDADEID=OC.ATIVIDADEID  "
                      "JOIN KIVOPROCEDIMENTOFLUXOS PF ON PF.FLUXOID=FA.FLUXOID  "
                      "JOIN KIVOCONFIGURACAO C ON C.PROCEDIMENTOID=PF.PROCEDIMENTOID"),
-      QStringLiteral("1"), QStringLiteral("C.ID=") + L(AConfiguracaoId));
+      QStringLiteral("1"), QStringLiteral("C.ID=") + Literal(AConfiguracaoId));
   return Nutil::VarToIntDef(v, 0) == 1;
 }
 
@@ -338,7 +339,7 @@ QStringList TnKivOcorrenciasDAO::GetNomesAtividadesSemSabadoComoDiaUtil(const QL
   for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(Ordenados(AAtividadeIdList), kTamanhoLote)) {
     auto ds = Nutildb::ExecutarSQL(QStringLiteral("select a.nome  from kivoatividades a  where ") +
                                    TnKivUtilitarios::SqlIn(QStringLiteral("a.id"), lote) +
-                                   QStringLiteral("  and a.ISSATURDAYWORKINGDAY=") + L(false) +
+                                   QStringLiteral("  and a.ISSATURDAYWORKINGDAY=") + Literal(false) +
                                    QStringLiteral(" order by a.id"));
     for (ds->First(); !ds->Eof(); ds->Next()) r.append(ds->Fields(0).AsString());
   }
@@ -349,7 +350,7 @@ QDateTime TnKivOcorrenciasDAO::PegarDataUltimaOcorrenciaAtividade(qint64 AAtivid
                                                                    const QDateTime& ADefault) const {
   const QVariant v = Nutildb::PegarValorCampo(QStringLiteral("KIVOATIVIDADEOCORRENCIAS"),
                                               QStringLiteral("MAX(DATAVENCIMENTOLEGAL)"),
-                                              QStringLiteral("ATIVIDADEID=") + L(AAtividadeId));
+                                              QStringLiteral("ATIVIDADEID=") + Literal(AAtividadeId));
   if (v.isNull() || !v.isValid()) return ADefault;
   // SQLite hands the stored text back; the dataset conversion reads both forms.
   return nConverterValor(TnFieldType::ftDateTime, v).toDateTime();

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace {
 
@@ -85,18 +86,6 @@ bool EhInteiro(const QVariant& AValor) {
       return false;
   }
 }
-
-// Turns controls off for a scope and back on at its end, also when the walk raises.
-class TnControlesDesligados {
-public:
-  explicit TnControlesDesligados(TnClientDataSet& ACds) : FCds(ACds) { FCds.DisableControls(); }
-  ~TnControlesDesligados() { FCds.EnableControls(); }
-  TnControlesDesligados(const TnControlesDesligados&) = delete;
-  TnControlesDesligados& operator=(const TnControlesDesligados&) = delete;
-
-private:
-  TnClientDataSet& FCds;
-};
 
 std::function<int()> gModuloAtual;
 std::function<QString(const QString&)> gValorGlobal;
@@ -305,21 +294,16 @@ void TnKivUtilitarios::ExecSqlSimples(const QString& ASql, const std::function<v
 }
 
 void TnKivUtilitarios::ExecCds(TnClientDataSet& ACds, const std::function<void(TnClientDataSet&)>& AProc) {
-  struct TnFim {
-    TnClientDataSet& Cds;
-    ~TnFim() {
-      Cds.EnableControls();
-      if (Cds.Active() && Cds.State() == TnDataSetState::dsBrowse) Cds.First();
-    }
-  };
-  ACds.DisableControls();
-  TnFim fim{ACds};
+  const auto primeira = qScopeGuard([&ACds] {
+    if (ACds.Active() && ACds.State() == TnDataSetState::dsBrowse) ACds.First();
+  });
+  TnControlesDesligadosEscopo controles(ACds);
   for (ACds.First(); !ACds.Eof(); ACds.Next()) AProc(ACds);
 }
 
 void TnKivUtilitarios::ExecSelecionados(TnClientDataSet& ACds, const std::function<bool()>& AFunc,
                                         const QString& ANomeCampo) {
-  TnControlesDesligados controles(ACds);
+  TnControlesDesligadosEscopo controles(ACds);
   for (ACds.First(); !ACds.Eof(); ACds.Next()) {
     if (!ACds.FieldByName(ANomeCampo).AsBoolean()) continue;
     if (!AFunc()) break;
@@ -327,7 +311,7 @@ void TnKivUtilitarios::ExecSelecionados(TnClientDataSet& ACds, const std::functi
 }
 
 void TnKivUtilitarios::DisableAndExecCds(TnClientDataSet& ACds, const std::function<void()>& AProc) {
-  TnControlesDesligados controles(ACds);
+  TnControlesDesligadosEscopo controles(ACds);
   AProc();
 }
 

@@ -31,10 +31,10 @@ using namespace NkivAtividadeEsporadica;
 
 namespace {
 
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
-QString T(const char* ATexto) { return QString::fromUtf8(ATexto); }
+QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
+QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
 
-QString L(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
+QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
   return Nutil::ValorParaSQL(AValor, ATipo);
 }
 
@@ -50,7 +50,7 @@ bool Contem(TnDMClientDataSet& ADC, const QString& ACodigo) {
 
 const QString kContentTypeJson = QStringLiteral("application/json; charset=utf-8");
 
-bool Eh(const QString& ANomeCampo, const char* ANome) { return ANomeCampo.compare(N(ANome), Qt::CaseInsensitive) == 0; }
+bool Eh(const QString& ANomeCampo, const char* ANome) { return ANomeCampo.compare(Latin1(ANome), Qt::CaseInsensitive) == 0; }
 
 // The row the user picked in a portal look-up: the one under its cursor when it closed, else the first of that key.
 template <class T, class TChave>
@@ -85,11 +85,11 @@ InKivViewPadrao& TnKivAdicionarAtividadeEsporadicaViewModel::View() const {
 bool TnKivAdicionarAtividadeEsporadicaViewModel::EhCriacaoChamado() const { return FCriacao.EhCriacaoChamado(); }
 
 QString TnKivAdicionarAtividadeEsporadicaViewModel::Texto(const char* ANome) const {
-  return View().GetValorParametroAsString(N(ANome)).trimmed();
+  return View().GetValorParametroAsString(Latin1(ANome)).trimmed();
 }
 
 bool TnKivAdicionarAtividadeEsporadicaViewModel::Vazio(const char* ANome) const {
-  return View().GetValorParametroIsNull(N(ANome));
+  return View().GetValorParametroIsNull(Latin1(ANome));
 }
 
 void TnKivAdicionarAtividadeEsporadicaViewModel::Iniciar() {
@@ -101,7 +101,7 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::Iniciar() {
 // ---- look-ups --------------------------------------------------------------------------------------------------------
 
 QString TnKivAdicionarAtividadeEsporadicaViewModel::GetSqlEmpresaConfiguracao() {
-  const QString d = L(View().GetValorParametroAsDateTime(N(pDataAtividade)).date(), TnFieldType::ftDate);
+  const QString d = Literal(View().GetValorParametroAsDateTime(Latin1(pDataAtividade)).date(), TnFieldType::ftDate);
   const QString onde = QStringLiteral(" where c.dataativacao <= ") + d +
                        QStringLiteral(" and (c.datadesativacao is null or c.datadesativacao >= ") + d + QStringLiteral(") ");
   QString juncao, agrupar;
@@ -109,7 +109,7 @@ QString TnKivAdicionarAtividadeEsporadicaViewModel::GetSqlEmpresaConfiguracao() 
     juncao = QStringLiteral(" join KIVOGRUPOUSUESTAB pe on pe.CODIGOEMPRESA=es.codigoempresa and "
                             "pe.CODIGOESTAB=es.codigoestab join KIVOGRUPOUSUUSUARIO pf on pf.CODKGRUPOUSU = "
                             "pe.CODIGOGRUPOUSUARIO and pf.CODIGOUSUARIO=") +
-             L(Usuario().Codigo, TnFieldType::ftInteger);
+             Literal(Usuario().Codigo, TnFieldType::ftInteger);
     // an establishment in two of the user's groups comes once
     agrupar = QStringLiteral(" group by c.ID,e.codigoempresa,e.nomeempresa,es.codigoestab,es.nomeestab,es.apelidoestab,"
                              "es.nomefantasia,c.DATADESATIVACAO,c.procedimentoid ");
@@ -175,7 +175,7 @@ TnKivDCAtividade& TnKivAdicionarAtividadeEsporadicaViewModel::DCAtividade() {
 // A code chosen in a look-up arrives without the user leaving its field: the checks read the look-ups as the date and
 // the configuration stand now, not as the last field left them.
 bool TnKivAdicionarAtividadeEsporadicaViewModel::ConfiguracaoValida() {
-  const QDate data = View().GetValorParametroAsDateTime(N(pDataAtividade)).date();
+  const QDate data = View().GetValorParametroAsDateTime(Latin1(pDataAtividade)).date();
   if (!FDCConfiguracao || data != FDataConfiguracoes) {
     FiltrarConfiguracoes(DCConfiguracao(), false);
     FDataConfiguracoes = data;
@@ -197,11 +197,11 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::CarregarDCFluxo() {
 void TnKivAdicionarAtividadeEsporadicaViewModel::CarregarDCAtividade() { FiltrarAtividades(DCAtividade()); }
 
 QString TnKivAdicionarAtividadeEsporadicaViewModel::GetCategoria() {
-  const QList<qint64> atividades = View().GetValorParametroAsLargeIntArray(N(pAtividades));
+  const QList<qint64> atividades = View().GetValorParametroAsLargeIntArray(Latin1(pAtividades));
   if (atividades.isEmpty()) return {};
   return Nutil::VarToStr(Nutildb::PegarValorCampo(
       QStringLiteral("KIVOATIVIDADES A join KIVOATIVIDADES OW on OW.ID=A.OWNERID"),
-      QStringLiteral("OW.IDTIPODOCUMENTOVEXTA"), QStringLiteral("A.ID=") + L(atividades.first(), TnFieldType::ftLargeint)));
+      QStringLiteral("OW.IDTIPODOCUMENTOVEXTA"), QStringLiteral("A.ID=") + Literal(atividades.first(), TnFieldType::ftLargeint)));
 }
 
 QString TnKivAdicionarAtividadeEsporadicaViewModel::GetInscricaoFederal() {
@@ -211,7 +211,7 @@ QString TnKivAdicionarAtividadeEsporadicaViewModel::GetInscricaoFederal() {
   return Nutil::LimparStrToInscricaoFederal(Nutil::VarToStr(Nutildb::PegarValorCampo(
       QStringLiteral("KIVOCONFIGURACAO c join ESTAB es on es.CODIGOEMPRESA=c.CODIGOEMPRESA and "
                      "es.CODIGOESTAB=c.CODIGOESTAB"),
-      QStringLiteral("es.INSCRFEDERAL"), QStringLiteral("c.ID=") + L(conf, TnFieldType::ftLargeint))));
+      QStringLiteral("es.INSCRFEDERAL"), QStringLiteral("c.ID=") + Literal(conf, TnFieldType::ftLargeint))));
 }
 
 // ---- parameter events ----------------------------------------------------------------------------------------------
@@ -220,17 +220,17 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::NotifChange(const QString& ANom
   if (!FCarregou) return;
   const auto eh = [&ANomeCampo](const char* ANome) { return Eh(ANomeCampo, ANome); };
   if (eh(pCodigoEmpresaConfiguracao)) {
-    View().SetValorNull(N(pFluxo));
-    View().SetValorNull(N(pAtividades));
+    View().SetValorNull(Latin1(pFluxo));
+    View().SetValorNull(Latin1(pAtividades));
     // the portal's users are those of the configuration's establishment
-    if (EhCriacaoChamado() && !Vazio(pUsuarioOZI)) View().SetValorNull(N(pUsuarioOZI));
+    if (EhCriacaoChamado() && !Vazio(pUsuarioOZI)) View().SetValorNull(Latin1(pUsuarioOZI));
   } else if (eh(pFluxo)) {
-    View().SetValorNull(N(pAtividades));
+    View().SetValorNull(Latin1(pAtividades));
   } else if (eh(pTipoAtendimentoOzi)) {
     FTipoAtendimento = Escolhida(Texto(pTipoAtendimentoOzi), FTipoAtual, FTiposCarregados,
                                  [](const TnKivTipoAtendimentoOzi& t) { return t.DescricaoCategoria; });
     // the portal's users are those of the category
-    if (!Vazio(pUsuarioOZI)) View().SetValorNull(N(pUsuarioOZI));
+    if (!Vazio(pUsuarioOZI)) View().SetValorNull(Latin1(pUsuarioOZI));
   } else if (eh(pUsuarioOZI)) {
     FUsuarioOzi = Escolhida(Texto(pUsuarioOZI), FUsuarioAtual, FUsuariosCarregados,
                             [](const TnKivUsuarioOzi& u) { return u.Id; });
@@ -238,12 +238,12 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::NotifChange(const QString& ANom
 }
 
 void TnKivAdicionarAtividadeEsporadicaViewModel::ExigirData() {
-  if (Vazio(pDataAtividade)) throw EnParam(N(pDataAtividade), QStringLiteral("Informe uma data de atividade"));
+  if (Vazio(pDataAtividade)) throw EnParam(Latin1(pDataAtividade), QStringLiteral("Informe uma data de atividade"));
 }
 
 void TnKivAdicionarAtividadeEsporadicaViewModel::ExigirConfiguracaoValida() {
   if (!ConfiguracaoValida())
-    throw EnParam(N(pCodigoEmpresaConfiguracao), QStringLiteral("Informe uma configuração de empresa válida"));
+    throw EnParam(Latin1(pCodigoEmpresaConfiguracao), QStringLiteral("Informe uma configuração de empresa válida"));
 }
 
 void TnKivAdicionarAtividadeEsporadicaViewModel::NotifEnter(const QString& ANomeCampo) {
@@ -256,20 +256,20 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::NotifEnter(const QString& ANome
   } else if (eh(pAtividades)) {
     ExigirData();
     ExigirConfiguracaoValida();
-    if (!FluxoValido()) throw EnParam(N(pFluxo), QStringLiteral("Informe um fluxo válido"));
+    if (!FluxoValido()) throw EnParam(Latin1(pFluxo), QStringLiteral("Informe um fluxo válido"));
   }
 }
 
 void TnKivAdicionarAtividadeEsporadicaViewModel::SairData() {
   FiltrarConfiguracoes(DCConfiguracao(), false);
-  FDataConfiguracoes = View().GetValorParametroAsDateTime(N(pDataAtividade)).date();
+  FDataConfiguracoes = View().GetValorParametroAsDateTime(Latin1(pDataAtividade)).date();
   if (ConfiguracaoValida()) CarregarDCFluxo();
-  else if (!Vazio(pCodigoEmpresaConfiguracao)) View().SetValorNull(N(pCodigoEmpresaConfiguracao));
+  else if (!Vazio(pCodigoEmpresaConfiguracao)) View().SetValorNull(Latin1(pCodigoEmpresaConfiguracao));
   if (FluxoValido()) {
     CarregarDCAtividade();
   } else {
-    if (!Vazio(pFluxo)) View().SetValorNull(N(pFluxo));
-    if (!Vazio(pAtividades)) View().SetValorNull(N(pAtividades));
+    if (!Vazio(pFluxo)) View().SetValorNull(Latin1(pFluxo));
+    if (!Vazio(pAtividades)) View().SetValorNull(Latin1(pAtividades));
   }
 }
 
@@ -279,30 +279,30 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::NotifExit(const QString& ANomeC
     SairData();
   } else if (eh(pCodigoEmpresaConfiguracao)) {
     if (ConfiguracaoValida()) CarregarDCFluxo();
-    else if (!Vazio(pCodigoEmpresaConfiguracao)) View().SetValorNull(N(pCodigoEmpresaConfiguracao));
+    else if (!Vazio(pCodigoEmpresaConfiguracao)) View().SetValorNull(Latin1(pCodigoEmpresaConfiguracao));
   } else if (eh(pFluxo)) {
     if (ConfiguracaoValida() && FluxoValido()) CarregarDCAtividade();
-    else if (!Vazio(pFluxo)) View().SetValorNull(N(pFluxo));
+    else if (!Vazio(pFluxo)) View().SetValorNull(Latin1(pFluxo));
   } else if (eh(pCodigoEmpresa) || eh(pCodigoEstab)) {
     if (Vazio(pCodigoEmpresa) || Vazio(pCodigoEstab)) return;
-    const qint64 conf = ConfiguracaoEmpresaDAO().GetCodigoConfiguracao(View().GetValorParametroAsInteger(N(pCodigoEmpresa)),
-                                                                       View().GetValorParametroAsInteger(N(pCodigoEstab)));
+    const qint64 conf = ConfiguracaoEmpresaDAO().GetCodigoConfiguracao(View().GetValorParametroAsInteger(Latin1(pCodigoEmpresa)),
+                                                                       View().GetValorParametroAsInteger(Latin1(pCodigoEstab)));
     const QString novo = conf == -1 ? QString() : QString::number(conf);
     // the same configuration again keeps the flow and activities chosen for it
     if (novo == Texto(pCodigoEmpresaConfiguracao)) return;
-    if (novo.isEmpty()) View().SetValorNull(N(pCodigoEmpresaConfiguracao));
-    else View().SetValorParametroAsString(N(pCodigoEmpresaConfiguracao), novo);
+    if (novo.isEmpty()) View().SetValorNull(Latin1(pCodigoEmpresaConfiguracao));
+    else View().SetValorParametroAsString(Latin1(pCodigoEmpresaConfiguracao), novo);
   }
 }
 
 // ---- execution -----------------------------------------------------------------------------------------------------
 
 void TnKivAdicionarAtividadeEsporadicaViewModel::ValidarParametros() {
-  if (Vazio(pDataAtividade)) throw EnParam(N(pDataAtividade), T(kMsgDataNaoInformada));
-  if (Vazio(pCodigoEmpresaConfiguracao)) throw EnParam(N(pCodigoEmpresaConfiguracao), T(kMsgConfiguracaoNaoInformada));
+  if (Vazio(pDataAtividade)) throw EnParam(Latin1(pDataAtividade), Utf8(kMsgDataNaoInformada));
+  if (Vazio(pCodigoEmpresaConfiguracao)) throw EnParam(Latin1(pCodigoEmpresaConfiguracao), Utf8(kMsgConfiguracaoNaoInformada));
   if (EhCriacaoChamado()) return;
-  if (Vazio(pFluxo)) throw EnParam(N(pFluxo), T(kMsgFluxoNaoInformado));
-  if (Vazio(pAtividades)) throw EnParam(N(pAtividades), T(kMsgAtividadesNaoInformadas));
+  if (Vazio(pFluxo)) throw EnParam(Latin1(pFluxo), Utf8(kMsgFluxoNaoInformado));
+  if (Vazio(pAtividades)) throw EnParam(Latin1(pAtividades), Utf8(kMsgAtividadesNaoInformadas));
 }
 
 void TnKivAdicionarAtividadeEsporadicaViewModel::NotifExecutar() {
@@ -322,8 +322,8 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::NotifExecutar() {
   if (EhCriacaoChamado()) {
     // Every local check before anything is written or sent.
     (void)NkivOzi::ChaveAcesso();
-    if (FTipoAtendimento.IdCategoria.isEmpty()) throw EnParam(N(pTipoAtendimentoOzi), T(kMsgEscolhaTipoAtendimento));
-    if (FUsuarioOzi.Id.isEmpty()) throw EnParam(N(pUsuarioOZI), T(kMsgEscolhaUsuarioOzi));
+    if (FTipoAtendimento.IdCategoria.isEmpty()) throw EnParam(Latin1(pTipoAtendimentoOzi), Utf8(kMsgEscolhaTipoAtendimento));
+    if (FUsuarioOzi.Id.isEmpty()) throw EnParam(Latin1(pUsuarioOZI), Utf8(kMsgEscolhaUsuarioOzi));
     PrepararAnexos();
     DerivarFluxoAtividade();
   }
@@ -332,13 +332,13 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::NotifExecutar() {
   TnKivGeradorOcorrenciasEsporadicasRequest req;
   req.Init();
   req.AgendaItemOrigemOcorrencia = TnAgendaItemOrigemOcorrencia::isKIVO;
-  req.FluxoId = View().GetValorParametroAsLargeIntArray(N(pFluxo)).value(0);
-  req.Data = View().GetValorParametroAsDateTime(N(pDataAtividade)).date();
-  req.Informacoes = View().GetValorParametroAsString(N(pInformacoes));
-  req.Competencia = View().GetValorParametroAsDateTime(N(pCompetencia)).date();
-  req.Responsaveis = View().GetValorParametroAsIntegerArray(N(pCodigoUsuario));
-  req.AtividadeIdList = View().GetValorParametroAsLargeIntArray(N(pAtividades));
-  req.EmpresaConfiguracaoId = View().GetValorParametroAsLargeIntArray(N(pCodigoEmpresaConfiguracao)).value(0);
+  req.FluxoId = View().GetValorParametroAsLargeIntArray(Latin1(pFluxo)).value(0);
+  req.Data = View().GetValorParametroAsDateTime(Latin1(pDataAtividade)).date();
+  req.Informacoes = View().GetValorParametroAsString(Latin1(pInformacoes));
+  req.Competencia = View().GetValorParametroAsDateTime(Latin1(pCompetencia)).date();
+  req.Responsaveis = View().GetValorParametroAsIntegerArray(Latin1(pCodigoUsuario));
+  req.AtividadeIdList = View().GetValorParametroAsLargeIntArray(Latin1(pAtividades));
+  req.EmpresaConfiguracaoId = View().GetValorParametroAsLargeIntArray(Latin1(pCodigoEmpresaConfiguracao)).value(0);
   if (FGerenciadorArquivos) {
     req.ArquivosIncluidos = FGerenciadorArquivos->GetPathsArquivosNovos();
     req.ArquivosExcluidos = FGerenciadorArquivos->GetIdsArquivosRemovidos();
@@ -374,12 +374,12 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::GerarEsporadicas(TnKivGeradorOc
   FOcorrenciasCriadas = FGer->GerarOcorrenciasEsporadicas(ARequest, true);
   if (FOcorrenciasCriadas.isEmpty()) {
     // every chosen activity was left out: nothing was created, and the dialog stays for another date or choice
-    TnKivUtilitarios::ShowMessageAlert(T(kMsgNenhumaEsporadicaCriada) + ignoradas.join(QStringLiteral("\r\n")));
+    TnKivUtilitarios::ShowMessageAlert(Utf8(kMsgNenhumaEsporadicaCriada) + ignoradas.join(QStringLiteral("\r\n")));
     return;
   }
-  QString sucesso = T(kMsgSucessoEsporadicas);
+  QString sucesso = Utf8(kMsgSucessoEsporadicas);
   if (!ignoradas.isEmpty())
-    sucesso += QStringLiteral("\r\n\r\n") + T(kMsgEsporadicasIgnoradas) + ignoradas.join(QStringLiteral("\r\n"));
+    sucesso += QStringLiteral("\r\n\r\n") + Utf8(kMsgEsporadicasIgnoradas) + ignoradas.join(QStringLiteral("\r\n"));
   TnKivUtilitarios::ShowMessageSuccess(sucesso);
   View().Fechar();
 }
@@ -390,12 +390,12 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::DerivarFluxoAtividade() {
   int empresa = 0, estab = 0;
   if (ok)
     TnKivUtilitarios::ExecSql(QStringLiteral("select CODIGOEMPRESA, CODIGOESTAB from KIVOCONFIGURACAO where ID=") +
-                                  L(conf, TnFieldType::ftLargeint),
+                                  Literal(conf, TnFieldType::ftLargeint),
                               [&](TnClientDataSet& ADs) {
                                 empresa = ADs.Fields(0).AsInteger();
                                 estab = ADs.Fields(1).AsInteger();
                               });
-  if (empresa == 0 && estab == 0) throw EnParam(N(pCodigoEmpresaConfiguracao), T(kMsgInformeConfiguracao));
+  if (empresa == 0 && estab == 0) throw EnParam(Latin1(pCodigoEmpresaConfiguracao), Utf8(kMsgInformeConfiguracao));
 
   // A ticket shaped as the help desk sends it: company and establishment of the chosen configuration.
   Njson::TnJson doc = Njson::TnJson::object();
@@ -417,8 +417,8 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::DerivarFluxoAtividade() {
     fluxo = dados.DadosAtiv().IdFluxo;
     atividade = dados.DadosAtiv().Id;
   });
-  View().SetValorParametroAsString(N(pFluxo), QString::number(fluxo));
-  View().SetValorParametroAsString(N(pAtividades), QString::number(atividade));
+  View().SetValorParametroAsString(Latin1(pFluxo), QString::number(fluxo));
+  View().SetValorParametroAsString(Latin1(pAtividades), QString::number(atividade));
 }
 
 void TnKivAdicionarAtividadeEsporadicaViewModel::PrepararAnexos() {
@@ -461,19 +461,19 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::PrepararAnexos() {
 void TnKivAdicionarAtividadeEsporadicaViewModel::CriarChamado(TnKivGeradorOcorrenciasEsporadicasRequest& ARequest) {
   const qint64 atividade = ARequest.AtividadeIdList.value(0);
   if (OcorrenciasDAO().ExisteOcorrenciaNaData(ARequest.Data, atividade) &&
-      !TnKivUtilitarios::PromptConfirmar(T(kMsgChamadoMesmaData)))
+      !TnKivUtilitarios::PromptConfirmar(Utf8(kMsgChamadoMesmaData)))
     return;
 
   const QString chave = NkivOzi::ChaveAcesso();
   const qint64 id = Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLATIVIDADEOCORRENCIAS"), 1).value(0);
-  const QString assunto = View().GetValorParametroAsString(N(pAssunto));
+  const QString assunto = View().GetValorParametroAsString(Latin1(pAssunto));
 
   Njson::TnJson corpo = Njson::TnJson::object();
   corpo["Number"] = Njson::ParaUtf8(QString::number(id));
   corpo["Subject"] = Njson::ParaUtf8(assunto);
-  corpo["Description"] = Njson::ParaUtf8(View().GetValorParametroAsString(N(pInformacoes)));
+  corpo["Description"] = Njson::ParaUtf8(View().GetValorParametroAsString(Latin1(pInformacoes)));
   corpo["Attendants"] = Njson::TnJson::array();
-  const QString usuarios = View().GetValorParametroAsString(N(pCodigoUsuario));
+  const QString usuarios = View().GetValorParametroAsString(Latin1(pCodigoUsuario));
   if (!usuarios.trimmed().isEmpty())
     for (const QString& nome : FuncionarioDAO().GetFuncionariosNomes(usuarios, true))
       corpo["Attendants"].push_back(Njson::ParaUtf8(nome));
@@ -502,7 +502,7 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::CriarChamado(TnKivGeradorOcorre
     FEncontrouErroAoExecutarProcesso = true;
     // The reason for the office's IT; the user gets the one sentence (the reply may carry what was sent).
     Nutil::WriteLog(QStringLiteral("Vexta"), QStringLiteral("criarchamado recusado: ") + QString::fromUtf8(e.what()));
-    throw Exception(T(kMsgErroChamadoOzi));
+    throw Exception(Utf8(kMsgErroChamadoOzi));
   }
 
   const bool temZip = FAnexos && FAnexos->TemArquivos && QFileInfo::exists(FAnexos->Zip);
@@ -527,6 +527,6 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::CriarChamado(TnKivGeradorOcorre
     throw Exception(QStringLiteral("O chamado %1 foi criado no OZI, mas a ocorrência não pôde ser gravada no Kivo: %2")
                         .arg(callId, e.Message()));
   }
-  TnKivUtilitarios::ShowMessageSuccess(T(kMsgSucessoChamado));
+  TnKivUtilitarios::ShowMessageSuccess(Utf8(kMsgSucessoChamado));
   View().Fechar();
 }

@@ -22,7 +22,7 @@ constexpr int kJoao = 2;
 // The client expects the answer in about three weeks: the ticket's occurrence is not due soon on a first run.
 constexpr int kDiasRetorno = 21;
 
-QString L(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
+QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
   return Nutil::ValorParaSQL(AValor, ATipo);
 }
 
@@ -31,14 +31,14 @@ void Exec(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
 qint64 IdPorNome(const char* ATabela, const char* AColuna, const char* ANome) {
   return Nutil::VarToInt64Def(
       Nutildb::PegarValorCampo(QString::fromLatin1(ATabela), QStringLiteral("MIN(ID)"),
-                               QString::fromLatin1(AColuna) + QStringLiteral(" = ") + L(QString::fromUtf8(ANome))),
+                               QString::fromLatin1(AColuna) + QStringLiteral(" = ") + Literal(QString::fromUtf8(ANome))),
       0);
 }
 
 qint64 FluxoModelo(const char* ANome) {
   return Nutil::VarToInt64Def(Nutildb::PegarValorCampo(QStringLiteral("KIVOFLUXOS"), QStringLiteral("MIN(ID)"),
                                                        QStringLiteral("OWNERID is null and NOME = ") +
-                                                           L(QString::fromUtf8(ANome))),
+                                                           Literal(QString::fromUtf8(ANome))),
                               0);
 }
 
@@ -110,10 +110,10 @@ qint64 CriarChamadoExemplo(TnDMConexao& AConexao) {
   AConexao.EmTransacao([&] {
     const qint64 grupo = Nutilsequence::PegarProximaSequence(QStringLiteral("GLGRUPOS"));
     Exec(QStringLiteral("insert into KIVOGRUPOS (ID, NOME) values (%1, %2)")
-             .arg(L(grupo, TnFieldType::ftLargeint), L(QString::fromUtf8(NomeGrupoAtendimento))));
+             .arg(Literal(grupo, TnFieldType::ftLargeint), Literal(QString::fromUtf8(NomeGrupoAtendimento))));
     for (int usuario : {kMaria, kJoao})
       Exec(QStringLiteral("insert into KIVOGRUPOFUNCIONARIOS (GRUPOID, USUARIOID) values (%1, %2)")
-               .arg(L(grupo, TnFieldType::ftLargeint), L(usuario, TnFieldType::ftInteger)));
+               .arg(Literal(grupo, TnFieldType::ftLargeint), Literal(usuario, TnFieldType::ftInteger)));
 
     const struct {
       const char* Id;
@@ -122,31 +122,31 @@ qint64 CriarChamadoExemplo(TnDMConexao& AConexao) {
     } categorias[] = {{IdCategoriaPessoal, DescricaoCategoriaPessoal, fluxoPessoal},
                       {IdCategoriaFiscal, DescricaoCategoriaFiscal, fluxoFiscal}};
     for (const auto& c : categorias) {
-      const QString id = L(QString::fromLatin1(c.Id));
+      const QString id = Literal(QString::fromLatin1(c.Id));
       Exec(QStringLiteral("insert into KIVOVEXTACATEGORIA (CODKVEXTACATEGORIA, DESCRICAO) values (%1, %2)")
-               .arg(id, L(QString::fromUtf8(c.Descricao))));
+               .arg(id, Literal(QString::fromUtf8(c.Descricao))));
       Exec(QStringLiteral("insert into KIVOSETTINGSCATEGFLUXO (ESCRITORIOSETTINGID, CODKVEXTACATEGORIA, CODKFLUXO) "
                           "values (%1, %2, %3)")
-               .arg(L(escritorio, TnFieldType::ftLargeint), id, L(c.Fluxo, TnFieldType::ftLargeint)));
+               .arg(Literal(escritorio, TnFieldType::ftLargeint), id, Literal(c.Fluxo, TnFieldType::ftLargeint)));
       Exec(QStringLiteral("insert into KIVOSETTINGSCATEGGRUPO (ESCRITORIOSETTINGID, CODKVEXTACATEGORIA, CODKGRUPO) "
                           "values (%1, %2, %3)")
-               .arg(L(escritorio, TnFieldType::ftLargeint), id, L(grupo, TnFieldType::ftLargeint)));
+               .arg(Literal(escritorio, TnFieldType::ftLargeint), id, Literal(grupo, TnFieldType::ftLargeint)));
     }
     // The scope and type of the template activities that tickets of a new service type make.
-    const QString condicao = QStringLiteral(" where ID = ") + L(escritorio, TnFieldType::ftLargeint);
+    const QString condicao = QStringLiteral(" where ID = ") + Literal(escritorio, TnFieldType::ftLargeint);
     Exec(QStringLiteral("update KIVOESCRITORIOSETTING set CODKAMBITO = %1, CODKATIVIDADETIPO = %2")
-             .arg(L(IdPorNome("KIVOAMBITOTIPOS", "NOME", "Trabalhista"), TnFieldType::ftLargeint),
-                  L(IdPorNome("KIVOATIVIDADETIPOS", "NOME", "Rotina Interna"), TnFieldType::ftLargeint)) +
+             .arg(Literal(IdPorNome("KIVOAMBITOTIPOS", "NOME", "Trabalhista"), TnFieldType::ftLargeint),
+                  Literal(IdPorNome("KIVOATIVIDADETIPOS", "NOME", "Rotina Interna"), TnFieldType::ftLargeint)) +
          condicao);
 
     // The host hands the ticket over with the integration on; a new office keeps it off.
-    Exec(QStringLiteral("update KIVOESCRITORIOSETTING set INTEGRARVEXTA = %1").arg(L(true, TnFieldType::ftBoolean)) + condicao);
+    Exec(QStringLiteral("update KIVOESCRITORIOSETTING set INTEGRARVEXTA = %1").arg(Literal(true, TnFieldType::ftBoolean)) + condicao);
     {
       TnComoAdministrador administrador(AConexao);
       const Njson::TnJson resposta = Njson::Parse(hook->Exec(CorpoChamado()));
       ocorrencia = Njson::LerInt64(resposta, QStringLiteral("codigo"));
     }
-    Exec(QStringLiteral("update KIVOESCRITORIOSETTING set INTEGRARVEXTA = %1").arg(L(false, TnFieldType::ftBoolean)) + condicao);
+    Exec(QStringLiteral("update KIVOESCRITORIOSETTING set INTEGRARVEXTA = %1").arg(Literal(false, TnFieldType::ftBoolean)) + condicao);
     if (ocorrencia == 0) throw Exception(QStringLiteral("Chamado de exemplo não criado."));
   });
   if (auto* dao = Nutil::PegarUtilitarios<TnKivConfiguracaoEscritorioDAO>()) dao->SetRefresh(true);

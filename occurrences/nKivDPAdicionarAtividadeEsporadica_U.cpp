@@ -16,45 +16,45 @@ const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
                                            {Nutilform::DefinirClasse<TnKivDPAdicionarAtividadeEsporadica>(
                                                QStringLiteral("TnKivDPAdicionarAtividadeEsporadica"))});
 
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
 
 const QString cNomeArquivo = QStringLiteral("NomeArquivo");
 const QString cOrdem = QStringLiteral("Ordem");
 
-bool Eh(const TnParam& AParam, const char* ANome) { return AParam.Nome().compare(N(ANome), Qt::CaseInsensitive) == 0; }
+bool Eh(const TnParam& AParam, const char* ANome) { return AParam.Nome().compare(Latin1(ANome), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
 TnKivDPAdicionarAtividadeEsporadica::TnKivDPAdicionarAtividadeEsporadica()
     : FCdsAnexos(std::make_unique<TnClientDataSet>()) {
   SetCaption(QStringLiteral("Adicionar Atividade Esporádica"));
-  AddParam({.Nome = N(pDataAtividade), .Caption = QStringLiteral("Data Atividade"), .Dicionario = QStringLiteral("DICDATA"),
+  AddParam({.Nome = Latin1(pDataAtividade), .Caption = QStringLiteral("Data Atividade"), .Dicionario = QStringLiteral("DICDATA"),
             .Obrigatorio = true});
   // One company and one establishment: they narrow the configurations offered, and both together choose one.
-  AddParam({.Nome = N(pCodigoEmpresa), .Caption = QStringLiteral("Empresa"), .Tipo = TnTipoParametro::Inteiro,
+  AddParam({.Nome = Latin1(pCodigoEmpresa), .Caption = QStringLiteral("Empresa"), .Tipo = TnTipoParametro::Inteiro,
             .Dicionario = QStringLiteral("CODIGOEMPRESA")});
-  AddParam({.Nome = N(pCodigoEstab), .Caption = QStringLiteral("Filial"), .Tipo = TnTipoParametro::Inteiro,
+  AddParam({.Nome = Latin1(pCodigoEstab), .Caption = QStringLiteral("Filial"), .Tipo = TnTipoParametro::Inteiro,
             .Dicionario = QStringLiteral("CODIGOESTAB")});
-  AddParam({.Nome = N(pCodigoEmpresaConfiguracao), .Caption = QStringLiteral("Configuração Empresa"),
+  AddParam({.Nome = Latin1(pCodigoEmpresaConfiguracao), .Caption = QStringLiteral("Configuração Empresa"),
             .Tipo = TnTipoParametro::Link, .Dicionario = QStringLiteral("KIVOCODIGOCONFIGURACAO"), .Obrigatorio = true,
             .LookUp = QStringLiteral("TnKivDCEmpresaConfiguracao")});
-  AddParam({.Nome = N(pFluxo), .Caption = QStringLiteral("Fluxos"), .Tipo = TnTipoParametro::Link,
+  AddParam({.Nome = Latin1(pFluxo), .Caption = QStringLiteral("Fluxos"), .Tipo = TnTipoParametro::Link,
             .Dicionario = QStringLiteral("KIVOCODIGOFLUXO"), .Obrigatorio = true, .LookUp = QStringLiteral("TnKivDCFluxo")});
-  AddParam({.Nome = N(pAtividades), .Caption = QStringLiteral("Atividades"), .Tipo = TnTipoParametro::LinkMulti,
+  AddParam({.Nome = Latin1(pAtividades), .Caption = QStringLiteral("Atividades"), .Tipo = TnTipoParametro::LinkMulti,
             .Dicionario = QStringLiteral("KIVOCODIGOATIVIDADE"), .Obrigatorio = true,
             .LookUp = QStringLiteral("TnKivDCAtividade")});
-  AddParam({.Nome = N(pTipoAtendimentoOzi), .Caption = QStringLiteral("Tipo Atendimentos - Ozi"),
+  AddParam({.Nome = Latin1(pTipoAtendimentoOzi), .Caption = QStringLiteral("Tipo Atendimentos - Ozi"),
             .Tipo = TnTipoParametro::Link, .Dicionario = QStringLiteral("IDTIPOATENDIMENTOOZI"), .Visivel = false,
             .LookUp = QStringLiteral("TnKivDCTipoAtendimentoOZI")});
-  AddParam({.Nome = N(pCompetencia), .Caption = QStringLiteral("Competência"), .Dicionario = QStringLiteral("DICDATAMESANO"),
+  AddParam({.Nome = Latin1(pCompetencia), .Caption = QStringLiteral("Competência"), .Dicionario = QStringLiteral("DICDATAMESANO"),
             .Obrigatorio = true});
-  AddParam({.Nome = N(pCodigoUsuario), .Caption = QStringLiteral("Responsáveis"), .Tipo = TnTipoParametro::CheckList,
+  AddParam({.Nome = Latin1(pCodigoUsuario), .Caption = QStringLiteral("Responsáveis"), .Tipo = TnTipoParametro::CheckList,
             .Dicionario = QStringLiteral("CODIGOUSUARIO")});
-  AddParam({.Nome = N(pAssunto), .Caption = QStringLiteral("Assunto"), .Tipo = TnTipoParametro::Texto, .Visivel = false});
-  AddParam({.Nome = N(pInformacoes), .Caption = QStringLiteral("Informações"), .Tipo = TnTipoParametro::Memo});
-  AddParam({.Nome = N(pUsuarioOZI), .Caption = QStringLiteral("Usuário OZI"), .Tipo = TnTipoParametro::Link,
+  AddParam({.Nome = Latin1(pAssunto), .Caption = QStringLiteral("Assunto"), .Tipo = TnTipoParametro::Texto, .Visivel = false});
+  AddParam({.Nome = Latin1(pInformacoes), .Caption = QStringLiteral("Informações"), .Tipo = TnTipoParametro::Memo});
+  AddParam({.Nome = Latin1(pUsuarioOZI), .Caption = QStringLiteral("Usuário OZI"), .Tipo = TnTipoParametro::Link,
             .Dicionario = QStringLiteral("IDUSUARIOOZI"), .Visivel = false, .LookUp = QStringLiteral("TnKivDCUSUARIOOZI")});
-  AddParam({.Nome = N(pArquivoOzi), .Caption = QStringLiteral("Anexos do chamado"), .Tipo = TnTipoParametro::Grid,
+  AddParam({.Nome = Latin1(pArquivoOzi), .Caption = QStringLiteral("Anexos do chamado"), .Tipo = TnTipoParametro::Grid,
             .Visivel = false});
 
   TnClientDataSet& a = *FCdsAnexos;
@@ -70,7 +70,7 @@ TnKivDPAdicionarAtividadeEsporadica::TnKivDPAdicionarAtividadeEsporadica()
   FGradeAnexos->SetPodeOrdenarCampos(false);
   FGradeAnexos->SetMostrarOcultarAgrupamento(false);
   if (TnGerenteColuna* c = FGradeAnexos->GetColuna(cNomeArquivo)) c->SetLargura(330);
-  Param(N(pArquivoOzi)).SetGerenteGrid(FGradeAnexos.get());
+  Param(Latin1(pArquivoOzi)).SetGerenteGrid(FGradeAnexos.get());
   QObject::connect(FCdsAnexos.get(), &TnClientDataSet::CursorMovido, FCdsAnexos.get(), [this] { AtualizarBotoesAnexos(); });
 }
 
@@ -78,7 +78,7 @@ TnKivDPAdicionarAtividadeEsporadica::~TnKivDPAdicionarAtividadeEsporadica() {
   // The window and the grid parameter show the attachment rows: they go before them.
   FVinculo.Desvincular();
   DestruirForm();
-  if (TnParam* grade = EdFindFieldControl(N(pArquivoOzi))) {
+  if (TnParam* grade = EdFindFieldControl(Latin1(pArquivoOzi))) {
     grade->SetModelo(nullptr);
     grade->SetGerenteGrid(nullptr);
   }
@@ -90,33 +90,33 @@ TnKivAdicionarAtividadeEsporadicaViewModel* TnKivDPAdicionarAtividadeEsporadica:
 
 void TnKivDPAdicionarAtividadeEsporadica::AntesConfigurar() {
   TnDMPowerParam::AntesConfigurar();
-  TnParam& anexos = Param(N(pArquivoOzi));
+  TnParam& anexos = Param(Latin1(pArquivoOzi));
   anexos.SetVisivel(true);
   anexos.SetCaption(QStringLiteral("Anexos da Atividade"));
 }
 
 void TnKivDPAdicionarAtividadeEsporadica::DepoisConfigurar() {
   TnDMPowerParam::DepoisConfigurar();
-  Param(N(pCodigoUsuario)).SetOpcoes(TnKivUtilitariosAgenda::GetOpcoesChecklistFuncionarios());
-  Param(N(pArquivoOzi)).SetModelo(FCdsAnexos->ItemModel());
+  Param(Latin1(pCodigoUsuario)).SetOpcoes(TnKivUtilitariosAgenda::GetOpcoesChecklistFuncionarios());
+  Param(Latin1(pArquivoOzi)).SetModelo(FCdsAnexos->ItemModel());
 
   // The look-ups open filled as the dialog's own checks see them; a flow or activity look-up without the
   // configuration or flow it depends on does not open at all.
-  Param(N(pCodigoEmpresaConfiguracao)).OnPrepararLookUp = [this](TnParam&, TnDataModule& ALookUp) {
+  Param(Latin1(pCodigoEmpresaConfiguracao)).OnPrepararLookUp = [this](TnParam&, TnDataModule& ALookUp) {
     if (auto* dc = dynamic_cast<TnKivDCEmpresaConfiguracao*>(&ALookUp); dc && ViewModel())
       ViewModel()->FiltrarConfiguracoes(*dc, true);
   };
-  Param(N(pFluxo)).OnPrepararLookUp = [this](TnParam&, TnDataModule& ALookUp) {
+  Param(Latin1(pFluxo)).OnPrepararLookUp = [this](TnParam&, TnDataModule& ALookUp) {
     if (auto* dc = dynamic_cast<TnKivDCFluxo*>(&ALookUp); dc && ViewModel()) ViewModel()->FiltrarFluxos(*dc);
   };
-  Param(N(pAtividades)).OnPrepararLookUp = [this](TnParam&, TnDataModule& ALookUp) {
+  Param(Latin1(pAtividades)).OnPrepararLookUp = [this](TnParam&, TnDataModule& ALookUp) {
     if (auto* dc = dynamic_cast<TnKivDCAtividade*>(&ALookUp); dc && ViewModel()) ViewModel()->FiltrarAtividades(*dc);
   };
   OnLookUp = [this](TnParam& AParam, const QString& AFiltro, QString& AValor) {
-    if (Eh(AParam, pCodigoEmpresaConfiguracao) && Param(N(pDataAtividade)).IsNull())
-      throw EnParam(N(pDataAtividade), QStringLiteral("Informe uma data de atividade"));
-    if (Eh(AParam, pFluxo) && Param(N(pCodigoEmpresaConfiguracao)).IsNull()) return false;
-    if (Eh(AParam, pAtividades) && Param(N(pFluxo)).IsNull()) return false;
+    if (Eh(AParam, pCodigoEmpresaConfiguracao) && Param(Latin1(pDataAtividade)).IsNull())
+      throw EnParam(Latin1(pDataAtividade), QStringLiteral("Informe uma data de atividade"));
+    if (Eh(AParam, pFluxo) && Param(Latin1(pCodigoEmpresaConfiguracao)).IsNull()) return false;
+    if (Eh(AParam, pAtividades) && Param(Latin1(pFluxo)).IsNull()) return false;
     return TnKivUtilConsultas::ConsultarParametro(AParam, AFiltro, AValor);
   };
 
@@ -140,7 +140,7 @@ void TnKivDPAdicionarAtividadeEsporadica::DepoisConfigurar() {
 
 void TnKivDPAdicionarAtividadeEsporadica::ValidarDado() {
   TnDMPowerParam::ValidarDado();
-  if (ViewModel()) ViewModel()->NotifExit(N(pDataAtividade));
+  if (ViewModel()) ViewModel()->NotifExit(Latin1(pDataAtividade));
 }
 
 void TnKivDPAdicionarAtividadeEsporadica::npqPowerParamParamChange(TnParam& AParam) {

@@ -18,20 +18,20 @@ const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
                                            {Nutilform::DefinirClasse<TnKivDPAdicionarAtividadeVexta>(
                                                QStringLiteral("TnKivDPAdicionarAtividadeVexta"))});
 
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
 
-bool Eh(const TnParam& AParam, const char* ANome) { return AParam.Nome().compare(N(ANome), Qt::CaseInsensitive) == 0; }
+bool Eh(const TnParam& AParam, const char* ANome) { return AParam.Nome().compare(Latin1(ANome), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
 void TnKivDPAdicionarAtividadeVexta::AntesConfigurar() {
   TnKivDPAdicionarAtividadeEsporadica::AntesConfigurar();
-  Param(N(pCodigoUsuario)).SetCaption(QStringLiteral("Colaborador Responsável"));
+  Param(Latin1(pCodigoUsuario)).SetCaption(QStringLiteral("Colaborador Responsável"));
   for (const char* p : {pUsuarioOZI, pAssunto, pTipoAtendimentoOzi}) {
-    Param(N(p)).SetVisivel(true);
-    Param(N(p)).SetObrigatorio(true);
+    Param(Latin1(p)).SetVisivel(true);
+    Param(Latin1(p)).SetObrigatorio(true);
   }
-  Param(N(pArquivoOzi)).SetCaption(QStringLiteral("Anexos do Chamado"));
+  Param(Latin1(pArquivoOzi)).SetCaption(QStringLiteral("Anexos do Chamado"));
   SetCaption(QStringLiteral("Adicionar chamado Vexta"));
 }
 
@@ -39,12 +39,12 @@ void TnKivDPAdicionarAtividadeVexta::DepoisConfigurar() {
   TnKivDPAdicionarAtividadeEsporadica::DepoisConfigurar();
   // The view model fills them from the service type.
   for (const char* p : {pFluxo, pAtividades}) {
-    Param(N(p)).SetVisivel(false);
-    Param(N(p)).SetObrigatorio(false);
+    Param(Latin1(p)).SetVisivel(false);
+    Param(Latin1(p)).SetObrigatorio(false);
   }
   FBotaoSalvar->SetVisivel(false);
 
-  Param(N(pTipoAtendimentoOzi)).OnPrepararLookUp = [this](TnParam&, TnDataModule& ALookUp) {
+  Param(Latin1(pTipoAtendimentoOzi)).OnPrepararLookUp = [this](TnParam&, TnDataModule& ALookUp) {
     auto* dc = dynamic_cast<TnKivDCTipoAtendimentoOZI*>(&ALookUp);
     if (!dc || !ViewModel()) return;
     dc->CarregarRegistrosDoOzi();
@@ -54,7 +54,7 @@ void TnKivDPAdicionarAtividadeVexta::DepoisConfigurar() {
     QObject::connect(&dc->nClientDataSet(), &TnClientDataSet::CursorMovido, &dc->nClientDataSet(),
                      [this, dc] { ViewModel()->SetTipoAtendimentoAtual(dc->LinhaAtual()); });
   };
-  Param(N(pUsuarioOZI)).OnPrepararLookUp = [this](TnParam&, TnDataModule& ALookUp) {
+  Param(Latin1(pUsuarioOZI)).OnPrepararLookUp = [this](TnParam&, TnDataModule& ALookUp) {
     auto* dc = dynamic_cast<TnKivDCUSUARIOOZI*>(&ALookUp);
     if (!dc || !ViewModel()) return;
     dc->CarregarRegistrosDoOzi(ViewModel()->GetInscricaoFederal(), ViewModel()->TipoAtendimento().IdCategoria);
@@ -66,10 +66,10 @@ void TnKivDPAdicionarAtividadeVexta::DepoisConfigurar() {
   // Before any URL is built: the configuration and the service type the portal's users depend on.
   OnLookUp = [this, anterior = OnLookUp](TnParam& AParam, const QString& AFiltro, QString& AValor) {
     if (Eh(AParam, pUsuarioOZI)) {
-      if (Param(N(pCodigoEmpresaConfiguracao)).GetAsString().trimmed().isEmpty())
-        throw EnParam(N(pCodigoEmpresaConfiguracao), QString::fromUtf8(kMsgInformeConfiguracao));
-      if (Param(N(pTipoAtendimentoOzi)).IsNull() || ViewModel()->TipoAtendimento().IdCategoria.isEmpty())
-        throw EnParam(N(pTipoAtendimentoOzi), QString::fromUtf8(kMsgEscolhaTipoAtendimento));
+      if (Param(Latin1(pCodigoEmpresaConfiguracao)).GetAsString().trimmed().isEmpty())
+        throw EnParam(Latin1(pCodigoEmpresaConfiguracao), QString::fromUtf8(kMsgInformeConfiguracao));
+      if (Param(Latin1(pTipoAtendimentoOzi)).IsNull() || ViewModel()->TipoAtendimento().IdCategoria.isEmpty())
+        throw EnParam(Latin1(pTipoAtendimentoOzi), QString::fromUtf8(kMsgEscolhaTipoAtendimento));
     }
     return anterior(AParam, AFiltro, AValor);
   };

@@ -44,11 +44,11 @@ const bool gInstalacao =
 const QString kSim = QStringLiteral("Sim");
 const QString kNao = QStringLiteral("Não");
 
-QString S(const TnClientDataSet& ACds, const char* ACampo) { return ACds.FieldByName(QString::fromLatin1(ACampo)).AsString(); }
+QString TextoDoCampo(const TnClientDataSet& ACds, const char* ACampo) { return ACds.FieldByName(QString::fromLatin1(ACampo)).AsString(); }
 
 // "1 - Padaria Pão Dourado": the code the office knows and the name beside it (the code alone without a name).
 QString CodigoENome(const TnClientDataSet& ACds, const char* ACodigo, const char* ANome) {
-  const QString codigo = S(ACds, ACodigo), nome = S(ACds, ANome).trimmed();
+  const QString codigo = TextoDoCampo(ACds, ACodigo), nome = TextoDoCampo(ACds, ANome).trimmed();
   return nome.isEmpty() ? codigo : codigo + QStringLiteral(" - ") + nome;
 }
 
@@ -172,15 +172,14 @@ void TnKivDPConfirmarApuracaoImpostos::CarregarOcorrencias() {
   FCds->CreateDataSet();
   for (const auto& lote : TnKivUtilitarios::DividirEmLotes(FImpostoApurarList, U::TamanhoLote)) {
     const auto cds = U::GetOcorrencias(FAcao, TnListaFiltrosBaixaAutomatica(lote.begin(), lote.end()), FModoLimpar);
-    FCds->DisableControls();
-    const auto ligar = qScopeGuard([this] { FCds->EnableControls(); });
+    TnControlesDesligadosEscopo controles(*FCds);
     for (cds->First(); !cds->Eof(); cds->Next()) {
       const qint64 id = cds->FieldByName(QStringLiteral("ID")).AsLargeInt();
       if (carregadas.EstaContido(id)) continue;
       FCds->Append();
       FCds->FieldByName(QStringLiteral("ID")).SetAsLargeInt(id);
-      FCds->FieldByName(QStringLiteral("ATIVIDADE")).SetAsString(S(*cds, "A_NOME"));
-      FCds->FieldByName(QStringLiteral("FLUXO")).SetAsString(S(*cds, "F_NOME"));
+      FCds->FieldByName(QStringLiteral("ATIVIDADE")).SetAsString(TextoDoCampo(*cds, "A_NOME"));
+      FCds->FieldByName(QStringLiteral("FLUXO")).SetAsString(TextoDoCampo(*cds, "F_NOME"));
       FCds->FieldByName(QStringLiteral("EMPRESA")).SetAsString(CodigoENome(*cds, "CODIGOEMPRESA", "NOMEEMPRESA"));
       FCds->FieldByName(QStringLiteral("ESTABELECIMENTO")).SetAsString(CodigoENome(*cds, "CODIGOESTAB", "NOMEESTAB"));
       if (!cds->FieldByName(QStringLiteral("COMPETENCIA")).IsNull())
@@ -195,7 +194,7 @@ void TnKivDPConfirmarApuracaoImpostos::CarregarOcorrencias() {
       FCds->FieldByName(QStringLiteral("CONCLUIDA")).SetAsBoolean(concluida);
       FCds->FieldByName(QStringLiteral("CARREGOUDADOSADICIONAIS")).SetAsBoolean(false);
       FCds->FieldByName(QStringLiteral("ATUALIZOUDADOSADICIONAIS")).SetAsBoolean(false);
-      FCds->FieldByName(QStringLiteral("NOMEINTERNO")).SetAsString(S(*cds, "QM_NOMEINTERNO"));
+      FCds->FieldByName(QStringLiteral("NOMEINTERNO")).SetAsString(TextoDoCampo(*cds, "QM_NOMEINTERNO"));
       // Finished work is not finished again: a concluded occurrence comes "Não" (the user may set it to "Sim", and
       // then only its checklist and note change). A reopening lists only concluded ones, each "Sim".
       FCds->FieldByName(QStringLiteral("CONCLUIR")).SetAsString(FModoLimpar || !concluida ? kSim : kNao);
@@ -227,11 +226,8 @@ void TnKivDPConfirmarApuracaoImpostos::CarregarChecklists(const QList<qint64>& A
   QList<qint64> faltam;
   for (qint64 id : AIds)
     if (Posicionar(id) && !FCds->FieldByName(QStringLiteral("CARREGOUDADOSADICIONAIS")).AsBoolean()) faltam << id;
-  FCds->DisableControls();
-  const auto ligar = qScopeGuard([this] {
-    FCds->EnableControls();
-    FCds->First();
-  });
+  const auto primeira = qScopeGuard([this] { FCds->First(); });
+  TnControlesDesligadosEscopo controles(*FCds);
   for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(faltam, U::TamanhoLote)) {
     const auto cds = Nutildb::ExecutarSQL(
         QStringLiteral("select OC.ID OC_ID, A.NOME A_NOME, CH.SEQ CH_SEQ, CH.NOME CH_NOME, CH.CHECKED CH_CHECKED "
@@ -243,9 +239,9 @@ void TnKivDPConfirmarApuracaoImpostos::CarregarChecklists(const QList<qint64>& A
       for (cds->First(); !cds->Eof(); cds->Next()) {
         if (cds->FieldByName(QStringLiteral("OC_ID")).AsLargeInt() != id) continue;
         Njson::TnJson item = Njson::TnJson::object();
-        item["Id"] = Njson::ParaUtf8(S(*cds, "CH_SEQ"));
-        item["Checked"] = S(*cds, "CH_CHECKED").trimmed() == QLatin1String("1") ? "true" : "false";
-        item["Nome"] = Njson::ParaUtf8(S(*cds, "CH_NOME"));
+        item["Id"] = Njson::ParaUtf8(TextoDoCampo(*cds, "CH_SEQ"));
+        item["Checked"] = TextoDoCampo(*cds, "CH_CHECKED").trimmed() == QLatin1String("1") ? "true" : "false";
+        item["Nome"] = Njson::ParaUtf8(TextoDoCampo(*cds, "CH_NOME"));
         itens << Njson::Escrever(item, false);
       }
       // an occurrence without checklist items keeps both texts empty
@@ -307,18 +303,18 @@ void TnKivDPConfirmarApuracaoImpostos::EfetuarMovimentacaoOcorrencias(const QLis
         TnKivMovOcorrenciaIndividualRequestList movimentar;
         for (qint64 id : AIds) {
           if (!Posicionar(id)) continue;
-          const bool sim = S(*FCds, "CONCLUIR") == kSim;
+          const bool sim = TextoDoCampo(*FCds, "CONCLUIR") == kSim;
           // Finished work keeps its finishing date and status: a concluded row set to "Sim" gets only its checklist
           // and note, and nothing is reopened.
           const bool finalizar = sim && !FModoLimpar && !FCds->FieldByName(QStringLiteral("CONCLUIDA")).AsBoolean();
           auto m = std::make_unique<TnKivMovOcorrenciaIndividualRequest>();
           m->Id = id;
-          const QString checklist = S(*FCds, "CHECKLIST");
+          const QString checklist = TextoDoCampo(*FCds, "CHECKLIST");
           m->ChecklistMarcados = ItensMarcados(checklist);
           m->Historico = std::make_unique<TnKivOcorrenciaHistorico>();
           TnKivOcorrenciaHistorico& h = *m->Historico;
           h.AtualizacaoCheckList =
-              UtilitariosJson().GetAtualizacaoChecklistOcorrencia2(S(*FCds, "CHECKLISTORIGINAL"), checklist);
+              UtilitariosJson().GetAtualizacaoChecklistOcorrencia2(TextoDoCampo(*FCds, "CHECKLISTORIGINAL"), checklist);
           m->AlterarChecklistItensMarcados = h.AtualizacaoCheckList != QLatin1String("[]");
           m->AlterarResponsaveis = false;
           if (finalizar) {
@@ -342,9 +338,9 @@ void TnKivDPConfirmarApuracaoImpostos::EfetuarMovimentacaoOcorrencias(const QLis
           // The automatic text says the routine settled the row: never on a row the user set to "Não", which gets
           // only his note; one with neither a note nor a checklist change is left alone.
           if (sim) {
-            h.Nota = MontarNota(S(*FCds, "NOTA"), TextoAutomatico(S(*FCds, "NOMEINTERNO")));
+            h.Nota = MontarNota(TextoDoCampo(*FCds, "NOTA"), TextoAutomatico(TextoDoCampo(*FCds, "NOMEINTERNO")));
           } else {
-            h.Nota = NotaUsuario(S(*FCds, "NOTA"));
+            h.Nota = NotaUsuario(TextoDoCampo(*FCds, "NOTA"));
             if (h.Nota.trimmed().isEmpty() && !m->AlterarChecklistItensMarcados) continue;
           }
           m->AlterarEditada = m->Editada = true;
@@ -392,18 +388,15 @@ void TnKivDPConfirmarApuracaoImpostos::EditarDetalhes() {
   editor->Configurar();
   CarregarChecklists(ids);
   for (qint64 id : ids)
-    if (Posicionar(id)) editor->AddChecklist(id, S(*FCds, "ATIVIDADE"), S(*FCds, "CHECKLIST"));
+    if (Posicionar(id)) editor->AddChecklist(id, TextoDoCampo(*FCds, "ATIVIDADE"), TextoDoCampo(*FCds, "CHECKLIST"));
   if (ids.size() == 1 && Posicionar(ids.first()))
-    editor->SetModoIndividual(S(*FCds, "CONCLUIR") == kSim, S(*FCds, "NOTA"));
+    editor->SetModoIndividual(TextoDoCampo(*FCds, "CONCLUIR") == kSim, TextoDoCampo(*FCds, "NOTA"));
   else
     editor->SetModoLote();
   Nutildialogo::ExibirModal(*editor, {.Largura = 720, .Altura = 600, .FracaoLarguraPrincipal = 0, .NomeForm = {}});
   if (!editor->FOK()) return;
-  FCds->DisableControls();
-  const auto ligar = qScopeGuard([this] {
-    FCds->EnableControls();
-    FCds->First();
-  });
+  const auto primeira = qScopeGuard([this] { FCds->First(); });
+  TnControlesDesligadosEscopo controles(*FCds);
   for (qint64 id : ids) {
     if (!Posicionar(id)) continue;
     FCds->Edit();

@@ -28,7 +28,7 @@ const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
                                            {Nutilform::DefinirClasse<TnKivDPMovimentarOcorrencia>(
                                                QStringLiteral("TnKivDPMovimentarOcorrencia"))});
 
-QString N(const char* ATexto) { return QString::fromUtf8(ATexto); }
+QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
 
 // Fields of the attachment list.
 const QString cObject = QStringLiteral("Object");
@@ -157,8 +157,8 @@ TnKivDPMovimentarOcorrencia::TnKivDPMovimentarOcorrencia()
       FCdsPesquisas(std::make_unique<TnClientDataSet>()),
       FHistoricos(std::make_unique<TnKivMovimentacaoHistoricos>()) {
   SetCaption(QStringLiteral("Movimentar Ocorrência"));
-  SetCaptionTabParametros(N(TabMovimentar));
-  CriarTab(N(TabHistorico));
+  SetCaptionTabParametros(Utf8(TabMovimentar));
+  CriarTab(Utf8(TabHistorico));
 
   const QString statusForcado = QStringLiteral("Padrão=0;Concluído no Prazo=1;Concluído Fora do Prazo=2");
   AddParam({.Nome = pReabrirAtividade,
@@ -289,7 +289,7 @@ void TnKivDPMovimentarOcorrencia::CriarBotoesArquivos() {
   if (FToolButtonAddArquivo) return;
   const auto botao = [this](const char* ACaption, const char* AImagem, const char* AAtalho,
                             void (TnKivMovimentarOcorrenciaViewModel::*AAcao)()) {
-    TnToolButton& b = CriarToolButton(N(ACaption), N(ACaption), N(AImagem), N(AAtalho), [this, AAcao] {
+    TnToolButton& b = CriarToolButton(Utf8(ACaption), Utf8(ACaption), Utf8(AImagem), Utf8(AAtalho), [this, AAcao] {
       if (TnKivMovimentarOcorrenciaViewModel* vm = ViewModel()) (vm->*AAcao)();
       AtualizarBotoesArquivos();
     });
@@ -376,7 +376,7 @@ TnAcaoProgresso TnKivDPMovimentarOcorrencia::GetAcaoProgresso() {
 
 void TnKivDPMovimentarOcorrencia::AtivarBaixaAutomatica(bool AExibirAviso) {
   if (AExibirAviso) Header().SetBaixaAutomatica(true);
-  if (!Tabs().contains(N(TabBaixasAutomaticas))) CriarTab(N(TabBaixasAutomaticas));
+  if (!Tabs().contains(Utf8(TabBaixasAutomaticas))) CriarTab(Utf8(TabBaixasAutomaticas));
   CarregarPesquisas();
 }
 
@@ -482,7 +482,7 @@ void TnKivDPMovimentarOcorrencia::SetHeaderVencimentoLegal(const QDateTime& AVal
 // ---- reports -----------------------------------------------------------------------------------------------------
 
 QStringList TnKivDPMovimentarOcorrencia::PegarRelatorios() const {
-  return {N(RelatorioMovimentacoes), N(RelatorioAtendimentos)};
+  return {Utf8(RelatorioMovimentacoes), Utf8(RelatorioAtendimentos)};
 }
 
 QStringList TnKivDPMovimentarOcorrencia::PegarParamRelatorios(const QString& ARelatorio) const {

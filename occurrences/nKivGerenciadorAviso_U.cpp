@@ -18,7 +18,7 @@ constexpr int TamanhoTexto = 4000;
 constexpr int TamanhoAssunto = 200;
 constexpr int TamanhoNumeroChamado = 50;
 
-QString L(const QVariant& AValor, TnFieldType ATipo) { return Nutil::ValorParaSQL(AValor, ATipo); }
+QString Literal(const QVariant& AValor, TnFieldType ATipo) { return Nutil::ValorParaSQL(AValor, ATipo); }
 
 // The connection belongs to the main thread: a call from another thread runs there while the caller waits.
 void ExecutarNaThreadPrincipal(const std::function<void()>& AJob) {
@@ -66,9 +66,9 @@ void TnKivGerenciadorAvisos::MarcarComoLido(int AUsuario, const QList<int>& AIdA
   if (AIdAvisos.isEmpty()) return;
   ExecutarNaThreadPrincipal([&] {
     TnDMConexao& con = nDMConexao();
-    const QString agora = L(Nutil::Now(), TnFieldType::ftDateTime);
-    const QString condicao = QStringLiteral(" where TIPODVWAVISO = ") + L(TipoAviso(), TnFieldType::ftString) +
-                             QStringLiteral(" and CODIGOUSUARIO = ") + L(AUsuario, TnFieldType::ftInteger) +
+    const QString agora = Literal(Nutil::Now(), TnFieldType::ftDateTime);
+    const QString condicao = QStringLiteral(" where TIPODVWAVISO = ") + Literal(TipoAviso(), TnFieldType::ftString) +
+                             QStringLiteral(" and CODIGOUSUARIO = ") + Literal(AUsuario, TnFieldType::ftInteger) +
                              QStringLiteral(" and NUMERODVWAVISO in (");
     TBlockCommand lote;
     for (qsizetype i = 0; i < AIdAvisos.size(); i += NumerosPorComando) {
@@ -84,7 +84,7 @@ void TnKivGerenciadorAvisos::MarcarComoLido(int AUsuario, const QList<int>& AIdA
 int TnKivGerenciadorAvisos::ProximoNumero() {
   const QVariant maior = Nutildb::PegarValorCampo(
       QStringLiteral("DVWAVISO"), QStringLiteral("max(NUMERODVWAVISO)"),
-      QStringLiteral("TIPODVWAVISO = ") + L(TipoAviso(), TnFieldType::ftString));
+      QStringLiteral("TIPODVWAVISO = ") + Literal(TipoAviso(), TnFieldType::ftString));
   return Nutil::VarToIntDef(maior, 0) + 1;
 }
 
@@ -107,12 +107,12 @@ void TnKivGerenciadorAvisos::RegistrarAviso(const TnAvisoRecord& AAviso) {
       Nutildb::ExecutarSQLDireto(
           QStringLiteral("insert into DVWAVISO (TIPODVWAVISO, NUMERODVWAVISO, DATAHORA, TEXTOAVISO, ASSUNTO, "
                          "CODIGOUSUARIO, NUMEROATENDIMENTO, NROCHAMADOVEXTA) values (") +
-              L(TipoAviso(), TnFieldType::ftString) + QStringLiteral(", ") + L(numero, TnFieldType::ftInteger) +
-              QStringLiteral(", ") + L(AAviso.DataHora, TnFieldType::ftDateTime) + QStringLiteral(", ") +
-              L(AAviso.Texto.left(TamanhoTexto), TnFieldType::ftString) + QStringLiteral(", ") +
-              L(AAviso.Assunto.left(TamanhoAssunto), TnFieldType::ftString) + QStringLiteral(", ") +
-              L(AAviso.CodigoUsuario, TnFieldType::ftInteger) + QStringLiteral(", null, ") +
-              L(AAviso.NumeroChamado.left(TamanhoNumeroChamado), TnFieldType::ftString) + QLatin1Char(')'),
+              Literal(TipoAviso(), TnFieldType::ftString) + QStringLiteral(", ") + Literal(numero, TnFieldType::ftInteger) +
+              QStringLiteral(", ") + Literal(AAviso.DataHora, TnFieldType::ftDateTime) + QStringLiteral(", ") +
+              Literal(AAviso.Texto.left(TamanhoTexto), TnFieldType::ftString) + QStringLiteral(", ") +
+              Literal(AAviso.Assunto.left(TamanhoAssunto), TnFieldType::ftString) + QStringLiteral(", ") +
+              Literal(AAviso.CodigoUsuario, TnFieldType::ftInteger) + QStringLiteral(", null, ") +
+              Literal(AAviso.NumeroChamado.left(TamanhoNumeroChamado), TnFieldType::ftString) + QLatin1Char(')'),
           {}, &con);
     } catch (const EnDatabaseError& e) {
       con.RollBack();
@@ -129,12 +129,12 @@ void TnKivGerenciadorAvisos::RegistrarAviso(const TnAvisoRecord& AAviso) {
 
     try {
       TAutoExecBlockCommand lote(&con);
-      const QString naoLido = L(DataHoraNaoLido(), TnFieldType::ftDateTime);
+      const QString naoLido = Literal(DataHoraNaoLido(), TnFieldType::ftDateTime);
       for (int d : destinatarios)
         lote.Add(QStringLiteral("insert into DVWAVISODESTIN (TIPODVWAVISO, NUMERODVWAVISO, CODIGOUSUARIO, "
                                 "DATAHORALEITURA) values (") +
-                 L(TipoAviso(), TnFieldType::ftString) + QStringLiteral(", ") + L(numero, TnFieldType::ftInteger) +
-                 QStringLiteral(", ") + L(d, TnFieldType::ftInteger) + QStringLiteral(", ") + naoLido +
+                 Literal(TipoAviso(), TnFieldType::ftString) + QStringLiteral(", ") + Literal(numero, TnFieldType::ftInteger) +
+                 QStringLiteral(", ") + Literal(d, TnFieldType::ftInteger) + QStringLiteral(", ") + naoLido +
                  QLatin1Char(')'));
       lote.Executar();
       con.Commit();

@@ -56,9 +56,8 @@ TnKivMovimentacaoHistoricos::~TnKivMovimentacaoHistoricos() {
 void TnKivMovimentacaoHistoricos::AddHistoricos(const std::vector<TnHistorico>& AHistoricos) {
   TnClientDataSet& master = *FCdsHistorico;
   TnClientDataSet& detalhe = *FCdsHistoricoItem;
-  master.DisableControls();
-  detalhe.DisableControls();
-  try {
+  {
+    TnControlesDesligadosEscopo controlesMaster(master), controlesDetalhe(detalhe);
     for (const TnHistorico& h : AHistoricos) {
       master.Append();
       master.FieldByName(QStringLiteral("ID")).SetAsLargeInt(h.Id);
@@ -75,13 +74,7 @@ void TnKivMovimentacaoHistoricos::AddHistoricos(const std::vector<TnHistorico>& 
         detalhe.Post();
       }
     }
-  } catch (...) {
-    detalhe.EnableControls();
-    master.EnableControls();
-    throw;
   }
-  detalhe.EnableControls();
-  master.EnableControls();
   if (master.IsEmpty()) return;
   master.First();
   // the grid shows the newest update first: that one is focused

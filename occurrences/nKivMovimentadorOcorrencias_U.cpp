@@ -258,75 +258,6 @@ void TnKivMovimentadorOcorrencias::InserirArquivosIncluidos() {
 
 // ---- writing a chunk ---------------------------------------------------------------------------------------------
 
-// The chunk's statements, prepared once per movement and run again for every chunk with its values bound; and
-// whether the session's work tables are there.
-struct TnKivMovimentadorOcorrencias::TnComandos {
-  std::map<QString, std::unique_ptr<TnComandoPreparado>> Preparados;
-  bool TabelasProntas = false;
-  std::map<std::pair<int, int>, QString> Listas;  // placeholder lists by (entries, values an entry)
-
-  TnComandoPreparado& Comando(const QString& ASql) {
-    auto it = Preparados.find(ASql);
-    if (it == Preparados.end()) it = Preparados.emplace(ASql, std::make_unique<TnComandoPreparado>(ASql)).first;
-    return *it->second;
-  }
-
-  // Runs AAntes + a list of placeholders + ADepois over AChaves, in slices of at most kIdsPorComando entries of
-  // ALargura values each ("?" for an id, "(?, ?)" for a pair), AValores bound first. The list has one of a few
-  // lengths, so that the next chunk runs the statement prepared for this one; the places a short slice leaves over
-  // hold null, which no id equals.
-  void PorLista(const QString& AAntes, const QString& ADepois, const QVariantList& AValores,
-                const std::vector<qint64>& AChaves, int ALargura = 1) {
-    const int entradas = int(AChaves.size()) / ALargura;
-    QString entrada = QStringLiteral("?");
-    if (ALargura > 1) {
-      entrada = QStringLiteral("(?");
-      for (int i = 1; i < ALargura; ++i) entrada += QStringLiteral(", ?");
-      entrada += u')';
-    }
-    for (int ini = 0; ini < entradas; ini += kIdsPorComando) {
-      const int k = std::min(kIdsPorComando, entradas - ini);
-      int tamanho = kIdsPorComando;
-      for (int t : {10, 25, 50})
-        if (k <= t) {
-          tamanho = t;
-          break;
-        }
-      QString& lista = Listas[{tamanho, ALargura}];
-      if (lista.isEmpty()) {
-        lista.reserve(tamanho * (entrada.size() + 1));
-        for (int i = 0; i < tamanho; ++i) {
-          if (i) lista += u',';
-          lista += entrada;
-        }
-      }
-      TnComandoPreparado& cmd = Comando(AAntes + lista + ADepois);
-      int p = 0;
-      for (const QVariant& v : AValores) cmd.Definir(p++, v);
-      const size_t base = size_t(ini) * size_t(ALargura);
-      for (int i = 0; i < tamanho * ALargura; ++i)
-        if (i < k * ALargura) cmd.DefinirInteiro(p++, AChaves[base + size_t(i)]);
-        else cmd.DefinirNulo(p++);
-      cmd.Executar();
-    }
-  }
-
-  // The chunk's occurrences (with the status each takes and the groups of its update and its checklist change)
-  // and the (occurrence, file or user) pairs it links and unlinks: the set statements join them.
-  void PrepararTabelas() {
-    if (TabelasProntas) return;
-    TnDMConexao& con = nDMConexao();
-    con.ExecuteDirect(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + kTmpOcorrencias +
-                      QStringLiteral(" (ID BIGINT NOT NULL, STATUS INTEGER, GRUPO INTEGER, GRUPOCK INTEGER, HISTID BIGINT, "
-                                     "HISTOCORRENCIA BIGINT, GRUPOHIST INTEGER)"));
-    con.ExecuteDirect(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + kTmpOcorrencias + QStringLiteral("_ID ON ") +
-                      kTmpOcorrencias + QStringLiteral(" (ID)"));
-    con.ExecuteDirect(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + kTmpPares +
-                      QStringLiteral(" (OCORRENCIAID BIGINT NOT NULL, VALOR BIGINT NOT NULL, TIPO INTEGER NOT NULL)"));
-    TabelasProntas = true;
-  }
-};
-
 namespace {
 
 // A column of the occurrence update and its value, bound as the literal formatter would write it.
@@ -521,59 +452,71 @@ QString InsertVarias(const QString& ATabela, const QString& AColunas, int AMarca
   return sql;
 }
 
-}  // namespace
-
-void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
-  const TnKivMovOcorrenciaIndividualRequestList& lista = *FAtualizacaoRequestList;
-  const int n = int(lista.size());
-
-  // Everything the chunk writes is worked out first: a value the database would refuse (a service status that is
-  // not a code) stops the movement before the portal hears of it.
+// What a chunk writes, worked out from its requests before anything is written.
+struct TnPlanoLote {
+  // An occurrence update: its columns and values, and whether it sets the status (each occurrence its own).
   struct TnGrupoSet {
     std::vector<TnItemSet> Itens;
     bool Status = false;
   };
-  std::vector<TnGrupoSet> gruposSet;
-  QHash<QString, int> indiceSet;
-  QStringList gruposChecklist;  // ticked SEQs joined by ","
-  QHash<QString, int> indiceChecklist;
   // Per occurrence of the chunk; -1: none (no status set, no update, no checklist change, no history row).
-  struct TnLinhaTmp {
+  struct TnLinha {
     qint64 Id;
     int Status = -1, Grupo = -1, GrupoChecklist = -1, GrupoHistorico = -1;
     qint64 OcorrenciaHistorico = 0;
   };
-  std::vector<TnLinhaTmp> linhas;
-  linhas.reserve(size_t(n));
+  // A file or responsible user an occurrence loses or gains.
   struct TnPar {
     qint64 Ocorrencia, Valor;
     int Tipo;
   };
-  std::vector<TnPar> pares;
-  // History rows that differ only in their ids share one group, its values bound once.
-  std::vector<QVariantList> gruposHistorico;
-  QHash<QString, int> indiceHistorico;
-  int comHistorico = 0;
+  std::vector<TnGrupoSet> GruposSet;
+  QStringList GruposChecklist;  // ticked SEQs joined by ","
+  // History rows that differ only in their ids share one group, its values (all but the two ids) bound once.
+  std::vector<QVariantList> GruposHistorico;
+  std::vector<TnLinha> Linhas;
+  std::vector<TnPar> Pares;
+  int ComHistorico = 0;
+
+  // The ids of the rows whose AChave is AValor, in the chunk's order.
+  std::vector<qint64> IdsOnde(int TnLinha::*AChave, int AValor) const {
+    std::vector<qint64> r;
+    for (const TnLinha& l : Linhas)
+      if (l.*AChave == AValor) r.push_back(l.Id);
+    return r;
+  }
+  bool TemPar(int ATipo) const {
+    return std::any_of(Pares.begin(), Pares.end(), [ATipo](const TnPar& p) { return p.Tipo == ATipo; });
+  }
+};
+
+// The plan of a chunk: its requests grouped by the update, checklist marks and history values they share, and the
+// links each occurrence loses and gains. A value the database would refuse (a service status that is not a code)
+// raises here.
+TnPlanoLote PlanejarLote(const TnKivMovOcorrenciaIndividualRequestList& ALista) {
+  TnPlanoLote p;
+  p.Linhas.reserve(ALista.size());
+  QHash<QString, int> indiceSet, indiceChecklist, indiceHistorico;
   // Neighbouring rows mostly fall in the same group: the last one is compared first, before any key is built.
   int ultimoSet = -1, ultimoHistorico = -1;
   const TnKivOcorrenciaHistorico* historicoAnterior = nullptr;  // the entry whose values made group ultimoHistorico
   // The request whose update made group grupoAnterior (-1: it updated nothing).
   const TnKivMovOcorrenciaIndividualRequest* setAnterior = nullptr;
   int grupoAnterior = -1;
-  for (const auto& ind : lista) {
-    TnLinhaTmp l{ind->Id};
+  for (const auto& ind : ALista) {
+    TnPlanoLote::TnLinha l{ind->Id};
     if (!setAnterior || !MesmoSet(*setAnterior, *ind)) {
       setAnterior = ind.get();
       grupoAnterior = -1;
       std::vector<TnItemSet> itens = ItensSet(*ind);
       if (!itens.empty() || ind->AlterarStatus) {
-        const TnGrupoSet* ultimo = ultimoSet >= 0 ? &gruposSet[size_t(ultimoSet)] : nullptr;
+        const TnPlanoLote::TnGrupoSet* ultimo = ultimoSet >= 0 ? &p.GruposSet[size_t(ultimoSet)] : nullptr;
         if (!ultimo || ultimo->Status != ind->AlterarStatus || !MesmosItens(ultimo->Itens, itens)) {
           const QString chave = ChaveSet(itens, ind->AlterarStatus);
           auto it = indiceSet.constFind(chave);
           if (it == indiceSet.constEnd()) {
-            it = indiceSet.insert(chave, int(gruposSet.size()));
-            gruposSet.push_back({std::move(itens), ind->AlterarStatus});
+            it = indiceSet.insert(chave, int(p.GruposSet.size()));
+            p.GruposSet.push_back({std::move(itens), ind->AlterarStatus});
           }
           ultimoSet = *it;
         }
@@ -588,8 +531,8 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
       const QString marcados = TnKivUtilitarios::Join(QStringLiteral(","), ind->ChecklistMarcados, QStringLiteral("%d"));
       auto it = indiceChecklist.constFind(marcados);
       if (it == indiceChecklist.constEnd()) {
-        it = indiceChecklist.insert(marcados, int(gruposChecklist.size()));
-        gruposChecklist << marcados;
+        it = indiceChecklist.insert(marcados, int(p.GruposChecklist.size()));
+        p.GruposChecklist << marcados;
       }
       l.GrupoChecklist = *it;
     }
@@ -597,13 +540,13 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
         MesmoHistorico(*historicoAnterior, *ind->Historico)) {
       l.OcorrenciaHistorico = ind->Historico->AtividadeOcorrenciaId;
       l.GrupoHistorico = ultimoHistorico;
-      ++comHistorico;
+      ++p.ComHistorico;
     } else if (ind->Historico && !ind->Historico->EhVazio()) {
       historicoAnterior = ind->Historico.get();
       QVariantList valores = ValoresHistoricoVinculados(*ind->Historico, 0);
       l.OcorrenciaHistorico = ind->Historico->AtividadeOcorrenciaId;
       valores.remove(0, 2);  // the ids go per row
-      if (ultimoHistorico < 0 || !MesmosValores(gruposHistorico[size_t(ultimoHistorico)], valores)) {
+      if (ultimoHistorico < 0 || !MesmosValores(p.GruposHistorico[size_t(ultimoHistorico)], valores)) {
         QString chave;
         for (const QVariant& v : valores) {
           AcrescentarChave(chave, v);
@@ -611,57 +554,142 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
         }
         auto it = indiceHistorico.constFind(chave);
         if (it == indiceHistorico.constEnd()) {
-          it = indiceHistorico.insert(chave, int(gruposHistorico.size()));
-          gruposHistorico.push_back(std::move(valores));
+          it = indiceHistorico.insert(chave, int(p.GruposHistorico.size()));
+          p.GruposHistorico.push_back(std::move(valores));
         }
         ultimoHistorico = *it;
       }
       l.GrupoHistorico = ultimoHistorico;
-      ++comHistorico;
+      ++p.ComHistorico;
     }
-    linhas.push_back(std::move(l));
-    for (const auto& arq : ind->ArquivosExcluidos) pares.push_back({ind->Id, arq->Id, ptArquivoExcluido});
-    for (const auto& arq : ind->ArquivosIncluidos) pares.push_back({ind->Id, arq->Id, ptArquivoIncluido});
+    p.Linhas.push_back(std::move(l));
+    for (const auto& arq : ind->ArquivosExcluidos) p.Pares.push_back({ind->Id, arq->Id, ptArquivoExcluido});
+    for (const auto& arq : ind->ArquivosIncluidos) p.Pares.push_back({ind->Id, arq->Id, ptArquivoIncluido});
     for (int codigo : std::as_const(ind->ResponsaveisExcluidos))
-      pares.push_back({ind->Id, codigo, ptResponsavelExcluido});
+      p.Pares.push_back({ind->Id, codigo, ptResponsavelExcluido});
     for (int codigo : std::as_const(ind->ResponsaveisIncluidos))
-      pares.push_back({ind->Id, codigo, ptResponsavelIncluido});
+      p.Pares.push_back({ind->Id, codigo, ptResponsavelIncluido});
+  }
+  return p;
+}
+
+}  // namespace
+
+// The chunk's statements, prepared once per movement and run again for every chunk with its values bound; whether
+// the session's work tables are there; and the steps that write a chunk's plan with them.
+struct TnKivMovimentadorOcorrencias::TnComandos {
+  std::map<QString, std::unique_ptr<TnComandoPreparado>> Preparados;
+  bool TabelasProntas = false;
+  std::map<std::pair<int, int>, QString> Listas;  // placeholder lists by (entries, values an entry)
+  bool PorListas = false;  // the chunk's statements name their occurrences in lists of bound ids
+
+  TnComandoPreparado& Comando(const QString& ASql) {
+    auto it = Preparados.find(ASql);
+    if (it == Preparados.end()) it = Preparados.emplace(ASql, std::make_unique<TnComandoPreparado>(ASql)).first;
+    return *it->second;
   }
 
-  if (FIntegrarOzi) AtualizarOzi();
-  if (n == 0) return;
+  // Runs AAntes + a list of placeholders + ADepois over AChaves, in slices of at most kIdsPorComando entries of
+  // ALargura values each ("?" for an id, "(?, ?)" for a pair), AValores bound first. The list has one of a few
+  // lengths, so that the next chunk runs the statement prepared for this one; the places a short slice leaves over
+  // hold null, which no id equals.
+  void PorLista(const QString& AAntes, const QString& ADepois, const QVariantList& AValores,
+                const std::vector<qint64>& AChaves, int ALargura = 1) {
+    const int entradas = int(AChaves.size()) / ALargura;
+    QString entrada = QStringLiteral("?");
+    if (ALargura > 1) {
+      entrada = QStringLiteral("(?");
+      for (int i = 1; i < ALargura; ++i) entrada += QStringLiteral(", ?");
+      entrada += u')';
+    }
+    for (int ini = 0; ini < entradas; ini += kIdsPorComando) {
+      const int k = std::min(kIdsPorComando, entradas - ini);
+      int tamanho = kIdsPorComando;
+      for (int t : {10, 25, 50})
+        if (k <= t) {
+          tamanho = t;
+          break;
+        }
+      QString& lista = Listas[{tamanho, ALargura}];
+      if (lista.isEmpty()) {
+        lista.reserve(tamanho * (entrada.size() + 1));
+        for (int i = 0; i < tamanho; ++i) {
+          if (i) lista += u',';
+          lista += entrada;
+        }
+      }
+      TnComandoPreparado& cmd = Comando(AAntes + lista + ADepois);
+      int p = 0;
+      for (const QVariant& v : AValores) cmd.Definir(p++, v);
+      const size_t base = size_t(ini) * size_t(ALargura);
+      for (int i = 0; i < tamanho * ALargura; ++i)
+        if (i < k * ALargura) cmd.DefinirInteiro(p++, AChaves[base + size_t(i)]);
+        else cmd.DefinirNulo(p++);
+      cmd.Executar();
+    }
+  }
 
-  if (!FComandos) FComandos = std::make_unique<TnComandos>();
-  TnComandos& c = *FComandos;
-  // On SQLite (the connection that binds values itself) each statement names its occurrences in a list of bound
-  // ids, and the history rows come from a VALUES list of bound pairs (SQLite's columns column1, column2): SQLite
-  // binds a value for little, and a work table would cost the rows written into it and read back. Elsewhere the
-  // chunk's rows reach the database as one JSON text in a work table that the statements join.
-  const bool listas = TnComandoPreparado::VinculoDireto();
-  // History ids for the whole chunk at once, from the sequence.
-  const QList<qint64> idsHistorico =
-      Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLOCORRENCIAHISTORICOS"), comHistorico);
-  if (!listas) {
-    c.PrepararTabelas();
-    c.Comando(QStringLiteral("delete from ") + kTmpOcorrencias).Executar();
-    // A placeholder per value costs more to bind than the statement costs to run.
+  // The chunk's occurrences (with the status each takes and the groups of its update and its checklist change)
+  // and the (occurrence, file or user) pairs it links and unlinks: the set statements join them.
+  void PrepararTabelas() {
+    if (TabelasProntas) return;
+    TnDMConexao& con = nDMConexao();
+    con.ExecuteDirect(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + kTmpOcorrencias +
+                      QStringLiteral(" (ID BIGINT NOT NULL, STATUS INTEGER, GRUPO INTEGER, GRUPOCK INTEGER, HISTID BIGINT, "
+                                     "HISTOCORRENCIA BIGINT, GRUPOHIST INTEGER)"));
+    con.ExecuteDirect(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + kTmpOcorrencias + QStringLiteral("_ID ON ") +
+                      kTmpOcorrencias + QStringLiteral(" (ID)"));
+    con.ExecuteDirect(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + kTmpPares +
+                      QStringLiteral(" (OCORRENCIAID BIGINT NOT NULL, VALOR BIGINT NOT NULL, TIPO INTEGER NOT NULL)"));
+    TabelasProntas = true;
+  }
+
+  // ---- the steps of a chunk, in the order they run (Escrever)
+
+  // Writes a chunk's plan: the occurrence rows and their checklists, the files they lose and gain, their history
+  // rows, the responsible users they lose and gain.
+  void Escrever(const TnPlanoLote& APlano) {
+    // On SQLite (the connection that binds values itself) each statement names its occurrences in a list of bound
+    // ids, and the history rows come from a VALUES list of bound pairs (SQLite's columns column1, column2): SQLite
+    // binds a value for little, and a work table would cost the rows written into it and read back. Elsewhere the
+    // chunk's rows reach the database as one JSON text in a work table that the statements join.
+    PorListas = TnComandoPreparado::VinculoDireto();
+    // History ids for the whole chunk at once, from the sequence.
+    const QList<qint64> idsHistorico =
+        Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLOCORRENCIAHISTORICOS"), APlano.ComHistorico);
+    if (!PorListas) CarregarOcorrencias(APlano, idsHistorico);
+    CarregarPares(APlano);
+    AtualizarOcorrencias(APlano);
+    MarcarChecklists(APlano);
+    ExcluirPares(APlano, QStringLiteral("KIVOOCORRENCIAARQ"), QStringLiteral("ARQUIVOID"), ptArquivoExcluido);
+    IncluirPares(APlano, QStringLiteral("KIVOOCORRENCIAARQ"), QStringLiteral("ARQUIVOID"), ptArquivoIncluido);
+    InserirHistoricos(APlano, idsHistorico);
+    ExcluirPares(APlano, QStringLiteral("KIVOOCORRENCIARESP"), QStringLiteral("CODIGOUSUARIO"), ptResponsavelExcluido);
+    IncluirPares(APlano, QStringLiteral("KIVOOCORRENCIARESP"), QStringLiteral("CODIGOUSUARIO"), ptResponsavelIncluido);
+  }
+
+  // The chunk's occurrences, with the status and the groups each takes and its history row, into the work table:
+  // one JSON text (a placeholder per value costs more to bind than the statement costs to run).
+  void CarregarOcorrencias(const TnPlanoLote& APlano, const QList<qint64>& AIdsHistorico) {
+    PrepararTabelas();
+    Comando(QStringLiteral("delete from ") + kTmpOcorrencias).Executar();
     static const QStringList kTipos = {QStringLiteral("BIGINT"),  QStringLiteral("INTEGER"), QStringLiteral("INTEGER"),
                                        QStringLiteral("INTEGER"), QStringLiteral("BIGINT"),  QStringLiteral("BIGINT"),
                                        QStringLiteral("INTEGER")};
     TnComandoPreparado& ins =
-        c.Comando(QStringLiteral("insert into ") + kTmpOcorrencias +
-                  QStringLiteral(" (ID, STATUS, GRUPO, GRUPOCK, HISTID, HISTOCORRENCIA, GRUPOHIST) ") +
-                  nDMConexao().Dialeto().SelectLinhasJson(kTipos));
+        Comando(QStringLiteral("insert into ") + kTmpOcorrencias +
+                QStringLiteral(" (ID, STATUS, GRUPO, GRUPOCK, HISTID, HISTOCORRENCIA, GRUPOHIST) ") +
+                nDMConexao().Dialeto().SelectLinhasJson(kTipos));
     const auto inteiro = [](QString& ATexto, qint64 AValor, bool ANulo) {
       if (ANulo) ATexto += QLatin1String("null");
       else ATexto += QString::number(AValor);
     };
     QString json;
-    json.reserve(n * 48 + 2);
+    json.reserve(qsizetype(APlano.Linhas.size()) * 48 + 2);
     json += u'[';
     int h = 0;
-    for (int i = 0; i < n; ++i) {
-      const TnLinhaTmp& l = linhas[size_t(i)];
+    for (size_t i = 0; i < APlano.Linhas.size(); ++i) {
+      const TnPlanoLote::TnLinha& l = APlano.Linhas[i];
       json += i ? QLatin1String(",[") : QLatin1String("[");
       json += QString::number(l.Id);
       json += u',';
@@ -672,7 +700,7 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
       inteiro(json, l.GrupoChecklist, l.GrupoChecklist < 0);
       json += u',';
       const bool semHistorico = l.GrupoHistorico < 0;
-      inteiro(json, semHistorico ? 0 : idsHistorico[h++], semHistorico);
+      inteiro(json, semHistorico ? 0 : AIdsHistorico[h++], semHistorico);
       json += u',';
       inteiro(json, l.OcorrenciaHistorico, semHistorico);
       json += u',';
@@ -683,108 +711,113 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
     ins.Definir(0, json);
     ins.Executar();
   }
-  if (!pares.empty()) {
-    c.PrepararTabelas();
-    c.Comando(QStringLiteral("delete from ") + kTmpPares).Executar();
-    TnComandoPreparado& ins = c.Comando(InsertVarias(kTmpPares, QStringLiteral("OCORRENCIAID, VALOR, TIPO"), 3, 1));
-    for (const TnPar& p : pares) {
+
+  // The (occurrence, file or user) pairs the chunk links and unlinks, into their work table.
+  void CarregarPares(const TnPlanoLote& APlano) {
+    if (APlano.Pares.empty()) return;
+    PrepararTabelas();
+    Comando(QStringLiteral("delete from ") + kTmpPares).Executar();
+    TnComandoPreparado& ins = Comando(InsertVarias(kTmpPares, QStringLiteral("OCORRENCIAID, VALOR, TIPO"), 3, 1));
+    for (const TnPlanoLote::TnPar& p : APlano.Pares) {
       ins.Definir(0, p.Ocorrencia);
       ins.Definir(1, p.Valor);
       ins.Definir(2, p.Tipo);
       ins.Executar();
     }
   }
-  // The ids of the rows whose AChave is AValor, in the chunk's order.
-  const auto idsOnde = [&](int TnLinhaTmp::*AChave, int AValor) {
-    std::vector<qint64> r;
-    for (const TnLinhaTmp& l : linhas)
-      if (l.*AChave == AValor) r.push_back(l.Id);
-    return r;
-  };
-  const QString daCarga = QStringLiteral(" in (select ID from ") + kTmpOcorrencias + QStringLiteral(" where ");
 
-  // 1. the occurrence rows, then their checklists
-  for (int g = 0; g < int(gruposSet.size()); ++g) {
-    const TnGrupoSet& grupo = gruposSet[size_t(g)];
-    QStringList sets;
-    QVariantList valores;
-    for (const TnItemSet& i : grupo.Itens) {
-      sets << QLatin1String(i.Coluna) + QStringLiteral("=?");
-      valores << i.Valor;
-    }
-    if (listas) {
-      if (!grupo.Status) {
-        c.PorLista(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set ") + sets.join(u',') +
-                       QStringLiteral(" where ID in ("),
-                   QStringLiteral(")"), valores, idsOnde(&TnLinhaTmp::Grupo, g));
-        continue;
+  // " in (select ID from <work table> where ": the occurrences of the work table the statement joins.
+  static QString DaCarga() { return QStringLiteral(" in (select ID from ") + kTmpOcorrencias + QStringLiteral(" where "); }
+
+  // The occurrence rows, one statement per update group.
+  void AtualizarOcorrencias(const TnPlanoLote& APlano) {
+    for (int g = 0; g < int(APlano.GruposSet.size()); ++g) {
+      const TnPlanoLote::TnGrupoSet& grupo = APlano.GruposSet[size_t(g)];
+      QStringList sets;
+      QVariantList valores;
+      for (const TnItemSet& i : grupo.Itens) {
+        sets << QLatin1String(i.Coluna) + QStringLiteral("=?");
+        valores << i.Valor;
       }
-      std::vector<qint64> idsStatus;  // id, status, ...
-      for (const TnLinhaTmp& l : linhas)
-        if (l.Grupo == g) {
-          idsStatus.push_back(l.Id);
-          idsStatus.push_back(l.Status);
+      if (PorListas) {
+        if (!grupo.Status) {
+          PorLista(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set ") + sets.join(u',') +
+                       QStringLiteral(" where ID in ("),
+                   QStringLiteral(")"), valores, APlano.IdsOnde(&TnPlanoLote::TnLinha::Grupo, g));
+          continue;
         }
-      // One statement whatever the statuses (finishing takes on time and late): the occurrences joined to a VALUES
-      // list of bound (id, status) pairs; unlike an IN list, or a CASE over one, it builds no index per chunk.
-      c.PorLista(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set ") + sets.join(u',') +
+        std::vector<qint64> idsStatus;  // id, status, ...
+        for (const TnPlanoLote::TnLinha& l : APlano.Linhas)
+          if (l.Grupo == g) {
+            idsStatus.push_back(l.Id);
+            idsStatus.push_back(l.Status);
+          }
+        // One statement whatever the statuses (finishing takes on time and late): the occurrences joined to a VALUES
+        // list of bound (id, status) pairs; unlike an IN list, or a CASE over one, it builds no index per chunk.
+        PorLista(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set ") + sets.join(u',') +
                      (sets.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("STATUS=V.column2 from (values "),
                  QStringLiteral(") V where KIVOATIVIDADEOCORRENCIAS.ID = V.column1"), valores, idsStatus, 2);
-      continue;
+        continue;
+      }
+      if (grupo.Status)
+        sets << QStringLiteral("STATUS=(select t.STATUS from ") + kTmpOcorrencias +
+                    QStringLiteral(" t where t.ID=KIVOATIVIDADEOCORRENCIAS.ID)");
+      TnComandoPreparado& up = Comando(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set ") + sets.join(u',') +
+                                       QStringLiteral(" where ID") + DaCarga() + QStringLiteral("GRUPO=?)"));
+      int k = 0;
+      for (const QVariant& v : valores) up.Definir(k++, v);
+      up.Definir(k, g);
+      up.Executar();
     }
-    if (grupo.Status)
-      sets << QStringLiteral("STATUS=(select t.STATUS from ") + kTmpOcorrencias +
-                  QStringLiteral(" t where t.ID=KIVOATIVIDADEOCORRENCIAS.ID)");
-    TnComandoPreparado& up = c.Comando(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set ") + sets.join(u',') +
-                                       QStringLiteral(" where ID") + daCarga + QStringLiteral("GRUPO=?)"));
-    int k = 0;
-    for (const QVariant& v : valores) up.Definir(k++, v);
-    up.Definir(k, g);
-    up.Executar();
-  }
-  for (int g = 0; g < int(gruposChecklist.size()); ++g) {
-    // CHECKED is a one-character yes/no column.
-    const QString& marcados = gruposChecklist[g];
-    const QString sim = Nutil::ValorParaSQL(true), nao = Nutil::ValorParaSQL(false);
-    const QString valor = marcados.isEmpty() ? nao
-                                             : QStringLiteral("case when seq in (") + marcados + QStringLiteral(") then ") +
-                                                   sim + QStringLiteral(" else ") + nao + QStringLiteral(" end");
-    const QString antes = QStringLiteral("update kivoocorrenciachecklist set checked=") + valor +
-                          QStringLiteral(" where ocorrenciaid");
-    if (listas) {
-      c.PorLista(antes + QStringLiteral(" in ("), QStringLiteral(")"), {}, idsOnde(&TnLinhaTmp::GrupoChecklist, g));
-      continue;
-    }
-    TnComandoPreparado& up = c.Comando(antes + daCarga + QStringLiteral("GRUPOCK=?)"));
-    up.Definir(0, g);
-    up.Executar();
   }
 
-  // 2-3 and 5-6: the links each occurrence loses and gains
-  const auto temPar = [&](int ATipo) {
-    return std::any_of(pares.begin(), pares.end(), [ATipo](const TnPar& p) { return p.Tipo == ATipo; });
-  };
-  const auto excluirPares = [&](const QString& ATabela, const QString& AColunaValor, int ATipo) {
-    if (!temPar(ATipo)) return;
+  // The checklist marks, one statement per group of ticked items.
+  void MarcarChecklists(const TnPlanoLote& APlano) {
+    for (int g = 0; g < int(APlano.GruposChecklist.size()); ++g) {
+      // CHECKED is a one-character yes/no column.
+      const QString& marcados = APlano.GruposChecklist[g];
+      const QString sim = Nutil::ValorParaSQL(true), nao = Nutil::ValorParaSQL(false);
+      const QString valor = marcados.isEmpty() ? nao
+                                               : QStringLiteral("case when seq in (") + marcados +
+                                                     QStringLiteral(") then ") + sim + QStringLiteral(" else ") + nao +
+                                                     QStringLiteral(" end");
+      const QString antes = QStringLiteral("update kivoocorrenciachecklist set checked=") + valor +
+                            QStringLiteral(" where ocorrenciaid");
+      if (PorListas) {
+        PorLista(antes + QStringLiteral(" in ("), QStringLiteral(")"), {},
+                 APlano.IdsOnde(&TnPlanoLote::TnLinha::GrupoChecklist, g));
+        continue;
+      }
+      TnComandoPreparado& up = Comando(antes + DaCarga() + QStringLiteral("GRUPOCK=?)"));
+      up.Definir(0, g);
+      up.Executar();
+    }
+  }
+
+  // The links of ATabela (occurrence, AColunaValor) that the pairs of kind ATipo take away.
+  void ExcluirPares(const TnPlanoLote& APlano, const QString& ATabela, const QString& AColunaValor, int ATipo) {
+    if (!APlano.TemPar(ATipo)) return;
     const QString tipo = QString::number(ATipo);
-    c.Comando(QStringLiteral("delete from ") + ATabela + QStringLiteral(" where OCORRENCIAID in (select OCORRENCIAID from ") +
-              kTmpPares + QStringLiteral(" where TIPO=") + tipo + QStringLiteral(") and exists (select 1 from ") +
-              kTmpPares + QStringLiteral(" p where p.TIPO=") + tipo + QStringLiteral(" and p.OCORRENCIAID=") + ATabela +
-              QStringLiteral(".OCORRENCIAID and p.VALOR=") + ATabela + u'.' + AColunaValor + u')')
+    Comando(QStringLiteral("delete from ") + ATabela + QStringLiteral(" where OCORRENCIAID in (select OCORRENCIAID from ") +
+            kTmpPares + QStringLiteral(" where TIPO=") + tipo + QStringLiteral(") and exists (select 1 from ") +
+            kTmpPares + QStringLiteral(" p where p.TIPO=") + tipo + QStringLiteral(" and p.OCORRENCIAID=") + ATabela +
+            QStringLiteral(".OCORRENCIAID and p.VALOR=") + ATabela + u'.' + AColunaValor + u')')
         .Executar();
-  };
-  const auto incluirPares = [&](const QString& ATabela, const QString& AColunaValor, int ATipo) {
-    if (!temPar(ATipo)) return;
-    c.Comando(QStringLiteral("insert into ") + ATabela + QStringLiteral(" (OCORRENCIAID, ") + AColunaValor +
-              QStringLiteral(") select OCORRENCIAID, VALOR from ") + kTmpPares + QStringLiteral(" where TIPO=") +
-              QString::number(ATipo))
-        .Executar();
-  };
-  excluirPares(QStringLiteral("KIVOOCORRENCIAARQ"), QStringLiteral("ARQUIVOID"), ptArquivoExcluido);
-  incluirPares(QStringLiteral("KIVOOCORRENCIAARQ"), QStringLiteral("ARQUIVOID"), ptArquivoIncluido);
+  }
 
-  // 4. the history: one row per occurrence, its ids taken from the sequence for the whole chunk at once
-  if (!gruposHistorico.empty()) {
+  // The links of ATabela (occurrence, AColunaValor) that the pairs of kind ATipo add.
+  void IncluirPares(const TnPlanoLote& APlano, const QString& ATabela, const QString& AColunaValor, int ATipo) {
+    if (!APlano.TemPar(ATipo)) return;
+    Comando(QStringLiteral("insert into ") + ATabela + QStringLiteral(" (OCORRENCIAID, ") + AColunaValor +
+            QStringLiteral(") select OCORRENCIAID, VALOR from ") + kTmpPares + QStringLiteral(" where TIPO=") +
+            QString::number(ATipo))
+        .Executar();
+  }
+
+  // The history: one row per occurrence that has one, its id taken from the sequence for the whole chunk at once;
+  // one statement per group of equal values.
+  void InserirHistoricos(const TnPlanoLote& APlano, const QList<qint64>& AIdsHistorico) {
+    if (APlano.GruposHistorico.empty()) return;
     // The columns after the two ids, by type (a SELECT list does not take them from the table).
     static const char* const kTipos[] = {"INTEGER", "VARCHAR",  "VARCHAR", "TIMESTAMP", "INTEGER", "VARCHAR",
                                          "VARCHAR", "VARCHAR",  "VARCHAR", "INTEGER",   "CHAR(1)", "SMALLINT",
@@ -796,17 +829,17 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
                              QStringLiteral(") select ");
     // Each row's history id and occurrence, in the chunk's order.
     std::vector<std::pair<qint64, qint64>> paresHistorico;
-    if (listas) {
+    if (PorListas) {
       int h = 0;
-      for (const TnLinhaTmp& l : linhas)
-        if (l.GrupoHistorico >= 0) paresHistorico.push_back({idsHistorico[h++], l.OcorrenciaHistorico});
+      for (const TnPlanoLote::TnLinha& l : APlano.Linhas)
+        if (l.GrupoHistorico >= 0) paresHistorico.push_back({AIdsHistorico[h++], l.OcorrenciaHistorico});
     }
-    for (int g = 0; g < int(gruposHistorico.size()); ++g) {
-      const QVariantList& valores = gruposHistorico[size_t(g)];
-      if (listas) {
+    for (int g = 0; g < int(APlano.GruposHistorico.size()); ++g) {
+      const QVariantList& valores = APlano.GruposHistorico[size_t(g)];
+      if (PorListas) {
         std::vector<qint64> ids;  // history id, occurrence, ...
         int h = 0;
-        for (const TnLinhaTmp& l : linhas) {
+        for (const TnPlanoLote::TnLinha& l : APlano.Linhas) {
           if (l.GrupoHistorico < 0) continue;
           const auto& [idHistorico, ocorrencia] = paresHistorico[size_t(h++)];
           if (l.GrupoHistorico != g) continue;
@@ -814,21 +847,28 @@ void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
           ids.push_back(ocorrencia);
         }
         // The pairs a short list leaves over hold null, and give no row.
-        c.PorLista(insercao + QStringLiteral("column1, column2") + marcadores + QStringLiteral(" from (values "),
-                   QStringLiteral(") where column1 is not null"), valores, ids, 2);
+        PorLista(insercao + QStringLiteral("column1, column2") + marcadores + QStringLiteral(" from (values "),
+                 QStringLiteral(") where column1 is not null"), valores, ids, 2);
         continue;
       }
-      TnComandoPreparado& ins = c.Comando(insercao + QStringLiteral("HISTID, HISTOCORRENCIA") + marcadores +
-                                          QStringLiteral(" from ") + kTmpOcorrencias + QStringLiteral(" where GRUPOHIST=?"));
+      TnComandoPreparado& ins = Comando(insercao + QStringLiteral("HISTID, HISTOCORRENCIA") + marcadores +
+                                        QStringLiteral(" from ") + kTmpOcorrencias + QStringLiteral(" where GRUPOHIST=?"));
       int k = 0;
       for (const QVariant& v : valores) ins.Definir(k++, v);
       ins.Definir(k, g);
       ins.Executar();
     }
   }
+};
 
-  excluirPares(QStringLiteral("KIVOOCORRENCIARESP"), QStringLiteral("CODIGOUSUARIO"), ptResponsavelExcluido);
-  incluirPares(QStringLiteral("KIVOOCORRENCIARESP"), QStringLiteral("CODIGOUSUARIO"), ptResponsavelIncluido);
+void TnKivMovimentadorOcorrencias::ExecutarBlocoSql() {
+  // Everything the chunk writes is worked out first: a value the database would refuse (a service status that is
+  // not a code) stops the movement before the portal hears of it.
+  const TnPlanoLote plano = PlanejarLote(*FAtualizacaoRequestList);
+  if (FIntegrarOzi) AtualizarOzi();
+  if (plano.Linhas.empty()) return;
+  if (!FComandos) FComandos = std::make_unique<TnComandos>();
+  FComandos->Escrever(plano);
 }
 
 void TnKivMovimentadorOcorrencias::AtualizarOzi() {

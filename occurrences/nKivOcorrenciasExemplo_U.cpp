@@ -45,7 +45,7 @@ void RegistrarNoCatalogo() {
 }
 const bool gRegistrado = (RegistrarNoCatalogo(), true);
 
-QString L(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
+QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
   return Nutil::ValorParaSQL(AValor, ATipo);
 }
 
@@ -65,8 +65,8 @@ TnAlvo Alvo(int AEmpresa, int AEstab) {
                      "join KIVOFLUXOATIVIDADES fa on fa.FLUXOID = pf.FLUXOID "
                      "join KIVOATIVIDADES a on a.ID = fa.ATIVIDADEID "
                      "where c.CODIGOEMPRESA = %1 and c.CODIGOESTAB = %2 and a.NOME = %3 order by c.ID")
-          .arg(L(AEmpresa, TnFieldType::ftInteger), L(AEstab, TnFieldType::ftInteger),
-               L(QString::fromUtf8(NkivExemplo::NomeAtividadeAdmissao))));
+          .arg(Literal(AEmpresa, TnFieldType::ftInteger), Literal(AEstab, TnFieldType::ftInteger),
+               Literal(QString::fromUtf8(NkivExemplo::NomeAtividadeAdmissao))));
   if (ds->IsEmpty()) return r;
   ds->First();
   r.Configuracao = ds->Fields(0).AsLargeInt();
@@ -145,32 +145,32 @@ void AdicionarPesquisa(qint64 AId) {
       Nutil::VarToIntDef(Nutildb::PegarValorCampo(QStringLiteral("PESQUISA"), QStringLiteral("MAX(CODIGOPESQUISA)"), {}), 0) +
       1;
   Nutildb::ExecutarSQLDireto(QStringLiteral("insert into PESQUISA (CODIGOPESQUISA, NOME, EHGUIAKIVO) values (%1, %2, %3)")
-                                 .arg(L(codigo, TnFieldType::ftInteger),
-                                      L(QString::fromUtf8(NkivExemplo::NomePesquisaAdmissao)),
-                                      L(true, TnFieldType::ftBoolean)));
+                                 .arg(Literal(codigo, TnFieldType::ftInteger),
+                                      Literal(QString::fromUtf8(NkivExemplo::NomePesquisaAdmissao)),
+                                      Literal(true, TnFieldType::ftBoolean)));
   Nutildb::ExecutarSQLDireto(
       QStringLiteral("insert into PESQUISAKIVO (CODIGOPESQUISA, CRITERIOBUSCAOCORRENCIA, PESQUISAATIVA) values "
                      "(%1, '0', %2)")
-          .arg(L(codigo, TnFieldType::ftInteger), L(true, TnFieldType::ftBoolean)));
+          .arg(Literal(codigo, TnFieldType::ftInteger), Literal(true, TnFieldType::ftBoolean)));
   // how the suite recognises the document: one identifier, the document it yields, and its processing type
   const int tipo = Nutil::VarToIntDef(
                        Nutildb::PegarValorCampo(QStringLiteral("TIPOPROCESSAMENTO"), QStringLiteral("MAX(CODIGOTIPOPROC)"), {}),
                        0) +
                    1;
   Nutildb::ExecutarSQLDireto(QStringLiteral("insert into TIPOPROCESSAMENTO (CODIGOTIPOPROC, DESCRICAO) values (%1, %2)")
-                                 .arg(L(tipo, TnFieldType::ftInteger), L(QStringLiteral("Contrato de trabalho"))));
+                                 .arg(Literal(tipo, TnFieldType::ftInteger), Literal(QStringLiteral("Contrato de trabalho"))));
   Nutildb::ExecutarSQLDireto(
       QStringLiteral("insert into PESQUISAIDENTIFICADOR (CODIGOPESQUISA, TIPOIDENTIFICADOR, SEQ, TIPOVALOR, EXPRESSAO) "
                      "values (%1, 1, 1, 1, %2)")
-          .arg(L(codigo, TnFieldType::ftInteger), L(QStringLiteral("CONTRATO DE TRABALHO"))));
+          .arg(Literal(codigo, TnFieldType::ftInteger), Literal(QStringLiteral("CONTRATO DE TRABALHO"))));
   Nutildb::ExecutarSQLDireto(
       QStringLiteral("insert into PESQUISADOCUMENTO (CODIGOPESQUISA, SEQDOCUMENTO, CODIGOTIPOPROC, STATUS) values "
                      "(%1, 1, %2, 1)")
-          .arg(L(codigo, TnFieldType::ftInteger), L(tipo, TnFieldType::ftInteger)));
+          .arg(Literal(codigo, TnFieldType::ftInteger), Literal(tipo, TnFieldType::ftInteger)));
   Nutildb::ExecutarSQLDireto(
       QStringLiteral("insert into KIVOOCORRENCIAPESQUISA (CODIGOPESQUISA, CONCLUIDO, CODKATIVIDADEOCORRENCIA) values "
                      "(%1, %2, %3)")
-          .arg(L(codigo, TnFieldType::ftInteger), L(false, TnFieldType::ftBoolean), L(AId, TnFieldType::ftLargeint)));
+          .arg(Literal(codigo, TnFieldType::ftInteger), Literal(false, TnFieldType::ftBoolean), Literal(AId, TnFieldType::ftLargeint)));
 }
 
 // The calendar of every configuration, as "Gerar Agenda" with blank codes would make it, from the start of the
@@ -193,7 +193,7 @@ qint64 GeradaDoJoao(const QString& ACondicao, bool ADecrescente = false) {
                      "join KIVOOCORRENCIARESP r on r.OCORRENCIAID = o.ID "
                      "where a.ESPORADICO = %1 and o.DATAFINALIZACAO is null and o.EDITADA = 0 and r.CODIGOUSUARIO = %2 "
                      "and %3 order by o.DATAVENCIMENTOLEGAL %4, o.ID")
-          .arg(L(false, TnFieldType::ftBoolean), L(kJoao, TnFieldType::ftInteger), ACondicao,
+          .arg(Literal(false, TnFieldType::ftBoolean), Literal(kJoao, TnFieldType::ftInteger), ACondicao,
                ADecrescente ? QStringLiteral("desc") : QStringLiteral("asc")));
   if (ds->IsEmpty()) return 0;
   ds->First();
@@ -234,8 +234,8 @@ void Reabrir(qint64 AId, const QString& ANotas) {
 // one done and reopened, and João's job overdue and his job of today.
 void MovimentarCalendario(NkivExemplo::TnOcorrenciasExemplo& AR, const TnAlvo& AAdmissao) {
   const QDate hoje = Nutil::DataAtual();
-  const QString amanha = L(hoje.addDays(1), TnFieldType::ftDate);
-  const QString ontem = L(hoje.addDays(-1), TnFieldType::ftDate);
+  const QString amanha = Literal(hoje.addDays(1), TnFieldType::ftDate);
+  const QString ontem = Literal(hoje.addDays(-1), TnFieldType::ftDate);
   // Finished now: on time only when both due dates are still ahead; late when the legal one has passed. Early in
   // January or late in December the year may hold none: an admission with the wanted dates stands in.
   AR.ConcluidaNoPrazo = GeradaDoJoao(
@@ -274,14 +274,14 @@ void ConcluirTrabalhoPassado() {
   const QString passadas =
       QStringLiteral("from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on a.ID = o.ATIVIDADEID where a.ESPORADICO "
                      "= %1 and o.DATAFINALIZACAO is null and o.EDITADA = 0 and o.DATAVENCIMENTOLEGAL < %2")
-          .arg(L(false, TnFieldType::ftBoolean), L(Nutil::DataAtual(), TnFieldType::ftDate));
+          .arg(Literal(false, TnFieldType::ftBoolean), Literal(Nutil::DataAtual(), TnFieldType::ftDate));
   const QString ordem = QStringLiteral(" order by o.DATAVENCIMENTOLEGAL desc, o.ID");
   QSet<qint64> abertas;
   for (const int usuario : {kAdministrador, kMaria, kJoao}) {
     auto ds = Nutildb::ExecutarSQL(QStringLiteral("select o.ID ") + passadas +
                                    QStringLiteral(" and exists (select 1 from KIVOOCORRENCIARESP r where r.OCORRENCIAID "
                                                   "= o.ID and r.CODIGOUSUARIO = %1)")
-                                       .arg(L(usuario, TnFieldType::ftInteger)) +
+                                       .arg(Literal(usuario, TnFieldType::ftInteger)) +
                                    ordem);
     if (!ds->IsEmpty()) abertas.insert(ds->Fields(0).AsLargeInt());
   }

@@ -12,7 +12,7 @@
 
 namespace {
 
-QString L(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
+QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
   return Nutil::ValorParaSQL(AValor, ATipo);
 }
 
@@ -21,8 +21,8 @@ QString EmpresaFilial(int AEmpresa, int AEstab) {
 }
 
 QString CondicaoEstab(int AEmpresa, int AEstab) {
-  return QStringLiteral("CODIGOEMPRESA=") + L(AEmpresa, TnFieldType::ftInteger) + QStringLiteral(" AND CODIGOESTAB=") +
-         L(AEstab, TnFieldType::ftInteger);
+  return QStringLiteral("CODIGOEMPRESA=") + Literal(AEmpresa, TnFieldType::ftInteger) + QStringLiteral(" AND CODIGOESTAB=") +
+         Literal(AEstab, TnFieldType::ftInteger);
 }
 
 // The id a category maps to in one of the settings' category tables; a category without one is refused, naming
@@ -31,8 +31,8 @@ qint64 IdDaCategoria(const QString& ATabela, const QString& AColuna, qint64 AEsc
                      const QString& ADescricao, const QString& AFalta) {
   const qint64 id = Nutil::VarToInt64Def(
       Nutildb::PegarValorCampo(ATabela, AColuna,
-                               QStringLiteral("CODKVEXTACATEGORIA=") + L(ACategoria, TnFieldType::ftString) +
-                                   QStringLiteral(" AND ESCRITORIOSETTINGID=") + L(AEscritorioId, TnFieldType::ftLargeint)),
+                               QStringLiteral("CODKVEXTACATEGORIA=") + Literal(ACategoria, TnFieldType::ftString) +
+                                   QStringLiteral(" AND ESCRITORIOSETTINGID=") + Literal(AEscritorioId, TnFieldType::ftLargeint)),
       0);
   if (id == 0)
     throw EVexta(QStringLiteral("Categoria '") + Nutil::Citar(ADescricao) + QStringLiteral("' não associada a ") + AFalta +
@@ -139,8 +139,8 @@ QSet<QDate> TnKivDiaUtil::CarregarFeriados(const QDate& AInicio, const QDate& AF
   TnKivUtilitarios::ExecSql(
       QStringLiteral("select distinct fe.DATAFERIADO from FERIADO fe where ") +
           TnKivUtilitarios::SqlIn(QStringLiteral("fe.CODIGOTABFERIADO"), FTabelaFeriadoList) +
-          QStringLiteral(" and fe.DATAFERIADO >= ") + L(AInicio, TnFieldType::ftDate) +
-          QStringLiteral(" and fe.DATAFERIADO < ") + L(AFim.addDays(1), TnFieldType::ftDate) +
+          QStringLiteral(" and fe.DATAFERIADO >= ") + Literal(AInicio, TnFieldType::ftDate) +
+          QStringLiteral(" and fe.DATAFERIADO < ") + Literal(AFim.addDays(1), TnFieldType::ftDate) +
           QStringLiteral(" order by fe.DATAFERIADO"),
       [&r](TnClientDataSet& ADs) {
         if (!ADs.Fields(0).IsNull()) r.insert(ADs.Fields(0).AsDateTime().date());

@@ -20,7 +20,7 @@
 
 namespace {
 
-QString L(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
+QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
   return Nutil::ValorParaSQL(AValor, ATipo);
 }
 
@@ -64,7 +64,7 @@ void EmTransacao(const std::function<void()>& AJob) { nDMConexao().EmTransacao(A
 }  // namespace
 
 qint64 NkivVexta::OcorrenciaDoChamado(const QString& ACallId) {
-  return Id(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where IDCHAMADO=") + L(ACallId, TnFieldType::ftString) +
+  return Id(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where IDCHAMADO=") + Literal(ACallId, TnFieldType::ftString) +
             QStringLiteral(" order by ID"));
 }
 
@@ -104,7 +104,7 @@ qint64 TnKivVextaDadosConfig::CriarAtividadeModelo(const QString& ACategoriaId, 
   AtividadesDAO().VincularGrupoPadrao(id, false);
   const int classificacao = Nutil::VarToIntDef(
       Nutildb::PegarValorCampo(QStringLiteral("KIVOFLUXOATIVIDADES"), QStringLiteral("MAX(CLASSIFICACAO)"),
-                               QStringLiteral("FLUXOID=") + L(FDados->IdFluxo, TnFieldType::ftLargeint)),
+                               QStringLiteral("FLUXOID=") + Literal(FDados->IdFluxo, TnFieldType::ftLargeint)),
       0);
   Nutildb::ExecutarSQLDireto(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) "
                                             "values (:pFLUXO, :pATIVIDADE, :pCLASSIFICACAO)"),
@@ -115,11 +115,11 @@ qint64 TnKivVextaDadosConfig::CriarAtividadeModelo(const QString& ACategoriaId, 
 }
 
 TnDadosAtiv TnKivVextaDadosConfig::CarregarDadosAtiv(const QString& ACategoriaId, const QString& ACategoriaDescricao) {
-  const QString fluxoModelo = L(FDados->IdFluxo, TnFieldType::ftLargeint);
+  const QString fluxoModelo = Literal(FDados->IdFluxo, TnFieldType::ftLargeint);
   // The template activity goes first: a flow copied below then already holds it.
   qint64 modelo = Id(QStringLiteral("select A.ID from KIVOATIVIDADES A join KIVOFLUXOATIVIDADES FA on "
                                     "FA.ATIVIDADEID=A.ID where A.OWNERID is null and FA.FLUXOID=") +
-                     fluxoModelo + QStringLiteral(" and A.IDTIPODOCUMENTOVEXTA=") + L(ACategoriaId, TnFieldType::ftString) +
+                     fluxoModelo + QStringLiteral(" and A.IDTIPODOCUMENTOVEXTA=") + Literal(ACategoriaId, TnFieldType::ftString) +
                      QStringLiteral(" order by A.ID"));
   if (modelo == 0) modelo = CriarAtividadeModelo(ACategoriaId, ACategoriaDescricao);
 
@@ -127,14 +127,14 @@ TnDadosAtiv TnKivVextaDadosConfig::CarregarDadosAtiv(const QString& ACategoriaId
   r.IdFluxo = Id(QStringLiteral("select F.ID from KIVOFLUXOS F join KIVOPROCEDIMENTOFLUXOS PF on PF.FLUXOID=F.ID "
                                 "where F.OWNERID=") +
                  fluxoModelo + QStringLiteral(" and PF.PROCEDIMENTOID=") +
-                 L(FDados->IdProcedimento, TnFieldType::ftLargeint) + QStringLiteral(" order by F.ID"));
+                 Literal(FDados->IdProcedimento, TnFieldType::ftLargeint) + QStringLiteral(" order by F.ID"));
   if (r.IdFluxo == 0) r.IdFluxo = UtilDuplicacao().DuplicarFluxoNoProcedimento(FDados->IdProcedimento, FDados->IdFluxo, false);
 
   bool achou = false;
   TnKivUtilitarios::ExecSql(
       QStringLiteral("select A.ID, A.ISSATURDAYWORKINGDAY from KIVOATIVIDADES A join KIVOFLUXOATIVIDADES FA on "
                      "FA.ATIVIDADEID=A.ID where FA.FLUXOID=") +
-          L(r.IdFluxo, TnFieldType::ftLargeint) + QStringLiteral(" and A.OWNERID=") + L(modelo, TnFieldType::ftLargeint) +
+          Literal(r.IdFluxo, TnFieldType::ftLargeint) + QStringLiteral(" and A.OWNERID=") + Literal(modelo, TnFieldType::ftLargeint) +
           QStringLiteral(" order by A.ID"),
       [&](TnClientDataSet& ADs) {
         if (achou) return;
@@ -146,7 +146,7 @@ TnDadosAtiv TnKivVextaDadosConfig::CarregarDadosAtiv(const QString& ACategoriaId
     r.Id = UtilDuplicacao().DuplicarAtividadeNoFluxo(r.IdFluxo, modelo, false);
     r.SabadoDiaUtil = Nutil::VarToStr(Nutildb::PegarValorCampo(QStringLiteral("KIVOATIVIDADES"),
                                                                QStringLiteral("ISSATURDAYWORKINGDAY"),
-                                                               QStringLiteral("ID=") + L(modelo, TnFieldType::ftLargeint))) ==
+                                                               QStringLiteral("ID=") + Literal(modelo, TnFieldType::ftLargeint))) ==
                       QLatin1String("1");
   }
   r.IdGerenteFluxo = VextaValidadorCriacaoOcorrencias().ValidarEGetRespFluxo(r.IdFluxo);
@@ -156,7 +156,7 @@ TnDadosAtiv TnKivVextaDadosConfig::CarregarDadosAtiv(const QString& ACategoriaId
 QList<int> TnKivVextaDadosConfig::GetOcorrResponsaveis() {
   QList<int> funcionarios;
   TnKivUtilitarios::ExecSql(QStringLiteral("select USUARIOID from KIVOGRUPOFUNCIONARIOS where GRUPOID=") +
-                                L(FDados->IdGrupo, TnFieldType::ftLargeint) + QStringLiteral(" order by USUARIOID"),
+                                Literal(FDados->IdGrupo, TnFieldType::ftLargeint) + QStringLiteral(" order by USUARIOID"),
                             [&](TnClientDataSet& ADs) { funcionarios.append(ADs.Fields(0).AsInteger()); });
   TnKivConsultaConfiguracaoEmpresaRequest req;
   req.IdConfiguracao = FDados->IdConfiguracao;

@@ -44,13 +44,74 @@ bool NaLista(const QString& ANome, const QString& ALista) {
   return false;
 }
 
-// The place before the last ORDER BY of a select, any letter case; its end when it has none.
-int PosicaoOrderBy(const QString& ASql) {
+// Whether APos lies at the top level of a statement: outside parentheses and quoted text.
+bool NoNivelDeFora(const QString& ASql, qsizetype APos) {
+  int nivel = 0;
+  QChar aspas;
+  for (qsizetype i = 0; i < APos && i < ASql.size(); ++i) {
+    const QChar c = ASql[i];
+    if (!aspas.isNull()) {
+      if (c == aspas) aspas = QChar();  // a doubled quote closes and opens again
+    } else if (c == u'\'' || c == u'"') {
+      aspas = c;
+    } else if (c == u'(') {
+      ++nivel;
+    } else if (c == u')') {
+      --nivel;
+    }
+  }
+  return nivel == 0 && aspas.isNull();
+}
+
+// Where ARe matches at the top level of the statement, the first place or the last; -1 when it does not.
+qsizetype PosicaoNoNivelDeFora(const QString& ASql, const QRegularExpression& ARe, bool AUltima) {
+  qsizetype r = -1;
+  for (auto it = ARe.globalMatch(ASql); it.hasNext();) {
+    const qsizetype pos = it.next().capturedStart();
+    if (!NoNivelDeFora(ASql, pos)) continue;
+    r = pos;
+    if (!AUltima) break;
+  }
+  return r;
+}
+
+// The place of the statement's own ORDER BY, any letter case; its end when it has none.
+qsizetype PosicaoOrderBy(const QString& ASql) {
   static const QRegularExpression re(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
-  int pos = -1;
-  auto it = re.globalMatch(ASql);
-  while (it.hasNext()) pos = static_cast<int>(it.next().capturedStart());
-  return pos < 0 ? static_cast<int>(ASql.size()) : pos;
+  const qsizetype pos = PosicaoNoNivelDeFora(ASql, re, true);
+  return pos < 0 ? ASql.size() : pos;
+}
+
+// The rows of ASql that satisfy ACondicao: the condition before the statement's own ORDER BY, with AND when the
+// statement has a WHERE of its own.
+QString ComCondicao(const QString& ASql, const QString& ACondicao) {
+  static const QRegularExpression where(QStringLiteral("\\bwhere\\b"), QRegularExpression::CaseInsensitiveOption);
+  const qsizetype pos = PosicaoOrderBy(ASql);
+  const QString antes = ASql.left(pos);
+  const QString juncao =
+      PosicaoNoNivelDeFora(antes, where, false) >= 0 ? QStringLiteral(" and (") : QStringLiteral(" where (");
+  return antes + juncao + ACondicao + QStringLiteral(") ") + ASql.mid(pos);
+}
+
+// How the statement names ATabela where it reads it at its top level (after FROM or JOIN): by its alias, else by
+// the table's own name; empty when it does not read it there.
+QString NomeNaConsulta(const QString& ASql, const QString& ATabela) {
+  const QRegularExpression re(
+      QStringLiteral("\\b(?:from|join)\\s+%1\\b(?:\\s+(?:as\\s+)?([A-Za-z_][A-Za-z0-9_]*))?")
+          .arg(QRegularExpression::escape(ATabela)),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QStringList kNaoSaoApelidos = {
+      QStringLiteral("where"), QStringLiteral("left"),  QStringLiteral("right"),   QStringLiteral("inner"),
+      QStringLiteral("outer"), QStringLiteral("full"),  QStringLiteral("cross"),   QStringLiteral("join"),
+      QStringLiteral("on"),    QStringLiteral("order"), QStringLiteral("group"),   QStringLiteral("having"),
+      QStringLiteral("union"), QStringLiteral("limit"), QStringLiteral("natural"), QStringLiteral("using")};
+  for (auto it = re.globalMatch(ASql); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (!NoNivelDeFora(ASql, m.capturedStart())) continue;
+    const QString apelido = m.captured(1);
+    return apelido.isEmpty() || kNaoSaoApelidos.contains(apelido, Qt::CaseInsensitive) ? ATabela : apelido;
+  }
+  return {};
 }
 
 }  // namespace
@@ -465,29 +526,47 @@ void TnDMClientDataSet::Configurar() {
 
 void TnDMClientDataSet::Abrir() {
   PrepararSQL();
-  FetchRegistros2(FSQLAtual);
+  const QString pelaMestre = SqlPeloMestre(FSQLAtual);
+  FetchRegistros2(pelaMestre.isEmpty() ? FSQLAtual : pelaMestre);
+  if (!pelaMestre.isEmpty()) FSqlDoMestre = FMaster->FProvider->SelectSQL;
+}
+
+QString TnDMClientDataSet::SqlPeloMestre(const QString& ASql) const {
+  // A detail that writes its rows writes its link columns: they are columns of its table, and can be named in SQL.
+  if (!FMaster || !FModulo.LogChanges || PegarTipoObjeto() == 2) return {};
+  const QString mestre = FMaster->FProvider->SelectSQL.trimmed();
+  const QStringList meus = GetDetailKeys().split(u';', Qt::SkipEmptyParts);
+  const QStringList deles = FChavesMaster.split(u';', Qt::SkipEmptyParts);
+  if (mestre.isEmpty() || meus.isEmpty() || meus.size() != deles.size()) return {};
+  const QString tabela = NomeNaConsulta(ASql, Tabela());
+  if (tabela.isEmpty()) return {};
+  QStringList colunas, chaves;
+  for (qsizetype i = 0; i < meus.size(); ++i) {
+    colunas << tabela + u'.' + meus[i].trimmed();
+    chaves << QStringLiteral("mestre_.") + deles[i].trimmed();
+  }
+  const QString lista = colunas.size() == 1 ? colunas.first() : u'(' + colunas.join(QStringLiteral(", ")) + u')';
+  return ComCondicao(ASql, lista + QStringLiteral(" in (select ") + chaves.join(QStringLiteral(", ")) +
+                               QStringLiteral(" from (") + mestre.left(PosicaoOrderBy(mestre)) +
+                               QStringLiteral(") mestre_)"));
 }
 
 void TnDMClientDataSet::FetchRegistros(const QString& ACondicao) {
   PrepararSQL();
-  QString sql = FSQLAtual;
-  if (!ACondicao.trimmed().isEmpty()) {
-    const int pos = PosicaoOrderBy(sql);
-    const QString antes = sql.left(pos);
-    static const QRegularExpression temWhere(QStringLiteral("\\bwhere\\b"), QRegularExpression::CaseInsensitiveOption);
-    const QString juncao = antes.contains(temWhere) ? QStringLiteral(" and (") : QStringLiteral(" where (");
-    sql = antes + juncao + ACondicao + QStringLiteral(") ") + sql.mid(pos);
-  }
-  FetchRegistros2(sql);
+  FetchRegistros2(ACondicao.trimmed().isEmpty() ? FSQLAtual : ComCondicao(FSQLAtual, ACondicao));
 }
 
 void TnDMClientDataSet::FetchRegistros2(const QString& ASql) {
+  FSqlDoMestre.clear();
   FProvider->SelectSQL = ASql;
   FProvider->TableName = Tabela();
   FProvider->KeyFields = ChavePrimaria();
   Nutildb::AbrirSQL(*FCds, ASql);
   for (int i = 0; i < FCds->FieldCount(); ++i) FCds->Fields(i).InKey = EhChave(FCds->Fields(i).FieldName());
   if (!FModulo.Indexs.isEmpty()) FCds->SetIndexFieldNames(FModulo.Indexs);
+  // the details read for the rows of another statement follow these rows
+  for (TnDMClientDataSet* d : FDetalhes)
+    if (d->Aberto() && !d->FSqlDoMestre.isEmpty() && d->FSqlDoMestre != ASql) d->Abrir();
 }
 
 void TnDMClientDataSet::EsvaziarDados() {

@@ -302,7 +302,10 @@ public:
   // AntesConfigurar and DepoisConfigurar, once.
   void Configurar();
   bool Configurado() const { return FConfigurado; }
-  // PrepararSQL, then the rows of SQLAtual(); the same again when open.
+  // PrepararSQL, then the rows of SQLAtual(); the same again when open. A detail reads only the rows of its
+  // master's rows: those whose GetDetailKeys hold a key of a row of the master's last statement, read once for all
+  // of them (a detail that writes its rows, whose link columns are its table's); it reads them again when its master
+  // reads another statement.
   void Abrir();
   bool Aberto() const { return FCds->Active(); }
   // The SQL the module reads (after PrepararSQL).
@@ -522,6 +525,7 @@ private:
   int AplicarSozinho();
   void AposAplicar();
   void EsquecerDetalhe(TnDMClientDataSet* ADetalhe);
+  QString SqlPeloMestre(const QString& ASql) const;
 
   TnDefModulo FModulo;
   std::unique_ptr<TnClientDataSet> FCds;
@@ -545,6 +549,7 @@ private:
   bool FAbasVisiveis = true;
   QHash<QString, QString> FDescricoes;  // link field and code -> description, until the rows are read again
   QString FSQLAtual;
+  QString FSqlDoMestre;  // the master's statement a detail's rows were read for; empty: the command's own rows
   QString FCampoFoco;
   TnEvento<const QString&, TnAlteracaoCadastro> FObservadores;
   TnConexoes FConexoes;

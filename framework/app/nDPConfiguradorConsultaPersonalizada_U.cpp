@@ -12,7 +12,7 @@
 
 namespace {
 
-QString N(const char* ATexto) { return QString::fromUtf8(ATexto); }
+QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
 
 // "T1.CAMPO" split into its alias and column.
 std::pair<QString, QString> AliasCampo(const QString& AValor) {
@@ -68,41 +68,41 @@ TnDPConfiguradorConsultaPersonalizada::TnDPConfiguradorConsultaPersonalizada()
       if (TnGerenteColuna* c = grade->GetColuna(QString::fromLatin1(campo))) c->SetLargura(largura);
 
   using T = TnTipoParametro;
-  AddParam({.Nome = N("pCatalogo"), .Caption = N("Tabelas disponíveis"), .Tipo = T::Grid});
-  Param(N("pCatalogo")).SetGerenteGrid(FGradeCatalogo.get());
-  AddParam({.Nome = N("pTabelas"), .Caption = N("Tabelas da consulta"), .Tipo = T::Grid});
-  Param(N("pTabelas")).SetGerenteGrid(FGradeTabelas.get());
-  AddParam({.Nome = N("pLigar"), .Caption = N("Ligar"), .Tipo = T::Combo, .Separador = N("Ligação da última tabela")});
-  AddParam({.Nome = N("pCom"), .Caption = N("Com"), .Tipo = T::Combo});
-  AddParam({.Nome = N("pExterna"), .Caption = N("Manter as linhas sem correspondência"), .Dicionario = N("DICSIMNAO"),
-            .Padrao = N("0")});
-  AddParam({.Nome = N("pColunas"), .Caption = N("Colunas"), .Tipo = T::CheckList, .Separador = N("Colunas")});
-  AddParam({.Nome = N("pCondCampo"), .Caption = N("Campo"), .Tipo = T::Combo, .Separador = N("Condições")});
-  AddParam({.Nome = N("pCondOperador"), .Caption = N("Operador"), .Tipo = T::Combo,
-            .Opcoes = Nconsultapersonalizada::OpcoesOperadores(), .Padrao = N("0")});
-  AddParam({.Nome = N("pCondValor"), .Caption = N("Valor"), .Tipo = T::Texto});
-  AddParam({.Nome = N("pCondPergunta"), .Caption = N("Perguntar ao executar como"), .Tipo = T::Texto});
-  AddParam({.Nome = N("pCondicoes"), .Caption = N("Condições da consulta"), .Tipo = T::Grid});
-  Param(N("pCondicoes")).SetGerenteGrid(FGradeCondicoes.get());
-  AddParam({.Nome = N("pSQL"), .Caption = N("SQL"), .Tipo = T::Memo, .Habilitado = false});
-  AddParam({.Nome = N("pNome"), .Caption = N("Nome da consulta"), .Tipo = T::Texto, .Separador = N("Consultas salvas")});
-  AddParam({.Nome = N("pConsultaSalva"), .Caption = N("Consultas salvas"), .Tipo = T::Combo});
+  AddParam({.Nome = Utf8("pCatalogo"), .Caption = Utf8("Tabelas disponíveis"), .Tipo = T::Grid});
+  Param(Utf8("pCatalogo")).SetGerenteGrid(FGradeCatalogo.get());
+  AddParam({.Nome = Utf8("pTabelas"), .Caption = Utf8("Tabelas da consulta"), .Tipo = T::Grid});
+  Param(Utf8("pTabelas")).SetGerenteGrid(FGradeTabelas.get());
+  AddParam({.Nome = Utf8("pLigar"), .Caption = Utf8("Ligar"), .Tipo = T::Combo, .Separador = Utf8("Ligação da última tabela")});
+  AddParam({.Nome = Utf8("pCom"), .Caption = Utf8("Com"), .Tipo = T::Combo});
+  AddParam({.Nome = Utf8("pExterna"), .Caption = Utf8("Manter as linhas sem correspondência"), .Dicionario = Utf8("DICSIMNAO"),
+            .Padrao = Utf8("0")});
+  AddParam({.Nome = Utf8("pColunas"), .Caption = Utf8("Colunas"), .Tipo = T::CheckList, .Separador = Utf8("Colunas")});
+  AddParam({.Nome = Utf8("pCondCampo"), .Caption = Utf8("Campo"), .Tipo = T::Combo, .Separador = Utf8("Condições")});
+  AddParam({.Nome = Utf8("pCondOperador"), .Caption = Utf8("Operador"), .Tipo = T::Combo,
+            .Opcoes = Nconsultapersonalizada::OpcoesOperadores(), .Padrao = Utf8("0")});
+  AddParam({.Nome = Utf8("pCondValor"), .Caption = Utf8("Valor"), .Tipo = T::Texto});
+  AddParam({.Nome = Utf8("pCondPergunta"), .Caption = Utf8("Perguntar ao executar como"), .Tipo = T::Texto});
+  AddParam({.Nome = Utf8("pCondicoes"), .Caption = Utf8("Condições da consulta"), .Tipo = T::Grid});
+  Param(Utf8("pCondicoes")).SetGerenteGrid(FGradeCondicoes.get());
+  AddParam({.Nome = Utf8("pSQL"), .Caption = Utf8("SQL"), .Tipo = T::Memo, .Habilitado = false});
+  AddParam({.Nome = Utf8("pNome"), .Caption = Utf8("Nome da consulta"), .Tipo = T::Texto, .Separador = Utf8("Consultas salvas")});
+  AddParam({.Nome = Utf8("pConsultaSalva"), .Caption = Utf8("Consultas salvas"), .Tipo = T::Combo});
 
-  CriarToolButton(N("Incluir Tabela"), N("Incluir na consulta a tabela escolhida"), {}, N("F2"), [this] { IncluirTabela(); });
-  CriarToolButton(N("Ligar Tabela"), N("Ligar a última tabela pelos campos escolhidos"), {}, N("F3"),
+  CriarToolButton(Utf8("Incluir Tabela"), Utf8("Incluir na consulta a tabela escolhida"), {}, Utf8("F2"), [this] { IncluirTabela(); });
+  CriarToolButton(Utf8("Ligar Tabela"), Utf8("Ligar a última tabela pelos campos escolhidos"), {}, Utf8("F3"),
                   [this] { LigarTabela(); });
-  CriarToolButton(N("Remover Última Tabela"), N("Retirar da consulta a última tabela incluída"), {}, {},
+  CriarToolButton(Utf8("Remover Última Tabela"), Utf8("Retirar da consulta a última tabela incluída"), {}, {},
                   [this] { RemoverUltimaTabela(); });
-  CriarToolButton(N("Incluir Condição"), N("Incluir a condição escolhida"), {}, N("F4"), [this] { IncluirCondicao(); });
-  CriarToolButton(N("Remover Condição"), N("Retirar da consulta a condição escolhida em \"Condições da consulta\""), {},
+  CriarToolButton(Utf8("Incluir Condição"), Utf8("Incluir a condição escolhida"), {}, Utf8("F4"), [this] { IncluirCondicao(); });
+  CriarToolButton(Utf8("Remover Condição"), Utf8("Retirar da consulta a condição escolhida em \"Condições da consulta\""), {},
                   {}, [this] { RemoverCondicao(); });
-  CriarToolButton(N("Mostrar SQL"), N("Mostrar o comando da consulta"), {}, N("F6"), [this] { ActMostrarSQLExecute(); });
-  CriarToolButton(N("Exportar"), N("Gravar o resultado em CSV"), {}, {}, [this] { Exportar(); });
-  CriarToolButton(N("Salvar"), N("Salvar a consulta com o nome informado"), {}, N("Ctrl+S"), [this] { SalvarConsulta(); });
-  CriarToolButton(N("Abrir"), N("Abrir a consulta salva escolhida"), {}, {}, [this] { AbrirConsulta(); });
-  CriarToolButton(N("Executar Salva"), N("Executar a consulta salva escolhida, com os seus parâmetros"), {}, {},
+  CriarToolButton(Utf8("Mostrar SQL"), Utf8("Mostrar o comando da consulta"), {}, Utf8("F6"), [this] { ActMostrarSQLExecute(); });
+  CriarToolButton(Utf8("Exportar"), Utf8("Gravar o resultado em CSV"), {}, {}, [this] { Exportar(); });
+  CriarToolButton(Utf8("Salvar"), Utf8("Salvar a consulta com o nome informado"), {}, Utf8("Ctrl+S"), [this] { SalvarConsulta(); });
+  CriarToolButton(Utf8("Abrir"), Utf8("Abrir a consulta salva escolhida"), {}, {}, [this] { AbrirConsulta(); });
+  CriarToolButton(Utf8("Executar Salva"), Utf8("Executar a consulta salva escolhida, com os seus parâmetros"), {}, {},
                   [this] { ExecutarSalva(); });
-  CriarToolButton(N("Limpar"), N("Começar uma nova consulta (pergunta antes de descartar a atual)"), {}, {},
+  CriarToolButton(Utf8("Limpar"), Utf8("Começar uma nova consulta (pergunta antes de descartar a atual)"), {}, {},
                   [this] { Limpar(); });
 }
 
@@ -126,15 +126,15 @@ void TnDPConfiguradorConsultaPersonalizada::RebuildNavBar() {
   Esvaziar(*FCdsCatalogo);
   for (const auto& e : FCatalogo->Entradas()) {
     FCdsCatalogo->Append();
-    FCdsCatalogo->FieldByName(N("GRUPO")).SetAsString(e.Grupo);
-    FCdsCatalogo->FieldByName(N("SECAO")).SetAsString(e.Secao);
-    FCdsCatalogo->FieldByName(N("TABELA")).SetAsString(e.Caption);
-    FCdsCatalogo->FieldByName(N("DISPONIVEL")).SetAsString(FCatalogo->Disponivel(e.ClasseDM) ? N("Sim") : N("Não"));
-    FCdsCatalogo->FieldByName(N("CLASSE")).SetAsString(e.ClasseDM);
+    FCdsCatalogo->FieldByName(Utf8("GRUPO")).SetAsString(e.Grupo);
+    FCdsCatalogo->FieldByName(Utf8("SECAO")).SetAsString(e.Secao);
+    FCdsCatalogo->FieldByName(Utf8("TABELA")).SetAsString(e.Caption);
+    FCdsCatalogo->FieldByName(Utf8("DISPONIVEL")).SetAsString(FCatalogo->Disponivel(e.ClasseDM) ? Utf8("Sim") : Utf8("Não"));
+    FCdsCatalogo->FieldByName(Utf8("CLASSE")).SetAsString(e.ClasseDM);
     FCdsCatalogo->Post();
   }
   FCdsCatalogo->First();
-  Param(N("pConsultaSalva")).SetOpcoes(Nconsultapersonalizada::ConsultasSalvas(FCatalogo->TipoAction()).join(u';'));
+  Param(Utf8("pConsultaSalva")).SetOpcoes(Nconsultapersonalizada::ConsultasSalvas(FCatalogo->TipoAction()).join(u';'));
 }
 
 void TnDPConfiguradorConsultaPersonalizada::AtualizarOpcoes() {
@@ -147,10 +147,10 @@ void TnDPConfiguradorConsultaPersonalizada::AtualizarOpcoes() {
       (i + 1 == FConsulta.Tabelas.size() ? ultima : anteriores) << o;
     }
   }
-  Param(N("pLigar")).SetOpcoes(anteriores);
-  Param(N("pCom")).SetOpcoes(FConsulta.Tabelas.size() > 1 ? ultima : QList<TnOpcaoParametro>{});
-  Param(N("pColunas")).SetOpcoes(todos);
-  Param(N("pCondCampo")).SetOpcoes(todos);
+  Param(Utf8("pLigar")).SetOpcoes(anteriores);
+  Param(Utf8("pCom")).SetOpcoes(FConsulta.Tabelas.size() > 1 ? ultima : QList<TnOpcaoParametro>{});
+  Param(Utf8("pColunas")).SetOpcoes(todos);
+  Param(Utf8("pCondCampo")).SetOpcoes(todos);
   Esvaziar(*FCdsTabelas);
   for (const auto& t : FConsulta.Tabelas) {
     QString ligacao;
@@ -160,9 +160,9 @@ void TnDPConfiguradorConsultaPersonalizada::AtualizarOpcoes() {
                   l.AliasA + u'.' + l.CampoA;
     if (ligacao.isEmpty() && &t != &FConsulta.Tabelas.front()) ligacao = QStringLiteral("(falta ligar)");
     FCdsTabelas->Append();
-    FCdsTabelas->FieldByName(N("ALIAS")).SetAsString(t.Alias);
-    FCdsTabelas->FieldByName(N("TABELA")).SetAsString(t.Caption + QStringLiteral(" (") + t.Tabela + u')');
-    FCdsTabelas->FieldByName(N("LIGACAO")).SetAsString(ligacao);
+    FCdsTabelas->FieldByName(Utf8("ALIAS")).SetAsString(t.Alias);
+    FCdsTabelas->FieldByName(Utf8("TABELA")).SetAsString(t.Caption + QStringLiteral(" (") + t.Tabela + u')');
+    FCdsTabelas->FieldByName(Utf8("LIGACAO")).SetAsString(ligacao);
     FCdsTabelas->Post();
   }
   Esvaziar(*FCdsCondicoes);
@@ -173,17 +173,17 @@ void TnDPConfiguradorConsultaPersonalizada::AtualizarOpcoes() {
     for (const TnOpcaoParametro& o : todos)
       if (o.Valor == campo) campo = o.Caption;
     FCdsCondicoes->Append();
-    FCdsCondicoes->FieldByName(N("CAMPO")).SetAsString(campo);
-    FCdsCondicoes->FieldByName(N("ORDEM")).SetAsString(QString::number(i));
-    FCdsCondicoes->FieldByName(N("OPERADOR")).SetAsString(Nconsultapersonalizada::TextoOperador(c.Operador));
-    FCdsCondicoes->FieldByName(N("VALOR")).SetAsString(c.Valor);
-    FCdsCondicoes->FieldByName(N("PERGUNTA")).SetAsString(c.Parametro);
+    FCdsCondicoes->FieldByName(Utf8("CAMPO")).SetAsString(campo);
+    FCdsCondicoes->FieldByName(Utf8("ORDEM")).SetAsString(QString::number(i));
+    FCdsCondicoes->FieldByName(Utf8("OPERADOR")).SetAsString(Nconsultapersonalizada::TextoOperador(c.Operador));
+    FCdsCondicoes->FieldByName(Utf8("VALOR")).SetAsString(c.Valor);
+    FCdsCondicoes->FieldByName(Utf8("PERGUNTA")).SetAsString(c.Parametro);
     FCdsCondicoes->Post();
   }
   // a picked column that left with its table leaves the list too (the options dropped it); the rest stays picked
   QStringList marcadas;
   for (const auto& c : FConsulta.Colunas) marcadas << c.Alias + u'.' + c.Campo;
-  Param(N("pColunas")).SetValoresMarcados(marcadas, TnNotificacao::Nunca);
+  Param(Utf8("pColunas")).SetValoresMarcados(marcadas, TnNotificacao::Nunca);
 }
 
 void TnDPConfiguradorConsultaPersonalizada::npqPowerParamParamChange(TnParam& AParam) {
@@ -192,7 +192,7 @@ void TnDPConfiguradorConsultaPersonalizada::npqPowerParamParamChange(TnParam& AP
 
 void TnDPConfiguradorConsultaPersonalizada::AtualizarColunasDaConsulta() {
   FConsulta.Colunas.clear();
-  for (const QString& valor : Param(N("pColunas")).GetValoresMarcados()) {
+  for (const QString& valor : Param(Utf8("pColunas")).GetValoresMarcados()) {
     const auto [alias, campo] = AliasCampo(valor);
     for (const auto& t : FConsulta.Tabelas)
       if (t.Alias == alias)
@@ -206,7 +206,7 @@ void TnDPConfiguradorConsultaPersonalizada::IncluirTabela() {
   // the row the user picked (the dataset's cursor follows the grid's current row)
   const TnBookmark atual = FGradeCatalogo->BookmarkAtual();
   if (atual >= 0) FCdsCatalogo->GotoBookmark(atual);
-  const QString classe = FCdsCatalogo->FieldByName(N("CLASSE")).AsString();
+  const QString classe = FCdsCatalogo->FieldByName(Utf8("CLASSE")).AsString();
   if (classe.isEmpty()) throw Exception(QStringLiteral("Escolha uma tabela em \"Tabelas disponíveis\"."));
   if (FConsulta.Tabelas.size() > FConsulta.Ligacoes.size() + 1)
     throw Exception(QStringLiteral("Ligue a tabela '%1' antes de incluir outra.").arg(FConsulta.Tabelas.back().Caption));
@@ -218,13 +218,13 @@ void TnDPConfiguradorConsultaPersonalizada::IncluirTabela() {
   AtualizarOpcoes();
   // a likely link: the new table's column named as a column of the others (FLUXOID beside FLUXOID), else its first
   if (FConsulta.Tabelas.size() > 1) {
-    const QList<TnOpcaoParametro>& ligar = Param(N("pLigar")).Opcoes();
-    const QList<TnOpcaoParametro>& com = Param(N("pCom")).Opcoes();
+    const QList<TnOpcaoParametro>& ligar = Param(Utf8("pLigar")).Opcoes();
+    const QList<TnOpcaoParametro>& com = Param(Utf8("pCom")).Opcoes();
     for (const TnOpcaoParametro& b : com)
       for (const TnOpcaoParametro& a : ligar)
         if (AliasCampo(a.Valor).second == AliasCampo(b.Valor).second) {
-          Param(N("pLigar")).SetAsString(a.Valor, TnNotificacao::Nunca);
-          Param(N("pCom")).SetAsString(b.Valor, TnNotificacao::Nunca);
+          Param(Utf8("pLigar")).SetAsString(a.Valor, TnNotificacao::Nunca);
+          Param(Utf8("pCom")).SetAsString(b.Valor, TnNotificacao::Nunca);
           return;
         }
   }
@@ -232,13 +232,13 @@ void TnDPConfiguradorConsultaPersonalizada::IncluirTabela() {
 
 void TnDPConfiguradorConsultaPersonalizada::LigarTabela() {
   if (FConsulta.Tabelas.size() < 2) throw Exception(QStringLiteral("Inclua uma segunda tabela para ligá-la à primeira."));
-  const auto [aliasA, campoA] = AliasCampo(Param(N("pLigar")).GetAsString());
-  const auto [aliasB, campoB] = AliasCampo(Param(N("pCom")).GetAsString());
-  if (aliasA.isEmpty()) throw EnParam(N("pLigar"), QStringLiteral("Escolha o campo das tabelas anteriores."));
+  const auto [aliasA, campoA] = AliasCampo(Param(Utf8("pLigar")).GetAsString());
+  const auto [aliasB, campoB] = AliasCampo(Param(Utf8("pCom")).GetAsString());
+  if (aliasA.isEmpty()) throw EnParam(Utf8("pLigar"), QStringLiteral("Escolha o campo das tabelas anteriores."));
   if (aliasB.isEmpty() || aliasB != FConsulta.Tabelas.back().Alias)
-    throw EnParam(N("pCom"), QStringLiteral("Escolha o campo da última tabela incluída."));
+    throw EnParam(Utf8("pCom"), QStringLiteral("Escolha o campo da última tabela incluída."));
   std::erase_if(FConsulta.Ligacoes, [&](const TnLigacaoConsulta& l) { return l.AliasB == aliasB; });
-  FConsulta.Ligacoes.push_back({aliasA, campoA, aliasB, campoB, Param(N("pExterna")).GetAsInteger() == 1});
+  FConsulta.Ligacoes.push_back({aliasA, campoA, aliasB, campoB, Param(Utf8("pExterna")).GetAsInteger() == 1});
   AtualizarOpcoes();
 }
 
@@ -253,21 +253,21 @@ void TnDPConfiguradorConsultaPersonalizada::RemoverUltimaTabela() {
 }
 
 void TnDPConfiguradorConsultaPersonalizada::IncluirCondicao() {
-  const auto [alias, campo] = AliasCampo(Param(N("pCondCampo")).GetAsString());
-  if (alias.isEmpty()) throw EnParam(N("pCondCampo"), QStringLiteral("Escolha o campo da condição."));
+  const auto [alias, campo] = AliasCampo(Param(Utf8("pCondCampo")).GetAsString());
+  if (alias.isEmpty()) throw EnParam(Utf8("pCondCampo"), QStringLiteral("Escolha o campo da condição."));
   TnCondicaoConsulta c;
   c.Alias = alias;
   c.Campo = campo;
-  c.Operador = static_cast<TnOperadorConsulta>(Param(N("pCondOperador")).GetAsInteger());
-  c.Valor = Param(N("pCondValor")).GetAsString().trimmed();
-  c.Parametro = Param(N("pCondPergunta")).GetAsString().trimmed();
+  c.Operador = static_cast<TnOperadorConsulta>(Param(Utf8("pCondOperador")).GetAsInteger());
+  c.Valor = Param(Utf8("pCondValor")).GetAsString().trimmed();
+  c.Parametro = Param(Utf8("pCondPergunta")).GetAsString().trimmed();
   for (const auto& t : FConsulta.Tabelas)
     if (t.Alias == alias)
       for (const auto& f : FCatalogo->Campos(t.ClasseDM))
         if (f.Nome == campo) c.Tipo = f.Tipo;
   const bool semValor = c.Operador == TnOperadorConsulta::Vazio || c.Operador == TnOperadorConsulta::NaoVazio;
   if (!semValor && c.Valor.isEmpty())
-    throw EnParam(N("pCondValor"), c.Parametro.isEmpty()
+    throw EnParam(Utf8("pCondValor"), c.Parametro.isEmpty()
                                        ? QStringLiteral("Informe o valor da condição.")
                                        : QStringLiteral("Informe um valor para testar a consulta aqui; ao executá-la "
                                                         "salva, ele será perguntado."));
@@ -283,11 +283,11 @@ void TnDPConfiguradorConsultaPersonalizada::IncluirCondicao() {
   } catch (const EnParam&) {
     throw;
   } catch (const Exception& e) {
-    if (!e.Message().contains(QStringLiteral("não está ligada"))) throw EnParam(N("pCondValor"), e.Message());
+    if (!e.Message().contains(QStringLiteral("não está ligada"))) throw EnParam(Utf8("pCondValor"), e.Message());
   }
   FConsulta.Condicoes.push_back(c);
-  Param(N("pCondValor")).Clear(TnNotificacao::Nunca);
-  Param(N("pCondPergunta")).Clear(TnNotificacao::Nunca);
+  Param(Utf8("pCondValor")).Clear(TnNotificacao::Nunca);
+  Param(Utf8("pCondPergunta")).Clear(TnNotificacao::Nunca);
   AtualizarOpcoes();
 }
 
@@ -300,7 +300,7 @@ void TnDPConfiguradorConsultaPersonalizada::RemoverCondicao() {
   if (atual >= 0) FCdsCondicoes->GotoBookmark(atual);
   else FCdsCondicoes->First();
   bool ok = false;
-  const int i = FCdsCondicoes->FieldByName(N("ORDEM")).AsString().toInt(&ok);
+  const int i = FCdsCondicoes->FieldByName(Utf8("ORDEM")).AsString().toInt(&ok);
   if (!ok || i < 0 || size_t(i) >= FConsulta.Condicoes.size())
     throw Exception(QStringLiteral("Escolha em \"Condições da consulta\" a condição a remover."));
   FConsulta.Condicoes.erase(FConsulta.Condicoes.begin() + i);
@@ -309,14 +309,14 @@ void TnDPConfiguradorConsultaPersonalizada::RemoverCondicao() {
 
 void TnDPConfiguradorConsultaPersonalizada::ActMostrarSQLExecute() {
   AtualizarColunasDaConsulta();
-  Param(N("pSQL")).SetAsString(CriarConstrutor()->MontarSqlLegivel(FConsulta), TnNotificacao::Nunca);
+  Param(Utf8("pSQL")).SetAsString(CriarConstrutor()->MontarSqlLegivel(FConsulta), TnNotificacao::Nunca);
 }
 
 void TnDPConfiguradorConsultaPersonalizada::Executar() {
   TnDMPowerParamcxGrid::Executar();
   AtualizarColunasDaConsulta();
   CarregarResultado([this] { return CriarConstrutor()->Executar(FConsulta); });
-  Param(N("pSQL")).SetAsString(CriarConstrutor()->MontarSqlLegivel(FConsulta), TnNotificacao::Nunca);
+  Param(Utf8("pSQL")).SetAsString(CriarConstrutor()->MontarSqlLegivel(FConsulta), TnNotificacao::Nunca);
 }
 
 void TnDPConfiguradorConsultaPersonalizada::SalvarConsulta() {
@@ -325,34 +325,34 @@ void TnDPConfiguradorConsultaPersonalizada::SalvarConsulta() {
   TnParams params;
   CriarConstrutor()->MontarSql(FConsulta, params);
   TnConsultaPersonalizada c = FConsulta;
-  c.Nome = Param(N("pNome")).GetAsString().trimmed();
+  c.Nome = Param(Utf8("pNome")).GetAsString().trimmed();
   c.Modulo = FCatalogo->TipoAction();
   Nconsultapersonalizada::Salvar(c);
   FConsulta.Nome = c.Nome;
-  Param(N("pConsultaSalva")).SetOpcoes(Nconsultapersonalizada::ConsultasSalvas(c.Modulo).join(u';'));
-  Param(N("pConsultaSalva")).SetAsString(c.Nome, TnNotificacao::Nunca);
+  Param(Utf8("pConsultaSalva")).SetOpcoes(Nconsultapersonalizada::ConsultasSalvas(c.Modulo).join(u';'));
+  Param(Utf8("pConsultaSalva")).SetAsString(c.Nome, TnNotificacao::Nunca);
   Msg(TnTipoMensagem::tmSucesso, QStringLiteral("Consulta \"%1\" salva.").arg(c.Nome));
 }
 
 void TnDPConfiguradorConsultaPersonalizada::AbrirConsulta() {
-  const QString nome = Param(N("pConsultaSalva")).GetAsString();
-  if (nome.isEmpty()) throw EnParam(N("pConsultaSalva"), QStringLiteral("Escolha a consulta salva."));
+  const QString nome = Param(Utf8("pConsultaSalva")).GetAsString();
+  if (nome.isEmpty()) throw EnParam(Utf8("pConsultaSalva"), QStringLiteral("Escolha a consulta salva."));
   TnConsultaPersonalizada c = Nconsultapersonalizada::Carregar(FCatalogo->TipoAction(), nome);
   CriarConstrutor()->Conferir(c);  // only what the catalogue offers, every table still in this installation
   FConsulta = c;
-  Param(N("pNome")).SetAsString(c.Nome, TnNotificacao::Nunca);
+  Param(Utf8("pNome")).SetAsString(c.Nome, TnNotificacao::Nunca);
   AtualizarOpcoes();
 }
 
 void TnDPConfiguradorConsultaPersonalizada::ExecutarSalva() {
-  const QString nome = Param(N("pConsultaSalva")).GetAsString();
-  if (nome.isEmpty()) throw EnParam(N("pConsultaSalva"), QStringLiteral("Escolha a consulta salva."));
+  const QString nome = Param(Utf8("pConsultaSalva")).GetAsString();
+  if (nome.isEmpty()) throw EnParam(Utf8("pConsultaSalva"), QStringLiteral("Escolha a consulta salva."));
   Nconsultapersonalizada::ExecutarConsultaSalva(FCatalogo->TipoAction(), nome);
 }
 
 void TnDPConfiguradorConsultaPersonalizada::Limpar() {
   const bool temConsulta = !FConsulta.Tabelas.empty() || !FConsulta.Condicoes.empty() ||
-                           !Param(N("pNome")).GetAsString().trimmed().isEmpty();
+                           !Param(Utf8("pNome")).GetAsString().trimmed().isEmpty();
   if (temConsulta &&
       Ndialogs::nMessageDlg(QStringLiteral("Limpar a consulta? As tabelas, ligações, colunas e condições incluídas "
                                            "serão descartadas (uma consulta salva continua salva)."),
@@ -360,6 +360,6 @@ void TnDPConfiguradorConsultaPersonalizada::Limpar() {
     return;
   FConsulta = TnConsultaPersonalizada{};
   FConsulta.Modulo = FCatalogo->TipoAction();
-  for (const char* p : {"pNome", "pSQL", "pCondValor", "pCondPergunta"}) Param(N(p)).Clear(TnNotificacao::Nunca);
+  for (const char* p : {"pNome", "pSQL", "pCondValor", "pCondPergunta"}) Param(Utf8(p)).Clear(TnNotificacao::Nunca);
   AtualizarOpcoes();
 }

@@ -12,7 +12,7 @@ using Nconsultapersonalizada::EhTipoData;
 
 namespace {
 
-QString N(const char* ATexto) { return QString::fromUtf8(ATexto); }
+QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
 
 }  // namespace
 
@@ -20,7 +20,7 @@ TnDPConsultaPersonalizada::TnDPConsultaPersonalizada() : FCatalogo(std::make_uni
   SetCaption(QStringLiteral("Consulta Personalizada"));
   SetMsgExibir(true);
   SetPerguntarAoDescartar(false);
-  CriarToolButton(N("Exportar"), N("Gravar o resultado em CSV"), {}, {}, [this] { Exportar(); });
+  CriarToolButton(Utf8("Exportar"), Utf8("Gravar o resultado em CSV"), {}, {}, [this] { Exportar(); });
 }
 
 TnDPConsultaPersonalizada::~TnDPConsultaPersonalizada() = default;

@@ -2246,16 +2246,10 @@ void TnClientDataSet::Refresh() {
   const int recNo = RecNo();
   if (!chaves.isEmpty() && d.SlotCursor() >= 0)
     for (const QString& c : chaves) valores << FieldByName(c).Value();
-  DisableControls();
-  try {
-    d.Provedor->Open(*this);
-    if (!(valores.size() == chaves.size() && !valores.isEmpty() && Locate(chaves.join(u';'), valores)))
-      SetRecNo(recNo);
-  } catch (...) {
-    EnableControls();
-    throw;
-  }
-  EnableControls();
+  TnControlesDesligadosEscopo controles(*this);
+  d.Provedor->Open(*this);
+  if (!(valores.size() == chaves.size() && !valores.isEmpty() && Locate(chaves.join(u';'), valores)))
+    SetRecNo(recNo);
 }
 
 // ---- index

@@ -326,3 +326,16 @@ private:
   std::unique_ptr<Impl> FImpl;
   std::unordered_map<std::type_index, std::unique_ptr<TnMapCdsBase>> FMappers;
 };
+
+// Switches a dataset's controls off while the code walks or rewrites its rows (no grid repaints, no scroll events
+// per row) and back on at the end of the scope, a failure included; the controls then catch up once.
+class TnControlesDesligadosEscopo {
+public:
+  explicit TnControlesDesligadosEscopo(TnClientDataSet& ADataSet) : FDataSet(ADataSet) { ADataSet.DisableControls(); }
+  ~TnControlesDesligadosEscopo() { FDataSet.EnableControls(); }
+  TnControlesDesligadosEscopo(const TnControlesDesligadosEscopo&) = delete;
+  TnControlesDesligadosEscopo& operator=(const TnControlesDesligadosEscopo&) = delete;
+
+private:
+  TnClientDataSet& FDataSet;
+};

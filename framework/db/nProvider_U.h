@@ -5,6 +5,7 @@
 #include "db/nClientDataSet_U.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TnDMConexao;
@@ -63,5 +64,14 @@ public:
   TnDMConexao& Conexao() const;
 
 private:
+  // One row of Aplicar, in a savepoint of its own: the before hook, AEscrever unless the hook wrote the row, the
+  // after hook. The database's refusal of the row, if any (the savepoint rolled back).
+  std::optional<EnDatabaseError> GravarLinha(TnClientDataSet& ADataSet, TnUpdateKind AKind,
+                                             const std::function<void()>& AEscrever);
+  // What the reconcile answer does with a refused row: dropped (raCancel, raRefresh), or counted and left pending;
+  // raAbort, or one refusal more than AMaxErrors allows, raises AErro.
+  static void RegistrarRecusa(TnAplicacao& AAplicacao, TnBookmark ALinha, TnReconcileAction AAcao,
+                              const EnDatabaseError& AErro, int AMaxErrors);
+
   TnDMConexao* FConexao;
 };

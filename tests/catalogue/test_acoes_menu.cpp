@@ -284,12 +284,15 @@ TEST(AcoesMenu, AcoesHerdadasENomeDaClasseEmExecucao) {
 }
 
 // Loading the library hands its rows to the framework and registers its classes: every class has its row, and gets
-// its action from the framework's menu builder; unloading takes both back.
+// its action from the framework's menu builder; the module's rights builder goes into its slot. Unloading takes them
+// all back.
 TEST(AcoesMenu, CargaDaBibliotecaRegistraLinhasEClasses) {
   TnPastaPrograma pasta(true);
   EXPECT_EQ(Nutilform::AcoesClasse("TnKivDPGerarAgenda"), nullptr);
+  EXPECT_FALSE(Nutildireitousuario::GetOnGerarPrincActionMod(ModuloKiv));
 
   nKivInicializarPacote();
+  EXPECT_TRUE(Nutildireitousuario::GetOnGerarPrincActionMod(ModuloKiv));
   const QStringList nomes = NkivPkPb::ClassesDaBiblioteca().Nomes();
   ASSERT_FALSE(nomes.isEmpty());
   for (const QString& n : nomes) {
@@ -314,6 +317,7 @@ TEST(AcoesMenu, CargaDaBibliotecaRegistraLinhasEClasses) {
   nKivFinalizarPacote();
   for (const QString& n : nomes) EXPECT_FALSE(Nutilform::ClasseRegistrada(n)) << n.toStdString();
   EXPECT_TRUE(Nutilform::ClassesComAcoes().isEmpty());
+  EXPECT_FALSE(Nutildireitousuario::GetOnGerarPrincActionMod(ModuloKiv));
 }
 
 // The library loaded a second time (another host of the suite in the process, the same file under another name)

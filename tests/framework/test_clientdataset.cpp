@@ -632,6 +632,40 @@ TEST(ClientDataSetControles, DisableControlsSuprimeScrollENotificacoes) {
   EXPECT_EQ(scrolls, 1);
 }
 
+// The scope switches the controls back on however the work ends, a failure included, and a scope inside another
+// leaves them off until the outer one ends.
+TEST(ClientDataSetControles, EscopoReligaOsControlesAoSairInclusiveNumaFalha) {
+  auto ds = CriarClientes();
+  QSignalSpy dados(ds.get(), &TnClientDataSet::DadosAlterados);
+  const auto alterarPrimeiro = [&] {
+    ds->First();
+    ds->Edit();
+    ds->FieldByName("GRUPO").SetAsInteger(ds->FieldByName("GRUPO").AsInteger() + 1);
+    ds->Post();
+  };
+  EXPECT_THROW(
+      {
+        TnControlesDesligadosEscopo controles(*ds);
+        alterarPrimeiro();
+        EXPECT_TRUE(ds->ControlsDisabled());
+        throw Exception("falhou no meio");
+      },
+      Exception);
+  EXPECT_FALSE(ds->ControlsDisabled());
+  EXPECT_EQ(dados.count(), 1);  // what changed meanwhile reaches the grid once
+  {
+    TnControlesDesligadosEscopo externo(*ds);
+    {
+      TnControlesDesligadosEscopo interno(*ds);
+      alterarPrimeiro();
+    }
+    EXPECT_TRUE(ds->ControlsDisabled());
+    EXPECT_EQ(dados.count(), 1);
+  }
+  EXPECT_FALSE(ds->ControlsDisabled());
+  EXPECT_EQ(dados.count(), 2);
+}
+
 // A loader that knows the count reserves the rows first; the rows it loads into an open dataset are sorted and
 // filtered once at the end, and nothing of them is a change to apply.
 TEST(ClientDataSetCarga, LinhasReservadasCarregadasNumConjuntoAberto) {

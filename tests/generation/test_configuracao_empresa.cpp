@@ -260,22 +260,34 @@ TEST_P(KivConfiguracaoEmpresa, ResumoDasConfiguracoesAtivasComFiltros) {
                     .arg(d->FieldByName("es_nomeestab").AsString())
                     .arg(d->FieldByName("f_ownerid").AsLargeInt() == F1 ? "F1" : "F2")
                     .arg(d->FieldByName("a_ownerid").IsNull() ? QStringLiteral("-") : N(d->FieldByName("a_ownerid").AsLargeInt() - A1))
-                    .arg(d->FieldByName("countocorrencias").AsInteger())
+                    .arg(d->FieldByName("temocorrencias").AsInteger())
                     .arg(d->FieldByName("p_ownerid").AsLargeInt() == P ? "P" : "?");
-    EXPECT_EQ(linhas, (QStringList{"c1 Matriz F1 0 2 P", "c1 Matriz F1 1 0 P", "c1 Matriz F2 - 0 P",
+    // whether the activity has occurrences (two here), not how many
+    EXPECT_EQ(linhas, (QStringList{"c1 Matriz F1 0 1 P", "c1 Matriz F1 1 0 P", "c1 Matriz F2 - 0 P",
                                    "c2 Beta F1 0 0 P", "c2 Beta F1 1 0 P", "c2 Beta F2 - 0 P"}));
   }
+  {
+    // not asked: no activity has occurrences
+    auto d = ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas("", "", "", "", "", false);
+    ASSERT_EQ(d->RecordCount(), 6);
+    for (d->First(); !d->Eof(); d->Next()) EXPECT_EQ(d->FieldByName("temocorrencias").AsInteger(), 0);
+  }
   struct Caso {
-    QString Empresas, Estabs, Procedimentos, Fluxos;
+    QString Empresas, Estabs, Procedimentos, Fluxos, Atividades;
     int Linhas;
   };
   const QList<Caso> casos{
-      {"1", "", "", "", 3}, {"1..2", "1", "", "", 6}, {"", "2", "", "", 0},
-      {"", "", N(P), "", 6}, {"", "", "1", "", 0}, {"", "", "", N(F2), 2}, {"2", "", "", N(F1), 2},
+      {"1", "", "", "", "", 3}, {"1..2", "1", "", "", "", 6}, {"", "2", "", "", "", 0},
+      {"", "", N(P), "", "", 6}, {"", "", "1", "", "", 0}, {"", "", "", N(F2), "", 2}, {"2", "", "", N(F1), "", 2},
+      // a template activity: its copies alone, the flow without activities left out
+      {"", "", "", "", N(A1), 2}, {"2", "", "", "", N(A1), 1}, {"", "", "", N(F2), N(A1), 0},
+      {"", "", "", "", N(A1) + ";" + N(A2), 4},
   };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(QStringList({c.Empresas, c.Estabs, c.Procedimentos, c.Fluxos}).join(u'/').toStdString());
-    EXPECT_EQ(ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas(c.Empresas, c.Estabs, c.Procedimentos, c.Fluxos)->RecordCount(),
+    SCOPED_TRACE(QStringList({c.Empresas, c.Estabs, c.Procedimentos, c.Fluxos, c.Atividades}).join(u'/').toStdString());
+    EXPECT_EQ(ConfiguracaoEmpresaDAO()
+                  .GetResumoConfiguracoesAtivas(c.Empresas, c.Estabs, c.Procedimentos, c.Fluxos, c.Atividades)
+                  ->RecordCount(),
               c.Linhas);
   }
   EXPECT_THROW(ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas("1;x", "", "", ""), Exception);

@@ -150,6 +150,44 @@ TEST_P(CadastroCatalogo, MestreEDetalhesGravadosNumaTransacao) {
   EXPECT_EQ(Itens(1), (QStringList{"1|Conferir notas", "2|Transmitir"}));
 }
 
+// A detail reads the rows of the records its master reads: the company copy's item stays in the database, out of
+// the screen of the templates; when the master reads another statement its details read again, and the items of a
+// task saved from the screen are read with it.
+TEST_P(CadastroCatalogo, DetalheLeOsRegistrosQueOMestreLe) {
+  Nutildb::ExecutarSQLDireto("INSERT INTO TAREFAITEM (TAREFAID, SEQ, NOME) VALUES (2, 1, 'Calcular'), "
+                             "(3, 1, 'Conferir notas da filial')");
+  TnCadTarefaTeste* dm = Tarefas();
+  TnDMClientDataSet* itens = Detalhe(*dm, "TnCadTarefaItemTeste");
+  // every item read, whichever task is current
+  const auto lidos = [&] {
+    const TnClientDataSet& c = itens->nClientDataSet();
+    const int nome = c.FieldByName("NOME").Index();
+    QStringList r;
+    for (TnBookmark bm = 0; c.BookmarkValid(bm); ++bm) r << c.ValorLinha(bm, nome).toString();
+    r.sort();
+    return r;
+  };
+  EXPECT_EQ(lidos(), (QStringList{"Calcular", "Conferir notas"}));
+  dm->FetchRegistros("ID = 2");
+  EXPECT_EQ(lidos(), QStringList{"Calcular"});
+  EXPECT_EQ(itens->nClientDataSet().RecordCount(), 1);
+  dm->Abrir();
+  EXPECT_EQ(lidos(), (QStringList{"Calcular", "Conferir notas"}));
+
+  dm->Novo();
+  dm->FieldByName("NOME").SetAsString("Balancete");
+  ASSERT_TRUE(dm->Gravar());
+  const qint64 nova = dm->FieldByName("ID").AsLargeInt();
+  itens->Novo();
+  itens->FieldByName("NOME").SetAsString("Fechar o mês");
+  ASSERT_TRUE(itens->Gravar());
+  itens->Refresh();
+  ASSERT_TRUE(dm->nClientDataSet().Locate("ID", {nova}));
+  ASSERT_EQ(itens->nClientDataSet().RecordCount(), 1);
+  EXPECT_EQ(itens->FieldByName("NOME").AsString(), QString::fromUtf8("Fechar o mês"));
+  EXPECT_EQ(lidos(), (QStringList{"Calcular", "Conferir notas", QString::fromUtf8("Fechar o mês")}));
+}
+
 TEST_P(CadastroCatalogo, SeqNumeradoDentroDoMestre) {
   TnCadTarefaTeste* dm = Tarefas();
   TnDMClientDataSet* itens = Detalhe(*dm, "TnCadTarefaItemTeste");

@@ -439,6 +439,33 @@ public:
   }
 };
 
+// A condition for FetchRegistros joins the command's own WHERE and goes before its own ORDER BY, whatever a
+// subquery of the command holds.
+TEST_P(CadastroDM, CondicaoJuntaAoWhereEAntesDoOrderByDoProprioComando) {
+  Nutildb::ExecutarSQLDireto("UPDATE CADM SET OBS = 'obs' WHERE ID = 1");
+  struct Caso {
+    const char* Nome;
+    const char* Sql;
+  };
+  const Caso casos[] = {
+      {"sem WHERE", "select ID, nome, OBS from CADM order by ID"},
+      {"com WHERE", "select ID, nome, OBS from CADM where ATIVO = '1' order by ID"},
+      {"WHERE só numa subconsulta", "select ID, nome, (select max(x.OBS) from CADM x where x.ID = CADM.ID) OBS from "
+                                    "CADM order by ID"},
+      {"ORDER BY só numa tabela derivada", "select t.ID, t.nome, t.OBS from (select ID, NOME, OBS from CADM order by "
+                                           "NOME) t"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    TnCadOrdemColunasTeste dm(QString::fromUtf8(c.Sql));
+    dm.Configurar();
+    ASSERT_EQ(dm.nClientDataSet().RecordCount(), 2);
+    dm.FetchRegistros("ID = 2");
+    ASSERT_EQ(dm.nClientDataSet().RecordCount(), 1);
+    EXPECT_EQ(dm.FieldByName("NOME").AsString(), "Beta");
+  }
+}
+
 TEST_P(CadastroDM, CamposLigadosAsColunasPeloNomeNaoPelaPosicao) {
   Nutildb::ExecutarSQLDireto("UPDATE CADM SET OBS = 'obs alfa' WHERE ID = 1");
   TnCadOrdemColunasTeste dm;

@@ -1,13 +1,21 @@
 // The three batch alterers on a real database, over one small office (nAlteracaoLoteFixture.h): for each data name
 // what the template and its active copies hold afterwards, everything else read again and found as it was (the copy
 // in a deactivated configuration, the other templates, the data not chosen); the preview rows with their verdicts;
-// empty lists and empty previews; a failure at the very end that leaves everything as it was.
+// empty lists and empty previews; a failure at the very end that leaves everything as it was; a copy another desktop
+// (a helper process of this program) changes after the preview, asked about and never overwritten; a batch
+// cancelled from its progress.
+#include "app/Ndialogs_U.h"
+#include "app/nProgresso_U.h"
+#include "core/Nutil_U.h"
 #include "db/nDMConexao_U.h"
 #include "nAlteracaoLoteFixture.h"
+#include "nProcessoTeste.h"
 #include "tools/batch/nKivAlteradorLoteAtividade_U.h"
 #include "tools/batch/nKivAlteradorLoteFluxo_U.h"
 #include "tools/batch/nKivAlteradorLoteProcedimento_U.h"
 
+#include <QThread>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -773,6 +781,191 @@ TEST_P(AlteracaoLote, RastroLote) {
   const QString rastro = QString::fromUtf8(Nfixtures::LerArquivo(caminho));
   EXPECT_TRUE(rastro.contains("update kivoprocedimentos set nome=")) << rastro.toStdString();
   EXPECT_TRUE(rastro.contains("ix block: 0")) << rastro.toStdString();
+}
+
+// ---- beside another desktop ----------------------------------------------------------------------------------------
+
+// Another desktop: runs KIV_TESTE_SQL and keeps it written but not committed for KIV_TESTE_MS milliseconds; prints
+// "pronto" once it is written and "ok" after the commit (or "erro <message>"). With KIV_TESTE_CONFIGURACAO it holds
+// that configuration first, as the calendar's generation does before it writes occurrences.
+int EditarSegurandoEmOutroProcesso() {
+  Nutil::DefinirPastaDados(qEnvironmentVariable("KIV_TESTE_PASTA"));
+  Nutil::DefinirPastaPrograma(qEnvironmentVariable("KIV_TESTE_PASTA"));
+  Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
+  int codigo = 0;
+  TnDMConexao& con = nDMConexao();
+  try {
+    con.StartTransaction();
+    if (const QString conf = qEnvironmentVariable("KIV_TESTE_CONFIGURACAO"); !conf.isEmpty())
+      Nutildb::TravarRegistros(QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("ID = ") + conf);
+    con.ExecuteDirect(qEnvironmentVariable("KIV_TESTE_SQL"));
+    std::printf("pronto\n");
+    std::fflush(stdout);
+    QThread::msleep(static_cast<unsigned long>(qEnvironmentVariableIntValue("KIV_TESTE_MS")));
+    con.Commit();
+    std::printf("ok\n");
+  } catch (const std::exception& e) {
+    if (con.InTransaction()) con.RollBack();
+    std::printf("erro %s\n", e.what());
+    codigo = 1;
+  }
+  std::fflush(stdout);
+  Ndmconexao_u::Fechar();
+  return codigo;
+}
+const TnRegistroProcessoTeste kEditar("lote-editar-segurando", EditarSegurandoEmOutroProcesso);
+
+// After the preview another desktop changes one copy (AlteradaPorOutro, through ASql) and is still at it when the
+// batch is applied: the batch waits for it and then finds the copy changed. Asked, "Sim" applies the batch to the
+// template and the other copy and leaves the changed one exactly as that desktop left it, naming it; "Não" writes
+// nothing. Cases over what a batch writes (a copy's checklist, a flow's columns, a procedure's name) and over what
+// its statements are built from (an occurrence generated for an activity the batch takes out of a copy flow).
+TEST_P(AlteracaoLote, CopiaAlteradaDepoisDaPreviaNaoESobrescrita) {
+  struct Caso {
+    const char* Nome;
+    std::function<TnKivObjetoAlteracao()> Modelo;
+    QStringList Dados;
+    std::function<std::unique_ptr<TnKivAlteradorLoteAbstract>()> Criar;
+    const TnProjecoes* Projecoes;
+    qint64 Template, AlteradaPorOutro, Outra;
+    QString Sql;
+    qint64 Configuracao = 0;  // held by the other desktop first, as a generation holds it
+  };
+  const std::vector<Caso> casos{
+      {"atividades: o checklist da cópia",
+       [] {
+         auto a = std::make_unique<TnKivAtividade>();
+         a->Id = A1, a->Nome = "Novo", a->Checklists = {{1, "Único", 1}};
+         return TnKivObjetoAlteracao(std::move(a));
+       },
+       {"Nome", "Checklist"}, [] { return std::make_unique<TnKivAlteradorLoteAtividade>(); }, &ProjecoesAtividade(),
+       A1, AC1a, AC2a,
+       QStringLiteral("update KIVOATIVIDADECHECKLIST set NOME = 'Do outro desktop' where ATIVIDADEID = %1 and SEQ = 1")
+           .arg(AC1a)},
+      {"fluxos: as informações da cópia",
+       [] {
+         auto f = ModeloFluxo({{A1, 1}, {A2, 2}});
+         f->Nome = "Novo", f->Informacoes = "Novas";
+         return TnKivObjetoAlteracao(std::move(f));
+       },
+       {"Nome", "Informacoes"}, [] { return std::make_unique<TnKivAlteradorLoteFluxo>(); }, &ProjecoesFluxo(), F1, FC1,
+       FC2, QStringLiteral("update KIVOFLUXOS set INFORMACOES = 'Do outro desktop' where ID = %1").arg(FC1)},
+      {"fluxos: uma ocorrência da atividade que sairia",
+       [] { return TnKivObjetoAlteracao(ModeloFluxo({{A1, 1}})); }, {"Atividades_remover"},
+       [] { return std::make_unique<TnKivAlteradorLoteFluxo>(); }, &ProjecoesFluxo(), F1, FC1, FC2,
+       QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, STATUS) "
+                      "values (7002, %1, 'ICMS', %2, 0)")
+           .arg(N(AC1a), Nutil::ValorParaSQL(QDate(2026, 3, 10))),
+       1},
+      {"procedimentos: o nome da cópia",
+       [] {
+         auto p = ModeloProcedimento({F1});
+         p->Nome = "Novo";
+         return TnKivObjetoAlteracao(std::move(p));
+       },
+       {"Nome"}, [] { return std::make_unique<TnKivAlteradorLoteProcedimento>(); }, &ProjecoesProcedimento(), P, PC1,
+       PC2, QStringLiteral("update KIVOPROCEDIMENTOS set NOME = 'Do outro desktop' where ID = %1").arg(PC1)},
+  };
+  for (const Caso& c : casos) {
+    for (const QString& resposta : {QStringLiteral("Sim"), QStringLiteral("Não")}) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(QString::fromUtf8(c.Nome), resposta).toStdString());
+      // each round on an office of its own: the other desktop's change stays
+      TearDown();
+      SetUp();
+      const QList<qint64> ids{c.Template, c.AlteradaPorOutro, c.Outra};
+      const TnFoto antes = Foto(*c.Projecoes, ids);
+      // the office as the other desktop will leave it, seen beforehand and undone
+      nDMConexao().StartTransaction();
+      Exec(c.Sql);
+      const TnFoto doOutro = Foto(*c.Projecoes, ids);
+      const QString catalogoDoOutro = Catalogo();
+      nDMConexao().RollBack();
+
+      TnKivObjetoAlteracao obj = c.Modelo();
+      std::unique_ptr<TnKivAlteradorLoteAbstract> alterador = c.Criar();
+      alterador->SetarDados(obj, c.Dados);
+      const QList<TnKivAlteracaoValidacao> previa = alterador->Validar({});
+      ASSERT_EQ(TnKivUtilAlteradorLote::Ids(previa), (QList<qint64>{c.AlteradaPorOutro, c.Outra}));
+      ASSERT_TRUE(previa[0].Sucesso && previa[1].Sucesso);
+
+      QProcessEnvironment ambiente = AmbienteBancoTeste(FCfg);
+      ambiente.insert(QStringLiteral("KIV_TESTE_PASTA"), FDir->path());
+      ambiente.insert(QStringLiteral("KIV_TESTE_SQL"), c.Sql);
+      ambiente.insert(QStringLiteral("KIV_TESTE_MS"), QStringLiteral("800"));
+      if (c.Configuracao) ambiente.insert(QStringLiteral("KIV_TESTE_CONFIGURACAO"), N(c.Configuracao));
+      auto outro = IniciarProcessoTeste(QStringLiteral("lote-editar-segurando"), ambiente);
+      QByteArray saida;
+      ASSERT_EQ(RespostaProcessoTeste(*outro, saida, {QStringLiteral("pronto"), QStringLiteral("erro ")}),
+                QStringLiteral("pronto"))
+          << saida.toStdString();
+
+      Ndialogs::TnDialogosRoteirizadosEscopo dialogos;
+      dialogos->ResponderBotao(resposta);
+      const TnKivResultadoAlteracaoLote r = alterador->Aplicar();
+      EXPECT_EQ(RespostaProcessoTeste(*outro, saida, {QStringLiteral("ok"), QStringLiteral("erro ")}),
+                QStringLiteral("ok"))
+          << saida.toStdString();
+      const TnFimProcessoTeste fim = AguardarProcessoTeste(*outro);
+      EXPECT_TRUE(fim.Terminou && !fim.Caiu && fim.Codigo == 0) << fim.Saida.toStdString();
+
+      ASSERT_EQ(dialogos->Registros().size(), 1u);
+      EXPECT_EQ(dialogos->Registros()[0].Texto, TnKivAlteradorLoteAbstract::MsgCopiasAlteradas({previa[0]}));
+      EXPECT_TRUE(dialogos->Registros()[0].Texto.startsWith(
+          QStringLiteral("Atenção: 1 cópia(s) foram alteradas por outro usuário depois da validação")));
+      EXPECT_EQ(TnKivUtilAlteradorLote::Ids(r.Deixadas), QList<qint64>{c.AlteradaPorOutro});
+      EXPECT_EQ(nDMConexao().Profundidade(), 0);
+      if (resposta == QStringLiteral("Não")) {
+        EXPECT_FALSE(r.Aplicada);
+        EXPECT_EQ(Catalogo(), catalogoDoOutro);
+        continue;
+      }
+      EXPECT_TRUE(r.Aplicada);
+      const TnFoto depois = Foto(*c.Projecoes, ids);
+      EXPECT_EQ(depois.at(c.AlteradaPorOutro), doOutro.at(c.AlteradaPorOutro));
+      EXPECT_NE(depois.at(c.Outra), antes.at(c.Outra));
+      EXPECT_NE(depois.at(c.Template), antes.at(c.Template));
+    }
+  }
+}
+
+// A batch cancelled from its progress, at any step (while the copies are locked and read again, before and after
+// its statements): nothing is written. A cancelled preview keeps the one before.
+TEST_P(AlteracaoLote, CanceladaNaoGravaNada) {
+  for (const CasoTodos& c : CasosTodos()) {
+    SCOPED_TRACE(c.Nome);
+    TnKivObjetoAlteracao obj = c.Modelo();
+    std::unique_ptr<TnKivAlteradorLoteAbstract> alterador = c.Criar(false);
+    alterador->SetarDados(obj, c.Dados);
+    const QList<TnKivAlteracaoValidacao> previa = alterador->Validar({.Empresas = "1"});
+    ASSERT_EQ(previa.size(), 1);
+    // cancelled while previewing other filters: the last preview stands
+    TnProgressoRegistrado cancelada;
+    cancelada.Cancelar();
+    EXPECT_THROW(alterador->Validar({}, &cancelada), EAbort);
+    EXPECT_EQ(TnKivUtilAlteradorLote::Ids(alterador->Validacoes()), TnKivUtilAlteradorLote::Ids(previa));
+    const QString antes = Catalogo();
+    // the n-th question to the cancel button answers yes
+    for (int pergunta = 1;; ++pergunta) {
+      SCOPED_TRACE(pergunta);
+      struct TnCancelaNaPergunta : TnProgressoRegistrado {
+        int Pergunta;
+        mutable int Feitas = 0;
+        explicit TnCancelaNaPergunta(int APergunta) : Pergunta(APergunta) {}
+        bool Cancelado() const override { return ++Feitas >= Pergunta; }
+      } progresso(pergunta);
+      try {
+        alterador->Aplicar(&progresso);
+      } catch (const EAbort&) {
+        EXPECT_EQ(Catalogo(), antes);
+        EXPECT_EQ(nDMConexao().Profundidade(), 0);
+        continue;
+      }
+      // asked once more than the batch asks: it ran to its end, and wrote
+      EXPECT_GT(pergunta, 2);
+      EXPECT_NE(Catalogo(), antes);
+      break;
+    }
+  }
 }
 
 // GetFiltroId never leaves an empty condition behind.

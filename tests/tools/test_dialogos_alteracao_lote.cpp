@@ -323,6 +323,56 @@ TEST_P(DialogosAlteracaoLote, PreviaVaziaPermiteGravarSoOModelo) {
             (QStringList{"Só o modelo", "ICMS", "ICMS"}));
 }
 
+// A copy changed after the preview (here by the test's own connection, between OK and "Gravar"): asked, "Não"
+// writes nothing, says so and keeps saving off until a new preview; "Sim" applies to the others, names the changed
+// copy and closes the dialog.
+TEST_P(DialogosAlteracaoLote, CopiaAlteradaDepoisDaPreviaPerguntaAoGravar) {
+  struct Caso {
+    const char* Resposta;
+    bool Aplicada;
+    QStringList Nomes;  // template, the changed copy, the other copy
+  };
+  for (const Caso& c : {Caso{"Não", false, {"ICMS", "Outro desktop", "ICMS"}},
+                        Caso{"Sim", true, {"Novo", "Outro desktop", "Novo"}}}) {
+    SCOPED_TRACE(c.Resposta);
+    Exec(QStringLiteral("update KIVOATIVIDADES set NOME='ICMS' where ID in (%1, %2, %3)").arg(N(A1), N(AC1a), N(AC2a)));
+    auto modelo = std::make_unique<TnKivAtividade>();
+    modelo->Id = A1, modelo->Nome = "Novo";
+    TnKivObjetoAlteracao obj = std::move(modelo);
+    TnKivAlteradorLoteAtividade alterador;
+    alterador.SetarDados(obj, {"Nome"});
+    bool ok = false;
+    const auto usuario = Usuario([&](TnKivDPAlterarEmLoteFiltro& d) {
+      d.Executar();
+      ASSERT_TRUE(d.GetTemAlteracao());
+      Exec(QStringLiteral("update KIVOATIVIDADES set NOME='Outro desktop' where ID=%1").arg(AC1a));
+      FDialogos->ResponderBotao(QString::fromUtf8(c.Resposta));
+      d.Gravar();
+      ok = d.OK();
+      EXPECT_EQ(d.GetTemAlteracao(), c.Aplicada);
+    });
+    FDialogos->Limpar();
+    Nutildialogo::AbrirDialogo<InKivDPAlterarEmLoteFiltro>(
+        [&](InKivDPAlterarEmLoteFiltro& d) {
+          d.SetarDadosAlteracaoLote(&alterador, "pCodigoEmpresa;pCodigoEstab;pProcedimentos;pFluxos");
+        },
+        [](InKivDPAlterarEmLoteFiltro& d) { return d.OK(); });
+    EXPECT_EQ(ok, c.Aplicada);
+    const QStringList mensagens = Mensagens();
+    ASSERT_EQ(mensagens.size(), 2) << mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(mensagens[0].startsWith("Atenção: 1 cópia(s) foram alteradas por outro usuário depois da validação"));
+    EXPECT_TRUE(mensagens[0].contains(QStringLiteral("%1 - ICMS (Fluxo: Apuração) - Empresa 1, Filial 1: Matriz 1").arg(AC1a)))
+        << mensagens[0].toStdString();
+    if (c.Aplicada)
+      EXPECT_TRUE(mensagens[1].startsWith("A alteração em lote foi aplicada, exceto nas cópias alteradas por outro "
+                                          "usuário depois da validação")) << mensagens[1].toStdString();
+    else
+      EXPECT_EQ(mensagens[1], TnKivDPAlterarEmLoteFiltro::MsgNaoAplicada);
+    EXPECT_EQ(Ler(QStringLiteral("select NOME from KIVOATIVIDADES where ID in (%1, %2, %3) order by ID").arg(N(A1), N(AC1a), N(AC2a))),
+              c.Nomes);
+  }
+}
+
 TEST_P(DialogosAlteracaoLote, ProcedimentoNoSingularNaoAplicaNada) {
   const QString antes = Catalogo();
   const auto usuario = Usuario([](TnKivDPAlterarEmLoteFiltro&) {});

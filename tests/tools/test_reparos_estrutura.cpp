@@ -2,10 +2,11 @@
 // smallest-id copy under the id the copies carry, with its responsible users, files, a periodicity of its own and the
 // template flows' links (never a link to a template flow of owner 0 or none); the logs of each run under names of
 // their own in the user's temporary folder; the order numbers missing in a flow; a failing statement undoing it all,
-// with no log left behind.
+// with no log left behind; the adjustment of order numbers on a database without the old structure.
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
+#include "db/Nutildb_U.h"
 #include "nEstruturaAntiga.h"
 #include "nFixturesModulo.h"
 #include "tools/maintenance/nKivDPRecriarRegistrosOriginais_U.h"
@@ -151,6 +152,23 @@ TEST_P(KivReparosEstrutura, AjustaClassificacoes) {
     dp.Executar();  // nothing missing now
     EXPECT_EQ(Nfixtures::Contar("select count(*) from KIVOCLASSIFICACOES"), 8);
   });
+}
+
+// A database of this program (the new structure keeps the order beside each link, and has no order table): the
+// adjustment says so in Portuguese and changes nothing, instead of the database's error.
+TEST_P(KivReparosEstrutura, AjustarClassificacoesSemEstruturaAntiga) {
+  ASSERT_FALSE(Nutildb::TabelaExiste(QStringLiteral("KIVOCLASSIFICACOES")));
+  Exec("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID) values (40, 'Apuração', 1)");
+  Exec("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY) values (9, 'ICMS', 1, '0')");
+  Exec("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (40, 9, 3)");
+  const auto foto = [] { return Despejo({"select * from KIVOFLUXOATIVIDADES order by 1, 2"}); };
+  const QString antes = foto();
+  TnKivDPUtilAjustarClassifs dp;
+  dp.Executar();
+  ASSERT_EQ(dp.Mensagens().size(), 1u);
+  EXPECT_EQ(dp.Mensagens()[0].Texto, TnKivDPUtilAjustarClassifs::MsgSemEstruturaAntiga);
+  EXPECT_EQ(dp.Mensagens()[0].Tipo, TnTipoMensagem::tmAlerta);
+  EXPECT_EQ(foto(), antes);
 }
 
 KIV_TESTE_BANCO(KivReparosEstrutura);

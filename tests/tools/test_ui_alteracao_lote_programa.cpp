@@ -1,12 +1,15 @@
 // The batch alterations as a user reaches them: the real program on a fresh embedded database (the sample office),
 // each dialog opened from the menu Utilitários, the template picked, entries of the check list clicked, the embedded
-// screen edited, saved; the filter dialog "Aplicar Alterações em lote" answered when it shows, as the frames open it;
-// the database read afterwards. João, without the rights, finds the entries greyed. On request, the README's pictures.
+// screen edited, saved; the filter dialog "Aplicar Alterações em lote" answered when it shows, as the frames open it
+// (its preview and its save under the progress frame, whose cancel button writes nothing); the database read
+// afterwards. João, without the rights, finds the entries greyed. On request, the README's pictures.
 #include "app/nDMClientDataSet_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "db/nClientDataSet_U.h"
 #include "nFixturesModulo.h"
 #include "nShellTeste.h"
+#include "nVigiaProgresso.h"
+#include "ui/nFraProgresso_U.h"
 #include "tools/batch/nKivDPAlterarEmLoteFiltro_U.h"
 #include "tools/batch/ui/nKivFrmAlterarEmLote_U.h"
 #include "ui/nFrmCadastro_U.h"
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
@@ -175,6 +179,60 @@ TEST_F(AlteracaoLoteNoPrograma, AtividadePeriodicidadeEChecklistChegamAsCopias) 
   EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADECHECKLIST where ATIVIDADEID=%1").arg(icms)), itens + 1);
   // the screen open beside still works on its own details
   EXPECT_NE(cadastro->DM().nClientDataSet().RecordCount(), 0);
+}
+
+// The preview and the save show the progress frame over the filter dialog, with its bar; the save cancelled from it
+// writes nothing, says so and leaves the dialog open; saved again, the batch goes.
+TEST_F(AlteracaoLoteNoPrograma, ProgressoNaJanelaECancelarNaoGravaNada) {
+  const qint64 icms = Template("KIVOATIVIDADES", kICMS);
+  ASSERT_GT(icms, 0);
+  // the template and its copies in active configurations
+  const QString nomes =
+      QStringLiteral("select NOME from KIVOATIVIDADES where ID=%1 or ID in (select a.ID from KIVOATIVIDADES a join "
+                     "KIVOFLUXOATIVIDADES fa on fa.ATIVIDADEID=a.ID join KIVOPROCEDIMENTOFLUXOS pf on "
+                     "pf.FLUXOID=fa.FLUXOID join KIVOCONFIGURACAO c on c.PROCEDIMENTOID=pf.PROCEDIMENTOID where "
+                     "c.DATADESATIVACAO is null and a.OWNERID=%1) order by ID")
+          .arg(icms);
+  const QStringList antes = Linhas(nomes);
+  ASSERT_GT(antes.size(), 1);
+  QWidget* j = AbrirNoRegistro(*FShell, kAtividades, "pAtividade", icms);
+  ASSERT_NE(j, nullptr);
+  TnKivFrmAlterarEmLote* frame = Frame(j);
+  ASSERT_NE(frame, nullptr);
+  auto* embutido = qobject_cast<TnFrmCadastro*>(frame->FormEmbutido());
+  ASSERT_NE(embutido, nullptr);
+  Marcar(frame, "Nome");
+  TnShellTeste::Digitar(Ncadastrotela::Campo(embutido, "NOME"), QStringLiteral("ICMS - Apuracao Mensal"));
+
+  bool previaComBarra = false, cancelouComBarra = false, gravouComBarra = false, continuouAberto = false;
+  QStringList depoisDoCancelamento;
+  FShell->AoAbrir(kFiltro, [&](QWidget* AFiltro) {
+    {
+      TnVigiaProgresso vigia;
+      ASSERT_TRUE(TnShellTeste::Clicar(AFiltro, "OK"));
+      previaComBarra = vigia.Barra && vigia.Maximo > 0;
+    }
+    {
+      TnVigiaProgresso vigia(true);
+      TnShellTeste::Clicar(AFiltro, "Gravar");
+      cancelouComBarra = vigia.Cancelou;
+    }
+    depoisDoCancelamento = Linhas(nomes);
+    continuouAberto = AFiltro->isVisible();
+    TnVigiaProgresso vigia;
+    ASSERT_TRUE(TnShellTeste::Clicar(AFiltro, "Gravar"));
+    gravouComBarra = vigia.Barra && vigia.Maximo > 0;
+  });
+  ASSERT_TRUE(TnShellTeste::Clicar(j, "Gravar"));
+  TnShellTeste::Aguardar([&] { return Mensagens().contains("Alteração em lote aplicada com sucesso"); });
+  EXPECT_TRUE(previaComBarra);
+  EXPECT_TRUE(cancelouComBarra);
+  EXPECT_EQ(depoisDoCancelamento, antes);
+  EXPECT_TRUE(continuouAberto);
+  EXPECT_TRUE(Mensagens().contains(TnKivDPAlterarEmLoteFiltro::MsgAplicacaoCancelada)) << Mensagens().toStdString();
+  EXPECT_TRUE(gravouComBarra);
+  EXPECT_TRUE(Mensagens().contains("Alteração em lote aplicada com sucesso")) << Mensagens().toStdString();
+  EXPECT_EQ(Linhas(nomes), QStringList(antes.size(), QStringLiteral("ICMS - Apuracao Mensal")));
 }
 
 // The check list's rules by clicks; the flows' filter dialog with its flows filter disabled, filled anyway and

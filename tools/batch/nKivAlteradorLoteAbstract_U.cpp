@@ -1,10 +1,37 @@
 #include "tools/batch/nKivAlteradorLoteAbstract_U.h"
 
+#include "app/nProgresso_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
+#include "db/nComandoPreparado_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 #include "model/nKivUtilitarios_U.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+// Raised inside the batch's transaction when a copy changed since the preview that the user has not agreed to leave:
+// the transaction rolls back and the user is asked.
+struct TnCopiasAlteradas {};
+
+// The progress of a phase for the scope; a silent one when none is given.
+class TnProgressoDaFase {
+public:
+  TnProgressoDaFase(InProgresso*& AAtual, InProgresso* ADado) : FAtual(AAtual) { FAtual = ADado ? ADado : &FNulo; }
+  ~TnProgressoDaFase() { FAtual = nullptr; }
+  TnProgressoDaFase(const TnProgressoDaFase&) = delete;
+  TnProgressoDaFase& operator=(const TnProgressoDaFase&) = delete;
+
+private:
+  InProgresso*& FAtual;
+  TnProgressoNulo FNulo;
+};
+
+}  // namespace
 
 const QString TnKivAlteradorLoteAbstract::MsgSemValidacao =
     QStringLiteral("Valide a alteração em lote antes de aplicá-la.");
@@ -18,20 +45,163 @@ void TnKivAlteradorLoteAbstract::SetarDados(const TnKivObjetoAlteracao& AObject,
   FNomesSelecionados = ANomesSelecionados;
 }
 
-QList<TnKivAlteracaoValidacao> TnKivAlteradorLoteAbstract::Validar(const TnKivAlteracaoLoteFiltros& AFiltros) {
-  FValidacoes = DoValidacao({.Object_ = FObject, .NomesSelecionados = FNomesSelecionados, .Filtros = AFiltros});
+QList<TnKivAlteracaoValidacao> TnKivAlteradorLoteAbstract::Validar(const TnKivAlteracaoLoteFiltros& AFiltros,
+                                                                  InProgresso* AProgresso) {
+  const TnProgressoDaFase fase(FProgresso, AProgresso);
+  InProgresso& p = Progresso();
+  p.Texto(QStringLiteral("Validando a alteração em lote..."));
+  QList<TnKivAlteracaoValidacao> validacoes;
+  {
+    // every read of the preview hears the cancel button, also while the database has not answered yet
+    Nutildb::TnAcompanhamentoLeituraEscopo acompanhar([this](int) { VerificarCancelamento(); });
+    validacoes = DoValidacao({.Object_ = FObject, .NomesSelecionados = FNomesSelecionados, .Filtros = AFiltros});
+  }
+  QHash<qint64, QString> estados = LerEstados(validacoes, false);
+  FValidacoes = std::move(validacoes);
+  FEstados = std::move(estados);
   FValidado = true;
   return FValidacoes;
 }
 
-void TnKivAlteradorLoteAbstract::Aplicar() {
+TnKivResultadoAlteracaoLote TnKivAlteradorLoteAbstract::Aplicar(InProgresso* AProgresso) {
   // the copies to change are those the user saw: without a preview there are none to trust
   if (!FValidado) throw Exception(MsgSemValidacao);
   if (!FObject || std::holds_alternative<std::monostate>(*FObject)) ErroModelo();
+  const TnProgressoDaFase fase(FProgresso, AProgresso);
   TnKivUtilitarios::CriarArqLog2(QStringLiteral("lote"));
-  nDMConexao().EmTransacao([this] {
-    AddSqlAlteracao({.NomesSelecionados = FNomesSelecionados, .Validacoes = FValidacoes, .Object_ = FObject});
-  });
+  TnDMConexao& con = nDMConexao();
+  QSet<qint64> aceitas;  // changed copies the user agreed to leave
+  for (;;) {
+    TnKivResultadoAlteracaoLote r;
+    try {
+      con.RepetirEmConflito([&](int) {
+        r = {};
+        con.EmTransacao([&] {
+          // Locked and read again as they stand: what another desktop wrote since the preview is seen here, and
+          // nothing of them changes until the commit.
+          const QHash<qint64, QString> agora = LerEstados(FValidacoes, true);
+          QList<TnKivAlteracaoValidacao> aplicar;
+          for (const TnKivAlteracaoValidacao& v : std::as_const(FValidacoes)) {
+            const auto a = agora.constFind(v.Id), e = FEstados.constFind(v.Id);
+            const bool igual = a != agora.cend() && e != FEstados.cend() && *a == *e;
+            if (igual) aplicar << v;
+            else r.Deixadas << v;
+          }
+          for (const TnKivAlteracaoValidacao& v : std::as_const(r.Deixadas))
+            if (!aceitas.contains(v.Id)) throw TnCopiasAlteradas{};
+          VerificarCancelamento();
+          Progresso().Texto(QStringLiteral("Aguarde, aplicando alterações..."));
+          AddSqlAlteracao({.NomesSelecionados = FNomesSelecionados, .Validacoes = aplicar, .Object_ = FObject});
+          // the last moment to change one's mind: nothing is committed yet
+          VerificarCancelamento();
+        });
+      });
+      r.Aplicada = true;
+      return r;
+    } catch (const TnCopiasAlteradas&) {
+    }
+    // asked with nothing held: the other desktops go on meanwhile, and the copies are read again afterwards
+    if (!TnKivUtilitarios::PromptConfirmar(MsgCopiasAlteradas(r.Deixadas))) return r;
+    for (const TnKivAlteracaoValidacao& v : std::as_const(r.Deixadas)) aceitas.insert(v.Id);
+  }
+}
+
+QHash<qint64, QString> TnKivAlteradorLoteAbstract::LerEstados(const QList<TnKivAlteracaoValidacao>& AValidacoes,
+                                                             bool ATravar) const {
+  QList<qint64> ids = TnKivUtilAlteradorLote::Ids(AValidacoes);
+  // in ascending id order, as every job locks rows of a table
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  QStringList consultas{QStringLiteral("select ID C0, '' C1 from ") + TabelaCopias() +
+                        QStringLiteral(" where ID in (%1)")};
+  consultas << ConsultasEstado(FNomesSelecionados);
+  const QString travar = ATravar ? nDMConexao().Dialeto().ClausulaTravarRegistros() : QString();
+  const QList<QList<qint64>> lotes = TnKivUtilitarios::DividirEmLotes(ids, TamanhoLoteCopias);
+  const auto lista = [](const QList<qint64>& ALote) {
+    return TnKivUtilitarios::Join(QStringLiteral(","), ALote, QStringLiteral("%d"));
+  };
+  InProgresso& p = Progresso();
+  p.IniciarTotal(static_cast<int>(lotes.size()));
+  p.Texto(ATravar ? QStringLiteral("Conferindo as cópias...") : QStringLiteral("Lendo as cópias..."));
+  if (!travar.isEmpty()) {
+    // the configurations first, all of them in ascending id order, then the copies
+    QList<qint64> configuracoes;
+    for (const QList<qint64>& lote : lotes) {
+      TnComandoPreparado q(QStringLiteral("select ID from KIVOCONFIGURACAO where PROCEDIMENTOID in (") +
+                           ConsultaProcedimentosCopias().arg(lista(lote)) + u')');
+      while (q.Proxima()) configuracoes << q.Inteiro(0);
+    }
+    std::sort(configuracoes.begin(), configuracoes.end());
+    configuracoes.erase(std::unique(configuracoes.begin(), configuracoes.end()), configuracoes.end());
+    for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(configuracoes, TamanhoLoteCopias)) {
+      VerificarCancelamento();
+      TnComandoPreparado q(QStringLiteral("select ID from KIVOCONFIGURACAO where ID in (") + lista(lote) +
+                           QStringLiteral(") order by ID") + travar);
+      while (q.Proxima()) {
+      }
+    }
+  }
+  // Each copy's rows, each marked with its query's number; sorted afterwards, so that the order they came in
+  // does not count.
+  QHash<qint64, QStringList> linhas;
+  linhas.reserve(ids.size());
+  const auto ler = [&linhas](const QString& ASql, const QString& AMarca) {
+    TnComandoPreparado q(ASql);
+    while (q.Proxima()) linhas[q.Inteiro(0)] << AMarca + q.Texto(1);
+  };
+  for (const QList<qint64>& lote : lotes) {
+    VerificarCancelamento();
+    const QString emLote = lista(lote);
+    if (travar.isEmpty()) {
+      // nothing to lock (a preview, or a database whose writing transaction holds it whole): one statement
+      QStringList partes;
+      for (qsizetype k = 0; k < consultas.size(); ++k)
+        partes << QStringLiteral("select Q%1.C0, '%1:' || Q%1.C1 from (%2) Q%1").arg(k).arg(consultas[k].arg(emLote));
+      ler(partes.join(QStringLiteral(" union all ")), {});
+    } else {
+      // the copies' own rows first, then what hangs on them, every row read locked: an edit another desktop has
+      // not committed yet is waited for and seen
+      for (qsizetype k = 0; k < consultas.size(); ++k)
+        ler(consultas[k].arg(emLote) + travar, QString::number(k) + u':');
+    }
+    p.AvancarTotal();
+  }
+  QHash<qint64, QString> r;
+  r.reserve(linhas.size());
+  for (auto it = linhas.begin(); it != linhas.end(); ++it) {
+    it->sort();
+    r.insert(it.key(), it->join(u'\n'));
+  }
+  return r;
+}
+
+QString TnKivAlteradorLoteAbstract::TextoColunas(const QStringList& AColunas) {
+  QStringList partes;
+  for (const QString& c : AColunas)
+    partes << QStringLiteral("coalesce(cast(%1 as varchar), '<null>')").arg(c);
+  return partes.join(QStringLiteral(" || '|' || "));
+}
+
+InProgresso& TnKivAlteradorLoteAbstract::Progresso() const {
+  static TnProgressoNulo semProgresso;
+  return FProgresso ? *FProgresso : semProgresso;
+}
+
+void TnKivAlteradorLoteAbstract::VerificarCancelamento() const {
+  if (FProgresso && FProgresso->Cancelado()) throw EAbort();
+}
+
+QString TnKivAlteradorLoteAbstract::MsgCopiasAlteradas(const QList<TnKivAlteracaoValidacao>& AAlteradas) {
+  constexpr int kNomeadas = 20;
+  QStringList linhas;
+  for (const TnKivAlteracaoValidacao& v : AAlteradas.mid(0, kNomeadas))
+    linhas << QStringLiteral("%1 - %2 - %3").arg(v.Id).arg(v.Registro, v.Empresa);
+  if (AAlteradas.size() > kNomeadas) linhas << QStringLiteral("e mais %1").arg(AAlteradas.size() - kNomeadas);
+  return QStringLiteral("Atenção: %1 cópia(s) foram alteradas por outro usuário depois da validação e não serão "
+                        "alteradas:\n%2\n\nDeseja aplicar a alteração em lote às demais? Respondendo \"Não\", nada "
+                        "será gravado.")
+      .arg(AAlteradas.size())
+      .arg(linhas.join(u'\n'));
 }
 
 bool TnKivAlteradorLoteAbstract::Escolhido(const QStringList& ANomes, const QString& ANome) {

@@ -1,9 +1,20 @@
 #pragma once
 // Batch alteration: chosen data of one template (an activity, flow or procedure whose owner is empty) carried onto its
 // company copies in active configurations. Two phases: Validar reads the copies the filters leave (one preview row
-// per copy, with its verdict), Aplicar writes the chosen data to the copies of the last preview and to the template
-// itself, in one transaction, traced under "lote" (the block batches write that trace). The three concrete alterers
-// (activities, flows, procedures) build the statements; this base keeps the protocol.
+// per copy, with its verdict) and what each copy holds of the data the batch writes; Aplicar writes the chosen data to
+// the copies of the last preview and to the template itself, in one transaction, traced under "lote" (the block
+// batches write that trace). The three concrete alterers (activities, flows, procedures) build the statements and
+// say what a copy's state is; this base keeps the protocol.
+//
+// Beside other desktops: Aplicar locks the configurations of the copies and then the copies' rows, each in ascending
+// id order, and reads their state again; a copy
+// changed since the preview (another desktop edited what the batch would write, or the rows its statements are
+// built from) is never overwritten. The user is asked, through the dialog service, whether the batch goes on with
+// the other copies ("Sim": the changed ones are left as they are and named in the result) or stops ("Não": nothing
+// is written). The question is asked with no transaction open; the copies are checked again when the work resumes.
+//
+// Both phases take a progress: its bar advances while the copies are read and written, and its cancel button stops
+// the phase (EAbort): a cancelled preview keeps the last one, a cancelled batch writes nothing.
 //
 //   TnKivAlteradorLoteAtividade alterador;
 //   alterador.SetarDados(modelo, {"Nome", "Checklist"});  // modelo: the module's GetObjetoParaAlteracao
@@ -12,6 +23,7 @@
 #include "model/nKivInterfaces_U.h"
 #include "model/nKivModels_U.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,6 +31,7 @@
 #include <initializer_list>
 #include <utility>
 
+class InProgresso;
 class TnClientDataSet;
 
 // What DoValidacao gets: the model (not owned), the chosen data names and the filters.
@@ -35,6 +48,13 @@ struct TnKivAlteracaoLoteAddSqlAlteracaoRequest {
   const TnKivObjetoAlteracao* Object_ = nullptr;
 };
 
+// What Aplicar did: whether the batch was written (false: the user chose to stop, nothing written), and the copies
+// changed by another desktop since the preview, which were left as they are.
+struct TnKivResultadoAlteracaoLote {
+  bool Aplicada = false;
+  QList<TnKivAlteracaoValidacao> Deixadas;
+};
+
 class TnKivAlteradorLoteAbstract {
 public:
   virtual ~TnKivAlteradorLoteAbstract();
@@ -45,10 +65,12 @@ public:
   void SetarDados(const TnKivObjetoAlteracao& AObject, const QStringList& ANomesSelecionados);
   // One row per copy the filters leave (blank filters: all), in the order of the configurations; the rows replace
   // those of an earlier preview. A copy that may not be changed comes back with Sucesso false and the reason.
-  QList<TnKivAlteracaoValidacao> Validar(const TnKivAlteracaoLoteFiltros& AFiltros);
-  // Writes the chosen data to the copies of the last preview and to the template, in one transaction: any failure
-  // rolls it back whole and raises again. Raises, writing nothing, before any preview or without a model.
-  void Aplicar();
+  // Cancelled (EAbort), the earlier preview stands.
+  QList<TnKivAlteracaoValidacao> Validar(const TnKivAlteracaoLoteFiltros& AFiltros, InProgresso* AProgresso = nullptr);
+  // Writes the chosen data to the copies of the last preview (but those changed since, see above) and to the
+  // template, in one transaction: any failure, or a cancel (EAbort), rolls it back whole and raises again. Raises,
+  // writing nothing, before any preview or without a model.
+  TnKivResultadoAlteracaoLote Aplicar(InProgresso* AProgresso = nullptr);
 
   const QList<TnKivAlteracaoValidacao>& Validacoes() const { return FValidacoes; }
   const QStringList& NomesSelecionados() const { return FNomesSelecionados; }
@@ -56,13 +78,38 @@ public:
 
   static const QString MsgSemValidacao;
   static const QString MsgSemModelo;
+  // The question about the copies changed since the preview (AAlteradas), "Sim" going on with the others.
+  static QString MsgCopiasAlteradas(const QList<TnKivAlteracaoValidacao>& AAlteradas);
+
+  // Copies per statement of the state's reads and locks (and per step of the progress bar).
+  static constexpr int TamanhoLoteCopias = 2000;
 
 protected:
   TnKivAlteradorLoteAbstract() = default;
 
   virtual QList<TnKivAlteracaoValidacao> DoValidacao(const TnKivAlteracaoLoteValidacaoRequest& AReq) = 0;
-  // Builds and runs every statement of the batch, inside the transaction Aplicar holds.
+  // Builds and runs every statement of the batch, inside the transaction Aplicar holds. Asks VerificarCancelamento
+  // between its phases.
   virtual void AddSqlAlteracao(const TnKivAlteracaoLoteAddSqlAlteracaoRequest& AReq) = 0;
+  // The table of the copies, whose rows (by ID) Aplicar locks.
+  virtual QString TabelaCopias() const = 0;
+  // "select <procedure id> from ... where <copy id column> in (%1)": the copy procedures the copies belong to, whose
+  // configurations Aplicar locks before the copies, as the calendar's generation locks a configuration before it
+  // touches its occurrences and activities: a generation under way is waited for (the occurrences it wrote are then
+  // seen), and one that starts meanwhile waits for the batch.
+  virtual QString ConsultaProcedimentosCopias() const = 0;
+  // For the chosen names: the queries that read what the batch writes to a copy and what its statements are built
+  // from, each "select <copy id> C0, <text> C1 from ... where <copy id column> in (%1)", %1 standing for a list of
+  // copy ids and <text> the row's columns as one text (TextoColunas); the order of the rows does not count. The
+  // copy's own row is always read (TabelaCopias), so that a copy deleted meanwhile is seen too.
+  virtual QStringList ConsultasEstado(const QStringList& ANomes) const = 0;
+  // The columns as one text the database writes ("a|b|<null>"), the same for the same values.
+  static QString TextoColunas(const QStringList& AColunas);
+
+  // The progress of the running phase (a silent one when none was given).
+  InProgresso& Progresso() const;
+  // Raises EAbort when the user asked to cancel.
+  void VerificarCancelamento() const;
 
   // The model of the kind the alterer carries; raises MsgSemModelo when the object holds another kind or none.
   template <class T>
@@ -80,11 +127,15 @@ protected:
 
 private:
   [[noreturn]] static void ErroModelo();
+  // Each copy's state as one text (a copy missing from the database has none); with ATravar its row is locked first.
+  QHash<qint64, QString> LerEstados(const QList<TnKivAlteracaoValidacao>& AValidacoes, bool ATravar) const;
 
   const TnKivObjetoAlteracao* FObject = nullptr;
   QStringList FNomesSelecionados;
   QList<TnKivAlteracaoValidacao> FValidacoes;
+  QHash<qint64, QString> FEstados;  // of the last preview
   bool FValidado = false;
+  InProgresso* FProgresso = nullptr;  // of the running phase
 };
 
 class TnKivUtilAlteradorLote {

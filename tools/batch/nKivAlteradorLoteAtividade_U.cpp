@@ -31,20 +31,59 @@ TnKivAlteradorLoteAtividade::~TnKivAlteradorLoteAtividade() = default;
 QList<TnKivAlteracaoValidacao> TnKivAlteradorLoteAtividade::DoValidacao(const TnKivAlteracaoLoteValidacaoRequest& AReq) {
   const TnKivAtividade& modelo = Modelo<TnKivAtividade>(AReq.Object_);
   const TnKivAlteracaoLoteFiltros& f = AReq.Filtros;
-  std::unique_ptr<TnClientDataSet> cds =
-      ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas(f.Empresas, f.Estabs, f.Procedimentos, f.Fluxos);
+  // the template's copies alone, read from them: the preview grows with the copies, not with the office; an
+  // activity copy never fails, whatever occurrences it has
+  std::unique_ptr<TnClientDataSet> cds = ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas(
+      f.Empresas, f.Estabs, f.Procedimentos, f.Fluxos, Inteiro(modelo.Id), false);
   QList<TnKivAlteracaoValidacao> r;
-  for (cds->First(); !cds->Eof(); cds->Next()) {
-    const TnField& owner = cds->FieldByName(QStringLiteral("a_ownerid"));
-    if (owner.IsNull() || owner.AsLargeInt() != modelo.Id) continue;
-    r << TnKivAlteracaoValidacao{.Id = cds->FieldByName(QStringLiteral("a_id")).AsLargeInt(),
+  r.reserve(cds->RecordCount());
+  const TnField& id = cds->FieldByName(QStringLiteral("a_id"));
+  const TnField& nome = cds->FieldByName(QStringLiteral("a_nome"));
+  const TnField& fluxo = cds->FieldByName(QStringLiteral("f_nome"));
+  for (cds->First(); !cds->Eof(); cds->Next())
+    r << TnKivAlteracaoValidacao{.Id = id.AsLargeInt(),
                                  .Empresa = TnKivUtilAlteradorLote::MontarDescricaoEmpresa(*cds),
                                  .Sucesso = true,
-                                 .Registro = cds->FieldByName(QStringLiteral("a_nome")).AsString() +
-                                             QStringLiteral(" (Fluxo: ") +
-                                             cds->FieldByName(QStringLiteral("f_nome")).AsString() + u')',
+                                 .Registro = nome.AsString() + QStringLiteral(" (Fluxo: ") + fluxo.AsString() + u')',
                                  .Observacoes = {}};
+  return r;
+}
+
+QStringList TnKivAlteradorLoteAtividade::ConsultasEstado(const QStringList& ANomes) const {
+  // the activity's own columns that the chosen names write
+  static const std::pair<const char*, QStringList> kColunas[] = {
+      {"Nome", {"NOME"}},
+      {"Ambito", {"AMBITOTIPOID"}},
+      {"AtividadeTipo", {"ATIVIDADETIPOID"}},
+      {"StatusVencimento", {"STATUSVENCIMENTO"}},
+      {"APartirDe", {"APARTIRDE"}},
+      {"EncerraseEm", {"ENCERRASEEM"}},
+      {"XMESESANTESVENCPERIOD", {"XMESESANTESVENCPERIOD"}},
+      {"IsSaturdayWorkingDay", {"ISSATURDAYWORKINGDAY"}},
+      {"InformacoesComplementares", {"INFORMACOESCOMPLEMENTARES"}},
+      {"PrazoInterno", {"PRAZOINTERNO"}},
+      {"TempoEstimado", {"TEMPOESTIMADOHORAS", "TEMPOESTIMADOMINUTOS"}}};
+  QStringList colunas;
+  for (const auto& [nome, cols] : kColunas)
+    if (Escolhido(ANomes, QString::fromLatin1(nome))) colunas << cols;
+  const auto consulta = [](const char* ATabela, const char* AChave, const QStringList& AColunas) {
+    return QStringLiteral("select %1 C0, %2 C1 from %3 where %1 in (%4)")
+        .arg(QLatin1String(AChave), TextoColunas(AColunas), QLatin1String(ATabela), QStringLiteral("%1"));
+  };
+  QStringList r;
+  if (!colunas.isEmpty()) r << consulta("KIVOATIVIDADES", "ID", colunas);
+  if (Escolhido(ANomes, QStringLiteral("Periodicidade")))
+    r << consulta("KIVOATIVIDADEPERIOD", "ATIVIDADEID",
+                  {"TIPOPERIODICIDADE", "ACADAXDIASXDIAS", "REPETESECADAXSEMANASXSEM", "DIAXDIAYCADAXMESESDIAX",
+                   "DIAXDIAYCADAXMESESDIAY", "DIAXDIAYCADAXMESESMES", "CADAXDIASMESESXDIAS", "CADAXDIASMESESXMESES",
+                   "NODIAXUTILMESESDIAX", "NODIAXUTILMESESMESES", "REPETESECADAXSEMANASXDIAS"});
+  if (Escolhido(ANomes, QStringLiteral("Responsaveis"))) {
+    r << consulta("KIVOATIVIDADERESP", "ATIVIDADEID", {"CODIGOUSUARIO"});
+    r << consulta("KIVOATIVIDADEGRUPO", "CODATIVIDADE", {"SEQ", "GRUPOID"});
   }
+  if (Escolhido(ANomes, QStringLiteral("Checklist")))
+    r << consulta("KIVOATIVIDADECHECKLIST", "ATIVIDADEID", {"SEQ", "NOME", "ORDEM"});
+  if (Escolhido(ANomes, QStringLiteral("Arquivos"))) r << consulta("KIVOATIVIDADEARQ", "ATIVIDADEID", {"ARQUIVOID"});
   return r;
 }
 
@@ -65,7 +104,9 @@ void TnKivAlteradorLoteAtividade::AddSqlAlteracao(const TnKivAlteracaoLoteAddSql
   if (Escolhido(nomes, QStringLiteral("Responsaveis"))) AddSqlResponsaveis();
   if (Escolhido(nomes, QStringLiteral("Checklist"))) AddSqlChecklist();
   if (Escolhido(nomes, QStringLiteral("Arquivos"))) AddSqlArquivos();
-  FGerBlock->ExecutarSqls();
+  VerificarCancelamento();
+  FGerBlock->ExecutarSqls(&Progresso());
+  VerificarCancelamento();
   ArquivosDAO().ExcluirArquivosNaoUsados(false);
 }
 

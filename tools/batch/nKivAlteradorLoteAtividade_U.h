@@ -21,6 +21,12 @@ public:
 protected:
   QList<TnKivAlteracaoValidacao> DoValidacao(const TnKivAlteracaoLoteValidacaoRequest& AReq) override;
   void AddSqlAlteracao(const TnKivAlteracaoLoteAddSqlAlteracaoRequest& AReq) override;
+  QString TabelaCopias() const override { return QStringLiteral("KIVOATIVIDADES"); }
+  QString ConsultaProcedimentosCopias() const override {
+    return QStringLiteral("select pf.PROCEDIMENTOID from KIVOPROCEDIMENTOFLUXOS pf join KIVOFLUXOATIVIDADES fa on "
+                          "fa.FLUXOID = pf.FLUXOID where fa.ATIVIDADEID in (%1)");
+  }
+  QStringList ConsultasEstado(const QStringList& ANomes) const override;
 
 private:
   void AddSqlCampos(const QStringList& ANomes);

@@ -67,7 +67,7 @@ QList<TnKivAlteracaoValidacao> TnKivAlteradorLoteFluxo::DoValidacao(const TnKivA
     const qint64 owner = cds->FieldByName(QStringLiteral("a_ownerid")).AsLargeInt();
     FAtividadesCopias[fluxo] << TnAtividadeCopia{atividade.AsLargeInt(), owner};
     const bool sai = (remover && noModelo(owner)) || (sobrescrever && !noModelo(owner));
-    if (sai && cds->FieldByName(QStringLiteral("countocorrencias")).AsInteger() > 0)
+    if (sai && cds->FieldByName(QStringLiteral("temocorrencias")).AsInteger() > 0)
       bloqueadas = Nutil::Add(bloqueadas, cds->FieldByName(QStringLiteral("a_nome")).AsString(), QStringLiteral(", "));
   }
   fechar();
@@ -95,9 +95,39 @@ void TnKivAlteradorLoteFluxo::AddSqlAlteracao(const TnKivAlteracaoLoteAddSqlAlte
   if (Escolhido(nomes, QStringLiteral("Atividades_sobrescrever"))) AddSqlAtividadesSobrescrever();
   if (Escolhido(nomes, QStringLiteral("Atividades_incluir"))) AddSqlAtividadesIncluir();
   if (Escolhido(nomes, QStringLiteral("Responsaveis"))) AddSqlResponsaveis();
+  VerificarCancelamento();
   FDupFluxosRemover->ExecutarSqls();
+  VerificarCancelamento();
   FDupFluxos->ExecutarSqls();
+  VerificarCancelamento();
   AjustarClassificacoesFluxoAtividades();
+}
+
+QStringList TnKivAlteradorLoteFluxo::ConsultasEstado(const QStringList& ANomes) const {
+  static const std::pair<const char*, const char*> kColunas[] = {{"Nome", "NOME"},
+                                                                 {"Departamento", "DEPARTAMENTOID"},
+                                                                 {"EncerraseEm", "ENCERRASEEM"},
+                                                                 {"Informacoes", "INFORMACOES"},
+                                                                 {"Responsaveis", "RESPONSAVEIS"}};
+  QStringList colunas;
+  for (const auto& [nome, coluna] : kColunas)
+    if (Escolhido(ANomes, QString::fromLatin1(nome))) colunas << QString::fromLatin1(coluna);
+  QStringList r;
+  if (!colunas.isEmpty())
+    r << QStringLiteral("select ID C0, ") + TextoColunas(colunas) + QStringLiteral(" C1 from KIVOFLUXOS where ID in (%1)");
+  if (Escolhido(ANomes, QStringLiteral("Responsaveis")))
+    r << QStringLiteral("select FLUXOID C0, ") + TextoColunas({QStringLiteral("CODIGOUSUARIO")}) +
+             QStringLiteral(" C1 from KIVOFLUXORESP where FLUXOID in (%1)");
+  // the statements are built from the activities the preview read (their templates, and which have occurrences)
+  if (Escolhido(ANomes, QStringLiteral("Atividades_incluir")) || Escolhido(ANomes, QStringLiteral("Atividades_remover")) ||
+      Escolhido(ANomes, QStringLiteral("Atividades_sobrescrever")))
+    r << QStringLiteral("select FA.FLUXOID C0, ") +
+             TextoColunas({QStringLiteral("FA.ATIVIDADEID"), QStringLiteral("A.OWNERID"),
+                           QStringLiteral("case when exists (select 1 from KIVOATIVIDADEOCORRENCIAS OC where "
+                                          "OC.ATIVIDADEID = FA.ATIVIDADEID) then 1 else 0 end")}) +
+             QStringLiteral(" C1 from KIVOFLUXOATIVIDADES FA join KIVOATIVIDADES A on A.ID = FA.ATIVIDADEID where "
+                            "FA.FLUXOID in (%1)");
+  return r;
 }
 
 void TnKivAlteradorLoteFluxo::AddSqlCampos(const QStringList& ANomes) {

@@ -29,6 +29,11 @@ public:
 protected:
   QList<TnKivAlteracaoValidacao> DoValidacao(const TnKivAlteracaoLoteValidacaoRequest& AReq) override;
   void AddSqlAlteracao(const TnKivAlteracaoLoteAddSqlAlteracaoRequest& AReq) override;
+  QString TabelaCopias() const override { return QStringLiteral("KIVOFLUXOS"); }
+  QString ConsultaProcedimentosCopias() const override {
+    return QStringLiteral("select PROCEDIMENTOID from KIVOPROCEDIMENTOFLUXOS where FLUXOID in (%1)");
+  }
+  QStringList ConsultasEstado(const QStringList& ANomes) const override;
 
 private:
   // An activity of a copy flow, as the preview read it.

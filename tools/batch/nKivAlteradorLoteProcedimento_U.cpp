@@ -62,7 +62,7 @@ QList<TnKivAlteracaoValidacao> TnKivAlteradorLoteProcedimento::DoValidacao(
       QList<qint64> comOcorrencias;
       const TnBookmark marca = cds->GetBookmark();
       for (; !cds->Eof() && cds->FieldByName(QStringLiteral("p_id")).AsLargeInt() == procedimento; cds->Next())
-        if (cds->FieldByName(QStringLiteral("countocorrencias")).AsInteger() > 0)
+        if (cds->FieldByName(QStringLiteral("temocorrencias")).AsInteger() > 0)
           U::AddSeNaoContem(comOcorrencias, cds->FieldByName(QStringLiteral("f_ownerid")).AsLargeInt());
       cds->GotoBookmark(marca);
       QList<qint64> bloqueados;
@@ -137,10 +137,34 @@ void TnKivAlteradorLoteProcedimento::AddSqlAlteracao(const TnKivAlteracaoLoteAdd
   if (Escolhido(nomes, QStringLiteral("Fluxos_incluir"))) AddSqlFluxosIncluir();
   if (remover) AddSqlFluxosRemover();
   if (sobrescrever) AddSqlFluxosSobrescrever();
-  FGerRemover->ExecutarSqls();
+  VerificarCancelamento();
+  FGerRemover->ExecutarSqls(&Progresso());
+  VerificarCancelamento();
   FDupProcedimento->ExecutarSqls();
+  VerificarCancelamento();
   if (remover || sobrescrever) AjustarClassificacoesFluxos();
   ArquivosDAO().ExcluirArquivosNaoUsados(false);
+}
+
+QStringList TnKivAlteradorLoteProcedimento::ConsultasEstado(const QStringList& ANomes) const {
+  QStringList colunas;
+  for (const auto& [nome, coluna] : {std::pair{"Nome", "NOME"}, std::pair{"Informacoes", "INFORMACOES"}})
+    if (Escolhido(ANomes, QString::fromLatin1(nome))) colunas << QString::fromLatin1(coluna);
+  QStringList r;
+  if (!colunas.isEmpty())
+    r << QStringLiteral("select ID C0, ") + TextoColunas(colunas) +
+             QStringLiteral(" C1 from KIVOPROCEDIMENTOS where ID in (%1)");
+  // the statements are built from the flows the copy holds (their templates, and which have occurrences)
+  if (Escolhido(ANomes, QStringLiteral("Fluxos_incluir")) || Escolhido(ANomes, QStringLiteral("Fluxos_remover")) ||
+      Escolhido(ANomes, QStringLiteral("Fluxos_sobrescrever")))
+    r << QStringLiteral("select PF.PROCEDIMENTOID C0, ") +
+             TextoColunas({QStringLiteral("PF.FLUXOID"), QStringLiteral("F.OWNERID"),
+                           QStringLiteral("case when exists (select 1 from KIVOFLUXOATIVIDADES FA join "
+                                          "KIVOATIVIDADEOCORRENCIAS OC on OC.ATIVIDADEID = FA.ATIVIDADEID where "
+                                          "FA.FLUXOID = PF.FLUXOID) then 1 else 0 end")}) +
+             QStringLiteral(" C1 from KIVOPROCEDIMENTOFLUXOS PF join KIVOFLUXOS F on F.ID = PF.FLUXOID where "
+                            "PF.PROCEDIMENTOID in (%1)");
+  return r;
 }
 
 void TnKivAlteradorLoteProcedimento::CarregarFluxosExistentes() {

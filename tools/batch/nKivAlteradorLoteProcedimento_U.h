@@ -27,6 +27,11 @@ public:
 protected:
   QList<TnKivAlteracaoValidacao> DoValidacao(const TnKivAlteracaoLoteValidacaoRequest& AReq) override;
   void AddSqlAlteracao(const TnKivAlteracaoLoteAddSqlAlteracaoRequest& AReq) override;
+  QString TabelaCopias() const override { return QStringLiteral("KIVOPROCEDIMENTOS"); }
+  QString ConsultaProcedimentosCopias() const override {
+    return QStringLiteral("select ID from KIVOPROCEDIMENTOS where ID in (%1)");
+  }
+  QStringList ConsultasEstado(const QStringList& ANomes) const override;
 
 private:
   // A flow of a copy procedure now: the copy flow and its template.

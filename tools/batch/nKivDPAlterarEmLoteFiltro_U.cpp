@@ -66,6 +66,8 @@ void TnKivDPAlterarEmLoteFiltro::DataModuleCreate() {
   SetActionCancelar(false);
 }
 
+std::unique_ptr<InProgresso> TnKivDPAlterarEmLoteFiltro::CriarProgresso() const { return CriarProgressoForm(); }
+
 void TnKivDPAlterarEmLoteFiltro::DepoisConfigurar() {
   TnDMPowerParamcxGrid::DepoisConfigurar();
   AView = std::make_unique<TnKivViewPadraoPowerParam>(*this);
@@ -108,7 +110,16 @@ TnKivAlteracaoLoteFiltros TnKivDPAlterarEmLoteFiltro::GetFiltros() {
 void TnKivDPAlterarEmLoteFiltro::Executar() {
   TnDMPowerParamcxGrid::Executar();
   if (!FAlteradorLote) throw Exception(MsgSemAlteracao);
-  const QList<TnKivAlteracaoValidacao> validacoes = FAlteradorLote->Validar(GetFiltros());
+  QList<TnKivAlteracaoValidacao> validacoes;
+  try {
+    const std::unique_ptr<InProgresso> progresso = CriarProgresso();
+    validacoes = FAlteradorLote->Validar(GetFiltros(), progresso.get());
+  } catch (const EAbort&) {
+    // the grid keeps the last preview, and so does the alterer; saving waits for a preview of these filters
+    SetTemAlteracao(false);
+    Msg(TnTipoMensagem::tmAlerta, MsgValidacaoCancelada);
+    return;
+  }
   PreencherValidacoes(validacoes);
   const int falhas = TnKivUtilitarios::Somar(validacoes, [](const TnKivAlteracaoValidacao& v) { return v.Sucesso ? 0 : 1; });
   if (falhas > 0) {
@@ -145,11 +156,30 @@ void TnKivDPAlterarEmLoteFiltro::PreencherValidacoes(const QList<TnKivAlteracaoV
 void TnKivDPAlterarEmLoteFiltro::actGravarExecute() {
   TnDMPowerParamcxGrid::actGravarExecute();
   if (!FAlteradorLote || !FAlteradorLote->Validado()) throw Exception(MsgSemAlteracao);
-  {
+  TnKivResultadoAlteracaoLote r;
+  try {
     // the frame goes away with the job, also when it raises; without a window the job just runs
-    const std::unique_ptr<InProgresso> progresso = CriarProgressoForm();
-    if (progresso) progresso->Texto(MsgAplicando);
-    FAlteradorLote->Aplicar();
+    const std::unique_ptr<InProgresso> progresso = CriarProgresso();
+    if (progresso) progresso->TextoTotal(MsgAplicando);
+    r = FAlteradorLote->Aplicar(progresso.get());
+  } catch (const EAbort&) {
+    TnKivUtilitarios::ShowMessageAlert(MsgAplicacaoCancelada);
+    return;
+  }
+  if (!r.Aplicada) {
+    // what the preview shows is no longer what the copies hold: a new preview before saving again
+    SetTemAlteracao(false);
+    TnKivUtilitarios::ShowMessageAlert(MsgNaoAplicada);
+    return;
+  }
+  if (!r.Deixadas.isEmpty()) {
+    QStringList copias;
+    for (const TnKivAlteracaoValidacao& v : std::as_const(r.Deixadas))
+      copias << QStringLiteral("%1 - %2 - %3").arg(v.Id).arg(v.Registro, v.Empresa);
+    TnKivUtilitarios::ShowMessageAlert(
+        QStringLiteral("A alteração em lote foi aplicada, exceto nas cópias alteradas por outro usuário depois da "
+                       "validação, que ficaram como estavam:\n") +
+        copias.join(u'\n'));
   }
   FOK = true;
   Fechar();

@@ -6,11 +6,19 @@
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
+#include "db/nComandoPreparado_U.h"
+#include "db/nDialeto_U.h"
 #include "db/nDMConexao_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivFluxosDAO_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
+
+#include <QSet>
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -55,6 +63,8 @@ void TnKivDPLimparOcorrencias::DataModuleCreate() {
   SetMsgExibir(true);
 }
 
+std::unique_ptr<InProgresso> TnKivDPLimparOcorrencias::CriarProgresso() const { return CriarProgressoForm(); }
+
 void TnKivDPLimparOcorrencias::DepoisConfigurar() {
   TnDMPowerParam::DepoisConfigurar();
   Param(N("pCodigoConfiguracaoMulti")).OnDepoisCriarFiltro = [this](TnParam&, QString& AFiltro) {
@@ -93,21 +103,28 @@ void TnKivDPLimparOcorrencias::ValidarDado() {
                   QStringLiteral("Código de ocorrência inicial deve ser inferior ao código de ocorrência final"));
 }
 
-QString TnKivDPLimparOcorrencias::SelecaoOcorrencias() const {
+QString TnKivDPLimparOcorrencias::CondicaoOcorrencia() const {
   // never an occurrence of a help-desk ticket
-  QString condicao = N("OC.IDCHAMADO is null");
-  const auto e = [&condicao](const QString& APeca) {
-    if (!APeca.trimmed().isEmpty()) condicao = Nutil::Add(condicao, APeca, N(" AND "));
-  };
+  QStringList partes{N("OC.IDCHAMADO is null")};
   const TnParam& dataInicial = Param(N("pDataInicial"));
   const TnParam& dataFinal = Param(N("pDataFinal"));
   if (!dataInicial.IsNull())
-    e(N("OC.DATAVENCIMENTOLEGAL >= ") + Nutil::ValorParaSQL(dataInicial.GetAsDate(), TnFieldType::ftDate));
+    partes << N("OC.DATAVENCIMENTOLEGAL >= ") + Nutil::ValorParaSQL(dataInicial.GetAsDate(), TnFieldType::ftDate);
   if (!dataFinal.IsNull())
-    e(N("OC.DATAVENCIMENTOLEGAL <= ") + Nutil::ValorParaSQL(dataFinal.GetAsDate(), TnFieldType::ftDate));
+    partes << N("OC.DATAVENCIMENTOLEGAL <= ") + Nutil::ValorParaSQL(dataFinal.GetAsDate(), TnFieldType::ftDate);
+  const TnParam& inicial = Param(N("pCodigoOcorrenciaInicial"));
+  const TnParam& final = Param(N("pCodigoOcorrenciaFinal"));
+  if (!inicial.IsNull()) partes << N("OC.ID >= ") + Nutil::ValorParaSQL(inicial.GetAsLargeInt(), TnFieldType::ftLargeint);
+  if (!final.IsNull()) partes << N("OC.ID <= ") + Nutil::ValorParaSQL(final.GetAsLargeInt(), TnFieldType::ftLargeint);
+  if (Param(N("pSomenteSemMovimento")).GetAsInteger() == 1) partes << N("OC.EDITADA=0");
+  return partes.join(N(" AND "));
+}
+
+QString TnKivDPLimparOcorrencias::CondicaoCatalogo() const {
+  QStringList partes;
   const auto intervalo = [&](const char* AParam, const char* AColuna) {
     const QString texto = Param(N(AParam)).GetAsString();
-    if (!texto.trimmed().isEmpty()) e(Nutilinclusao::FilterInterval(N(AColuna), texto));
+    if (!texto.trimmed().isEmpty()) partes << Nutilinclusao::FilterInterval(N(AColuna), texto);
   };
   intervalo("pCodigoEmpresaMulti", "C.CODIGOEMPRESA");
   intervalo("pCodigoEstabMulti", "C.CODIGOESTAB");
@@ -115,74 +132,231 @@ QString TnKivDPLimparOcorrencias::SelecaoOcorrencias() const {
   // flows and activities are chosen as templates: their company copies carry them as owner
   intervalo("pCodigoFluxoMulti", "F.OWNERID");
   intervalo("pCodigoAtividadeMulti", "A.OWNERID");
-  const TnParam& inicial = Param(N("pCodigoOcorrenciaInicial"));
-  const TnParam& final = Param(N("pCodigoOcorrenciaFinal"));
-  if (!inicial.IsNull()) e(N("OC.ID >= ") + Nutil::ValorParaSQL(inicial.GetAsLargeInt(), TnFieldType::ftLargeint));
-  if (!final.IsNull()) e(N("OC.ID <= ") + Nutil::ValorParaSQL(final.GetAsLargeInt(), TnFieldType::ftLargeint));
-  if (Param(N("pSomenteSemMovimento")).GetAsInteger() == 1) e(N("OC.EDITADA=0"));
-  const QString comando =
-      N(" SELECT C.CODIGOEMPRESA, C.CODIGOESTAB, OC.ID "
-        " FROM KIVOATIVIDADEOCORRENCIAS OC "
-        " JOIN KIVOATIVIDADES A ON A.ID=OC.ATIVIDADEID "
-        " JOIN KIVOFLUXOATIVIDADES FA ON FA.ATIVIDADEID=A.ID "
-        " JOIN KIVOFLUXOS F ON F.ID=FA.FLUXOID "
-        " JOIN KIVOPROCEDIMENTOFLUXOS PF ON PF.FLUXOID=F.ID "
-        " JOIN KIVOCONFIGURACAO C ON C.PROCEDIMENTOID=PF.PROCEDIMENTOID "
-        " WHERE ") +
-      condicao;
-  // a derived table needs its alias on PostgreSQL
-  return N("select ID FROM (") + comando + N(") OCSEL");
+  partes.removeIf([](const QString& p) { return p.trimmed().isEmpty(); });
+  return partes.join(N(" AND "));
 }
 
-int TnKivDPLimparOcorrencias::ContarOcorrencias() const {
-  // an occurrence reached through two flows or configurations is still one occurrence
-  int r = 0;
-  TnKivUtilitarios::ExecSqlSimples(N("select count(distinct ID) from (") + SelecaoOcorrencias() + N(") OCCONT"),
-                                   [&r](TnClientDataSet& ACds) {
-                                     if (!ACds.IsEmpty()) r = Nutil::VarToIntDef(ACds.Fields(0).Value(), 0);
-                                   });
+QList<qint64> TnKivDPLimparOcorrencias::SelecionarOcorrencias(InProgresso* AProgresso) const {
+  // The activities first, once (an activity reached through two flows or configurations is one activity), then
+  // their occurrences: each occurrence comes once, and the work grows with what is selected.
+  const QString catalogo = CondicaoCatalogo();
+  const QString sql =
+      N("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + CondicaoOcorrencia() +
+      N(" AND OC.ATIVIDADEID in (select FA.ATIVIDADEID from KIVOFLUXOATIVIDADES FA "
+        "join KIVOATIVIDADES A on A.ID = FA.ATIVIDADEID "
+        "join KIVOFLUXOS F on F.ID = FA.FLUXOID "
+        "join KIVOPROCEDIMENTOFLUXOS PF on PF.FLUXOID = F.ID "
+        "join KIVOCONFIGURACAO C on C.PROCEDIMENTOID = PF.PROCEDIMENTOID") +
+      (catalogo.isEmpty() ? QString() : N(" where ") + catalogo) + N(") order by OC.ID");
+  QList<qint64> r;
+  TnComandoPreparado q(sql);
+  while (q.Proxima()) {
+    r << q.Inteiro(0);
+    if (AProgresso && r.size() % 8192 == 0 && AProgresso->Cancelado()) throw EAbort();
+  }
+  if (AProgresso && AProgresso->Cancelado()) throw EAbort();
   return r;
 }
 
 void TnKivDPLimparOcorrencias::Executar() {
   TnDMPowerParam::Executar();
-  const int quantidade = ContarOcorrencias();
-  if (quantidade == 0) {
-    Msg(TnTipoMensagem::tmAlerta, QStringLiteral("Não constam ocorrências para os filtros informados"));
-    return;
-  }
-  const QString aviso =
-      QStringLiteral("Atenção! Ao executar essa rotina, serão excluídas %1 ocorrências de acordo com os parâmetros "
-                     "informados, independente das permissões de atividades do funcionário que esteja executando essa "
-                     "rotina. \r\nApós a exclusão, somente será possivel restaurar os registros mediante a backup do "
-                     "banco de dados.\r\nDeseja continuar ?")
-          .arg(quantidade);
-  const QStringList botoes{QStringLiteral("Sim"), QStringLiteral("Não")};
-  if (Ndialogs::nMessageDlg(aviso, TnMsgDlgType::mtWarning, botoes, 1) != 0) return;
+  try {
+    QList<qint64> ids;
+    {
+      const std::unique_ptr<InProgresso> progresso = CriarProgresso();
+      if (progresso) progresso->Texto(QStringLiteral("Selecionando ocorrências..."));
+      ids = SelecionarOcorrencias(progresso.get());
+    }
+    if (ids.isEmpty()) {
+      Msg(TnTipoMensagem::tmAlerta, QStringLiteral("Não constam ocorrências para os filtros informados"));
+      return;
+    }
+    const QString aviso =
+        QStringLiteral("Atenção! Ao executar essa rotina, serão excluídas %1 ocorrências de acordo com os parâmetros "
+                       "informados, independente das permissões de atividades do funcionário que esteja executando "
+                       "essa rotina. \r\nApós a exclusão, somente será possivel restaurar os registros mediante a "
+                       "backup do banco de dados.\r\nDeseja continuar ?")
+            .arg(ids.size());
+    const QStringList botoes{QStringLiteral("Sim"), QStringLiteral("Não")};
+    if (Ndialogs::nMessageDlg(aviso, TnMsgDlgType::mtWarning, botoes, 1) != 0) return;
 
-  std::unique_ptr<InProgresso> progresso = CriarProgressoForm();
-  if (progresso) progresso->TextoTotal(QStringLiteral("Removendo ocorrências..."));
-  const int removidas = Excluir();
-  Msg(TnTipoMensagem::tmSucesso, QString::number(removidas) + QStringLiteral(" ocorrência(s) removida(s) com sucesso"));
+    TnResultado r;
+    {
+      const std::unique_ptr<InProgresso> progresso = CriarProgresso();
+      r = Excluir(ids, progresso.get());
+    }
+    Msg(TnTipoMensagem::tmSucesso,
+        QString::number(r.Removidas) + QStringLiteral(" ocorrência(s) removida(s) com sucesso"));
+    if (!r.Alteradas.isEmpty()) {
+      constexpr int kNomeadas = 100;
+      QString lista = TnKivUtilitarios::Join(N(", "), r.Alteradas.mid(0, kNomeadas), N("%d"));
+      if (r.Alteradas.size() > kNomeadas) lista += QStringLiteral(" e mais %1").arg(r.Alteradas.size() - kNomeadas);
+      Msg(TnTipoMensagem::tmAlerta,
+          QStringLiteral("Atenção: %1 ocorrência(s) foram movimentadas ou alteradas por outro usuário depois da "
+                         "contagem e não foram excluídas: %2.")
+              .arg(r.Alteradas.size())
+              .arg(lista));
+    }
+  } catch (const EAbort&) {
+    Msg(TnTipoMensagem::tmAlerta, MsgCancelada);
+  }
 }
 
-int TnKivDPLimparOcorrencias::Excluir() const {
-  const QString emSelecao = N(" in (") + SelecaoOcorrencias() + N(")");
-  int removidas = 0;
-  nDMConexao().EmTransacao([&] {
-    // the stored files the occurrences used, to drop once nothing else refers to them
-    QList<qint64> usados;
-    TnKivUtilitarios::ExecSql(N("select distinct ARQUIVOID from KIVOOCORRENCIAARQ where OCORRENCIAID") + emSelecao,
-                              [&usados](TnClientDataSet& ACds) { usados << ACds.Fields(0).AsLargeInt(); });
-    Nutildb::ExecutarSQLDireto(N("delete from KIVOOCORRENCIAHISTORICOS where ATIVIDADEOCORRENCIAID") + emSelecao);
-    Nutildb::ExecutarSQLDireto(N("delete from KIVOOCORRENCIACHECKLIST where OCORRENCIAID") + emSelecao);
-    Nutildb::ExecutarSQLDireto(N("delete from KIVOOCORRENCIARESP where OCORRENCIAID") + emSelecao);
-    Nutildb::ExecutarSQLDireto(N("delete from KIVOOCORRENCIAPESQUISA where CODKATIVIDADEOCORRENCIA") + emSelecao);
-    Nutildb::ExecutarSQLDireto(N("delete from KIVOOCORRENCIAARQ where OCORRENCIAID") + emSelecao);
-    removidas = Nutildb::ExecutarSQLDireto(N("delete from KIVOATIVIDADEOCORRENCIAS where ID") + emSelecao);
-    ArquivosDAO().RemoverArquivosSeNaoReferenciados(usados);
+namespace {
+
+// Statements over chunks of ids ("<before> in (<ids>)<after>"), each prepared once and run again for every chunk:
+// where values are bound straight (SQLite) one placeholder an id (the places a short chunk leaves over hold null,
+// which no id equals); elsewhere the chunk as one bound JSON text, which the driver binds at once.
+class TnComandosPorIds {
+public:
+  explicit TnComandosPorIds(int ATamanho) : FTamanho(ATamanho), FDireto(TnComandoPreparado::VinculoDireto()) {}
+
+  // The rows affected.
+  int Executar(const QString& AAntes, const QList<qint64>& AIds, const QString& ADepois = {}) {
+    return Preparado(AAntes, AIds, ADepois).Executar();
+  }
+  template <class F>
+  void Ler(const QString& AAntes, const QList<qint64>& AIds, const QString& ADepois, F&& ALinha) {
+    TnComandoPreparado& q = Preparado(AAntes, AIds, ADepois);
+    struct TnFim {
+      TnComandoPreparado& Q;
+      ~TnFim() { Q.Encerrar(); }
+    } fim{q};
+    while (q.Proxima()) ALinha(q);
+  }
+
+private:
+  TnComandoPreparado& Preparado(const QString& AAntes, const QList<qint64>& AIds, const QString& ADepois) {
+    const QString chave = AAntes + u'\n' + ADepois;
+    auto it = FComandos.find(chave);
+    if (it == FComandos.end()) {
+      QString lista;
+      if (FDireto) {
+        lista.reserve(FTamanho * 2);
+        for (int i = 0; i < FTamanho; ++i) lista += i ? QStringLiteral(",?") : QStringLiteral("?");
+      } else {
+        lista = N("select C0 from (") + nDMConexao().Dialeto().SelectLinhasJson({N("BIGINT")}) + N(") IDS");
+      }
+      it = FComandos.emplace(chave, std::make_unique<TnComandoPreparado>(AAntes + N(" in (") + lista + u')' + ADepois))
+               .first;
+    }
+    TnComandoPreparado& q = *it->second;
+    if (FDireto) {
+      for (int i = 0; i < FTamanho; ++i)
+        if (i < AIds.size()) q.DefinirInteiro(i, AIds[i]);
+        else q.DefinirNulo(i);
+    } else {
+      QString json;
+      json.reserve(AIds.size() * 18 + 2);
+      json += u'[';
+      for (qsizetype i = 0; i < AIds.size(); ++i) {
+        if (i) json += u',';
+        json += u'[' + QString::number(AIds[i]) + u']';
+      }
+      json += u']';
+      q.Definir(0, json);
+    }
+    return q;
+  }
+
+  const int FTamanho;
+  const bool FDireto;
+  std::map<QString, std::unique_ptr<TnComandoPreparado>> FComandos;
+};
+
+void VerificarCancelamento(InProgresso& AProgresso) {
+  if (AProgresso.Cancelado()) throw EAbort();
+}
+
+// What hangs on an occurrence, then the occurrence itself: (table, column naming the occurrence).
+constexpr std::pair<const char*, const char*> kTabelas[] = {{"KIVOOCORRENCIAHISTORICOS", "ATIVIDADEOCORRENCIAID"},
+                                                            {"KIVOOCORRENCIACHECKLIST", "OCORRENCIAID"},
+                                                            {"KIVOOCORRENCIARESP", "OCORRENCIAID"},
+                                                            {"KIVOOCORRENCIAPESQUISA", "CODKATIVIDADEOCORRENCIA"},
+                                                            {"KIVOOCORRENCIAARQ", "OCORRENCIAID"},
+                                                            {"KIVOATIVIDADEOCORRENCIAS", "ID"}};
+
+// The session's table of the occurrences a clearing locked.
+const QString kTabelaTravadas = QStringLiteral("KIVTMPLIMPEZA");
+
+}  // namespace
+
+TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QList<qint64>& AIds,
+                                                                       InProgresso* AProgresso) const {
+  TnProgressoNulo semJanela;
+  InProgresso& progresso = AProgresso ? *AProgresso : semJanela;
+  const int tamanho = std::max(1, TamanhoLote);
+  QList<qint64> ordenadas = AIds;
+  std::sort(ordenadas.begin(), ordenadas.end());
+  ordenadas.erase(std::unique(ordenadas.begin(), ordenadas.end()), ordenadas.end());
+  const QList<QList<qint64>> lotes = TnKivUtilitarios::DividirEmLotes(ordenadas, tamanho);
+  // the deletions go by ranges of several chunks of the list: each of their statements is one join
+  const QList<QList<qint64>> faixas = TnKivUtilitarios::DividirEmLotes(ordenadas, tamanho * LotesPorFaixa);
+  const QString condicao = CondicaoOcorrencia();
+  TnDMConexao& con = nDMConexao();
+  const QString travar = con.Dialeto().ClausulaTravarRegistros();
+
+  TnResultado r;
+  // Run again whole when the database undoes it for a clash with another desktop.
+  con.RepetirEmConflito([&](int) {
+    r = {};
+    progresso.TextoTotal(QStringLiteral("Removendo ocorrências..."));
+    progresso.IniciarTotal(static_cast<int>(lotes.size() + std::size(kTabelas) * faixas.size()));
+    con.EmTransacao([&] {
+      // the occurrences to delete, as they are found under the lock
+      con.ExecuteDirect(N("CREATE TEMPORARY TABLE IF NOT EXISTS ") + kTabelaTravadas +
+                        N(" (ID BIGINT NOT NULL PRIMARY KEY)"));
+      con.ExecuteDirect(N("DELETE FROM ") + kTabelaTravadas);
+      TnComandosPorIds comandos(tamanho);
+      // Locked in ascending id order, as movements and the generation lock them, before any row is deleted; the
+      // lock reads the occurrence as it stands, so one moved meanwhile no longer matches and stays.
+      progresso.Texto(QStringLiteral("Reservando as ocorrências..."));
+      qint64 travadas = 0;
+      for (const QList<qint64>& lote : lotes) {
+        VerificarCancelamento(progresso);
+        travadas += comandos.Executar(N("insert into ") + kTabelaTravadas +
+                                          N(" (ID) select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + condicao +
+                                          N(" AND OC.ID"),
+                                      lote, N(" order by OC.ID") + travar);
+        progresso.AvancarTotal();
+      }
+      if (travadas != ordenadas.size()) {
+        // those still there were changed by another desktop; the others are gone already
+        for (const QList<qint64>& lote : lotes)
+          comandos.Ler(N("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where OC.ID"), lote,
+                       N(" and not exists (select 1 from ") + kTabelaTravadas +
+                           N(" T where T.ID = OC.ID) order by OC.ID"),
+                       [&r](TnComandoPreparado& q) { r.Alteradas << q.Inteiro(0); });
+      }
+      // the planner learns how many there are
+      for (const QString& c : con.Dialeto().ComandosAtualizarEstatisticas({{kTabelaTravadas}})) con.ExecuteDirect(c);
+
+      progresso.Texto(QStringLiteral("Excluindo ocorrências..."));
+      // the stored files they used, to drop once nothing else refers to them
+      QList<qint64> arquivos;
+      TnKivUtilitarios::ExecSql(N("select distinct ARQUIVOID from KIVOOCORRENCIAARQ where OCORRENCIAID in (select ID "
+                                  "from ") +
+                                    kTabelaTravadas + u')',
+                                [&arquivos](TnClientDataSet& ACds) { arquivos << ACds.Fields(0).AsLargeInt(); });
+      // a table at a time, its pages and indexes read and written once in ascending order
+      for (const auto& [tabela, coluna] : kTabelas) {
+        TnComandoPreparado apagar(N("delete from ") + N(tabela) + N(" where ") + N(coluna) + N(" in (select ID from ") +
+                                  kTabelaTravadas + N(" where ID between ? and ?)"));
+        for (const QList<qint64>& faixa : faixas) {
+          VerificarCancelamento(progresso);
+          apagar.DefinirInteiro(0, faixa.first());
+          apagar.DefinirInteiro(1, faixa.last());
+          const int n = apagar.Executar();
+          if (qstrcmp(tabela, "KIVOATIVIDADEOCORRENCIAS") == 0) r.Removidas += n;
+          progresso.AvancarTotal();
+        }
+      }
+      ArquivosDAO().RemoverArquivosSeNaoReferenciados(arquivos);
+      // the last moment to change one's mind: nothing is committed yet
+      VerificarCancelamento(progresso);
+    });
   });
-  return removidas;
+  return r;
 }
 
 // ---- TnKivDPTemplate -------------------------------------------------------------------------------------------------

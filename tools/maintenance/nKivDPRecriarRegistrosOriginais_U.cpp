@@ -153,6 +153,12 @@ void TnKivDPUtilAjustarClassifs::DataModuleCreate() {
 
 void TnKivDPUtilAjustarClassifs::Executar() {
   TnDMPowerParam::Executar();
+  // Only the old structure keeps the order of a flow's activities in a table of their own; a database this program
+  // created (or one already converted) keeps it beside the link and has nothing to adjust.
+  if (!Nutildb::TabelaExiste(QStringLiteral("KIVOCLASSIFICACOES"))) {
+    Msg(TnTipoMensagem::tmAlerta, MsgSemEstruturaAntiga);
+    return;
+  }
   const std::unique_ptr<InProgresso> progresso = CriarProgressoForm();
   std::unique_ptr<TnClientDataSet> busca = Nutildb::ExecutarSQL(QStringLiteral(
       "select fa.fluxoid, fa.atividadeid, coalesce(aux.proxClassif, 1) proxClassif from kivofluxoatividades fa  left "

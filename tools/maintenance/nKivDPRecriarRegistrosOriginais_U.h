@@ -6,7 +6,8 @@
 //    its own, and the recreated activity joined to the template flows of the flows its source stands in. Two logs of
 //    what it recreated go to the user's own temporary folder, under names of this run, once the run is committed.
 //  - "Ajustar Classificações de Atividades" (TnKivDPUtilAjustarClassifs) gives every activity of a flow an order
-//    number where it has none, after the flow's highest, in ascending activity id.
+//    number where it has none, after the flow's highest, in ascending activity id. On a database without the old
+//    order table it says so and changes nothing.
 // Each run is one transaction: a failing statement leaves the database as it was.
 #include "app/nDMPowerParam_U.h"
 
@@ -28,6 +29,9 @@ private:
 
 class TnKivDPUtilAjustarClassifs : public TnDMPowerParam {
 public:
+  static inline const QString MsgSemEstruturaAntiga = QStringLiteral(
+      "Este banco de dados não tem a estrutura antiga de classificações de atividades (tabela KIVOCLASSIFICACOES): "
+      "não há classificações a ajustar. Nada foi alterado.");
   TnKivDPUtilAjustarClassifs();
   void DataModuleCreate() override;
   void Executar() override;

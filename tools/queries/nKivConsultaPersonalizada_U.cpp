@@ -26,7 +26,7 @@ const bool gExecutor = [] {
   return true;
 }();
 
-QString N(const char* ATexto) { return QString::fromUtf8(ATexto); }
+QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
 
 // The occurrences the logged user may see, as the agenda lets him: the ids of the agenda's statement without any
 // filter but its access rules.
@@ -96,7 +96,7 @@ void TnKivDPConfiguradorConsultaPersonalizada::RegistrarCatalogo(TnCatalogoConsu
   const QString geral = QStringLiteral("GERAL");
   const auto add = [&](const char* AClasse, const char* AGrupo, const QString& ASecao, const char* ACaption,
                        const char* ATabela, const QStringList& ACampos = {}) {
-    ACatalogo.AddTabela(N(AClasse), N(AGrupo), ASecao, QString(), N(ACaption), N(ATabela), ACampos);
+    ACatalogo.AddTabela(Utf8(AClasse), Utf8(AGrupo), ASecao, QString(), Utf8(ACaption), Utf8(ATabela), ACampos);
   };
   add("TnKivDMGrupo", "Grupos Funcionários", geral, "Grupos", "KIVOGRUPOS");
   add("TnKivDMGrupoFuncionario", "Grupos Funcionários", geral, "Funcionários do Grupo", "KIVOGRUPOFUNCIONARIOS");
