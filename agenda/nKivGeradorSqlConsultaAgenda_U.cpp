@@ -20,11 +20,15 @@ QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnkno
 QString LiteralDia(const QDate& ADia) { return Literal(ADia, TnFieldType::ftDate); }
 
 // "C >= first day AND C < the day after the last": every moment of both days belongs to the window. An invalid
-// start is no lower bound; an invalid end no upper bound.
+// start is no lower bound; an invalid end no upper bound. The last day a date holds (31/12/9999, typed as "no end")
+// has no day after it to write: every moment a column holds lies before that, so only an empty column is left out.
 QString JanelaDias(const QString& AColuna, const QDate& AInicio, const QDate& AFim) {
+  static const QDate ultimoDia(9999, 12, 31);
   QStringList partes;
   if (AInicio.isValid()) partes << AColuna + QStringLiteral(" >= ") + LiteralDia(AInicio);
-  if (AFim.isValid()) partes << AColuna + QStringLiteral(" < ") + LiteralDia(AFim.addDays(1));
+  if (AFim.isValid())
+    partes << AColuna + (AFim < ultimoDia ? QStringLiteral(" < ") + LiteralDia(AFim.addDays(1))
+                                          : QStringLiteral(" IS NOT NULL"));
   return partes.join(QStringLiteral(" AND "));
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
+#include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 namespace Nkivcadastros {
@@ -31,6 +33,12 @@ void RecusarExclusaoNaGravacao(const QString& ATabela, qint64 AId, const QString
   } catch (const Exception& e) {
     throw EnDatabaseError(e.Message(), TnTipoErroBanco::Outro);
   }
+}
+
+void TravarNumeracao(const QString& ATabela) {
+  TnDMConexao& con = nDMConexao();
+  if (const QString trava = con.Dialeto().ComandoTravaNumeracao(ATabela); !trava.isEmpty())
+    Nutildb::ExecutarSQL(trava, {}, &con);
 }
 
 bool Existe(const QString& ATabela, const QString& ACondicao) {

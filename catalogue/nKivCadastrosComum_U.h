@@ -31,6 +31,11 @@ void RecusarExclusao(const QString& AMensagem, const QStringList& AUsos);
 void RecusarExclusaoNaGravacao(const QString& ATabela, qint64 AId, const QString& AMensagem,
                                const std::function<QStringList()>& AUsos);
 
+// Inside the open transaction: the writers that number rows of ATabela (the framework's numbering of a new row
+// saved on its screen too) take turns from here until the transaction ends, so that the highest number read next
+// counts the other desktop's row. Nothing to do where writing transactions take turns anyway.
+void TravarNumeracao(const QString& ATabela);
+
 // Whether a row of ATabela satisfies ACondicao (built from literals).
 bool Existe(const QString& ATabela, const QString& ACondicao);
 

@@ -1,5 +1,6 @@
 #include "catalogue/nKivDMEscritorioSetting_U.h"
 
+#include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
 #include "core/nException_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
@@ -160,6 +161,13 @@ TnKivDMKIVOESCRITORIOSETTING::TnKivDMKIVOESCRITORIOSETTING() {
                  .CadCons = QStringLiteral("TnKivDCKIVOESCRITORIOSETTING"),
                  .Indexs = QStringLiteral("ID")});
   CamposEscritorio(*this, false, [this](TnField&) { AplicarRegrasIntegracao(); });
+  // a second row refused by the table: another desktop created the settings first
+  OnReconcileError = [this](TnClientDataSet&, const EnDatabaseError& AErro, TnUpdateKind AKind) {
+    if (AKind != TnUpdateKind::ukInsert || !AErro.EhViolacaoChave()) return ReconciliarPadrao(AErro);
+    MensagemErro = MsgCriadaPorOutroUsuario;
+    Ndialogs::nMessageDlg(MensagemErro, TnMsgDlgType::mtError, {QStringLiteral("OK")});
+    return TnReconcileAction::raRefresh;
+  };
 }
 
 void TnKivDMKIVOESCRITORIOSETTING::DepoisConfigurar() {

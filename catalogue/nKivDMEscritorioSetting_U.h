@@ -4,7 +4,9 @@
 // to the responsible group of the occurrences made from its tickets (KIVOSETTINGSCATEGFLUXO, KIVOSETTINGSCATEGGRUPO);
 // the categories themselves (KIVOVEXTACATEGORIA), fetched from the client portal.
 //
-// The row is made once, while the table is empty ("Novo" is off afterwards, "Excluir" always). Switching the
+// The row is made once, while the table is empty ("Novo" is off afterwards, "Excluir" always); the table holds one
+// row, so that of two desktops creating the settings at once the second is refused, told so and shown the row the
+// first saved. Switching the
 // integration on makes its scope, activity type and notice interval required; a category can be mapped only to a
 // flow that has a reviewer, whom the ticket's occurrence needs. The rest of the program keeps the settings in memory
 // (TnKivConfiguracaoEscritorioDAO): a save tells it to read them again.
@@ -12,6 +14,11 @@
 
 class TnKivDMKIVOESCRITORIOSETTING : public TnDMClientDataSet {
 public:
+  static inline const QString MsgCriadaPorOutroUsuario = QStringLiteral(
+      "As opções do escritório foram gravadas por outro usuário enquanto você as preenchia, e o escritório tem uma "
+      "só linha de opções: nada do que você digitou foi gravado. A tela mostra agora as opções gravadas; altere-as, "
+      "se for o caso.");
+
   TnKivDMKIVOESCRITORIOSETTING();
   void DepoisConfigurar() override;
   void nClientDataSetNewRecord(TnClientDataSet& ADataSet) override;

@@ -29,6 +29,13 @@ const Nutilform::TnUnidadeClasses gClasses(
 
 using T = TnTipoCampoCad;
 
+// The refusal of a group past the highest code.
+QString MsgSemCodigo() {
+  return QStringLiteral("Não há código para mais um grupo de permissões: o código tem no máximo quatro dígitos (até "
+                        "%1). Nada foi gravado.")
+      .arg(TnKivDMGrupoUsu::CodigoMaximo);
+}
+
 const QString kSqlGrupos =
     QStringLiteral("Select t_t.CODKGRUPOUSU,t_t.NOME,t_t.DESCRICAO from KIVOGRUPOUSU t_t ORDER BY t_t.CODKGRUPOUSU");
 // The member lists bring the names of their users, flows, companies and establishments in the same statement.
@@ -53,7 +60,10 @@ TnDefCampo Grupo(const char* ANome) {
 void CamposGrupo(TnDMClientDataSet& ADM, bool AConsulta) {
   // the highest code plus one, given by the framework when the group is saved
   ADM.AddCampo({.FieldName = "CODKGRUPOUSU", .Tipo = T::Integer, .DisplayLabel = "Código", .Required = true,
-                .ReadOnly = true, .Definicao = {.Dicionario = "CODKGRUPOUSU", .AutoIncrementar = !AConsulta}});
+                .ReadOnly = true,
+                .MaxValue = AConsulta ? std::nullopt : std::optional<qint64>(TnKivDMGrupoUsu::CodigoMaximo),
+                .ConstraintErrorMessage = AConsulta ? QString() : MsgSemCodigo(),
+                .Definicao = {.Dicionario = "CODKGRUPOUSU", .AutoIncrementar = !AConsulta}});
   ADM.AddCampo({.FieldName = "NOME", .Size = 4000, .DisplayLabel = "Nome", .Required = true});
   ADM.AddCampo({.FieldName = "DESCRICAO", .Size = 4000, .DisplayLabel = "Descrição",
                 .Definicao = {.TipoControle = TnTipoControle::ntcMemo}});
@@ -103,6 +113,17 @@ int GrupoDoMestre(const TnDMClientDataSet& ADetalhe) {
 
 QString L(qint64 AValor) { return Nutil::ValorParaSQL(QVariant::fromValue(AValor), TnFieldType::ftInteger); }
 
+// A member row goes in only while its group is there: locked, so that a delete of the group waits for the row (and
+// then takes it too), or went first and the row is refused.
+void ExigirGrupo(TnClientDataSet& ADataSet, TnUpdateKind AKind, const QString& AColunaGrupo) {
+  if (AKind == TnUpdateKind::ukDelete) return;
+  const int grupo = ADataSet.FieldByName(AColunaGrupo).AsInteger();
+  if (!TnKivPermissoesDAO::TravarGrupo(grupo))
+    throw EnDatabaseError(
+        QStringLiteral("O grupo de permissões %1 foi excluído por outro usuário: nada foi incluído nele.").arg(grupo),
+        TnTipoErroBanco::Outro);
+}
+
 }  // namespace
 
 // ---- groups ----------------------------------------------------------------------------------------------------------
@@ -131,6 +152,16 @@ void TnKivDMGrupoUsu::DepoisConfigurar() {
                    .Atalho = QStringLiteral("Ctrl+Shift+C"),
                    .Acao = [this] { DuplicarGrupo(); },
                    .ComLinhas = true});
+}
+
+void TnKivDMGrupoUsu::nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool&) {
+  const TnField& codigo = ADataSet.FieldByName(QStringLiteral("CODKGRUPOUSU"));
+  if (AKind == TnUpdateKind::ukDelete) {
+    TnKivPermissoesDAO::TravarGrupo((codigo.OldValue().isNull() ? codigo.Value() : codigo.OldValue()).toInt());
+  } else if (AKind == TnUpdateKind::ukInsert && codigo.AsLargeInt() > CodigoMaximo) {
+    // numbered in this transaction: the code shown while the row was new may have grown since
+    throw EnField(codigo.FieldName(), MsgSemCodigo());
+  }
 }
 
 void TnKivDMGrupoUsu::DuplicarGrupo() {
@@ -171,6 +202,11 @@ TnKivDMKIVOGRUPOUSUUSUARIO::TnKivDMKIVOGRUPOUSUUSUARIO() {
   CamposUsuarios(*this);
 }
 
+void TnKivDMKIVOGRUPOUSUUSUARIO::nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind,
+                                                                    bool&) {
+  ExigirGrupo(ADataSet, AKind, QStringLiteral("CODKGRUPOUSU"));
+}
+
 void TnKivDMKIVOGRUPOUSUUSUARIO::DepoisConfigurar() {
   CriarSeletor({.Caption = CaptionInserir,
                 .LookUp = QStringLiteral("TnDuvDCUsuario"),
@@ -193,6 +229,11 @@ TnKivDMGrupoUsuFluxo::TnKivDMGrupoUsuFluxo() {
                  .CadCons = QStringLiteral("TnKivDCGrupoUsuFluxo"),
                  .Indexs = QStringLiteral("CODIGOGRUPOUSUARIO;FLUXOID")});
   CamposFluxos(*this);
+}
+
+void TnKivDMGrupoUsuFluxo::nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind,
+                                                              bool&) {
+  ExigirGrupo(ADataSet, AKind, QStringLiteral("CODIGOGRUPOUSUARIO"));
 }
 
 void TnKivDMGrupoUsuFluxo::DepoisConfigurar() {
@@ -218,6 +259,11 @@ TnKivDMGrupoUsuEstab::TnKivDMGrupoUsuEstab() {
                  .CadCons = QStringLiteral("TnKivDCGrupoUsuEstab"),
                  .Indexs = QStringLiteral("CODIGOGRUPOUSUARIO;CODIGOEMPRESA;CODIGOESTAB")});
   CamposEstabs(*this);
+}
+
+void TnKivDMGrupoUsuEstab::nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind,
+                                                              bool&) {
+  ExigirGrupo(ADataSet, AKind, QStringLiteral("CODIGOGRUPOUSUARIO"));
 }
 
 void TnKivDMGrupoUsuEstab::DepoisConfigurar() {
@@ -259,16 +305,24 @@ void TnKivDPDuplicarGrupo::Executar() {
   bool ok = false;
   const qint64 anterior = Param(pGrupoAnterior).GetAsString().trimmed().toLongLong(&ok);
   if (!ok) throw EnParam(pGrupoAnterior, QStringLiteral("Informe o código do grupo a duplicar."));
+  const QString naoEncontrado = QStringLiteral("Grupo de permissões %1 não encontrado: nada foi duplicado.").arg(anterior);
   if (!Nkivcadastros::Existe(QStringLiteral("KIVOGRUPOUSU"), QStringLiteral("CODKGRUPOUSU = ") + L(anterior)))
-    throw EnParam(pGrupoAnterior, QStringLiteral("Grupo de permissões %1 não encontrado: nada foi duplicado.").arg(anterior));
+    throw EnParam(pGrupoAnterior, naoEncontrado);
   TnDMConexao& con = nDMConexao();
   qint64 novo = 0;
   try {
-    con.EmTransacao([&] {
-      // read in the transaction that writes it: the highest code as the copy is made
+    TnKivUtilitarios::EmTransacaoRepetindoNaChave([&] {
+      // The groups' writers take turns, a new group saved on its screen too: the highest code is read after the
+      // other desktop's group is in. The group copied stays until the copy is made (a delete of it waits, or went
+      // first).
+      Nkivcadastros::TravarNumeracao(QStringLiteral("KIVOGRUPOUSU"));
+      if (!TnKivPermissoesDAO::TravarGrupo(static_cast<int>(anterior)))
+        throw EnParam(pGrupoAnterior, naoEncontrado + QStringLiteral(" Outro usuário o excluiu."));
       novo = Nutil::VarToInt64Def(
                  Nutildb::PegarValorCampo(QStringLiteral("KIVOGRUPOUSU"), QStringLiteral("max(CODKGRUPOUSU) + 1"), {}),
                  1);
+      if (novo > TnKivDMGrupoUsu::CodigoMaximo)
+        throw EnParam(pGrupoAnterior, MsgSemCodigo());
       const QString n = L(novo), a = L(anterior);
       TAutoExecBlockCommand bloco(&con);
       bloco.Add(QStringLiteral("INSERT INTO KIVOGRUPOUSU (DESCRICAO, NOME, CODKGRUPOUSU) SELECT DESCRICAO, NOME, %1 FROM "
@@ -281,11 +335,20 @@ void TnKivDPDuplicarGrupo::Executar() {
       bloco.Add(QStringLiteral("INSERT INTO KIVOGRUPOUSUUSUARIO (CODKGRUPOUSU, CODIGOUSUARIO) SELECT %1, CODIGOUSUARIO "
                                "FROM KIVOGRUPOUSUUSUARIO WHERE CODKGRUPOUSU = %2 ").arg(n, a));
       bloco.Executar();
+      // what the caller shows is known before the copy is committed
+      Param(pCodigoGerado).SetAsInteger(novo, TnNotificacao::Nunca);
     });
+  } catch (const EnDatabaseError& e) {
+    MsgTree(TnTipoMensagem::tmErro, MsgErro);
+    if (!e.EhViolacaoChave()) throw;
+    // the code was taken again and again while the copy was made: said in words, nothing written
+    throw Exception(QStringLiteral("Outro usuário gravou o grupo de permissões %1, ou membros com esse código, ao "
+                                   "mesmo tempo que esta duplicação, que foi desfeita: nada foi gravado. Tente "
+                                   "novamente.")
+                        .arg(novo));
   } catch (...) {
     MsgTree(TnTipoMensagem::tmErro, MsgErro);
     throw;
   }
-  Param(pCodigoGerado).SetAsInteger(novo, TnNotificacao::Nunca);
   MsgTree(TnTipoMensagem::tmSucesso, MsgSucesso);
 }

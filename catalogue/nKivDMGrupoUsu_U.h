@@ -13,10 +13,16 @@
 class TnKivDMGrupoUsu : public TnDMClientDataSet {
 public:
   static inline const QString CaptionDuplicar = QStringLiteral("Duplicar Grupo de Permissões");
+  // A group's code has four digits at most: a new group (saved or duplicated) past it is refused, nothing written.
+  static constexpr qint64 CodigoMaximo = 9999;
 
   TnKivDMGrupoUsu();
   QString ChavePrimaria() const override { return QStringLiteral("CODKGRUPOUSU"); }
   void DepoisConfigurar() override;
+  // A deleted group is locked before its members go, so that a picker or a duplication of it at the same moment
+  // either finishes first (its members go too) or finds the group gone; a new group's code, given at the save, is
+  // checked against the maximum.
+  void nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool& AApplied) override;
   // The duplicate button (enabled while there are groups): asks, duplicates the current group and shows the new one.
   void DuplicarGrupo();
 };
@@ -28,12 +34,15 @@ public:
   QString ChavePrimaria() const override { return QStringLiteral("CODKGRUPOUSU"); }
 };
 
-// The users of a group. Each member list has its picker, offering only those not yet in the group.
+// The users of a group. Each member list has its picker, offering only those not yet in the group. A member row is
+// written only while its group is there (locked until the row is in): none is left under a group another desktop
+// deleted.
 class TnKivDMKIVOGRUPOUSUUSUARIO : public TnDMClientDataSet {
 public:
   static inline const QString CaptionInserir = QStringLiteral("Inserir Usuário");
   TnKivDMKIVOGRUPOUSUUSUARIO();
   void DepoisConfigurar() override;
+  void nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool& AApplied) override;
   QString ChavePrimaria() const override { return QStringLiteral("CODKGRUPOUSU;CODIGOUSUARIO"); }
   QString GetDetailKeys() const override { return QStringLiteral("CODKGRUPOUSU"); }
 };
@@ -51,6 +60,7 @@ public:
   static inline const QString CaptionInserir = QStringLiteral("Inserir Fluxos");
   TnKivDMGrupoUsuFluxo();
   void DepoisConfigurar() override;
+  void nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool& AApplied) override;
   QString ChavePrimaria() const override { return QStringLiteral("CODIGOGRUPOUSUARIO;FLUXOID"); }
   QString GetDetailKeys() const override { return QStringLiteral("CODIGOGRUPOUSUARIO"); }
 };
@@ -67,6 +77,7 @@ public:
   static inline const QString CaptionInserir = QStringLiteral("Inserir Empresas");
   TnKivDMGrupoUsuEstab();
   void DepoisConfigurar() override;
+  void nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool& AApplied) override;
   QString ChavePrimaria() const override { return QStringLiteral("CODIGOGRUPOUSUARIO;CODIGOEMPRESA;CODIGOESTAB"); }
   QString GetDetailKeys() const override { return QStringLiteral("CODIGOGRUPOUSUARIO"); }
 };

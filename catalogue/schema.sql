@@ -256,3 +256,11 @@ CREATE INDEX KIVOATIVIDADEPESQUISAPLOM_PESQ ON KIVOATIVIDADEPESQUISAPLOM (CODIGO
 -- The client portal's address, one for the office, kept with its settings (a desktop's kiv.ini portal/host serves
 -- while it is empty).
 ALTER TABLE KIVOESCRITORIOSETTING ADD COLUMN URLOZI VARCHAR(255);
+
+-- versao 3
+-- The office keeps one row of settings, held by a unique index over a column every row gets the same value in: two
+-- desktops creating the settings at once write one row, and the second save is refused. A database where that
+-- happened before keeps the row the program read (the first the table gives), with its help-desk category mappings;
+-- the other rows go with theirs (the program's own step of this version, before these statements).
+ALTER TABLE KIVOESCRITORIOSETTING ADD COLUMN UNICA SMALLINT DEFAULT 1 NOT NULL CHECK (UNICA = 1);
+CREATE UNIQUE INDEX KIVOESCRITORIOSETTING_UNICA ON KIVOESCRITORIOSETTING (UNICA);

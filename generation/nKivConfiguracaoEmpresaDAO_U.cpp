@@ -197,6 +197,11 @@ void TnKivDesativadorConfiguracaoEmpresa::ValidarDataDesativacao() {
 
 void TnKivDesativadorConfiguracaoEmpresa::GravarDesativacao() {
   const QString id = N(FConfiguracaoEmpresaId);
+  // The last day a date holds (31/12/9999) has no day after it to write, and no occurrence is due after it.
+  const QString depoisDoDia = FDataDesativacao < QDate(9999, 12, 31)
+                                  ? QStringLiteral("oc.datavencimentolegal >= ") +
+                                        Nutil::ValorParaSQL(FDataDesativacao.addDays(1))
+                                  : QStringLiteral("1=0");
   nDMConexao().EmTransacao([&] {
     Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=") +
                                Nutil::ValorParaSQL(FDataDesativacao) + QStringLiteral(" where id=") + id);
@@ -206,8 +211,8 @@ void TnKivDesativadorConfiguracaoEmpresa::GravarDesativacao() {
                        " join kivofluxoatividades fa on fa.atividadeid=oc.atividadeid "
                        " join kivoprocedimentofluxos pf on pf.fluxoid=fa.fluxoid "
                        " join kivoconfiguracao c on c.procedimentoid=pf.procedimentoid where c.id=%1 "
-                       " and oc.datafinalizacao is null  AND oc.editada=0  and oc.datavencimentolegal >= %2)")
-            .arg(id, Nutil::ValorParaSQL(FDataDesativacao.addDays(1)));
+                       " and oc.datafinalizacao is null  AND oc.editada=0  and %2)")
+            .arg(id, depoisDoDia);
     // Their own rows first, while the sub-query still finds them; then the files nothing links any more.
     static const char* const kFilhas[][2] = {{"kivoocorrenciachecklist", "ocorrenciaid"},
                                              {"kivoocorrenciaresp", "ocorrenciaid"},
@@ -235,11 +240,55 @@ bool TnKivDesativadorConfiguracaoEmpresa::PodeReativar(qint64 AConfiguracaoEmpre
          !d->FieldByName(QStringLiteral("DATADESATIVACAO")).IsNull();
 }
 
+namespace {
+
+// Why the configuration, which could be reactivated a moment ago, cannot be now: an active configuration of its
+// establishment, which another desktop created (or this one, which it reactivated); empty when none stands in the way.
+QString ConfiguracaoAtivaNoCaminho(qint64 AConfiguracaoEmpresaId) {
+  auto d = Nutildb::ExecutarSQL(QStringLiteral("select c.id, c.codigoempresa, c.codigoestab, e.nomeestab from "
+                                               "kivoconfiguracao c join kivoconfiguracao a on a.id = :pId and "
+                                               "a.codigoempresa = c.codigoempresa and a.codigoestab = c.codigoestab "
+                                               "left join estab e on e.codigoempresa = c.codigoempresa and "
+                                               "e.codigoestab = c.codigoestab where c.datadesativacao is null"),
+                                {{QStringLiteral(":pId"), AConfiguracaoEmpresaId}});
+  if (d->IsEmpty()) return {};
+  d->First();
+  const qint64 ativa = d->FieldByName(QStringLiteral("id")).AsLargeInt();
+  if (ativa == AConfiguracaoEmpresaId)
+    return QStringLiteral("A configuração %1 já está ativa: outro usuário a reativou. Nada foi alterado.").arg(ativa);
+  const QString nome = d->FieldByName(QStringLiteral("nomeestab")).AsString();
+  return QStringLiteral("A configuração %1 não pode ser reativada: a empresa %2, filial %3%4 já tem uma configuração "
+                        "ativa, a %5, criada por outro usuário. Nada foi alterado.")
+      .arg(AConfiguracaoEmpresaId)
+      .arg(d->FieldByName(QStringLiteral("codigoempresa")).AsInteger())
+      .arg(d->FieldByName(QStringLiteral("codigoestab")).AsInteger())
+      .arg(nome.isEmpty() ? QString() : QStringLiteral(" (") + nome + u')')
+      .arg(ativa);
+}
+
+}  // namespace
+
 void TnKivDesativadorConfiguracaoEmpresa::Reativar(qint64 AConfiguracaoEmpresaId) {
-  if (!PodeReativar(AConfiguracaoEmpresaId))
-    throw Exception(QStringLiteral("Não é permitido reativar configurações antigas"));
-  nDMConexao().EmTransacao([&] {
-    Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=null where id=") +
-                               N(AConfiguracaoEmpresaId));
-  });
+  const QString antiga = QStringLiteral("Não é permitido reativar configurações antigas");
+  if (!PodeReativar(AConfiguracaoEmpresaId)) throw Exception(antiga);
+  try {
+    TnKivUtilitarios::EmTransacaoRepetindoNaChave([&] {
+      // Asked again where it is written: what stands in the way now came since, from another desktop that
+      // configured the establishment or reactivated this configuration.
+      Nutildb::TravarRegistros(QStringLiteral("kivoconfiguracao"), QStringLiteral("id=") + N(AConfiguracaoEmpresaId));
+      // the rule first, so that a configuration another desktop committed between the two reads is named
+      const bool pode = PodeReativar(AConfiguracaoEmpresaId);
+      if (const QString motivo = ConfiguracaoAtivaNoCaminho(AConfiguracaoEmpresaId); !motivo.isEmpty())
+        throw Exception(motivo);
+      if (!pode) throw Exception(antiga);
+      Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=null where id=") +
+                                 N(AConfiguracaoEmpresaId));
+    });
+  } catch (const EnDatabaseError& e) {
+    // the establishment configured again and again while this ran: the other desktop's configuration is named
+    if (!e.EhViolacaoChave()) throw;
+    const QString motivo = ConfiguracaoAtivaNoCaminho(AConfiguracaoEmpresaId);
+    if (motivo.isEmpty()) throw;
+    throw Exception(motivo);
+  }
 }

@@ -41,7 +41,9 @@ public:
   void DesativarConfiguracao(qint64 AConfiguracaoId, const QDate& ADataDesativacao);
   // Only the deactivated configuration with the latest activation of its establishment can be reactivated.
   bool PodeReativar(qint64 AConfiguracaoId);
-  // Raises "Não é permitido reativar configurações antigas" when PodeReativar says no.
+  // Raises "Não é permitido reativar configurações antigas" when PodeReativar says no. Asked again inside the
+  // reactivation's transaction: an establishment another desktop configured since (or this configuration it
+  // reactivated) is refused naming the configuration that is active, nothing written.
   void ReativarConfiguracao(qint64 AConfiguracaoId);
   // Deletes the configuration with its procedure, flow and activity copies, their links and the copies' own rows
   // (periodicity, checklist, group, responsible users, taxes, file links; the flows' responsible users), then purges

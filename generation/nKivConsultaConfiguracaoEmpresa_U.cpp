@@ -151,34 +151,49 @@ void Associar(int AGrupo, const QString& ASelecao, const TnListaGrupo& AL) {
   }
   QString ref = igualRef.join(QStringLiteral(" and "));
   if (!AL.FiltroReferencia.isEmpty()) ref += QStringLiteral(" and ") + AL.FiltroReferencia;
-  nDMConexao().EmTransacao([&] {
-    if (Nutildb::PegarValorCampo(QStringLiteral("KIVOGRUPOUSU"), QStringLiteral("count(*)"),
-                                 QStringLiteral("CODKGRUPOUSU = ") + grupo)
-            .toLongLong() == 0)
-      throw Exception(QStringLiteral("Grupo de permissões %1 não existe.").arg(AGrupo));
-    QStringList faltam;
-    auto ds = Nutildb::ExecutarSQL(QStringLiteral("select ") + colunasAux.join(QStringLiteral(", ")) +
-                                   QStringLiteral(" from ") + aux + QStringLiteral(" where not exists (select 1 from ") +
-                                   AL.Referencia + QStringLiteral(" r where ") + ref + QStringLiteral(")"));
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-      QStringList v;
-      for (int i = 0; i < AL.Colunas.size(); ++i) v << ds->Fields(i).AsString();
-      faltam << v.join(u'/');
-    }
-    if (!faltam.isEmpty())
-      throw Exception(QStringLiteral("%1 não encontrado: %2. Nada foi incluído no grupo %3.")
-                          .arg(AL.Membro, faltam.join(QStringLiteral(", ")))
-                          .arg(AGrupo));
-    Nutildb::ExecutarSQLDireto(QStringLiteral("insert into ") + AL.Tabela + QStringLiteral(" (") + AL.ColunaGrupo +
-                               QStringLiteral(", ") + AL.Colunas.join(QStringLiteral(", ")) + QStringLiteral(") select ") +
-                               grupo + QStringLiteral(", ") + colunasAux.join(QStringLiteral(", ")) +
-                               QStringLiteral(" from ") + aux + QStringLiteral(" where not exists (select 1 from ") +
-                               AL.Tabela + QStringLiteral(" m where m.") + AL.ColunaGrupo + QStringLiteral(" = ") + grupo +
-                               QStringLiteral(" and ") + igualMembro.join(QStringLiteral(" and ")) + QStringLiteral(")"));
-  });
+  try {
+    TnKivUtilitarios::EmTransacaoRepetindoNaChave([&] {
+      // the group stays while its members go in: a delete of it waits, or went first and is named
+      if (!TnKivPermissoesDAO::TravarGrupo(AGrupo))
+        throw Exception(QStringLiteral("Grupo de permissões %1 não existe.").arg(AGrupo));
+      QStringList faltam;
+      auto ds = Nutildb::ExecutarSQL(QStringLiteral("select ") + colunasAux.join(QStringLiteral(", ")) +
+                                     QStringLiteral(" from ") + aux + QStringLiteral(" where not exists (select 1 from ") +
+                                     AL.Referencia + QStringLiteral(" r where ") + ref + QStringLiteral(")"));
+      for (ds->First(); !ds->Eof(); ds->Next()) {
+        QStringList v;
+        for (int i = 0; i < AL.Colunas.size(); ++i) v << ds->Fields(i).AsString();
+        faltam << v.join(u'/');
+      }
+      if (!faltam.isEmpty())
+        throw Exception(QStringLiteral("%1 não encontrado: %2. Nada foi incluído no grupo %3.")
+                            .arg(AL.Membro, faltam.join(QStringLiteral(", ")))
+                            .arg(AGrupo));
+      // the members another desktop put in meanwhile are skipped too
+      Nutildb::ExecutarSQLDireto(QStringLiteral("insert into ") + AL.Tabela + QStringLiteral(" (") + AL.ColunaGrupo +
+                                 QStringLiteral(", ") + AL.Colunas.join(QStringLiteral(", ")) +
+                                 QStringLiteral(") select ") + grupo + QStringLiteral(", ") +
+                                 colunasAux.join(QStringLiteral(", ")) + QStringLiteral(" from ") + aux +
+                                 QStringLiteral(" where not exists (select 1 from ") + AL.Tabela +
+                                 QStringLiteral(" m where m.") + AL.ColunaGrupo + QStringLiteral(" = ") + grupo +
+                                 QStringLiteral(" and ") + igualMembro.join(QStringLiteral(" and ")) +
+                                 QStringLiteral(")"));
+    });
+  } catch (const EnDatabaseError& e) {
+    if (!e.EhViolacaoChave()) throw;
+    throw Exception(QStringLiteral("Outro usuário incluía os mesmos membros no grupo de permissões %1 ao mesmo tempo; "
+                                   "nada foi incluído. Tente novamente.")
+                        .arg(AGrupo));
+  }
 }
 
 }  // namespace
+
+bool TnKivPermissoesDAO::TravarGrupo(int AGrupo) {
+  return Nutildb::TravarRegistros(QStringLiteral("KIVOGRUPOUSU"),
+                                  QStringLiteral("CODKGRUPOUSU = ") +
+                                      Nutil::ValorParaSQL(QVariant(AGrupo), TnFieldType::ftInteger)) > 0;
+}
 
 void TnKivPermissoesDAO::AssociarEmpresas(int AGrupo, const QString& ASelecao) {
   Associar(AGrupo, ASelecao,

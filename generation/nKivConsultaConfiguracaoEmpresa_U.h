@@ -44,9 +44,14 @@ public:
   // answer: "(company,estab);(company,estab)" for establishments, "id;id" for template flows and users. Members the
   // group already holds are skipped; a group or a member that does not exist (or a flow that is a company's copy) is
   // refused, naming it, and nothing is written.
+  // Another desktop adding the same members at once takes turns with this one (the group is locked while its members
+  // go in); a clash the database still reports runs the job again, and one that remains is refused in words.
   static void AssociarEmpresas(int AGrupo, const QString& ASelecao);
   static void AssociarFluxos(int AGrupo, const QString& ASelecao);
   static void AssociarUsuarios(int AGrupo, const QString& ASelecao);
+  // Locks group AGrupo until the open transaction ends (whoever adds members to it, copies or deletes it takes turns
+  // on it); false when no such group exists (any more).
+  static bool TravarGrupo(int AGrupo);
 };
 
 // Keeps a responsible user of an activity only when one of his groups grants the activity's flow (by its template

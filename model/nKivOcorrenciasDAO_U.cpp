@@ -22,10 +22,13 @@ QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnkno
   return Nutil::ValorParaSQL(AValor, ATipo);
 }
 
-// "C >= day AND C < next day": a due date stored with a time of day still belongs to its day.
+// "C >= day AND C < next day": a due date stored with a time of day still belongs to its day. The last day a date
+// holds (31/12/9999) has no next day to write, and nothing lies after it.
 QString NoDia(const QString& AColuna, const QDate& ADia) {
-  return AColuna + QStringLiteral(" >= ") + Literal(ADia, TnFieldType::ftDate) + QStringLiteral(" and ") + AColuna +
-         QStringLiteral(" < ") + Literal(ADia.addDays(1), TnFieldType::ftDate);
+  const QString desde = AColuna + QStringLiteral(" >= ") + Literal(ADia, TnFieldType::ftDate);
+  if (ADia >= QDate(9999, 12, 31)) return desde;
+  return desde + QStringLiteral(" and ") + AColuna + QStringLiteral(" < ") +
+         Literal(ADia.addDays(1), TnFieldType::ftDate);
 }
 
 // The file columns under the aliases of TnMapperArquivo.

@@ -36,6 +36,19 @@ void DesinstalarTodas() {
   for (auto it = Instalacoes().rbegin(); it != Instalacoes().rend(); ++it) it->Desinstalar();
 }
 
+namespace {
+int gCargas = 0;  // the loader runs on the program's one thread
+}
+
+bool ContarCarga() { return ++gCargas == 1; }
+
+bool DescontarCarga() {
+  if (gCargas == 0) return false;
+  return --gCargas == 0;
+}
+
+int Cargas() { return gCargas; }
+
 }  // namespace NkivPkPb
 
 extern "C" const char* nKivPkPbVersao() { return "0.1"; }

@@ -22,6 +22,14 @@ Nutilform::TnListaClasses& ClassesDaBiblioteca();
 void RegistrarInstalacao(std::function<void()> AInstalar, std::function<void()> ADesinstalar);
 void InstalarTodas();
 void DesinstalarTodas();
+
+// The library's load counter. The file may be loaded more than once into one process (a second host of the suite,
+// another name of the same file): its entry points set it up on the first load only and take it down on the last
+// unload. Contar answers whether this is the first load; Descontar whether this was the last (false also when it was
+// not loaded at all); Cargas how many loads are open.
+bool ContarCarga();
+bool DescontarCarga();
+int Cargas();
 }  // namespace NkivPkPb
 
 extern "C" {

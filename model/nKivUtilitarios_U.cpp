@@ -487,6 +487,23 @@ void TnKivUtilitarios::ShowMessageInformation(const QString& AMsg) {
 
 // ---- jobs and logs -----------------------------------------------------------------------------------------------
 
+void TnKivUtilitarios::EmTransacaoRepetindoNaChave(const std::function<void()>& AJob, int ATentativas) {
+  TnDMConexao& con = nDMConexao();
+  for (int tentativa = 1;; ++tentativa) {
+    try {
+      con.EmTransacaoRepetindo(AJob);
+      return;
+    } catch (const EnDatabaseError& e) {
+      if (!e.EhViolacaoChave() || con.InTransaction() || tentativa >= ATentativas) throw;
+      Nutil::WriteLog(QStringLiteral("TnKivUtilitarios"),
+                      QStringLiteral("Chave gravada por outra transação (%1); a tarefa é refeita (vez %2 de %3).")
+                          .arg(e.TextoBanco())
+                          .arg(tentativa + 1)
+                          .arg(ATentativas));
+    }
+  }
+}
+
 void TnKivUtilitarios::ExecutarComMensagem(QWidget* AParent, const QString& AMensagem,
                                            const std::function<void()>& AProc, bool AOcultarMensagem) {
   if (AOcultarMensagem) {

@@ -137,6 +137,12 @@ public:
   // frame goes away afterwards, also when AProc raises.
   static void ExecutarComMensagem(QWidget* AParent, const QString& AMensagem, const std::function<void()>& AProc,
                                   bool AOcultarMensagem = false);
+  // Runs AJob in a transaction of its own and, when the database refused it for a key another desktop's transaction
+  // wrote at the same moment, runs it again from the start (its own reads then find the other desktop's row), up to
+  // ATentativas runs in all; the clashes TnDMConexao::RepetirEmConflito runs again are run again too. The last key
+  // violation is raised, for the caller to say in its words what the other desktop did. Inside an open transaction
+  // AJob runs once: the outer job is the one to run again.
+  static void EmTransacaoRepetindoNaChave(const std::function<void()>& AJob, int ATentativas = 4);
   // The progress frames of ExecutarComMensagem; an empty factory (the default) runs with a null progress.
   static void DefinirFabricaProgresso(TnFabricaProgressoMensagem AFabrica);
   // Opt-in traces: the marker "logar_" + ANome beside the program switches one on. CriarArqLog2 starts a new log

@@ -1347,6 +1347,13 @@ bool TnDMClientDataSet::Selecionar(const TnDefSeletor& ADef) {
   // those the picker fills itself are not looked up again, row after row
   for (const auto& d : descricoes) FDescricoesDoSeletor.insert(d.first);
   const auto fim = qScopeGuard([this] { FDescricoesDoSeletor.clear(); });
+  // All or nothing: a row refused when it is posted or written takes back every row of this pick, and nothing of
+  // it is written (nor left pending for the next save).
+  QVector<TnBookmark> novas;
+  const auto desfazer = [&] {
+    if (FCds->State() == TnDataSetState::dsInsert) FCds->Cancel();
+    FCds->DesfazerAlteracoes(novas);
+  };
   try {
     for (TnBookmark bm : escolhidos) {
       Novo();
@@ -1354,12 +1361,48 @@ bool TnDMClientDataSet::Selecionar(const TnDefSeletor& ADef) {
         nGravarCampoLiberado(FCds->FieldByName(campos[i]), lc.ValorLinha(bm, lc.FieldByName(colunas[i]).Index()));
       for (const auto& [campo, coluna] : descricoes) nGravarCampoLiberado(FCds->FieldByName(campo), lc.ValorLinha(bm, coluna));
       FCds->Post();
+      novas << FCds->GetBookmark();
     }
   } catch (...) {
-    if (FCds->State() == TnDataSetState::dsInsert) FCds->Cancel();
+    desfazer();
     throw;
   }
-  return Gravar();
+  // the first row the database refuses stops the save, whose transaction rolls back whole; the refusal is told
+  // once, a member another desktop put in meanwhile in words of its own
+  bool recusada = false, outroUsuario = false;
+  const auto anterior = OnReconcileError;
+  OnReconcileError = [&](TnClientDataSet& d, const EnDatabaseError& e, TnUpdateKind k) {
+    recusada = true;
+    if (e.EhViolacaoChave() && k == TnUpdateKind::ukInsert) {
+      QStringList membro;
+      for (const QString& c : campos) {
+        const TnField& f = d.FieldByName(c);
+        membro << (f.DisplayLabel.isEmpty() ? f.FieldName() : f.DisplayLabel) + u' ' + f.TextoDoValor(f.Value());
+      }
+      outroUsuario = true;
+      MensagemErro = QStringLiteral("Outro usuário incluiu em '%1' um dos registros escolhidos (%2) depois que a "
+                                    "consulta foi aberta. Nada foi incluído; escolha novamente.")
+                         .arg(Caption(), membro.join(QStringLiteral(", ")));
+      Ndialogs::nMessageDlg(MensagemErro, TnMsgDlgType::mtError, {QStringLiteral("OK")});
+    } else if (anterior) {
+      anterior(d, e, k);
+    } else {
+      ReconciliarPadrao(e);
+    }
+    return TnReconcileAction::raAbort;
+  };
+  const auto restaurar = qScopeGuard([&] { OnReconcileError = anterior; });
+  bool gravou = false;
+  try {
+    gravou = Gravar();
+  } catch (...) {
+    desfazer();
+    if (!recusada) throw;
+  }
+  if (!gravou) desfazer();
+  // what the other desktop put in shows (unless the user has typed work of his own pending here)
+  if (outroUsuario && FCds->ChangeCount() == 0) Refresh();
+  return gravou;
 }
 
 void TnDMClientDataSet::AddCascata(const TnDefCascata& ACascata) {

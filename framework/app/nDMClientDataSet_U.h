@@ -421,8 +421,9 @@ public:
 
   // A picker button on this detail (TnDefSeletor); nullptr when the user may not insert.
   TnToolButtonCadastro* CriarSeletor(const TnDefSeletor& ADef);
-  // What the picker's button does; false when the look-up was cancelled or nothing was chosen. The rows added are
-  // saved at once (a row the database refuses is left out with its message, as a save leaves it).
+  // What the picker's button does; false when the look-up was cancelled, nothing was chosen or the rows were
+  // refused. The rows added are saved at once, all or nothing: a row refused when it is posted or written (its
+  // message shown) takes back every row of the pick, none written and none left pending.
   bool Selecionar(const TnDefSeletor& ADef);
 
   // ---- cascades --------------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 const QString kTabelaVersao = QStringLiteral("NSCHEMAVERSAO");
@@ -20,9 +21,38 @@ const QStringList kModulos{QStringLiteral("framework"), QStringLiteral("model"),
                            QStringLiteral("tools")};
 
 QString Recurso(const QString& AModulo) { return QStringLiteral(":/schema/%1/schema.sql").arg(AModulo); }
+
+struct TnPassoRegistrado {
+  QString Modulo;
+  int Versao;
+  Nschema::TnPassoSchema::TnFuncao Funcao;
+};
+std::vector<TnPassoRegistrado>& Passos() {
+  static std::vector<TnPassoRegistrado> p;
+  return p;
+}
+
+void ExecutarPassos(TnDMConexao& AConexao, const QString& AModulo, int AVersao) {
+  for (const TnPassoRegistrado& p : Passos())
+    if (p.Versao == AVersao && p.Modulo.compare(AModulo, Qt::CaseInsensitive) == 0) p.Funcao(AConexao);
+}
 }  // namespace
 
 namespace Nschema {
+
+TnPassoSchema::TnPassoSchema(QString AModulo, int AVersao, TnFuncao AFuncao)
+    : FModulo(std::move(AModulo)), FVersao(AVersao) {
+  Passos().push_back({FModulo, FVersao, std::move(AFuncao)});
+}
+
+TnPassoSchema::~TnPassoSchema() {
+  auto& p = Passos();
+  for (auto it = p.begin(); it != p.end(); ++it)
+    if (it->Versao == FVersao && it->Modulo == FModulo) {
+      p.erase(it);
+      break;
+    }
+}
 
 QStringList ModulosDisponiveis() {
   QStringList r;
@@ -165,6 +195,8 @@ bool Aplicar(TnDMConexao& AConexao, const QList<QPair<QString, QList<TnSecaoSche
                               .arg(conhecida));
         for (const TnSecaoSchema& s : secoes) {
           if (s.Versao <= atual) continue;
+          etapa = QStringLiteral("%1 versão %2: passo do programa").arg(modulo).arg(s.Versao);
+          ExecutarPassos(AConexao, modulo, s.Versao);
           for (const QString& cmd : s.Comandos) {
             etapa = QStringLiteral("%1 versão %2: %3").arg(modulo).arg(s.Versao).arg(cmd.left(120));
             for (const QString& traduzido : AConexao.Dialeto().TraduzirDDL(cmd)) AConexao.ExecuteDirect(traduzido);

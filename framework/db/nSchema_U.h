@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TnDMConexao;
 struct TnConfiguracaoBanco;
@@ -32,6 +33,23 @@ bool Aplicar(TnDMConexao& AConexao, const QList<QPair<QString, QList<TnSecaoSche
 // Inside the caller's transaction, until it ends: another program converting the same database waits here, and
 // then finds what this one did (two first starts against one office server).
 void TravarConversao(TnDMConexao& AConexao);
+// A step of a module's own code in its schema, for what a statement cannot say (a choice among rows made the way the
+// program reads them): run inside the upgrade's transaction, right before the statements of its version, whenever a
+// database gets that version (a new one too, where it finds nothing to do). A library declares its steps as static
+// objects of its units, so that they come and go with its code.
+class TnPassoSchema {
+public:
+  using TnFuncao = std::function<void(TnDMConexao& AConexao)>;
+  TnPassoSchema(QString AModulo, int AVersao, TnFuncao AFuncao);
+  ~TnPassoSchema();
+  TnPassoSchema(const TnPassoSchema&) = delete;
+  TnPassoSchema& operator=(const TnPassoSchema&) = delete;
+
+private:
+  QString FModulo;
+  int FVersao;
+};
+
 // True when the database holds no version table yet (a new database).
 bool BancoNovo(TnDMConexao& AConexao);
 // Before the embedded database's file is opened for work (which would change it): a new or empty file, or one of

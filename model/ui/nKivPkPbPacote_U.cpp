@@ -9,7 +9,14 @@
 #include "ui/Nutilui_U.h"
 
 extern "C" void nKivInicializarPacote() {
-  NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
+  // a further load of the same library finds everything in place
+  if (!NkivPkPb::ContarCarga()) return;
+  try {
+    NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
+  } catch (...) {
+    NkivPkPb::DescontarCarga();
+    throw;
+  }
   NkivPkPb::InstalarTodas();
   // long jobs show the framework's progress frame while the library runs inside the program
   TnKivUtilitarios::DefinirFabricaProgresso(Nutilui::FabricaProgresso());
@@ -18,6 +25,8 @@ extern "C" void nKivInicializarPacote() {
 }
 
 extern "C" void nKivFinalizarPacote() {
+  // only the last unload takes it down: another load still uses the library
+  if (!NkivPkPb::DescontarCarga()) return;
   // back to the null progress and to no look-up, as before the library came
   TnDMPowerParam::DefinirServicoLookUp({});
   TnKivUtilitarios::DefinirFabricaProgresso({});

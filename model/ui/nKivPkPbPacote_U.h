@@ -6,8 +6,10 @@
 extern "C" {
 // Registers the library's classes (NkivPkPb::ClassesDaBiblioteca) and installs what the library offers the framework
 // (the progress frame of its long jobs, the look-ups of the parameter dialogs' link fields). Raises Exception,
-// leaving nothing registered, when a class cannot be registered.
+// leaving nothing registered, when a class cannot be registered. Only the first of several loads does it; the
+// others count (NkivPkPb::ContarCarga).
 Q_DECL_EXPORT void nKivInicializarPacote();
-// The reverse, in reverse order. Running it without a previous initialisation does nothing harmful.
+// The reverse, in reverse order, on the last unload only. Running it without a previous initialisation does nothing
+// harmful.
 Q_DECL_EXPORT void nKivFinalizarPacote();
 }

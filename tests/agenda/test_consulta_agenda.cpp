@@ -384,6 +384,20 @@ TEST_P(KivConsultaAgenda, Filtros) {
       // 10 is due today at 08:00: the day counts, not the time
       {"vencimento hoje", [](TnFiltro& f) { f.DataInicial = f.DataFinal = D(3, 10); }, {2, 10}},
       {"sem data final não filtra", [](TnFiltro& f) { f.DataInicial = D(3, 1); }, todas},
+      // typed as "no end": the day after it cannot be written, and nothing lies after it
+      {"data final 31/12/9999",
+       [](TnFiltro& f) {
+         f.DataInicial = D(3, 1);
+         f.DataFinal = QDate(9999, 12, 31);
+       },
+       todas},
+      {"competência final 31/12/9999",
+       [](TnFiltro& f) {
+         f.TipoFiltroData = T::agendaFiltroCompetencia;
+         f.CompetenciaInicial = D(2, 1);
+         f.CompetenciaFinal = QDate(9999, 12, 31);
+       },
+       {1}},
       {"sem data inicial, só o limite superior", [](TnFiltro& f) { f.DataFinal = D(3, 10); }, {2, 3, 4, 5, 6, 9, 10}},
       {"vencimento interno",
        [](TnFiltro& f) {

@@ -6,9 +6,11 @@
 // is pressed (nothing listed: cancelled).
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
+#include "app/nUtilitarios_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nDMClientDataSet_U.h"
 #include "app/nGerenteGrid_U.h"
+#include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "model/nKivDMClientDataSetHelper_U.h"
@@ -126,5 +128,60 @@ protected:
   }()};
   std::unique_ptr<Nutilform::TnRegistroClassesEscopo> FSuite;
 };
+
+// A second desktop in a helper process (nProcessoTeste.h): the database of the test that started it, the library's
+// classes and the suite's consultations registered, the menu actions built, the administrator logged in and every
+// question answered by its default button, the messages kept. All of it goes, and the connection closes, with it.
+class TnMesaCatalogo {
+public:
+  TnMesaCatalogo() {
+    Nutil::DefinirPastaDados(qEnvironmentVariable("KIV_TESTE_PASTA"));
+    Nutil::DefinirPastaPrograma(qEnvironmentVariable("KIV_TESTE_PASTA"));
+    Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
+    NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
+    FSuite = std::make_unique<Nutilform::TnRegistroClassesEscopo>(Nsuite::ClassesConsultasSuite());
+    Nutilform::MontarMainActions({15}, {});
+  }
+  ~TnMesaCatalogo() {
+    Nutilform::DestruirTodosDM();
+    Nutilform::MainActionList().Clear();
+    FSuite.reset();
+    NkivPkPb::ClassesDaBiblioteca().DesregistrarTodas();
+    Nutil::DestruirUtilitarios();
+    Ndmconexao_u::Fechar();
+  }
+  TnMesaCatalogo(const TnMesaCatalogo&) = delete;
+  TnMesaCatalogo& operator=(const TnMesaCatalogo&) = delete;
+
+  Ndialogs::TnDialogosRoteirizadosEscopo Dialogos;
+
+private:
+  std::unique_ptr<Nutilform::TnRegistroClassesEscopo> FSuite;
+  TnUsuarioLogadoEscopo FAdm{[] {
+    TnConfiguracaoUsuario u;
+    u.Codigo = 0;
+    u.TodosDireitos = true;
+    return u;
+  }()};
+};
+
+// Every row of a permission group and its three lists, as "table:values" (G: name and description, U: users,
+// F: flows, E: company and establishment), in order.
+inline QStringList MembrosDoGrupo(qint64 AGrupo) {
+  using Nfixtures::Linhas;
+  const QString g = QString::number(AGrupo);
+  QStringList r;
+  for (const QString& l : Linhas("select NOME, DESCRICAO from KIVOGRUPOUSU where CODKGRUPOUSU = " + g)) r << "G:" + l;
+  for (const QString& l :
+       Linhas("select CODIGOUSUARIO from KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = " + g + " order by 1"))
+    r << "U:" + l;
+  for (const QString& l :
+       Linhas("select FLUXOID from KIVOGRUPOUSUFLUXO where CODIGOGRUPOUSUARIO = " + g + " order by 1"))
+    r << "F:" + l;
+  for (const QString& l : Linhas("select CODIGOEMPRESA, CODIGOESTAB from KIVOGRUPOUSUESTAB where "
+                                 "CODIGOGRUPOUSUARIO = " + g + " order by 1, 2"))
+    r << "E:" + l;
+  return r;
+}
 
 }  // namespace Ncatalogo

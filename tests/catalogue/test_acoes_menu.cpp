@@ -319,3 +319,43 @@ TEST(AcoesMenu, CargaDaBibliotecaRegistraLinhasEClasses) {
   EXPECT_TRUE(Nutilform::ClassesComAcoes().isEmpty());
   EXPECT_FALSE(Nutildireitousuario::GetOnGerarPrincActionMod(ModuloKiv));
 }
+
+// The library loaded a second time (another host of the suite in the process, the same file under another name)
+// counts the load instead of setting itself up again, which would find its rows and classes taken; the first unload
+// leaves everything in place for the load still open, the last takes it all back, and one more does nothing. A load
+// after that sets it up again.
+TEST(AcoesMenu, CargaRepetidaMontaNaPrimeiraEDesmontaNaUltima) {
+  TnPastaPrograma pasta(true);
+  const QStringList nomes = NkivPkPb::ClassesDaBiblioteca().Nomes();
+  ASSERT_FALSE(nomes.isEmpty());
+  const auto montada = [&] {
+    for (const QString& n : nomes)
+      if (!Nutilform::ClasseRegistrada(n) || !Nutilform::AcoesClasse(n)) return false;
+    return bool(Nutildireitousuario::GetOnGerarPrincActionMod(ModuloKiv));
+  };
+  const auto desmontada = [&] {
+    for (const QString& n : nomes)
+      if (Nutilform::ClasseRegistrada(n)) return false;
+    return Nutilform::ClassesComAcoes().isEmpty() && !Nutildireitousuario::GetOnGerarPrincActionMod(ModuloKiv);
+  };
+  ASSERT_TRUE(desmontada());
+
+  for (int volta = 1; volta <= 2; ++volta) {
+    SCOPED_TRACE(volta);
+    nKivInicializarPacote();
+    EXPECT_NO_THROW(nKivInicializarPacote());
+    EXPECT_EQ(NkivPkPb::Cargas(), 2);
+    EXPECT_TRUE(montada());
+
+    nKivFinalizarPacote();
+    EXPECT_EQ(NkivPkPb::Cargas(), 1);
+    EXPECT_TRUE(montada());
+
+    nKivFinalizarPacote();
+    EXPECT_EQ(NkivPkPb::Cargas(), 0);
+    EXPECT_TRUE(desmontada());
+    EXPECT_NO_THROW(nKivFinalizarPacote());
+    EXPECT_EQ(NkivPkPb::Cargas(), 0);
+  }
+}
+

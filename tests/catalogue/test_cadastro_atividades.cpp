@@ -481,19 +481,9 @@ namespace {
 // One desktop on the activities screen, on activity 1: at "novo" starts a checklist item (answers "numero <shown>"),
 // at "gravar" saves it (answers "ok <number>" or "erro <message>"); ends at "fim".
 int IncluirItemDeChecklistEmOutroProcesso() {
-  Nutil::DefinirPastaDados(qEnvironmentVariable("KIV_TESTE_PASTA"));
-  Nutil::DefinirPastaPrograma(qEnvironmentVariable("KIV_TESTE_PASTA"));
-  Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
   int falhas = 0;
   {
-    NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
-    Nutilform::TnRegistroClassesEscopo suite(Nsuite::ClassesConsultasSuite());
-    Nutilform::MontarMainActions({15}, {});
-    TnConfiguracaoUsuario adm;
-    adm.Codigo = 0;
-    adm.TodosDireitos = true;
-    TnUsuarioLogadoEscopo usuario(adm);
-    Ndialogs::TnDialogosRoteirizadosEscopo dialogos;
+    TnMesaCatalogo mesa;
     auto dm = Nutilform::CriarDMNovoComo<TnKivDMKIVOATIVIDADES>("TnKivDMKIVOATIVIDADES");
     dm->Configurar();
     dm->nClientDataSet().Locate("ID", {1});
@@ -510,7 +500,7 @@ int IncluirItemDeChecklistEmOutroProcesso() {
           std::printf("ok %d\n", ck->FieldByName("SEQ").AsInteger());
         } else {
           ++falhas;
-          std::printf("erro %s\n", dialogos->Mensagens().join(u' ').simplified().toUtf8().constData());
+          std::printf("erro %s\n", mesa.Dialogos->Mensagens().join(u' ').simplified().toUtf8().constData());
         }
       } catch (const std::exception& e) {
         ++falhas;
@@ -519,12 +509,7 @@ int IncluirItemDeChecklistEmOutroProcesso() {
       std::fflush(stdout);
     }
     dm.reset();
-    Nutilform::DestruirTodosDM();
-    Nutilform::MainActionList().Clear();
-    NkivPkPb::ClassesDaBiblioteca().DesregistrarTodas();
   }
-  Nutil::DestruirUtilitarios();
-  Ndmconexao_u::Fechar();
   return falhas == 0 ? 0 : 1;
 }
 const TnRegistroProcessoTeste kRegistroChecklist("incluir-item-checklist", IncluirItemDeChecklistEmOutroProcesso);

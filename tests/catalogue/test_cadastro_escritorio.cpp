@@ -1,8 +1,11 @@
 // The office settings on a real database: one row ("Novo" only while the table is empty, "Excluir" never); a new row
 // starts without the help desk; the integration switched on requires its three fields and shows the category
 // mappings; a save is what the next reader of the settings gets; the flags' and ids' constraints refused on their
-// field; a category mapped only to a flow with a reviewer.
+// field; a category mapped only to a flow with a reviewer; the table holding one row, and a database where two
+// desktops once wrote two keeping the one the program read.
+#include "app/nUtilitarios_U.h"
 #include "catalogue/nKivDMEscritorioSetting_U.h"
+#include "db/nSchema_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivModels_U.h"
 #include "nCatalogoFixture.h"
@@ -123,6 +126,61 @@ TEST_P(CadastroEscritorio, CategoriaSoComFluxoQueTemRevisor) {
   f->FieldByName("CODKFLUXO").SetAsLargeInt(11);
   EXPECT_EQ(Recusa([&] { f->Gravar(); }), "Fluxo 11 não possui revisor/gerente associado");
   f->Cancelar();
+}
+
+// The table holds one row: a second, written past the screen, is refused by the database.
+TEST_P(CadastroEscritorio, TabelaGuardaUmaLinhaSo) {
+  EXPECT_THROW(Exec("insert into KIVOESCRITORIOSETTING (ID, ISSATURDAYWORKINGDAY, INTEGRARVEXTA) values (2, '1', '0')"),
+               EnDatabaseError);
+  EXPECT_EQ(Numero("select count(*) from KIVOESCRITORIOSETTING"), 1);
+}
+
+// A database of a program that let two desktops create the settings at once: it opens, and keeps the row the program
+// read (here the one written first, whose id is the higher), with its category mappings; the other row goes with its
+// mappings, and the table then holds one row.
+class EscritorioAtualizacao : public TnTesteBanco {
+protected:
+  QStringList ModulosSchema() const override {
+    QStringList m = Nschema::ModulosDisponiveis();
+    m.removeAll(QStringLiteral("catalogue"));
+    m.removeAll(QStringLiteral("tools"));
+    return m;
+  }
+  void TearDown() override {
+    Nutil::DestruirUtilitarios();
+    TnTesteBanco::TearDown();
+  }
+};
+KIV_TESTE_BANCO(EscritorioAtualizacao);
+
+TEST_P(EscritorioAtualizacao, DuasLinhasFicaALidaPeloPrograma) {
+  Nschema::Aplicar(nDMConexao(),
+                   {{QStringLiteral("catalogue"), Nschema::LerSchemaModulo(QStringLiteral("catalogue")).mid(0, 2)}});
+  ASSERT_EQ(Nschema::VersaoAtual(nDMConexao(), QStringLiteral("catalogue")), 2);
+  Exec("insert into KIVOESCRITORIOSETTING (ID, ISSATURDAYWORKINGDAY, DIASAVENCER, INTEGRARVEXTA) values (2, '0', 20, '1')");
+  Exec("insert into KIVOESCRITORIOSETTING (ID, ISSATURDAYWORKINGDAY, DIASAVENCER, INTEGRARVEXTA) values (1, '1', 10, '0')");
+  for (const char* t : {"KIVOSETTINGSCATEGFLUXO (ESCRITORIOSETTINGID, CODKVEXTACATEGORIA, CODKFLUXO)",
+                        "KIVOSETTINGSCATEGGRUPO (ESCRITORIOSETTINGID, CODKVEXTACATEGORIA, CODKGRUPO)"})
+    Exec(QStringLiteral("insert into %1 values (2, 'A', 11), (1, 'B', 12)").arg(QLatin1String(t)));
+  const qint64 lida = ConfiguracaoEscritorioDAO().ConsultarConfiguracaoEscritorio(false)->Id;
+  ASSERT_EQ(lida, 2);
+
+  EXPECT_TRUE(Nschema::Atualizar(nDMConexao()));
+  EXPECT_EQ(Nfixtures::Linhas("select ID, ISSATURDAYWORKINGDAY, DIASAVENCER, INTEGRARVEXTA from KIVOESCRITORIOSETTING"),
+            QStringList{"2|0|20|1"});
+  for (const char* t : {"KIVOSETTINGSCATEGFLUXO", "KIVOSETTINGSCATEGGRUPO"}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(Nfixtures::Linhas(QStringLiteral("select ESCRITORIOSETTINGID, CODKVEXTACATEGORIA from %1")
+                                    .arg(QLatin1String(t))),
+              QStringList{"2|A"});
+  }
+  const auto escritorio = ConfiguracaoEscritorioDAO().ConsultarConfiguracaoEscritorio(false);
+  EXPECT_EQ(escritorio->Id, lida);
+  EXPECT_EQ(escritorio->DiasVencer, 20);
+  EXPECT_THROW(Exec("insert into KIVOESCRITORIOSETTING (ID, ISSATURDAYWORKINGDAY, INTEGRARVEXTA) values (3, '1', '0')"),
+               EnDatabaseError);
+  // opened again: nothing left to do
+  EXPECT_FALSE(Nschema::Atualizar(nDMConexao()));
 }
 
 }  // namespace

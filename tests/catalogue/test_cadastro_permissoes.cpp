@@ -30,22 +30,6 @@ protected:
     Exec("insert into KIVOGRUPOUSUFLUXO (CODIGOGRUPOUSUARIO, FLUXOID) values (3, 11), (3, 12)");
     Exec("insert into KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) values (3, 1, 1), (3, 2, 1)");
   }
-  // Every row of the four tables for one group code, as "table:values".
-  static QStringList Membros(int AGrupo) {
-    const QString g = QString::number(AGrupo);
-    QStringList r;
-    for (const QString& l : Linhas("select NOME, DESCRICAO from KIVOGRUPOUSU where CODKGRUPOUSU = " + g)) r << "G:" + l;
-    for (const QString& l :
-         Linhas("select CODIGOUSUARIO from KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = " + g + " order by 1"))
-      r << "U:" + l;
-    for (const QString& l :
-         Linhas("select FLUXOID from KIVOGRUPOUSUFLUXO where CODIGOGRUPOUSUARIO = " + g + " order by 1"))
-      r << "F:" + l;
-    for (const QString& l : Linhas("select CODIGOEMPRESA, CODIGOESTAB from KIVOGRUPOUSUESTAB where "
-                                   "CODIGOGRUPOUSUARIO = " + g + " order by 1, 2"))
-      r << "E:" + l;
-    return r;
-  }
   static int Total() {
     return int(Numero("select (select count(*) from KIVOGRUPOUSU) + (select count(*) from KIVOGRUPOUSUUSUARIO) + "
                       "(select count(*) from KIVOGRUPOUSUFLUXO) + (select count(*) from KIVOGRUPOUSUESTAB)"));
@@ -66,14 +50,14 @@ KIV_TESTE_BANCO(CadastroPermissoes);
 
 TEST_P(CadastroPermissoes, DuplicaOGrupoNoMaiorCodigoMaisUm) {
   DoisGrupos();
-  const QStringList antes = Membros(3);
+  const QStringList antes = MembrosDoGrupo(3);
   qint64 novo = 0;
   QStringList arvore;
   EXPECT_EQ(Duplicar(3, &novo, &arvore), "");
   EXPECT_EQ(novo, 8);
   EXPECT_EQ(arvore, QStringList{TnKivDPDuplicarGrupo::MsgSucesso});
-  EXPECT_EQ(Membros(8), antes);
-  EXPECT_EQ(Membros(3), antes);
+  EXPECT_EQ(MembrosDoGrupo(8), antes);
+  EXPECT_EQ(MembrosDoGrupo(3), antes);
   EXPECT_EQ(antes, (QStringList{"G:Fiscal|Equipe fiscal", "U:3", "U:7", "F:11", "F:12", "E:1|1", "E:2|1"}));
 }
 
@@ -104,15 +88,51 @@ TEST_P(CadastroPermissoes, GrupoInexistenteOuFalhaNaoGravaNada) {
     if (c.ComGrupos) DoisGrupos();
     if (*c.Preparo) Exec(c.Preparo);
     const int total = Total();
-    const QStringList orfaos = Membros(8);
+    const QStringList orfaos = MembrosDoGrupo(8);
     QStringList arvore;
     const QString recusa = Duplicar(c.Grupo, nullptr, &arvore);
     EXPECT_FALSE(recusa.isEmpty());
     if (!c.Falha) EXPECT_TRUE(recusa.contains(QString::number(c.Grupo))) << recusa.toStdString();
     EXPECT_EQ(arvore, c.Falha ? QStringList{TnKivDPDuplicarGrupo::MsgErro} : QStringList{});
     EXPECT_EQ(Total(), total);
-    EXPECT_EQ(Membros(8), orfaos);
+    EXPECT_EQ(MembrosDoGrupo(8), orfaos);
   }
+}
+
+// A group's code has four digits: with group 9999 in place, neither a duplication nor a new group is written, and
+// the user reads why; 9998 leaves room for one, which is made and named.
+TEST_P(CadastroPermissoes, CodigoDeQuatroDigitos) {
+  DoisGrupos();
+  Exec("update KIVOGRUPOUSU set CODKGRUPOUSU = 9998 where CODKGRUPOUSU = 7");
+  auto* g = Abrir<TnKivDMGrupoUsu>("TnKivDMGrupoUsu");
+  ASSERT_TRUE(g->nClientDataSet().Locate("CODKGRUPOUSU", {3}));
+  FDialogos->ResponderBotao("Sim");
+  g->DuplicarGrupo();
+  EXPECT_EQ(FDialogos->Mensagens().last(), "Grupo de Permissão 9999 criado com sucesso");
+  EXPECT_EQ(MembrosDoGrupo(9999), MembrosDoGrupo(3));
+
+  const QString semCodigo = QStringLiteral("Não há código para mais um grupo de permissões: o código tem no máximo "
+                                           "quatro dígitos (até 9999). Nada foi gravado.");
+  const int total = Total();
+  QStringList arvore;
+  EXPECT_EQ(Duplicar(3, nullptr, &arvore), semCodigo);
+  EXPECT_EQ(arvore, QStringList{TnKivDPDuplicarGrupo::MsgErro});
+  EXPECT_EQ(Total(), total);
+  EXPECT_EQ(MembrosDoGrupo(10000), QStringList());
+  // the screen's button: refused, no message of success, no group
+  FDialogos->Limpar();
+  FDialogos->ResponderBotao("Sim");
+  ASSERT_TRUE(g->nClientDataSet().Locate("CODKGRUPOUSU", {3}));
+  EXPECT_EQ(Recusa([&] { g->DuplicarGrupo(); }), semCodigo);
+  EXPECT_FALSE(FDialogos->Mensagens().join(u' ').contains("criado com sucesso"));
+  // a new group on the screen
+  g->Novo();
+  g->FieldByName("NOME").SetAsString("Mais uma");
+  QString campo;
+  EXPECT_EQ(Recusa([&] { g->Gravar(); }, &campo), semCodigo);
+  EXPECT_EQ(campo, "CODKGRUPOUSU");
+  g->Cancelar();
+  EXPECT_EQ(Total(), total);
 }
 
 TEST_P(CadastroPermissoes, BotaoDuplicarDaTelaDoGrupo) {
@@ -129,7 +149,7 @@ TEST_P(CadastroPermissoes, BotaoDuplicarDaTelaDoGrupo) {
   FDialogos->Limpar();
   FDialogos->ResponderBotao("Sim");
   g->DuplicarGrupo();
-  EXPECT_EQ(Membros(8), Membros(3));
+  EXPECT_EQ(MembrosDoGrupo(8), MembrosDoGrupo(3));
   EXPECT_EQ(g->FieldByName("CODKGRUPOUSU").AsInteger(), 8);
   EXPECT_EQ(FDialogos->Mensagens().last(), "Grupo de Permissão 8 criado com sucesso");
   for (const char* d : {"TnKivDMKIVOGRUPOUSUUSUARIO", "TnKivDMGrupoUsuFluxo", "TnKivDMGrupoUsuEstab"})
@@ -166,10 +186,10 @@ TEST_P(CadastroPermissoes, NovoGrupoNoCodigoDoExcluidoComecaVazio) {
   g->FieldByName("NOME").SetAsString("Nova equipe");
   ASSERT_TRUE(g->Gravar());
   EXPECT_EQ(g->FieldByName("CODKGRUPOUSU").AsInteger(), 8);
-  EXPECT_EQ(Membros(8), QStringList{"G:Nova equipe|"});
+  EXPECT_EQ(MembrosDoGrupo(8), QStringList{"G:Nova equipe|"});
   for (const char* d : {"TnKivDMKIVOGRUPOUSUUSUARIO", "TnKivDMGrupoUsuFluxo", "TnKivDMGrupoUsuEstab"})
     EXPECT_EQ(Detalhe(*g, d)->nClientDataSet().RecordCount(), 0) << d;
-  EXPECT_EQ(Membros(3).size(), 7);
+  EXPECT_EQ(MembrosDoGrupo(3).size(), 7);
 }
 
 // The three pickers of a group: each offers only those not yet in it, writes the rows picked at once, and the member
@@ -227,12 +247,12 @@ TEST_P(CadastroPermissoes, SeletoresOferecemSoQuemNaoEstaNoGrupoEMostramNomes) {
     for (cds.First(); !cds.Eof(); cds.Next()) lidos << cds.FieldByName(c.CampoNome).AsString();
     EXPECT_EQ(lidos, c.Nomes);
   }
-  EXPECT_EQ(Membros(3), (QStringList{"G:Fiscal|Equipe fiscal", "U:0", "U:3", "U:7", "F:11", "F:12", "F:13", "E:1|1",
+  EXPECT_EQ(MembrosDoGrupo(3), (QStringList{"G:Fiscal|Equipe fiscal", "U:0", "U:3", "U:7", "F:11", "F:12", "F:13", "E:1|1",
                                      "E:1|2", "E:2|1"}));
   // cancelled: nothing
   FForms->Marcar.clear();
   Detalhe(*g, "TnKivDMKIVOGRUPOUSUUSUARIO")->ToolButton(TnKivDMKIVOGRUPOUSUUSUARIO::CaptionInserir)->Acao();
-  EXPECT_EQ(Membros(3).size(), 10);
+  EXPECT_EQ(MembrosDoGrupo(3).size(), 10);
 }
 
 // The members written from a look-up's selection: those the group holds are skipped; an unknown group or member, a
@@ -263,7 +283,7 @@ TEST_P(CadastroPermissoes, AssociarMembrosPelaSelecao) {
       {"texto que não é código", [] { D::AssociarUsuarios(3, "1 or 1=1"); }, "1 or 1=1", {}},
       {"par incompleto", [] { D::AssociarEmpresas(3, "(2)"); }, "2", {}},
   };
-  QStringList atual = Membros(3);
+  QStringList atual = MembrosDoGrupo(3);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
     const int total = Total();
@@ -271,11 +291,11 @@ TEST_P(CadastroPermissoes, AssociarMembrosPelaSelecao) {
     if (*c.Recusa) {
       EXPECT_TRUE(recusa.contains(QString::fromUtf8(c.Recusa))) << recusa.toStdString();
       EXPECT_EQ(Total(), total);
-      EXPECT_EQ(Membros(3), atual);
+      EXPECT_EQ(MembrosDoGrupo(3), atual);
     } else {
       EXPECT_EQ(recusa, "");
       if (!c.Membros.isEmpty()) atual = c.Membros;
-      EXPECT_EQ(Membros(3), atual);
+      EXPECT_EQ(MembrosDoGrupo(3), atual);
     }
   }
 }

@@ -1,7 +1,10 @@
 // Eight desktops on one office database at once, for a fixed time: this test program started eight times as helper
 // processes, each looping over the program's own write paths at random on the same few configurations (batch and
 // single movements of overlapping selections, "Gerar Agenda" continuing to a random date, a checklist item added
-// and an activity edited through the activity screen's data module, automatic write-offs and their reopening).
+// and an activity edited through the activity screen's data module, automatic write-offs and their reopening), the
+// permission groups (a sample group duplicated, members picked into a copy through its screen's pickers, a copy
+// deleted), the office settings edited through their screen, and one establishment's configurations deactivated,
+// reactivated and created anew as the configuration dialogs do it.
 // Each desktop logs every success and every refusal to a file of its own; afterwards the test checks what must hold
 // whatever the order the desktops went in, and prints its figures by kind.
 // Every operation that can carry a mark of its own (a note, an item's name, a text) carries one: a success is seen
@@ -12,13 +15,17 @@
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
+#include "app/nGerenteGrid_U.h"
 #include "app/nPlomUtils_U.h"
 #include "app/nUtilitarios_U.h"
 #include "catalogue/nKivDMAtividades_U.h"
+#include "catalogue/nKivDMGrupoUsu_U.h"
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "generation/nKivCatalogoExemplo_U.h"
+#include "generation/nKivConfiguracaoEmpresaDAO_U.h"
+#include "generation/nKivCriadorConfiguracao_U.h"
 #include "generation/nKivGeradorAgenda_U.h"
 #include "model/nKivDMClientDataSetHelper_U.h"
 #include "model/nKivMappers_U.h"
@@ -66,6 +73,46 @@ const char* const kChecklist = "checklist";
 const char* const kEdicao = "edicao";
 const char* const kBaixa = "baixa";
 const char* const kReabertura = "reabertura";
+const char* const kDuplicacao = "duplicacao";
+const char* const kSeletor = "seletor";
+const char* const kGrupoExcluido = "grupoexcluido";
+const char* const kOpcoes = "opcoes";
+const char* const kConfiguracao = "configuracao";
+
+// The sample office's establishment whose configurations the desktops deactivate, reactivate and create anew (the
+// clinic's "Unidade Jardins", whose configuration is deactivated).
+const int kEmpresaConfigurada = Nsuite::EmpresaEncerradaExemplo, kEstabConfigurado = Nsuite::EstabEncerradoExemplo;
+
+// The look-ups of the pickers, answered by the desktop: up to two of the rows offered, at random, marked and OK.
+class TnConsultaDoDesktop : public InFormsCadastro {
+public:
+  explicit TnConsultaDoDesktop(QRandomGenerator& AAleatorio) : FAleatorio(AAleatorio) {}
+  QStringList Marcados;  // the key values of the rows marked by the last look-up ("1/2" for two columns)
+  QWidget* Criar(TnDMClientDataSet&, QWidget*, bool) override { return nullptr; }
+  QObject* Objeto(QWidget*) override { return nullptr; }
+  bool ExecutarConsulta(TnDMClientDataSet& ADM, bool AMultiplo) override {
+    Marcados.clear();
+    TnClientDataSet& c = ADM.nClientDataSet();
+    QVector<TnBookmark> linhas;
+    for (c.First(); !c.Eof(); c.Next()) linhas << c.GetBookmark();
+    if (linhas.isEmpty() || !AMultiplo) return false;
+    TnGerentecxGrid& g = ADM.GerenteGrid();
+    g.SetColunaSelecao(true);
+    const QStringList chave = ADM.ChavePrimaria().split(u';', Qt::SkipEmptyParts);
+    for (int n = int(FAleatorio.bounded(2u)) + 1; n > 0 && !linhas.isEmpty(); --n) {
+      const TnBookmark bm = linhas.takeAt(int(FAleatorio.bounded(int(linhas.size()))));
+      c.GotoBookmark(bm);
+      QStringList partes;
+      for (const QString& k : chave) partes << c.FieldByName(k.trimmed()).AsString();
+      Marcados << partes.join(u'/');
+      g.SetSelecionado(bm, true);
+    }
+    return true;
+  }
+
+private:
+  QRandomGenerator& FAleatorio;
+};
 
 TnConfiguracaoUsuario Usuario(int ACodigo) {
   TnConfiguracaoUsuario u;
@@ -75,7 +122,9 @@ TnConfiguracaoUsuario Usuario(int ACodigo) {
   u.DireitosMovimentacao = 0xFFFF;
   u.OpcoesBaixaAutomatica = ACodigo == kMaria ? 0x7 : 0x1;
   // the activity screen's rights, as the office grants them to its staff
-  for (const char* acao : {"actTnKivDMKIVOATIVIDADES", "actTnKivDMATIVIDADECHECKLIST"})
+  for (const char* acao : {"actTnKivDMKIVOATIVIDADES", "actTnKivDMATIVIDADECHECKLIST", "actTnKivDMGrupoUsu",
+                           "actTnKivDMKIVOGRUPOUSUUSUARIO", "actTnKivDMGrupoUsuFluxo", "actTnKivDMGrupoUsuEstab",
+                           "actTnKivDMKIVOESCRITORIOSETTING"})
     u.DefinirDireitoAction(QString::fromLatin1(acao), TnDireitoCadastro::Completos);
   return u;
 }
@@ -90,6 +139,14 @@ QList<qint64> IdsDoAmbiente(const char* AVariavel) {
   QList<qint64> r;
   for (const QString& v : qEnvironmentVariable(AVariavel).split(u',', Qt::SkipEmptyParts)) r << v.toLongLong();
   return r;
+}
+
+// The checklist items of that name on template activities (a configuration created since copies them to its
+// activities).
+int ItensDoModelo(const QString& AMarca) {
+  return Contar(QStringLiteral("select count(*) from KIVOATIVIDADECHECKLIST c join KIVOATIVIDADES a on a.ID = "
+                               "c.ATIVIDADEID where c.NOME = %1 and a.OWNERID is null")
+                    .arg(L(AMarca)));
 }
 
 // What one operation ended in: done (with what the desktop then saw of its mark) or refused with the message the
@@ -108,7 +165,10 @@ public:
       : FNumero(ANumero), FAleatorio(quint32(ANumero * 7919 + QCoreApplication::applicationPid())) {
     FConfiguracoes = IdsDoAmbiente("KIV_TESTE_CONFIGURACOES");
     FAtividades = IdsDoAmbiente("KIV_TESTE_ATIVIDADES");
+    FGruposExemplo = IdsDoAmbiente("KIV_TESTE_GRUPOS");
+    InFormsCadastro::Definir(FConsultas);
   }
+  ~TnDesktop() { InFormsCadastro::Definir(nullptr); }
 
   // Until the time is over: an operation picked at random, logged on a line of its own.
   int Trabalhar(QTextStream& ALog, qint64 AFim) {
@@ -120,10 +180,18 @@ public:
         int Peso;
         TnResultado (TnDesktop::*Fazer)(const QString&);
       };
-      static const TnTipo tipos[] = {{kLote, 25, &TnDesktop::Lote},           {kAvulsa, 20, &TnDesktop::Avulsa},
-                                     {kGeracao, 15, &TnDesktop::Geracao},     {kChecklist, 12, &TnDesktop::ItemChecklist},
-                                     {kEdicao, 10, &TnDesktop::EdicaoAtividade}, {kBaixa, 9, &TnDesktop::Baixa},
-                                     {kReabertura, 9, &TnDesktop::Reabertura}};
+      static const TnTipo tipos[] = {{kLote, 20, &TnDesktop::Lote},
+                                     {kAvulsa, 16, &TnDesktop::Avulsa},
+                                     {kGeracao, 12, &TnDesktop::Geracao},
+                                     {kChecklist, 9, &TnDesktop::ItemChecklist},
+                                     {kEdicao, 7, &TnDesktop::EdicaoAtividade},
+                                     {kBaixa, 7, &TnDesktop::Baixa},
+                                     {kReabertura, 7, &TnDesktop::Reabertura},
+                                     {kDuplicacao, 5, &TnDesktop::DuplicacaoGrupo},
+                                     {kSeletor, 5, &TnDesktop::SeletorGrupo},
+                                     {kGrupoExcluido, 3, &TnDesktop::ExclusaoGrupo},
+                                     {kOpcoes, 4, &TnDesktop::EdicaoOpcoes},
+                                     {kConfiguracao, 5, &TnDesktop::ConfiguracaoEmpresa}};
       const TnTipo* t = tipos;
       for (int sorteio = int(FAleatorio.bounded(100)); sorteio >= t->Peso; ++t) sorteio -= t->Peso;
       const char* tipo = t->Nome;
@@ -246,7 +314,7 @@ private:
     Pausa();
     if (!ck->Gravar()) return {TnResultado::Recusado, {}, 0};
     return {TnResultado::Feito, {},
-            Contar(QStringLiteral("select count(*) from KIVOATIVIDADECHECKLIST where NOME = %1").arg(L(AMarca)))};
+            ItensDoModelo(AMarca)};
   }
 
   TnResultado EdicaoAtividade(const QString& AMarca) {
@@ -256,6 +324,147 @@ private:
     dm->FieldByName(QStringLiteral("INFORMACOESCOMPLEMENTARES")).SetAsString(AMarca);
     Pausa();
     if (!dm->Gravar()) return {TnResultado::Recusado, {}, 0};
+    return {TnResultado::Feito, {}, 0};
+  }
+
+  // "Duplicar Permissões Fluxos e Empresas" of one of the sample's groups, as its menu entry runs it; seen when the
+  // new group holds at least the sample group's lists (a picker may have added to it since).
+  TnResultado DuplicacaoGrupo(const QString&) {
+    const qint64 origem = FGruposExemplo[int(FAleatorio.bounded(int(FGruposExemplo.size())))];
+    auto dp = Nutilform::CriarDMNovoComo<TnKivDPDuplicarGrupo>(QStringLiteral("TnKivDPDuplicarGrupo"));
+    dp->Configurar();
+    dp->Param(TnKivDPDuplicarGrupo::pGrupoAnterior).SetAsInteger(origem);
+    Pausa();
+    dp->Executar();
+    const qint64 novo = dp->Param(TnKivDPDuplicarGrupo::pCodigoGerado).GetAsLargeInt();
+    const auto faltam = [&](const char* ATabela, const char* AGrupo, const char* AColunas) {
+      return Contar(QStringLiteral("select count(*) from %1 o where o.%2 = %3 and not exists (select 1 from %1 n "
+                                   "where n.%2 = %4 and %5)")
+                        .arg(QLatin1String(ATabela), QLatin1String(AGrupo))
+                        .arg(origem)
+                        .arg(novo)
+                        .arg(QLatin1String(AColunas)));
+    };
+    // a copy another desktop deleted since holds nothing to look at
+    if (Contar(QStringLiteral("select count(*) from KIVOGRUPOUSU where CODKGRUPOUSU = %1").arg(novo)) == 0)
+      return {TnResultado::Feito, {}, 1};
+    const bool inteiro = faltam("KIVOGRUPOUSUUSUARIO", "CODKGRUPOUSU", "n.CODIGOUSUARIO = o.CODIGOUSUARIO") == 0 &&
+                         faltam("KIVOGRUPOUSUFLUXO", "CODIGOGRUPOUSUARIO", "n.FLUXOID = o.FLUXOID") == 0 &&
+                         faltam("KIVOGRUPOUSUESTAB", "CODIGOGRUPOUSUARIO",
+                                "n.CODIGOEMPRESA = o.CODIGOEMPRESA and n.CODIGOESTAB = o.CODIGOESTAB") == 0;
+    return {TnResultado::Feito, {}, inteiro ? 1 : 0};
+  }
+
+  // A group the desktops made (never one of the sample's, which the staff's work goes through), or 0.
+  qint64 GrupoCopiado() {
+    const QList<qint64> copias = Coluna(QStringLiteral("select CODKGRUPOUSU from KIVOGRUPOUSU where CODKGRUPOUSU > %1")
+                                            .arg(FGruposExemplo.isEmpty() ? 0 : FGruposExemplo.last()));
+    return copias.isEmpty() ? 0 : copias[int(FAleatorio.bounded(int(copias.size())))];
+  }
+  // The permission groups' screen, opened afresh on the group.
+  std::unique_ptr<TnKivDMGrupoUsu> TelaGrupos(qint64 AGrupo) {
+    auto dm = Nutilform::CriarDMNovoComo<TnKivDMGrupoUsu>(QStringLiteral("TnKivDMGrupoUsu"));
+    dm->Configurar();
+    if (!dm->nClientDataSet().Locate(QStringLiteral("CODKGRUPOUSU"), {AGrupo})) return nullptr;
+    return dm;
+  }
+
+  // A picker of a copied group's screen ("Inserir Usuário", "Inserir Fluxos" or "Inserir Empresas"): up to two of
+  // those offered; seen when the group holds every one picked right after.
+  TnResultado SeletorGrupo(const QString&) {
+    const qint64 grupo = GrupoCopiado();
+    if (!grupo) return {};
+    auto dm = TelaGrupos(grupo);
+    if (!dm) return {};
+    struct TnLista {
+      const char* Detalhe;
+      QString Botao;
+      const char* Tabela;
+      const char* ColunaGrupo;
+      const char* Membro;  // the member's columns, in the order of the look-up's key
+    };
+    static const TnLista listas[] = {
+        {"TnKivDMKIVOGRUPOUSUUSUARIO", TnKivDMKIVOGRUPOUSUUSUARIO::CaptionInserir, "KIVOGRUPOUSUUSUARIO", "CODKGRUPOUSU",
+         "CODIGOUSUARIO"},
+        {"TnKivDMGrupoUsuFluxo", TnKivDMGrupoUsuFluxo::CaptionInserir, "KIVOGRUPOUSUFLUXO", "CODIGOGRUPOUSUARIO",
+         "FLUXOID"},
+        {"TnKivDMGrupoUsuEstab", TnKivDMGrupoUsuEstab::CaptionInserir, "KIVOGRUPOUSUESTAB", "CODIGOGRUPOUSUARIO",
+         "CODIGOEMPRESA, CODIGOESTAB"}};
+    const TnLista& l = listas[FAleatorio.bounded(3u)];
+    TnDMClientDataSet* detalhe = TnDMClientDataSetHelper::FindDMDetail(*dm, QString::fromLatin1(l.Detalhe));
+    if (!detalhe || !detalhe->ToolButton(l.Botao)) throw std::runtime_error("o grupo não tem o seletor");
+    Pausa();
+    detalhe->ToolButton(l.Botao)->Acao();
+    if (FConsultas->Marcados.isEmpty()) return {};
+    // a group another desktop deleted since holds nothing to look at
+    if (Contar(QStringLiteral("select count(*) from KIVOGRUPOUSU where CODKGRUPOUSU = %1").arg(grupo)) == 0)
+      return {TnResultado::Feito, {}, 1};
+    QStringList membros;
+    for (const QString& m : Linhas(QStringLiteral("select %1 from %2 where %3 = %4")
+                                       .arg(QLatin1String(l.Membro), QLatin1String(l.Tabela), QLatin1String(l.ColunaGrupo))
+                                       .arg(grupo)))
+      membros << QString(m).replace(u'|', u'/');
+    int presentes = 0;
+    for (const QString& m : FConsultas->Marcados) presentes += membros.contains(m) ? 1 : 0;
+    return {TnResultado::Feito, {}, presentes == FConsultas->Marcados.size() ? 1 : 0};
+  }
+
+  // A copied group deleted on its screen, with its lists.
+  TnResultado ExclusaoGrupo(const QString&) {
+    const qint64 grupo = GrupoCopiado();
+    if (!grupo) return {};
+    auto dm = TelaGrupos(grupo);
+    if (!dm) return {};
+    dm->SetConfirmarExclusao(false);
+    Pausa();
+    if (!dm->Excluir()) return {TnResultado::Recusado, {}, 0};
+    return {TnResultado::Feito, {}, 0};
+  }
+
+  // "Opções e Definições Gerais Kivo": the portal's address edited with the operation's mark.
+  TnResultado EdicaoOpcoes(const QString& AMarca) {
+    auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(QStringLiteral("TnKivDMKIVOESCRITORIOSETTING"));
+    dm->Configurar();
+    if (dm->nClientDataSet().IsEmpty()) throw std::runtime_error("as opções do escritório sumiram");
+    dm->nClientDataSet().Edit();
+    dm->FieldByName(QStringLiteral("URLOZI")).SetAsString(AMarca);
+    Pausa();
+    if (!dm->Gravar()) return {TnResultado::Recusado, {}, 0};
+    return {TnResultado::Feito, {}, 0};
+  }
+
+  // The configuration dialogs on one establishment: its latest configuration deactivated when active (on the day it
+  // was activated), else reactivated or a new one created from the sample's template procedure, activated the day
+  // after the last deactivation.
+  TnResultado ConfiguracaoEmpresa(const QString&) {
+    auto ultima = Nutildb::ExecutarSQL(QStringLiteral("select ID, DATAATIVACAO, DATADESATIVACAO from KIVOCONFIGURACAO "
+                                                      "where CODIGOEMPRESA = %1 and CODIGOESTAB = %2 order by "
+                                                      "DATAATIVACAO desc, ID desc")
+                                           .arg(kEmpresaConfigurada)
+                                           .arg(kEstabConfigurado));
+    if (ultima->IsEmpty()) return {};
+    ultima->First();
+    const qint64 id = ultima->FieldByName(QStringLiteral("ID")).AsLargeInt();
+    const QDate ativacao = ultima->FieldByName(QStringLiteral("DATAATIVACAO")).AsDate();
+    const TnField& desativacao = ultima->FieldByName(QStringLiteral("DATADESATIVACAO"));
+    Pausa();
+    if (desativacao.IsNull()) {
+      ConfiguracaoEmpresaDAO().DesativarConfiguracao(id, ativacao);
+    } else if (FAleatorio.bounded(2u)) {
+      ConfiguracaoEmpresaDAO().ReativarConfiguracao(id);
+    } else {
+      const qint64 procedimento = Numero(QStringLiteral("select min(ID) from KIVOPROCEDIMENTOS where OWNERID is null"));
+      TnKivCriadorConfiguracoesEmpresas criador;
+      criador.SetProcedimento(procedimento);
+      for (qint64 fluxo : Coluna(QStringLiteral("select FLUXOID from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID = %1 "
+                                                "order by FLUXOID")
+                                     .arg(procedimento)))
+        criador.AdicionarFluxo(fluxo, Coluna(QStringLiteral("select ATIVIDADEID from KIVOFLUXOATIVIDADES where FLUXOID = "
+                                                            "%1 order by ATIVIDADEID")
+                                                 .arg(fluxo)));
+      criador.AdicionarEmpresa(kEmpresaConfigurada, kEstabConfigurado, desativacao.AsDate().addDays(1));
+      criador.Executar(nullptr);
+    }
     return {TnResultado::Feito, {}, 0};
   }
 
@@ -290,8 +499,9 @@ private:
   int FNumero;
   QRandomGenerator FAleatorio;
   int FOperacoes = 0;
-  QList<qint64> FConfiguracoes, FAtividades;
+  QList<qint64> FConfiguracoes, FAtividades, FGruposExemplo;
   Ndialogs::TnDialogosRoteirizadosEscopo FDialogos;
+  std::shared_ptr<TnConsultaDoDesktop> FConsultas = std::make_shared<TnConsultaDoDesktop>(FAleatorio);
 };
 
 int DesktopEmOutroProcesso() {
@@ -370,8 +580,14 @@ protected:
                                         "where c.ID in (%1) and a.OWNERID is not null order by 1")
                              .arg(ListaIds(FConfiguracoes)))
                       .mid(0, 3);
+    FGruposExemplo = Coluna(QStringLiteral("select CODKGRUPOUSU from KIVOGRUPOUSU order by 1"));
     ASSERT_GE(FConfiguracoes.size(), 2);
     ASSERT_EQ(FAtividades.size(), 3);
+    ASSERT_EQ(FGruposExemplo.size(), 2);
+    ASSERT_EQ(Contar(QStringLiteral("select count(*) from KIVOCONFIGURACAO where CODIGOEMPRESA = %1 and CODIGOESTAB = %2")
+                         .arg(kEmpresaConfigurada)
+                         .arg(kEstabConfigurado)),
+              1);
     ASSERT_EQ(Violacoes(), QStringList()) << "o escritório de exemplo já começa inconsistente";
   }
   void TearDown() override {
@@ -413,6 +629,21 @@ protected:
                  .arg(it.value() == 0 ? QStringLiteral("concluída") : QStringLiteral("reaberta"),
                       finalizada.value(it.key()) ? QStringLiteral("concluída") : QStringLiteral("aberta"));
 
+    // one settings row; at most one active configuration per establishment; no member of a group that is gone
+    if (const int opcoes = Contar("select count(*) from KIVOESCRITORIOSETTING"); opcoes != 1)
+      r << QStringLiteral("%1 linhas de opções do escritório").arg(opcoes);
+    for (const QString& e : Linhas("select CODIGOEMPRESA, CODIGOESTAB, count(*) from KIVOCONFIGURACAO where "
+                                   "DATADESATIVACAO is null group by CODIGOEMPRESA, CODIGOESTAB having count(*) > 1"))
+      r << QStringLiteral("configurações ativas (empresa|filial|quantas): ") + e;
+    for (const auto& [tabela, coluna] : {std::pair{"KIVOGRUPOUSUUSUARIO", "CODKGRUPOUSU"},
+                                         {"KIVOGRUPOUSUFLUXO", "CODIGOGRUPOUSUARIO"},
+                                         {"KIVOGRUPOUSUESTAB", "CODIGOGRUPOUSUARIO"}})
+      if (const int orfaos = Contar(QStringLiteral("select count(*) from %1 m where not exists (select 1 from "
+                                                   "KIVOGRUPOUSU g where g.CODKGRUPOUSU = m.%2)")
+                                        .arg(QString::fromLatin1(tabela), QString::fromLatin1(coluna)));
+          orfaos != 0)
+        r << QStringLiteral("%1 linhas de %2 sem grupo").arg(orfaos).arg(QString::fromLatin1(tabela));
+
     for (const auto& [tabela, coluna] : {std::pair{"KIVOOCORRENCIACHECKLIST", "OCORRENCIAID"},
                                          {"KIVOOCORRENCIARESP", "OCORRENCIAID"},
                                          {"KIVOOCORRENCIAARQ", "OCORRENCIAID"},
@@ -433,7 +664,7 @@ protected:
       if (ARegistro.Tipo == QLatin1String(kLote) || ARegistro.Tipo == QLatin1String(kAvulsa))
         return Contar(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS where NOTA = %1").arg(L(ARegistro.Marca)));
       if (ARegistro.Tipo == QLatin1String(kChecklist))
-        return Contar(QStringLiteral("select count(*) from KIVOATIVIDADECHECKLIST where NOME = %1").arg(L(ARegistro.Marca)));
+        return ItensDoModelo(ARegistro.Marca);
       return -1;
     };
     for (const TnRegistro& g : ARegistros) {
@@ -445,12 +676,14 @@ protected:
           r << QStringLiteral("%1 %2 feito sem a sua nota").arg(g.Tipo, g.Marca);
         if (g.Tipo == QLatin1String(kChecklist) && g.Texto.toInt() != 1)
           r << QStringLiteral("%1 %2 feito sem o seu item").arg(g.Tipo, g.Marca);
-        if (g.Tipo == QLatin1String(kEdicao)) edicoesFeitas.insert(g.Marca);
+        if (g.Tipo == QLatin1String(kEdicao) || g.Tipo == QLatin1String(kOpcoes)) edicoesFeitas.insert(g.Marca);
+        if ((g.Tipo == QLatin1String(kDuplicacao) || g.Tipo == QLatin1String(kSeletor)) && g.Texto.toInt() != 1)
+          r << QStringLiteral("%1 %2 feito, mas o grupo não tinha logo depois tudo o que foi gravado").arg(g.Tipo, g.Marca);
       } else {
         if (g.Texto.isEmpty() || MensagemDoBanco(g.Texto))
           r << QStringLiteral("%1 %2 recusado sem mensagem em português: \"%3\"").arg(g.Tipo, g.Marca, g.Texto);
         if (agora > 0) r << QStringLiteral("%1 %2 recusado, mas gravou %3 linha(s)").arg(g.Tipo, g.Marca).arg(agora);
-        if (g.Tipo == QLatin1String(kEdicao)) edicoesRecusadas.insert(g.Marca);
+        if (g.Tipo == QLatin1String(kEdicao) || g.Tipo == QLatin1String(kOpcoes)) edicoesRecusadas.insert(g.Marca);
       }
     }
     // an edit's text stays until the next edit: what each activity holds is a saved one, or the sample's own
@@ -462,10 +695,15 @@ protected:
       else if (MarcaDeDesktop(texto) && !edicoesFeitas.contains(texto))
         r << QStringLiteral("atividade %1 guarda %2, que ninguém gravou").arg(atividade).arg(texto);
     }
+    // the portal's address likewise: a saved edit's, or the sample's own
+    const QString url = Nutil::VarToStr(Valor(QStringLiteral("select URLOZI from KIVOESCRITORIOSETTING")));
+    if (edicoesRecusadas.contains(url)) r << QStringLiteral("as opções guardam a edição recusada %1").arg(url);
+    else if (MarcaDeDesktop(url) && !edicoesFeitas.contains(url))
+      r << QStringLiteral("as opções guardam %1, que ninguém gravou").arg(url);
     return r;
   }
 
-  QList<qint64> FConfiguracoes, FAtividades;
+  QList<qint64> FConfiguracoes, FAtividades, FGruposExemplo;
 };
 KIV_TESTE_BANCO(OitoDesktops);
 
@@ -477,6 +715,7 @@ TEST_P(OitoDesktops, EscritorioInteiroAoMesmoTempoSemPerderNada) {
   ambiente.insert(QStringLiteral("KIV_TESTE_PASTA"), FDir->path());
   ambiente.insert(QStringLiteral("KIV_TESTE_CONFIGURACOES"), ListaIds(FConfiguracoes));
   ambiente.insert(QStringLiteral("KIV_TESTE_ATIVIDADES"), ListaIds(FAtividades));
+  ambiente.insert(QStringLiteral("KIV_TESTE_GRUPOS"), ListaIds(FGruposExemplo));
   ambiente.insert(QStringLiteral("KIV_TESTE_FIM"),
                   QString::number(QDateTime::currentMSecsSinceEpoch() + qint64(segundos) * 1000));
   std::vector<std::unique_ptr<QProcess>> desktops;
@@ -522,10 +761,11 @@ TEST_P(OitoDesktops, EscritorioInteiroAoMesmoTempoSemPerderNada) {
     std::printf("  recusa %5d × %s\n", it.value(), qPrintable(it.key()));
   std::fflush(stdout);
 
-  for (const char* tipo : {kLote, kAvulsa, kGeracao, kChecklist, kEdicao, kBaixa, kReabertura})
+  for (const char* tipo : {kLote, kAvulsa, kGeracao, kChecklist, kEdicao, kBaixa, kReabertura, kDuplicacao, kSeletor,
+                           kGrupoExcluido, kOpcoes, kConfiguracao})
     EXPECT_GT(porTipo.value(QString::fromLatin1(tipo)).first + porTipo.value(QString::fromLatin1(tipo)).second, 0)
         << tipo << " nunca foi tentada";
-  for (const char* tipo : {kLote, kAvulsa, kGeracao, kChecklist})
+  for (const char* tipo : {kLote, kAvulsa, kGeracao, kChecklist, kDuplicacao, kSeletor, kOpcoes, kConfiguracao})
     EXPECT_GT(porTipo.value(QString::fromLatin1(tipo)).first, 0) << tipo << " nunca foi feita";
   const QStringList violacoes = Violacoes();
   EXPECT_TRUE(violacoes.isEmpty()) << violacoes.size() << " violações, por exemplo:\n"

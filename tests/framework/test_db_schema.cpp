@@ -57,6 +57,41 @@ TEST_P(SchemaTest, AtualizaEmOrdemDeUmaVersaoAntiga) {
   EXPECT_EQ(Nutildb::PegarValorCampo("XA", "NOME", "ID = 1").toString(), QString("v3"));
 }
 
+// A step of code runs once, when a database gets its version, after the versions before it and before its own
+// statements, inside the upgrade's transaction: a step that fails leaves nothing of the upgrade; one that is gone
+// (its library unloaded) runs no more.
+TEST_P(SchemaTest, PassoDoProgramaAntesDosComandosDaSuaVersao) {
+  const QString v1 = "-- versao 1\nCREATE TABLE XP (ID INTEGER NOT NULL PRIMARY KEY, U SMALLINT);\n";
+  const QString v2 = v1 + "-- versao 2\nCREATE UNIQUE INDEX XP_U ON XP (U);\n";
+  QStringList vistos;
+  EXPECT_TRUE(Aplicar("x", v1));
+  Nutildb::ExecutarSQLDireto("INSERT INTO XP (ID, U) VALUES (1, 1), (2, 1), (3, 1)");
+  {
+    // the index of version 2 needs the step: it leaves one row of each U
+    const Nschema::TnPassoSchema passo("x", 2, [&](TnDMConexao& ACon) {
+      vistos << Nutildb::PegarValorCampo("XP", "count(*)", {}, &ACon).toString();
+      Nutildb::ExecutarSQLDireto("DELETE FROM XP WHERE ID > 1", {}, &ACon);
+    });
+    const Nschema::TnPassoSchema falha("y", 1, [](TnDMConexao& ACon) {
+      Nutildb::ExecutarSQLDireto("INSERT INTO XP (ID, U) VALUES (9, 9)", {}, &ACon);
+      throw Exception("passo recusado");
+    });
+    EXPECT_THROW(Nschema::Aplicar(nDMConexao(), {{"x", Nschema::LerSchema(v2)}, {"y", Nschema::LerSchema(v1)}}),
+                 EnDatabaseError);
+    EXPECT_EQ(vistos, QStringList{"3"});
+    EXPECT_EQ(Nschema::VersaoAtual(nDMConexao(), "x"), 1);
+    EXPECT_EQ(Nutildb::PegarValorCampo("XP", "count(*)", {}).toInt(), 3);
+
+    EXPECT_TRUE(Aplicar("x", v2));
+    EXPECT_EQ(vistos, (QStringList{"3", "3"}));
+    EXPECT_EQ(Nutildb::PegarValorCampo("XP", "count(*)", {}).toInt(), 1);
+    EXPECT_FALSE(Aplicar("x", v2));  // at version 2 already: not again
+    EXPECT_EQ(vistos.size(), 2);
+  }
+  EXPECT_TRUE(Aplicar("x", v2 + "-- versao 3\nUPDATE XP SET U = 3;\n"));
+  EXPECT_EQ(vistos.size(), 2);
+}
+
 TEST_P(SchemaTest, FalhaNoMeioNaoDeixaEsquemaPelaMetade) {
   TnDMConexao& con = nDMConexao();
   try {

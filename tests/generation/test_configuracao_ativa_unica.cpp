@@ -1,7 +1,8 @@
 // One active configuration per establishment: the creator refuses, naming it, an establishment that has one (or is
 // listed twice) and writes nothing; two creators in two processes at once leave one configuration and one copy; a
-// database that already holds several active configurations of one establishment is upgraded to the one activated
-// last, and the index then refuses another.
+// reactivation while another desktop configures the same establishment leaves one of them done and the other
+// refused in Portuguese; a database that already holds several active configurations of one establishment is
+// upgraded to the one activated last, and the index then refuses another.
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
@@ -9,6 +10,7 @@
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nSchema_U.h"
+#include "generation/nKivConfiguracaoEmpresaDAO_U.h"
 #include "generation/nKivCriadorConfiguracao_U.h"
 #include "nFixturesModulo.h"
 #include "nProcessoTeste.h"
@@ -19,6 +21,8 @@
 #include <QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -82,6 +86,32 @@ int CriarEmOutroProcesso() {
   return r;
 }
 const TnRegistroProcessoTeste kRegistro("criar-configuracao", CriarEmOutroProcesso);
+
+// A helper process as a desktop that reactivates a configuration ("reativar <id>" in KIV_TESTE_ACAO) or configures
+// establishment 5/1 on 01/03/2026 ("criar"): says "pronto" once connected, acts at the line "vai", answers "ok" or
+// "recusa <message>".
+int MesaDeConfiguracao() {
+  Nutil::DefinirPastaDados(qEnvironmentVariable("KIV_TESTE_PASTA"));
+  Nutil::DefinirPastaPrograma(qEnvironmentVariable("KIV_TESTE_PASTA"));
+  Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
+  const QStringList acao = qEnvironmentVariable("KIV_TESTE_ACAO").split(u' ');
+  std::printf("pronto\n");
+  std::fflush(stdout);
+  std::string linha;
+  std::getline(std::cin, linha);
+  try {
+    if (acao.value(0) == QLatin1String("reativar")) ConfiguracaoEmpresaDAO().ReativarConfiguracao(acao.value(1).toLongLong());
+    else Criar({1});
+    std::printf("ok\n");
+  } catch (const std::exception& e) {
+    std::printf("recusa %s\n", QString::fromUtf8(e.what()).simplified().toUtf8().constData());
+  }
+  std::fflush(stdout);
+  Nutil::DestruirUtilitarios();
+  Ndmconexao_u::Fechar();
+  return 0;
+}
+const TnRegistroProcessoTeste kRegistroMesa("mesa-de-configuracao", MesaDeConfiguracao);
 
 class ConfiguracaoAtivaUnica : public TnTesteBanco {
 protected:
@@ -187,6 +217,72 @@ TEST_P(ConfiguracaoAtivaUnica, DoisCriadoresEmDoisProcessosUmGravaOutroERecusado
   // the refused one left no copy behind
   EXPECT_EQ(Contar("select count(*) from KIVOPROCEDIMENTOS where OWNERID is not null"), 1);
   EXPECT_EQ(Contar("select count(*) from KIVOATIVIDADES where OWNERID is not null"), 1);
+}
+
+// Configuration 10 of establishment 5/1, deactivated, reactivated on one desktop while another configures the
+// establishment anew, the two let go at the same moment, six times: each time one of them is done and the other
+// refused in Portuguese (the reactivation naming the configuration that is active when it came while it was on its
+// way); the establishment has one active configuration.
+TEST_P(ConfiguracaoAtivaUnica, ReativacaoEnquantoOutraMesaConfiguraAMesmaFilial) {
+  const QString aplicacao = QStringLiteral("kivreativacao_%1").arg(QCoreApplication::applicationPid());
+  QProcessEnvironment ambiente = AmbienteBancoTeste(FCfg);
+  ambiente.insert(QStringLiteral("KIV_TESTE_PASTA"), FDir->path());
+  ambiente.insert(QStringLiteral("PGAPPNAME"), aplicacao);
+  const QStringList respostas{QStringLiteral("ok"), QStringLiteral("recusa ")};
+  for (int rodada = 0; rodada < 6; ++rodada) {
+    SCOPED_TRACE(rodada);
+    Exec("delete from KIVOCONFIGURACAO");
+    Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, STATUS, "
+                        "DATAATIVACAO, DATADESATIVACAO) values (10, 5, 1, %1, 1, %2, %3)")
+             .arg(kProcedimento)
+             .arg(L(QDate(2025, 1, 1)), L(QDate(2025, 12, 31))));
+    QProcessEnvironment reativa = ambiente, cria = ambiente;
+    reativa.insert(QStringLiteral("KIV_TESTE_ACAO"), QStringLiteral("reativar 10"));
+    cria.insert(QStringLiteral("KIV_TESTE_ACAO"), QStringLiteral("criar"));
+    std::unique_ptr<QProcess> mesas[] = {IniciarProcessoTeste(QStringLiteral("mesa-de-configuracao"), reativa),
+                                         IniciarProcessoTeste(QStringLiteral("mesa-de-configuracao"), cria)};
+    QByteArray saidas[2];
+    for (int i = 0; i < 2; ++i)
+      ASSERT_EQ(RespostaProcessoTeste(*mesas[i], saidas[i], {QStringLiteral("pronto")}), QStringLiteral("pronto"))
+          << saidas[i].toStdString();
+    // both wait to write: on the server for the table, on the embedded database for its write lock
+    std::unique_ptr<TnDMConexao> barreira = NovaConexao();
+    barreira->StartTransaction();
+    if (EhPG()) barreira->ExecuteDirect(QStringLiteral("LOCK TABLE KIVOCONFIGURACAO IN ACCESS EXCLUSIVE MODE"));
+    for (auto& m : mesas) {
+      m->write("vai\n");
+      m->waitForBytesWritten(10000);
+    }
+    if (EhPG())
+      EXPECT_EQ(AguardarSessoesEsperandoTrava(aplicacao, 2), 2) << "as duas mesas não chegaram juntas às configurações";
+    else
+      QThread::msleep(300);
+    barreira->RollBack();
+    barreira.reset();
+    QString r[2];
+    for (int i = 0; i < 2; ++i) r[i] = RespostaProcessoTeste(*mesas[i], saidas[i], respostas);
+    for (auto& m : mesas) {
+      const TnFimProcessoTeste fim = AguardarProcessoTeste(*m);
+      EXPECT_TRUE(fim.Terminou && !fim.Caiu && fim.Codigo == 0) << fim.Saida.toStdString();
+    }
+    const bool reativou = r[0] == QLatin1String("ok"), criou = r[1] == QLatin1String("ok");
+    EXPECT_NE(reativou, criou) << r[0].toStdString() << "\n" << r[1].toStdString();
+    const qint64 ativa = Numero("select ID from KIVOCONFIGURACAO where DATADESATIVACAO is null");
+    EXPECT_EQ(Contar("select count(*) from KIVOCONFIGURACAO where DATADESATIVACAO is null"), 1);
+    if (reativou) {
+      EXPECT_EQ(ativa, 10);
+      EXPECT_EQ(r[1], QStringLiteral("recusa ") + kRecusa);
+    } else if (criou) {
+      // named when the other desktop's configuration came after the button was pressed; the rule's own words when
+      // it came before
+      const QStringList recusas{QStringLiteral("recusa A configuração 10 não pode ser reativada: a empresa 5, filial 1 "
+                                               "(Loja Cinco) já tem uma configuração ativa, a %1, criada por outro "
+                                               "usuário. Nada foi alterado.")
+                                    .arg(ativa),
+                                QStringLiteral("recusa Não é permitido reativar configurações antigas")};
+      EXPECT_TRUE(recusas.contains(r[0])) << r[0].toStdString();
+    }
+  }
 }
 
 // A database of a program that let two active configurations of one establishment be created.

@@ -358,6 +358,15 @@ TEST_P(KivConfiguracaoEmpresa, DesativacaoAntesDaAtivacaoERecusada) {
   EXPECT_EQ(Qtde("KIVOCONFIGURACAO", "DATADESATIVACAO is null"), 0);
 }
 
+// The last day a date can hold is a day like the others: no day after it to delete occurrences of.
+TEST_P(KivConfiguracaoEmpresa, DesativacaoNoUltimoDiaDoCalendario) {
+  const qint64 id = Criar({{1, 1, QDate(2024, 4, 10)}}).first();
+  InserirOcorrencia(1, CopiaAtividade(id, A1), D(9999, 12, 31));  // due on the day: stays
+  ConfiguracaoEmpresaDAO().DesativarConfiguracao(id, QDate(9999, 12, 31));
+  EXPECT_EQ(Qtde("KIVOCONFIGURACAO", "DATADESATIVACAO is null"), 0);
+  EXPECT_EQ(Qtde("KIVOATIVIDADEOCORRENCIAS", "ID = 1"), 1);
+}
+
 TEST_P(KivConfiguracaoEmpresa, SoAUltimaConfiguracaoDesativadaPodeSerReativada) {
   InserirConfiguracao(20, 1, 2, D(2024, 1, 1), D(2024, 5, 31));
   InserirConfiguracao(21, 1, 2, D(2024, 6, 1), QStringLiteral("NULL"));

@@ -26,6 +26,7 @@ class TnConsultaRoteirizada : public InFormsCadastro {
 public:
   QVariantList Marcar;
   QStringList Oferecidas;  // the first key column of the rows offered by the last look-up
+  std::function<void()> AntesDoOk;  // what another desktop does while the look-up is open
   QWidget* Criar(TnDMClientDataSet&, QWidget*, bool) override { return nullptr; }
   QObject* Objeto(QWidget*) override { return nullptr; }
   bool ExecutarConsulta(TnDMClientDataSet& ADM, bool AMultiplo) override {
@@ -51,6 +52,7 @@ public:
     // one row: the one the cursor is left on
     if (escolhida >= 0) c.GotoBookmark(escolhida);
     else c.First();
+    if (AntesDoOk) AntesDoOk();
     return true;
   }
 };
@@ -292,6 +294,52 @@ TEST_P(CadastroRegras, SeletorOfereceSoQuemNaoEstaNoGrupo) {
   auto semDireito = Nutilform::CriarDMNovoComo<TnCadPermissaoTeste>(QStringLiteral("TnCadPermissaoTeste"), &acao);
   semDireito->Configurar();
   EXPECT_EQ(Detalhe(*semDireito, "TnCadPermUsuarioTeste").ToolButton("Inserir Usuários"), nullptr);
+}
+
+// A pick is all or nothing: when one of the rows picked is refused, when it is posted (its establishment deleted by
+// another desktop while the look-up was open) or when it is written (another desktop put the same member in
+// meanwhile), none of the rows picked is written, none stays pending for the next save, and the user reads why.
+TEST_P(CadastroRegras, SeletorGravaTudoOuNada) {
+  struct Caso {
+    const char* Nome;
+    const char* Detalhe;
+    TnDefSeletor Seletor;
+    QVariantList Marcar;  // in the look-up's order: the refused one last
+    const char* OutroDesktop;
+    const char* Mensagem;  // its start
+    const char* Membros;   // the group's members in the database
+    QStringList Gravados;  // afterwards: only the other desktop's
+  };
+  const std::vector<Caso> casos = {
+      {"recusada ao postar", "TnCadPermFilialTeste",
+       {.Caption = "Inserir Filiais", .LookUp = "TnConFilialTeste", .Campos = "EMPRESA;FILIAL"}, {"1/2", "2/1"},
+       "DELETE FROM CADE WHERE EMPRESA = 2 AND FILIAL = 1", "Código '2/1' não encontrado em 'Filiais de Teste'.",
+       "select EMPRESA, FILIAL from CADPE where CODIGO = 1 order by 1, 2", {"1|1"}},
+      {"recusada ao gravar", "TnCadPermUsuarioTeste",
+       {.Caption = "Inserir Usuários", .LookUp = "TnConUsuarioTeste", .Campos = "USUARIO=CODIGO"}, {"3", "4"},
+       "INSERT INTO CADPU (CODIGO, USUARIO) VALUES (1, 4)",
+       "Outro usuário incluiu em 'Usuários do Grupo' um dos registros escolhidos (Usuário 4)",
+       "select USUARIO from CADPU where CODIGO = 1 order by 1", {"1", "4"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    auto grupos = Grupos(1);
+    TnDMClientDataSet& detalhe = Detalhe(*grupos, c.Detalhe);
+    FForms->Marcar = c.Marcar;
+    FForms->AntesDoOk = [&] { Exec(c.OutroDesktop); };
+    const qsizetype mensagens = FDialogos->Mensagens().size();
+    bool gravou = false;  // a refusal when posted raises; when written, the pick answers false
+    const QString recusa = Recusa([&] { gravou = detalhe.Selecionar(c.Seletor); });
+    FForms->AntesDoOk = {};
+    EXPECT_FALSE(gravou);
+    const QString lida = recusa.isEmpty() ? FDialogos->Mensagens().mid(mensagens).join(u' ') : recusa;
+    EXPECT_TRUE(lida.startsWith(QString::fromUtf8(c.Mensagem))) << lida.toStdString();
+    // nothing of the pick written, nothing of it left for the next save
+    EXPECT_EQ(Linhas(c.Membros), c.Gravados);
+    EXPECT_EQ(detalhe.nClientDataSet().ChangeCount(), 0);
+    EXPECT_TRUE(detalhe.Gravar());
+    EXPECT_EQ(Linhas(c.Membros), c.Gravados);
+  }
 }
 
 // A deleted group takes its users, its establishments and the notes that only those owned, in the transaction of the

@@ -469,9 +469,12 @@ TEST_P(OcorrenciasDAOTeste, VerificacoesDeExistencia) {
   EXPECT_EQ(deMuitas[0]->Id, 5001);
   EXPECT_EQ(deMuitas[1]->Id, 5002);
 
-  // The legal due date alone counts, any time of its day.
-  const std::vector<std::tuple<QDate, qint64, bool>> casos = {
-      {D(3, 10), 5002, true}, {D(3, 12), 5002, false}, {D(3, 25), 5002, true}, {D(3, 10), 5009, false}};
+  // The legal due date alone counts, any time of its day; the last day a date holds is a day like the others.
+  const std::vector<std::tuple<QDate, qint64, bool>> casos = {{D(3, 10), 5002, true},
+                                                              {D(3, 12), 5002, false},
+                                                              {D(3, 25), 5002, true},
+                                                              {D(3, 10), 5009, false},
+                                                              {QDate(9999, 12, 31), 5002, false}};
   for (const auto& [data, atividade, esperado] : casos)
     EXPECT_EQ(Dao().ExisteOcorrenciaNaData(data, atividade), esperado)
         << data.toString(Qt::ISODate).toStdString() << " " << atividade;

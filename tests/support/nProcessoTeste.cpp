@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QThread>
 #include <cstdio>
 #include <exception>
 
@@ -85,4 +86,13 @@ int SessoesEsperandoTrava(const QString& AAplicacao) {
                                QStringLiteral("application_name = ") + Nutil::ValorParaSQL(AAplicacao) +
                                    QStringLiteral(" and wait_event_type = 'Lock'")),
       -1);
+}
+
+int AguardarSessoesEsperandoTrava(const QString& AAplicacao, int ASessoes, int AMilissegundos) {
+  QElapsedTimer espera;
+  espera.start();
+  int esperando = 0;
+  while ((esperando = SessoesEsperandoTrava(AAplicacao)) < ASessoes && espera.elapsed() < AMilissegundos)
+    QThread::msleep(20);
+  return esperando;
 }

@@ -36,3 +36,5 @@ QString RespostaProcessoTeste(QProcess& AProcesso, QByteArray& ASaida, const QSt
                               int AMilissegundos = 120000);
 // PostgreSQL: how many sessions of the application AAplicacao (their PGAPPNAME) wait on a lock now.
 int SessoesEsperandoTrava(const QString& AAplicacao);
+// PostgreSQL: waits until ASessoes of them wait on a lock, at most AMilissegundos; how many did.
+int AguardarSessoesEsperandoTrava(const QString& AAplicacao, int ASessoes, int AMilissegundos = 60000);

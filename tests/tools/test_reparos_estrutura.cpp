@@ -1,8 +1,8 @@
 // The repairs of the old structure on a database of it: deleted template flows and activities recreated from their
 // smallest-id copy under the id the copies carry, with its responsible users, files, a periodicity of its own and the
 // template flows' links (never a link to a template flow of owner 0 or none); the logs of each run under names of
-// their own in the user's temporary folder; the order numbers missing in a flow; a failing statement undoing it all;
-// the adjustment of order numbers on a database without the old structure.
+// their own in the user's temporary folder; the order numbers missing in a flow; a failing statement undoing it all,
+// with no log left behind; the adjustment of order numbers on a database without the old structure.
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
@@ -130,6 +130,10 @@ TEST_P(KivReparosEstrutura, FalhaDesfazTudo) {
     EXPECT_EQ(Despejo({"select * from KIVOFLUXOS order by ID", "select * from KIVOATIVIDADES order by ID",
                        "select * from KIVOPERIODICIDADES order by ID"}),
               antes);
+    // and no log claims the flows and activities it did not recreate
+    EXPECT_TRUE(dp.LogFluxos().isEmpty());
+    EXPECT_TRUE(dp.LogAtividades().isEmpty());
+    EXPECT_EQ(QDir(Nutil::PegarDirTemp()).entryList(QDir::Files), QStringList());
   });
 }
 

@@ -54,12 +54,13 @@ void TnKivDPRecriarRegistrosOriginais::Executar() {
   TnDMPowerParam::Executar();
   FLogFluxos.clear();
   FLogAtividades.clear();
-  QString logFluxos, logAtividades;
+  // the logs are written once the work is committed: a run undone leaves none that claims it
+  std::unique_ptr<TnClientDataSet> fluxos, atividades;
   nDMConexao().EmTransacao([&] {
     TBlockCommand comando1(50), comando2(50), comando3(50);
 
     // template flows whose copies remain
-    std::unique_ptr<TnClientDataSet> fluxos = Nutildb::ExecutarSQL(
+    fluxos = Nutildb::ExecutarSQL(
         QStringLiteral("select ownerid, min(id) mid from kivofluxos where ownerid <> 0 and ownerid not in (select id "
                        "from kivofluxos) group by ownerid"));
     for (fluxos->First(); !fluxos->Eof(); fluxos->Next()) {
@@ -73,10 +74,9 @@ void TnKivDPRecriarRegistrosOriginais::Executar() {
                                   "ATIVIDADEOCORRENCIAID , TIPO from KIVORESPONSAVEIS WHERE FLUXOID=%2")
                        .arg(dono, origem));
     }
-    logFluxos = GravarLog(*fluxos, QStringLiteral("fluxos_recriados"));
 
     // template activities whose copies remain
-    std::unique_ptr<TnClientDataSet> atividades = Nutildb::ExecutarSQL(
+    atividades = Nutildb::ExecutarSQL(
         QStringLiteral("select ownerid, min(id) mid from kivoatividades where ownerid <> 0 and ownerid not in (select "
                        "id from kivoatividades) group by ownerid"));
     if (!atividades->IsEmpty()) {
@@ -128,15 +128,14 @@ void TnKivDPRecriarRegistrosOriginais::Executar() {
                                     "f.ownerid is not null and f.ownerid <> 0")
                          .arg(origem));
       }
-      logAtividades = GravarLog(*atividades, QStringLiteral("atividades_recriadas"));
     }
 
     comando1.Executar();
     comando2.Executar();
     comando3.Executar();
   });
-  FLogFluxos = logFluxos;
-  FLogAtividades = logAtividades;
+  FLogFluxos = GravarLog(*fluxos, QStringLiteral("fluxos_recriados"));
+  if (!atividades->IsEmpty()) FLogAtividades = GravarLog(*atividades, QStringLiteral("atividades_recriadas"));
   Msg(TnTipoMensagem::tmInformacao, QStringLiteral("Log fluxos recriados: ") + QDir::toNativeSeparators(FLogFluxos));
   if (!FLogAtividades.isEmpty())
     Msg(TnTipoMensagem::tmInformacao,

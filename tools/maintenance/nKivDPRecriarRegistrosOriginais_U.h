@@ -4,7 +4,7 @@
 //    flows and activities that were deleted while company copies of them remain: each under the id its copies carry
 //    as owner, from the copy with the smallest id, with that copy's responsible users, files and a periodicity of
 //    its own, and the recreated activity joined to the template flows of the flows its source stands in. Two logs of
-//    what it recreated go to the user's own temporary folder, under names of this run.
+//    what it recreated go to the user's own temporary folder, under names of this run, once the run is committed.
 //  - "Ajustar Classificações de Atividades" (TnKivDPUtilAjustarClassifs) gives every activity of a flow an order
 //    number where it has none, after the flow's highest, in ascending activity id. On a database without the old
 //    order table it says so and changes nothing.
