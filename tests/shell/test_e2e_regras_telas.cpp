@@ -15,6 +15,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,7 +89,10 @@ TEST(ShellRegrasTelas, BotaoDaBarraTomaADataDigitadaNoPainel) {
   shell.Dialogos().ResponderArquivo(pdf);
   const qsizetype antes = shell.Dialogos().Mensagens().size();
   ASSERT_TRUE(TnShellTeste::Clicar(janela, "PDF"));
-  EXPECT_EQ(MensagensDesde(shell, antes), QStringList()) << "a data digitada não foi tomada";
+  // The only message is the one that says where the file went: a date left out would have been refused first.
+  EXPECT_EQ(MensagensDesde(shell, antes),
+            QStringList{QStringLiteral("Relatório gravado em ") + QDir::toNativeSeparators(pdf)})
+      << "a data digitada não foi tomada";
   EXPECT_EQ(Form(janela)->DM().Param(QStringLiteral("pDataFinal")).GetAsDate(), QDate(2026, 3, 31));
   EXPECT_TRUE(QFile::exists(pdf));
 }
