@@ -2,6 +2,7 @@
 
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
+#include "db/nDMConexao_U.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -95,4 +96,24 @@ int AguardarSessoesEsperandoTrava(const QString& AAplicacao, int ASessoes, int A
   while ((esperando = SessoesEsperandoTrava(AAplicacao)) < ASessoes && espera.elapsed() < AMilissegundos)
     QThread::msleep(20);
   return esperando;
+}
+
+int EscreverESegurarTransacao(const std::function<void()>& AEscrever) {
+  TnDMConexao& con = nDMConexao();
+  int codigo = 0;
+  try {
+    con.StartTransaction();
+    AEscrever();
+    std::printf("pronto\n");
+    std::fflush(stdout);
+    QThread::msleep(static_cast<unsigned long>(qEnvironmentVariableIntValue("KIV_TESTE_MS")));
+    con.Commit();
+    std::printf("ok\n");
+  } catch (const std::exception& e) {
+    if (con.InTransaction()) con.RollBack();
+    std::printf("erro %s\n", e.what());
+    codigo = 1;
+  }
+  std::fflush(stdout);
+  return codigo;
 }

@@ -34,6 +34,11 @@ TnFimProcessoTeste AguardarProcessoTeste(QProcess& AProcesso, int AMilissegundos
 // warnings, say) go to ASaida with it. Empty when none came within AMilissegundos or the helper ended.
 QString RespostaProcessoTeste(QProcess& AProcesso, QByteArray& ASaida, const QStringList& APrefixos,
                               int AMilissegundos = 120000);
+// For a helper that plays another desktop: opens a transaction, runs AEscrever in it, prints "pronto", keeps it
+// uncommitted for KIV_TESTE_MS milliseconds, commits and prints "ok" (or rolls back and prints "erro <message>").
+// The helper's exit code: 0 committed, 1 failed.
+int EscreverESegurarTransacao(const std::function<void()>& AEscrever);
+
 // PostgreSQL: how many sessions of the application AAplicacao (their PGAPPNAME) wait on a lock now.
 int SessoesEsperandoTrava(const QString& AAplicacao);
 // PostgreSQL: waits until ASessoes of them wait on a lock, at most AMilissegundos; how many did.

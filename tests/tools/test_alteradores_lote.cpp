@@ -792,24 +792,11 @@ int EditarSegurandoEmOutroProcesso() {
   Nutil::DefinirPastaDados(qEnvironmentVariable("KIV_TESTE_PASTA"));
   Nutil::DefinirPastaPrograma(qEnvironmentVariable("KIV_TESTE_PASTA"));
   Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
-  int codigo = 0;
-  TnDMConexao& con = nDMConexao();
-  try {
-    con.StartTransaction();
+  const int codigo = EscreverESegurarTransacao([] {
     if (const QString conf = qEnvironmentVariable("KIV_TESTE_CONFIGURACAO"); !conf.isEmpty())
       Nutildb::TravarRegistros(QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("ID = ") + conf);
-    con.ExecuteDirect(qEnvironmentVariable("KIV_TESTE_SQL"));
-    std::printf("pronto\n");
-    std::fflush(stdout);
-    QThread::msleep(static_cast<unsigned long>(qEnvironmentVariableIntValue("KIV_TESTE_MS")));
-    con.Commit();
-    std::printf("ok\n");
-  } catch (const std::exception& e) {
-    if (con.InTransaction()) con.RollBack();
-    std::printf("erro %s\n", e.what());
-    codigo = 1;
-  }
-  std::fflush(stdout);
+    nDMConexao().ExecuteDirect(qEnvironmentVariable("KIV_TESTE_SQL"));
+  });
   Ndmconexao_u::Fechar();
   return codigo;
 }

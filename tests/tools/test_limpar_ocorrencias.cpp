@@ -46,26 +46,14 @@ int MoverSegurandoEmOutroProcesso() {
     u.TodosDireitos = true;
     u.DireitosMovimentacao = 0xFFFF;
     TnUsuarioLogadoEscopo usuario(u);
-    TnDMConexao& con = nDMConexao();
-    try {
-      con.StartTransaction();
+    codigo = EscreverESegurarTransacao([] {
       TnKivMovOcorrenciasRequest pedido;
       pedido.OcorrenciaIdList = {qEnvironmentVariable("KIV_TESTE_OCORRENCIA").toLongLong()};
       pedido.Notas = kNotaDoOutro;
       pedido.AlterarChecklist = true;
       pedido.CheckListItensMarcados = {2};
       TnKivMovimentadorOcorrencias().Movimentar(pedido, false, false);
-      std::printf("pronto\n");
-      std::fflush(stdout);
-      QThread::msleep(static_cast<unsigned long>(qEnvironmentVariableIntValue("KIV_TESTE_MS")));
-      con.Commit();
-      std::printf("ok\n");
-    } catch (const std::exception& e) {
-      if (con.InTransaction()) con.RollBack();
-      std::printf("erro %s\n", e.what());
-      codigo = 1;
-    }
-    std::fflush(stdout);
+    });
   }
   Nutil::DestruirUtilitarios();
   Ndmconexao_u::Fechar();
