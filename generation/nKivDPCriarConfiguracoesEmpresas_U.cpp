@@ -42,11 +42,6 @@ void Campo(TnClientDataSet& ACds, const char* ANome, TnFieldType ATipo, int ATam
   f.DisplayWidth = ALargura;
 }
 
-void Esvaziar(TnClientDataSet& ACds) {
-  ACds.Close();
-  ACds.CreateDataSet();
-}
-
 // The rows of the dataset as it stands (no cursor moved, no pending edit posted): the bookmarks whose field reads true.
 QVector<TnBookmark> LinhasMarcadas(const TnClientDataSet& ACds, const QString& ACampo) {
   QVector<TnBookmark> r;
@@ -242,7 +237,7 @@ void TnKivDPCriarConfiguracoesEmpresas::CarregarEmpresas() {
 
 void TnKivDPCriarConfiguracoesEmpresas::Executar() {
   TnDMPowerParamTab::Executar();
-  Esvaziar(*FCdsEmpresas);
+  FCdsEmpresas->Esvaziar();
   LimparProcedimento();
   AtualizarTemAlteracao();
   CarregarEmpresas();
@@ -355,8 +350,8 @@ void TnKivDPCriarConfiguracoesEmpresas::LimparProcedimento() {
   FProcedimentoAtual = 0;
   FNomeProcedimento.clear();
   Param(Latin1(pProcedimento)).Clear(TnNotificacao::Nunca);
-  Esvaziar(*FCdsFluxos);
-  Esvaziar(*FCdsAtividades);
+  FCdsFluxos->Esvaziar();
+  FCdsAtividades->Esvaziar();
   OnProcedimentoAlterado();
 }
 
@@ -374,8 +369,8 @@ void TnKivDPCriarConfiguracoesEmpresas::AtualizarProcedimento() {
   FProcedimentoAtual = 0;
   FNomeProcedimento.clear();
   const auto avisar = qScopeGuard([this] { OnProcedimentoAlterado(); });
-  Esvaziar(*FCdsFluxos);
-  Esvaziar(*FCdsAtividades);
+  FCdsFluxos->Esvaziar();
+  FCdsAtividades->Esvaziar();
   if (valor != 0) CarregarDadosProcedimento(valor);
   FProcedimentoAtual = valor;
   if (valor != 0)

@@ -409,10 +409,8 @@ void TnKivDPEditarConfiguracaoEmpresa::PreencherAtividade(TnClientDataSet& AQuer
 }
 
 void TnKivDPEditarConfiguracaoEmpresa::Esvaziar() {
-  FCdsAtividades->Close();
-  FCdsAtividades->CreateDataSet();
-  FCdsFluxos->Close();
-  FCdsFluxos->CreateDataSet();
+  FCdsAtividades->Esvaziar();
+  FCdsFluxos->Esvaziar();
 }
 
 void TnKivDPEditarConfiguracaoEmpresa::Descarregar() {

@@ -572,10 +572,7 @@ void TnDMClientDataSet::FetchRegistros2(const QString& ASql) {
     if (d->Aberto() && !d->FSqlDoMestre.isEmpty() && d->FSqlDoMestre != ASql) d->Abrir();
 }
 
-void TnDMClientDataSet::EsvaziarDados() {
-  if (FCds->Active()) FCds->Close();
-  FCds->CreateDataSet();
-}
+void TnDMClientDataSet::EsvaziarDados() { FCds->Esvaziar(); }
 
 // ---- reading again ------------------------------------------------------------------------------------------------
 

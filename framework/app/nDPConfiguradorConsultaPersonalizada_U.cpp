@@ -29,11 +29,6 @@ std::unique_ptr<TnClientDataSet> DataSetGrade(std::initializer_list<std::pair<co
   return cds;
 }
 
-void Esvaziar(TnClientDataSet& ACds) {
-  ACds.Close();
-  ACds.CreateDataSet();
-}
-
 }  // namespace
 
 TnDPConfiguradorConsultaPersonalizada::TnDPConfiguradorConsultaPersonalizada()
@@ -123,7 +118,7 @@ void TnDPConfiguradorConsultaPersonalizada::DepoisConfigurar() {
 
 void TnDPConfiguradorConsultaPersonalizada::RebuildNavBar() {
   FConsulta.Modulo = FCatalogo->TipoAction();
-  Esvaziar(*FCdsCatalogo);
+  FCdsCatalogo->Esvaziar();
   for (const auto& e : FCatalogo->Entradas()) {
     FCdsCatalogo->Append();
     FCdsCatalogo->FieldByName(Utf8("GRUPO")).SetAsString(e.Grupo);
@@ -151,7 +146,7 @@ void TnDPConfiguradorConsultaPersonalizada::AtualizarOpcoes() {
   Param(Utf8("pCom")).SetOpcoes(FConsulta.Tabelas.size() > 1 ? ultima : QList<TnOpcaoParametro>{});
   Param(Utf8("pColunas")).SetOpcoes(todos);
   Param(Utf8("pCondCampo")).SetOpcoes(todos);
-  Esvaziar(*FCdsTabelas);
+  FCdsTabelas->Esvaziar();
   for (const auto& t : FConsulta.Tabelas) {
     QString ligacao;
     for (const auto& l : FConsulta.Ligacoes)
@@ -165,7 +160,7 @@ void TnDPConfiguradorConsultaPersonalizada::AtualizarOpcoes() {
     FCdsTabelas->FieldByName(Utf8("LIGACAO")).SetAsString(ligacao);
     FCdsTabelas->Post();
   }
-  Esvaziar(*FCdsCondicoes);
+  FCdsCondicoes->Esvaziar();
   for (size_t i = 0; i < FConsulta.Condicoes.size(); ++i) {
     const TnCondicaoConsulta& c = FConsulta.Condicoes[i];
     // the column as the combos name it ("T1 Ocorrências: Data Vencimento Legal")

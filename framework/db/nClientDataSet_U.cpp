@@ -1461,6 +1461,11 @@ void TnClientDataSet::CreateDataSet() {
   d.Rolou();
 }
 
+void TnClientDataSet::Esvaziar() {
+  Close();
+  CreateDataSet();
+}
+
 void TnClientDataSet::Close() {
   auto& d = *FImpl;
   if (d.Ativo) d.Disparar(BeforeClose);

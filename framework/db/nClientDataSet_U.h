@@ -167,6 +167,7 @@ public:
   // Definition. Fields are added before CreateDataSet/Open; field names are matched without regard to case.
   TnField& AddField(const QString& AName, TnFieldType AType, int ASize = 0, bool ARequired = false);
   void CreateDataSet();  // opens the dataset empty with the defined fields
+  void Esvaziar();       // open with no rows: the fields, index and filter stay as they were
   void Close();          // drops rows and state; keeps the field definitions
   void ClearFields();    // drops the field definitions (closed dataset only)
   bool Active() const;

@@ -343,6 +343,25 @@ TEST(ClientDataSetEdicao, InsertPosicionaAntesDoAtualEDeleteAvanca) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// Emptied, a dataset keeps its fields and its order: rows loaded again come sorted as before.
+TEST(ClientDataSetIndice, EsvaziarMantemCamposEIndice) {
+  auto ds = CriarClientes();
+  ds->SetIndexFieldNames("NOME");
+  ds->Esvaziar();
+  EXPECT_TRUE(ds->Active());
+  EXPECT_TRUE(ds->IsEmpty());
+  EXPECT_EQ(ds->FieldCount(), 6);
+  EXPECT_EQ(ds->IndexFieldNames(), "NOME");
+  for (const auto& [id, nome] : {std::pair{7, "Zeca"}, std::pair{8, "Bia"}}) {
+    ds->Append();
+    ds->FieldByName("ID").SetValue(id);
+    ds->FieldByName("NOME").SetValue(QString::fromUtf8(nome));
+    ds->Post();
+  }
+  EXPECT_EQ(Ids(*ds), (std::vector<qint64>{8, 7}));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 TEST(ClientDataSetIndice, CompostoEstavelEMantemALinha) {
   auto ds = CriarClientes();
   ds->SetRecNo(3);  // ID 5
