@@ -4,7 +4,8 @@
 // and an activity edited through the activity screen's data module, automatic write-offs and their reopening), the
 // permission groups (a sample group duplicated, members picked into a copy through its screen's pickers, a copy
 // deleted), the office settings edited through their screen, and one establishment's configurations deactivated,
-// reactivated and created anew as the configuration dialogs do it.
+// reactivated and created anew as the configuration dialogs do it, "Limpar Ocorrências" of a month's unmoved
+// occurrences, and "Alterar Atividades em Lote" carrying a template's complementary information to its copies.
 // Each desktop logs every success and every refusal to a file of its own; afterwards the test checks what must hold
 // whatever the order the desktops went in, and prints its figures by kind.
 // Every operation that can carry a mark of its own (a note, an item's name, a text) carries one: a success is seen
@@ -40,6 +41,8 @@
 #include "suite/nDuvConsultas_U.h"
 #include "suite/nEscritorioExemplo_U.h"
 #include "suite/nSuiteRotinasSubstitutas_U.h"
+#include "tools/batch/nKivAlteradorLoteAtividade_U.h"
+#include "tools/maintenance/nKivDPLimparOcorrencias_U.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -48,6 +51,7 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTextStream>
 #include <QThread>
@@ -78,6 +82,8 @@ const char* const kSeletor = "seletor";
 const char* const kGrupoExcluido = "grupoexcluido";
 const char* const kOpcoes = "opcoes";
 const char* const kConfiguracao = "configuracao";
+const char* const kLimpeza = "limpeza";
+const char* const kAlteracaoLote = "alteracaolote";
 
 // The sample office's establishment whose configurations the desktops deactivate, reactivate and create anew (the
 // clinic's "Unidade Jardins", whose configuration is deactivated).
@@ -180,8 +186,8 @@ public:
         int Peso;
         TnResultado (TnDesktop::*Fazer)(const QString&);
       };
-      static const TnTipo tipos[] = {{kLote, 20, &TnDesktop::Lote},
-                                     {kAvulsa, 16, &TnDesktop::Avulsa},
+      static const TnTipo tipos[] = {{kLote, 18, &TnDesktop::Lote},
+                                     {kAvulsa, 13, &TnDesktop::Avulsa},
                                      {kGeracao, 12, &TnDesktop::Geracao},
                                      {kChecklist, 9, &TnDesktop::ItemChecklist},
                                      {kEdicao, 7, &TnDesktop::EdicaoAtividade},
@@ -191,7 +197,9 @@ public:
                                      {kSeletor, 5, &TnDesktop::SeletorGrupo},
                                      {kGrupoExcluido, 3, &TnDesktop::ExclusaoGrupo},
                                      {kOpcoes, 4, &TnDesktop::EdicaoOpcoes},
-                                     {kConfiguracao, 5, &TnDesktop::ConfiguracaoEmpresa}};
+                                     {kConfiguracao, 4, &TnDesktop::ConfiguracaoEmpresa},
+                                     {kLimpeza, 3, &TnDesktop::Limpeza},
+                                     {kAlteracaoLote, 3, &TnDesktop::AlteracaoLote}};
       const TnTipo* t = tipos;
       for (int sorteio = int(FAleatorio.bounded(100)); sorteio >= t->Peso; ++t) sorteio -= t->Peso;
       const char* tipo = t->Nome;
@@ -468,6 +476,74 @@ private:
     return {TnResultado::Feito, {}, 0};
   }
 
+  // "Limpar Ocorrências" of the unmoved occurrences of companies 1 and 2 due in one month between April and December,
+  // answered "Sim". Moved ones stay (their notes are checked at the end), and so does one another desktop moves
+  // meanwhile. What it removed leaves nothing behind: the orphan checks at the end.
+  TnResultado Limpeza(const QString&) {
+    auto dp = Nutilform::CriarDMNovoComo<TnKivDPLimparOcorrencias>(QStringLiteral("TnKivDPLimparOcorrencias"));
+    dp->Configurar();
+    const QDate inicio(2026, 4 + int(FAleatorio.bounded(9u)), 1);
+    dp->Param("pDataInicial").SetAsDate(inicio);
+    dp->Param("pDataFinal").SetAsDate(inicio.addMonths(1).addDays(-1));
+    dp->Param("pCodigoEmpresaMulti").SetAsString(QStringLiteral("1..2"));
+    dp->Param("pCodigoEstabMulti").SetAsString(QStringLiteral("1..9"));
+    dp->Param("pSomenteSemMovimento").SetAsString(QStringLiteral("1"));
+    FDialogos->DefinirRespostaPadrao(QStringLiteral("Sim"));
+    const auto voltar = qScopeGuard([this] { FDialogos->DefinirRespostaPadrao(QString()); });
+    Pausa();
+    dp->Executar();
+    QStringList mensagens;
+    for (const TnMensagem& m : dp->Mensagens()) mensagens << m.Texto;
+    if (mensagens.isEmpty() || !mensagens[0].endsWith(QStringLiteral("removida(s) com sucesso")))
+      return mensagens.isEmpty() || mensagens[0] != QStringLiteral("Não constam ocorrências para os filtros informados")
+                 ? TnResultado{TnResultado::Recusado, mensagens.join(u' '), 0}
+                 : TnResultado{};
+    return {TnResultado::Feito, {}, 1};
+  }
+
+  // "Alterar Atividades em Lote" as its screen does it: the activity screen on a template, its complementary
+  // information typed (the operation's mark) and left unsaved, the preview of every copy and "Gravar", a copy another
+  // desktop changed since the preview left as it was ("Sim"). Seen when the template and every copy written no longer
+  // hold what they held before the batch: nothing half done.
+  TnResultado AlteracaoLote(const QString& AMarca) {
+    qint64 atividade = 0;
+    auto dm = TelaAtividades(atividade);
+    dm->nClientDataSet().Edit();
+    dm->FieldByName(QStringLiteral("INFORMACOESCOMPLEMENTARES")).SetAsString(AMarca);
+    dm->nClientDataSet().Post();
+    const QStringList dados{QStringLiteral("InformacoesComplementares")};
+    TnKivObjetoAlteracao modelo = dm->GetObjetoParaAlteracao(dados);
+    TnKivAlteradorLoteAtividade alterador;
+    alterador.SetarDados(modelo, dados);
+    const QList<TnKivAlteracaoValidacao> previa = alterador.Validar({});
+    QStringList problemas;
+    for (const TnKivAlteracaoValidacao& v : previa)
+      if (!v.Sucesso) problemas << v.Observacoes;
+    // the screen saves only a preview without problems
+    if (!problemas.isEmpty()) return {TnResultado::Recusado, problemas.join(u' '), 0};
+    QList<qint64> alvos{atividade};
+    for (const TnKivAlteracaoValidacao& v : previa) alvos << v.Id;
+    const auto textos = [&alvos] {
+      QHash<qint64, QString> r;
+      for (const QString& l : Linhas(QStringLiteral("select ID, INFORMACOESCOMPLEMENTARES from KIVOATIVIDADES where ID "
+                                                    "in (%1)")
+                                         .arg(ListaIds(alvos))))
+        r.insert(l.section(u'|', 0, 0).toLongLong(), l.section(u'|', 1));
+      return r;
+    };
+    const QHash<qint64, QString> antes = textos();
+    FDialogos->DefinirRespostaPadrao(QStringLiteral("Sim"));
+    const auto voltar = qScopeGuard([this] { FDialogos->DefinirRespostaPadrao(QString()); });
+    Pausa();
+    const TnKivResultadoAlteracaoLote r = alterador.Aplicar();
+    if (!r.Aplicada) return {TnResultado::Recusado, {}, 0};
+    for (const TnKivAlteracaoValidacao& v : r.Deixadas) alvos.removeAll(v.Id);
+    const QHash<qint64, QString> depois = textos();
+    int escritos = 0;
+    for (qint64 id : alvos) escritos += depois.value(id) != antes.value(id) ? 1 : 0;
+    return {TnResultado::Feito, {}, escritos == alvos.size() ? 1 : 0};
+  }
+
   TnResultado Baixa(const QString&) { return BaixaAutomatica(true); }
   TnResultado Reabertura(const QString&) { return BaixaAutomatica(false); }
   // A routine of the fiscal module ran for company 1: João's ICMS of January to June finished (or reopened), in
@@ -665,6 +741,10 @@ protected:
         return Contar(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS where NOTA = %1").arg(L(ARegistro.Marca)));
       if (ARegistro.Tipo == QLatin1String(kChecklist))
         return ItensDoModelo(ARegistro.Marca);
+      // a batch's mark on the template or a copy (one done may since have been overwritten by another)
+      if (ARegistro.Tipo == QLatin1String(kAlteracaoLote) && ARegistro.Situacao != QLatin1String("ok"))
+        return Contar(QStringLiteral("select count(*) from KIVOATIVIDADES where INFORMACOESCOMPLEMENTARES = %1")
+                          .arg(L(ARegistro.Marca)));
       return -1;
     };
     for (const TnRegistro& g : ARegistros) {
@@ -676,14 +756,20 @@ protected:
           r << QStringLiteral("%1 %2 feito sem a sua nota").arg(g.Tipo, g.Marca);
         if (g.Tipo == QLatin1String(kChecklist) && g.Texto.toInt() != 1)
           r << QStringLiteral("%1 %2 feito sem o seu item").arg(g.Tipo, g.Marca);
-        if (g.Tipo == QLatin1String(kEdicao) || g.Tipo == QLatin1String(kOpcoes)) edicoesFeitas.insert(g.Marca);
+        if (g.Tipo == QLatin1String(kAlteracaoLote) && g.Texto.toInt() != 1)
+          r << QStringLiteral("%1 %2 feita pela metade: o modelo ou uma cópia ficou como estava").arg(g.Tipo, g.Marca);
+        if (g.Tipo == QLatin1String(kEdicao) || g.Tipo == QLatin1String(kOpcoes) ||
+            g.Tipo == QLatin1String(kAlteracaoLote))
+          edicoesFeitas.insert(g.Marca);
         if ((g.Tipo == QLatin1String(kDuplicacao) || g.Tipo == QLatin1String(kSeletor)) && g.Texto.toInt() != 1)
           r << QStringLiteral("%1 %2 feito, mas o grupo não tinha logo depois tudo o que foi gravado").arg(g.Tipo, g.Marca);
       } else {
         if (g.Texto.isEmpty() || MensagemDoBanco(g.Texto))
           r << QStringLiteral("%1 %2 recusado sem mensagem em português: \"%3\"").arg(g.Tipo, g.Marca, g.Texto);
         if (agora > 0) r << QStringLiteral("%1 %2 recusado, mas gravou %3 linha(s)").arg(g.Tipo, g.Marca).arg(agora);
-        if (g.Tipo == QLatin1String(kEdicao) || g.Tipo == QLatin1String(kOpcoes)) edicoesRecusadas.insert(g.Marca);
+        if (g.Tipo == QLatin1String(kEdicao) || g.Tipo == QLatin1String(kOpcoes) ||
+            g.Tipo == QLatin1String(kAlteracaoLote))
+          edicoesRecusadas.insert(g.Marca);
       }
     }
     // an edit's text stays until the next edit: what each activity holds is a saved one, or the sample's own
@@ -762,10 +848,11 @@ TEST_P(OitoDesktops, EscritorioInteiroAoMesmoTempoSemPerderNada) {
   std::fflush(stdout);
 
   for (const char* tipo : {kLote, kAvulsa, kGeracao, kChecklist, kEdicao, kBaixa, kReabertura, kDuplicacao, kSeletor,
-                           kGrupoExcluido, kOpcoes, kConfiguracao})
+                           kGrupoExcluido, kOpcoes, kConfiguracao, kLimpeza, kAlteracaoLote})
     EXPECT_GT(porTipo.value(QString::fromLatin1(tipo)).first + porTipo.value(QString::fromLatin1(tipo)).second, 0)
         << tipo << " nunca foi tentada";
-  for (const char* tipo : {kLote, kAvulsa, kGeracao, kChecklist, kDuplicacao, kSeletor, kOpcoes, kConfiguracao})
+  for (const char* tipo : {kLote, kAvulsa, kGeracao, kChecklist, kDuplicacao, kSeletor, kOpcoes, kConfiguracao,
+                           kLimpeza, kAlteracaoLote})
     EXPECT_GT(porTipo.value(QString::fromLatin1(tipo)).first, 0) << tipo << " nunca foi feita";
   const QStringList violacoes = Violacoes();
   EXPECT_TRUE(violacoes.isEmpty()) << violacoes.size() << " violações, por exemplo:\n"
