@@ -77,11 +77,7 @@ std::vector<TnAbertura> AbrirTodas(int ARodadas) {
 
 void Medir(const TnBackend& ABackend, int AEmpresas) {
   TnBancoBench banco(ABackend, QStringLiteral("catalogo"));
-  Nutil::DefinirPastaPrograma(banco.Pasta());
-  Nutil::DefinirPastaDados(banco.Pasta());
-  TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
-  Nschema::Atualizar(con);
-  std::printf("\n== %s\n", qPrintable(DescricaoBanco(con, ABackend)));
+  TnDMConexao& con = Nbench::AbrirBancoBench(banco, ABackend);
   con.ExecuteDirect(QStringLiteral("INSERT INTO TABELAFERIADO (CODIGOTABFERIADO, DESCRTABELAFERIADO) VALUES (1, "
                                    "'Feriados')"));
   con.ExecuteDirect(QStringLiteral("INSERT INTO KIVOESCRITORIOSETTING (ID, ISSATURDAYWORKINGDAY, TABELAFERIADOID, "

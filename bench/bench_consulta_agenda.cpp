@@ -333,11 +333,7 @@ void MostrarPlano(TnDMConexao& ACon, const QString& ASql) {
 
 void Medir(const Nbench::TnBackend& ABackend, const std::vector<qint64>& ATamanhos) {
   Nbench::TnBancoBench banco(ABackend, QStringLiteral("agenda"));
-  Nutil::DefinirPastaPrograma(banco.Pasta());
-  Nutil::DefinirPastaDados(banco.Pasta());
-  TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
-  Nschema::Atualizar(con);
-  std::printf("\n== %s\n", qPrintable(Nbench::DescricaoBanco(con, ABackend)));
+  TnDMConexao& con = Nbench::AbrirBancoBench(banco, ABackend);
   CriarModelos(con);
   TnEscritorio escritorio;
   for (const qint64 tamanho : ATamanhos) {

@@ -345,11 +345,7 @@ void ConferirMesmasLinhas(TnDMConexao& ACon, const TnLinhas& AGeradas) {
 
 void Medir(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAtividades, int ARodadas) {
   Nbench::TnBancoBench banco(ABackend, QStringLiteral("geracao"));
-  Nutil::DefinirPastaPrograma(banco.Pasta());
-  Nutil::DefinirPastaDados(banco.Pasta());
-  TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
-  Nschema::Atualizar(con);
-  std::printf("\n== %s\n", qPrintable(Nbench::DescricaoBanco(con, ABackend)));
+  TnDMConexao& con = Nbench::AbrirBancoBench(banco, ABackend);
   CriarEscritorio(con, AConfiguracoes, AAtividades);
   con.ExecuteDirect(QStringLiteral("ANALYZE"));
 

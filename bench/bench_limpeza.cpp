@@ -249,11 +249,7 @@ double Mediana(std::vector<double> AValores) {
 
 void Medir(const TnBackend& ABackend, int AOcorrencias, int ARodadas) {
   TnBancoBench banco(ABackend, QStringLiteral("limpeza"));
-  Nutil::DefinirPastaPrograma(banco.Pasta());
-  Nutil::DefinirPastaDados(banco.Pasta());
-  TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
-  Nschema::Atualizar(con);
-  std::printf("\n== %s\n", qPrintable(DescricaoBanco(con, ABackend)));
+  TnDMConexao& con = Nbench::AbrirBancoBench(banco, ABackend);
   const int limpar = std::max(1, AOcorrencias / kOcorrenciasPorEmpresa);
   QElapsedTimer t;
   t.start();

@@ -189,11 +189,7 @@ void Imprimir(const char* ARotulo, const TnBackend& ABackend, const TnResultado&
 
 void Medir(const TnBackend& ABackend, const std::vector<int>& AEmpresas, int ARodadas) {
   TnBancoBench banco(ABackend, QStringLiteral("lote"));
-  Nutil::DefinirPastaPrograma(banco.Pasta());
-  Nutil::DefinirPastaDados(banco.Pasta());
-  TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
-  Nschema::Atualizar(con);
-  std::printf("\n== %s\n", qPrintable(DescricaoBanco(con, ABackend)));
+  TnDMConexao& con = Nbench::AbrirBancoBench(banco, ABackend);
   CriarModelos(con);
   TnEscritorio escritorio;
   int rodada = 0;

@@ -120,11 +120,7 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, int AEmpresas, const 
 
 void Medir(const TnBackend& ABackend, std::vector<int> AEmpresas) {
   TnBancoBench banco(ABackend, QStringLiteral("relper"));
-  Nutil::DefinirPastaPrograma(banco.Pasta());
-  Nutil::DefinirPastaDados(banco.Pasta());
-  TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
-  Nschema::Atualizar(con);
-  std::printf("\n== %s\n", qPrintable(DescricaoBanco(con, ABackend)));
+  TnDMConexao& con = Nbench::AbrirBancoBench(banco, ABackend);
   CriarModelos(con);
   TnEscritorio escritorio;
   for (const int empresas : AEmpresas) {

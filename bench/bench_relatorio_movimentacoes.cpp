@@ -256,11 +256,7 @@ void Tamanho(const TnBackend& ABackend, const TnLeitor& ALer, qint64 AOcorrencia
 
 void Medir(const TnBackend& ABackend, const std::vector<qint64>& ATamanhos) {
   TnBancoBench banco(ABackend, QStringLiteral("relmov"));
-  Nutil::DefinirPastaPrograma(banco.Pasta());
-  Nutil::DefinirPastaDados(banco.Pasta());
-  TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
-  Nschema::Atualizar(con);
-  std::printf("\n== %s\n", qPrintable(DescricaoBanco(con, ABackend)));
+  TnDMConexao& con = Nbench::AbrirBancoBench(banco, ABackend);
   CriarModelos(con);
   const TnLeitor ler = ABackend.PG() ? LeitorPG(banco.Cfg().Esquema) : LeitorSqlite(banco.Cfg().Caminho);
   TnEscritorio escritorio;

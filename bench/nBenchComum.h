@@ -6,7 +6,9 @@
 // password, when the server wants one, comes from KIV_DB_PASSWORD or ~/.pgpass as for the program).
 #include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
+#include "core/Nutil_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nSchema_U.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -113,6 +115,17 @@ inline QString DescricaoBanco(TnDMConexao& ACon, const TnBackend& ABackend) {
   if (q.exec(QStringLiteral("SHOW server_version")) && q.next()) versao = q.value(0).toString();
   if (q.exec(QStringLiteral("SHOW jit")) && q.next()) jit = q.value(0).toString();
   return QStringLiteral("PostgreSQL %1 (%2:%3, jit %4)").arg(versao, ACon.Configuracao().Host).arg(ACon.Configuracao().Porta).arg(jit);
+}
+
+// Opens the bench's database as the program would (its folders, the schema brought up to date) and prints the
+// run's heading.
+inline TnDMConexao& AbrirBancoBench(const TnBancoBench& ABanco, const TnBackend& ABackend) {
+  Nutil::DefinirPastaPrograma(ABanco.Pasta());
+  Nutil::DefinirPastaDados(ABanco.Pasta());
+  TnDMConexao& con = Ndmconexao_u::Abrir(ABanco.Cfg());
+  Nschema::Atualizar(con);
+  std::printf("\n== %s\n", qPrintable(DescricaoBanco(con, ABackend)));
+  return con;
 }
 
 // A value read from the database, ready to be bound again: dates as the wall-clock text the program writes (Qt's
