@@ -297,6 +297,19 @@ TEST_F(AlteracaoLoteNoPrograma, FluxoRegrasDaListaEFiltroDesabilitado) {
             revisores);
 }
 
+// The record's fields of the embedded screen get the room the window has, not a strip that scrolls.
+TEST_F(AlteracaoLoteNoPrograma, CamposDoRegistroTemAlturaDaJanela) {
+  QWidget* j = AbrirNoRegistro(*FShell, kAtividades, "pAtividade", Template("KIVOATIVIDADES", kICMS));
+  TnKivFrmAlterarEmLote* frame = Frame(j);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(frame->FormEmbutido(), nullptr) << Mensagens().toStdString();
+  auto* rolagem = frame->FormEmbutido()->findChild<QWidget*>(QStringLiteral("RolagemEdicao"));
+  ASSERT_NE(rolagem, nullptr);
+  // the layout settles after the window is shown
+  TnShellTeste::Aguardar([&] { return rolagem->height() >= j->height() / 2; }, 1000);
+  EXPECT_GE(rolagem->height(), j->height() / 2) << "janela " << j->height() << ", campos " << rolagem->height();
+}
+
 // Nothing ticked: the alert, and no filter dialog.
 TEST_F(AlteracaoLoteNoPrograma, SemMarcarNadaAvisa) {
   const qint64 procedimento = Template("KIVOPROCEDIMENTOS", QString::fromUtf8("Obrigações Mensais"));
