@@ -42,7 +42,7 @@ const QString kICMS = QStringLiteral("ICMS - Apuração e Recolhimento");
 
 qint64 Template(const char* ATabela, const QString& ANome) {
   return Numero(QStringLiteral("select ID from %1 where OWNERID is null and NOME=%2")
-                    .arg(QString::fromLatin1(ATabela), Nfixtures::L(ANome)));
+                    .arg(QString::fromLatin1(ATabela), Nfixtures::Literal(ANome)));
 }
 
 TnKivFrmAlterarEmLote* Frame(QWidget* AJanela) { return AJanela ? AJanela->findChild<TnKivFrmAlterarEmLote*>() : nullptr; }
