@@ -28,7 +28,7 @@ const Nutilform::TnUnidadeClasses gClasses(
     {Nutilform::DefinirClasse<TnKivDPLimparOcorrencias>(QStringLiteral("TnKivDPLimparOcorrencias")),
      Nutilform::DefinirClasse<TnKivDPTemplate>(QStringLiteral("TnKivDPTemplate"))});
 
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
 
 constexpr qint64 kMaiorCodigo = 99999999999999LL;  // ids of 14 digits
 
@@ -37,26 +37,54 @@ constexpr qint64 kMaiorCodigo = 99999999999999LL;  // ids of 14 digits
 TnKivDPLimparOcorrencias::TnKivDPLimparOcorrencias() {
   SetCaption(QStringLiteral("Agenda Tributária"));
   using T = TnTipoParametro;
-  AddParam({.Nome = N("pDataInicial"), .Caption = QStringLiteral("Data Inicial"), .Dicionario = N("DICDATA"),
+  AddParam({.Nome = Latin1("pDataInicial"),
+            .Caption = QStringLiteral("Data Inicial"),
+            .Dicionario = Latin1("DICDATA"),
             .Obrigatorio = true});
-  AddParam({.Nome = N("pDataFinal"), .Caption = QStringLiteral("Data Final"), .Dicionario = N("DICDATA"),
+  AddParam({.Nome = Latin1("pDataFinal"),
+            .Caption = QStringLiteral("Data Final"),
+            .Dicionario = Latin1("DICDATA"),
             .Obrigatorio = true});
-  AddParam({.Nome = N("pCodigoEmpresaMulti"), .Tipo = T::LinkMulti, .Dicionario = N("CODIGOEMPRESA"),
+  AddParam({.Nome = Latin1("pCodigoEmpresaMulti"),
+            .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODIGOEMPRESA"),
             .Obrigatorio = true});
-  AddParam({.Nome = N("pCodigoEstabMulti"), .Tipo = T::LinkMulti, .Dicionario = N("CODIGOESTAB"),
+  AddParam({.Nome = Latin1("pCodigoEstabMulti"),
+            .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODIGOESTAB"),
             .Obrigatorio = true});
-  AddParam({.Nome = N("pCodigoConfiguracaoMulti"), .Caption = QStringLiteral("Configurações de empresas"),
-            .Tipo = T::LinkMulti, .Dicionario = N("CODKCONFIGURACAO"), .LookUp = N("TnKivDCKIVOCONFIGURACAO")});
-  AddParam({.Nome = N("pCodigoFluxoMulti"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
-            .Dicionario = N("CODKFLUXO"), .LookUp = N("TnKivDCKIVOFLUXOS")});
-  AddParam({.Nome = N("pCodigoAtividadeMulti"), .Caption = QStringLiteral("Atividade"), .Tipo = T::LinkMulti,
-            .Dicionario = N("CODKATIVIDADE"), .LookUp = N("TnKivDCKIVOATIVIDADES")});
-  AddParam({.Nome = N("pCodigoOcorrenciaInicial"), .Caption = QStringLiteral("Ocorrência Inicial"), .Tipo = T::Inteiro,
-            .Dicionario = N("CODKATIVIDADEOCORRENCIA"), .Minimo = 1, .Maximo = kMaiorCodigo});
-  AddParam({.Nome = N("pCodigoOcorrenciaFinal"), .Caption = QStringLiteral("Ocorrência Final"), .Tipo = T::Inteiro,
-            .Dicionario = N("CODKATIVIDADEOCORRENCIA"), .Minimo = 1, .Maximo = kMaiorCodigo});
-  AddParam({.Nome = N("pSomenteSemMovimento"), .Caption = QStringLiteral("Somente Sem Movimento"),
-            .Dicionario = N("DICSIMNAO"), .Padrao = QStringLiteral("1"), .Obrigatorio = true});
+  AddParam({.Nome = Latin1("pCodigoConfiguracaoMulti"),
+            .Caption = QStringLiteral("Configurações de empresas"),
+            .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODKCONFIGURACAO"),
+            .LookUp = Latin1("TnKivDCKIVOCONFIGURACAO")});
+  AddParam({.Nome = Latin1("pCodigoFluxoMulti"),
+            .Caption = QStringLiteral("Fluxos"),
+            .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODKFLUXO"),
+            .LookUp = Latin1("TnKivDCKIVOFLUXOS")});
+  AddParam({.Nome = Latin1("pCodigoAtividadeMulti"),
+            .Caption = QStringLiteral("Atividade"),
+            .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODKATIVIDADE"),
+            .LookUp = Latin1("TnKivDCKIVOATIVIDADES")});
+  AddParam({.Nome = Latin1("pCodigoOcorrenciaInicial"),
+            .Caption = QStringLiteral("Ocorrência Inicial"),
+            .Tipo = T::Inteiro,
+            .Dicionario = Latin1("CODKATIVIDADEOCORRENCIA"),
+            .Minimo = 1,
+            .Maximo = kMaiorCodigo});
+  AddParam({.Nome = Latin1("pCodigoOcorrenciaFinal"),
+            .Caption = QStringLiteral("Ocorrência Final"),
+            .Tipo = T::Inteiro,
+            .Dicionario = Latin1("CODKATIVIDADEOCORRENCIA"),
+            .Minimo = 1,
+            .Maximo = kMaiorCodigo});
+  AddParam({.Nome = Latin1("pSomenteSemMovimento"),
+            .Caption = QStringLiteral("Somente Sem Movimento"),
+            .Dicionario = Latin1("DICSIMNAO"),
+            .Padrao = QStringLiteral("1"),
+            .Obrigatorio = true});
 }
 
 void TnKivDPLimparOcorrencias::DataModuleCreate() {
@@ -68,37 +96,37 @@ std::unique_ptr<InProgresso> TnKivDPLimparOcorrencias::CriarProgresso() const { 
 
 void TnKivDPLimparOcorrencias::DepoisConfigurar() {
   TnDMPowerParam::DepoisConfigurar();
-  Param(N("pCodigoConfiguracaoMulti")).OnDepoisCriarFiltro = [this](TnParam&, QString& AFiltro) {
+  Param(Latin1("pCodigoConfiguracaoMulti")).OnDepoisCriarFiltro = [this](TnParam&, QString& AFiltro) {
     FiltrarConfiguracoes(AFiltro);
   };
-  Param(N("pCodigoAtividadeMulti")).OnDepoisCriarFiltro = [this](TnParam&, QString& AFiltro) {
+  Param(Latin1("pCodigoAtividadeMulti")).OnDepoisCriarFiltro = [this](TnParam&, QString& AFiltro) {
     FiltrarAtividades(AFiltro);
   };
 }
 
 void TnKivDPLimparOcorrencias::FiltrarConfiguracoes(QString& AFiltro) const {
-  const QString empresas = Param(N("pCodigoEmpresaMulti")).GetAsString();
+  const QString empresas = Param(Latin1("pCodigoEmpresaMulti")).GetAsString();
   if (!empresas.trimmed().isEmpty())
-    AFiltro = Nutil::Add(AFiltro, Nutilinclusao::FilterInterval(N("CODIGOEMPRESA"), empresas), N(" and "));
-  const QString estabs = Param(N("pCodigoEstabMulti")).GetAsString();
+    AFiltro = Nutil::Add(AFiltro, Nutilinclusao::FilterInterval(Latin1("CODIGOEMPRESA"), empresas), Latin1(" and "));
+  const QString estabs = Param(Latin1("pCodigoEstabMulti")).GetAsString();
   if (!estabs.trimmed().isEmpty())
-    AFiltro = Nutil::Add(AFiltro, Nutilinclusao::FilterInterval(N("CODIGOESTAB"), estabs), N(" and "));
+    AFiltro = Nutil::Add(AFiltro, Nutilinclusao::FilterInterval(Latin1("CODIGOESTAB"), estabs), Latin1(" and "));
 }
 
 void TnKivDPLimparOcorrencias::FiltrarAtividades(QString& AFiltro) const {
-  const QString fluxos = Param(N("pCodigoFluxoMulti")).GetAsString();
+  const QString fluxos = Param(Latin1("pCodigoFluxoMulti")).GetAsString();
   if (fluxos.trimmed().isEmpty()) return;
   const QList<qint64> atividades = FluxosDAO().GetAtividadesDosFluxos(fluxos);
   // flows without activities offer none, rather than every activity
-  AFiltro = atividades.isEmpty()
-                ? N("(1=0)")
-                : Nutilinclusao::FilterInterval(N("ID"), TnKivUtilitarios::Join(N(";"), atividades, N("%d")));
+  AFiltro = atividades.isEmpty() ? Latin1("(1=0)")
+                                 : Nutilinclusao::FilterInterval(
+                                       Latin1("ID"), TnKivUtilitarios::Join(Latin1(";"), atividades, Latin1("%d")));
 }
 
 void TnKivDPLimparOcorrencias::ValidarDado() {
   TnDMPowerParam::ValidarDado();
-  const TnParam& inicial = Param(N("pCodigoOcorrenciaInicial"));
-  const TnParam& final = Param(N("pCodigoOcorrenciaFinal"));
+  const TnParam& inicial = Param(Latin1("pCodigoOcorrenciaInicial"));
+  const TnParam& final = Param(Latin1("pCodigoOcorrenciaFinal"));
   if (!inicial.IsNull() && !final.IsNull() && final.GetAsLargeInt() < inicial.GetAsLargeInt())
     throw EnParam(inicial.Nome(),
                   QStringLiteral("Código de ocorrência inicial deve ser inferior ao código de ocorrência final"));
@@ -106,26 +134,28 @@ void TnKivDPLimparOcorrencias::ValidarDado() {
 
 QString TnKivDPLimparOcorrencias::CondicaoOcorrencia() const {
   // never an occurrence of a help-desk ticket
-  QStringList partes{N("OC.IDCHAMADO is null")};
-  const TnParam& dataInicial = Param(N("pDataInicial"));
-  const TnParam& dataFinal = Param(N("pDataFinal"));
+  QStringList partes{Latin1("OC.IDCHAMADO is null")};
+  const TnParam& dataInicial = Param(Latin1("pDataInicial"));
+  const TnParam& dataFinal = Param(Latin1("pDataFinal"));
   if (!dataInicial.IsNull())
-    partes << N("OC.DATAVENCIMENTOLEGAL >= ") + Nutil::ValorParaSQL(dataInicial.GetAsDate(), TnFieldType::ftDate);
+    partes << Latin1("OC.DATAVENCIMENTOLEGAL >= ") + Nutil::ValorParaSQL(dataInicial.GetAsDate(), TnFieldType::ftDate);
   if (!dataFinal.IsNull())
-    partes << N("OC.DATAVENCIMENTOLEGAL <= ") + Nutil::ValorParaSQL(dataFinal.GetAsDate(), TnFieldType::ftDate);
-  const TnParam& inicial = Param(N("pCodigoOcorrenciaInicial"));
-  const TnParam& final = Param(N("pCodigoOcorrenciaFinal"));
-  if (!inicial.IsNull()) partes << N("OC.ID >= ") + Nutil::ValorParaSQL(inicial.GetAsLargeInt(), TnFieldType::ftLargeint);
-  if (!final.IsNull()) partes << N("OC.ID <= ") + Nutil::ValorParaSQL(final.GetAsLargeInt(), TnFieldType::ftLargeint);
-  if (Param(N("pSomenteSemMovimento")).GetAsInteger() == 1) partes << N("OC.EDITADA=0");
-  return partes.join(N(" AND "));
+    partes << Latin1("OC.DATAVENCIMENTOLEGAL <= ") + Nutil::ValorParaSQL(dataFinal.GetAsDate(), TnFieldType::ftDate);
+  const TnParam& inicial = Param(Latin1("pCodigoOcorrenciaInicial"));
+  const TnParam& final = Param(Latin1("pCodigoOcorrenciaFinal"));
+  if (!inicial.IsNull())
+    partes << Latin1("OC.ID >= ") + Nutil::ValorParaSQL(inicial.GetAsLargeInt(), TnFieldType::ftLargeint);
+  if (!final.IsNull())
+    partes << Latin1("OC.ID <= ") + Nutil::ValorParaSQL(final.GetAsLargeInt(), TnFieldType::ftLargeint);
+  if (Param(Latin1("pSomenteSemMovimento")).GetAsInteger() == 1) partes << Latin1("OC.EDITADA=0");
+  return partes.join(Latin1(" AND "));
 }
 
 QString TnKivDPLimparOcorrencias::CondicaoCatalogo() const {
   QStringList partes;
   const auto intervalo = [&](const char* AParam, const char* AColuna) {
-    const QString texto = Param(N(AParam)).GetAsString();
-    if (!texto.trimmed().isEmpty()) partes << Nutilinclusao::FilterInterval(N(AColuna), texto);
+    const QString texto = Param(Latin1(AParam)).GetAsString();
+    if (!texto.trimmed().isEmpty()) partes << Nutilinclusao::FilterInterval(Latin1(AColuna), texto);
   };
   intervalo("pCodigoEmpresaMulti", "C.CODIGOEMPRESA");
   intervalo("pCodigoEstabMulti", "C.CODIGOESTAB");
@@ -134,21 +164,21 @@ QString TnKivDPLimparOcorrencias::CondicaoCatalogo() const {
   intervalo("pCodigoFluxoMulti", "F.OWNERID");
   intervalo("pCodigoAtividadeMulti", "A.OWNERID");
   partes.removeIf([](const QString& p) { return p.trimmed().isEmpty(); });
-  return partes.join(N(" AND "));
+  return partes.join(Latin1(" AND "));
 }
 
 QList<qint64> TnKivDPLimparOcorrencias::SelecionarOcorrencias(InProgresso* AProgresso) const {
   // The activities first, once (an activity reached through two flows or configurations is one activity), then
   // their occurrences: each occurrence comes once, and the work grows with what is selected.
   const QString catalogo = CondicaoCatalogo();
-  const QString sql =
-      N("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + CondicaoOcorrencia() +
-      N(" AND OC.ATIVIDADEID in (select FA.ATIVIDADEID from KIVOFLUXOATIVIDADES FA "
-        "join KIVOATIVIDADES A on A.ID = FA.ATIVIDADEID "
-        "join KIVOFLUXOS F on F.ID = FA.FLUXOID "
-        "join KIVOPROCEDIMENTOFLUXOS PF on PF.FLUXOID = F.ID "
-        "join KIVOCONFIGURACAO C on C.PROCEDIMENTOID = PF.PROCEDIMENTOID") +
-      (catalogo.isEmpty() ? QString() : N(" where ") + catalogo) + N(") order by OC.ID");
+  const QString sql = Latin1("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + CondicaoOcorrencia() +
+                      Latin1(
+                          " AND OC.ATIVIDADEID in (select FA.ATIVIDADEID from KIVOFLUXOATIVIDADES FA "
+                          "join KIVOATIVIDADES A on A.ID = FA.ATIVIDADEID "
+                          "join KIVOFLUXOS F on F.ID = FA.FLUXOID "
+                          "join KIVOPROCEDIMENTOFLUXOS PF on PF.FLUXOID = F.ID "
+                          "join KIVOCONFIGURACAO C on C.PROCEDIMENTOID = PF.PROCEDIMENTOID") +
+                      (catalogo.isEmpty() ? QString() : Latin1(" where ") + catalogo) + Latin1(") order by OC.ID");
   QList<qint64> r;
   TnComandoPreparado q(sql);
   while (q.Proxima()) {
@@ -190,7 +220,7 @@ void TnKivDPLimparOcorrencias::Executar() {
         QString::number(r.Removidas) + QStringLiteral(" ocorrência(s) removida(s) com sucesso"));
     if (!r.Alteradas.isEmpty()) {
       constexpr int kNomeadas = 100;
-      QString lista = TnKivUtilitarios::Join(N(", "), r.Alteradas.mid(0, kNomeadas), N("%d"));
+      QString lista = TnKivUtilitarios::Join(Latin1(", "), r.Alteradas.mid(0, kNomeadas), Latin1("%d"));
       if (r.Alteradas.size() > kNomeadas) lista += QStringLiteral(" e mais %1").arg(r.Alteradas.size() - kNomeadas);
       Msg(TnTipoMensagem::tmAlerta,
           QStringLiteral("Atenção: %1 ocorrência(s) foram movimentadas ou alteradas por outro usuário depois da "
@@ -236,9 +266,11 @@ private:
         lista.reserve(FTamanho * 2);
         for (int i = 0; i < FTamanho; ++i) lista += i ? QStringLiteral(",?") : QStringLiteral("?");
       } else {
-        lista = N("select C0 from (") + nDMConexao().Dialeto().SelectLinhasJson({N("BIGINT")}) + N(") IDS");
+        lista =
+            Latin1("select C0 from (") + nDMConexao().Dialeto().SelectLinhasJson({Latin1("BIGINT")}) + Latin1(") IDS");
       }
-      it = FComandos.emplace(chave, std::make_unique<TnComandoPreparado>(AAntes + N(" in (") + lista + u')' + ADepois))
+      it = FComandos
+               .emplace(chave, std::make_unique<TnComandoPreparado>(AAntes + Latin1(" in (") + lista + u')' + ADepois))
                .first;
     }
     TnComandoPreparado& q = *it->second;
@@ -305,9 +337,9 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
     progresso.IniciarTotal(static_cast<int>(lotes.size() + std::size(kTabelas) * faixas.size()));
     con.EmTransacao([&] {
       // the occurrences to delete, as they are found under the lock
-      con.ExecuteDirect(N("CREATE TEMPORARY TABLE IF NOT EXISTS ") + kTabelaTravadas +
-                        N(" (ID BIGINT NOT NULL PRIMARY KEY)"));
-      con.ExecuteDirect(N("DELETE FROM ") + kTabelaTravadas);
+      con.ExecuteDirect(Latin1("CREATE TEMPORARY TABLE IF NOT EXISTS ") + kTabelaTravadas +
+                        Latin1(" (ID BIGINT NOT NULL PRIMARY KEY)"));
+      con.ExecuteDirect(Latin1("DELETE FROM ") + kTabelaTravadas);
       TnComandosPorIds comandos(tamanho);
       // Locked in ascending id order, as movements and the generation lock them, before any row is deleted; the
       // lock reads the occurrence as it stands, so one moved meanwhile no longer matches and stays.
@@ -315,18 +347,18 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
       qint64 travadas = 0;
       for (const QList<qint64>& lote : lotes) {
         VerificarCancelamento(progresso);
-        travadas += comandos.Executar(N("insert into ") + kTabelaTravadas +
-                                          N(" (ID) select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + condicao +
-                                          N(" AND OC.ID"),
-                                      lote, N(" order by OC.ID") + travar);
+        travadas += comandos.Executar(Latin1("insert into ") + kTabelaTravadas +
+                                          Latin1(" (ID) select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") +
+                                          condicao + Latin1(" AND OC.ID"),
+                                      lote, Latin1(" order by OC.ID") + travar);
         progresso.AvancarTotal();
       }
       if (travadas != ordenadas.size()) {
         // those still there were changed by another desktop; the others are gone already
         for (const QList<qint64>& lote : lotes)
-          comandos.Ler(N("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where OC.ID"), lote,
-                       N(" and not exists (select 1 from ") + kTabelaTravadas +
-                           N(" T where T.ID = OC.ID) order by OC.ID"),
+          comandos.Ler(Latin1("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where OC.ID"), lote,
+                       Latin1(" and not exists (select 1 from ") + kTabelaTravadas +
+                           Latin1(" T where T.ID = OC.ID) order by OC.ID"),
                        [&r](TnComandoPreparado& q) { r.Alteradas << q.Inteiro(0); });
       }
       // the planner learns how many there are
@@ -335,14 +367,16 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
       progresso.Texto(QStringLiteral("Excluindo ocorrências..."));
       // the stored files they used, to drop once nothing else refers to them
       QList<qint64> arquivos;
-      TnKivUtilitarios::ExecSql(N("select distinct ARQUIVOID from KIVOOCORRENCIAARQ where OCORRENCIAID in (select ID "
-                                  "from ") +
-                                    kTabelaTravadas + u')',
-                                [&arquivos](TnClientDataSet& ACds) { arquivos << ACds.Fields(0).AsLargeInt(); });
+      TnKivUtilitarios::ExecSql(
+          Latin1("select distinct ARQUIVOID from KIVOOCORRENCIAARQ where OCORRENCIAID in (select ID "
+                 "from ") +
+              kTabelaTravadas + u')',
+          [&arquivos](TnClientDataSet& ACds) { arquivos << ACds.Fields(0).AsLargeInt(); });
       // a table at a time, its pages and indexes read and written once in ascending order
       for (const auto& [tabela, coluna] : kTabelas) {
-        TnComandoPreparado apagar(N("delete from ") + N(tabela) + N(" where ") + N(coluna) + N(" in (select ID from ") +
-                                  kTabelaTravadas + N(" where ID between ? and ?)"));
+        TnComandoPreparado apagar(Latin1("delete from ") + Latin1(tabela) + Latin1(" where ") + Latin1(coluna) +
+                                  Latin1(" in (select ID from ") + kTabelaTravadas +
+                                  Latin1(" where ID between ? and ?)"));
         for (const QList<qint64>& faixa : faixas) {
           VerificarCancelamento(progresso);
           apagar.DefinirInteiro(0, faixa.first());
@@ -358,9 +392,10 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
     });
   });
   // the open windows over the occurrences read them again
-  Nutiltabelas::AvisarAlteracao({N("KIVOATIVIDADEOCORRENCIAS"), N("KIVOOCORRENCIAHISTORICOS"), N("KIVOOCORRENCIACHECKLIST"),
-                                 N("KIVOOCORRENCIARESP"), N("KIVOOCORRENCIAPESQUISA"), N("KIVOOCORRENCIAARQ"),
-                                 N("KIVOARQUIVOS")});
+  Nutiltabelas::AvisarAlteracao({Latin1("KIVOATIVIDADEOCORRENCIAS"), Latin1("KIVOOCORRENCIAHISTORICOS"),
+                                 Latin1("KIVOOCORRENCIACHECKLIST"), Latin1("KIVOOCORRENCIARESP"),
+                                 Latin1("KIVOOCORRENCIAPESQUISA"), Latin1("KIVOOCORRENCIAARQ"),
+                                 Latin1("KIVOARQUIVOS")});
   return r;
 }
 
@@ -368,10 +403,12 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
 
 TnKivDPTemplate::TnKivDPTemplate() {
   SetCaption(QStringLiteral("Agenda Tributária"));
-  AddParam({.Nome = N("pArquivo"), .Caption = QStringLiteral("Arquivo de testes"), .Dicionario = N("DICARQUIVOABRIR"),
+  AddParam({.Nome = Latin1("pArquivo"),
+            .Caption = QStringLiteral("Arquivo de testes"),
+            .Dicionario = Latin1("DICARQUIVOABRIR"),
             .Obrigatorio = true});
-  AddParam({.Nome = N("class"), .Caption = QStringLiteral("class"), .Tipo = TnTipoParametro::Texto});
-  AddParam({.Nome = N("janela"), .Caption = QStringLiteral("janela"), .Tipo = TnTipoParametro::Texto});
+  AddParam({.Nome = Latin1("class"), .Caption = QStringLiteral("class"), .Tipo = TnTipoParametro::Texto});
+  AddParam({.Nome = Latin1("janela"), .Caption = QStringLiteral("janela"), .Tipo = TnTipoParametro::Texto});
 }
 
 void TnKivDPTemplate::Executar() { TnDMPowerParam::Executar(); }
