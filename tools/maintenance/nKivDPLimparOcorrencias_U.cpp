@@ -18,7 +18,6 @@
 #include <QSet>
 #include <algorithm>
 #include <iterator>
-#include <map>
 #include <memory>
 
 namespace {
@@ -235,67 +234,24 @@ void TnKivDPLimparOcorrencias::Executar() {
 
 namespace {
 
-// Statements over chunks of ids ("<before> in (<ids>)<after>"), each prepared once and run again for every chunk:
-// where values are bound straight (SQLite) one placeholder an id (the places a short chunk leaves over hold null,
-// which no id equals); elsewhere the chunk as one bound JSON text, which the driver binds at once.
-class TnComandosPorIds {
-public:
-  explicit TnComandosPorIds(int ATamanho) : FTamanho(ATamanho), FDireto(TnComandoPreparado::VinculoDireto()) {}
-
-  // The rows affected.
-  int Executar(const QString& AAntes, const QList<qint64>& AIds, const QString& ADepois = {}) {
-    return Preparado(AAntes, AIds, ADepois).Executar();
+// "select <id> C0 ..." over one bound text, a flat JSON array of ids ("[1,2]"), and that text. PostgreSQL reads
+// the array's elements as text several times quicker than rows of one-column arrays.
+QString SelectIds() {
+  return Ndmconexao_u::PegarTipoCon() == 1
+             ? QStringLiteral("select CAST(value AS BIGINT) C0 from json_array_elements_text(CAST(? AS json))")
+             : QStringLiteral("select value C0 from json_each(?)");
+}
+QString JsonIds(const QList<qint64>& AIds) {
+  QString json;
+  json.reserve(AIds.size() * 9 + 2);
+  json += u'[';
+  for (qsizetype i = 0; i < AIds.size(); ++i) {
+    if (i) json += u',';
+    json += QString::number(AIds[i]);
   }
-  template <class F>
-  void Ler(const QString& AAntes, const QList<qint64>& AIds, const QString& ADepois, F&& ALinha) {
-    TnComandoPreparado& q = Preparado(AAntes, AIds, ADepois);
-    struct TnFim {
-      TnComandoPreparado& Q;
-      ~TnFim() { Q.Encerrar(); }
-    } fim{q};
-    while (q.Proxima()) ALinha(q);
-  }
-
-private:
-  TnComandoPreparado& Preparado(const QString& AAntes, const QList<qint64>& AIds, const QString& ADepois) {
-    const QString chave = AAntes + u'\n' + ADepois;
-    auto it = FComandos.find(chave);
-    if (it == FComandos.end()) {
-      QString lista;
-      if (FDireto) {
-        lista.reserve(FTamanho * 2);
-        for (int i = 0; i < FTamanho; ++i) lista += i ? QStringLiteral(",?") : QStringLiteral("?");
-      } else {
-        lista =
-            Latin1("select C0 from (") + nDMConexao().Dialeto().SelectLinhasJson({Latin1("BIGINT")}) + Latin1(") IDS");
-      }
-      it = FComandos
-               .emplace(chave, std::make_unique<TnComandoPreparado>(AAntes + Latin1(" in (") + lista + u')' + ADepois))
-               .first;
-    }
-    TnComandoPreparado& q = *it->second;
-    if (FDireto) {
-      for (int i = 0; i < FTamanho; ++i)
-        if (i < AIds.size()) q.DefinirInteiro(i, AIds[i]);
-        else q.DefinirNulo(i);
-    } else {
-      QString json;
-      json.reserve(AIds.size() * 18 + 2);
-      json += u'[';
-      for (qsizetype i = 0; i < AIds.size(); ++i) {
-        if (i) json += u',';
-        json += u'[' + QString::number(AIds[i]) + u']';
-      }
-      json += u']';
-      q.Definir(0, json);
-    }
-    return q;
-  }
-
-  const int FTamanho;
-  const bool FDireto;
-  std::map<QString, std::unique_ptr<TnComandoPreparado>> FComandos;
-};
+  json += u']';
+  return json;
+}
 
 void VerificarCancelamento(InProgresso& AProgresso) {
   if (AProgresso.Cancelado()) throw EAbort();
@@ -309,7 +265,8 @@ constexpr std::pair<const char*, const char*> kTabelas[] = {{"KIVOOCORRENCIAHIST
                                                             {"KIVOOCORRENCIAARQ", "OCORRENCIAID"},
                                                             {"KIVOATIVIDADEOCORRENCIAS", "ID"}};
 
-// The session's table of the occurrences a clearing locked.
+// The session's tables of the occurrences a clearing counted, and of those it locked.
+const QString kTabelaContadas = QStringLiteral("KIVTMPLIMPEZACONTADAS");
 const QString kTabelaTravadas = QStringLiteral("KIVTMPLIMPEZA");
 
 }  // namespace
@@ -327,7 +284,7 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
   const QList<QList<qint64>> faixas = TnKivUtilitarios::DividirEmLotes(ordenadas, tamanho * LotesPorFaixa);
   const QString condicao = CondicaoOcorrencia();
   TnDMConexao& con = nDMConexao();
-  const QString travar = con.Dialeto().ClausulaTravarRegistros();
+  const QString clausulaTravar = con.Dialeto().ClausulaTravarRegistros();
 
   TnResultado r;
   // Run again whole when the database undoes it for a clash with another desktop.
@@ -336,47 +293,65 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
     progresso.TextoTotal(QStringLiteral("Removendo ocorrências..."));
     progresso.IniciarTotal(static_cast<int>(lotes.size() + std::size(kTabelas) * faixas.size()));
     con.EmTransacao([&] {
-      // the occurrences to delete, as they are found under the lock
-      con.ExecuteDirect(Latin1("CREATE TEMPORARY TABLE IF NOT EXISTS ") + kTabelaTravadas +
-                        Latin1(" (ID BIGINT NOT NULL PRIMARY KEY)"));
-      con.ExecuteDirect(Latin1("DELETE FROM ") + kTabelaTravadas);
-      TnComandosPorIds comandos(tamanho);
-      // Locked in ascending id order, as movements and the generation lock them, before any row is deleted; the
-      // lock reads the occurrence as it stands, so one moved meanwhile no longer matches and stays.
-      progresso.Texto(QStringLiteral("Reservando as ocorrências..."));
-      qint64 travadas = 0;
-      for (const QList<qint64>& lote : lotes) {
-        VerificarCancelamento(progresso);
-        travadas += comandos.Executar(Latin1("insert into ") + kTabelaTravadas +
-                                          Latin1(" (ID) select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") +
-                                          condicao + Latin1(" AND OC.ID"),
-                                      lote, Latin1(" order by OC.ID") + travar);
-        progresso.AvancarTotal();
+      // the occurrences counted, and, when some changed meanwhile, those locked
+      for (const QString& tabela : {kTabelaContadas, kTabelaTravadas}) {
+        con.ExecuteDirect(Latin1("CREATE TEMPORARY TABLE IF NOT EXISTS ") + tabela +
+                          Latin1(" (ID BIGINT NOT NULL PRIMARY KEY)"));
+        con.ExecuteDirect(Latin1("DELETE FROM ") + tabela);
       }
-      if (travadas != ordenadas.size()) {
-        // those still there were changed by another desktop; the others are gone already
-        for (const QList<qint64>& lote : lotes)
-          comandos.Ler(Latin1("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where OC.ID"), lote,
-                       Latin1(" and not exists (select 1 from ") + kTabelaTravadas +
-                           Latin1(" T where T.ID = OC.ID) order by OC.ID"),
-                       [&r](TnComandoPreparado& q) { r.Alteradas << q.Inteiro(0); });
+      progresso.Texto(QStringLiteral("Reservando as ocorrências..."));
+      {
+        // the counted ids into their table, a chunk a statement as one bound text: nothing parsed per id
+        TnComandoPreparado guardar(Latin1("insert into ") + kTabelaContadas + Latin1(" (ID) select C0 from (") +
+                                   SelectIds() + Latin1(") IDS"));
+        for (const QList<qint64>& lote : lotes) {
+          VerificarCancelamento(progresso);
+          guardar.Definir(0, JsonIds(lote));
+          guardar.Executar();
+          progresso.AvancarTotal();
+        }
       }
       // the planner learns how many there are
-      for (const QString& c : con.Dialeto().ComandosAtualizarEstatisticas({{kTabelaTravadas}})) con.ExecuteDirect(c);
+      for (const QString& c : con.Dialeto().ComandosAtualizarEstatisticas({{kTabelaContadas}})) con.ExecuteDirect(c);
+      VerificarCancelamento(progresso);
+      // Locked in ascending id order, as movements and the generation lock them, before any row is deleted, by one
+      // statement; the lock reads the occurrence as it stands, so one moved meanwhile no longer matches and stays.
+      const QString travar = Latin1("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + condicao +
+                             Latin1(" AND OC.ID in (select ID from ") + kTabelaContadas + Latin1(") order by OC.ID") +
+                             clausulaTravar;
+      qint64 travadas = 0;
+      {
+        TnComandoPreparado contar(Latin1("select count(*) from (") + travar + Latin1(") T"));
+        if (contar.Proxima()) travadas = contar.Inteiro(0);
+      }
+      QString apagadas = kTabelaContadas;  // what the deletions go by: the occurrences locked
+      if (travadas != ordenadas.size()) {
+        // Not all of them, as the count left them: the locked ones into a table of their own (their locks held
+        // already, and one that matches again by now locked too); those still there were changed by another
+        // desktop, the others are gone already.
+        TnComandoPreparado(Latin1("insert into ") + kTabelaTravadas + Latin1(" (ID) ") + travar).Executar();
+        TnComandoPreparado q(Latin1("select C.ID from ") + kTabelaContadas +
+                             Latin1(" C join KIVOATIVIDADEOCORRENCIAS OC on OC.ID = C.ID where not exists (select 1 "
+                                    "from ") +
+                             kTabelaTravadas + Latin1(" T where T.ID = C.ID) order by C.ID"));
+        while (q.Proxima()) r.Alteradas << q.Inteiro(0);
+        apagadas = kTabelaTravadas;
+        for (const QString& c : con.Dialeto().ComandosAtualizarEstatisticas({{kTabelaTravadas}})) con.ExecuteDirect(c);
+      }
 
       progresso.Texto(QStringLiteral("Excluindo ocorrências..."));
       // the stored files they used, to drop once nothing else refers to them
       QList<qint64> arquivos;
-      TnKivUtilitarios::ExecSql(
-          Latin1("select distinct ARQUIVOID from KIVOOCORRENCIAARQ where OCORRENCIAID in (select ID "
-                 "from ") +
-              kTabelaTravadas + u')',
-          [&arquivos](TnClientDataSet& ACds) { arquivos << ACds.Fields(0).AsLargeInt(); });
+      {
+        TnComandoPreparado q(Latin1("select distinct ARQUIVOID from KIVOOCORRENCIAARQ where OCORRENCIAID in (select "
+                                    "ID from ") +
+                             apagadas + u')');
+        while (q.Proxima()) arquivos << q.Inteiro(0);
+      }
       // a table at a time, its pages and indexes read and written once in ascending order
       for (const auto& [tabela, coluna] : kTabelas) {
         TnComandoPreparado apagar(Latin1("delete from ") + Latin1(tabela) + Latin1(" where ") + Latin1(coluna) +
-                                  Latin1(" in (select ID from ") + kTabelaTravadas +
-                                  Latin1(" where ID between ? and ?)"));
+                                  Latin1(" in (select ID from ") + apagadas + Latin1(" where ID between ? and ?)"));
         for (const QList<qint64>& faixa : faixas) {
           VerificarCancelamento(progresso);
           apagar.DefinirInteiro(0, faixa.first());
