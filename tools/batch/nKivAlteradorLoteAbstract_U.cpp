@@ -161,9 +161,10 @@ QHash<qint64, QString> TnKivAlteradorLoteAbstract::LerEstados(const QList<TnKivA
 
 QString TnKivAlteradorLoteAbstract::GuardarIds(const QList<qint64>& AIds) {
   TnDMConexao& con = nDMConexao();
-  con.ExecuteDirect(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + kTabelaIds +
+  // made again rather than emptied: PostgreSQL would go through the last batch's dead rows
+  con.ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS ") + kTabelaIds);
+  con.ExecuteDirect(QStringLiteral("CREATE TEMPORARY TABLE ") + kTabelaIds +
                     QStringLiteral(" (ID BIGINT NOT NULL PRIMARY KEY)"));
-  con.ExecuteDirect(QStringLiteral("DELETE FROM ") + kTabelaIds);
   QList<qint64> ids = AIds;
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -172,14 +173,9 @@ QString TnKivAlteradorLoteAbstract::GuardarIds(const QList<qint64>& AIds) {
     TnComandoPreparado q(QStringLiteral("INSERT INTO ") + kTabelaIds + QStringLiteral(" (ID) SELECT C0 FROM (") +
                          con.Dialeto().SelectLinhasJson({QStringLiteral("BIGINT")}) + QStringLiteral(") J"));
     for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(ids, TamanhoLoteCopias)) {
-      QString json;
-      json.reserve(lote.size() * 18 + 2);
-      json += u'[';
-      for (qsizetype i = 0; i < lote.size(); ++i) {
-        if (i) json += u',';
-        json += u'[' + QString::number(lote[i]) + u']';
-      }
-      json += u']';
+      // one-column rows: "[[1],[2]]"
+      const QString json =
+          QStringLiteral("[[") + TnKivUtilitarios::Join(QStringLiteral("],["), lote, QStringLiteral("%d")) + u"]]";
       q.Definir(0, json);
       q.Executar();
     }

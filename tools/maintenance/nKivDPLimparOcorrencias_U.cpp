@@ -263,15 +263,7 @@ QString SelectIds() {
              : QStringLiteral("select value C0 from json_each(?)");
 }
 QString JsonIds(const QList<qint64>& AIds) {
-  QString json;
-  json.reserve(AIds.size() * 9 + 2);
-  json += u'[';
-  for (qsizetype i = 0; i < AIds.size(); ++i) {
-    if (i) json += u',';
-    json += QString::number(AIds[i]);
-  }
-  json += u']';
-  return json;
+  return u'[' + TnKivUtilitarios::Join(Latin1(","), AIds, Latin1("%d")) + u']';
 }
 
 void VerificarCancelamento(InProgresso& AProgresso) {
