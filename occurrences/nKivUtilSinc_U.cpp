@@ -135,12 +135,15 @@ std::unique_ptr<TnKivVextaDadosCriacaoChamado> TnKivVextaValidadorCriacaoOcorren
 
 QSet<QDate> TnKivDiaUtil::CarregarFeriados(const QDate& AInicio, const QDate& AFim) const {
   QSet<QDate> r;
-  // Up to the start of the day after the window: a holiday stored with a time still counts for its day.
+  // Up to the start of the day after the window: a holiday stored with a time still counts for its day. A window
+  // that ends on the last day of 9999 has no day after it, and no bound.
+  const QString ate = AFim >= QDate(9999, 12, 31)
+                          ? QString()
+                          : QStringLiteral(" and fe.DATAFERIADO < ") + Literal(AFim.addDays(1), TnFieldType::ftDate);
   TnKivUtilitarios::ExecSql(
       QStringLiteral("select distinct fe.DATAFERIADO from FERIADO fe where ") +
           TnKivUtilitarios::SqlIn(QStringLiteral("fe.CODIGOTABFERIADO"), FTabelaFeriadoList) +
-          QStringLiteral(" and fe.DATAFERIADO >= ") + Literal(AInicio, TnFieldType::ftDate) +
-          QStringLiteral(" and fe.DATAFERIADO < ") + Literal(AFim.addDays(1), TnFieldType::ftDate) +
+          QStringLiteral(" and fe.DATAFERIADO >= ") + Literal(AInicio, TnFieldType::ftDate) + ate +
           QStringLiteral(" order by fe.DATAFERIADO"),
       [&r](TnClientDataSet& ADs) {
         if (!ADs.Fields(0).IsNull()) r.insert(ADs.Fields(0).AsDateTime().date());
@@ -152,9 +155,11 @@ QDate TnKivDiaUtil::ProcurarProximoDiaUtil(const QDateTime& AData, const QList<q
                                            bool ASabadoDiaUtil) {
   FTabelaFeriadoList = ATabelaFeriadoList;
   FSabadoDiaUtil = ASabadoDiaUtil;
+  // no date is kept past the last day of 9999: the search stops there
+  const QDate ultimo(9999, 12, 31);
   QDate d = AData.date();
-  for (;;) {
-    const QDate fim = d.addDays(kDiasJanela);
+  while (d <= ultimo) {
+    const QDate fim = qMin(d.addDays(kDiasJanela), ultimo);
     const QSet<QDate> feriados = CarregarFeriados(d, fim);
     for (; d <= fim; d = d.addDays(1)) {
       const int dia = d.dayOfWeek();
@@ -162,6 +167,8 @@ QDate TnKivDiaUtil::ProcurarProximoDiaUtil(const QDateTime& AData, const QList<q
       return d;
     }
   }
+  throw Exception(QStringLiteral("Não há dia útil a partir de %1 até 31/12/9999.")
+                      .arg(AData.date().toString(QStringLiteral("dd/MM/yyyy"))));
 }
 
 // ---- the hook ------------------------------------------------------------------------------------------------------

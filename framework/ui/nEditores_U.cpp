@@ -482,7 +482,6 @@ public:
     setFlow(QListView::LeftToRight);
     setWrapping(true);
     setResizeMode(QListView::Adjust);
-    setUniformItemSizes(true);
   }
   // Every option as wide as the widest, so that they line up in columns.
   void AjustarGrade() {

@@ -177,8 +177,10 @@ void TnFrmCadastro::Montar() {
     F->Rolagem = rolagem;
     const bool temDetalhes = std::any_of(FDM.PageControls().begin(), FDM.PageControls().end(),
                                          [](const auto& pc) { return !pc->Detalhes.empty(); });
-    // On a wide screen the record's fields and its details lie side by side under the list, which keeps its rows.
-    if (temDetalhes && !FEmbutido && telaLarga) {
+    // On a wide screen the record's fields and its details lie side by side under the list, which keeps its rows;
+    // so too a whole record embedded in another window (a batch alteration's template), where stacked they would
+    // leave the fields a strip that scrolls.
+    if (temDetalhes && (!FEmbutido || !FDM.DmMaster()) && telaLarga) {
       auto* registro = new QSplitter(Qt::Horizontal, divisor);
       registro->setObjectName(QStringLiteral("DivisorRegistro"));
       registro->setChildrenCollapsible(false);

@@ -567,6 +567,10 @@ TEST_P(KivBaixasAutomaticas, SemCallbacksDepoisDeDescarregar) {
   EXPECT_FALSE(Controlebaixasautomaticas::ReabrirOcorrenciaKivo({Filtro()}, Acao::baExecutar));
   NkivPkPb::InstalarTodas();
   EXPECT_TRUE(Controlebaixasautomaticas::ControleAcaoOCorrencia().OnBaixarOcorrencias);
+  // the process as the other tests find it: the callbacks alone, not the library's other registrations (its reports'
+  // names would send a report of another test to the library's class)
+  NkivPkPb::DesinstalarTodas();
+  NkivBaixasAutomaticas::InstalarCallbacks();
 }
 
 KIV_TESTE_BANCO(KivBaixasAutomaticas);

@@ -54,6 +54,18 @@ TEST_P(KivVextaDados, ProximoDiaUtil) {
   }
 }
 
+// The last days of 9999: the search keeps within them, and says so when none is left.
+TEST_P(KivVextaDados, ProximoDiaUtilNoFimDe9999) {
+  QList<QDate> dezembro;
+  for (QDate d = D(9999, 12, 1); d <= D(9999, 12, 30); d = d.addDays(1)) dezembro << d;
+  TabelaFeriados(4, dezembro);
+  TabelaFeriados(5, {D(9999, 12, 31)});
+  EXPECT_EQ(DiaUtil().ProcurarProximoDiaUtil(QDateTime(D(9999, 11, 15), {}), {4}, false), D(9999, 11, 15));
+  EXPECT_EQ(DiaUtil().ProcurarProximoDiaUtil(QDateTime(D(9999, 12, 1), {}), {4}, false), D(9999, 12, 31));
+  EXPECT_EQ(Erro([] { DiaUtil().ProcurarProximoDiaUtil(QDateTime(D(9999, 12, 1), {}), {4, 5}, false); }),
+            QStringLiteral("Não há dia útil a partir de 01/12/9999 até 31/12/9999."));
+}
+
 TEST_P(KivVextaDados, CodigosPelosDigitosEGerenteNaFaltaDeResponsaveis) {
   TnAdministradorVexta admin;
   EscritorioVexta();

@@ -249,6 +249,30 @@ TEST(ShellEquipe, UsuariosEDireitosComEspaco) {
   EXPECT_EQ(janela->size(), QSize(1150, 700));
 }
 
+// Where the window has room, a rights list shows its options whole: each column is as wide as its widest option
+// needs, check box included (the labels were cut with "…" in a window twice as wide as they are).
+TEST(ShellEquipe, DireitosComRotulosInteiros) {
+  TnShellTeste shell({.Agora = kAgora});
+  ASSERT_TRUE(shell.Iniciar());
+  QWidget* janela = shell.AcionarMenu(kUsuarios);
+  ASSERT_NE(janela, nullptr);
+  janela->resize(1300, 740);
+  auto& dm = static_cast<TnDPUsuariosDireitos&>(qobject_cast<TnFrmPowerParam*>(janela)->DM());
+  dm.CarregarUsuario(2);
+  QCoreApplication::processEvents();
+  for (const char* campo : {"pDireitosMovimentacao", "pOpcoesBaixa", "pDireitosEmpresa", "pAcoes"}) {
+    SCOPED_TRACE(campo);
+    auto* lista = qobject_cast<QListWidget*>(TnShellTeste::Campo(janela, campo));
+    ASSERT_NE(lista, nullptr);
+    if (!lista->isVisible()) continue;  // its rights are all among the menu's actions
+    for (int i = 0; i < lista->count(); ++i) {
+      const QModelIndex indice = lista->model()->index(i, 0);
+      EXPECT_GE(lista->visualRect(indice).width(), lista->sizeHintForIndex(indice).width())
+          << lista->item(i)->text().toStdString();
+    }
+  }
+}
+
 // The README's picture of "Usuários e Direitos" (KIV_SCREENSHOT_DIR; scripts/capturas.sh runs it under xvfb-run):
 // the administrator's screen over João, the sample office's staff member who works the calendar.
 TEST(ShellEquipe, CapturaDeUsuariosEDireitos) {

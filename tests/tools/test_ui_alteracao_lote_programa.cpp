@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QMenu>
@@ -295,6 +296,50 @@ TEST_F(AlteracaoLoteNoPrograma, FluxoRegrasDaListaEFiltroDesabilitado) {
   EXPECT_EQ(linhas, copias);
   EXPECT_EQ(Linhas(QStringLiteral("select CODIGOUSUARIO from KIVOFLUXORESP where FLUXOID=%1 order by 1").arg(copia)),
             revisores);
+}
+
+// The record's fields of the embedded screen get the room the window has, not a strip that scrolls.
+TEST_F(AlteracaoLoteNoPrograma, CamposDoRegistroTemAlturaDaJanela) {
+  QWidget* j = AbrirNoRegistro(*FShell, kAtividades, "pAtividade", Template("KIVOATIVIDADES", kICMS));
+  TnKivFrmAlterarEmLote* frame = Frame(j);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(frame->FormEmbutido(), nullptr) << Mensagens().toStdString();
+  auto* rolagem = frame->FormEmbutido()->findChild<QWidget*>(QStringLiteral("RolagemEdicao"));
+  ASSERT_NE(rolagem, nullptr);
+  // the layout settles after the window is shown
+  TnShellTeste::Aguardar([&] { return rolagem->height() >= j->height() / 2; }, 1000);
+  EXPECT_GE(rolagem->height(), j->height() / 2) << "janela " << j->height() << ", campos " << rolagem->height();
+}
+
+// OK on the parameters opens the template again: with something typed on the open one it asks first, and "Não"
+// keeps what was typed.
+TEST_F(AlteracaoLoteNoPrograma, OkDeNovoPerguntaAntesDeDescartar) {
+  QWidget* j = AbrirNoRegistro(*FShell, kAtividades, "pAtividade", Template("KIVOATIVIDADES", kICMS));
+  TnKivFrmAlterarEmLote* frame = Frame(j);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(frame->FormEmbutido(), nullptr) << Mensagens().toStdString();
+  Marcar(frame, "Nome");
+  auto* embutido = qobject_cast<TnFrmCadastro*>(frame->FormEmbutido());
+  ASSERT_NE(embutido, nullptr);
+  const auto nome = [&frame] {
+    auto* campo = qobject_cast<QLineEdit*>(Ncadastrotela::Campo(qobject_cast<TnFrmCadastro*>(frame->FormEmbutido()), "NOME"));
+    return campo ? campo->text() : QStringLiteral("(sem campo)");
+  };
+  TnShellTeste::Digitar(Ncadastrotela::Campo(embutido, "NOME"), QStringLiteral("ICMS - Novo nome"));
+
+  FShell->Dialogos().ResponderBotao(QStringLiteral("Não"));
+  TnShellTeste::Clicar(j, "OK");
+  EXPECT_EQ(FShell->Dialogos().RespostasPendentes(), 0);  // it asked
+  ASSERT_EQ(frame->FormEmbutido(), embutido);             // the same screen, not opened again
+  EXPECT_EQ(Marcados(frame), QStringList{"Nome"});
+  EXPECT_EQ(nome(), "ICMS - Novo nome");
+
+  FShell->Dialogos().ResponderBotao(QStringLiteral("Sim"));
+  TnShellTeste::Clicar(j, "OK");
+  EXPECT_EQ(FShell->Dialogos().RespostasPendentes(), 0);
+  EXPECT_TRUE(Marcados(frame).isEmpty());
+  ASSERT_NE(frame->FormEmbutido(), nullptr);
+  EXPECT_EQ(nome(), kICMS);
 }
 
 // Nothing ticked: the alert, and no filter dialog.
