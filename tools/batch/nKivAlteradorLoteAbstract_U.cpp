@@ -180,6 +180,13 @@ QString TnKivAlteradorLoteAbstract::GuardarIds(const QList<qint64>& AIds) {
       q.Executar();
     }
   }
+  // the planner learns how many there are: a few hundred copies of a large office are found by their keys, not by
+  // reading every activity
+  const QStringList estatisticas = con.Dialeto().ComandosAtualizarEstatisticas({{kTabelaIds}});
+  if (!estatisticas.isEmpty())
+    con.EmTransacao([&] {
+      for (const QString& c : estatisticas) con.ExecuteDirect(c);
+    });
   return QStringLiteral("select ID from ") + kTabelaIds;
 }
 
