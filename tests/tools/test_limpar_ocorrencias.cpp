@@ -238,8 +238,8 @@ TEST_P(KivLimparOcorrencias, NaoDepoisSim) {
   EXPECT_EQ(dp.Mensagens().back().Texto, QStringLiteral("Não constam ocorrências para os filtros informados"));
 }
 
-// The count keeps what it found for the deletion; a list that is not the dialog's last count (another dialog counted
-// since, or the caller's own list) is handed to the database again: each deletes what it was given, nothing else.
+// The deletion goes by the list it is given, whatever was counted since (by another dialog of the same session, whose
+// work tables are the same) or before (a larger list): it deletes those, nothing else.
 TEST_P(KivLimparOcorrencias, ExcluiAsDadasMesmoDepoisDeOutraContagem) {
   struct Caso {
     const char* Nome;

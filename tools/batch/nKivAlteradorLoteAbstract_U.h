@@ -100,8 +100,8 @@ protected:
   virtual QString ConsultaProcedimentosCopias() const = 0;
   // For the chosen names: the queries that read what the batch writes to a copy and what its statements are built
   // from, each "select <copy id> C0, <text> C1 from ... where <copy id column> in (%1)", %1 standing for the copy
-  // ids (a list, or a subquery) and <text> the row's columns as one text (TextoColunas); the order of the rows does not count. The
-  // copy's own row is always read (TabelaCopias), so that a copy deleted meanwhile is seen too.
+  // ids (a list, or a subquery) and <text> the row's columns as one text (TextoColunas); the order of the rows does
+  // not count. The copy's own row is always read (TabelaCopias), so that a copy deleted meanwhile is seen too.
   virtual QStringList ConsultasEstado(const QStringList& ANomes) const = 0;
   // The columns as one text the database writes ("a|b|<null>"), the same for the same values.
   static QString TextoColunas(const QStringList& AColunas);

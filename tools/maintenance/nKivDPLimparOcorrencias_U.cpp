@@ -34,9 +34,6 @@ constexpr qint64 kMaiorCodigo = 99999999999999LL;  // ids of 14 digits
 // The session's tables of the occurrences a clearing counted, and of those it locked when not all of them.
 const QString kTabelaContadas = QStringLiteral("KIVTMPLIMPEZACONTADAS");
 const QString kTabelaTravadas = QStringLiteral("KIVTMPLIMPEZA");
-// The counts of the session that filled the counted table, the last one's number the table's.
-quint64 gContagens = 0;
-
 // The table of ids, new and empty: made again rather than emptied, whose dead rows and index pages PostgreSQL would
 // go through again when it is filled.
 void PrepararTabela(TnDMConexao& ACon, const QString& ATabela) {
@@ -190,22 +187,14 @@ QList<qint64> TnKivDPLimparOcorrencias::SelecionarOcorrencias(InProgresso* AProg
                           "join KIVOFLUXOS F on F.ID = FA.FLUXOID "
                           "join KIVOPROCEDIMENTOFLUXOS PF on PF.FLUXOID = F.ID "
                           "join KIVOCONFIGURACAO C on C.PROCEDIMENTOID = PF.PROCEDIMENTOID") +
-                      (catalogo.isEmpty() ? QString() : Latin1(" where ") + catalogo) + u')';
-  // counted into the session's table, where the deletion finds them, and read from it
-  TnDMConexao& con = nDMConexao();
-  FContagem = 0;
-  PrepararTabela(con, kTabelaContadas);
-  TnComandoPreparado(Latin1("insert into ") + kTabelaContadas + Latin1(" (ID) ") + sql).Executar();
-  if (AProgresso && AProgresso->Cancelado()) throw EAbort();
+                      (catalogo.isEmpty() ? QString() : Latin1(" where ") + catalogo) + Latin1(") order by OC.ID");
   QList<qint64> r;
-  TnComandoPreparado q(Latin1("select ID from ") + kTabelaContadas + Latin1(" order by ID"));
+  TnComandoPreparado q(sql);
   while (q.Proxima()) {
     r << q.Inteiro(0);
     if (AProgresso && r.size() % 8192 == 0 && AProgresso->Cancelado()) throw EAbort();
   }
   if (AProgresso && AProgresso->Cancelado()) throw EAbort();
-  FContadas = r;
-  FContagem = ++gContagens;
   return r;
 }
 
@@ -278,7 +267,6 @@ constexpr std::pair<const char*, const char*> kTabelas[] = {{"KIVOOCORRENCIAHIST
                                                             {"KIVOOCORRENCIAARQ", "OCORRENCIAID"},
                                                             {"KIVOATIVIDADEOCORRENCIAS", "ID"}};
 
-
 }  // namespace
 
 TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QList<qint64>& AIds,
@@ -296,18 +284,6 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
   TnDMConexao& con = nDMConexao();
   const QString clausulaTravar = con.Dialeto().ClausulaTravarRegistros();
 
-  // The count's table holds these very ids when this dialog's count, the session's last, gave them and it is still
-  // there (the connection not opened again since); it is not written below, so a run again finds it as it was.
-  bool contadasProntas = FContagem != 0 && FContagem == gContagens && FContadas == ordenadas;
-  if (contadasProntas) {
-    try {
-      TnComandoPreparado q(Latin1("select count(*) from ") + kTabelaContadas);
-      contadasProntas = q.Proxima() && q.Inteiro(0) == ordenadas.size();
-    } catch (const Exception&) {
-      contadasProntas = false;
-    }
-  }
-
   TnResultado r;
   // Run again whole when the database undoes it for a clash with another desktop.
   con.RepetirEmConflito([&](int) {
@@ -315,20 +291,17 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
     progresso.TextoTotal(QStringLiteral("Removendo ocorrências..."));
     progresso.IniciarTotal(static_cast<int>(lotes.size() + std::size(kTabelas) * faixas.size()));
     con.EmTransacao([&] {
+      PrepararTabela(con, kTabelaContadas);
       PrepararTabela(con, kTabelaTravadas);
-      if (!contadasProntas) PrepararTabela(con, kTabelaContadas);
       progresso.Texto(QStringLiteral("Reservando as ocorrências..."));
       {
-        // the counted ids into their table (unless the count left them there), a chunk a statement as one bound
-        // text: nothing parsed per id
+        // the counted ids into their table, a chunk a statement as one bound text: nothing parsed per id
         TnComandoPreparado guardar(Latin1("insert into ") + kTabelaContadas + Latin1(" (ID) select C0 from (") +
                                    SelectIds() + Latin1(") IDS"));
         for (const QList<qint64>& lote : lotes) {
           VerificarCancelamento(progresso);
-          if (!contadasProntas) {
-            guardar.Definir(0, JsonIds(lote));
-            guardar.Executar();
-          }
+          guardar.Definir(0, JsonIds(lote));
+          guardar.Executar();
           progresso.AvancarTotal();
         }
       }

@@ -39,9 +39,8 @@ public:
   void DataModuleCreate() override;
   void Executar() override;
 
-  // The occurrences the parameters select, each once, in ascending id; the database keeps them for the session, so
-  // that Excluir, given these, need not hand them back. With a progress, its cancel button stops the reading
-  // (EAbort).
+  // The occurrences the parameters select, each once, in ascending id. With a progress, its cancel button stops the
+  // reading (EAbort).
   QList<qint64> SelecionarOcorrencias(InProgresso* AProgresso = nullptr) const;
   // Deletes those of AIds that still match the parameters once locked, with their rows, in one transaction; the rest
   // is left. With a progress, its bar advances a step per chunk of TamanhoLote occurrences and its cancel button,
@@ -68,11 +67,6 @@ private:
   QString CondicaoOcorrencia() const;
   // Those on the catalogue and the configuration it belongs to; empty when none.
   QString CondicaoCatalogo() const;
-
-  // What the last SelecionarOcorrencias left in the session's table of the counted occurrences, and its number
-  // among the counts of the session (0: none, or gone).
-  mutable QList<qint64> FContadas;
-  mutable quint64 FContagem = 0;
 };
 
 class TnKivDPTemplate : public TnDMPowerParam {
