@@ -12,74 +12,74 @@ namespace NkivAgendaParametros {
 void DeclararParametros(TnDMPowerParam& ADP) {
   using T = TnTipoParametro;
   const QString simNao = QStringLiteral("DICSIMNAO");
-  ADP.AddParam({.Nome = N(pVencimento),
+  ADP.AddParam({.Nome = Latin1(pVencimento),
                 .Caption = QStringLiteral("Vencimento"),
                 .Tipo = T::Combo,
                 .Opcoes = QStringLiteral("Legal=0;Interno=1"),
                 .Padrao = QStringLiteral("0"),
                 .Obrigatorio = true});
-  ADP.AddParam({.Nome = N(pOpcaoFiltroDatas),
+  ADP.AddParam({.Nome = Latin1(pOpcaoFiltroDatas),
                 .Caption = QStringLiteral("Opção de filtro de Datas"),
                 .Tipo = T::Combo,
                 .Opcoes = QStringLiteral("Entre duas datas=0;Quantidade de dias=1;Competência=2"),
                 .Padrao = QStringLiteral("0"),
                 .Obrigatorio = true});
-  ADP.AddParam({.Nome = N(pDataInicial), .Caption = QStringLiteral("Data Inicial"), .Dicionario = QStringLiteral("DICDATACX")});
-  ADP.AddParam({.Nome = N(pDataFinal), .Caption = QStringLiteral("Data Final"), .Dicionario = QStringLiteral("DICDATACX")});
-  ADP.AddParam({.Nome = N(pQuantidadeDias),
+  ADP.AddParam({.Nome = Latin1(pDataInicial), .Caption = QStringLiteral("Data Inicial"), .Dicionario = QStringLiteral("DICDATACX")});
+  ADP.AddParam({.Nome = Latin1(pDataFinal), .Caption = QStringLiteral("Data Final"), .Dicionario = QStringLiteral("DICDATACX")});
+  ADP.AddParam({.Nome = Latin1(pQuantidadeDias),
                 .Caption = QStringLiteral("Listar Atividades com vencimento nos próximos (dias)"),
                 .Dicionario = QStringLiteral("DICINTEIRO4")});
-  ADP.AddParam({.Nome = N(pCompetenciaInicial),
+  ADP.AddParam({.Nome = Latin1(pCompetenciaInicial),
                 .Caption = QStringLiteral("Competência inicial"),
                 .Dicionario = QStringLiteral("DICDATAMESANO")});
-  ADP.AddParam({.Nome = N(pCompetenciaFinal),
+  ADP.AddParam({.Nome = Latin1(pCompetenciaFinal),
                 .Caption = QStringLiteral("Competência Final"),
                 .Dicionario = QStringLiteral("DICDATAMESANO")});
-  ADP.AddParam({.Nome = N(pOcorrencia), .Caption = QStringLiteral("Código de Ocorrência"), .Tipo = T::Texto});
+  ADP.AddParam({.Nome = Latin1(pOcorrencia), .Caption = QStringLiteral("Código de Ocorrência"), .Tipo = T::Texto});
   // Only template procedures are offered; the window sets the look-up's condition.
-  ADP.AddParam({.Nome = N(pProcedimento),
+  ADP.AddParam({.Nome = Latin1(pProcedimento),
                 .Caption = QStringLiteral("Procedimentos"),
                 .Tipo = T::Link,
                 .Dicionario = QStringLiteral("KIVOCODIGOPROCEDIMENTO"),
                 .LookUp = QStringLiteral("TnKivDCProcedimento")});
-  ADP.AddParam({.Nome = N(pDepartamento),
+  ADP.AddParam({.Nome = Latin1(pDepartamento),
                 .Caption = QStringLiteral("Departamentos"),
                 .Tipo = T::Link,
                 .Dicionario = QStringLiteral("KIVOCODIGODEPARTAMENTO"),
                 .LookUp = QStringLiteral("TnKivDCDepartamento")});
-  ADP.AddParam({.Nome = N(pCodigoEmpresa), .Dicionario = QStringLiteral("CODIGOEMPRESA")});
-  ADP.AddParam({.Nome = N(pCodigoEstab), .Dicionario = QStringLiteral("CODIGOESTAB")});
-  ADP.AddParam({.Nome = N(pFluxos),
+  ADP.AddParam({.Nome = Latin1(pCodigoEmpresa), .Dicionario = QStringLiteral("CODIGOEMPRESA")});
+  ADP.AddParam({.Nome = Latin1(pCodigoEstab), .Dicionario = QStringLiteral("CODIGOESTAB")});
+  ADP.AddParam({.Nome = Latin1(pFluxos),
                 .Caption = QStringLiteral("Fluxos"),
                 .Tipo = T::LinkMulti,
                 .Dicionario = QStringLiteral("KIVOCODIGOFLUXO"),
                 .LookUp = QStringLiteral("TnKivDCFluxo")});
-  ADP.AddParam({.Nome = N(pAtividades),
+  ADP.AddParam({.Nome = Latin1(pAtividades),
                 .Caption = QStringLiteral("Atividades"),
                 .Tipo = T::LinkMulti,
                 .Dicionario = QStringLiteral("KIVOCODIGOATIVIDADE"),
                 .LookUp = QStringLiteral("TnKivDCAtividade")});
-  ADP.AddParam({.Nome = N(pCodigoUsuario),
+  ADP.AddParam({.Nome = Latin1(pCodigoUsuario),
                 .Caption = QStringLiteral("Responsáveis"),
                 .Tipo = T::CheckList,
                 .Dicionario = QStringLiteral("CODIGOUSUARIO")});
-  ADP.AddParam({.Nome = N(pSituacao),
+  ADP.AddParam({.Nome = Latin1(pSituacao),
                 .Caption = QStringLiteral("Status"),
                 .Tipo = T::CheckList,
                 .Opcoes = QStringLiteral("Pendente=0;Em Atraso=1;Concluída no Prazo=2;Concluída Fora do Prazo=3"),
                 .Padrao = QStringLiteral("0;1")});
-  ADP.AddParam({.Nome = N(pSomenteAtividadesReabertas),
+  ADP.AddParam({.Nome = Latin1(pSomenteAtividadesReabertas),
                 .Caption = QStringLiteral("Somente Atividades Reabertas"),
                 .Dicionario = simNao,
                 .Padrao = QStringLiteral("0"),
                 .Obrigatorio = true});
-  ADP.AddParam({.Nome = N(pStatusAtendimento),
+  ADP.AddParam({.Nome = Latin1(pStatusAtendimento),
                 .Caption = QStringLiteral("Situação Atendimento"),
                 .Tipo = T::CheckList,
                 .Dicionario = QStringLiteral("KIVOSTATUSATEND"),
                 .Opcoes = TnKivUtilitariosAgenda::GetOpcoesVextaStatusAtend(),
                 .Separador = QStringLiteral("Vexta")});
-  ADP.AddParam({.Nome = N(pSomenteChamadosNaoLidos),
+  ADP.AddParam({.Nome = Latin1(pSomenteChamadosNaoLidos),
                 .Caption = QStringLiteral("Somente Chamados Não Lidos"),
                 .Dicionario = simNao,
                 .Padrao = QStringLiteral("0"),
@@ -89,58 +89,41 @@ void DeclararParametros(TnDMPowerParam& ADP) {
 
 std::unique_ptr<TnClientDataSet> CriarDataSetGrid() {
   using F = TnFieldType;
-  struct TnCampo {
-    const char* Nome;
-    F Tipo;
-    int Tamanho;
-    const char* Rotulo;  // empty: the field name
-    bool Visivel;
-  };
-  static const TnCampo campos[] = {
-      {"Selecionado", F::ftBoolean, 0, " ", true},
-      {"Id", F::ftLargeint, 0, "", true},
-      {"Atividade", F::ftString, 100, "", true},
-      {"Fluxo", F::ftString, 100, "", true},
-      {"CodigoEmpresa", F::ftInteger, 0, "Empresa", true},
-      {"CodigoEstab", F::ftInteger, 0, "Filial", true},
-      {"RazaoSocial", F::ftString, 100, "Razão Social", true},
-      {"Colaboradores", F::ftString, 4000, "", true},
-      {"VencInterno", F::ftDate, 0, "Venc. Interno", true},
-      {"VencLegal", F::ftDate, 0, "Venc. Legal", true},
-      {"Competencia", F::ftDate, 0, "Competência", true},
-      {"Status", F::ftString, 20, "", true},
-      {"VenceEm", F::ftString, 50, "Vence Em (dias)", true},
-      {"TempoEstimado", F::ftString, 20, "Tempo Estimado/Hora Conclusão", false},
-      {"ClassifOcorrencia", F::ftString, 30, "Classificação", true},
-      {"ConcluidoPor", F::ftString, 50, "Concluído Por", true},
-      {"ASSUNTO", F::ftString, 250, "Assunto", true},
-      {"Informacoes", F::ftString, 4000, "Informações", true},
-      {"Movimentar", F::ftLargeint, 0, "Ações", true},
-      {"Quantidade", F::ftInteger, 0, "", true},
-      {"Procedimento", F::ftString, 50, "", true},
-      {"Departamento", F::ftString, 100, "", true},
-      {"MinutosEstimados", F::ftInteger, 0, "", false},
-      {"Ambito", F::ftString, 100, "", true},
-      {"PeriodoConclusaoNoPrazo", F::ftString, 20, "", true},
-      {"StatusAtend", F::ftInteger, 0, "Situação Atendimento", true},
-      {"NroChamado", F::ftString, 255, "Número Atendimento", false},
-      {"BaixaAutomatica", F::ftString, 20, "Tipo de Conclusão", true},
-      {"StatusDocumentos", F::ftLargeint, 0, "Documento Plom", true},
-      {"AutorAbertura", F::ftString, 50, "Autor Abertura", true},
-      {"DataAbertura", F::ftDateTime, 0, "Data Abertura", true},
-      {"Origem", F::ftString, 20, "", true},
-      {"UsuarioVexta", F::ftString, 150, "Usuário", true},
-  };
-  auto ds = std::make_unique<TnClientDataSet>();
-  for (const TnCampo& c : campos) {
-    TnField& f = ds->AddField(QString::fromLatin1(c.Nome), c.Tipo, c.Tamanho);
-    f.DisplayLabel = QString::fromUtf8(c.Rotulo);
-    f.Visible = c.Visivel;
-  }
-  ds->FieldByName(QStringLiteral("Selecionado")).DisplayWidth = 5;
-  ds->FieldByName(QStringLiteral("Competencia")).DisplayFormat = QStringLiteral("MM/yyyy");
-  ds->FieldByName(QStringLiteral("Competencia")).DisplayWidth = 10;
-  ds->FieldByName(QStringLiteral("Movimentar")).DisplayWidth = 10;
+  auto ds = TnClientDataSet::Novo(
+      {{.Nome = "Selecionado", .Tipo = F::ftBoolean, .Titulo = " ", .Largura = 5},
+       {.Nome = "Id", .Tipo = F::ftLargeint},
+       {.Nome = "Atividade", .Tipo = F::ftString, .Tamanho = 100},
+       {.Nome = "Fluxo", .Tipo = F::ftString, .Tamanho = 100},
+       {.Nome = "CodigoEmpresa", .Tipo = F::ftInteger, .Titulo = "Empresa"},
+       {.Nome = "CodigoEstab", .Tipo = F::ftInteger, .Titulo = "Filial"},
+       {.Nome = "RazaoSocial", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Razão Social"},
+       {.Nome = "Colaboradores", .Tipo = F::ftString, .Tamanho = 4000},
+       {.Nome = "VencInterno", .Tipo = F::ftDate, .Titulo = "Venc. Interno"},
+       {.Nome = "VencLegal", .Tipo = F::ftDate, .Titulo = "Venc. Legal"},
+       {.Nome = "Competencia", .Tipo = F::ftDate, .Titulo = "Competência", .Largura = 10, .Formato = "MM/yyyy"},
+       {.Nome = "Status", .Tipo = F::ftString, .Tamanho = 20},
+       {.Nome = "VenceEm", .Tipo = F::ftString, .Tamanho = 50, .Titulo = "Vence Em (dias)"},
+       {.Nome = "TempoEstimado", .Tipo = F::ftString, .Tamanho = 20, .Titulo = "Tempo Estimado/Hora Conclusão", .Visivel = false},
+       {.Nome = "ClassifOcorrencia", .Tipo = F::ftString, .Tamanho = 30, .Titulo = "Classificação"},
+       {.Nome = "ConcluidoPor", .Tipo = F::ftString, .Tamanho = 50, .Titulo = "Concluído Por"},
+       {.Nome = "ASSUNTO", .Tipo = F::ftString, .Tamanho = 250, .Titulo = "Assunto"},
+       {.Nome = "Informacoes", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Informações"},
+       {.Nome = "Movimentar", .Tipo = F::ftLargeint, .Titulo = "Ações", .Largura = 10},
+       {.Nome = "Quantidade", .Tipo = F::ftInteger},
+       {.Nome = "Procedimento", .Tipo = F::ftString, .Tamanho = 50},
+       {.Nome = "Departamento", .Tipo = F::ftString, .Tamanho = 100},
+       {.Nome = "MinutosEstimados", .Tipo = F::ftInteger, .Visivel = false},
+       {.Nome = "Ambito", .Tipo = F::ftString, .Tamanho = 100},
+       {.Nome = "PeriodoConclusaoNoPrazo", .Tipo = F::ftString, .Tamanho = 20},
+       {.Nome = "StatusAtend", .Tipo = F::ftInteger, .Titulo = "Situação Atendimento"},
+       {.Nome = "NroChamado", .Tipo = F::ftString, .Tamanho = 255, .Titulo = "Número Atendimento", .Visivel = false},
+       {.Nome = "BaixaAutomatica", .Tipo = F::ftString, .Tamanho = 20, .Titulo = "Tipo de Conclusão"},
+       {.Nome = "StatusDocumentos", .Tipo = F::ftLargeint, .Titulo = "Documento Plom"},
+       {.Nome = "AutorAbertura", .Tipo = F::ftString, .Tamanho = 50, .Titulo = "Autor Abertura"},
+       {.Nome = "DataAbertura", .Tipo = F::ftDateTime, .Titulo = "Data Abertura"},
+       {.Nome = "Origem", .Tipo = F::ftString, .Tamanho = 20},
+       {.Nome = "UsuarioVexta", .Tipo = F::ftString, .Tamanho = 150, .Titulo = "Usuário"}},
+      QStringLiteral("ID"));
   // "Vence Em" sorts by its days: overdue ones first (most late first), today, then the days ahead; concluded
   // occurrences (no text) last.
   ds->FieldByName(QStringLiteral("VenceEm")).ChaveOrdenacao = [](const QVariant& AValor) -> QVariant {
@@ -150,8 +133,6 @@ std::unique_ptr<TnClientDataSet> CriarDataSetGrid() {
     const int dias = t.section(u' ', 0, 0).toInt();
     return t.contains(QLatin1String("atrasado")) ? -dias : dias;
   };
-  ds->CreateDataSet();
-  ds->SetIndexFieldNames(QStringLiteral("ID"));
   return ds;
 }
 

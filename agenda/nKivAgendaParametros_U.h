@@ -34,7 +34,7 @@ inline constexpr const char* pStatusAtendimento = "pStatusAtendimento";
 inline constexpr const char* pSomenteChamadosNaoLidos = "pSomenteChamadosNaoLidos";
 
 // The name as the view and the dialog take it.
-inline QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+inline QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
 
 // The grid columns shown when the window opens, in this order; every other column starts hidden.
 inline constexpr const char* kColunasPadrao =

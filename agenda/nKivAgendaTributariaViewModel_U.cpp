@@ -38,13 +38,13 @@ QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
 
 // An inclusion text of a parameter checked before any query: its error names the parameter.
 QString ValidarSelecao(InKivViewPadrao& AView, const char* ANome, const QString& ACaption) {
-  const QString texto = AView.GetValorParametroAsString(N(ANome)).trimmed();
+  const QString texto = AView.GetValorParametroAsString(Latin1(ANome)).trimmed();
   try {
     if (!texto.isEmpty()) (void)Nutilinclusao::FilterInterval(QStringLiteral("campo"), texto);
   } catch (const EnParam&) {
     throw;
   } catch (const Exception& e) {
-    throw EnParam(N(ANome), ACaption + QStringLiteral(": ") + e.Message());
+    throw EnParam(Latin1(ANome), ACaption + QStringLiteral(": ") + e.Message());
   }
   return texto;
 }
@@ -77,41 +77,41 @@ TnKivAgendaFiltroServiceModel TnKivAgendaTributariaViewModel::CriarAgendaFiltro(
   InKivViewPadrao& v = *FViewPadrao;
   TnKivAgendaFiltroServiceModel f;
   TnKivUtilitariosAgenda::CriarFiltroVazio(f);
-  const auto definido = [&v](const char* ANome) { return !v.GetValorParametroIsNull(N(ANome)); };
+  const auto definido = [&v](const char* ANome) { return !v.GetValorParametroIsNull(Latin1(ANome)); };
 
   try {
-    f.OcorrenciaIds = TnKivUtilitariosAgenda::ValidarCodigoOcorrencia(v.GetValorParametroAsString(N(pOcorrencia)));
+    f.OcorrenciaIds = TnKivUtilitariosAgenda::ValidarCodigoOcorrencia(v.GetValorParametroAsString(Latin1(pOcorrencia)));
   } catch (const EnParam&) {
     throw;
   } catch (const Exception& e) {
-    throw EnParam(N(pOcorrencia), QStringLiteral("Código de Ocorrência: ") + e.Message());
+    throw EnParam(Latin1(pOcorrencia), QStringLiteral("Código de Ocorrência: ") + e.Message());
   }
-  const int opcao = v.GetValorParametroAsInteger(N(pOpcaoFiltroDatas));
+  const int opcao = v.GetValorParametroAsInteger(Latin1(pOpcaoFiltroDatas));
   f.TipoFiltroData = opcao == 1   ? TnKivAgendaFiltroDataTipo::agendaFiltroVencimentoProximosXDias
                      : opcao == 2 ? TnKivAgendaFiltroDataTipo::agendaFiltroCompetencia
                                   : TnKivAgendaFiltroDataTipo::agendaFiltroDataVencimento;
-  f.FiltrarVencimentoInterno = v.GetValorParametroAsInteger(N(pVencimento)) == 1;
-  if (definido(pQuantidadeDias)) f.QuantidadeDias = v.GetValorParametroAsInteger(N(pQuantidadeDias));
-  if (definido(pDataInicial)) f.DataInicial = v.GetValorParametroAsDateTime(N(pDataInicial)).date();
-  if (definido(pDataFinal)) f.DataFinal = v.GetValorParametroAsDateTime(N(pDataFinal)).date();
+  f.FiltrarVencimentoInterno = v.GetValorParametroAsInteger(Latin1(pVencimento)) == 1;
+  if (definido(pQuantidadeDias)) f.QuantidadeDias = v.GetValorParametroAsInteger(Latin1(pQuantidadeDias));
+  if (definido(pDataInicial)) f.DataInicial = v.GetValorParametroAsDateTime(Latin1(pDataInicial)).date();
+  if (definido(pDataFinal)) f.DataFinal = v.GetValorParametroAsDateTime(Latin1(pDataFinal)).date();
   if (definido(pCompetenciaInicial))
-    f.CompetenciaInicial = v.GetValorParametroAsDateTime(N(pCompetenciaInicial)).date();
-  if (definido(pCompetenciaFinal)) f.CompetenciaFinal = v.GetValorParametroAsDateTime(N(pCompetenciaFinal)).date();
-  if (definido(pCodigoEmpresa)) f.AddCodigoEmpresa(v.GetValorParametroAsInteger(N(pCodigoEmpresa)));
-  if (definido(pCodigoEstab)) f.AddCodigoEstab(v.GetValorParametroAsInteger(N(pCodigoEstab)));
-  if (definido(pProcedimento)) f.ProcedimentoId = v.GetValorParametroAsInteger(N(pProcedimento));
-  if (definido(pDepartamento)) f.DepartamentoId = v.GetValorParametroAsInteger(N(pDepartamento));
+    f.CompetenciaInicial = v.GetValorParametroAsDateTime(Latin1(pCompetenciaInicial)).date();
+  if (definido(pCompetenciaFinal)) f.CompetenciaFinal = v.GetValorParametroAsDateTime(Latin1(pCompetenciaFinal)).date();
+  if (definido(pCodigoEmpresa)) f.AddCodigoEmpresa(v.GetValorParametroAsInteger(Latin1(pCodigoEmpresa)));
+  if (definido(pCodigoEstab)) f.AddCodigoEstab(v.GetValorParametroAsInteger(Latin1(pCodigoEstab)));
+  if (definido(pProcedimento)) f.ProcedimentoId = v.GetValorParametroAsInteger(Latin1(pProcedimento));
+  if (definido(pDepartamento)) f.DepartamentoId = v.GetValorParametroAsInteger(Latin1(pDepartamento));
   if (definido(pFluxos)) f.Fluxos = ValidarSelecao(v, pFluxos, QStringLiteral("Fluxos"));
   if (definido(pAtividades)) f.Atividades = ValidarSelecao(v, pAtividades, QStringLiteral("Atividades"));
-  if (definido(pCodigoUsuario)) f.Funcionarios = v.GetValorParametroAsIntegerArray(N(pCodigoUsuario));
-  const QString situacao = v.GetValorParametroAsString(N(pSituacao));
+  if (definido(pCodigoUsuario)) f.Funcionarios = v.GetValorParametroAsIntegerArray(Latin1(pCodigoUsuario));
+  const QString situacao = v.GetValorParametroAsString(Latin1(pSituacao));
   f.SituacaoPendente = TnKivUtilitarios::InStr(QStringLiteral("0"), situacao);
   f.SituacaoEmAtraso = TnKivUtilitarios::InStr(QStringLiteral("1"), situacao);
   f.SituacaoConcluidaNoPrazo = TnKivUtilitarios::InStr(QStringLiteral("2"), situacao);
   f.SituacaoConcluidaEmAtraso = TnKivUtilitarios::InStr(QStringLiteral("3"), situacao);
-  f.SomenteReabertas = v.GetValorParametroAsInteger(N(pSomenteAtividadesReabertas)) == 1;
-  f.StatusAtendimento = v.GetValorParametroAsString(N(pStatusAtendimento));
-  f.SomenteChamadosNaoLidos = v.GetValorParametroAsInteger(N(pSomenteChamadosNaoLidos)) == 1;
+  f.SomenteReabertas = v.GetValorParametroAsInteger(Latin1(pSomenteAtividadesReabertas)) == 1;
+  f.StatusAtendimento = v.GetValorParametroAsString(Latin1(pStatusAtendimento));
+  f.SomenteChamadosNaoLidos = v.GetValorParametroAsInteger(Latin1(pSomenteChamadosNaoLidos)) == 1;
   return f;
 }
 
@@ -318,7 +318,7 @@ void TnKivAgendaTributariaViewModel::NotifClickFarol(TnKivContadorFarol AContado
 }
 
 TnKivDiasCalendario TnKivAgendaTributariaViewModel::GetDicDatas(const QDate& ADataIni, const QDate& ADataFim) {
-  const bool interno = FViewPadrao && FViewPadrao->GetValorParametroAsInteger(N(pVencimento)) == 1;
+  const bool interno = FViewPadrao && FViewPadrao->GetValorParametroAsInteger(Latin1(pVencimento)) == 1;
   return FCalendario->GetDicDatas(ADataIni, ADataFim, interno);
 }
 

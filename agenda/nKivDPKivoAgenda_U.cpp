@@ -61,14 +61,12 @@ const QString kPinMarcado = QStringLiteral("☑");
 const QString kPinDesmarcado = QStringLiteral("☐");
 
 std::unique_ptr<TnClientDataSet> CriarDataSetBaixas() {
-  auto ds = std::make_unique<TnClientDataSet>();
-  ds->AddField(QStringLiteral("CodKAtividadeOcorrencia"), TnFieldType::ftLargeint).Visible = false;
-  ds->AddField(QStringLiteral("NomePesquisa"), TnFieldType::ftString, 200).DisplayLabel = QStringLiteral("Pesquisa");
-  ds->AddField(QStringLiteral("IdOzi"), TnFieldType::ftString, 200);
-  ds->AddField(QStringLiteral("StatusArquivo"), TnFieldType::ftString, 200).DisplayLabel = QStringLiteral("Status Arquivo");
-  ds->AddField(QStringLiteral("Botoes"), TnFieldType::ftLargeint).DisplayLabel = QStringLiteral(" ");
-  ds->CreateDataSet();
-  return ds;
+  using F = TnFieldType;
+  return TnClientDataSet::Novo({{.Nome = "CodKAtividadeOcorrencia", .Tipo = F::ftLargeint, .Visivel = false},
+                                {.Nome = "NomePesquisa", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Pesquisa"},
+                                {.Nome = "IdOzi", .Tipo = F::ftString, .Tamanho = 200},
+                                {.Nome = "StatusArquivo", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Status Arquivo"},
+                                {.Nome = "Botoes", .Tipo = F::ftLargeint, .Titulo = " "}});
 }
 
 // The two chart templates: situation and department, each counting the rows ("Quantidade") by its category.
@@ -138,14 +136,14 @@ void TnKivDPKivoAgenda::DepoisConfigurar() {
   FViewModel->Iniciar();
   FEhPreenchimentoAutomatico = false;
   const QVariantList periodo = TnKivUtilitarios::GetPeriodoInicialFinalSelecao();
-  if (periodo.value(0).isValid()) Param(N(pDataInicial)).SetAsDate(periodo.value(0).toDate(), TnNotificacao::Nunca);
-  if (periodo.value(1).isValid()) Param(N(pDataFinal)).SetAsDate(periodo.value(1).toDate(), TnNotificacao::Nunca);
+  if (periodo.value(0).isValid()) Param(Latin1(pDataInicial)).SetAsDate(periodo.value(0).toDate(), TnNotificacao::Nunca);
+  if (periodo.value(1).isValid()) Param(Latin1(pDataFinal)).SetAsDate(periodo.value(1).toDate(), TnNotificacao::Nunca);
   GerenciarEnabledParametrosDatas();
   GetGerenteGrid()->SetNomeGrid(QStringLiteral("TnKivDPKivoAgenda"));
   GetGerenteGrid()->RestoreCFGFromIni();
   // the stored layout may have moved it
   GetGerenteGrid()->SetColumnPosition(QStringLiteral("MOVIMENTAR"), GetGerenteGrid()->GetNomesColunas().size());
-  Param(N(pSomenteChamadosNaoLidos)).SetAsInteger(0, TnNotificacao::Nunca);
+  Param(Latin1(pSomenteChamadosNaoLidos)).SetAsInteger(0, TnNotificacao::Nunca);
 
   CriarToolButton(QStringLiteral("Movimentar Ocorrência"), QStringLiteral("Movimentar Ocorrência"),
                   QStringLiteral("195"), QStringLiteral("Ctrl+Alt+P"), [this] { FViewModel->MovimentarOcorrencias(); });
@@ -162,24 +160,24 @@ void TnKivDPKivoAgenda::DepoisConfigurar() {
 
 void TnKivDPKivoAgenda::ConfigurarLinksFiltros() {
   // only template procedures are offered
-  Param(N(pProcedimento)).OnDepoisCriarFiltro = [](TnParam&, QString& AFiltro) {
+  Param(Latin1(pProcedimento)).OnDepoisCriarFiltro = [](TnParam&, QString& AFiltro) {
     AFiltro = QStringLiteral("OWNERID is null");
   };
   // the flow and activity look-ups open empty: they are filled from the filters chosen so far
-  Param(N(pFluxos)).OnPrepararLookUp = [this](TnParam&, TnDataModule& ALookUp) { FiltrarConsultaFluxos(ALookUp); };
-  Param(N(pAtividades)).OnPrepararLookUp = [this](TnParam&, TnDataModule& ALookUp) {
+  Param(Latin1(pFluxos)).OnPrepararLookUp = [this](TnParam&, TnDataModule& ALookUp) { FiltrarConsultaFluxos(ALookUp); };
+  Param(Latin1(pAtividades)).OnPrepararLookUp = [this](TnParam&, TnDataModule& ALookUp) {
     FiltrarConsultaAtividades(ALookUp);
   };
 }
 
 void TnKivDPKivoAgenda::FiltrarConsultaFluxos(TnDataModule& ALookUp) {
   if (auto* fluxos = dynamic_cast<TnKivDCFluxo*>(&ALookUp))
-    fluxos->FiltrarProcOwner(Param(N(pProcedimento)).GetAsString(), FIsAdmin);
+    fluxos->FiltrarProcOwner(Param(Latin1(pProcedimento)).GetAsString(), FIsAdmin);
 }
 
 void TnKivDPKivoAgenda::FiltrarConsultaAtividades(TnDataModule& ALookUp) {
   if (auto* atividades = dynamic_cast<TnKivDCAtividade*>(&ALookUp))
-    atividades->FiltrarOuOwner(Param(N(pFluxos)).GetAsString(), Param(N(pProcedimento)).GetAsString());
+    atividades->FiltrarOuOwner(Param(Latin1(pFluxos)).GetAsString(), Param(Latin1(pProcedimento)).GetAsString());
 }
 
 void TnKivDPKivoAgenda::ConfigurarCxGrid() {
@@ -229,17 +227,17 @@ qint64 TnKivDPKivoAgenda::IdDoBookmark(qint64 ABookmark) const {
 
 void TnKivDPKivoAgenda::Executar() {
   const auto aoFim = qScopeGuard([this] {
-    if (Param(N(pSomenteChamadosNaoLidos)).GetAsInteger() == 1) OcultarFiltros();
+    if (Param(Latin1(pSomenteChamadosNaoLidos)).GetAsInteger() == 1) OcultarFiltros();
   });
   Configurar();
   // Between two dates and neither typed (the suite gave no period): the current month, shown in the fields, so that
   // a first opening shows the month's work at once.
-  if (Param(N(pOpcaoFiltroDatas)).GetAsInteger() == 0 && Param(N(pDataInicial)).IsNull() &&
-      Param(N(pDataFinal)).IsNull()) {
+  if (Param(Latin1(pOpcaoFiltroDatas)).GetAsInteger() == 0 && Param(Latin1(pDataInicial)).IsNull() &&
+      Param(Latin1(pDataFinal)).IsNull()) {
     const QDate hoje = Nutil::DataAtual();
     const QDate inicio(hoje.year(), hoje.month(), 1);
-    Param(N(pDataInicial)).SetAsDate(inicio);
-    Param(N(pDataFinal)).SetAsDate(inicio.addMonths(1).addDays(-1));
+    Param(Latin1(pDataInicial)).SetAsDate(inicio);
+    Param(Latin1(pDataFinal)).SetAsDate(inicio.addMonths(1).addDays(-1));
   }
   TnDMPowerParamcxGrid::Executar();
   // A large office's query takes a while: a frame over the window tells how far it got, lets the window repaint and
@@ -271,15 +269,15 @@ void TnKivDPKivoAgenda::Executar() {
 
 void TnKivDPKivoAgenda::npqPowerParamParamChange(TnParam& AParam) {
   TnDMPowerParamcxGrid::npqPowerParamParamChange(AParam);
-  if (AParam.Nome() == N(pOpcaoFiltroDatas)) GerenciarEnabledParametrosDatas();
-  else if (AParam.Nome() == N(pVencimento) && FViewModel) FViewModel->RefreshDadosCalendario();
+  if (AParam.Nome() == Latin1(pOpcaoFiltroDatas)) GerenciarEnabledParametrosDatas();
+  else if (AParam.Nome() == Latin1(pVencimento) && FViewModel) FViewModel->RefreshDadosCalendario();
 }
 
 void TnKivDPKivoAgenda::GerenciarEnabledParametrosDatas() {
-  const int k = Param(N(pOpcaoFiltroDatas)).GetAsInteger();
+  const int k = Param(Latin1(pOpcaoFiltroDatas)).GetAsInteger();
   const auto definir = [this](const char* ANome, bool AValor) {
-    EdEnabledField(N(ANome), AValor);
-    EdRequiredField(N(ANome), AValor);
+    EdEnabledField(Latin1(ANome), AValor);
+    EdRequiredField(Latin1(ANome), AValor);
   };
   definir(pDataInicial, k == 0);
   definir(pDataFinal, k == 0);
@@ -295,7 +293,7 @@ void TnKivDPKivoAgenda::OcultarFiltros() {
 
 void TnKivDPKivoAgenda::ExibirFiltros() {
   FFiltrosVisiveis = true;
-  Param(N(pSomenteChamadosNaoLidos)).SetAsInteger(0, TnNotificacao::Nunca);
+  Param(Latin1(pSomenteChamadosNaoLidos)).SetAsInteger(0, TnNotificacao::Nunca);
   if (OnFiltrosVisiveis) OnFiltrosVisiveis(true);
 }
 
@@ -307,7 +305,7 @@ void TnKivDPKivoAgenda::MostrarOcultarFiltros() {
 // ---- the view -------------------------------------------------------------------------------------------------------
 
 void TnKivDPKivoAgenda::MarcarResponsaveis(const QList<int>& ACodigos) {
-  TnParam& p = Param(N(pCodigoUsuario));
+  TnParam& p = Param(Latin1(pCodigoUsuario));
   if (p.Opcoes().isEmpty()) p.SetOpcoes(TnKivUtilitariosAgenda::GetOpcoesChecklistFuncionarios());
   QStringList valores;
   for (int c : ACodigos) valores << QString::number(c);
@@ -360,8 +358,7 @@ void TnKivDPKivoAgenda::CarregarOcorrencias(std::unique_ptr<TnClientDataSet> AOc
     FDataSet->FinalizarCarga();
   } catch (...) {
     // a grid half filled would pass for the result: it stays empty
-    FDataSet->Close();
-    FDataSet->CreateDataSet();
+    FDataSet->Esvaziar();
     throw;
   }
 }

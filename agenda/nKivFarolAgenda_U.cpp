@@ -46,7 +46,7 @@ void TnKivFarolAgenda::EscolherVencimento(int AItemIndex, InKivViewPadrao* AView
   if (AItemIndex != kItemInterno && AItemIndex != kItemLegal) return;
   FItemVencimento = AItemIndex;
   const bool interno = FiltrarVencimentoInterno();
-  if (AView) AView->SetValorParametroAsSimNao(N(pVencimento), interno);
+  if (AView) AView->SetValorParametroAsSimNao(Latin1(pVencimento), interno);
   // Counted all before any is shown: a failing count leaves the captions as they were.
   std::array<std::optional<int>, 3> contagens;
   for (const TnKivContadorFarol c : {TnKivContadorFarol::AVencer, TnKivContadorFarol::DoDia, TnKivContadorFarol::EmAtraso})
@@ -59,14 +59,14 @@ void TnKivFarolAgenda::AplicarClique(TnKivContadorFarol AContador, InKivViewPadr
   const int diasVencer = AContador == TnKivContadorFarol::AVencer ? FDiasVencer() : 0;
   const TnKivSelecaoFarol s = SelecaoFarol(AContador, Nutil::DataAtual(), diasVencer);
   AView.LimparTodosParams();
-  AView.SetValorParametroAsSimNao(N(pVencimento), FiltrarVencimentoInterno());
-  AView.SetValorParametroAsInteger(N(pOpcaoFiltroDatas), 0);
-  AView.SetValorParametroAsSimNao(N(pSomenteAtividadesReabertas), false);
+  AView.SetValorParametroAsSimNao(Latin1(pVencimento), FiltrarVencimentoInterno());
+  AView.SetValorParametroAsInteger(Latin1(pOpcaoFiltroDatas), 0);
+  AView.SetValorParametroAsSimNao(Latin1(pSomenteAtividadesReabertas), false);
   // Whole days: the query compares every moment of the first and the last day.
-  if (s.DataInicial.isValid()) AView.SetValorParametroAsDateTime(N(pDataInicial), QDateTime(s.DataInicial, QTime(0, 0)));
-  else AView.SetValorNull(N(pDataInicial));
-  AView.SetValorParametroAsDateTime(N(pDataFinal), QDateTime(s.DataFinal, QTime(0, 0)));
-  AView.SetValorParametroAsString(N(pSituacao), s.Situacao);
-  AView.SetValorParametroAsString(N(pCodigoUsuario),
+  if (s.DataInicial.isValid()) AView.SetValorParametroAsDateTime(Latin1(pDataInicial), QDateTime(s.DataInicial, QTime(0, 0)));
+  else AView.SetValorNull(Latin1(pDataInicial));
+  AView.SetValorParametroAsDateTime(Latin1(pDataFinal), QDateTime(s.DataFinal, QTime(0, 0)));
+  AView.SetValorParametroAsString(Latin1(pSituacao), s.Situacao);
+  AView.SetValorParametroAsString(Latin1(pCodigoUsuario),
                                   QString::number(ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo));
 }

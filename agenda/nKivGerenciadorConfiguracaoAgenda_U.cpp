@@ -38,26 +38,26 @@ QString CodigosMarcados(std::initializer_list<bool> AFlags) {
 
 // A code of a link parameter; 0 when empty. A text that is not a code is the parameter's error.
 qint64 LerCodigo(InKivViewGridPadrao& AView, const char* AParam) {
-  const QString t = AView.GetValorParametroAsString(N(AParam)).trimmed();
+  const QString t = AView.GetValorParametroAsString(Latin1(AParam)).trimmed();
   if (t.isEmpty()) return 0;
   bool ok = false;
   const qint64 v = t.toLongLong(&ok);
-  if (!ok) throw EnParam(N(AParam), QStringLiteral("Código inválido no parâmetro '%1': \"%2\".").arg(N(AParam), t));
+  if (!ok) throw EnParam(Latin1(AParam), QStringLiteral("Código inválido no parâmetro '%1': \"%2\".").arg(Latin1(AParam), t));
   return v;
 }
 
 QDate LerData(InKivViewGridPadrao& AView, const char* AParam) {
-  return AView.GetValorParametroAsDateTime(N(AParam)).date();
+  return AView.GetValorParametroAsDateTime(Latin1(AParam)).date();
 }
 
 void EscreverData(InKivViewGridPadrao& AView, const char* AParam, const QDate& AData) {
-  if (AData.isValid()) AView.SetValorParametroAsDateTime(N(AParam), QDateTime(AData, QTime(0, 0)));
-  else AView.SetValorNull(N(AParam));
+  if (AData.isValid()) AView.SetValorParametroAsDateTime(Latin1(AParam), QDateTime(AData, QTime(0, 0)));
+  else AView.SetValorNull(Latin1(AParam));
 }
 
 void EscreverInteiro(InKivViewGridPadrao& AView, const char* AParam, qint64 AValor) {
-  if (AValor == 0) AView.SetValorNull(N(AParam));
-  else AView.SetValorParametroAsLargeInt(N(AParam), AValor);
+  if (AValor == 0) AView.SetValorNull(Latin1(AParam));
+  else AView.SetValorParametroAsLargeInt(Latin1(AParam), AValor);
 }
 
 template <class T>
@@ -109,33 +109,33 @@ QString TnKivGerenciadorConfiguracaoAgenda::NomeGrid(const QString& ANomeArmazen
 std::unique_ptr<TnKivAgendaConfiguracao> TnKivGerenciadorConfiguracaoAgenda::BuildConfiguracao() const {
   InKivViewGridPadrao& v = *FView;
   auto c = std::make_unique<TnKivAgendaConfiguracao>();
-  c->OPCAOFILTRODATA = v.GetValorParametroAsInteger(N(pOpcaoFiltroDatas));
+  c->OPCAOFILTRODATA = v.GetValorParametroAsInteger(Latin1(pOpcaoFiltroDatas));
   const bool competencia = c->OPCAOFILTRODATA == 2;
   c->DATAINICIAL = LerData(v, competencia ? pCompetenciaInicial : pDataInicial);
   c->DATAFINAL = LerData(v, competencia ? pCompetenciaFinal : pDataFinal);
-  c->QTDEDIASLISTARATIVSVENCIMENTO = v.GetValorParametroAsInteger(N(pQuantidadeDias));
-  c->EMPRESAID = v.GetValorParametroAsInteger(N(pCodigoEmpresa));
-  c->ESTABID = v.GetValorParametroAsInteger(N(pCodigoEstab));
+  c->QTDEDIASLISTARATIVSVENCIMENTO = v.GetValorParametroAsInteger(Latin1(pQuantidadeDias));
+  c->EMPRESAID = v.GetValorParametroAsInteger(Latin1(pCodigoEmpresa));
+  c->ESTABID = v.GetValorParametroAsInteger(Latin1(pCodigoEstab));
   c->PROCEDIMENTOID = LerCodigo(v, pProcedimento);
   c->DEPARTAMENTOID = LerCodigo(v, pDepartamento);
-  const QString situacao = v.GetValorParametroAsString(N(pSituacao));
+  const QString situacao = v.GetValorParametroAsString(Latin1(pSituacao));
   c->SITUACAOPENDENTE = TnKivUtilitarios::InStr(QStringLiteral("0"), situacao);
   c->SITUACAOEMATRASO = TnKivUtilitarios::InStr(QStringLiteral("1"), situacao);
   c->SITUACAOCONCLUIDANOPRAZO = TnKivUtilitarios::InStr(QStringLiteral("2"), situacao);
   c->SITUACAOCONCLUIDAEMATRASO = TnKivUtilitarios::InStr(QStringLiteral("3"), situacao);
-  c->SOMENTEATVIDADESREABERTAS = v.GetValorParametroAsInteger(N(pSomenteAtividadesReabertas)) == 1;
-  c->FILTRARVENCIMENTOINTERNO = v.GetValorParametroAsInteger(N(pVencimento)) == 1;
-  c->Funcionarios = v.GetValorParametroAsIntegerArray(N(pCodigoUsuario));
-  c->Atividades = v.GetValorParametroAsLargeIntArray(N(pAtividades));
-  c->Fluxos = v.GetValorParametroAsLargeIntArray(N(pFluxos));
-  c->CODIGOOCORRENCIA = v.GetValorParametroAsString(N(pOcorrencia));
+  c->SOMENTEATVIDADESREABERTAS = v.GetValorParametroAsInteger(Latin1(pSomenteAtividadesReabertas)) == 1;
+  c->FILTRARVENCIMENTOINTERNO = v.GetValorParametroAsInteger(Latin1(pVencimento)) == 1;
+  c->Funcionarios = v.GetValorParametroAsIntegerArray(Latin1(pCodigoUsuario));
+  c->Atividades = v.GetValorParametroAsLargeIntArray(Latin1(pAtividades));
+  c->Fluxos = v.GetValorParametroAsLargeIntArray(Latin1(pFluxos));
+  c->CODIGOOCORRENCIA = v.GetValorParametroAsString(Latin1(pOcorrencia));
 
   const QStringList niveis = FNiveis ? FNiveis() : v.GetGroupColumns();
   for (const QString& coluna : niveis) c->COLUNAAGRUPAMENTOLIST << NomeArmazenado(coluna, false);
   for (const QString& coluna : v.GetVisibleColumns()) c->COLUNAVISIVELLIST << NomeArmazenado(coluna, true);
 
   c->FUNCIONARIOID = ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo;
-  const QString atendimento = v.GetValorParametroAsString(N(pStatusAtendimento));
+  const QString atendimento = v.GetValorParametroAsString(Latin1(pStatusAtendimento));
   c->STATUSATENDNOVO = TnKivUtilitarios::InStr(QStringLiteral("0"), atendimento);
   c->STATUSATENDEMANALISE = TnKivUtilitarios::InStr(QStringLiteral("1"), atendimento);
   c->STATUSATENDCONCLUIDO = TnKivUtilitarios::InStr(QStringLiteral("2"), atendimento);
@@ -150,11 +150,11 @@ void TnKivGerenciadorConfiguracaoAgenda::AplicarConfiguracao(const TnKivAgendaCo
   InKivViewGridPadrao& v = *FView;
 
   // ---- parameters
-  v.SetValorParametroAsSimNao(N(pVencimento), c.FILTRARVENCIMENTOINTERNO);
-  v.SetValorParametroAsInteger(N(pOpcaoFiltroDatas), c.OPCAOFILTRODATA);
+  v.SetValorParametroAsSimNao(Latin1(pVencimento), c.FILTRARVENCIMENTOINTERNO);
+  v.SetValorParametroAsInteger(Latin1(pOpcaoFiltroDatas), c.OPCAOFILTRODATA);
   if (c.OPCAOFILTRODATA == 2) {
-    v.SetValorNull(N(pDataInicial));
-    v.SetValorNull(N(pDataFinal));
+    v.SetValorNull(Latin1(pDataInicial));
+    v.SetValorNull(Latin1(pDataFinal));
     EscreverData(v, pCompetenciaInicial, c.DATAINICIAL);
     EscreverData(v, pCompetenciaFinal, c.DATAFINAL);
   } else {
@@ -166,15 +166,15 @@ void TnKivGerenciadorConfiguracaoAgenda::AplicarConfiguracao(const TnKivAgendaCo
   EscreverInteiro(v, pCodigoEstab, c.ESTABID);
   EscreverInteiro(v, pProcedimento, c.PROCEDIMENTOID);
   EscreverInteiro(v, pDepartamento, c.DEPARTAMENTOID);
-  v.SetValorParametroAsSimNao(N(pSomenteAtividadesReabertas), c.SOMENTEATVIDADESREABERTAS);
-  v.SetValorParametroAsString(N(pSituacao),
+  v.SetValorParametroAsSimNao(Latin1(pSomenteAtividadesReabertas), c.SOMENTEATVIDADESREABERTAS);
+  v.SetValorParametroAsString(Latin1(pSituacao),
                               CodigosMarcados({c.SITUACAOPENDENTE, c.SITUACAOEMATRASO, c.SITUACAOCONCLUIDANOPRAZO,
                                                c.SITUACAOCONCLUIDAEMATRASO}));
-  v.SetValorParametroAsString(N(pCodigoUsuario), Juntar(c.Funcionarios));
-  v.SetValorParametroAsString(N(pAtividades), Juntar(c.Atividades));
-  v.SetValorParametroAsString(N(pFluxos), Juntar(c.Fluxos));
-  v.SetValorParametroAsString(N(pOcorrencia), c.CODIGOOCORRENCIA);
-  v.SetValorParametroAsString(N(pStatusAtendimento),
+  v.SetValorParametroAsString(Latin1(pCodigoUsuario), Juntar(c.Funcionarios));
+  v.SetValorParametroAsString(Latin1(pAtividades), Juntar(c.Atividades));
+  v.SetValorParametroAsString(Latin1(pFluxos), Juntar(c.Fluxos));
+  v.SetValorParametroAsString(Latin1(pOcorrencia), c.CODIGOOCORRENCIA);
+  v.SetValorParametroAsString(Latin1(pStatusAtendimento),
                               CodigosMarcados({c.STATUSATENDNOVO, c.STATUSATENDEMANALISE, c.STATUSATENDCONCLUIDO,
                                                c.STATUSATENDCANCELADO, c.STATUSATENDRESPONDIDO,
                                                c.STATUSATENDPRESCRITO}));

@@ -45,7 +45,7 @@ namespace {
 
 constexpr int kAno = 2025;
 
-QString L(const QVariant& v) { return Nutil::ValorParaSQL(v); }
+QString Literal(const QVariant& v) { return Nutil::ValorParaSQL(v); }
 
 // One activity's periodicity columns by its position in the configuration: the mix of an accounting office, most
 // activities monthly, some weekly, a few daily.
@@ -84,7 +84,7 @@ void CriarEscritorio(TnDMConexao& ACon, int AConfiguracoes, int AAtividades) {
     b.Add(QStringLiteral("insert into TABELAFERIADO (CODIGOTABFERIADO, DESCRTABELAFERIADO) values (1, 'Nacionais')"));
     for (const auto& f : Nsuite::FeriadosNacionais(kAno))
       b.Add(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO, DESCRFERIADO) values (1, %1, %2)")
-                .arg(L(f.Data), L(f.Descricao)));
+                .arg(Literal(f.Data), Literal(f.Descricao)));
     b.Add(QStringLiteral("insert into KIVOESCRITORIOSETTING (ID, ISSATURDAYWORKINGDAY, TABELAFERIADOID, DIASAVENCER) "
                          "values (1, '0', 1, 5)"));
     b.Add(QStringLiteral("insert into KIVOGRUPOUSU (CODKGRUPOUSU, NOME) values (1, 'Todos')"));
@@ -104,7 +104,7 @@ void CriarEscritorio(TnDMConexao& ACon, int AConfiguracoes, int AAtividades) {
                            "values (%1, %1, 1, %2, %3)")
                 .arg(c)
                 .arg(1000 + c)
-                .arg(L(QDate(kAno, 1, 1))));
+                .arg(Literal(QDate(kAno, 1, 1))));
       for (int f = 0; f < 2; ++f) {
         const qint64 fluxo = 100000 + c * 2 + f;
         b.Add(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, OWNERID) values (%1, 'Fluxo', 1, %2)")
@@ -123,7 +123,7 @@ void CriarEscritorio(TnDMConexao& ACon, int AConfiguracoes, int AAtividades) {
                                "%6, 'Conferir a guia e enviar ao cliente', %7)")
                     .arg(ativ)
                     .arg(pos)
-                    .arg(L(QDate(kAno - 1, 1, 1)))
+                    .arg(Literal(QDate(kAno - 1, 1, 1)))
                     .arg(pos % 2)
                     .arg(pos % 2)
                     .arg(pos % 5)

@@ -111,7 +111,7 @@ int GrupoDoMestre(const TnDMClientDataSet& ADetalhe) {
   return m->FieldByName(QStringLiteral("CODKGRUPOUSU")).AsInteger();
 }
 
-QString L(qint64 AValor) { return Nutil::ValorParaSQL(QVariant::fromValue(AValor), TnFieldType::ftInteger); }
+QString Literal(qint64 AValor) { return Nutil::ValorParaSQL(QVariant::fromValue(AValor), TnFieldType::ftInteger); }
 
 // A member row goes in only while its group is there: locked, so that a delete of the group waits for the row (and
 // then takes it too), or went first and the row is refused.
@@ -306,7 +306,7 @@ void TnKivDPDuplicarGrupo::Executar() {
   const qint64 anterior = Param(pGrupoAnterior).GetAsString().trimmed().toLongLong(&ok);
   if (!ok) throw EnParam(pGrupoAnterior, QStringLiteral("Informe o código do grupo a duplicar."));
   const QString naoEncontrado = QStringLiteral("Grupo de permissões %1 não encontrado: nada foi duplicado.").arg(anterior);
-  if (!Nkivcadastros::Existe(QStringLiteral("KIVOGRUPOUSU"), QStringLiteral("CODKGRUPOUSU = ") + L(anterior)))
+  if (!Nkivcadastros::Existe(QStringLiteral("KIVOGRUPOUSU"), QStringLiteral("CODKGRUPOUSU = ") + Literal(anterior)))
     throw EnParam(pGrupoAnterior, naoEncontrado);
   TnDMConexao& con = nDMConexao();
   qint64 novo = 0;
@@ -323,7 +323,7 @@ void TnKivDPDuplicarGrupo::Executar() {
                  1);
       if (novo > TnKivDMGrupoUsu::CodigoMaximo)
         throw EnParam(pGrupoAnterior, MsgSemCodigo());
-      const QString n = L(novo), a = L(anterior);
+      const QString n = Literal(novo), a = Literal(anterior);
       TAutoExecBlockCommand bloco(&con);
       bloco.Add(QStringLiteral("INSERT INTO KIVOGRUPOUSU (DESCRICAO, NOME, CODKGRUPOUSU) SELECT DESCRICAO, NOME, %1 FROM "
                                "KIVOGRUPOUSU WHERE CODKGRUPOUSU = %2 ").arg(n, a));

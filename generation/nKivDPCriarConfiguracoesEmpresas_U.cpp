@@ -35,13 +35,6 @@ const QString kSelecionado = QStringLiteral("SELECIONADO");
 const QString kData = QStringLiteral("DATA");
 const QString kCodigoFluxo = QStringLiteral("CODIGOFLUXO");
 
-void Campo(TnClientDataSet& ACds, const char* ANome, TnFieldType ATipo, int ATamanho, const QString& ALabel,
-           int ALargura = 0) {
-  TnField& f = ACds.AddField(Latin1(ANome), ATipo, ATamanho);
-  f.DisplayLabel = ALabel;
-  f.DisplayWidth = ALargura;
-}
-
 // The rows of the dataset as it stands (no cursor moved, no pending edit posted): the bookmarks whose field reads true.
 QVector<TnBookmark> LinhasMarcadas(const TnClientDataSet& ACds, const QString& ACampo) {
   QVector<TnBookmark> r;
@@ -86,35 +79,32 @@ TnKivDPCriarConfiguracoesEmpresas::~TnKivDPCriarConfiguracoesEmpresas() {
 }
 
 void TnKivDPCriarConfiguracoesEmpresas::CriarDataSets() {
-  FCdsEmpresas = std::make_unique<TnClientDataSet>();
-  Campo(*FCdsEmpresas, "SELECIONADO", TnFieldType::ftBoolean, 0, QStringLiteral(" "));
-  Campo(*FCdsEmpresas, "CODIGOEMPRESA", TnFieldType::ftInteger, 0, QStringLiteral("Empresa"));
-  Campo(*FCdsEmpresas, "CODIGOESTAB", TnFieldType::ftInteger, 0, QStringLiteral("Filial"));
-  Campo(*FCdsEmpresas, "RAZAOSOCIAL", TnFieldType::ftString, 100, QStringLiteral("Razão Social"), 40);
-  Campo(*FCdsEmpresas, "INSCFEDERAL", TnFieldType::ftString, 20, QStringLiteral("CNPJ"));
-  Campo(*FCdsEmpresas, "DATAULTIMADESATIV", TnFieldType::ftDate, 0, QStringLiteral("Última desativação"));
-  Campo(*FCdsEmpresas, "DATA", TnFieldType::ftDate, 0, QStringLiteral("A partir de"));
-  FCdsEmpresas->CreateDataSet();
+  using F = TnFieldType;
+  FCdsEmpresas = TnClientDataSet::Novo(
+      {{.Nome = "SELECIONADO", .Tipo = F::ftBoolean, .Titulo = " "},
+       {.Nome = "CODIGOEMPRESA", .Tipo = F::ftInteger, .Titulo = "Empresa"},
+       {.Nome = "CODIGOESTAB", .Tipo = F::ftInteger, .Titulo = "Filial"},
+       {.Nome = "RAZAOSOCIAL", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Razão Social", .Largura = 40},
+       {.Nome = "INSCFEDERAL", .Tipo = F::ftString, .Tamanho = 20, .Titulo = "CNPJ"},
+       {.Nome = "DATAULTIMADESATIV", .Tipo = F::ftDate, .Titulo = "Última desativação"},
+       {.Nome = "DATA", .Tipo = F::ftDate, .Titulo = "A partir de"}});
 
-  FCdsFluxos = std::make_unique<TnClientDataSet>();
-  Campo(*FCdsFluxos, "SELECIONADO", TnFieldType::ftBoolean, 0, QStringLiteral(" "));
-  Campo(*FCdsFluxos, "CODIGOFLUXO", TnFieldType::ftLargeint, 0, QStringLiteral("Código"));
-  Campo(*FCdsFluxos, "NOME", TnFieldType::ftString, 100, QStringLiteral("Fluxo"));
-  Campo(*FCdsFluxos, "DEPARTAMENTO", TnFieldType::ftString, 100, QStringLiteral("Departamento"));
-  Campo(*FCdsFluxos, "INFORMACOES", TnFieldType::ftString, 100, QStringLiteral("Informações"));
-  FCdsFluxos->CreateDataSet();
-  FCdsFluxos->SetIndexFieldNames(kCodigoFluxo);
+  FCdsFluxos = TnClientDataSet::Novo(
+      {{.Nome = "SELECIONADO", .Tipo = F::ftBoolean, .Titulo = " "},
+       {.Nome = "CODIGOFLUXO", .Tipo = F::ftLargeint, .Titulo = "Código"},
+       {.Nome = "NOME", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Fluxo"},
+       {.Nome = "DEPARTAMENTO", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Departamento"},
+       {.Nome = "INFORMACOES", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Informações"}},
+      kCodigoFluxo);
 
-  FCdsAtividades = std::make_unique<TnClientDataSet>();
-  Campo(*FCdsAtividades, "SELECIONADO", TnFieldType::ftBoolean, 0, QStringLiteral(" "));
-  Campo(*FCdsAtividades, "CODIGOATIVIDADE", TnFieldType::ftLargeint, 0, QStringLiteral("Código"));
-  Campo(*FCdsAtividades, "NOME", TnFieldType::ftString, 100, QStringLiteral("Atividade"));
-  Campo(*FCdsAtividades, "TIPO", TnFieldType::ftString, 50, QStringLiteral("Tipo"));
-  Campo(*FCdsAtividades, "AMBITO", TnFieldType::ftString, 50, QStringLiteral("Âmbito"));
-  Campo(*FCdsAtividades, "CODIGOFLUXO", TnFieldType::ftLargeint, 0, QStringLiteral("Fluxo"));
-  FCdsAtividades->FieldByName(kCodigoFluxo).Visible = false;
-  FCdsAtividades->CreateDataSet();
-  FCdsAtividades->SetIndexFieldNames(QStringLiteral("CODIGOFLUXO;CODIGOATIVIDADE"));
+  FCdsAtividades = TnClientDataSet::Novo(
+      {{.Nome = "SELECIONADO", .Tipo = F::ftBoolean, .Titulo = " "},
+       {.Nome = "CODIGOATIVIDADE", .Tipo = F::ftLargeint, .Titulo = "Código"},
+       {.Nome = "NOME", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Atividade"},
+       {.Nome = "TIPO", .Tipo = F::ftString, .Tamanho = 50, .Titulo = "Tipo"},
+       {.Nome = "AMBITO", .Tipo = F::ftString, .Tamanho = 50, .Titulo = "Âmbito"},
+       {.Nome = "CODIGOFLUXO", .Tipo = F::ftLargeint, .Titulo = "Fluxo", .Visivel = false}},
+      QStringLiteral("CODIGOFLUXO;CODIGOATIVIDADE"));
   // the activities of the flow the user is on
   FCdsAtividades->SetMasterSource(FCdsFluxos.get(), kCodigoFluxo, kCodigoFluxo);
 

@@ -54,15 +54,8 @@ bool TemDireitosCompletos(const QString& AAcao) {
   return acao && (acao->GetDireito() & kDireitosCompletos) == kDireitosCompletos;
 }
 
-void Campo(TnClientDataSet& ACds, const char* ANome, TnFieldType ATipo, int ATamanho, const QString& ALabel,
-           bool AVisivel = true) {
-  TnField& f = ACds.AddField(Latin1(ANome), ATipo, ATamanho);
-  f.DisplayLabel = ALabel;
-  f.Visible = AVisivel;
-}
-
 QString TextoDoCampo(TnClientDataSet& AQuery, const char* ACampo) { return AQuery.FieldByName(Latin1(ACampo)).AsString(); }
-qint64 I(TnClientDataSet& AQuery, const char* ACampo) { return AQuery.FieldByName(Latin1(ACampo)).AsLargeInt(); }
+qint64 Inteiro(TnClientDataSet& AQuery, const char* ACampo) { return AQuery.FieldByName(Latin1(ACampo)).AsLargeInt(); }
 bool Nulo(TnClientDataSet& AQuery, const char* ACampo) { return AQuery.FieldByName(Latin1(ACampo)).IsNull(); }
 
 // A single integer code ("12"), and nothing else ("1;2", "1..3", blanks).
@@ -93,31 +86,30 @@ TnKivDPEditarConfiguracaoEmpresa::TnKivDPEditarConfiguracaoEmpresa() {
 TnKivDPEditarConfiguracaoEmpresa::~TnKivDPEditarConfiguracaoEmpresa() { DestruirForm(); }
 
 void TnKivDPEditarConfiguracaoEmpresa::CriarDataSets() {
-  FCdsFluxos = std::make_unique<TnClientDataSet>();
-  Campo(*FCdsFluxos, "CODIGOFLUXO", TnFieldType::ftLargeint, 0, QStringLiteral("Código"));
-  Campo(*FCdsFluxos, "OWNERID", TnFieldType::ftLargeint, 0, QStringLiteral("Fluxo Principal"));
-  Campo(*FCdsFluxos, "FLUXO", TnFieldType::ftString, 200, QStringLiteral("Fluxo"));
-  Campo(*FCdsFluxos, "DEPARTAMENTO", TnFieldType::ftString, 100, QStringLiteral("Departamento"));
-  Campo(*FCdsFluxos, "INFORMACOES", TnFieldType::ftString, 100, QStringLiteral("Informações"));
-  Campo(*FCdsFluxos, "ORDEM", TnFieldType::ftInteger, 0, QStringLiteral("Ordem"));
-  Campo(*FCdsFluxos, "MOVIMENTAR", TnFieldType::ftLargeint, 0, QStringLiteral("Ações"));
-  Campo(*FCdsFluxos, "PROCEDIMENTOID", TnFieldType::ftLargeint, 0, QStringLiteral("Procedimento"), false);
-  FCdsFluxos->CreateDataSet();
-  FCdsFluxos->SetIndexFieldNames(kCodigoFluxo);
+  using F = TnFieldType;
+  FCdsFluxos = TnClientDataSet::Novo(
+      {{.Nome = "CODIGOFLUXO", .Tipo = F::ftLargeint, .Titulo = "Código"},
+       {.Nome = "OWNERID", .Tipo = F::ftLargeint, .Titulo = "Fluxo Principal"},
+       {.Nome = "FLUXO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Fluxo"},
+       {.Nome = "DEPARTAMENTO", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Departamento"},
+       {.Nome = "INFORMACOES", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Informações"},
+       {.Nome = "ORDEM", .Tipo = F::ftInteger, .Titulo = "Ordem"},
+       {.Nome = "MOVIMENTAR", .Tipo = F::ftLargeint, .Titulo = "Ações"},
+       {.Nome = "PROCEDIMENTOID", .Tipo = F::ftLargeint, .Titulo = "Procedimento", .Visivel = false}},
+      kCodigoFluxo);
 
-  FCdsAtividades = std::make_unique<TnClientDataSet>();
-  Campo(*FCdsAtividades, "CODIGOATIVIDADE", TnFieldType::ftLargeint, 0, QStringLiteral("Código"));
-  Campo(*FCdsAtividades, "OWNERID", TnFieldType::ftLargeint, 0, QStringLiteral("Atividade Principal"));
-  Campo(*FCdsAtividades, "ATIVIDADE", TnFieldType::ftString, 100, QStringLiteral("Atividade"));
-  Campo(*FCdsAtividades, "RESPONSAVEIS", TnFieldType::ftString, 200, QStringLiteral("Responsáveis"));
-  Campo(*FCdsAtividades, "FREQUENCIA", TnFieldType::ftString, 150, QStringLiteral("Frequência"));
-  Campo(*FCdsAtividades, "TIPO", TnFieldType::ftString, 50, QStringLiteral("Tipo"));
-  Campo(*FCdsAtividades, "TEMPOESTIMADO", TnFieldType::ftString, 50, QStringLiteral("Tempo Estimado"), false);
-  Campo(*FCdsAtividades, "ORDEM", TnFieldType::ftInteger, 0, QStringLiteral("Ordem"));
-  Campo(*FCdsAtividades, "CODIGOFLUXO", TnFieldType::ftLargeint, 0, QStringLiteral("Fluxo"), false);
-  Campo(*FCdsAtividades, "MOVIMENTAR", TnFieldType::ftLargeint, 0, QStringLiteral("Ações"));
-  FCdsAtividades->CreateDataSet();
-  FCdsAtividades->SetIndexFieldNames(QStringLiteral("CODIGOFLUXO;CODIGOATIVIDADE"));
+  FCdsAtividades = TnClientDataSet::Novo(
+      {{.Nome = "CODIGOATIVIDADE", .Tipo = F::ftLargeint, .Titulo = "Código"},
+       {.Nome = "OWNERID", .Tipo = F::ftLargeint, .Titulo = "Atividade Principal"},
+       {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Atividade"},
+       {.Nome = "RESPONSAVEIS", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Responsáveis"},
+       {.Nome = "FREQUENCIA", .Tipo = F::ftString, .Tamanho = 150, .Titulo = "Frequência"},
+       {.Nome = "TIPO", .Tipo = F::ftString, .Tamanho = 50, .Titulo = "Tipo"},
+       {.Nome = "TEMPOESTIMADO", .Tipo = F::ftString, .Tamanho = 50, .Titulo = "Tempo Estimado", .Visivel = false},
+       {.Nome = "ORDEM", .Tipo = F::ftInteger, .Titulo = "Ordem"},
+       {.Nome = "CODIGOFLUXO", .Tipo = F::ftLargeint, .Titulo = "Fluxo", .Visivel = false},
+       {.Nome = "MOVIMENTAR", .Tipo = F::ftLargeint, .Titulo = "Ações"}},
+      QStringLiteral("CODIGOFLUXO;CODIGOATIVIDADE"));
   // the activities of the flow the user is on
   FCdsAtividades->SetMasterSource(FCdsFluxos.get(), kCodigoFluxo, kCodigoFluxo);
 
@@ -136,26 +128,26 @@ void TnKivDPEditarConfiguracaoEmpresa::DepoisConfigurar() {
   FGerAtividades->GetColuna(kMovimentar)
       ->SetBotoes({{QStringLiteral("Editar"), QStringLiteral("Editar Atividade"),
                     [this](TnBookmark b) { FCdsAtividades->GotoBookmark(b);
-                                           ClicarBotaoAtividade(I(*FCdsAtividades, "MOVIMENTAR"), baEditar); }},
+                                           ClicarBotaoAtividade(Inteiro(*FCdsAtividades, "MOVIMENTAR"), baEditar); }},
                    {QStringLiteral("Remover"), QStringLiteral("Remover Atividade"),
                     [this](TnBookmark b) { FCdsAtividades->GotoBookmark(b);
-                                           ClicarBotaoAtividade(I(*FCdsAtividades, "MOVIMENTAR"), baRemover); }},
+                                           ClicarBotaoAtividade(Inteiro(*FCdsAtividades, "MOVIMENTAR"), baRemover); }},
                    {QStringLiteral("Ordem"), QStringLiteral("Classificação"),
                     [this](TnBookmark b) { FCdsAtividades->GotoBookmark(b);
-                                           ClicarBotaoAtividade(I(*FCdsAtividades, "MOVIMENTAR"), baClassificacao); }}});
+                                           ClicarBotaoAtividade(Inteiro(*FCdsAtividades, "MOVIMENTAR"), baClassificacao); }}});
   FGerFluxos->GetColuna(kMovimentar)
       ->SetBotoes({{QStringLiteral("Editar"), QStringLiteral("Editar Fluxo"),
                     [this](TnBookmark b) { FCdsFluxos->GotoBookmark(b);
-                                           ClicarBotaoFluxo(I(*FCdsFluxos, "MOVIMENTAR"), bfEditar); }},
+                                           ClicarBotaoFluxo(Inteiro(*FCdsFluxos, "MOVIMENTAR"), bfEditar); }},
                    {QStringLiteral("Remover"), QStringLiteral("Remover Fluxo"),
                     [this](TnBookmark b) { FCdsFluxos->GotoBookmark(b);
-                                           ClicarBotaoFluxo(I(*FCdsFluxos, "MOVIMENTAR"), bfRemover); }},
+                                           ClicarBotaoFluxo(Inteiro(*FCdsFluxos, "MOVIMENTAR"), bfRemover); }},
                    {QStringLiteral("+ Atividade"), QStringLiteral("Adicionar Atividade"),
                     [this](TnBookmark b) { FCdsFluxos->GotoBookmark(b);
-                                           ClicarBotaoFluxo(I(*FCdsFluxos, "MOVIMENTAR"), bfAdicionarAtividade); }},
+                                           ClicarBotaoFluxo(Inteiro(*FCdsFluxos, "MOVIMENTAR"), bfAdicionarAtividade); }},
                    {QStringLiteral("Ordem"), QStringLiteral("Classificação"),
                     [this](TnBookmark b) { FCdsFluxos->GotoBookmark(b);
-                                           ClicarBotaoFluxo(I(*FCdsFluxos, "MOVIMENTAR"), bfClassificacao); }}});
+                                           ClicarBotaoFluxo(Inteiro(*FCdsFluxos, "MOVIMENTAR"), bfClassificacao); }}});
 
   FGerClassifAtiv = std::make_unique<TnKivGerenciadorClassificacaoMenu>(*FCdsAtividades, kCodigoAtividade, kOrdem);
   FGerClassifFluxo = std::make_unique<TnKivGerenciadorClassificacaoMenu>(*FCdsFluxos, kCodigoFluxo, kOrdem);
@@ -377,9 +369,9 @@ std::unique_ptr<TnClientDataSet> TnKivDPEditarConfiguracaoEmpresa::ConsultarArvo
 
 void TnKivDPEditarConfiguracaoEmpresa::PreencherFluxo(TnClientDataSet& AQuery) {
   TnClientDataSet& f = *FCdsFluxos;
-  f.FieldByName(QStringLiteral("PROCEDIMENTOID")).SetAsLargeInt(I(AQuery, "C_PROCEDIMENTOID"));
-  f.FieldByName(kMovimentar).SetAsLargeInt(I(AQuery, "F_ID"));
-  f.FieldByName(kCodigoFluxo).SetAsLargeInt(I(AQuery, "F_ID"));
+  f.FieldByName(QStringLiteral("PROCEDIMENTOID")).SetAsLargeInt(Inteiro(AQuery, "C_PROCEDIMENTOID"));
+  f.FieldByName(kMovimentar).SetAsLargeInt(Inteiro(AQuery, "F_ID"));
+  f.FieldByName(kCodigoFluxo).SetAsLargeInt(Inteiro(AQuery, "F_ID"));
   f.FieldByName(QStringLiteral("FLUXO")).SetAsString(TextoDoCampo(AQuery, "F_NOME").left(200));
   f.FieldByName(QStringLiteral("DEPARTAMENTO")).SetAsString(TextoDoCampo(AQuery, "D_NOME").left(100));
   f.FieldByName(QStringLiteral("INFORMACOES")).SetAsString(TextoDoCampo(AQuery, "F_INFORMACOES").left(100));
@@ -389,7 +381,7 @@ void TnKivDPEditarConfiguracaoEmpresa::PreencherFluxo(TnClientDataSet& AQuery) {
 
 void TnKivDPEditarConfiguracaoEmpresa::PreencherAtividade(TnClientDataSet& AQuery) {
   TnClientDataSet& a = *FCdsAtividades;
-  const qint64 fluxo = I(AQuery, "F_ID"), atividade = I(AQuery, "A_ID");
+  const qint64 fluxo = Inteiro(AQuery, "F_ID"), atividade = Inteiro(AQuery, "A_ID");
   a.FieldByName(kMovimentar).SetAsLargeInt(atividade);
   a.FieldByName(kCodigoAtividade).SetAsLargeInt(atividade);
   a.FieldByName(kCodigoFluxo).SetAsLargeInt(fluxo);
@@ -398,12 +390,12 @@ void TnKivDPEditarConfiguracaoEmpresa::PreencherAtividade(TnClientDataSet& AQuer
   a.FieldByName(QStringLiteral("FREQUENCIA")).SetAsString(TnKivUtilitariosAtividades::MontarFrequencia(AQuery).left(150));
   a.FieldByName(QStringLiteral("TIPO")).SetAsString(TextoDoCampo(AQuery, "ATI_NOME").left(50));
   a.FieldByName(QStringLiteral("TEMPOESTIMADO"))
-      .SetAsString(TnKivUtilitariosAgenda::FormatarTempo(static_cast<int>(I(AQuery, "A_TEMPOESTIMADOHORAS")),
-                                                         static_cast<int>(I(AQuery, "A_TEMPOESTIMADOMINUTOS"))));
+      .SetAsString(TnKivUtilitariosAgenda::FormatarTempo(static_cast<int>(Inteiro(AQuery, "A_TEMPOESTIMADOHORAS")),
+                                                         static_cast<int>(Inteiro(AQuery, "A_TEMPOESTIMADOMINUTOS"))));
   a.FieldByName(kOrdem).SetValue(AQuery.FieldByName(QStringLiteral("FA_CLASSIFICACAO")).Value());
   // one row of the query per responsible user, in code order
   QStringList nomes;
-  for (; !AQuery.Eof() && I(AQuery, "F_ID") == fluxo && I(AQuery, "A_ID") == atividade; AQuery.Next())
+  for (; !AQuery.Eof() && Inteiro(AQuery, "F_ID") == fluxo && Inteiro(AQuery, "A_ID") == atividade; AQuery.Next())
     if (!Nulo(AQuery, "U_NOMEUSUARIOCOMPL")) nomes << TextoDoCampo(AQuery, "U_NOMEUSUARIOCOMPL");
   a.FieldByName(QStringLiteral("RESPONSAVEIS")).SetAsString(nomes.join(QStringLiteral(", ")).left(200));
 }
@@ -443,10 +435,10 @@ void TnKivDPEditarConfiguracaoEmpresa::Carregar(qint64 AConfiguracaoId) {
     return;
   }
   q->First();
-  FProcedimentoId = I(*q, "C_PROCEDIMENTOID");
+  FProcedimentoId = Inteiro(*q, "C_PROCEDIMENTOID");
   qint64 ultimoFluxo = -1;
   while (!q->Eof() && !Nulo(*q, "F_ID")) {
-    const qint64 fluxo = I(*q, "F_ID");
+    const qint64 fluxo = Inteiro(*q, "F_ID");
     if (fluxo != ultimoFluxo) {
       FCdsFluxos->Append();
       PreencherFluxo(*q);
@@ -574,13 +566,13 @@ void TnKivDPEditarConfiguracaoEmpresa::GravarClassificacoes(const QString& ATabe
 
 void TnKivDPEditarConfiguracaoEmpresa::AdicionarAtividadesDaQuery(TnClientDataSet& AQuery, qint64 AFluxoId) {
   for (AQuery.First(); !AQuery.Eof();) {
-    if (Nulo(AQuery, "A_ID") || I(AQuery, "F_ID") != AFluxoId) {
+    if (Nulo(AQuery, "A_ID") || Inteiro(AQuery, "F_ID") != AFluxoId) {
       AQuery.Next();
       continue;
     }
-    if (FCdsAtividades->FindKey({AFluxoId, I(AQuery, "A_ID")})) {
-      const qint64 atividade = I(AQuery, "A_ID");
-      while (!AQuery.Eof() && I(AQuery, "A_ID") == atividade) AQuery.Next();
+    if (FCdsAtividades->FindKey({AFluxoId, Inteiro(AQuery, "A_ID")})) {
+      const qint64 atividade = Inteiro(AQuery, "A_ID");
+      while (!AQuery.Eof() && Inteiro(AQuery, "A_ID") == atividade) AQuery.Next();
       continue;
     }
     FCdsAtividades->Append();

@@ -57,12 +57,9 @@ TnKivDPAdicionarAtividadeEsporadica::TnKivDPAdicionarAtividadeEsporadica()
   AddParam({.Nome = Latin1(pArquivoOzi), .Caption = QStringLiteral("Anexos do chamado"), .Tipo = TnTipoParametro::Grid,
             .Visivel = false});
 
-  TnClientDataSet& a = *FCdsAnexos;
-  TnField& nome = a.AddField(cNomeArquivo, TnFieldType::ftString, 1000);
-  nome.DisplayLabel = QStringLiteral("Anexo");
-  a.AddField(cOrdem, TnFieldType::ftInteger).Visible = false;
-  a.CreateDataSet();
-  a.SetIndexFieldNames(cNomeArquivo);
+  FCdsAnexos->Definir({{.Nome = cNomeArquivo, .Tipo = TnFieldType::ftString, .Tamanho = 1000, .Titulo = "Anexo"},
+                       {.Nome = cOrdem, .Tipo = TnFieldType::ftInteger, .Visivel = false}},
+                      cNomeArquivo);
 
   FGradeAnexos = std::make_unique<TnGerentecxGrid>(FCdsAnexos.get());
   FGradeAnexos->SetGridReadOnly(true);

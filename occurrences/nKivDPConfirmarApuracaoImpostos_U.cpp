@@ -69,29 +69,25 @@ QList<int> ItensMarcados(const QString& AChecklist) {
 
 TnKivDPConfirmarApuracaoImpostos::TnKivDPConfirmarApuracaoImpostos() : FCds(std::make_unique<TnClientDataSet>()) {
   SetCaption(QStringLiteral("Confirmar baixas de ocorrências de apuração de impostos"));
-  const auto campo = [this](const char* ANome, TnFieldType ATipo, int ATamanho, const QString& ALabel) {
-    FCds->AddField(QString::fromLatin1(ANome), ATipo, ATamanho).DisplayLabel = ALabel;
-  };
-  campo("SELECIONADO", TnFieldType::ftBoolean, 0, QStringLiteral("   "));
-  campo("ID", TnFieldType::ftLargeint, 0, QStringLiteral("Código"));
-  campo("ATIVIDADE", TnFieldType::ftString, 100, QStringLiteral("Atividade"));
-  campo("FLUXO", TnFieldType::ftString, 100, QStringLiteral("Fluxo"));
-  campo("EMPRESA", TnFieldType::ftString, 120, QStringLiteral("Empresa"));
-  campo("ESTABELECIMENTO", TnFieldType::ftString, 120, QStringLiteral("Estabelecimento"));
-  campo("COMPETENCIA", TnFieldType::ftDate, 0, QStringLiteral("Competência"));
-  FCds->FieldByName(QStringLiteral("COMPETENCIA")).DisplayFormat = QStringLiteral("MM/yyyy");
-  campo("VENCIMENTOLEGAL", TnFieldType::ftDate, 0, QStringLiteral("Vencimento Legal"));
-  campo("STATUS", TnFieldType::ftString, 30, QStringLiteral("Status"));
-  campo("CONCLUIDA", TnFieldType::ftBoolean, 0, {});
-  campo("CONCLUIR", TnFieldType::ftString, 10, QStringLiteral("Concluir"));
-  campo("NOTA", TnFieldType::ftMemo, 0, {});
-  campo("CHECKLIST", TnFieldType::ftMemo, 0, {});
-  campo("CARREGOUDADOSADICIONAIS", TnFieldType::ftBoolean, 0, {});
-  campo("ATUALIZOUDADOSADICIONAIS", TnFieldType::ftBoolean, 0, {});
-  campo("CHECKLISTORIGINAL", TnFieldType::ftMemo, 0, {});
-  campo("NOMEINTERNO", TnFieldType::ftString, 200, {});
-  FCds->CreateDataSet();
-  FCds->SetIndexFieldNames(QStringLiteral("ID"));
+  using F = TnFieldType;
+  FCds->Definir({{.Nome = "SELECIONADO", .Tipo = F::ftBoolean, .Titulo = "   "},
+                 {.Nome = "ID", .Tipo = F::ftLargeint, .Titulo = "Código"},
+                 {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Atividade"},
+                 {.Nome = "FLUXO", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Fluxo"},
+                 {.Nome = "EMPRESA", .Tipo = F::ftString, .Tamanho = 120, .Titulo = "Empresa"},
+                 {.Nome = "ESTABELECIMENTO", .Tipo = F::ftString, .Tamanho = 120, .Titulo = "Estabelecimento"},
+                 {.Nome = "COMPETENCIA", .Tipo = F::ftDate, .Titulo = "Competência", .Formato = "MM/yyyy"},
+                 {.Nome = "VENCIMENTOLEGAL", .Tipo = F::ftDate, .Titulo = "Vencimento Legal"},
+                 {.Nome = "STATUS", .Tipo = F::ftString, .Tamanho = 30, .Titulo = "Status"},
+                 {.Nome = "CONCLUIDA", .Tipo = F::ftBoolean},
+                 {.Nome = "CONCLUIR", .Tipo = F::ftString, .Tamanho = 10, .Titulo = "Concluir"},
+                 {.Nome = "NOTA", .Tipo = F::ftMemo},
+                 {.Nome = "CHECKLIST", .Tipo = F::ftMemo},
+                 {.Nome = "CARREGOUDADOSADICIONAIS", .Tipo = F::ftBoolean},
+                 {.Nome = "ATUALIZOUDADOSADICIONAIS", .Tipo = F::ftBoolean},
+                 {.Nome = "CHECKLISTORIGINAL", .Tipo = F::ftMemo},
+                 {.Nome = "NOMEINTERNO", .Tipo = F::ftString, .Tamanho = 200}},
+                QStringLiteral("ID"));
   SetDataSetGrid(FCds.get());
   CriarToolButton(CaptionEditarDetalhes, CaptionEditarDetalhes, QStringLiteral("195"), QStringLiteral("F11"),
                   [this] { EditarDetalhes(); });
@@ -168,8 +164,7 @@ void TnKivDPConfirmarApuracaoImpostos::InicializarIntegracao() {
 void TnKivDPConfirmarApuracaoImpostos::CarregarOcorrencias() {
   TnKivConjunto<qint64> carregadas;
   QList<qint64> ids;
-  FCds->Close();
-  FCds->CreateDataSet();
+  FCds->Esvaziar();
   for (const auto& lote : TnKivUtilitarios::DividirEmLotes(FImpostoApurarList, U::TamanhoLote)) {
     const auto cds = U::GetOcorrencias(FAcao, TnListaFiltrosBaixaAutomatica(lote.begin(), lote.end()), FModoLimpar);
     TnControlesDesligadosEscopo controles(*FCds);

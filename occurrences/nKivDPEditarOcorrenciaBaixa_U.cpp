@@ -32,18 +32,17 @@ TnKivDPEditarOcorrenciaBaixa::TnKivDPEditarOcorrenciaBaixa()
   AddParam({.Nome = pNota, .Caption = QStringLiteral("Nota"), .Tipo = TnTipoParametro::Memo});
   AddParam({.Nome = pItens, .Caption = QStringLiteral("Itens do checklist"), .Tipo = TnTipoParametro::Grid});
 
-  FMaster->AddField(QStringLiteral("ID"), TnFieldType::ftLargeint);
-  FMaster->AddField(QStringLiteral("DESCRICAO"), TnFieldType::ftString, 200).DisplayLabel = QStringLiteral("Checklist");
-  FMaster->CreateDataSet();
-  FMaster->SetIndexFieldNames(QStringLiteral("ID"));
-  FDetail->AddField(QStringLiteral("ID"), TnFieldType::ftLargeint);
-  FDetail->AddField(QStringLiteral("CHECKED"), TnFieldType::ftBoolean).DisplayLabel = QStringLiteral("    ");
-  FDetail->AddField(QStringLiteral("NOME"), TnFieldType::ftString, 150).DisplayLabel = QStringLiteral("Nome");
-  // the item as received, whole (an item's text is never cut)
-  FDetail->AddField(QStringLiteral("CHECKLIST"), TnFieldType::ftMemo);
-  FDetail->AddField(QStringLiteral("IDCHECKLIST"), TnFieldType::ftInteger);
-  FDetail->CreateDataSet();
-  FDetail->SetIndexFieldNames(QStringLiteral("ID;IDCHECKLIST"));
+  using F = TnFieldType;
+  FMaster->Definir({{.Nome = "ID", .Tipo = F::ftLargeint},
+                    {.Nome = "DESCRICAO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Checklist"}},
+                   QStringLiteral("ID"));
+  FDetail->Definir({{.Nome = "ID", .Tipo = F::ftLargeint},
+                    {.Nome = "CHECKED", .Tipo = F::ftBoolean, .Titulo = "    "},
+                    {.Nome = "NOME", .Tipo = F::ftString, .Tamanho = 150, .Titulo = "Nome"},
+                    // the item as received, whole (an item's text is never cut)
+                    {.Nome = "CHECKLIST", .Tipo = F::ftMemo},
+                    {.Nome = "IDCHECKLIST", .Tipo = F::ftInteger}},
+                   QStringLiteral("ID;IDCHECKLIST"));
   FDetail->SetMasterSource(FMaster.get(), QStringLiteral("ID"), QStringLiteral("ID"));
 
   FGradeItens = std::make_unique<TnGerentecxGrid>(FDetail.get(), nullptr, QStringLiteral("ConfigDet"));

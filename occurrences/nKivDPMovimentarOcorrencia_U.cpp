@@ -199,32 +199,28 @@ TnKivDPMovimentarOcorrencia::TnKivDPMovimentarOcorrencia()
   AddParam({.Nome = pNotas, .Caption = QStringLiteral("Notas"), .Tipo = TnTipoParametro::Memo});
   AddParam({.Nome = pArquivos, .Caption = QStringLiteral("Arquivos"), .Tipo = TnTipoParametro::Grid});
 
-  TnClientDataSet& a = *FCdsArquivos;
-  a.AddField(cObject, TnFieldType::ftInteger).Visible = false;
-  a.AddField(cOrdem, TnFieldType::ftInteger).Visible = false;
-  a.AddField(cNome, TnFieldType::ftString, 255).DisplayWidth = 35;
-  a.AddField(cTamanho, TnFieldType::ftString, 20);
-  a.AddField(cDescricao, TnFieldType::ftString, 150).DisplayLabel = QStringLiteral("Descrição");
-  a.AddField(cNovo, TnFieldType::ftBoolean).Visible = false;
-  a.AddField(cRemovido, TnFieldType::ftBoolean).Visible = false;
-  a.AddField(cPermitirRemover, TnFieldType::ftBoolean).Visible = false;
-  a.AddField(cIdAarquivoVexta, TnFieldType::ftString, 50).Visible = false;
-  a.CreateDataSet();
-  a.SetIndexFieldNames(cOrdem);
-
-  TnClientDataSet& p = *FCdsPesquisas;
-  p.AddField(QStringLiteral("CodigoPesquisa"), TnFieldType::ftInteger).Visible = false;
-  p.AddField(QStringLiteral("Nome"), TnFieldType::ftString, 100).DisplayLabel = QStringLiteral("Pesquisa");
-  p.AddField(QStringLiteral("Concluido"), TnFieldType::ftString, 15).DisplayLabel = QStringLiteral("Concluído?");
-  p.CreateDataSet();
+  using F = TnFieldType;
+  FCdsArquivos->Definir({{.Nome = cObject, .Tipo = F::ftInteger, .Visivel = false},
+                         {.Nome = cOrdem, .Tipo = F::ftInteger, .Visivel = false},
+                         {.Nome = cNome, .Tipo = F::ftString, .Tamanho = 255, .Largura = 35},
+                         {.Nome = cTamanho, .Tipo = F::ftString, .Tamanho = 20},
+                         {.Nome = cDescricao, .Tipo = F::ftString, .Tamanho = 150, .Titulo = "Descrição"},
+                         {.Nome = cNovo, .Tipo = F::ftBoolean, .Visivel = false},
+                         {.Nome = cRemovido, .Tipo = F::ftBoolean, .Visivel = false},
+                         {.Nome = cPermitirRemover, .Tipo = F::ftBoolean, .Visivel = false},
+                         {.Nome = cIdAarquivoVexta, .Tipo = F::ftString, .Tamanho = 50, .Visivel = false}},
+                        cOrdem);
+  FCdsPesquisas->Definir({{.Nome = "CodigoPesquisa", .Tipo = F::ftInteger, .Visivel = false},
+                          {.Nome = "Nome", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Pesquisa"},
+                          {.Nome = "Concluido", .Tipo = F::ftString, .Tamanho = 15, .Titulo = "Concluído?"}});
 
   FGradeArquivos = std::make_unique<TnGerentecxGrid>(FCdsArquivos.get());
   TnGerentecxGrid& g = *FGradeArquivos;
   g.SetGridReadOnly(true);
   g.SetPodeOrdenarCampos(false);
   g.SetMostrarOcultarAgrupamento(false);
-  const int novo = a.FieldByName(cNovo).Index();
-  const int removido = a.FieldByName(cRemovido).Index();
+  const int novo = FCdsArquivos->FieldByName(cNovo).Index();
+  const int removido = FCdsArquivos->FieldByName(cRemovido).Index();
   g.SetCoresLinha({}, [this, novo, removido](TnBookmark ALinha) {
     if (FCdsArquivos->ValorLinha(ALinha, removido).toBool()) return QColor(Qt::red);
     if (FCdsArquivos->ValorLinha(ALinha, novo).toBool()) return QColor(Qt::blue);
@@ -382,8 +378,7 @@ void TnKivDPMovimentarOcorrencia::AtivarBaixaAutomatica(bool AExibirAviso) {
 
 void TnKivDPMovimentarOcorrencia::CarregarPesquisas() {
   TnClientDataSet& p = *FCdsPesquisas;
-  p.Close();
-  p.CreateDataSet();
+  p.Esvaziar();
   if (!FDados || !FDados->MapOcorrencias || !FDados->MapOcorrencias->Id) return;
   const qint64 id = FDados->MapOcorrencias->Id->AsLargeInt();
   TnKivUtilitarios::ExecSql(

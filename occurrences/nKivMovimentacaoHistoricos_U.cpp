@@ -7,25 +7,16 @@
 
 TnKivMovimentacaoHistoricos::TnKivMovimentacaoHistoricos()
     : FCdsHistorico(std::make_unique<TnClientDataSet>()), FCdsHistoricoItem(std::make_unique<TnClientDataSet>()) {
-  FCdsHistorico->AddField(QStringLiteral("ID"), TnFieldType::ftLargeint);
-  FCdsHistorico->AddField(QStringLiteral("DATA"), TnFieldType::ftDateTime).DisplayLabel = QStringLiteral("Data/hora");
-  FCdsHistorico->AddField(QStringLiteral("DESCRICAO"), TnFieldType::ftString, 100).DisplayLabel =
-      QStringLiteral("Usuário");
-  FCdsHistorico->CreateDataSet();
-
-  FCdsHistoricoItem->AddField(QStringLiteral("ID"), TnFieldType::ftLargeint);
-  FCdsHistoricoItem->AddField(QStringLiteral("DATA"), TnFieldType::ftDateTime).Visible = false;
-  FCdsHistoricoItem->AddField(QStringLiteral("DESCRICAO"), TnFieldType::ftString, 100).Visible = false;
-  TnField& item = FCdsHistoricoItem->AddField(QStringLiteral("ITEM"), TnFieldType::ftString, 100);
-  item.DisplayLabel = QStringLiteral("Item");
-  item.DisplayWidth = 150;
-  TnField& acao = FCdsHistoricoItem->AddField(QStringLiteral("ACAO"), TnFieldType::ftString, 4000);
-  acao.DisplayLabel = QStringLiteral("Ação");
-  acao.DisplayWidth = 500;
-  FCdsHistoricoItem->CreateDataSet();
+  using F = TnFieldType;
+  FCdsHistorico->Definir({{.Nome = "ID", .Tipo = F::ftLargeint, .Visivel = false},
+                          {.Nome = "DATA", .Tipo = F::ftDateTime, .Titulo = "Data/hora"},
+                          {.Nome = "DESCRICAO", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Usuário"}});
+  FCdsHistoricoItem->Definir({{.Nome = "ID", .Tipo = F::ftLargeint, .Visivel = false},
+                              {.Nome = "DATA", .Tipo = F::ftDateTime, .Visivel = false},
+                              {.Nome = "DESCRICAO", .Tipo = F::ftString, .Tamanho = 100, .Visivel = false},
+                              {.Nome = "ITEM", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Item", .Largura = 150},
+                              {.Nome = "ACAO", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Ação", .Largura = 500}});
   FCdsHistoricoItem->SetMasterSource(FCdsHistorico.get(), QStringLiteral("ID"), QStringLiteral("ID"));
-  FCdsHistorico->FindField(QStringLiteral("ID"))->Visible = false;
-  FCdsHistoricoItem->FindField(QStringLiteral("ID"))->Visible = false;
 
   FGradeHistorico = std::make_unique<TnGerentecxGrid>(FCdsHistorico.get());
   TnGerentecxGrid& g = *FGradeHistorico;

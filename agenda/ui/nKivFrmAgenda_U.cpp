@@ -184,7 +184,7 @@ void ConfigurarForm(TnKivDPKivoAgenda& ADM, TnFrmPowerParam& AForm) {
 
   // The calendars of the two date editors.
   for (const char* nome : {pDataInicial, pDataFinal})
-    if (auto* ed = qobject_cast<TnEditorData*>(AForm.Editor(N(nome))))
+    if (auto* ed = qobject_cast<TnEditorData*>(AForm.Editor(Latin1(nome))))
       ed->SetFabricaCalendario([&ADM](QWidget* APai) {
         return new TnKivCalendarioDias(
             [&ADM](const QDate& AInicio, const QDate& AFim) { return ADM.ViewModel()->GetDicDatas(AInicio, AFim); }, APai);

@@ -21,14 +21,6 @@ std::pair<QString, QString> AliasCampo(const QString& AValor) {
   return {AValor.left(ponto), AValor.mid(ponto + 1)};
 }
 
-std::unique_ptr<TnClientDataSet> DataSetGrade(std::initializer_list<std::pair<const char*, const char*>> ACampos) {
-  auto cds = std::make_unique<TnClientDataSet>();
-  for (const auto& [nome, titulo] : ACampos)
-    cds->AddField(QString::fromLatin1(nome), TnFieldType::ftString, 200).DisplayLabel = QString::fromUtf8(titulo);
-  cds->CreateDataSet();
-  return cds;
-}
-
 }  // namespace
 
 TnDPConfiguradorConsultaPersonalizada::TnDPConfiguradorConsultaPersonalizada()
@@ -36,19 +28,26 @@ TnDPConfiguradorConsultaPersonalizada::TnDPConfiguradorConsultaPersonalizada()
   SetCaption(QStringLiteral("Gerador de Consultas"));
   SetMsgExibir(true);
   SetPerguntarAoDescartar(false);
-  FCdsCatalogo = DataSetGrade({{"GRUPO", "Grupo"},
-                               {"SECAO", "Seção"},
-                               {"TABELA", "Tabela"},
-                               {"DISPONIVEL", "Disponível"},
-                               {"CLASSE", "Cadastro"}});
-  FCdsCatalogo->FieldByName(QStringLiteral("CLASSE")).Visible = false;
+  constexpr auto kTexto = TnFieldType::ftString;
+  FCdsCatalogo = TnClientDataSet::Novo(
+      {{.Nome = "GRUPO", .Tipo = kTexto, .Tamanho = 200, .Titulo = "Grupo"},
+       {.Nome = "SECAO", .Tipo = kTexto, .Tamanho = 200, .Titulo = "Seção"},
+       {.Nome = "TABELA", .Tipo = kTexto, .Tamanho = 200, .Titulo = "Tabela"},
+       {.Nome = "DISPONIVEL", .Tipo = kTexto, .Tamanho = 200, .Titulo = "Disponível"},
+       {.Nome = "CLASSE", .Tipo = kTexto, .Tamanho = 200, .Titulo = "Cadastro", .Visivel = false}});
   FGradeCatalogo = std::make_unique<TnGerentecxGrid>(FCdsCatalogo.get(), nullptr, QStringLiteral("GradeCatalogoConsulta"));
-  FCdsTabelas = DataSetGrade({{"ALIAS", "Apelido"}, {"TABELA", "Tabela"}, {"LIGACAO", "Ligação"}});
+  FCdsTabelas = TnClientDataSet::Novo(
+      {{.Nome = "ALIAS", .Tipo = kTexto, .Tamanho = 200, .Titulo = "Apelido"},
+       {.Nome = "TABELA", .Tipo = kTexto, .Tamanho = 200, .Titulo = "Tabela"},
+       {.Nome = "LIGACAO", .Tipo = kTexto, .Tamanho = 200, .Titulo = "Ligação"}});
   FGradeTabelas = std::make_unique<TnGerentecxGrid>(FCdsTabelas.get(), nullptr, QStringLiteral("GradeTabelasConsulta"));
-  FCdsCondicoes = DataSetGrade({{"CAMPO", "Campo"}, {"OPERADOR", "Operador"}, {"VALOR", "Valor"},
-                                {"PERGUNTA", "Perguntar como"}, {"ORDEM", "Ordem"}});
-  // the condition's place in the query, whatever order the user sorts the grid in
-  FCdsCondicoes->FieldByName(QStringLiteral("ORDEM")).Visible = false;
+  FCdsCondicoes = TnClientDataSet::Novo(
+      {{.Nome = "CAMPO", .Tipo = kTexto, .Tamanho = 200, .Titulo = "Campo"},
+       {.Nome = "OPERADOR", .Tipo = kTexto, .Tamanho = 200, .Titulo = "Operador"},
+       {.Nome = "VALOR", .Tipo = kTexto, .Tamanho = 200, .Titulo = "Valor"},
+       {.Nome = "PERGUNTA", .Tipo = kTexto, .Tamanho = 200, .Titulo = "Perguntar como"},
+       // the condition's place in the query, whatever order the user sorts the grid in
+       {.Nome = "ORDEM", .Tipo = kTexto, .Tamanho = 200, .Titulo = "Ordem", .Visivel = false}});
   FGradeCondicoes =
       std::make_unique<TnGerentecxGrid>(FCdsCondicoes.get(), nullptr, QStringLiteral("GradeCondicoesConsulta"));
   // room for the catalogue's names and the joins' conditions

@@ -1444,6 +1444,25 @@ TnField& TnClientDataSet::AddField(const QString& AName, TnFieldType AType, int 
   return *d.Campos.back();
 }
 
+void TnClientDataSet::Definir(std::initializer_list<TnCampoDeclarado> ACampos, const QString& AIndice) {
+  for (const TnCampoDeclarado& c : ACampos) {
+    TnField& f = AddField(c.Nome, c.Tipo, c.Tamanho, c.Obrigatorio);
+    f.DisplayLabel = c.Titulo;
+    f.Visible = c.Visivel;
+    f.DisplayWidth = c.Largura;
+    f.DisplayFormat = c.Formato;
+  }
+  if (!AIndice.isEmpty()) SetIndexFieldNames(AIndice);
+  CreateDataSet();
+}
+
+std::unique_ptr<TnClientDataSet> TnClientDataSet::Novo(std::initializer_list<TnCampoDeclarado> ACampos,
+                                                       const QString& AIndice) {
+  auto cds = std::make_unique<TnClientDataSet>();
+  cds->Definir(ACampos, AIndice);
+  return cds;
+}
+
 void TnClientDataSet::CreateDataSet() {
   auto& d = *FImpl;
   if (d.Campos.empty()) throw Exception(QStringLiteral("Nenhum campo definido para criar o conjunto de dados."));

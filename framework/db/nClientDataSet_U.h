@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -146,6 +147,19 @@ struct TnCampoCarga {
   bool PorDia = false;
 };
 
+// One field of a dataset declared in code (TnClientDataSet::Definir), written so that a declaration reads like a
+// table: {.Nome = "ID", .Tipo = TnFieldType::ftLargeint, .Titulo = "Código", .Visivel = false}.
+struct TnCampoDeclarado {
+  QString Nome{};
+  TnFieldType Tipo = TnFieldType::ftString;
+  int Tamanho = 0;
+  QString Titulo{};  // caption of the grid column; the name when empty
+  bool Visivel = true;
+  int Largura = 0;  // display width; 0: the grid's own
+  QString Formato{};  // display format, e.g. "MM/yyyy"
+  bool Obrigatorio = false;
+};
+
 // State of a row in the change log.
 enum class TnStatusLinha : quint8 { usUnmodified, usModified, usInserted, usDeleted };
 
@@ -167,6 +181,10 @@ public:
   // Definition. Fields are added before CreateDataSet/Open; field names are matched without regard to case.
   TnField& AddField(const QString& AName, TnFieldType AType, int ASize = 0, bool ARequired = false);
   void CreateDataSet();  // opens the dataset empty with the defined fields
+  // The whole declaration of a dataset held in memory: adds the fields, sets the index (";"-separated names) and
+  // opens it empty. Novo does it on a new dataset.
+  void Definir(std::initializer_list<TnCampoDeclarado> ACampos, const QString& AIndice = {});
+  static std::unique_ptr<TnClientDataSet> Novo(std::initializer_list<TnCampoDeclarado> ACampos, const QString& AIndice = {});
   void Esvaziar();       // open with no rows: the fields, index and filter stay as they were
   void Close();          // drops rows and state; keeps the field definitions
   void ClearFields();    // drops the field definitions (closed dataset only)

@@ -15,7 +15,7 @@
 namespace NescritorioAgenda {
 
 inline const QDateTime kAgora(QDate(2026, 3, 10), QTime(10, 15));
-inline QDate D(int AMes, int ADia) { return QDate(2026, AMes, ADia); }
+inline QDate Data(int AMes, int ADia) { return QDate(2026, AMes, ADia); }
 
 inline TnConfiguracaoUsuario Usuario(int ACodigo, bool ATodosDireitos = false) {
   TnConfiguracaoUsuario u;
@@ -37,37 +37,37 @@ struct TnOcorrenciaAgenda {
 // due today 4 (5 is finished); due soon (11 to 15 March) 6, 7, 12, 13, 16; by the internal one overdue 15 (10 is
 // internally late but legally pending), today 9, due soon 11. Carla sees only 3 (overdue) and 12 (due soon).
 inline const TnOcorrenciaAgenda kOcorrenciasAgenda[] = {
-    {1, 5001, D(3, 9), {}, "2", false},
-    {2, 5001, D(3, 5), {}, "", false},
-    {3, 5001, D(3, 4), {}, "3", false},
-    {4, 5001, D(3, 10), {}, "2", false},
-    {5, 5001, D(3, 10), {}, "2", true},
-    {6, 5001, D(3, 12), {}, "2", false},
-    {7, 5001, D(3, 15), {}, "", false},  // a Sunday
-    {8, 5001, D(3, 16), {}, "", false},
-    {9, 5001, D(3, 20), D(3, 10), "2", false},
-    {10, 5001, D(3, 20), D(3, 8), "2", false},
-    {11, 5001, D(3, 25), D(3, 13), "2", false},
-    {12, 5001, D(3, 13), {}, "2,3", false},
-    {13, 5001, D(3, 14), {}, "12,2", false},  // a Saturday
-    {14, 5001, D(3, 17), {}, "21", false},    // "2" is no whole item of it
-    {15, 5001, D(3, 2), D(2, 27), "2", false},
-    {16, 5001, D(3, 11), {}, "2", false},
-    {20, 6001, D(3, 18), {}, "", false},  // company 20: outside Bruno's group
-    {21, 6001, D(3, 9), {}, "2", false},  // outside his group, but his
+    {1, 5001, Data(3, 9), {}, "2", false},
+    {2, 5001, Data(3, 5), {}, "", false},
+    {3, 5001, Data(3, 4), {}, "3", false},
+    {4, 5001, Data(3, 10), {}, "2", false},
+    {5, 5001, Data(3, 10), {}, "2", true},
+    {6, 5001, Data(3, 12), {}, "2", false},
+    {7, 5001, Data(3, 15), {}, "", false},  // a Sunday
+    {8, 5001, Data(3, 16), {}, "", false},
+    {9, 5001, Data(3, 20), Data(3, 10), "2", false},
+    {10, 5001, Data(3, 20), Data(3, 8), "2", false},
+    {11, 5001, Data(3, 25), Data(3, 13), "2", false},
+    {12, 5001, Data(3, 13), {}, "2,3", false},
+    {13, 5001, Data(3, 14), {}, "12,2", false},  // a Saturday
+    {14, 5001, Data(3, 17), {}, "21", false},    // "2" is no whole item of it
+    {15, 5001, Data(3, 2), Data(2, 27), "2", false},
+    {16, 5001, Data(3, 11), {}, "2", false},
+    {20, 6001, Data(3, 18), {}, "", false},  // company 20: outside Bruno's group
+    {21, 6001, Data(3, 9), {}, "2", false},  // outside his group, but his
 };
 
 inline void InserirOcorrencia(const TnOcorrenciaAgenda& o) {
-  using Nfixtures::L;
-  const auto data = [](const QDate& d) { return d.isValid() ? L(d) : QStringLiteral("NULL"); };
+  using Nfixtures::Literal;
+  const auto data = [](const QDate& d) { return d.isValid() ? Literal(d) : QStringLiteral("NULL"); };
   Nfixtures::Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, "
                                  "DATAVENCIMENTOINTERNO, DATAFINALIZACAO, RESPONSAVEIS) values (%1, %2, 'oc', %3, %4, "
                                  "%5, %6)")
                       .arg(o.Id)
                       .arg(o.Atividade)
                       .arg(data(o.Legal), data(o.Interno),
-                           o.Concluida ? L(QDateTime(o.Legal, QTime(9, 0))) : QStringLiteral("NULL"),
-                           o.Responsaveis.isEmpty() ? QStringLiteral("NULL") : L(o.Responsaveis)));
+                           o.Concluida ? Literal(QDateTime(o.Legal, QTime(9, 0))) : QStringLiteral("NULL"),
+                           o.Responsaveis.isEmpty() ? QStringLiteral("NULL") : Literal(o.Responsaveis)));
 }
 
 inline void CriarEscritorioAgenda() {

@@ -82,10 +82,10 @@ struct TnAgendaTeste {
   TnAgendaTeste() {
     gDialogos = {};
     DP.Configurar();
-    P(pDataInicial).SetAsDate(D(3, 1));
-    P(pDataFinal).SetAsDate(D(3, 31));
+    P(pDataInicial).SetAsDate(Data(3, 1));
+    P(pDataFinal).SetAsDate(Data(3, 31));
   }
-  TnParam& P(const char* ANome) { return DP.Param(N(ANome)); }
+  TnParam& P(const char* ANome) { return DP.Param(Latin1(ANome)); }
   TnKivAgendaTributariaViewModel& VM() { return *DP.ViewModel(); }
   QList<qint64> Ids() {
     QList<qint64> r;
@@ -128,8 +128,8 @@ TEST_P(KivAgendaTributariaBanco, FiltroDosParametros) {
          EXPECT_FALSE(f.SituacaoConcluidaNoPrazo);
          EXPECT_FALSE(f.SituacaoConcluidaEmAtraso);
          EXPECT_EQ(f.TipoFiltroData, Tipo::agendaFiltroDataVencimento);
-         EXPECT_EQ(f.DataInicial, D(3, 1));
-         EXPECT_EQ(f.DataFinal, D(3, 31));
+         EXPECT_EQ(f.DataInicial, Data(3, 1));
+         EXPECT_EQ(f.DataFinal, Data(3, 31));
          EXPECT_EQ(f.Funcionarios, QList<int>{2});  // the logged user starts checked
          EXPECT_FALSE(f.FiltrarVencimentoInterno);
        }},
@@ -146,14 +146,14 @@ TEST_P(KivAgendaTributariaBanco, FiltroDosParametros) {
       {"competencia com datas",
        [](TnAgendaTeste& t) {
          t.P(pOpcaoFiltroDatas).SetAsString("2");
-         t.P(pCompetenciaInicial).SetAsDate(D(1, 1));
-         t.P(pCompetenciaFinal).SetAsDate(D(2, 1));
+         t.P(pCompetenciaInicial).SetAsDate(Data(1, 1));
+         t.P(pCompetenciaFinal).SetAsDate(Data(2, 1));
        },
        [](const TnKivAgendaFiltroServiceModel& f) {
          EXPECT_EQ(f.TipoFiltroData, Tipo::agendaFiltroCompetencia);
-         EXPECT_EQ(f.DataInicial, D(3, 1));  // still carried; only the competence filters
-         EXPECT_EQ(f.CompetenciaInicial, D(1, 1));
-         EXPECT_EQ(f.CompetenciaFinal, D(2, 1));
+         EXPECT_EQ(f.DataInicial, Data(3, 1));  // still carried; only the competence filters
+         EXPECT_EQ(f.CompetenciaInicial, Data(1, 1));
+         EXPECT_EQ(f.CompetenciaFinal, Data(2, 1));
        }},
       {"interno, ocorrencias, fluxos, reabertas e chamados",
        [](TnAgendaTeste& t) {
@@ -414,7 +414,7 @@ TEST_P(KivAgendaTributariaBanco, ColunasDaGradeComoALinhaDaConsulta) {
 // a time; with it the selection passes untouched and nothing is asked.
 TEST_P(KivAgendaTributariaBanco, OcorrenciasPermitidasEmLotesDe100) {
   for (int id = 1000; id < 1250; ++id)
-    InserirOcorrencia({id, 5001, D(3, 20), {}, id % 3 == 0 ? "" : (id % 3 == 1 ? "2" : "3"), false});
+    InserirOcorrencia({id, 5001, Data(3, 20), {}, id % 3 == 0 ? "" : (id % 3 == 1 ? "2" : "3"), false});
   QList<qint64> ids;
   for (int id = 1249; id >= 1000; --id) ids << id;
   ids << 999999;  // deleted meanwhile
@@ -642,13 +642,11 @@ TEST_P(KivAgendaTributariaBanco, DocumentosDaBaixaAutomatica) {
   TnAmbienteTeste ambiente;
   Nfixtures::DefinirPortal(QStringLiteral("portal.exemplo"), QStringLiteral("chave-secreta-123"));
   TnAgendaTeste t;
-  auto baixas = std::make_unique<TnClientDataSet>();
-  baixas->AddField(QStringLiteral("CodKAtividadeOcorrencia"), TnFieldType::ftLargeint);
-  baixas->AddField(QStringLiteral("NomePesquisa"), TnFieldType::ftString, 200);
-  baixas->AddField(QStringLiteral("IdOzi"), TnFieldType::ftString, 200);
-  baixas->AddField(QStringLiteral("StatusArquivo"), TnFieldType::ftString, 200);
-  baixas->AddField(QStringLiteral("Botoes"), TnFieldType::ftLargeint);
-  baixas->CreateDataSet();
+  auto baixas = TnClientDataSet::Novo({{.Nome = "CodKAtividadeOcorrencia", .Tipo = TnFieldType::ftLargeint},
+                                       {.Nome = "NomePesquisa", .Tipo = TnFieldType::ftString, .Tamanho = 200},
+                                       {.Nome = "IdOzi", .Tipo = TnFieldType::ftString, .Tamanho = 200},
+                                       {.Nome = "StatusArquivo", .Tipo = TnFieldType::ftString, .Tamanho = 200},
+                                       {.Nome = "Botoes", .Tipo = TnFieldType::ftLargeint}});
   const auto doc = [&baixas](qint64 AOcorrencia, const QString& ANome, const QVariant& AIdOzi) {
     baixas->Append();
     baixas->Fields(0).SetAsLargeInt(AOcorrencia);
@@ -705,13 +703,13 @@ TEST_P(KivAgendaTributariaBanco, VencimentoTrocadoReclassificaOsDias) {
   TnUsuarioLogadoEscopo usuario(Usuario(2));
   TnAgendaTeste t;
   using Tipo = TnKivAgendaTipoDiaCalendario;
-  TnKivDiasCalendario dias = t.VM().GetDicDatas(D(3, 1), D(3, 31));
-  EXPECT_EQ(dias.value(D(3, 9)), Tipo::tdcDiaComVencimento);  // occurrence 1, legally due
-  EXPECT_EQ(dias.value(D(3, 8)), Tipo::tdcDiaInvalido);       // a Sunday
+  TnKivDiasCalendario dias = t.VM().GetDicDatas(Data(3, 1), Data(3, 31));
+  EXPECT_EQ(dias.value(Data(3, 9)), Tipo::tdcDiaComVencimento);  // occurrence 1, legally due
+  EXPECT_EQ(dias.value(Data(3, 8)), Tipo::tdcDiaInvalido);       // a Sunday
   EXPECT_FALSE(t.VM().Calendario().GetDicDatasCarregadas().isEmpty());
   t.P(pVencimento).SetAsString("1");
   EXPECT_TRUE(t.VM().Calendario().GetDicDatasCarregadas().isEmpty());
-  dias = t.VM().GetDicDatas(D(3, 1), D(3, 31));
-  EXPECT_EQ(dias.value(D(3, 8)), Tipo::tdcDiaComVencimento);  // occurrence 10, internally due on that Sunday
-  EXPECT_EQ(dias.value(D(3, 9)), Tipo::tdcDiaUtil);
+  dias = t.VM().GetDicDatas(Data(3, 1), Data(3, 31));
+  EXPECT_EQ(dias.value(Data(3, 8)), Tipo::tdcDiaComVencimento);  // occurrence 10, internally due on that Sunday
+  EXPECT_EQ(dias.value(Data(3, 9)), Tipo::tdcDiaUtil);
 }

@@ -22,10 +22,10 @@ TEST(KivCalendarioAgenda, PaginaDeSeisSemanas) {
   };
   const Caso casos[] = {
       // 1 March 2026 is a Sunday: the page starts a week earlier and shows three months
-      {3, Qt::Sunday, D(2, 22), D(4, 4)},
-      {4, Qt::Sunday, D(3, 29), D(5, 9)},  // 1 April is a Wednesday
-      {4, Qt::Monday, D(3, 30), D(5, 10)},
-      {2, Qt::Monday, D(1, 26), D(3, 8)},
+      {3, Qt::Sunday, Data(2, 22), Data(4, 4)},
+      {4, Qt::Sunday, Data(3, 29), Data(5, 9)},  // 1 April is a Wednesday
+      {4, Qt::Monday, Data(3, 30), Data(5, 10)},
+      {2, Qt::Monday, Data(1, 26), Data(3, 8)},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Mes * 10 + c.PrimeiroDia);
@@ -46,14 +46,14 @@ TEST(KivCalendarioAgenda, EstiloDoDia) {
     T Esperado;
   };
   const Caso casos[] = {
-      {D(3, 10), false, false, T::tdcDiaUtil},           // Tuesday
-      {D(4, 3), false, false, T::tdcDiaUtil},            // a holiday on a Friday
-      {D(3, 10), true, false, T::tdcDiaComVencimento},
-      {D(3, 14), true, false, T::tdcDiaComVencimento},   // Saturday, office closed
-      {D(3, 14), false, false, T::tdcDiaInvalido},
-      {D(3, 14), false, true, T::tdcDiaUtil},
-      {D(3, 15), true, true, T::tdcDiaComVencimento},    // Sunday
-      {D(3, 15), false, true, T::tdcDiaInvalido},
+      {Data(3, 10), false, false, T::tdcDiaUtil},           // Tuesday
+      {Data(4, 3), false, false, T::tdcDiaUtil},            // a holiday on a Friday
+      {Data(3, 10), true, false, T::tdcDiaComVencimento},
+      {Data(3, 14), true, false, T::tdcDiaComVencimento},   // Saturday, office closed
+      {Data(3, 14), false, false, T::tdcDiaInvalido},
+      {Data(3, 14), false, true, T::tdcDiaUtil},
+      {Data(3, 15), true, true, T::tdcDiaComVencimento},    // Sunday
+      {Data(3, 15), false, true, T::tdcDiaInvalido},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Dia.toString(Qt::ISODate).toStdString() + (c.Vencimento ? " vencimento" : "") +
@@ -84,7 +84,7 @@ struct TnConsultaGravada {
 
 TEST(KivCalendarioAgenda, MesesInteirosUmaConsultaPelosQueFaltam) {
   TnConsultaGravada consulta;
-  consulta.Vencimentos = {D(2, 10), D(3, 14), D(4, 20)};
+  consulta.Vencimentos = {Data(2, 10), Data(3, 14), Data(4, 20)};
   int sabados = 0;
   TnKivDiasCalendarioAgenda dias(consulta.Funcao(), [&] {
     ++sabados;
@@ -92,24 +92,24 @@ TEST(KivCalendarioAgenda, MesesInteirosUmaConsultaPelosQueFaltam) {
   });
 
   // 15 March to 10 April, nothing kept: one query for March and April, every day of both months.
-  const TnKivDiasCalendario marAbr = dias.GetDicDatas(D(3, 15), D(4, 10), false);
+  const TnKivDiasCalendario marAbr = dias.GetDicDatas(Data(3, 15), Data(4, 10), false);
   ASSERT_EQ(consulta.Chamadas.size(), 1);
-  EXPECT_EQ(consulta.Chamadas[0], (QList<QDate>{D(3, 1), D(4, 1)}));
+  EXPECT_EQ(consulta.Chamadas[0], (QList<QDate>{Data(3, 1), Data(4, 1)}));
   EXPECT_EQ(marAbr.size(), 31 + 30);
-  EXPECT_EQ(marAbr.firstKey(), D(3, 1));
-  EXPECT_EQ(marAbr.lastKey(), D(4, 30));
-  EXPECT_EQ(marAbr.value(D(3, 14)), T::tdcDiaComVencimento);
-  EXPECT_EQ(marAbr.value(D(3, 21)), T::tdcDiaInvalido);
-  EXPECT_EQ(marAbr.value(D(4, 20)), T::tdcDiaComVencimento);
+  EXPECT_EQ(marAbr.firstKey(), Data(3, 1));
+  EXPECT_EQ(marAbr.lastKey(), Data(4, 30));
+  EXPECT_EQ(marAbr.value(Data(3, 14)), T::tdcDiaComVencimento);
+  EXPECT_EQ(marAbr.value(Data(3, 21)), T::tdcDiaInvalido);
+  EXPECT_EQ(marAbr.value(Data(4, 20)), T::tdcDiaComVencimento);
   EXPECT_EQ(sabados, 1);  // the office settings are read once per classification
 
   // February after March and April: one query for February alone.
-  EXPECT_EQ(dias.GetPeriodosNaoCarregados(D(2, 5), D(4, 2)), QList<QDate>{D(2, 1)});
-  const TnKivDiasCalendario fev = dias.GetDicDatas(D(2, 5), D(2, 6), false);
+  EXPECT_EQ(dias.GetPeriodosNaoCarregados(Data(2, 5), Data(4, 2)), QList<QDate>{Data(2, 1)});
+  const TnKivDiasCalendario fev = dias.GetDicDatas(Data(2, 5), Data(2, 6), false);
   ASSERT_EQ(consulta.Chamadas.size(), 2);
-  EXPECT_EQ(consulta.Chamadas[1], QList<QDate>{D(2, 1)});
+  EXPECT_EQ(consulta.Chamadas[1], QList<QDate>{Data(2, 1)});
   EXPECT_EQ(fev.size(), 28);
-  EXPECT_EQ(fev.value(D(2, 10)), T::tdcDiaComVencimento);
+  EXPECT_EQ(fev.value(Data(2, 10)), T::tdcDiaComVencimento);
 
   // A six-week page across February, March and April: all kept, no query.
   const TnKivPaginaCalendario pagina = PaginaCalendario(2026, 3);
@@ -118,35 +118,35 @@ TEST(KivCalendarioAgenda, MesesInteirosUmaConsultaPelosQueFaltam) {
   EXPECT_EQ(dias.GetDicDatasCarregadas().size(), 28 + 31 + 30);
 
   // The other due date: the kept days go and the months are asked again, by the internal due date.
-  dias.GetDicDatas(D(3, 1), D(3, 31), true);
+  dias.GetDicDatas(Data(3, 1), Data(3, 31), true);
   ASSERT_EQ(consulta.Chamadas.size(), 3);
-  EXPECT_EQ(consulta.Chamadas[2], QList<QDate>{D(3, 1)});
+  EXPECT_EQ(consulta.Chamadas[2], QList<QDate>{Data(3, 1)});
   EXPECT_TRUE(consulta.Internos[2]);
   EXPECT_EQ(dias.GetDicDatasCarregadas().size(), 31);
 
   dias.RefreshDadosCalendario();
   EXPECT_TRUE(dias.GetDicDatasCarregadas().isEmpty());
-  dias.GetDicDatas(D(3, 1), D(3, 1), true);
+  dias.GetDicDatas(Data(3, 1), Data(3, 1), true);
   EXPECT_EQ(consulta.Chamadas.size(), 4);
 }
 
 // A failure keeps nothing new: the month is asked again next time instead of being taken as loaded half done.
 TEST(KivCalendarioAgenda, FalhaNaoDeixaMesPelaMetade) {
   TnConsultaGravada consulta;
-  consulta.Vencimentos = {D(3, 3)};
+  consulta.Vencimentos = {Data(3, 3)};
   bool semEscritorio = true;
   TnKivDiasCalendarioAgenda dias(consulta.Funcao(), [&]() -> bool {
     if (semEscritorio) throw Exception(QString::fromUtf8(kMsgEscritorioNaoConfigurado));
     return true;
   });
-  EXPECT_THROW(dias.GetDicDatas(D(3, 1), D(3, 31), false), Exception);
+  EXPECT_THROW(dias.GetDicDatas(Data(3, 1), Data(3, 31), false), Exception);
   EXPECT_TRUE(dias.GetDicDatasCarregadas().isEmpty());
 
   semEscritorio = false;
-  const TnKivDiasCalendario marco = dias.GetDicDatas(D(3, 1), D(3, 31), false);
+  const TnKivDiasCalendario marco = dias.GetDicDatas(Data(3, 1), Data(3, 31), false);
   EXPECT_EQ(consulta.Chamadas.size(), 2);
-  EXPECT_EQ(marco.value(D(3, 3)), T::tdcDiaComVencimento);
-  EXPECT_EQ(marco.value(D(3, 7)), T::tdcDiaUtil);  // Saturday, now a working day
+  EXPECT_EQ(marco.value(Data(3, 3)), T::tdcDiaComVencimento);
+  EXPECT_EQ(marco.value(Data(3, 7)), T::tdcDiaUtil);  // Saturday, now a working day
 }
 
 // ---- the due days in the database ------------------------------------------------------------------------------
@@ -163,15 +163,15 @@ TEST_P(KivCalendarioAgendaBanco, DiasComVencimentoDoUsuarioLogado) {
   };
   // Bruno: his occurrences and those without responsible users that he may see, finished ones too; not Carla's
   // (4 March), not "21" (17 March), not company 20's without responsible users (18 March).
-  const QList<QDate> legaisBruno{D(3, 2), D(3, 5), D(3, 9), D(3, 10), D(3, 11), D(3, 12), D(3, 13),
-                                 D(3, 14), D(3, 15), D(3, 16), D(3, 20), D(3, 25)};
+  const QList<QDate> legaisBruno{Data(3, 2), Data(3, 5), Data(3, 9), Data(3, 10), Data(3, 11), Data(3, 12), Data(3, 13),
+                                 Data(3, 14), Data(3, 15), Data(3, 16), Data(3, 20), Data(3, 25)};
   const Caso casos[] = {
-      {2, false, {D(3, 1)}, legaisBruno},
-      {2, false, {D(2, 14), D(3, 31)}, legaisBruno},  // any day stands for its month
-      {2, true, {D(2, 1), D(3, 1)}, {D(2, 27), D(3, 8), D(3, 10), D(3, 13)}},
-      {2, false, {D(4, 1)}, {}},
+      {2, false, {Data(3, 1)}, legaisBruno},
+      {2, false, {Data(2, 14), Data(3, 31)}, legaisBruno},  // any day stands for its month
+      {2, true, {Data(2, 1), Data(3, 1)}, {Data(2, 27), Data(3, 8), Data(3, 10), Data(3, 13)}},
+      {2, false, {Data(4, 1)}, {}},
       {2, false, {}, {}},
-      {3, false, {D(3, 1)}, {D(3, 4), D(3, 13)}},
+      {3, false, {Data(3, 1)}, {Data(3, 4), Data(3, 13)}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Usuario * 10 + c.Interno);
@@ -191,14 +191,14 @@ TEST_P(KivCalendarioAgendaBanco, PaginaDeMarcoDoUsuario) {
     T Interno;
   };
   const Caso casos[] = {
-      {D(3, 14), T::tdcDiaComVencimento, T::tdcDiaInvalido},  // Saturday with a legal due date
-      {D(3, 15), T::tdcDiaComVencimento, T::tdcDiaInvalido},  // Sunday
-      {D(3, 21), T::tdcDiaInvalido, T::tdcDiaInvalido},
-      {D(3, 8), T::tdcDiaInvalido, T::tdcDiaComVencimento},   // Sunday, internally due
-      {D(3, 9), T::tdcDiaComVencimento, T::tdcDiaUtil},
-      {D(3, 4), T::tdcDiaUtil, T::tdcDiaUtil},                // Carla's
-      {D(4, 3), T::tdcDiaUtil, T::tdcDiaUtil},                // the office's holiday
-      {D(2, 27), T::tdcDiaUtil, T::tdcDiaComVencimento},
+      {Data(3, 14), T::tdcDiaComVencimento, T::tdcDiaInvalido},  // Saturday with a legal due date
+      {Data(3, 15), T::tdcDiaComVencimento, T::tdcDiaInvalido},  // Sunday
+      {Data(3, 21), T::tdcDiaInvalido, T::tdcDiaInvalido},
+      {Data(3, 8), T::tdcDiaInvalido, T::tdcDiaComVencimento},   // Sunday, internally due
+      {Data(3, 9), T::tdcDiaComVencimento, T::tdcDiaUtil},
+      {Data(3, 4), T::tdcDiaUtil, T::tdcDiaUtil},                // Carla's
+      {Data(4, 3), T::tdcDiaUtil, T::tdcDiaUtil},                // the office's holiday
+      {Data(2, 27), T::tdcDiaUtil, T::tdcDiaComVencimento},
   };
   const TnKivDiasCalendario interno = dias.GetDicDatas(pagina.Inicio, pagina.Fim, true);
   for (const Caso& c : casos) {

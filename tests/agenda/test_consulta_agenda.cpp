@@ -5,6 +5,7 @@
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
+#include "nFixturesModulo.h"
 #include "nTesteBanco.h"
 
 #include <QMap>
@@ -18,8 +19,8 @@ namespace {
 using TnIds = std::vector<qint64>;
 using TnFiltro = TnKivAgendaFiltroServiceModel;
 
-QDate D(int AMes, int ADia) { return QDate(2026, AMes, ADia); }
-QDateTime DH(int AMes, int ADia, int AHora, int AMinuto = 0) { return QDateTime(D(AMes, ADia), QTime(AHora, AMinuto)); }
+QDate Data(int AMes, int ADia) { return QDate(2026, AMes, ADia); }
+QDateTime DH(int AMes, int ADia, int AHora, int AMinuto = 0) { return QDateTime(Data(AMes, ADia), QTime(AHora, AMinuto)); }
 
 // Today is 2026-03-10, mid-morning.
 const QDateTime kAgora = DH(3, 10, 10);
@@ -60,9 +61,9 @@ struct TnOcorrencia {
 // department 1) and 6001 flow 201 (copy of 200, department 2), procedure 1001 of establishment 10/1; 5002 flow 102
 // and 6002 flow 202 in procedure 1002 of establishment 20/1. Flow 103 lists Ana as responsible.
 const std::vector<TnOcorrencia> kOcorrencias = {
-    {.Id = 1, .Legal = DH(3, 20, 0), .Interno = D(3, 12), .Competencia = D(2, 1), .Esperado = 0},
+    {.Id = 1, .Legal = DH(3, 20, 0), .Interno = Data(3, 12), .Competencia = Data(2, 1), .Esperado = 0},
     {.Id = 2, .Legal = DH(3, 10, 0), .Esperado = 0},
-    {.Id = 3, .Legal = DH(3, 5, 0), .Competencia = D(1, 1), .Esperado = 1},
+    {.Id = 3, .Legal = DH(3, 5, 0), .Competencia = Data(1, 1), .Esperado = 1},
     // finished the day before it was due: on time, although today lies after the due date
     {.Id = 4, .Legal = DH(3, 5, 0), .Finalizacao = DH(3, 4, 10), .Esperado = 2},
     // finished on the due day in the afternoon: still on time
@@ -94,10 +95,10 @@ TnIds Todas() {
   return r;
 }
 
-QString L(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
-QString Opt(const QDateTime& AValor) { return AValor.isValid() ? L(AValor) : QStringLiteral("NULL"); }
-QString Opt(const QDate& AValor) { return AValor.isValid() ? L(AValor) : QStringLiteral("NULL"); }
-QString Opt(const QString& AValor) { return AValor.isEmpty() ? QStringLiteral("NULL") : L(AValor); }
+using Nfixtures::Literal;
+QString Opt(const QDateTime& AValor) { return AValor.isValid() ? Literal(AValor) : QStringLiteral("NULL"); }
+QString Opt(const QDate& AValor) { return AValor.isValid() ? Literal(AValor) : QStringLiteral("NULL"); }
+QString Opt(const QString& AValor) { return AValor.isEmpty() ? QStringLiteral("NULL") : Literal(AValor); }
 QString Opt(int AValor) { return AValor < 0 ? QStringLiteral("NULL") : QString::number(AValor); }
 
 void Exec(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
@@ -146,9 +147,9 @@ protected:
                .arg(QString::fromLatin1(fa).section(',', 1).trimmed()));
     }
     Exec("INSERT INTO KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) VALUES (1, 10, 1, "
-         "1001, " + L(D(1, 1)) + ")");
+         "1001, " + Literal(Data(1, 1)) + ")");
     Exec("INSERT INTO KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) VALUES (2, 20, 1, "
-         "1002, " + L(D(1, 1)) + ")");
+         "1002, " + Literal(Data(1, 1)) + ")");
 
     // Permission group "Fiscal": Ana, establishment 10/1, template flow 100. Group "Vazio" holds Carla only.
     Exec("INSERT INTO KIVOGRUPOUSU (CODKGRUPOUSU, NOME) VALUES (1, 'Fiscal')");
@@ -163,7 +164,7 @@ protected:
                           "DATAVENCIMENTOINTERNO, DATAFINALIZACAO, STATUS, RESPONSAVEIS, REABERTA, COMPETENCIA, "
                           "NROCHAMADO, STATUSATEND, DATAABERTURA, USUARIOAUTOR, USUARIOABERTURAVEXTA, EMAIL, "
                           "HORACONCLUSAO) VALUES (") +
-           QString::number(o.Id) + ", " + QString::number(o.Atividade) + ", " + L(QStringLiteral("Ocorrência %1").arg(o.Id)) +
+           QString::number(o.Id) + ", " + QString::number(o.Atividade) + ", " + Literal(QStringLiteral("Ocorrência %1").arg(o.Id)) +
            ", " + Opt(o.Legal) + ", " + Opt(o.Interno) + ", " + Opt(o.Finalizacao) + ", " + QString::number(o.Status) +
            ", " + Opt(o.Responsaveis) + ", " + (o.Reaberta ? "1" : "0") + ", " + Opt(o.Competencia) + ", " +
            Opt(o.NroChamado) + ", " + Opt(o.StatusAtend) + ", " + Opt(o.Abertura) + ", " + Opt(o.Autor) + ", " +
@@ -184,7 +185,7 @@ protected:
                .arg(id)
                .arg(ocorrencia)
                .arg(tipo) +
-           L(data) + ", " + QString::number(usuario) + ")");
+           Literal(data) + ", " + QString::number(usuario) + ")");
 
     // Unread help-desk notice for Ana on ticket 4711; the one on 4712 she has read.
     const QString zero =
@@ -194,7 +195,7 @@ protected:
     Exec("INSERT INTO DVWAVISODESTIN (TIPODVWAVISO, NUMERODVWAVISO, CODIGOUSUARIO, DATAHORALEITURA) VALUES ('Q', 1, 1, " +
          zero + ")");
     Exec("INSERT INTO DVWAVISODESTIN (TIPODVWAVISO, NUMERODVWAVISO, CODIGOUSUARIO, DATAHORALEITURA) VALUES ('Q', 2, 1, " +
-         L(DH(3, 4, 8)) + ")");
+         Literal(DH(3, 4, 8)) + ")");
     Exec("INSERT INTO DVWAVISODESTIN (TIPODVWAVISO, NUMERODVWAVISO, CODIGOUSUARIO, DATAHORALEITURA) VALUES ('Q', 2, 2, " +
          zero + ")");
 
@@ -380,89 +381,89 @@ TEST_P(KivConsultaAgenda, Filtros) {
   using T = TnKivAgendaFiltroDataTipo;
   const TnIds todas = Todas();
   const std::vector<Caso> casos = {
-      {"vencimento legal num dia", [](TnFiltro& f) { f.DataInicial = f.DataFinal = D(3, 5); }, {3, 4, 5, 6, 9}},
+      {"vencimento legal num dia", [](TnFiltro& f) { f.DataInicial = f.DataFinal = Data(3, 5); }, {3, 4, 5, 6, 9}},
       // 10 is due today at 08:00: the day counts, not the time
-      {"vencimento hoje", [](TnFiltro& f) { f.DataInicial = f.DataFinal = D(3, 10); }, {2, 10}},
-      {"sem data final não filtra", [](TnFiltro& f) { f.DataInicial = D(3, 1); }, todas},
+      {"vencimento hoje", [](TnFiltro& f) { f.DataInicial = f.DataFinal = Data(3, 10); }, {2, 10}},
+      {"sem data final não filtra", [](TnFiltro& f) { f.DataInicial = Data(3, 1); }, todas},
       // typed as "no end": the day after it cannot be written, and nothing lies after it
       {"data final 31/12/9999",
        [](TnFiltro& f) {
-         f.DataInicial = D(3, 1);
+         f.DataInicial = Data(3, 1);
          f.DataFinal = QDate(9999, 12, 31);
        },
        todas},
       {"competência final 31/12/9999",
        [](TnFiltro& f) {
          f.TipoFiltroData = T::agendaFiltroCompetencia;
-         f.CompetenciaInicial = D(2, 1);
+         f.CompetenciaInicial = Data(2, 1);
          f.CompetenciaFinal = QDate(9999, 12, 31);
        },
        {1}},
-      {"sem data inicial, só o limite superior", [](TnFiltro& f) { f.DataFinal = D(3, 10); }, {2, 3, 4, 5, 6, 9, 10}},
+      {"sem data inicial, só o limite superior", [](TnFiltro& f) { f.DataFinal = Data(3, 10); }, {2, 3, 4, 5, 6, 9, 10}},
       {"vencimento interno",
        [](TnFiltro& f) {
          f.FiltrarVencimentoInterno = true;
-         f.DataInicial = D(3, 11);
-         f.DataFinal = D(3, 13);
+         f.DataInicial = Data(3, 11);
+         f.DataFinal = Data(3, 13);
        },
        {1}},
       {"tipo vencimento legal",
        [](TnFiltro& f) {
          f.TipoFiltroData = T::DataVencimentoLegal;
          f.FiltrarVencimentoInterno = true;  // the kind names the column
-         f.DataInicial = f.DataFinal = D(3, 12);
+         f.DataInicial = f.DataFinal = Data(3, 12);
        },
        {30, 31, 32}},
       {"tipo vencimento interno",
        [](TnFiltro& f) {
          f.TipoFiltroData = T::DataVencimentoInterno;
-         f.DataInicial = f.DataFinal = D(3, 12);
+         f.DataInicial = f.DataFinal = Data(3, 12);
        },
        {1}},
       {"próximos 2 dias",
        [](TnFiltro& f) {
          f.TipoFiltroData = T::agendaFiltroVencimentoProximosXDias;
          f.QuantidadeDias = 2;
-         f.DataInicial = f.DataFinal = D(1, 1);  // replaced by today .. today + 2
+         f.DataInicial = f.DataFinal = Data(1, 1);  // replaced by today .. today + 2
        },
        {2, 10, 30, 31, 32}},
       {"abertura do chamado",
        [](TnFiltro& f) {
          f.TipoFiltroData = T::agendaFiltroDataAberturaAtendimento;
-         f.DataInicial = f.DataFinal = D(3, 2);
+         f.DataInicial = f.DataFinal = Data(3, 2);
        },
        {30}},
       {"conclusão no dia, à tarde",
        [](TnFiltro& f) {
          f.TipoFiltroData = T::agendaFiltroDataConclusaoAtendimento;
-         f.DataInicial = f.DataFinal = D(3, 5);
+         f.DataInicial = f.DataFinal = Data(3, 5);
        },
        {5}},
       {"conclusão em dois dias",
        [](TnFiltro& f) {
          f.TipoFiltroData = T::agendaFiltroDataConclusaoAtendimento;
-         f.DataInicial = D(3, 8);
-         f.DataFinal = D(3, 9);
+         f.DataInicial = Data(3, 8);
+         f.DataFinal = Data(3, 9);
        },
        {7, 8, 9}},
       {"competência ignora as datas",
        [](TnFiltro& f) {
          f.TipoFiltroData = T::agendaFiltroCompetencia;
-         f.CompetenciaInicial = D(1, 1);
-         f.CompetenciaFinal = D(2, 28);
-         f.DataInicial = f.DataFinal = D(3, 20);
+         f.CompetenciaInicial = Data(1, 1);
+         f.CompetenciaFinal = Data(2, 28);
+         f.DataInicial = f.DataFinal = Data(3, 20);
        },
        {1, 3}},
       {"competência com meses",
        [](TnFiltro& f) {
          f.TipoFiltroData = T::agendaFiltroCompetencia;
-         f.CompetenciaInicial = D(2, 1);
-         f.CompetenciaFinal = D(2, 1);
-         f.Periodos = {D(3, 31)};
+         f.CompetenciaInicial = Data(2, 1);
+         f.CompetenciaFinal = Data(2, 1);
+         f.Periodos = {Data(3, 31)};
        },
        {1}},
-      {"meses de abril", [](TnFiltro& f) { f.Periodos = {D(4, 15)}; }, {11}},
-      {"fevereiro ou abril", [](TnFiltro& f) { f.Periodos = {D(2, 1), D(4, 30)}; }, {11}},
+      {"meses de abril", [](TnFiltro& f) { f.Periodos = {Data(4, 15)}; }, {11}},
+      {"fevereiro ou abril", [](TnFiltro& f) { f.Periodos = {Data(2, 1), Data(4, 30)}; }, {11}},
       {"departamento", [](TnFiltro& f) { f.DepartamentoId = 2; }, {20, 25}},
       {"lista de empresas vence a seleção digitada",
        [](TnFiltro& f) {
@@ -495,8 +496,8 @@ TEST_P(KivConsultaAgenda, Filtros) {
       {"situação do atendimento", [](TnFiltro& f) { f.StatusAtendimento = QStringLiteral("2"); }, {31}},
       {"filtros combinados",
        [](TnFiltro& f) {
-         f.DataInicial = D(3, 1);
-         f.DataFinal = D(3, 31);
+         f.DataInicial = Data(3, 1);
+         f.DataFinal = Data(3, 31);
          f.DepartamentoId = 1;
          f.AddCodigoEmpresa(10);
          f.SituacaoConcluidaNoPrazo = true;
@@ -519,16 +520,16 @@ TEST_P(KivConsultaAgenda, ProximosDiasNaoMudaOFiltroDoChamador) {
   f.QuantidadeDias = 5;
   TnKivGeradorSqlConsultaAgenda gerador(f, false);
   gerador.BuildSqlOcorrencias();
-  EXPECT_EQ(gerador.Filtro().DataInicial, D(3, 10));
-  EXPECT_EQ(gerador.Filtro().DataFinal, D(3, 15));
+  EXPECT_EQ(gerador.Filtro().DataInicial, Data(3, 10));
+  EXPECT_EQ(gerador.Filtro().DataFinal, Data(3, 15));
   EXPECT_FALSE(f.DataInicial.isValid());
 }
 
 TEST_P(KivConsultaAgenda, ChamadosNaoLidosSubstituemTodosOsFiltros) {
   TnFiltro f = FiltroVazio();
   f.AddCodigoEmpresa(20);
-  f.DataInicial = D(4, 1);
-  f.DataFinal = D(4, 30);
+  f.DataInicial = Data(4, 1);
+  f.DataFinal = Data(4, 30);
   f.SituacaoConcluidaEmAtraso = true;
   f.SomenteReabertas = true;
   f.SomenteChamadosNaoLidos = true;
@@ -689,12 +690,12 @@ TEST(KivFiltroAgendaVazio, LimpaOFiltroEMantemCompetenciaPeriodosEAtendimento) {
   f.TipoFiltroData = TnKivAgendaFiltroDataTipo::DataVencimentoInterno;
   f.QuantidadeDias = 9;
   f.FiltrarVencimentoInterno = true;
-  f.DataInicial = D(1, 1);
-  f.DataFinal = D(1, 2);
+  f.DataInicial = Data(1, 1);
+  f.DataFinal = Data(1, 2);
   f.FiltrarCompetencia = true;
-  f.CompetenciaInicial = D(2, 1);
-  f.CompetenciaFinal = D(3, 1);
-  f.Periodos = {D(4, 1)};
+  f.CompetenciaInicial = Data(2, 1);
+  f.CompetenciaFinal = Data(3, 1);
+  f.Periodos = {Data(4, 1)};
   f.AddCodigoEmpresa(1);
   f.AddCodigoEstab(2);
   f.CodigoEmpresaIncl = f.CodigoEstabIncl = f.ProcedimentoIncl = QStringLiteral("1");
@@ -723,9 +724,9 @@ TEST(KivFiltroAgendaVazio, LimpaOFiltroEMantemCompetenciaPeriodosEAtendimento) {
   EXPECT_TRUE(f.ExibirNotaPrivada);
   // kept
   EXPECT_TRUE(f.FiltrarCompetencia);
-  EXPECT_EQ(f.CompetenciaInicial, D(2, 1));
-  EXPECT_EQ(f.CompetenciaFinal, D(3, 1));
-  EXPECT_EQ(f.Periodos, QList<QDate>{D(4, 1)});
+  EXPECT_EQ(f.CompetenciaInicial, Data(2, 1));
+  EXPECT_EQ(f.CompetenciaFinal, Data(3, 1));
+  EXPECT_EQ(f.Periodos, QList<QDate>{Data(4, 1)});
   EXPECT_EQ(f.StatusAtendimento, QStringLiteral("1;2"));
 }
 

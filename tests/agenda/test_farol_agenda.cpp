@@ -24,14 +24,14 @@ TEST(KivFarolAgenda, SelecaoDeCadaContador) {
     const char* Situacao;
   };
   const Caso casos[] = {
-      {C::AVencer, 5, D(3, 11), D(3, 15), "0"},
-      {C::AVencer, 0, D(3, 11), D(3, 10), "0"},  // no window at all: counts nothing
-      {C::DoDia, 5, D(3, 10), D(3, 10), "0"},
-      {C::EmAtraso, 5, QDate(), D(3, 9), "1"},
+      {C::AVencer, 5, Data(3, 11), Data(3, 15), "0"},
+      {C::AVencer, 0, Data(3, 11), Data(3, 10), "0"},  // no window at all: counts nothing
+      {C::DoDia, 5, Data(3, 10), Data(3, 10), "0"},
+      {C::EmAtraso, 5, QDate(), Data(3, 9), "1"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(static_cast<int>(c.Contador));
-    const TnKivSelecaoFarol s = SelecaoFarol(c.Contador, D(3, 10), c.DiasVencer);
+    const TnKivSelecaoFarol s = SelecaoFarol(c.Contador, Data(3, 10), c.DiasVencer);
     EXPECT_EQ(s.DataInicial, c.Inicial);
     EXPECT_EQ(s.DataFinal, c.Final);
     EXPECT_EQ(s.Situacao, QLatin1String(c.Situacao));
@@ -49,9 +49,9 @@ TEST(KivFarolAgenda, CliqueReescreveOFiltro) {
     const char* Vencimento;
   };
   const Caso casos[] = {
-      {C::EmAtraso, -1, QVariant(), QVariant(D(3, 9)), "1", "0"},
-      {C::DoDia, TnKivFarolAgenda::kItemInterno, QVariant(D(3, 10)), QVariant(D(3, 10)), "0", "1"},
-      {C::AVencer, TnKivFarolAgenda::kItemLegal, QVariant(D(3, 11)), QVariant(D(3, 17)), "0", "0"},
+      {C::EmAtraso, -1, QVariant(), QVariant(Data(3, 9)), "1", "0"},
+      {C::DoDia, TnKivFarolAgenda::kItemInterno, QVariant(Data(3, 10)), QVariant(Data(3, 10)), "0", "1"},
+      {C::AVencer, TnKivFarolAgenda::kItemLegal, QVariant(Data(3, 11)), QVariant(Data(3, 17)), "0", "0"},
   };
   Nutil::FixarRelogio(kAgora);
   TnUsuarioLogadoEscopo usuario(Usuario(2));
@@ -59,8 +59,8 @@ TEST(KivFarolAgenda, CliqueReescreveOFiltro) {
     SCOPED_TRACE(static_cast<int>(c.Contador));
     TnDialogoAgendaTeste d;
     d.P(pOpcaoFiltroDatas).SetAsString("2");
-    d.P(pCompetenciaInicial).SetAsDate(D(1, 1));
-    d.P(pDataInicial).SetAsDate(D(1, 1));
+    d.P(pCompetenciaInicial).SetAsDate(Data(1, 1));
+    d.P(pDataInicial).SetAsDate(Data(1, 1));
     d.P(pCodigoEmpresa).SetAsString("10");
     d.P(pOcorrencia).SetAsString("7");
     d.P(pSituacao).SetAsString("2;3");
@@ -72,7 +72,7 @@ TEST(KivFarolAgenda, CliqueReescreveOFiltro) {
     farol.AplicarClique(c.Contador, *d.View);
     EXPECT_EQ(d.P(pDataInicial).Value(), c.Inicial);
     EXPECT_EQ(d.P(pDataFinal).Value(), c.Final);
-    EXPECT_EQ(d.View->GetValorParametroAsDateTime(N(pDataFinal)).time(), QTime(0, 0));
+    EXPECT_EQ(d.View->GetValorParametroAsDateTime(Latin1(pDataFinal)).time(), QTime(0, 0));
     EXPECT_EQ(d.P(pSituacao).GetAsString(), QLatin1String(c.Situacao));
     EXPECT_EQ(d.P(pVencimento).GetAsString(), QLatin1String(c.Vencimento));
     EXPECT_EQ(d.P(pOpcaoFiltroDatas).GetAsString(), "0");
@@ -143,7 +143,7 @@ TEST_P(KivFarolAgendaBanco, SoAEscolhaDoVencimentoAtualiza) {
 
   farol.EscolherVencimento(TnKivFarolAgenda::kItemLegal, d.View.get());
   EXPECT_EQ(avisos, 1);
-  InserirOcorrencia({30, 5001, D(3, 10), {}, "2", false});
+  InserirOcorrencia({30, 5001, Data(3, 10), {}, "2", false});
   d.DP.Executar();
   farol.AplicarClique(C::DoDia, *d.View);
   EXPECT_EQ(Textos(farol), "4|5|1");

@@ -145,7 +145,7 @@ TEST_F(KivGerenciadorConfiguracaoAgenda, AplicarDevolveParametrosColunasGruposEO
   // Every parameter written through the window's change handling.
   for (const char* p : {pVencimento, pOpcaoFiltroDatas, pDataInicial, pDataFinal, pSituacao, pCodigoUsuario,
                         pStatusAtendimento})
-    EXPECT_TRUE(alterados.contains(N(p))) << p;
+    EXPECT_TRUE(alterados.contains(Latin1(p))) << p;
   EXPECT_EQ(destino.P(pVencimento).GetAsString(), "1");
   EXPECT_EQ(destino.P(pOpcaoFiltroDatas).GetAsString(), "0");
   EXPECT_EQ(destino.P(pDataInicial).Value(), QVariant(QDate(2026, 3, 1)));

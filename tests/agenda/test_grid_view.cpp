@@ -13,12 +13,11 @@ namespace {
 
 // Field names in mixed case: the view's lists come back upper-case.
 std::unique_ptr<TnClientDataSet> CriarOcorrencias() {
-  auto ds = std::make_unique<TnClientDataSet>();
-  ds->AddField("Id", TnFieldType::ftLargeint, 0, true);
-  ds->AddField("Empresa", TnFieldType::ftString, 60);
-  ds->AddField("Atividade", TnFieldType::ftString, 60);
-  ds->AddField("Status", TnFieldType::ftInteger);
-  ds->AddField("Movimentar", TnFieldType::ftString, 10);
+  auto ds = TnClientDataSet::Novo({{.Nome = "Id", .Tipo = TnFieldType::ftLargeint, .Obrigatorio = true},
+                                   {.Nome = "Empresa", .Tipo = TnFieldType::ftString, .Tamanho = 60},
+                                   {.Nome = "Atividade", .Tipo = TnFieldType::ftString, .Tamanho = 60},
+                                   {.Nome = "Status", .Tipo = TnFieldType::ftInteger},
+                                   {.Nome = "Movimentar", .Tipo = TnFieldType::ftString, .Tamanho = 10}});
   ds->CarregarLinha({1, "Alfa", "DCTF", 0, "Mover"});
   ds->CarregarLinha({2, "Beta", "SPED", 1, "Mover"});
   ds->FinalizarCarga();

@@ -7,6 +7,7 @@
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "model/nKivMappers_U.h"
+#include "nFixturesModulo.h"
 #include "nTesteBanco.h"
 
 #include <QFile>
@@ -17,7 +18,7 @@ using UA = TnKivUtilitariosArquivos;
 
 namespace {
 
-QString Q(const char* s) { return QString::fromUtf8(s); }
+using Nfixtures::Utf8;
 
 constexpr qint64 kOcorrencia = 5000000000LL;  // above 32 bits on purpose
 
@@ -50,7 +51,7 @@ protected:
             .arg(AId)
             .arg(kOcorrencia)
             .arg(ATipo)
-            .arg(Nutil::ValorParaSQL(QDateTime::fromString(Q(AHora), "yyyy-MM-dd HH:mm")))
+            .arg(Nutil::ValorParaSQL(QDateTime::fromString(Utf8(AHora), "yyyy-MM-dd HH:mm")))
             .arg(AUsuario)
             .arg(AValores));
   }
@@ -100,15 +101,15 @@ TEST_P(KivRegistrosHistorico, RegistrosDoHistorico) {
                             {"Nota", "[PRIVADO] refazer"}}));
 
   EXPECT_EQ(h[1].Usuario, "Maria (Korvane Ozi)");
-  EXPECT_EQ(Itens(h[1]), (V{{Q("Situação Atendimento"), "Respondido"},
-                            {Q("Complemento Situação"), "aguardando retorno"}}));
+  EXPECT_EQ(Itens(h[1]), (V{{Utf8("Situação Atendimento"), "Respondido"},
+                            {Utf8("Complemento Situação"), "aguardando retorno"}}));
 
   EXPECT_EQ(h[2].Usuario, "12 - joao");
-  EXPECT_EQ(Itens(h[2]), (V{{"Status", Q("Marcado como Concluído em atraso")},
-                            {Q("Responsáveis incluídos"), "Ana"},
-                            {Q("Responsáveis removidos"), "Rui"},
-                            {Q("Arquivos incluídos"), "guia.pdf"},
-                            {Q("Arquivos excluídos"), "velho.pdf"},
+  EXPECT_EQ(Itens(h[2]), (V{{"Status", Utf8("Marcado como Concluído em atraso")},
+                            {Utf8("Responsáveis incluídos"), "Ana"},
+                            {Utf8("Responsáveis removidos"), "Rui"},
+                            {Utf8("Arquivos incluídos"), "guia.pdf"},
+                            {Utf8("Arquivos excluídos"), "velho.pdf"},
                             {"Nota Privada", "Sim"},
                             {"Nota", "[PRIVADO] conferir guia"},
                             {"Data Vencimento Legal", "De 10/03/2024 para 12/03/2024"}}));
@@ -116,45 +117,42 @@ TEST_P(KivRegistrosHistorico, RegistrosDoHistorico) {
   EXPECT_EQ(h[3].Id, kOcorrencia + 11);
   EXPECT_EQ(Itens(h[3]), (V{{"Status", "Alterado para Finalizada"},
                             {"Itens Marcados no Checklist", "A,B"},
-                            {"Nota Privada", Q("Não")},
+                            {"Nota Privada", Utf8("Não")},
                             {"Nota", "Enviado ao cliente"}}));
 
   // Headers, on the rows as the cursor stands.
   TnClientDataSet& cds = *FDados.CdsHistorico;
   cds.First();
-  EXPECT_EQ(UM::MontarDescrHistoricoMaster(*FDados.MapHistoricos), Q("Atualizado por 12 - joao em 08/03/2024 às 10:00"));
+  EXPECT_EQ(UM::MontarDescrHistoricoMaster(*FDados.MapHistoricos), Utf8("Atualizado por 12 - joao em 08/03/2024 às 10:00"));
   cds.Next();
-  EXPECT_EQ(UM::MontarDescrHistoricoMaster(*FDados.MapHistoricos), Q("Atualizado por Maria em 07/03/2024 às 17:45"));
+  EXPECT_EQ(UM::MontarDescrHistoricoMaster(*FDados.MapHistoricos), Utf8("Atualizado por Maria em 07/03/2024 às 17:45"));
 }
 
 TEST_P(KivRegistrosHistorico, LinhasDoRelatorioGuardamOIdInteiro) {
   Historico(kOcorrencia + 11, 0, "2024-03-05 14:30", ", NOTA, EHCOMENTARIOVEXTA", ", 'ok', '1'");
   Carregar();
   TnClientDataSet master, itens;
-  master.AddField("ID", TnFieldType::ftLargeint);
-  master.AddField("DESCRICAO", TnFieldType::ftString, 200);
-  master.CreateDataSet();
-  itens.AddField("IDMASTER", TnFieldType::ftLargeint);
-  itens.AddField("ITEM", TnFieldType::ftString, 100);
-  itens.AddField("ACAO", TnFieldType::ftString, 4000);
-  itens.CreateDataSet();
+  master.Definir({{.Nome = "ID", .Tipo = TnFieldType::ftLargeint},
+                  {.Nome = "DESCRICAO", .Tipo = TnFieldType::ftString, .Tamanho = 200}});
+  itens.Definir({{.Nome = "IDMASTER", .Tipo = TnFieldType::ftLargeint},
+                 {.Nome = "ITEM", .Tipo = TnFieldType::ftString, .Tamanho = 100},
+                 {.Nome = "ACAO", .Tipo = TnFieldType::ftString, .Tamanho = 4000}});
 
   UM::AddHistoricoMaster(*FDados.MapHistoricos, master);
   UM::AddHistoricoItemAcao(FDados, itens);
   ASSERT_EQ(master.RecordCount(), 1);
   EXPECT_EQ(master.FieldByName("ID").AsLargeInt(), kOcorrencia + 11);
-  EXPECT_EQ(master.FieldByName("DESCRICAO").AsString(), Q("Atualizado por 12 - joao em 05/03/2024 às 14:30"));
+  EXPECT_EQ(master.FieldByName("DESCRICAO").AsString(), Utf8("Atualizado por 12 - joao em 05/03/2024 às 14:30"));
   ASSERT_EQ(itens.RecordCount(), 3);
   QStringList linhas;
   for (itens.First(); !itens.Eof(); itens.Next()) {
     EXPECT_EQ(itens.FieldByName("IDMASTER").AsLargeInt(), kOcorrencia + 11);
     linhas << itens.FieldByName("ITEM").AsString() + "|" + itens.FieldByName("ACAO").AsString();
   }
-  EXPECT_EQ(linhas, (QStringList{"Status|Alterado para Finalizada", Q("Nota Privada|Não"), "Nota|ok"}));
+  EXPECT_EQ(linhas, (QStringList{"Status|Alterado para Finalizada", Utf8("Nota Privada|Não"), "Nota|ok"}));
 
   TnClientDataSet semCampo;
-  semCampo.AddField("ID", TnFieldType::ftLargeint);
-  semCampo.CreateDataSet();
+  semCampo.Definir({{.Nome = "ID", .Tipo = TnFieldType::ftLargeint}});
   EXPECT_THROW(UM::AddHistoricoMaster(*FDados.MapHistoricos, semCampo), Exception);
 }
 
@@ -205,7 +203,7 @@ TEST_P(KivRegistrosHistorico, AnexarArquivosNaOcorrencia) {
 }
 
 TEST_P(KivRegistrosHistorico, ArquivoNovoEGravado) {
-  const QString path = FDir->filePath(Q("relatório 'março'.txt"));
+  const QString path = FDir->filePath(Utf8("relatório 'março'.txt"));
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(QByteArray(1536, 'x'));
@@ -218,7 +216,7 @@ TEST_P(KivRegistrosHistorico, ArquivoNovoEGravado) {
   Nutil::FixarRelogio(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 10)));
 
   const auto arq = UA::CriarArquivoNovo(path);
-  EXPECT_EQ(arq->Nome, Q("relatório 'março'.txt"));
+  EXPECT_EQ(arq->Nome, Utf8("relatório 'março'.txt"));
   EXPECT_EQ(arq->Tamanho, "1,5 KB");
   EXPECT_EQ(arq->PathInserir, path);
   ASSERT_TRUE(arq->Usuario);
@@ -231,7 +229,7 @@ TEST_P(KivRegistrosHistorico, ArquivoNovoEGravado) {
   const qint64 id = UA::InsertArquivo(path);
   auto cds = Nutildb::ExecutarSQL(QStringLiteral("SELECT NOME, TAMANHO, USUARIOID FROM KIVOARQUIVOS WHERE ID = %1").arg(id));
   ASSERT_EQ(cds->RecordCount(), 1);
-  EXPECT_EQ(cds->FieldByName("NOME").AsString(), Q("relatório 'março'.txt"));
+  EXPECT_EQ(cds->FieldByName("NOME").AsString(), Utf8("relatório 'março'.txt"));
   EXPECT_EQ(cds->FieldByName("USUARIOID").AsInteger(), 12);
   EXPECT_THROW(UA::InsertArquivo(FDir->filePath("nao-existe.txt")), Exception);
 }
@@ -256,9 +254,9 @@ TEST(KivRegistrosTextos, TextosDosCodigos) {
                         {6, "", "", "Valor Inválido"},
                         {-1, "", "", "Valor Inválido"}};
   for (const Caso& c : casos) {
-    EXPECT_EQ(UM::DescrMovimentacaoTipo(c.Codigo), Q(c.Movimentacao)) << c.Codigo;
-    EXPECT_EQ(UM::DescrOcorrenciaStatus(c.Codigo), Q(c.Status)) << c.Codigo;
-    EXPECT_EQ(UM::GetDescricaoStatusAtendimento(c.Codigo), Q(c.Atendimento)) << c.Codigo;
+    EXPECT_EQ(UM::DescrMovimentacaoTipo(c.Codigo), Utf8(c.Movimentacao)) << c.Codigo;
+    EXPECT_EQ(UM::DescrOcorrenciaStatus(c.Codigo), Utf8(c.Status)) << c.Codigo;
+    EXPECT_EQ(UM::GetDescricaoStatusAtendimento(c.Codigo), Utf8(c.Atendimento)) << c.Codigo;
   }
 }
 
@@ -285,9 +283,9 @@ TEST(KivRegistrosTextos, DescricaoDoArquivo) {
   a.Usuario->NomeUsuario = "ana";
   a.Data = QDateTime(QDate(2024, 2, 1), QTime(7, 9, 59));
   for (const Caso& c : casos) {
-    a.IdAarquivoVexta = Q(c.IdVexta);
-    a.IdChamado = Q(c.IdChamado);
-    EXPECT_EQ(UA::MontarDescricaoArquivo(a), Q(c.Esperado)) << c.IdVexta << "/" << c.IdChamado;
+    a.IdAarquivoVexta = Utf8(c.IdVexta);
+    a.IdChamado = Utf8(c.IdChamado);
+    EXPECT_EQ(UA::MontarDescricaoArquivo(a), Utf8(c.Esperado)) << c.IdVexta << "/" << c.IdChamado;
   }
 }
 

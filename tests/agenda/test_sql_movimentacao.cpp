@@ -6,13 +6,14 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
+#include "nFixturesModulo.h"
 #include "nTesteBanco.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QString Q(const char* s) { return QString::fromUtf8(s); }
+using Nfixtures::Utf8;
 
 // Ids above 32 bits on purpose.
 constexpr qint64 kAtividade = 7000000001LL;
@@ -75,7 +76,7 @@ protected:
                .arg(AId)
                .arg(AOcorrencia)
                .arg(ATipo)
-               .arg(Nutil::ValorParaSQL(Q(ANota)), ADataAt, QString::fromLatin1(AComentario)));
+               .arg(Nutil::ValorParaSQL(Utf8(ANota)), ADataAt, QString::fromLatin1(AComentario)));
     };
     historico(kHistFinalizacao, kFinalizada, 0, data(18, 10), "conferido", "'0'");
     historico(kHistComentario, kFinalizada, 2, data(19, 8), "guia enviada", "'1'");
@@ -111,7 +112,7 @@ protected:
                QString::number(ACds.FieldByName("OH_ID").AsLargeInt());
     return r;
   }
-  static QString L(qint64 AOcorrencia, qint64 AHistorico) {
+  static QString Linha(qint64 AOcorrencia, qint64 AHistorico) {
     return QString::number(AOcorrencia) + u':' + QString::number(AHistorico);
   }
 
@@ -121,9 +122,9 @@ protected:
 TEST_P(KivSqlMovimentacao, MovimentacoesComNotasPrivadas) {
   TnKivGeradorSqlMovimentacoesOcorrencias gerador(Filtro(true), false);
   auto cds = Nutildb::ExecutarSQL(gerador.BuildSqlOcorrencias());
-  EXPECT_EQ(Linhas(*cds), (QStringList{L(kFinalizada, kHistComentario), L(kFinalizada, kHistFinalizacao),
-                                       L(kFinalizada, kHistSemFlag), L(kSemHistorico, 0),
-                                       L(kComChecklist, 8000000004LL)}));
+  EXPECT_EQ(Linhas(*cds), (QStringList{Linha(kFinalizada, kHistComentario), Linha(kFinalizada, kHistFinalizacao),
+                                       Linha(kFinalizada, kHistSemFlag), Linha(kSemHistorico, 0),
+                                       Linha(kComChecklist, 8000000004LL)}));
 
   cds->First();
   EXPECT_EQ(cds->FieldByName("NOME_ATIVIDADE").AsString(), "Apurar ICMS");
@@ -143,8 +144,8 @@ TEST_P(KivSqlMovimentacao, MovimentacoesComNotasPrivadas) {
   cds->Next();
   EXPECT_EQ(cds->FieldByName("ID").AsLargeInt(), kSemHistorico);
   for (const char* campo : {"OH_ID", "OH_NOTA", "OH_DATAATUALIZACAO", "U_NOMEUSUARIO", "CONCLUIDOPOR"})
-    EXPECT_TRUE(cds->FieldByName(Q(campo)).IsNull()) << campo;
-  EXPECT_EQ(cds->FieldByName("BAIXAAUTOMATICA").AsString(), Q("Não"));
+    EXPECT_TRUE(cds->FieldByName(Utf8(campo)).IsNull()) << campo;
+  EXPECT_EQ(cds->FieldByName("BAIXAAUTOMATICA").AsString(), Utf8("Não"));
   EXPECT_EQ(cds->FieldByName("STATUSBANCO").AsInteger(), 0);
 }
 
@@ -152,7 +153,7 @@ TEST_P(KivSqlMovimentacao, SemNotasPrivadasSoOsComentariosDoAtendimento) {
   TnKivGeradorSqlMovimentacoesOcorrencias gerador(Filtro(false), false);
   auto cds = Nutildb::ExecutarSQL(gerador.BuildSqlOcorrencias());
   // Rows whose comment flag is 0 or null leave the join; the occurrences stay.
-  EXPECT_EQ(Linhas(*cds), (QStringList{L(kFinalizada, kHistComentario), L(kSemHistorico, 0), L(kComChecklist, 0)}));
+  EXPECT_EQ(Linhas(*cds), (QStringList{Linha(kFinalizada, kHistComentario), Linha(kSemHistorico, 0), Linha(kComChecklist, 0)}));
 }
 
 TEST_P(KivSqlMovimentacao, MovimentacoesSeguemOFiltroDaAgenda) {
@@ -160,14 +161,14 @@ TEST_P(KivSqlMovimentacao, MovimentacoesSeguemOFiltroDaAgenda) {
   f.SituacaoConcluidaNoPrazo = true;
   TnKivGeradorSqlMovimentacoesOcorrencias concluidas(f, false);
   auto cds = Nutildb::ExecutarSQL(concluidas.BuildSqlOcorrencias());
-  EXPECT_EQ(Linhas(*cds), (QStringList{L(kFinalizada, kHistComentario), L(kFinalizada, kHistFinalizacao),
-                                       L(kFinalizada, kHistSemFlag)}));
+  EXPECT_EQ(Linhas(*cds), (QStringList{Linha(kFinalizada, kHistComentario), Linha(kFinalizada, kHistFinalizacao),
+                                       Linha(kFinalizada, kHistSemFlag)}));
 
   f = Filtro(true);
   f.OcorrenciaIds = QString::number(kSemHistorico);
   TnKivGeradorSqlMovimentacoesOcorrencias porId(f, false);
   cds = Nutildb::ExecutarSQL(porId.BuildSqlOcorrencias());
-  EXPECT_EQ(Linhas(*cds), QStringList{L(kSemHistorico, 0)});
+  EXPECT_EQ(Linhas(*cds), QStringList{Linha(kSemHistorico, 0)});
 
   f.OcorrenciaIds = "1' or '1'='1";
   TnKivGeradorSqlMovimentacoesOcorrencias malformado(f, false);

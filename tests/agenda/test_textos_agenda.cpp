@@ -4,6 +4,7 @@
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "model/nKivMappers_U.h"
+#include "nFixturesModulo.h"
 #include "nTesteBanco.h"
 
 #include <QColor>
@@ -13,7 +14,7 @@ using U = TnKivUtilitariosAgenda;
 
 namespace {
 
-QString Q(const char* s) { return QString::fromUtf8(s); }
+using Nfixtures::Utf8;
 
 TEST(KivTextosAgenda, TextosDeCodigos) {
   struct Caso {
@@ -29,8 +30,8 @@ TEST(KivTextosAgenda, TextosDeCodigos) {
                         {-1, "", ""},
                         {256, "", ""}};
   for (const Caso& c : casos) {
-    EXPECT_EQ(U::GetDescricaoStatus(c.Codigo), Q(c.Status)) << c.Codigo;
-    EXPECT_EQ(U::GetDescricaoOrigem(c.Codigo), Q(c.Origem)) << c.Codigo;
+    EXPECT_EQ(U::GetDescricaoStatus(c.Codigo), Utf8(c.Status)) << c.Codigo;
+    EXPECT_EQ(U::GetDescricaoOrigem(c.Codigo), Utf8(c.Origem)) << c.Codigo;
   }
 
   struct CasoOpcao {
@@ -42,12 +43,12 @@ TEST(KivTextosAgenda, TextosDeCodigos) {
                               {"3", "Cancelado", ""},         {"4", "Respondido", ""},     {"5", "Feedback", ""},
                               {"9", "", ""},                  {"", "", ""}};
   for (const CasoOpcao& c : opcoes) {
-    EXPECT_EQ(U::GetDescricaoVextaStatusAtend(Q(c.Valor)), Q(c.Atend)) << c.Valor;
-    EXPECT_EQ(U::GetDescricaoVextaOrigem(Q(c.Valor)), Q(c.Origem)) << c.Valor;
+    EXPECT_EQ(U::GetDescricaoVextaStatusAtend(Utf8(c.Valor)), Utf8(c.Atend)) << c.Valor;
+    EXPECT_EQ(U::GetDescricaoVextaOrigem(Utf8(c.Valor)), Utf8(c.Origem)) << c.Valor;
   }
-  EXPECT_EQ(U::GetOpcoesVextaOrigem(), Q("Não Informado=0\r\nKIVO=1\r\nVexta=2"));
+  EXPECT_EQ(U::GetOpcoesVextaOrigem(), Utf8("Não Informado=0\r\nKIVO=1\r\nVexta=2"));
   EXPECT_EQ(U::GetOpcoesVextaStatusAtend(),
-            Q("Novo=0\r\nEm Análise=1\r\nRespondido=4\r\nFeedback=5\r\nConcluído=2\r\nCancelado=3"));
+            Utf8("Novo=0\r\nEm Análise=1\r\nRespondido=4\r\nFeedback=5\r\nConcluído=2\r\nCancelado=3"));
 }
 
 TEST(KivTextosAgenda, CorDoStatus) {
@@ -59,7 +60,7 @@ TEST(KivTextosAgenda, CorDoStatus) {
                         {"Em Atraso", qRgb(255, 0, 0)},             {"em atraso", qRgb(255, 0, 0)},
                         {"Concluída no Prazo", qRgb(0, 128, 0)},    {"Pendente", qRgb(0, 0, 255)},
                         {"", qRgb(0, 0, 255)}};
-  for (const Caso& c : casos) EXPECT_EQ(U::GetCorStatus(Q(c.Texto)).rgb(), c.Cor) << c.Texto;
+  for (const Caso& c : casos) EXPECT_EQ(U::GetCorStatus(Utf8(c.Texto)).rgb(), c.Cor) << c.Texto;
 }
 
 TEST(KivTextosAgenda, FormatarTempo) {
@@ -72,9 +73,9 @@ TEST(KivTextosAgenda, FormatarTempo) {
   };
   const Caso casos[] = {{"2.03:15", "51h 15min"}, {"03:00", "3h"},   {"1.5:00", "29h"},
                         {"0.00:45", "0h 45min"},  {"12:05:59", "12h 5min"}, {"03:00:00.500", "3h"}};
-  for (const Caso& c : casos) EXPECT_EQ(U::FormatarTempo(Q(c.Texto)), Q(c.Esperado)) << c.Texto;
+  for (const Caso& c : casos) EXPECT_EQ(U::FormatarTempo(Utf8(c.Texto)), Utf8(c.Esperado)) << c.Texto;
   for (const char* invalido : {"ab:10", "3:xx", "0300", "1.x:00", "1.05", ""})
-    EXPECT_THROW(U::FormatarTempo(Q(invalido)), Exception) << invalido;
+    EXPECT_THROW(U::FormatarTempo(Utf8(invalido)), Exception) << invalido;
 }
 
 TEST(KivTextosAgenda, SituacoesSelecionadas) {
@@ -180,26 +181,24 @@ TEST(KivTextosAgenda, FiltroDoRelatorioPadraoLeSoOsParametrosPresentes) {
 class KivCelulasAgenda : public ::testing::Test {
 protected:
   void SetUp() override {
-    FCds.AddField("EMPNOMEESTABCOMPLETO", TnFieldType::ftString, 150);
-    FCds.AddField("EMPAPELIDOESTAB", TnFieldType::ftString, 30);
-    FCds.AddField("STATUSBANCO", TnFieldType::ftInteger);
-    FCds.AddField("DATAVENCIMENTOINTERNO", TnFieldType::ftDateTime);
-    FCds.AddField("ATIVTEMPOESTIMADOHORAS", TnFieldType::ftInteger);
-    FCds.AddField("ATIVTEMPOESTIMADOMINUTOS", TnFieldType::ftInteger);
-    FCds.AddField("CLASSIFICACAOFLUXO", TnFieldType::ftInteger);
-    FCds.AddField("CLASSIFICACAOATIV", TnFieldType::ftInteger);
-    FCds.AddField("RESPONSAVEIS", TnFieldType::ftString, 1000);
-    FCds.AddField("ORIGEM", TnFieldType::ftSmallint);
-    FCds.CreateDataSet();
+    FCds.Definir({{.Nome = "EMPNOMEESTABCOMPLETO", .Tipo = TnFieldType::ftString, .Tamanho = 150},
+                  {.Nome = "EMPAPELIDOESTAB", .Tipo = TnFieldType::ftString, .Tamanho = 30},
+                  {.Nome = "STATUSBANCO", .Tipo = TnFieldType::ftInteger},
+                  {.Nome = "DATAVENCIMENTOINTERNO", .Tipo = TnFieldType::ftDateTime},
+                  {.Nome = "ATIVTEMPOESTIMADOHORAS", .Tipo = TnFieldType::ftInteger},
+                  {.Nome = "ATIVTEMPOESTIMADOMINUTOS", .Tipo = TnFieldType::ftInteger},
+                  {.Nome = "CLASSIFICACAOFLUXO", .Tipo = TnFieldType::ftInteger},
+                  {.Nome = "CLASSIFICACAOATIV", .Tipo = TnFieldType::ftInteger},
+                  {.Nome = "RESPONSAVEIS", .Tipo = TnFieldType::ftString, .Tamanho = 1000},
+                  {.Nome = "ORIGEM", .Tipo = TnFieldType::ftSmallint}});
     FCds.Append();
     FCds.Post();
-    FUsuarios.AddField("CODIGOUSUARIO", TnFieldType::ftInteger);
-    FUsuarios.AddField("NOMEUSUARIOCOMPL", TnFieldType::ftString, 100);
-    FUsuarios.CreateDataSet();
+    FUsuarios.Definir({{.Nome = "CODIGOUSUARIO", .Tipo = TnFieldType::ftInteger},
+                       {.Nome = "NOMEUSUARIOCOMPL", .Tipo = TnFieldType::ftString, .Tamanho = 100}});
     for (auto [codigo, nome] : {std::pair{7, "Gabriela Souza"}, {3, "Carlos Lima"}, {12, "Ana Reis"}}) {
       FUsuarios.Append();
       FUsuarios.FieldByName("CODIGOUSUARIO").SetAsInteger(codigo);
-      FUsuarios.FieldByName("NOMEUSUARIOCOMPL").SetAsString(Q(nome));
+      FUsuarios.FieldByName("NOMEUSUARIOCOMPL").SetAsString(Utf8(nome));
       FUsuarios.Post();
     }
   }
@@ -207,7 +206,7 @@ protected:
 
   void Definir(const char* ACampo, const QVariant& AValor) {
     FCds.Edit();
-    FCds.FieldByName(Q(ACampo)).SetValue(AValor);
+    FCds.FieldByName(Utf8(ACampo)).SetValue(AValor);
     FCds.Post();
   }
   const TnMapperOcorrencias& Row() { return FCds.GetMapper<TnMapperOcorrencias>(); }
@@ -228,7 +227,7 @@ TEST_F(KivCelulasAgenda, TextosDaLinha) {
   EXPECT_EQ(U::MontarValorRazaoSocial(Row()), "Padaria Central Ltda - Matriz");
   EXPECT_EQ(U::MontarValorClassificacao(Row()), "0002.0015");
   EXPECT_EQ(U::MontarValorTempoEstimado(Row()), "2h");
-  EXPECT_EQ(U::MontarValorStatus(Row()), Q("Concluída em Atraso"));
+  EXPECT_EQ(U::MontarValorStatus(Row()), Utf8("Concluída em Atraso"));
   EXPECT_EQ(U::MontarValorOrigem(Row()), "Vexta");
   Definir("CLASSIFICACAOFLUXO", 12345);
   Definir("ATIVTEMPOESTIMADOMINUTOS", 45);
@@ -238,8 +237,7 @@ TEST_F(KivCelulasAgenda, TextosDaLinha) {
 
 TEST_F(KivCelulasAgenda, ColunaAusenteLevantaErro) {
   TnClientDataSet semColunas;
-  semColunas.AddField("ID", TnFieldType::ftLargeint);
-  semColunas.CreateDataSet();
+  semColunas.Definir({{.Nome = "ID", .Tipo = TnFieldType::ftLargeint}});
   const auto& row = semColunas.GetMapper<TnMapperOcorrencias>();
   EXPECT_THROW(U::MontarValorRazaoSocial(row), Exception);
   EXPECT_THROW(U::MontarValorVenceEm(row), Exception);
@@ -268,7 +266,7 @@ TEST_F(KivCelulasAgenda, VenceEm) {
   for (const Caso& c : casos) {
     Definir("STATUSBANCO", c.Status);
     Definir("DATAVENCIMENTOINTERNO", c.Vencimento.isValid() ? QVariant(c.Vencimento) : QVariant());
-    EXPECT_EQ(U::MontarValorVenceEm(Row()), Q(c.Esperado)) << c.Status << " " << c.Vencimento.toString().toStdString();
+    EXPECT_EQ(U::MontarValorVenceEm(Row()), Utf8(c.Esperado)) << c.Status << " " << c.Vencimento.toString().toStdString();
   }
 }
 
@@ -289,9 +287,9 @@ TEST_F(KivCelulasAgenda, Colaboradores) {
   for (const Caso& c : casos) {
     Definir("RESPONSAVEIS", c.Responsaveis);
     if (c.ComUsuarios) {
-      EXPECT_EQ(U::MontarValorColaboradores(Row(), FUsuarios), Q(c.ComUsuarios));
+      EXPECT_EQ(U::MontarValorColaboradores(Row(), FUsuarios), Utf8(c.ComUsuarios));
     }
-    EXPECT_EQ(U::MontarValorColaboradores(Row()), Q(c.SemUsuarios));
+    EXPECT_EQ(U::MontarValorColaboradores(Row()), Utf8(c.SemUsuarios));
   }
   Definir("RESPONSAVEIS", "3,x");
   EXPECT_THROW(U::MontarValorColaboradores(Row(), FUsuarios), Exception);

@@ -111,7 +111,7 @@ protected:
     Nfixtures::Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, "
                                    "ISSATURDAYWORKINGDAY, OWNERID) values (%1, %2, 1, '0', '0', %3)")
                         .arg(AId)
-                        .arg(Nfixtures::L(ANome), AOwner ? QString::number(AOwner) : QStringLiteral("NULL")));
+                        .arg(Nfixtures::Literal(ANome), AOwner ? QString::number(AOwner) : QStringLiteral("NULL")));
     if (!APeriodo.isEmpty())
       Nfixtures::Exec(QStringLiteral("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE) values (%1, %2)")
                           .arg(AId)

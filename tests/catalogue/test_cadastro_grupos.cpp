@@ -126,7 +126,7 @@ TEST_P(CadastroGrupos, GrupoZeroNaoSaiEOsUsuariosVaoComOGrupo) {
   g->Novo();
   g->FieldByName("NOME").SetAsString("Contábil");
   ASSERT_TRUE(g->Gravar());
-  EXPECT_EQ(Numero(QString("select count(*) from KIVOGRUPOS where NOME=%1").arg(Nfixtures::L(QString::fromUtf8("Contábil")))), 1);
+  EXPECT_EQ(Numero(QString("select count(*) from KIVOGRUPOS where NOME=%1").arg(Nfixtures::Literal(QString::fromUtf8("Contábil")))), 1);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(CadastrosCatalogoTela, AtividadeComPeriodicidadeChecklistEArquivo) {
   TnShellTeste::Digitar(Campo(j, "APARTIRDE"), "01012026");
   ASSERT_TRUE(Clicar(j, "Gravar"));
   const qint64 id = Numero(QStringLiteral("select ID from KIVOATIVIDADES where NOME=%1")
-                               .arg(Nfixtures::L(QString::fromUtf8("Balancete trimestral"))));
+                               .arg(Nfixtures::Literal(QString::fromUtf8("Balancete trimestral"))));
   ASSERT_GT(id, 0) << FShell->Dialogos().Mensagens().join('\n').toStdString();
   const QString i = QString::number(id);
   EXPECT_EQ(Linhas("select ISSATURDAYWORKINGDAY, ESPORADICO from KIVOATIVIDADES where ID=" + i), QStringList{"1|0"});
@@ -182,7 +182,7 @@ TEST_F(CadastrosCatalogoTela, FluxoComDuasAtividadesReordenadasEUmaExcluida) {
   TnShellTeste::Digitar(Campo(j, "DEPARTAMENTOID"), QString::number(depto));
   ASSERT_TRUE(Clicar(j, "Gravar"));
   const qint64 fluxo = Numero(QStringLiteral("select ID from KIVOFLUXOS where NOME=%1")
-                                  .arg(Nfixtures::L(QString::fromUtf8("Contabil trimestral"))));
+                                  .arg(Nfixtures::Literal(QString::fromUtf8("Contabil trimestral"))));
   ASSERT_GT(fluxo, 0) << FShell->Dialogos().Mensagens().join('\n').toStdString();
   const QString f = QString::number(fluxo);
 
@@ -225,7 +225,7 @@ TEST_F(CadastrosCatalogoTela, ProcedimentoComDoisFluxosEAsAtividadesDoFluxo) {
   TnShellTeste::Digitar(Campo(j, "NOME"), QString::fromUtf8("Obrigacoes trimestrais"));
   ASSERT_TRUE(Clicar(j, "Gravar"));
   const qint64 proc = Numero(QStringLiteral("select ID from KIVOPROCEDIMENTOS where NOME=%1")
-                                 .arg(Nfixtures::L(QString::fromUtf8("Obrigacoes trimestrais"))));
+                                 .arg(Nfixtures::Literal(QString::fromUtf8("Obrigacoes trimestrais"))));
   ASSERT_GT(proc, 0) << FShell->Dialogos().Mensagens().join('\n').toStdString();
 
   TnFrmCadastro* pf = j->FormDetalhe("TnKivDMProcedimentoFluxo");

@@ -152,7 +152,7 @@ QList<qint64> IdsDoAmbiente(const char* AVariavel) {
 int ItensDoModelo(const QString& AMarca) {
   return Contar(QStringLiteral("select count(*) from KIVOATIVIDADECHECKLIST c join KIVOATIVIDADES a on a.ID = "
                                "c.ATIVIDADEID where c.NOME = %1 and a.OWNERID is null")
-                    .arg(L(AMarca)));
+                    .arg(Literal(AMarca)));
 }
 
 // What one operation ended in: done (with what the desktop then saw of its mark) or refused with the message the
@@ -238,7 +238,7 @@ private:
                       .arg(ListaIds(FConfiguracoes)));
   }
   static int NotasComMarca(const QString& AMarca) {
-    return Contar(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS where NOTA = %1").arg(L(AMarca)));
+    return Contar(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS where NOTA = %1").arg(Literal(AMarca)));
   }
   // A pause as long as a user's look at the screen, so that others move in between.
   void Pausa() { QThread::msleep(FAleatorio.bounded(40u)); }
@@ -738,13 +738,13 @@ protected:
     QSet<QString> edicoesFeitas, edicoesRecusadas;
     const auto vistos = [](const TnRegistro& ARegistro) -> int {
       if (ARegistro.Tipo == QLatin1String(kLote) || ARegistro.Tipo == QLatin1String(kAvulsa))
-        return Contar(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS where NOTA = %1").arg(L(ARegistro.Marca)));
+        return Contar(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS where NOTA = %1").arg(Literal(ARegistro.Marca)));
       if (ARegistro.Tipo == QLatin1String(kChecklist))
         return ItensDoModelo(ARegistro.Marca);
       // a batch's mark on the template or a copy (one done may since have been overwritten by another)
       if (ARegistro.Tipo == QLatin1String(kAlteracaoLote) && ARegistro.Situacao != QLatin1String("ok"))
         return Contar(QStringLiteral("select count(*) from KIVOATIVIDADES where INFORMACOESCOMPLEMENTARES = %1")
-                          .arg(L(ARegistro.Marca)));
+                          .arg(Literal(ARegistro.Marca)));
       return -1;
     };
     for (const TnRegistro& g : ARegistros) {

@@ -26,12 +26,11 @@ inline std::unique_ptr<TnClientDataSet> CriarPessoas() {
       {4, "Alvaro", "Fiscal", 35, true},  {5, "Carla", "Contábil", 28, false},  {6, "Zeca", "Pessoal", 50, true},
       {7, "Álvaro", "Pessoal", 45, true},
   };
-  auto ds = std::make_unique<TnClientDataSet>();
-  ds->AddField("ID", TnFieldType::ftLargeint, 0, true);
-  ds->AddField("NOME", TnFieldType::ftString, 60).DisplayLabel = "Nome";
-  ds->AddField("DEPTO", TnFieldType::ftString, 30).DisplayLabel = "Departamento";
-  ds->AddField("IDADE", TnFieldType::ftInteger);
-  ds->AddField("ATIVO", TnFieldType::ftBoolean).DisplayLabel = "Ativo";
+  auto ds = TnClientDataSet::Novo({{.Nome = "ID", .Tipo = TnFieldType::ftLargeint, .Obrigatorio = true},
+                                   {.Nome = "NOME", .Tipo = TnFieldType::ftString, .Tamanho = 60, .Titulo = "Nome"},
+                                   {.Nome = "DEPTO", .Tipo = TnFieldType::ftString, .Tamanho = 30, .Titulo = "Departamento"},
+                                   {.Nome = "IDADE", .Tipo = TnFieldType::ftInteger},
+                                   {.Nome = "ATIVO", .Tipo = TnFieldType::ftBoolean, .Titulo = "Ativo"}});
   for (const auto& l : linhas) ds->CarregarLinha({l.Id, l.Nome, l.Depto, l.Idade, l.Ativo});
   ds->FinalizarCarga();
   return ds;

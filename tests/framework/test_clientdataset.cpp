@@ -152,6 +152,43 @@ TEST(ClientDataSetCampos, NomeSemCaixaEMensagemDeCampoAusente) {
   EXPECT_THROW(ds->AddField("OUTRO", TnFieldType::ftString), Exception);  // open dataset
 }
 
+TEST(ClientDataSetCampos, DeclaracaoDefineCamposIndiceEAbreVazio) {
+  using F = TnFieldType;
+  auto ds = TnClientDataSet::Novo({{.Nome = "ID", .Tipo = F::ftLargeint, .Obrigatorio = true},
+                                   {.Nome = "NOME", .Tipo = F::ftString, .Tamanho = 60, .Titulo = "Razão Social", .Largura = 40},
+                                   {.Nome = "OCULTO", .Tipo = F::ftInteger, .Visivel = false},
+                                   {.Nome = "COMPETENCIA", .Tipo = F::ftDate, .Formato = "MM/yyyy"}},
+                                  "NOME;ID");
+  EXPECT_TRUE(ds->Active());
+  EXPECT_TRUE(ds->IsEmpty());
+  EXPECT_EQ(ds->FieldNames(), QStringList({"ID", "NOME", "OCULTO", "COMPETENCIA"}));
+  EXPECT_EQ(ds->IndexFieldNames(), "NOME;ID");
+  const TnField& nome = ds->FieldByName("NOME");
+  EXPECT_EQ(nome.DataType(), F::ftString);
+  EXPECT_EQ(nome.Size(), 60);
+  EXPECT_EQ(nome.DisplayLabel, QString("Razão Social"));
+  EXPECT_EQ(nome.DisplayWidth, 40);
+  EXPECT_TRUE(ds->FieldByName("ID").Required);
+  EXPECT_TRUE(ds->FieldByName("ID").DisplayLabel.isEmpty());  // the grid shows the name
+  EXPECT_FALSE(ds->FieldByName("OCULTO").Visible);
+  EXPECT_TRUE(nome.Visible);
+  EXPECT_EQ(ds->FieldByName("COMPETENCIA").DisplayFormat, "MM/yyyy");
+
+  // rows loaded later follow the declared index
+  ds->CarregarLinha({2, "Beta", 0, QDate(2024, 5, 1)});
+  ds->CarregarLinha({3, "Alfa", 0, QDate()});
+  ds->CarregarLinha({1, "Beta", 0, QDate()});
+  ds->FinalizarCarga();
+  EXPECT_EQ(Ids(*ds), (std::vector<qint64>{3, 1, 2}));
+  EXPECT_EQ(ds->FieldByName("COMPETENCIA").TextoDoValor(QDate(2024, 5, 1)), "05/2024");
+
+  // a wrong declaration raises
+  TnClientDataSet outro;
+  EXPECT_THROW(outro.Definir({{.Nome = "ID"}, {.Nome = "id"}}), Exception);
+  EXPECT_THROW(TnClientDataSet::Novo({{.Nome = "ID"}}, "NADA"), Exception);
+  EXPECT_THROW(ds->Definir({{.Nome = "OUTRO"}}), Exception);  // open dataset
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 TEST(ClientDataSetCursor, NavegacaoEFlags) {
   auto ds = CriarClientes();

@@ -93,9 +93,8 @@ TEST(Eventos, ConectarEDesconectarDuranteODisparo) {
 // the form that is gone. A "before" handler still refuses the operation.
 TEST(Eventos, FormQueSaiAntesDoDataSetNaoDeixaManipulador) {
   TnClientDataSet ds;
-  ds.AddField("ID", TnFieldType::ftInteger);
-  ds.AddField("NOME", TnFieldType::ftString, 20);
-  ds.CreateDataSet();
+  ds.Definir({{.Nome = "ID", .Tipo = TnFieldType::ftInteger},
+              {.Nome = "NOME", .Tipo = TnFieldType::ftString, .Tamanho = 20}});
   int rolagens = 0, mudancas = 0;
   {
     QObject form;

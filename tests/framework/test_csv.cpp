@@ -37,11 +37,10 @@ TEST(Csv, TextoQueSeriaFormulaFicaTexto) {
 
 TEST(Csv, NumerosEDatasPeloTipoDoCampo) {
   TnClientDataSet cds;
-  cds.AddField(QStringLiteral("SALDO"), TnFieldType::ftInteger);
-  cds.AddField(QStringLiteral("VALOR"), TnFieldType::ftFloat);
-  cds.AddField(QStringLiteral("DIA"), TnFieldType::ftDate);
-  cds.AddField(QStringLiteral("OBS"), TnFieldType::ftString, 40);
-  cds.CreateDataSet();
+  cds.Definir({{.Nome = "SALDO", .Tipo = TnFieldType::ftInteger},
+               {.Nome = "VALOR", .Tipo = TnFieldType::ftFloat},
+               {.Nome = "DIA", .Tipo = TnFieldType::ftDate},
+               {.Nome = "OBS", .Tipo = TnFieldType::ftString, .Tamanho = 40}});
   cds.Append();
   cds.FieldByName("SALDO").SetAsInteger(-5);
   cds.FieldByName("VALOR").SetAsFloat(-1.5);

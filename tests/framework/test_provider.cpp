@@ -94,8 +94,7 @@ TEST_P(ProviderTest, AplicaInclusaoAlteracaoEExclusaoPelaChaveAntiga) {
   EXPECT_THROW(FDs.Refresh(), Exception);
 
   TnClientDataSet solto;
-  solto.AddField("X", TnFieldType::ftInteger);
-  solto.CreateDataSet();
+  solto.Definir({{.Nome = "X", .Tipo = TnFieldType::ftInteger}});
   try {
     solto.ApplyUpdates(0);
     FAIL();

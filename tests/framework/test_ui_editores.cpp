@@ -238,15 +238,15 @@ TEST(Editores, ParametroDaOEditorEOValor) {
 // value written to the field.
 TEST(Editores, CamposTipadosDoDataSet) {
   TnClientDataSet ds;
-  ds.AddField("ID", TnFieldType::ftLargeint, 0, true).ReadOnly = true;
-  ds.AddField("NOME", TnFieldType::ftString, 40);
-  ds.AddField("VALOR", TnFieldType::ftFloat);
-  ds.AddField("ATIVO", TnFieldType::ftBoolean);
-  ds.AddField("VENCIMENTO", TnFieldType::ftDate);
-  ds.AddField("ALTERADO", TnFieldType::ftDateTime);
-  ds.AddField("OBS", TnFieldType::ftMemo);
-  ds.AddField("ARQUIVO", TnFieldType::ftBlob);
-  ds.CreateDataSet();
+  ds.Definir({{.Nome = "ID", .Tipo = TnFieldType::ftLargeint, .Obrigatorio = true},
+              {.Nome = "NOME", .Tipo = TnFieldType::ftString, .Tamanho = 40},
+              {.Nome = "VALOR", .Tipo = TnFieldType::ftFloat},
+              {.Nome = "ATIVO", .Tipo = TnFieldType::ftBoolean},
+              {.Nome = "VENCIMENTO", .Tipo = TnFieldType::ftDate},
+              {.Nome = "ALTERADO", .Tipo = TnFieldType::ftDateTime},
+              {.Nome = "OBS", .Tipo = TnFieldType::ftMemo},
+              {.Nome = "ARQUIVO", .Tipo = TnFieldType::ftBlob}});
+  ds.FieldByName("ID").ReadOnly = true;
   struct Caso {
     QString Campo;
     TE Tipo;

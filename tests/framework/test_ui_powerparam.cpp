@@ -480,9 +480,8 @@ TEST(FrmPowerParam, FormDestruidoAntesOuDepoisDoDialogo) {
 // row colours and current row, the dataset's cursor following the view.
 TEST(FrmPowerParam, GradeDeParametroPeloGerenteDaDialogo) {
   TnClientDataSet cds;
-  cds.AddField(QStringLiteral("NOME"), TnFieldType::ftString, 20);
-  cds.AddField(QStringLiteral("NOVO"), TnFieldType::ftBoolean).Visible = false;
-  cds.CreateDataSet();
+  cds.Definir({{.Nome = "NOME", .Tipo = TnFieldType::ftString, .Tamanho = 20},
+               {.Nome = "NOVO", .Tipo = TnFieldType::ftBoolean, .Visivel = false}});
   for (const auto& [nome, novo] : {std::pair{"a.txt", false}, std::pair{"b.txt", true}}) {
     cds.Append();
     cds.FieldByName(QStringLiteral("NOME")).SetAsString(QString::fromLatin1(nome));

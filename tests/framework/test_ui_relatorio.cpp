@@ -14,9 +14,8 @@ namespace {
 TEST(UiRelatorio, ImpressoraEmPdf) {
   ASSERT_NE(InSaidaRelatorio::Instalada(), nullptr);
   TnClientDataSet cds;
-  cds.AddField(QStringLiteral("NOME"), TnFieldType::ftString, 30).DisplayLabel = QStringLiteral("Nome");
-  cds.AddField(QStringLiteral("QTDE"), TnFieldType::ftInteger).DisplayLabel = QStringLiteral("Quantidade");
-  cds.CreateDataSet();
+  cds.Definir({{.Nome = "NOME", .Tipo = TnFieldType::ftString, .Tamanho = 30, .Titulo = "Nome"},
+               {.Nome = "QTDE", .Tipo = TnFieldType::ftInteger, .Titulo = "Quantidade"}});
   for (int i = 1; i <= 3; ++i) {
     cds.Append();
     cds.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("Linha %1").arg(i));

@@ -22,12 +22,11 @@ namespace {
 
 // Sales by region and seller, out of the order they print in: the index puts each group's rows together.
 std::unique_ptr<TnClientDataSet> Vendas() {
-  auto cds = std::make_unique<TnClientDataSet>();
-  cds->AddField(QStringLiteral("REGIAO"), TnFieldType::ftString, 30).DisplayLabel = QStringLiteral("Região");
-  cds->AddField(QStringLiteral("VENDEDOR"), TnFieldType::ftString, 30).DisplayLabel = QStringLiteral("Vendedor");
-  cds->AddField(QStringLiteral("DATA"), TnFieldType::ftDate).DisplayLabel = QStringLiteral("Dia");
-  cds->AddField(QStringLiteral("QTDE"), TnFieldType::ftInteger).DisplayLabel = QStringLiteral("Quantidade");
-  cds->CreateDataSet();
+  using F = TnFieldType;
+  auto cds = TnClientDataSet::Novo({{.Nome = "REGIAO", .Tipo = F::ftString, .Tamanho = 30, .Titulo = "Região"},
+                                    {.Nome = "VENDEDOR", .Tipo = F::ftString, .Tamanho = 30, .Titulo = "Vendedor"},
+                                    {.Nome = "DATA", .Tipo = F::ftDate, .Titulo = "Dia"},
+                                    {.Nome = "QTDE", .Tipo = F::ftInteger, .Titulo = "Quantidade"}});
   const auto linha = [&](const char* r, const char* v, QDate d, int q) {
     cds->Append();
     cds->FieldByName("REGIAO").SetAsString(QString::fromUtf8(r));
@@ -101,13 +100,11 @@ TEST(Relatorio, PdfComTituloGruposLinhasETotais) {
 // A record band with a detail band under each record, and a long table that runs over several pages.
 TEST(Relatorio, FichasComDetalhesEPaginas) {
   TnClientDataSet mestre;
-  mestre.AddField(QStringLiteral("ID"), TnFieldType::ftLargeint);
-  mestre.AddField(QStringLiteral("NOME"), TnFieldType::ftString, 50).DisplayLabel = QStringLiteral("Nome");
-  mestre.CreateDataSet();
+  mestre.Definir({{.Nome = "ID", .Tipo = TnFieldType::ftLargeint},
+                  {.Nome = "NOME", .Tipo = TnFieldType::ftString, .Tamanho = 50, .Titulo = "Nome"}});
   TnClientDataSet detalhe;
-  detalhe.AddField(QStringLiteral("IDMESTRE"), TnFieldType::ftLargeint);
-  detalhe.AddField(QStringLiteral("ITEM"), TnFieldType::ftString, 50).DisplayLabel = QStringLiteral("Item");
-  detalhe.CreateDataSet();
+  detalhe.Definir({{.Nome = "IDMESTRE", .Tipo = TnFieldType::ftLargeint},
+                   {.Nome = "ITEM", .Tipo = TnFieldType::ftString, .Tamanho = 50, .Titulo = "Item"}});
   for (qint64 id : {5000000000LL, 7LL}) {
     mestre.Append();
     mestre.FieldByName("ID").SetAsLargeInt(id);
@@ -169,10 +166,9 @@ QList<QStringList> PaginasPdf(const QString& AArquivo) {
 // it is; each row is printed once, in order, and the groups' totals follow their rows.
 TEST(Relatorio, TabelaLongaRepeteOsTitulosDasColunas) {
   TnClientDataSet cds;
-  cds.AddField(QStringLiteral("GRUPO"), TnFieldType::ftString, 30).DisplayLabel = QStringLiteral("Grupo");
-  cds.AddField(QStringLiteral("NOME"), TnFieldType::ftString, 30).DisplayLabel = QStringLiteral("Nome");
-  cds.AddField(QStringLiteral("QTDE"), TnFieldType::ftInteger).DisplayLabel = QStringLiteral("Quantidade");
-  cds.CreateDataSet();
+  cds.Definir({{.Nome = "GRUPO", .Tipo = TnFieldType::ftString, .Tamanho = 30, .Titulo = "Grupo"},
+               {.Nome = "NOME", .Tipo = TnFieldType::ftString, .Tamanho = 30, .Titulo = "Nome"},
+               {.Nome = "QTDE", .Tipo = TnFieldType::ftInteger, .Titulo = "Quantidade"}});
   for (int i = 1; i <= 240; ++i) {
     cds.Append();
     cds.FieldByName("GRUPO").SetAsString(QStringLiteral("G%1").arg((i - 1) / 80 + 1));
@@ -253,8 +249,7 @@ TEST(Relatorio, CsvDasBandas) {
 // takes the name chosen (one already there stays as it was), and nothing is left beside it.
 TEST(Relatorio, CanceladoNaoDeixaArquivo) {
   TnClientDataSet cds;
-  cds.AddField(QStringLiteral("NOME"), TnFieldType::ftString, 30).DisplayLabel = QStringLiteral("Nome");
-  cds.CreateDataSet();
+  cds.Definir({{.Nome = "NOME", .Tipo = TnFieldType::ftString, .Tamanho = 30, .Titulo = "Nome"}});
   for (int i = 1; i <= 3000; ++i) {
     cds.Append();
     cds.FieldByName("NOME").SetAsString(QStringLiteral("Linha %1").arg(i));

@@ -15,6 +15,7 @@
 #include "generation/nKivGeradorAgenda_U.h"
 #include "model/nKivModels_U.h"
 #include "model/nKivPkPb_U.h"
+#include "nFixturesModulo.h"
 #include "nTesteBanco.h"
 #include "suite/nEscritorioExemplo_U.h"
 
@@ -26,7 +27,7 @@
 using TnDP = TnKivDPGerarAgenda;
 inline const QString kClasse = QStringLiteral("TnKivDPGerarAgenda");
 
-inline QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+using Nfixtures::Latin1;
 
 // The dialog as the menu makes it: by class name, DataModuleCreate run.
 inline std::unique_ptr<TnDP> CriarDialogo() { return Nutilform::CriarDMNovoComo<TnDP>(kClasse); }
@@ -46,7 +47,7 @@ private:
 // ---- on the sample office ----------------------------------------------------------------------------------------
 
 inline void Sql(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
-inline QString L(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
+using Nfixtures::Literal;
 inline qint64 Numero(const QString& ASql) {
   auto ds = Nutildb::ExecutarSQL(ASql);
   return ds->IsEmpty() || ds->Fields(0).IsNull() ? 0 : ds->Fields(0).AsLargeInt();
@@ -71,15 +72,15 @@ protected:
                        "values (1, '0', %1, 5)").arg(Nsuite::CodigoTabelaFeriadosExemplo));
     // A holiday table of the year before only.
     Sql(QStringLiteral("insert into TABELAFERIADO (CODIGOTABFERIADO, DESCRTABELAFERIADO) values (9, 'Antiga')"));
-    Sql(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (9, %1)").arg(L(QDate(2024, 12, 25))));
+    Sql(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (9, %1)").arg(Literal(QDate(2024, 12, 25))));
 
     // The template: procedure "Fiscal" with one flow of two monthly activities.
     Sql(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME) values (%1, 'Fiscal')").arg(kProcedimento));
     Sql(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID) values (%1, 'Apuração', 1)").arg(kFluxo));
     AtividadeModelo(kIcms, QStringLiteral("ICMS"),
-                    QStringLiteral("4, 20, %1, null, null").arg(L(kTodosOsMeses)));
+                    QStringLiteral("4, 20, %1, null, null").arg(Literal(kTodosOsMeses)));
     AtividadeModelo(kDctf, QStringLiteral("DCTF"),
-                    QStringLiteral("5, null, null, 5, %1").arg(L(kTodosOsMeses)));
+                    QStringLiteral("5, null, null, 5, %1").arg(Literal(kTodosOsMeses)));
 
     // Copies for three establishments, and one with an empty procedure.
     TnKivCriadorConfiguracoesEmpresas comFluxo;
@@ -106,7 +107,7 @@ protected:
     Sql(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, APARTIRDE, ISSATURDAYWORKINGDAY, "
                        "XMESESANTESVENCPERIOD, STATUSVENCIMENTO, PRAZOINTERNO) values (%1, %2, 1, '0', %3, '0', 0, 1, 1)")
             .arg(AId)
-            .arg(L(ANome), L(QDate(2025, 1, 1))));
+            .arg(Literal(ANome), Literal(QDate(2025, 1, 1))));
     Sql(QStringLiteral("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE, CADAXDIASMESESXDIAS, "
                        "CADAXDIASMESESXMESES, NODIAXUTILMESESDIAX, NODIAXUTILMESESMESES) values (%1, %2)")
             .arg(AId)
@@ -138,11 +139,11 @@ protected:
   }
   void Preencher(TnDP& ADP, const QString& AEmpresas, const QString& AEstabs, const QString& AConfs,
                  const QString& AConforme = QStringLiteral("1"), const QDate& ALimite = kLimite) {
-    ADP.Param(N(TnDP::pCodigoEmpresa)).SetAsString(AEmpresas);
-    ADP.Param(N(TnDP::pCodigoEstab)).SetAsString(AEstabs);
-    ADP.Param(N(TnDP::pConfiguracaoEmpresaMulti)).SetAsString(AConfs);
-    ADP.Param(N(TnDP::pConformeDataFinalUltimaExec)).SetAsString(AConforme);
-    ADP.Param(N(TnDP::pData)).SetAsDate(ALimite);
+    ADP.Param(Latin1(TnDP::pCodigoEmpresa)).SetAsString(AEmpresas);
+    ADP.Param(Latin1(TnDP::pCodigoEstab)).SetAsString(AEstabs);
+    ADP.Param(Latin1(TnDP::pConfiguracaoEmpresaMulti)).SetAsString(AConfs);
+    ADP.Param(Latin1(TnDP::pConformeDataFinalUltimaExec)).SetAsString(AConforme);
+    ADP.Param(Latin1(TnDP::pData)).SetAsDate(ALimite);
   }
 
   TnRegistroDialogo FRegistro;

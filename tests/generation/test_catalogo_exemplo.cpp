@@ -12,6 +12,7 @@
 #include "generation/nKivCatalogoExemplo_U.h"
 #include "generation/nKivDPGerarAgenda_U.h"
 #include "generation/nKivGeradorAgenda_U.h"
+#include "nFixturesModulo.h"
 #include "nTesteBanco.h"
 #include "suite/nEscritorioExemplo_U.h"
 
@@ -23,7 +24,7 @@
 
 namespace {
 
-QDate D(int AAno, int AMes, int ADia) { return QDate(AAno, AMes, ADia); }
+using Nfixtures::Data;
 
 qint64 Numero(const QString& ASql) {
   auto ds = Nutildb::ExecutarSQL(ASql);
@@ -87,7 +88,7 @@ protected:
     TnTesteBanco::SetUp();
     Nutil::DestruirUtilitarios();
     // 2026: 10/01 is a Saturday, 25/01 a Sunday, 07/02 and 07/03 Saturdays, carnival on 16 and 17/02.
-    Nutil::FixarRelogio(QDateTime(D(2026, 2, 10), QTime(9, 0)));
+    Nutil::FixarRelogio(QDateTime(Data(2026, 2, 10), QTime(9, 0)));
     ASSERT_TRUE(Nsuite::CriarEscritorioExemplo(nDMConexao()));
   }
   void TearDown() override {
@@ -108,7 +109,7 @@ protected:
 TEST_P(KivCatalogoExemplo, GerarAgendaDaOsVencimentosDeCadaEstabelecimento) {
   ASSERT_TRUE(NkivExemplo::CriarCatalogoExemplo(nDMConexao()));
 
-  const auto resumos = GerarAte(D(2026, 3, 31));
+  const auto resumos = GerarAte(Data(2026, 3, 31));
   ASSERT_EQ(resumos.size(), kEstabsExemplo.size() + 1);
   for (const auto& r : resumos) {
     EXPECT_EQ(r.Erro, QString()) << r.DescricaoConfiguracao.toStdString();
@@ -121,15 +122,15 @@ TEST_P(KivCatalogoExemplo, GerarAgendaDaOsVencimentosDeCadaEstabelecimento) {
   };
   const std::vector<Caso> casos = {
       // day 10 put off: Saturday 10/01 goes to Monday 12/01
-      {"ICMS - Apuração e Recolhimento", {D(2026, 1, 12), D(2026, 2, 10), D(2026, 3, 10)}},
+      {"ICMS - Apuração e Recolhimento", {Data(2026, 1, 12), Data(2026, 2, 10), Data(2026, 3, 10)}},
       // day 25 brought forward: Sunday 25/01 comes to Friday 23/01
-      {"PIS/COFINS - Apuração e Recolhimento", {D(2026, 1, 23), D(2026, 2, 25), D(2026, 3, 25)}},
+      {"PIS/COFINS - Apuração e Recolhimento", {Data(2026, 1, 23), Data(2026, 2, 25), Data(2026, 3, 25)}},
       // 15th working day, counting 01/01 and carnival as holidays
-      {"DCTFWeb - Transmissão", {D(2026, 1, 22), D(2026, 2, 24), D(2026, 3, 20)}},
+      {"DCTFWeb - Transmissão", {Data(2026, 1, 22), Data(2026, 2, 24), Data(2026, 3, 20)}},
       // day 7 brought forward from the Saturdays of February and March
-      {"FGTS - Recolhimento", {D(2026, 1, 7), D(2026, 2, 6), D(2026, 3, 6)}},
-      {"Folha de Pagamento", {D(2026, 1, 8), D(2026, 2, 6), D(2026, 3, 6)}},
-      {"DEFIS - Declaração Anual do Simples Nacional", {D(2026, 3, 31)}},
+      {"FGTS - Recolhimento", {Data(2026, 1, 7), Data(2026, 2, 6), Data(2026, 3, 6)}},
+      {"Folha de Pagamento", {Data(2026, 1, 8), Data(2026, 2, 6), Data(2026, 3, 6)}},
+      {"DEFIS - Declaração Anual do Simples Nacional", {Data(2026, 3, 31)}},
       {"Admissão de Funcionário", {}},  // sporadic: never generated
   };
   const TnAgenda agenda = Agenda();
@@ -149,11 +150,11 @@ TEST_P(KivCatalogoExemplo, GerarAgendaDaOsVencimentosDeCadaEstabelecimento) {
   // Internal due dates: two days before, brought back over the weekend (12/01 -> 10/01 Saturday -> 09/01).
   const TnAgenda internos = Agenda(QStringLiteral("o.DATAVENCIMENTOINTERNO"));
   EXPECT_EQ(internos.at({2, 2}).at(QStringLiteral("ICMS - Apuração e Recolhimento")),
-            (QList<QDate>{D(2026, 1, 9), D(2026, 2, 6), D(2026, 3, 6)}));
+            (QList<QDate>{Data(2026, 1, 9), Data(2026, 2, 6), Data(2026, 3, 6)}));
   // Competence of the previous month; the yearly return in December of the previous year.
   EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on "
                                   "a.ID = o.ATIVIDADEID where a.NOME like 'DEFIS%' and o.COMPETENCIA = ") +
-                   Nutil::ValorParaSQL(D(2025, 12, 1))),
+                   Nutil::ValorParaSQL(Data(2025, 12, 1))),
             4);
   // The staff's permission group keeps the responsible users on the occurrences, with their checklist.
   EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS o join KIVOATIVIDADES a on "
@@ -174,7 +175,7 @@ TEST_P(KivCatalogoExemplo, DialogoGerarAgendaNoEscritorioDeExemplo) {
   Nutilform::TnRegistroClassesEscopo registro(
       {Nutilform::DefinirClasse<TnKivDPGerarAgenda>(QStringLiteral("TnKivDPGerarAgenda"))});
   auto dialogo = Nutilform::CriarDMNovoComo<TnKivDPGerarAgenda>(QStringLiteral("TnKivDPGerarAgenda"));
-  dialogo->Param(QString::fromLatin1(TnKivDPGerarAgenda::pData)).SetAsDate(D(2026, 3, 31));
+  dialogo->Param(QString::fromLatin1(TnKivDPGerarAgenda::pData)).SetAsDate(Data(2026, 3, 31));
   dialogo->Executar();
 
   ASSERT_EQ(dialogo->ArvoreMensagens().size(), 2u);
@@ -206,7 +207,7 @@ TEST_P(KivCatalogoExemplo, ConfiguracoesSaoCopiasDoProcedimentoModelo) {
   std::vector<std::pair<int, int>> estabs;
   for (ds->First(); !ds->Eof(); ds->Next()) {
     estabs.emplace_back(ds->Fields(0).AsInteger(), ds->Fields(1).AsInteger());
-    EXPECT_EQ(ds->Fields(2).AsDate(), D(2026, 1, 1));
+    EXPECT_EQ(ds->Fields(2).AsDate(), Data(2026, 1, 1));
     EXPECT_EQ(ds->Fields(3).AsInteger(), 1);
     EXPECT_EQ(ds->Fields(4).AsLargeInt(), modelo);
   }

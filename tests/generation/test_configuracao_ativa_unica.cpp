@@ -155,7 +155,7 @@ TEST_P(ConfiguracaoAtivaUnica, SegundaCriacaoParaAMesmaFilialERecusadaSemGravarN
     EXPECT_EQ(Foto(), antes);
   }
   // once deactivated, the establishment takes a new one
-  Exec(QStringLiteral("update KIVOCONFIGURACAO set DATADESATIVACAO = %1").arg(L(QDate(2026, 3, 31))));
+  Exec(QStringLiteral("update KIVOCONFIGURACAO set DATADESATIVACAO = %1").arg(Literal(QDate(2026, 3, 31))));
   Criar({1}, QDate(2026, 4, 1));
   EXPECT_EQ(Contar("select count(*) from KIVOCONFIGURACAO where CODIGOESTAB = 1 and DATADESATIVACAO is null"), 1);
   EXPECT_EQ(Contar("select count(*) from KIVOCONFIGURACAO where CODIGOESTAB = 1"), 2);
@@ -167,13 +167,13 @@ TEST_P(ConfiguracaoAtivaUnica, IndiceRecusaSegundaAtiva) {
   EXPECT_THROW(Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, STATUS, "
                                    "DATAATIVACAO) values (99, 5, 1, %1, 1, %2)")
                         .arg(kProcedimento)
-                        .arg(L(QDate(2026, 5, 1)))),
+                        .arg(Literal(QDate(2026, 5, 1)))),
                EnDatabaseError);
   // deactivated ones are history and may be many
   Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, STATUS, "
                       "DATAATIVACAO, DATADESATIVACAO) values (98, 5, 1, %1, 1, %2, %2), (97, 5, 1, %1, 1, %2, %2)")
            .arg(kProcedimento)
-           .arg(L(QDate(2025, 5, 1))));
+           .arg(Literal(QDate(2025, 5, 1))));
   EXPECT_EQ(Contar("select count(*) from KIVOCONFIGURACAO where CODIGOESTAB = 1"), 3);
 }
 
@@ -235,7 +235,7 @@ TEST_P(ConfiguracaoAtivaUnica, ReativacaoEnquantoOutraMesaConfiguraAMesmaFilial)
     Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, STATUS, "
                         "DATAATIVACAO, DATADESATIVACAO) values (10, 5, 1, %1, 1, %2, %3)")
              .arg(kProcedimento)
-             .arg(L(QDate(2025, 1, 1)), L(QDate(2025, 12, 31))));
+             .arg(Literal(QDate(2025, 1, 1)), Literal(QDate(2025, 12, 31))));
     QProcessEnvironment reativa = ambiente, cria = ambiente;
     reativa.insert(QStringLiteral("KIV_TESTE_ACAO"), QStringLiteral("reativar 10"));
     cria.insert(QStringLiteral("KIV_TESTE_ACAO"), QStringLiteral("criar"));
@@ -307,7 +307,7 @@ TEST_P(ConfiguracaoAtivaUnicaAtualizacao, FicaAtivaAUltimaAtivadaEAsOutrasDesati
                         "DATAATIVACAO, DATADESATIVACAO) values (%1, 5, %2, 1, 1, %3, %4)")
              .arg(AId)
              .arg(AEstab)
-             .arg(L(AAtivacao), L(ADesativacao)));
+             .arg(Literal(AAtivacao), Literal(ADesativacao)));
   };
   // establishment 1: three active, two of them activated on the same day; establishment 2: one active, one old
   conf(1, 1, QDate(2024, 1, 1));

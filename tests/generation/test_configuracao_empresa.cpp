@@ -30,8 +30,8 @@ using Nfixtures::Coluna;
 using Nfixtures::Exec;
 using Nfixtures::Numero;
 
-QString N(qint64 v) { return QString::number(v); }
-QString D(int a, int m, int d) { return Nutil::ValorParaSQL(QDate(a, m, d)); }
+QString Numero(qint64 v) { return QString::number(v); }
+QString DataSql(int a, int m, int d) { return Nutil::ValorParaSQL(QDate(a, m, d)); }
 
 class KivConfiguracaoEmpresa : public TnTesteBanco {
 protected:
@@ -73,21 +73,21 @@ protected:
   void InserirConfiguracao(qint64 AId, int AEmp, int AEstab, const QString& AAtivacao, const QString& ADesativacao) {
     Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, STATUS, DATAATIVACAO, "
                         "DATADESATIVACAO) values (%1, %2, %3, %4, 1, %5, %6)")
-             .arg(N(AId), N(AEmp), N(AEstab), N(AId * 10), AAtivacao, ADesativacao));
+             .arg(Numero(AId), Numero(AEmp), Numero(AEstab), Numero(AId * 10), AAtivacao, ADesativacao));
   }
 
   // The activity copy of template AModelo in configuration AConfiguracao.
   qint64 CopiaAtividade(qint64 AConfiguracao, qint64 AModelo) {
     return Numero(QStringLiteral("select a.ID from KIVOCONFIGURACAO c join KIVOPROCEDIMENTOFLUXOS pf on pf.PROCEDIMENTOID = "
                                  "c.PROCEDIMENTOID join KIVOFLUXOATIVIDADES fa on fa.FLUXOID = pf.FLUXOID join KIVOATIVIDADES a "
-                                 "on a.ID = fa.ATIVIDADEID where c.ID = %1 and a.OWNERID = %2").arg(N(AConfiguracao), N(AModelo)));
+                                 "on a.ID = fa.ATIVIDADEID where c.ID = %1 and a.OWNERID = %2").arg(Numero(AConfiguracao), Numero(AModelo)));
   }
 
   void InserirOcorrencia(qint64 AId, qint64 AAtividade, const QString& AVencimento, bool AFinalizada = false,
                          bool AEditada = false) {
     Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, DATAVENCIMENTOLEGAL, EDITADA, DATAFINALIZACAO) "
                         "values (%1, %2, %3, %4, %5)")
-             .arg(N(AId), N(AAtividade), AVencimento, AEditada ? "1" : "0", AFinalizada ? D(2024, 5, 2) : "NULL"));
+             .arg(Numero(AId), Numero(AAtividade), AVencimento, AEditada ? "1" : "0", AFinalizada ? DataSql(2024, 5, 2) : "NULL"));
   }
 
   qint64 Qtde(const QString& ATabela, const QString& ACondicao = QStringLiteral("1=1")) {
@@ -99,7 +99,7 @@ protected:
                                               "values (:ID, 'a.pdf', :C, '1 bytes', :D, 1)"),
                                {{"ID", AId}, {"C", QByteArray("x")}, {"D", QDate(2024, 1, 1)}});
     if (!ATabela.isEmpty())
-      Exec(QStringLiteral("insert into %1 (%2, ARQUIVOID) values (%3, %4)").arg(ATabela, AColuna, N(AOwner), N(AId)));
+      Exec(QStringLiteral("insert into %1 (%2, ARQUIVOID) values (%3, %4)").arg(ATabela, AColuna, Numero(AOwner), Numero(AId)));
   }
   // Rows of each child table whose parent row is gone, "TABLE.COLUMN: n" per table; empty when there are none.
   struct TnFilha {
@@ -186,7 +186,7 @@ TEST_P(KivConfiguracaoEmpresa, FalhaNoMeioNaoDeixaCopiaNemConfiguracao) {
       {"segunda configuracao colide",
        [&] {
          const qint64 proximo = Nutilsequence::PegarProximaSequence(QStringLiteral("GLCONFIGURACAO")) + 1;
-         InserirConfiguracao(proximo + 1, 9, 9, D(2020, 1, 1), QStringLiteral("NULL"));
+         InserirConfiguracao(proximo + 1, 9, 9, DataSql(2020, 1, 1), QStringLiteral("NULL"));
        },
        ""},
       {"modelo inexistente", [&] { Exec(QStringLiteral("delete from KIVOPROCEDIMENTOS where ID = %1").arg(P)); },
@@ -212,10 +212,10 @@ TEST_P(KivConfiguracaoEmpresa, FalhaNoMeioNaoDeixaCopiaNemConfiguracao) {
 // ---- which configuration holds on a day --------------------------------------------------------------------------
 
 TEST_P(KivConfiguracaoEmpresa, ConfiguracaoValidaNumDiaComLimitesInclusivos) {
-  InserirConfiguracao(10, 1, 1, D(2024, 3, 1), QStringLiteral("NULL"));
-  InserirConfiguracao(20, 1, 2, D(2024, 1, 1), D(2024, 5, 31));
-  InserirConfiguracao(21, 1, 2, D(2024, 6, 1), QStringLiteral("NULL"));
-  InserirConfiguracao(30, 1, 3, D(2023, 1, 1), D(2023, 6, 30));
+  InserirConfiguracao(10, 1, 1, DataSql(2024, 3, 1), QStringLiteral("NULL"));
+  InserirConfiguracao(20, 1, 2, DataSql(2024, 1, 1), DataSql(2024, 5, 31));
+  InserirConfiguracao(21, 1, 2, DataSql(2024, 6, 1), QStringLiteral("NULL"));
+  InserirConfiguracao(30, 1, 3, DataSql(2023, 1, 1), DataSql(2023, 6, 30));
   struct Caso {
     int Emp, Estab;
     QDate Dia;
@@ -247,8 +247,8 @@ TEST_P(KivConfiguracaoEmpresa, ResumoDasConfiguracoesAtivasComFiltros) {
   const QList<qint64> ids = Criar({{1, 1, QDate(2024, 1, 1)}, {2, 1, QDate(2024, 1, 1)}, {1, 2, QDate(2024, 1, 1)}});
   ConfiguracaoEmpresaDAO().DesativarConfiguracao(ids[2], QDate(2024, 2, 1));
   const qint64 a1 = CopiaAtividade(ids[0], A1);
-  InserirOcorrencia(1, a1, D(2024, 1, 10));
-  InserirOcorrencia(2, a1, D(2024, 2, 10));
+  InserirOcorrencia(1, a1, DataSql(2024, 1, 10));
+  InserirOcorrencia(2, a1, DataSql(2024, 2, 10));
 
   {
     auto d = ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas("", " ", "", "");
@@ -259,7 +259,7 @@ TEST_P(KivConfiguracaoEmpresa, ResumoDasConfiguracoesAtivasComFiltros) {
                     .arg(d->FieldByName("c_id").AsLargeInt() == ids[0] ? "c1" : "c2")
                     .arg(d->FieldByName("es_nomeestab").AsString())
                     .arg(d->FieldByName("f_ownerid").AsLargeInt() == F1 ? "F1" : "F2")
-                    .arg(d->FieldByName("a_ownerid").IsNull() ? QStringLiteral("-") : N(d->FieldByName("a_ownerid").AsLargeInt() - A1))
+                    .arg(d->FieldByName("a_ownerid").IsNull() ? QStringLiteral("-") : Numero(d->FieldByName("a_ownerid").AsLargeInt() - A1))
                     .arg(d->FieldByName("temocorrencias").AsInteger())
                     .arg(d->FieldByName("p_ownerid").AsLargeInt() == P ? "P" : "?");
     // whether the activity has occurrences (two here), not how many
@@ -278,10 +278,10 @@ TEST_P(KivConfiguracaoEmpresa, ResumoDasConfiguracoesAtivasComFiltros) {
   };
   const QList<Caso> casos{
       {"1", "", "", "", "", 3}, {"1..2", "1", "", "", "", 6}, {"", "2", "", "", "", 0},
-      {"", "", N(P), "", "", 6}, {"", "", "1", "", "", 0}, {"", "", "", N(F2), "", 2}, {"2", "", "", N(F1), "", 2},
+      {"", "", Numero(P), "", "", 6}, {"", "", "1", "", "", 0}, {"", "", "", Numero(F2), "", 2}, {"2", "", "", Numero(F1), "", 2},
       // a template activity: its copies alone, the flow without activities left out
-      {"", "", "", "", N(A1), 2}, {"2", "", "", "", N(A1), 1}, {"", "", "", N(F2), N(A1), 0},
-      {"", "", "", "", N(A1) + ";" + N(A2), 4},
+      {"", "", "", "", Numero(A1), 2}, {"2", "", "", "", Numero(A1), 1}, {"", "", "", Numero(F2), Numero(A1), 0},
+      {"", "", "", "", Numero(A1) + ";" + Numero(A2), 4},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(QStringList({c.Empresas, c.Estabs, c.Procedimentos, c.Fluxos, c.Atividades}).join(u'/').toStdString());
@@ -298,12 +298,12 @@ TEST_P(KivConfiguracaoEmpresa, ResumoDasConfiguracoesAtivasComFiltros) {
 TEST_P(KivConfiguracaoEmpresa, DesativacaoApagaSoOcorrenciasAbertasIntocadasDepoisDoDia) {
   const QList<qint64> ids = Criar({{1, 1, QDate(2024, 3, 1)}, {1, 2, QDate(2024, 3, 1)}});
   const qint64 a1 = CopiaAtividade(ids[0], A1), a2 = CopiaAtividade(ids[0], A2), outra = CopiaAtividade(ids[1], A1);
-  InserirOcorrencia(1, a1, D(2024, 5, 31));           // due on the day: stays
-  InserirOcorrencia(2, a1, D(2024, 6, 1));            // goes
-  InserirOcorrencia(3, a2, D(2024, 7, 15));           // goes
-  InserirOcorrencia(4, a1, D(2024, 6, 10), true);     // finished: stays
-  InserirOcorrencia(5, a2, D(2024, 6, 20), false, true);  // edited: stays
-  InserirOcorrencia(6, outra, D(2024, 6, 1));         // another configuration: stays
+  InserirOcorrencia(1, a1, DataSql(2024, 5, 31));           // due on the day: stays
+  InserirOcorrencia(2, a1, DataSql(2024, 6, 1));            // goes
+  InserirOcorrencia(3, a2, DataSql(2024, 7, 15));           // goes
+  InserirOcorrencia(4, a1, DataSql(2024, 6, 10), true);     // finished: stays
+  InserirOcorrencia(5, a2, DataSql(2024, 6, 20), false, true);  // edited: stays
+  InserirOcorrencia(6, outra, DataSql(2024, 6, 1));         // another configuration: stays
 
   ConfiguracaoEmpresaDAO().DesativarConfiguracao(ids[0], QDate(2024, 5, 31));
   EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS order by ID")), (QList<qint64>{1, 4, 5, 6}));
@@ -317,16 +317,16 @@ TEST_P(KivConfiguracaoEmpresa, DesativacaoApagaSoOcorrenciasAbertasIntocadasDepo
 TEST_P(KivConfiguracaoEmpresa, DesativacaoNaoDeixaLinhasOrfas) {
   const QList<qint64> ids = Criar({{1, 1, QDate(2024, 3, 1)}, {1, 2, QDate(2024, 3, 1)}});
   const qint64 a1 = CopiaAtividade(ids[0], A1), outra = CopiaAtividade(ids[1], A1);
-  InserirOcorrencia(1, a1, D(2024, 6, 1));              // goes
-  InserirOcorrencia(2, a1, D(2024, 6, 10), true);       // finished: stays
-  InserirOcorrencia(3, outra, D(2024, 6, 1));           // another configuration: stays
+  InserirOcorrencia(1, a1, DataSql(2024, 6, 1));              // goes
+  InserirOcorrencia(2, a1, DataSql(2024, 6, 10), true);       // finished: stays
+  InserirOcorrencia(3, outra, DataSql(2024, 6, 1));           // another configuration: stays
   Exec(QStringLiteral("insert into PESQUISA (CODIGOPESQUISA, NOME) values (10, 'Guia')"));
   for (qint64 oc : {1, 2, 3}) {
     Exec(QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM) values (%1, 1, 'Item', 1)").arg(oc));
     Exec(QStringLiteral("insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) values (%1, 7)").arg(oc));
     Exec(QStringLiteral("insert into KIVOOCORRENCIAPESQUISA (CODIGOPESQUISA, CODKATIVIDADEOCORRENCIA) values (10, %1)").arg(oc));
     Exec(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, DATAATUALIZACAO, "
-                        "USUARIOID) values (%1, %1, 2, %2, 7)").arg(N(oc), D(2024, 5, 1)));
+                        "USUARIOID) values (%1, %1, 2, %2, 7)").arg(Numero(oc), DataSql(2024, 5, 1)));
     Arquivo(100 + oc, QStringLiteral("KIVOOCORRENCIAARQ"), QStringLiteral("OCORRENCIAID"), oc);
   }
 
@@ -361,16 +361,16 @@ TEST_P(KivConfiguracaoEmpresa, DesativacaoAntesDaAtivacaoERecusada) {
 // The last day a date can hold is a day like the others: no day after it to delete occurrences of.
 TEST_P(KivConfiguracaoEmpresa, DesativacaoNoUltimoDiaDoCalendario) {
   const qint64 id = Criar({{1, 1, QDate(2024, 4, 10)}}).first();
-  InserirOcorrencia(1, CopiaAtividade(id, A1), D(9999, 12, 31));  // due on the day: stays
+  InserirOcorrencia(1, CopiaAtividade(id, A1), DataSql(9999, 12, 31));  // due on the day: stays
   ConfiguracaoEmpresaDAO().DesativarConfiguracao(id, QDate(9999, 12, 31));
   EXPECT_EQ(Qtde("KIVOCONFIGURACAO", "DATADESATIVACAO is null"), 0);
   EXPECT_EQ(Qtde("KIVOATIVIDADEOCORRENCIAS", "ID = 1"), 1);
 }
 
 TEST_P(KivConfiguracaoEmpresa, SoAUltimaConfiguracaoDesativadaPodeSerReativada) {
-  InserirConfiguracao(20, 1, 2, D(2024, 1, 1), D(2024, 5, 31));
-  InserirConfiguracao(21, 1, 2, D(2024, 6, 1), QStringLiteral("NULL"));
-  InserirConfiguracao(30, 1, 3, D(2024, 6, 1), D(2024, 8, 1));
+  InserirConfiguracao(20, 1, 2, DataSql(2024, 1, 1), DataSql(2024, 5, 31));
+  InserirConfiguracao(21, 1, 2, DataSql(2024, 6, 1), QStringLiteral("NULL"));
+  InserirConfiguracao(30, 1, 3, DataSql(2024, 6, 1), DataSql(2024, 8, 1));
   const QString msg = QStringLiteral("Não é permitido reativar configurações antigas");
   struct Caso {
     const char* Nome;
@@ -424,8 +424,8 @@ TEST_P(KivConfiguracaoEmpresa, ExclusaoLevaACopiaEDeixaOsOutros) {
   EXPECT_EQ(Qtde("KIVOCONFIGURACAO", QStringLiteral("ID = %1").arg(id)), 0);
   EXPECT_EQ(Qtde("KIVOPROCEDIMENTOS", QStringLiteral("ID = %1").arg(proc)), 0);
   EXPECT_EQ(Qtde("KIVOPROCEDIMENTOFLUXOS", QStringLiteral("PROCEDIMENTOID = %1").arg(proc)), 0);
-  EXPECT_EQ(Qtde("KIVOFLUXOS", QStringLiteral("ID in (%1, %2)").arg(N(fluxos[0]), N(fluxos[1]))), 0);
-  EXPECT_EQ(Qtde("KIVOFLUXOATIVIDADES", QStringLiteral("FLUXOID in (%1, %2)").arg(N(fluxos[0]), N(fluxos[1]))), 0);
+  EXPECT_EQ(Qtde("KIVOFLUXOS", QStringLiteral("ID in (%1, %2)").arg(Numero(fluxos[0]), Numero(fluxos[1]))), 0);
+  EXPECT_EQ(Qtde("KIVOFLUXOATIVIDADES", QStringLiteral("FLUXOID in (%1, %2)").arg(Numero(fluxos[0]), Numero(fluxos[1]))), 0);
   // Only the other configuration's copies (2 activities, 2 flows) and the templates are left.
   EXPECT_EQ(Qtde("KIVOATIVIDADES", "OWNERID is not null"), 2);
   EXPECT_EQ(Qtde("KIVOFLUXOS", "OWNERID is not null"), 2);
@@ -449,9 +449,9 @@ TEST_P(KivConfiguracaoEmpresa, ExclusaoNaoDeixaLinhasOrfas) {
   const QList<qint64> ids = Criar({{1, 1, QDate(2024, 1, 1)}, {1, 2, QDate(2024, 1, 1)}});
   const qint64 copia = CopiaAtividade(ids[0], A1);
   Arquivo(901, QStringLiteral("KIVOATIVIDADEARQ"), QStringLiteral("ATIVIDADEID"), copia);  // attached to the copy only
-  InserirOcorrencia(1, copia, D(2024, 2, 1));
+  InserirOcorrencia(1, copia, DataSql(2024, 2, 1));
   const qint64 fluxoCopia = Numero(QStringLiteral("select ID from KIVOFLUXOS where OWNERID = %1 and ID in (select FLUXOID "
-                                                  "from KIVOFLUXOATIVIDADES where ATIVIDADEID = %2)").arg(N(F1), N(copia)));
+                                                  "from KIVOFLUXOATIVIDADES where ATIVIDADEID = %2)").arg(Numero(F1), Numero(copia)));
   if (Qtde("KIVOFLUXORESP", QStringLiteral("FLUXOID = %1").arg(fluxoCopia)) == 0)  // the copies' reviewers, if not copied
     Exec(QStringLiteral("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (%1, 7)").arg(fluxoCopia));
   const auto contar = [&](const char* ATabela, const char* AColuna) {
@@ -476,7 +476,7 @@ TEST_P(KivConfiguracaoEmpresa, ExclusaoNaoDeixaLinhasOrfas) {
   EXPECT_EQ(contar("KIVOATIVIDADECHECKLIST", "ATIVIDADEID"), 2);
   EXPECT_EQ(contar("KIVOATIVIDADERESP", "ATIVIDADEID"), 2);
   EXPECT_EQ(contar("KIVOATIVIDADEPERIOD", "ATIVIDADEID"), 2);
-  EXPECT_EQ(Qtde("KIVOATIVIDADECHECKLIST", QStringLiteral("ATIVIDADEID in (%1, %2)").arg(N(A1), N(A2))), 2);
+  EXPECT_EQ(Qtde("KIVOATIVIDADECHECKLIST", QStringLiteral("ATIVIDADEID in (%1, %2)").arg(Numero(A1), Numero(A2))), 2);
   EXPECT_EQ(Qtde("KIVOFLUXORESP", QStringLiteral("FLUXOID = %1").arg(F1)), 1);
   EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOARQUIVOS order by ID")), QList<qint64>{900});
   EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS")), QList<qint64>{1});

@@ -7,6 +7,7 @@
 #include "db/Nutildb_U.h"
 #include "generation/nKivConsultaConfiguracaoEmpresa_U.h"
 #include "model/nKivModels_U.h"
+#include "nFixturesModulo.h"
 #include "nTesteBanco.h"
 
 #include <QDate>
@@ -23,30 +24,30 @@ constexpr qint64 kAtivIcms = kB + 700, kAtivDctf = kB + 701, kAtivEsporadica = k
                  kAtivSoEsporadica = kB + 703, kAtivModelo = kB + 70, kAtivConf2 = kB + 710;
 
 void Sql(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
-QString L(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
+using Nfixtures::Literal;
 
 void Atividade(qint64 AId, const QVariant& AOwner, const QString& ANome, bool AEsporadico,
                const QString& APeriodicidade = {}) {
   Sql(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, APARTIRDE, ISSATURDAYWORKINGDAY, "
                      "XMESESANTESVENCPERIOD, STATUSVENCIMENTO, PRAZOINTERNO, INFORMACOESCOMPLEMENTARES, OWNERID, "
                      "DATAFINALULTIMAGERACAO) values (%1, %2, 1, %3, %4, '1', 1, 1, 2, 'Guia no portal', %5, %6)")
-          .arg(L(AId), L(ANome), QString::fromLatin1(AEsporadico ? "'1'" : "'0'"), L(QDate(2025, 1, 1)), L(AOwner),
-               L(QDate(2025, 1, 31))));
+          .arg(Literal(AId), Literal(ANome), QString::fromLatin1(AEsporadico ? "'1'" : "'0'"), Literal(QDate(2025, 1, 1)), Literal(AOwner),
+               Literal(QDate(2025, 1, 31))));
   if (!APeriodicidade.isEmpty())
     Sql(QStringLiteral("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE, CADAXDIASMESESXDIAS, "
                        "CADAXDIASMESESXMESES, NODIAXUTILMESESDIAX, NODIAXUTILMESESMESES, REPETESECADAXSEMANASXSEM, "
                        "REPETESECADAXSEMANASXDIAS) values (%1, %2)")
-            .arg(L(AId), APeriodicidade));
+            .arg(Literal(AId), APeriodicidade));
 }
 
 void Fluxo(qint64 AId, qint64 AOwner, const QString& ANome, const QVariant& AFim = {}) {
   Sql(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, ENCERRASEEM, OWNERID) values (%1, %2, 1, %3, %4)")
-          .arg(L(AId), L(ANome), L(AFim), L(AOwner)));
+          .arg(Literal(AId), Literal(ANome), Literal(AFim), Literal(AOwner)));
 }
 
 void Vincular(qint64 AFluxo, qint64 AAtividade, int AClassif) {
   Sql(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, %3)")
-          .arg(L(AFluxo), L(AAtividade))
+          .arg(Literal(AFluxo), Literal(AAtividade))
           .arg(AClassif));
 }
 
@@ -69,25 +70,25 @@ protected:
     TnTesteBanco::SetUp();
     Nutil::DestruirUtilitarios();
     Sql(QStringLiteral("insert into TABELAFERIADO (CODIGOTABFERIADO, DESCRTABELAFERIADO) values (7, 'Municipal')"));
-    Sql(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (7, %1)").arg(L(QDate(2025, 1, 25))));
-    Sql(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (7, %1)").arg(L(QDate(2025, 11, 20))));
+    Sql(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (7, %1)").arg(Literal(QDate(2025, 1, 25))));
+    Sql(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (7, %1)").arg(Literal(QDate(2025, 11, 20))));
     Sql(QStringLiteral("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (10, 'Padaria')"));
     Sql(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, NOMEESTABCOMPLETO, APELIDOESTAB, "
                        "CODIGOTABFERIADO) values (10, 1, 'Padaria', 'Padaria Central Ltda', 'Centro', 7)"));
     Sql(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, NOMEESTABCOMPLETO, APELIDOESTAB, "
                        "CODIGOTABFERIADO) values (10, 2, 'Padaria', 'Padaria Filial', NULL, NULL)"));
     for (const auto& [id, owner] : {std::pair{kProc1, kB + 50}, {kProc2, kB + 50}, {kProcVazio, kB + 50}})
-      Sql(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (%1, 'Contábil', %2)").arg(L(id), L(owner)));
+      Sql(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (%1, 'Contábil', %2)").arg(Literal(id), Literal(owner)));
     Sql(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) "
                        "values (%1, 10, 1, %2, %3)")
-            .arg(L(kConf1), L(kProc1), L(QDate(2025, 1, 1))));
+            .arg(Literal(kConf1), Literal(kProc1), Literal(QDate(2025, 1, 1))));
     Sql(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO, "
                        "DATADESATIVACAO) values (%1, 10, 2, %2, %3, %4)")
-            .arg(L(kConf2), L(kProc2), L(QDate(2025, 2, 1)), L(QDate(2025, 9, 30))));
+            .arg(Literal(kConf2), Literal(kProc2), Literal(QDate(2025, 2, 1)), Literal(QDate(2025, 9, 30))));
     // an older configuration of the same establishment, deactivated (one is active at a time)
     Sql(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO, "
                        "DATADESATIVACAO) values (%1, 10, 1, %2, %3, %4)")
-            .arg(L(kConfVazia), L(kProcVazio), L(QDate(2024, 1, 1)), L(QDate(2024, 12, 31))));
+            .arg(Literal(kConfVazia), Literal(kProcVazio), Literal(QDate(2024, 1, 1)), Literal(QDate(2024, 12, 31))));
 
     // Procedure 1 lists its flows out of id order; the load follows the ids.
     Fluxo(kFluxoPessoal, kFluxoPessoalModelo, QStringLiteral("Pessoal"), QDate(2025, 12, 31));
@@ -97,10 +98,10 @@ protected:
     int classif = 1;
     for (qint64 f : {kFluxoPessoal, kFluxoFiscal, kFluxoEsporadico})
       Sql(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, %3)")
-              .arg(L(kProc1), L(f))
+              .arg(Literal(kProc1), Literal(f))
               .arg(classif++));
     Sql(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, 1)")
-            .arg(L(kProc2), L(kFluxo2)));
+            .arg(Literal(kProc2), Literal(kFluxo2)));
 
     const QString mensal = QStringLiteral("4, 20, '1;2;3', NULL, NULL, NULL, NULL");
     Atividade(kAtivIcms, kAtivModelo, QStringLiteral("ICMS"), false, mensal);
@@ -118,13 +119,13 @@ protected:
     Vincular(kFluxoEsporadico, kAtivSoEsporadica, 1);
     Vincular(kFluxo2, kAtivConf2, 1);
 
-    Sql(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, 1, 'Apurar', 2)").arg(L(kAtivIcms)));
-    Sql(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, 2, 'Conferir', 1)").arg(L(kAtivIcms)));
+    Sql(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, 1, 'Apurar', 2)").arg(Literal(kAtivIcms)));
+    Sql(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, 2, 'Conferir', 1)").arg(Literal(kAtivIcms)));
     for (int u : {4, 3, 2, 1})
-      Sql(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, %2)").arg(L(kAtivIcms)).arg(u));
+      Sql(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, %2)").arg(Literal(kAtivIcms)).arg(u));
     for (int u : {1, 3})
-      Sql(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, %2)").arg(L(kAtivSemanal)).arg(u));
-    Sql(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, 1)").arg(L(kAtivConf2)));
+      Sql(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, %2)").arg(Literal(kAtivSemanal)).arg(u));
+    Sql(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, 1)").arg(Literal(kAtivConf2)));
 
     // User 1: one group grants both; user 2: flow granted, establishment of another company; user 3: the flow in
     // one group and the establishment in another; user 4: in no group.

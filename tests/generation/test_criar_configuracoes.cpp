@@ -32,7 +32,7 @@ QDate Dia(const QString& ASql) {
 using TnDP = TnKivDPCriarConfiguracoesEmpresas;
 
 const QDateTime kAgora(QDate(2026, 2, 10), QTime(9, 0));
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+using Nfixtures::Latin1;
 
 TnConfiguracaoUsuario Usuario(int ACodigo, bool ATodos) {
   TnConfiguracaoUsuario u;
@@ -54,7 +54,7 @@ protected:
          "(1, 2, 'Padaria Pão Dourado - Loja 2', 'LOJA 2', '11.222.333/0002-62')");
     Exec(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, DATAENCERATIV) values "
                         "(2, 3, 'Comercial Horizonte - Filial Santos', %1)")
-             .arg(L(QDate(2026, 1, 31))));
+             .arg(Literal(QDate(2026, 1, 31))));
     FProcedimento = Numero(QStringLiteral("select ID from KIVOPROCEDIMENTOS where OWNERID is null"));
   }
   void TearDown() override {
@@ -90,8 +90,8 @@ protected:
     ADM.Empresas().Post();
   }
   static void CarregarProcedimento(TnDP& ADM, qint64 AId) {
-    ADM.Param(N(TnDP::pProcedimento)).SetAsString(QString::number(AId));
-    ADM.DoParamExit(ADM.Param(N(TnDP::pProcedimento)));
+    ADM.Param(Latin1(TnDP::pProcedimento)).SetAsString(QString::number(AId));
+    ADM.DoParamExit(ADM.Param(Latin1(TnDP::pProcedimento)));
   }
   // Everything a creation may write.
   static QString Foto() {
@@ -134,8 +134,8 @@ TEST_P(CriarConfiguracoes, ListaQuemNaoTemConfiguracaoAtivaUmaVezPorFilial) {
     SCOPED_TRACE(c.Nome);
     TnUsuarioLogadoEscopo usuario(c.Usuario);
     auto dm = Abrir();
-    dm->Param(N(TnDP::pCodigoEmpresa)).SetAsString(c.Empresas);
-    if (!QString(c.Inativas).isEmpty()) dm->Param(N(TnDP::pEmpresasInativas)).SetAsString(c.Inativas);
+    dm->Param(Latin1(TnDP::pCodigoEmpresa)).SetAsString(c.Empresas);
+    if (!QString(c.Inativas).isEmpty()) dm->Param(Latin1(TnDP::pEmpresasInativas)).SetAsString(c.Inativas);
     dm->Executar();
     EXPECT_EQ(Listadas(*dm), c.Esperadas);
     EXPECT_EQ(dm->TabAtual(), dm->TabEmpresas());
@@ -222,7 +222,7 @@ TEST_P(CriarConfiguracoes, DataMarcaALinhaEOsBotoesAcompanham) {
   // Cancelar clears the procedure and the ticked rows' dates
   ASSERT_TRUE(dm->Cancelar());
   EXPECT_EQ(dm->ProcedimentoAtual(), 0);
-  EXPECT_TRUE(dm->Param(N(TnDP::pProcedimento)).IsNull());
+  EXPECT_TRUE(dm->Param(Latin1(TnDP::pProcedimento)).IsNull());
   ASSERT_TRUE(Posicionar(*dm, 1, 2));
   EXPECT_TRUE(dm->Empresas().FieldByName("DATA").IsNull());
   EXPECT_FALSE(dm->Empresas().FieldByName("SELECIONADO").AsBoolean());
@@ -253,7 +253,7 @@ TEST_P(CriarConfiguracoes, EntradaRuimDizPorQueENadaGrava) {
     if (!c.Procedimento) {
       // the save is offered only with a procedure loaded; typed and not loaded, it is refused on its field
       dm->SetTemAlteracao(true);
-      dm->Param(N(TnDP::pProcedimento)).Clear();
+      dm->Param(Latin1(TnDP::pProcedimento)).Clear();
     }
     QString parametro;
     try {
@@ -268,7 +268,7 @@ TEST_P(CriarConfiguracoes, EntradaRuimDizPorQueENadaGrava) {
       EXPECT_EQ(dm->Empresas().FieldByName("CODIGOESTAB").AsInteger(), 2);
       EXPECT_EQ(dm->Empresas().FieldByName("CODIGOEMPRESA").AsInteger(), 3);
     } else {
-      EXPECT_EQ(parametro, N(TnDP::pProcedimento));
+      EXPECT_EQ(parametro, Latin1(TnDP::pProcedimento));
     }
     EXPECT_EQ(Foto(), antes);
     EXPECT_EQ(Listadas(*dm).size(), 2);

@@ -55,12 +55,12 @@ TEST(KivDPGerarAgendaDialogo, RegistradoNaBibliotecaComSuaAcaoDeMenu) {
   for (const auto& p : dp->Params()) nomes << p->Nome();
   EXPECT_EQ(nomes, (QStringList{"pCodigoEmpresa", "pCodigoEstab", "pConfiguracaoEmpresaMulti",
                                 "pConformeDataFinalUltimaExec", "pData"}));
-  EXPECT_EQ(dp->Param(N(TnDP::pConformeDataFinalUltimaExec)).GetAsString(), QStringLiteral("1"));
-  EXPECT_TRUE(dp->Param(N(TnDP::pConformeDataFinalUltimaExec)).Obrigatorio());
-  EXPECT_TRUE(dp->Param(N(TnDP::pData)).Obrigatorio());
-  EXPECT_EQ(dp->Param(N(TnDP::pData)).Tipo(), TnTipoParametro::Data);
+  EXPECT_EQ(dp->Param(Latin1(TnDP::pConformeDataFinalUltimaExec)).GetAsString(), QStringLiteral("1"));
+  EXPECT_TRUE(dp->Param(Latin1(TnDP::pConformeDataFinalUltimaExec)).Obrigatorio());
+  EXPECT_TRUE(dp->Param(Latin1(TnDP::pData)).Obrigatorio());
+  EXPECT_EQ(dp->Param(Latin1(TnDP::pData)).Tipo(), TnTipoParametro::Data);
   for (const char* codigos : {TnDP::pCodigoEmpresa, TnDP::pCodigoEstab, TnDP::pConfiguracaoEmpresaMulti})
-    EXPECT_EQ(dp->Param(N(codigos)).Tipo(), TnTipoParametro::LinkMulti) << codigos;
+    EXPECT_EQ(dp->Param(Latin1(codigos)).Tipo(), TnTipoParametro::LinkMulti) << codigos;
 }
 
 TEST(KivDPGerarAgendaDialogo, RequisicaoEFiltroDasConfiguracoes) {
@@ -79,11 +79,11 @@ TEST(KivDPGerarAgendaDialogo, RequisicaoEFiltroDasConfiguracoes) {
     SCOPED_TRACE(c.Filtro.toStdString());
     const auto dp = CriarDialogo();
     dp->Configurar();
-    dp->Param(N(TnDP::pCodigoEmpresa)).SetAsString(c.Empresas);
-    dp->Param(N(TnDP::pCodigoEstab)).SetAsString(c.Estabs);
-    dp->Param(N(TnDP::pConfiguracaoEmpresaMulti)).SetAsString(c.Configuracoes);
-    dp->Param(N(TnDP::pConformeDataFinalUltimaExec)).SetAsString(c.Conforme);
-    dp->Param(N(TnDP::pData)).SetAsDate(QDate(2025, 6, 30));
+    dp->Param(Latin1(TnDP::pCodigoEmpresa)).SetAsString(c.Empresas);
+    dp->Param(Latin1(TnDP::pCodigoEstab)).SetAsString(c.Estabs);
+    dp->Param(Latin1(TnDP::pConfiguracaoEmpresaMulti)).SetAsString(c.Configuracoes);
+    dp->Param(Latin1(TnDP::pConformeDataFinalUltimaExec)).SetAsString(c.Conforme);
+    dp->Param(Latin1(TnDP::pData)).SetAsDate(QDate(2025, 6, 30));
 
     const TnKivGeradorAgendaRequest r = dp->GetRequest();
     EXPECT_EQ(r.CodigoEmpresaMulti, c.Empresas);
@@ -93,7 +93,7 @@ TEST(KivDPGerarAgendaDialogo, RequisicaoEFiltroDasConfiguracoes) {
     EXPECT_EQ(r.ConformeDataFinalUltimaExec, c.Conforme == QLatin1String("1"));
 
     // The look-up's own condition gives way to the typed companies and establishments.
-    TnParam& conf = dp->Param(N(TnDP::pConfiguracaoEmpresaMulti));
+    TnParam& conf = dp->Param(Latin1(TnDP::pConfiguracaoEmpresaMulti));
     conf.SetFiltro(QStringLiteral("STATUS = 1"));
     EXPECT_EQ(conf.FiltroLookUp(), c.Filtro);
   }
@@ -213,8 +213,8 @@ TEST_P(KivDPGerarAgenda, ContinuarDaUltimaGeracaoOuRecomecar) {
   using G = std::vector<std::pair<TnTipoMensagem, QList<qint64>>>;
   EXPECT_EQ(Grupos(*dp), (G{{T::tmAlerta, {Conf("1/1"), Conf("2/1"), Conf("2/2")}}}));
   // Starting over regenerates the untouched occurrences; one month more adds its two.
-  dp->Param(N(TnDP::pConformeDataFinalUltimaExec)).SetAsString(QStringLiteral("0"));
-  dp->Param(N(TnDP::pData)).SetAsDate(QDate(2025, 4, 30));
+  dp->Param(Latin1(TnDP::pConformeDataFinalUltimaExec)).SetAsString(QStringLiteral("0"));
+  dp->Param(Latin1(TnDP::pData)).SetAsDate(QDate(2025, 4, 30));
   dp->Executar();
   EXPECT_EQ(Grupos(*dp), (G{{T::tmAlerta, {Conf("2/2")}}, {T::tmSucesso, {Conf("1/1"), Conf("2/1")}}}));
   EXPECT_TRUE(dp->ArvoreMensagens().back()->Filhos[0]->Texto.endsWith(QStringLiteral("Geradas: 8")));
@@ -228,7 +228,7 @@ TEST_P(KivDPGerarAgenda, RunQueNaoComecaNaoMontaArvore) {
   ASSERT_FALSE(dp->ArvoreMensagens().empty());
 
   // Required parameters are refused before anything runs.
-  dp->Param(N(TnDP::pData)).Clear();
+  dp->Param(Latin1(TnDP::pData)).Clear();
   EXPECT_THROW(dp->Executar(), EnParam);
   EXPECT_TRUE(dp->ArvoreMensagens().empty());
 

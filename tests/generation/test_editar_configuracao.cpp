@@ -30,7 +30,7 @@ using namespace Nfixtures;
 using TnDP = TnKivDPEditarConfiguracaoEmpresa;
 
 const QDateTime kAgora(QDate(2026, 2, 10), QTime(9, 0));
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+using Nfixtures::Latin1;
 
 // The look-ups answered by the test: the rows whose key is listed are marked and OK pressed (none listed: cancelled);
 // the condition each one loaded is kept. A company copy's screen shown modally runs AoMostrar.
@@ -98,7 +98,7 @@ protected:
     auto dm = Nutilform::CriarDMNovoComo<TnDP>(TnDP::NomeClasse);
     dm->Configurar();
     if (AConfiguracao) {
-      dm->Param(N(TnDP::pConfiguracaoEmpresa)).SetAsString(QString::number(AConfiguracao));
+      dm->Param(Latin1(TnDP::pConfiguracaoEmpresa)).SetAsString(QString::number(AConfiguracao));
       dm->Executar();
     }
     return dm;
@@ -164,9 +164,9 @@ TEST_P(EditarConfiguracao, CarregaAArvoreDaConfiguracao) {
 
 TEST_P(EditarConfiguracao, PropoeAConfiguracaoSoComUmCodigoEmCadaCampo) {
   auto dm = Abrir();
-  TnParam& empresa = dm->Param(N(TnDP::pCodigoEmpresa));
-  TnParam& estab = dm->Param(N(TnDP::pCodigoEstab));
-  TnParam& conf = dm->Param(N(TnDP::pConfiguracaoEmpresa));
+  TnParam& empresa = dm->Param(Latin1(TnDP::pCodigoEmpresa));
+  TnParam& estab = dm->Param(Latin1(TnDP::pCodigoEstab));
+  TnParam& conf = dm->Param(Latin1(TnDP::pConfiguracaoEmpresa));
   struct Caso {
     const char* Nome;
     QString Empresa, Estab, Antes, Depois;
@@ -310,7 +310,7 @@ TEST_P(EditarConfiguracao, ExcluiEAdicionaCopiasNaConfiguracao) {
   EXPECT_EQ(dm->Atividades().RecordCount(), quantas);
   Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, DATAVENCIMENTOLEGAL) values (1, %1, %2)")
            .arg(primeira)
-           .arg(L(QDate(2026, 3, 10))));
+           .arg(Literal(QDate(2026, 3, 10))));
   FDialogos->ResponderBotao(QStringLiteral("Sim"));
   dm->ExcluirAtividade(primeira);
   EXPECT_EQ(FDialogos->Mensagens().last(),
@@ -389,7 +389,7 @@ TEST_P(EditarConfiguracao, DesativaReativaExcluiEDepoisNadaAgeSobreIdZero) {
   const qint64 copia = dm->Atividades().FieldByName("CODIGOATIVIDADE").AsLargeInt();
   Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, DATAVENCIMENTOLEGAL) values (1, %1, %2)")
            .arg(copia)
-           .arg(L(QDate(2026, 3, 10))));
+           .arg(Literal(QDate(2026, 3, 10))));
   dm->AtualizarBotoes();
   EXPECT_FALSE(dm->BotaoExcluir()->Habilitado());
   Exec("delete from KIVOATIVIDADEOCORRENCIAS");
@@ -404,7 +404,7 @@ TEST_P(EditarConfiguracao, DesativaReativaExcluiEDepoisNadaAgeSobreIdZero) {
   // nothing loaded: every configuration button disabled, nothing acts on id 0
   EXPECT_EQ(dm->ConfiguracaoId(), 0);
   EXPECT_EQ(dm->ProcedimentoId(), 0);
-  EXPECT_TRUE(dm->Param(N(TnDP::pConfiguracaoEmpresa)).IsNull());
+  EXPECT_TRUE(dm->Param(Latin1(TnDP::pConfiguracaoEmpresa)).IsNull());
   for (TnToolButton* b : {dm->BotaoAdicionarFluxos(), dm->BotaoDesativar(), dm->BotaoReativar(), dm->BotaoExcluir()}) {
     SCOPED_TRACE(b->Caption().toStdString());
     EXPECT_FALSE(b->Habilitado());
@@ -441,7 +441,7 @@ TEST_P(EditarConfiguracao, GerarAgendaAbertoPeloAbridorComAConfiguracao) {
   auto dm = Abrir(FConfiguracao);
   ASSERT_NE(dm->BotaoGerarAgenda(), nullptr);
   ASSERT_TRUE(dm->BotaoGerarAgenda()->Executar());
-  dm->Param(N(TnDP::pConfiguracaoEmpresa)).Clear();
+  dm->Param(Latin1(TnDP::pConfiguracaoEmpresa)).Clear();
   ASSERT_TRUE(dm->BotaoGerarAgenda()->Executar());
   ASSERT_TRUE(dm->BotaoConfigurarEmpresas()->Executar());
   EXPECT_EQ(vistos, (QStringList{QStringLiteral("TnKivDPGerarAgenda:%1:1").arg(FConfiguracao),

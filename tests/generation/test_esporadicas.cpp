@@ -39,7 +39,7 @@ void Atividade(qint64 AId, qint64 AOwner, const QString& ANome, bool AEsporadico
   Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, ISSATURDAYWORKINGDAY, "
                       "PRAZOINTERNO, OWNERID) values (%1, %2, 1, '%3', '%4', %5, %6)")
            .arg(AId)
-           .arg(L(ANome))
+           .arg(Literal(ANome))
            .arg(AEsporadico ? 1 : 0)
            .arg(ASabado ? 1 : 0)
            .arg(APrazo)
@@ -69,7 +69,7 @@ TnKivGeradorOcorrenciasEsporadicasRequest Request(const QList<qint64>& AAtividad
   r.FluxoId = AFluxo;
   r.AtividadeIdList = AAtividades;
   r.Data = AData;
-  r.Competencia = D(2025, 2, 15);
+  r.Competencia = Data(2025, 2, 15);
   return r;
 }
 
@@ -87,15 +87,15 @@ protected:
   void SetUp() override {
     TnTesteBanco::SetUp();
     Nutil::DestruirUtilitarios();
-    Nutil::FixarRelogio(QDateTime(D(2025, 3, 10), QTime(9, 15, 30)));
+    Nutil::FixarRelogio(QDateTime(Data(2025, 3, 10), QTime(9, 15, 30)));
 
     // Office: Good Friday, Tiradentes (Monday), Labour Day. Company 10: St Joseph (Wednesday 19/03). Company 11's
     // table holds only last year's holidays.
-    Escritorio({D(2025, 1, 1), D(2025, 4, 18), D(2025, 4, 21), D(2025, 5, 1)});
-    TabelaFeriados(2, {D(2025, 3, 19)});
-    TabelaFeriados(3, {D(2024, 3, 19)});
+    Escritorio({Data(2025, 1, 1), Data(2025, 4, 18), Data(2025, 4, 21), Data(2025, 5, 1)});
+    TabelaFeriados(2, {Data(2025, 3, 19)});
+    TabelaFeriados(3, {Data(2024, 3, 19)});
 
-    Configuracao(kConf, 10, 2, D(2025, 1, 1));
+    Configuracao(kConf, 10, 2, Data(2025, 1, 1));
     Atividade(kAtendimento, kAtendimentoModelo, QStringLiteral("Atendimento"), true, true, 2);
     Atividade(kVisita, 71, QStringLiteral("Visita"), true, false, 1);
     Atividade(kPeriodica, 72, QStringLiteral("ICMS"), false, true, 0);
@@ -108,7 +108,7 @@ protected:
                .arg(seq)
                .arg(3 - seq));
 
-    Configuracao(kConfSemFeriados, 11, 3, D(2025, 1, 1));
+    Configuracao(kConfSemFeriados, 11, 3, Data(2025, 1, 1));
     Atividade(kAtendimentoB, kAtendimentoModelo, QStringLiteral("Atendimento"), true, true, 0);
     Fluxo(kConfSemFeriados, 610, kFluxoModelo, {}, {kAtendimentoB});
 
@@ -151,11 +151,11 @@ struct TnCasoDatas {
 TEST_P(EsporadicasTeste, VencimentoInternoPeloSabadoDoEscritorioEFeriados) {
   const TnCasoDatas casos[] = {
       // Tuesday after Tiradentes: back over Sunday, Saturday, Good Friday.
-      {"sem sabado", false, D(2025, 4, 22), D(2025, 4, 17), D(2025, 4, 17)},
+      {"sem sabado", false, Data(2025, 4, 22), Data(2025, 4, 17), Data(2025, 4, 17)},
       // The office's Saturday counts for both, whatever Visita's own flag says.
-      {"com sabado", true, D(2025, 4, 22), D(2025, 4, 19), D(2025, 4, 19)},
+      {"com sabado", true, Data(2025, 4, 22), Data(2025, 4, 19), Data(2025, 4, 19)},
       // Two days back from Friday 21/03 is the company's holiday.
-      {"feriado da empresa", false, D(2025, 3, 21), D(2025, 3, 18), D(2025, 3, 20)},
+      {"feriado da empresa", false, Data(2025, 3, 21), Data(2025, 3, 18), Data(2025, 3, 20)},
   };
   for (const TnCasoDatas& c : casos) {
     SCOPED_TRACE(c.Nome);
@@ -194,33 +194,33 @@ struct TnCasoValidacao {
 
 TEST_P(EsporadicasTeste, ValidacaoResponde) {
   const TnCasoValidacao casos[] = {
-      {"dia util", kAna, false, false, Request({kAtendimento, kVisita}, D(2025, 3, 21)), ""},
+      {"dia util", kAna, false, false, Request({kAtendimento, kVisita}, Data(2025, 3, 21)), ""},
       {"sem data", kAna, false, false, Request({kAtendimento}, QDate()), "Data da Atividade não informada"},
-      {"sabado sem sabado no escritorio", kAna, false, false, Request({kAtendimento}, D(2025, 4, 26)),
+      {"sabado sem sabado no escritorio", kAna, false, false, Request({kAtendimento}, Data(2025, 4, 26)),
        "A data 26/04/2025 é feriado ou dia inválido"},
-      {"domingo", kAna, false, true, Request({kAtendimento}, D(2025, 4, 27)), "A data 27/04/2025 é feriado ou dia inválido"},
-      {"feriado do escritorio", kAna, false, true, Request({kAtendimento}, D(2025, 4, 21)),
+      {"domingo", kAna, false, true, Request({kAtendimento}, Data(2025, 4, 27)), "A data 27/04/2025 é feriado ou dia inválido"},
+      {"feriado do escritorio", kAna, false, true, Request({kAtendimento}, Data(2025, 4, 21)),
        "A data 21/04/2025 é feriado ou dia inválido"},
-      {"feriado da empresa", kAna, false, false, Request({kAtendimento}, D(2025, 3, 19)),
+      {"feriado da empresa", kAna, false, false, Request({kAtendimento}, Data(2025, 3, 19)),
        "A data 19/03/2025 é feriado ou dia inválido"},
-      {"sabado permitido", kAna, false, true, Request({kAtendimento}, D(2025, 4, 26)), ""},
-      {"sabado nao permitido", kAna, false, true, Request({kAtendimento, kVisita}, D(2025, 4, 26)),
+      {"sabado permitido", kAna, false, true, Request({kAtendimento}, Data(2025, 4, 26)), ""},
+      {"sabado nao permitido", kAna, false, true, Request({kAtendimento, kVisita}, Data(2025, 4, 26)),
        "As seguintes atividades não permitem ocorrências no sábado: \nVisita"},
-      {"ano sem feriados no escritorio", kAna, false, false, Request({kAtendimento}, D(2026, 3, 20)),
+      {"ano sem feriados no escritorio", kAna, false, false, Request({kAtendimento}, Data(2026, 3, 20)),
        "Não foi possível gerar a ocorrência: a tabela de feriados informada no menu Configurações"},
-      {"ano sem feriados na empresa", kAna, false, false, Request({kAtendimentoB}, D(2025, 3, 21), 610, kConfSemFeriados),
+      {"ano sem feriados na empresa", kAna, false, false, Request({kAtendimentoB}, Data(2025, 3, 21), 610, kConfSemFeriados),
        "Não foi possível gerar a ocorrência: a tabela de feriados da empresa selecionada (Empresa 11, Filial 1)"},
-      {"atividade periodica", kAna, false, false, Request({kPeriodica}, D(2025, 3, 21)),
+      {"atividade periodica", kAna, false, false, Request({kPeriodica}, Data(2025, 3, 21)),
        "Atividades selecionadas não habilitadas para usuário logado"},
-      {"atividade de outro fluxo", kAna, false, false, Request({kOutra}, D(2025, 3, 21)),
+      {"atividade de outro fluxo", kAna, false, false, Request({kOutra}, Data(2025, 3, 21)),
        "Atividades selecionadas não habilitadas para usuário logado"},
-      {"fluxo fora da configuracao", kAna, false, false, Request({kAtendimentoB}, D(2025, 3, 21), 610),
+      {"fluxo fora da configuracao", kAna, false, false, Request({kAtendimentoB}, Data(2025, 3, 21), 610),
        "Geração não autorizada para os parâmetros informados"},
-      {"outra filial", kBeto, false, false, Request({kAtendimento}, D(2025, 3, 21)),
+      {"outra filial", kBeto, false, false, Request({kAtendimento}, Data(2025, 3, 21)),
        "Geração não autorizada para os parâmetros informados"},
-      {"fluxo e filial em grupos diferentes", kCaio, false, false, Request({kAtendimento}, D(2025, 3, 21)),
+      {"fluxo e filial em grupos diferentes", kCaio, false, false, Request({kAtendimento}, Data(2025, 3, 21)),
        "Geração não autorizada para os parâmetros informados"},
-      {"todos os direitos", kCaio, true, false, Request({kAtendimento}, D(2025, 3, 21)), ""},
+      {"todos os direitos", kCaio, true, false, Request({kAtendimento}, Data(2025, 3, 21)), ""},
   };
   for (const TnCasoValidacao& c : casos) {
     SCOPED_TRACE(c.Nome);
@@ -249,7 +249,7 @@ TEST_P(EsporadicasTeste, ValidacaoResponde) {
 TEST_P(EsporadicasTeste, GeracaoUsaAsAtividadesQueAValidacaoPermitiu) {
   // Validated with a periodic activity and one of another flow among the chosen: only Atendimento passes, and the
   // generation keeps to that even when handed the request as the caller built it.
-  const auto req = Request({kPeriodica, kAtendimento, kOutra}, D(2025, 3, 21));
+  const auto req = Request({kPeriodica, kAtendimento, kOutra}, Data(2025, 3, 21));
   TnKivGeradorOcorrenciasEsporadicas ger;
   ASSERT_EQ(S(ger.Validar(req).Erro), "");
   EXPECT_EQ(ger.Request().AtividadeIdList, (QList<qint64>{kAtendimento}));
@@ -260,7 +260,7 @@ TEST_P(EsporadicasTeste, GeracaoUsaAsAtividadesQueAValidacaoPermitiu) {
   // Without a check of its own the generation runs it: the same filter, also for a user with all rights.
   Logar(kCaio, true);
   TnKivGeradorOcorrenciasEsporadicas semValidar;
-  EXPECT_EQ(semValidar.GerarOcorrenciasEsporadicas(Request({kPeriodica, kVisita}, D(2025, 3, 24)), true),
+  EXPECT_EQ(semValidar.GerarOcorrenciasEsporadicas(Request({kPeriodica, kVisita}, Data(2025, 3, 24)), true),
             (QList<qint64>{kPrimeiroId + 1}));
   EXPECT_EQ(Contar(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS where ATIVIDADEID = %1").arg(kPeriodica)), 0);
 }
@@ -282,7 +282,7 @@ TEST_P(EsporadicasTeste, OcorrenciaComArquivosResponsaveisChecklistEPesquisas) {
   Exec(QStringLiteral("insert into KIVOATIVIDADEPESQUISAPLOM (CODIGOPESQUISA, CODKATIVIDADE) values (900, %1)").arg(kAtendimentoModelo));
   TnPlomUtils::DefinirVerificador([] { return true; });
 
-  auto req = Request({kAtendimento, kVisita}, D(2025, 3, 21));
+  auto req = Request({kAtendimento, kVisita}, Data(2025, 3, 21));
   req.Responsaveis = {3, 4, 3};
   req.Informacoes = QStringLiteral("Reunião com o cliente");
   req.ArquivosIncluidos = {CriarArquivo(QStringLiteral("ata.txt"), "ata"), CriarArquivo(QStringLiteral("foto.png"), "png!")};
@@ -297,8 +297,8 @@ TEST_P(EsporadicasTeste, OcorrenciaComArquivosResponsaveisChecklistEPesquisas) {
   auto campo = [&](const char* ANome) -> TnField& { return ds->FieldByName(QString::fromLatin1(ANome)); };
   for (const char* nulo : {"TITULO", "DATAFINALIZACAO", "ASSUNTO", "STATUSATEND", "IDCHAMADO", "HORACONCLUSAO", "EMAIL"})
     EXPECT_TRUE(campo(nulo).IsNull()) << nulo;
-  EXPECT_EQ(campo("DATAVENCIMENTOLEGAL").AsDate(), D(2025, 3, 21));
-  EXPECT_EQ(campo("COMPETENCIA").AsDate(), D(2025, 2, 15));
+  EXPECT_EQ(campo("DATAVENCIMENTOLEGAL").AsDate(), Data(2025, 3, 21));
+  EXPECT_EQ(campo("COMPETENCIA").AsDate(), Data(2025, 2, 15));
   EXPECT_EQ(campo("EDITADA").AsInteger() + campo("REABERTA").AsInteger() + campo("STATUS").AsInteger(), 0);
   EXPECT_EQ(S(campo("INFORMACOES").AsString()), "Reunião com o cliente");
   EXPECT_EQ(S(campo("RESPONSAVEIS").AsString()), "3,4");
@@ -306,7 +306,7 @@ TEST_P(EsporadicasTeste, OcorrenciaComArquivosResponsaveisChecklistEPesquisas) {
   EXPECT_EQ(S(campo("USUARIOABERTURAVEXTA").AsString()), "ana");
   EXPECT_EQ(campo("USUARIOAUTOR").AsInteger(), kAna);
   EXPECT_EQ(campo("ORIGEMOCORRENCIA").AsInteger(), 1);
-  EXPECT_EQ(campo("DATAABERTURA").AsDateTime(), QDateTime(D(2025, 3, 10), QTime(9, 15, 30)));
+  EXPECT_EQ(campo("DATAABERTURA").AsDateTime(), QDateTime(Data(2025, 3, 10), QTime(9, 15, 30)));
 
   // Both new files on both occurrences; the removed ones go only where nothing else holds them.
   EXPECT_EQ(Contar(QStringLiteral("select count(*) from KIVOOCORRENCIAARQ o join KIVOARQUIVOS a on a.ID = o.ARQUIVOID "
@@ -334,20 +334,20 @@ TEST_P(EsporadicasTeste, OcorrenciaComArquivosResponsaveisChecklistEPesquisas) {
 }
 
 TEST_P(EsporadicasTeste, ChamadoDoHelpDeskNaTransacaoDoChamador) {
-  TnKivGeradorOcorrenciasEsporadicasRequest req = Request({kAtendimento}, D(2025, 3, 21));
+  TnKivGeradorOcorrenciasEsporadicasRequest req = Request({kAtendimento}, Data(2025, 3, 21));
   req.Init();  // help desk
   req.EmpresaConfiguracaoId = kConf;
   req.FluxoId = kFluxo;
   req.AtividadeIdList = {kAtendimento};
-  req.Data = D(2025, 3, 21);
-  req.Competencia = D(2025, 3, 1);
+  req.Data = Data(2025, 3, 21);
+  req.Competencia = Data(2025, 3, 1);
   req.Responsaveis = {kAna};
   req.IdForcar = 9000000001LL;
   req.TemDadosVexta = true;
   req.VextaAssunto = QStringLiteral("Erro na nota");
   req.VextaIdChamado = QStringLiteral("abc-123");
   req.VextaStatusAtend = 3;
-  req.VextaHoraConclusao = QDateTime(D(2025, 3, 21), QTime(17, 30, 15));
+  req.VextaHoraConclusao = QDateTime(Data(2025, 3, 21), QTime(17, 30, 15));
   req.VextaUsuarioAbertura = QStringLiteral("Cliente O'Brien");
   req.VextaEmailUsuarioAbertura = QStringLiteral("cliente@exemplo.com");
   req.VextaArquivoId = QStringLiteral("F-77");
@@ -364,19 +364,19 @@ TEST_P(EsporadicasTeste, ChamadoDoHelpDeskNaTransacaoDoChamador) {
   con.Commit();
 
   auto ds = Nutildb::ExecutarSQL(QStringLiteral("select * from KIVOATIVIDADEOCORRENCIAS where NROCHAMADO = ") +
-                                 L(QStringLiteral("9000000001")));
+                                 Literal(QStringLiteral("9000000001")));
   ASSERT_EQ(ds->RecordCount(), 1);
   auto campo = [&](const char* ANome) -> TnField& { return ds->FieldByName(QString::fromLatin1(ANome)); };
   EXPECT_EQ(campo("ID").AsLargeInt(), 9000000001LL);
   EXPECT_EQ(S(campo("IDCHAMADO").AsString()), "abc-123");
   EXPECT_EQ(S(campo("ASSUNTO").AsString()), "Erro na nota");
   EXPECT_EQ(campo("STATUSATEND").AsInteger(), 3);
-  EXPECT_EQ(campo("HORACONCLUSAO").AsDateTime(), QDateTime(D(2025, 3, 21), QTime(17, 30, 15)));
+  EXPECT_EQ(campo("HORACONCLUSAO").AsDateTime(), QDateTime(Data(2025, 3, 21), QTime(17, 30, 15)));
   EXPECT_EQ(S(campo("USUARIOABERTURAVEXTA").AsString()), "Cliente O'Brien");
   EXPECT_EQ(S(campo("EMAIL").AsString()), "cliente@exemplo.com");
   EXPECT_TRUE(campo("USUARIOAUTOR").IsNull());
   EXPECT_EQ(campo("ORIGEMOCORRENCIA").AsInteger(), 2);
-  EXPECT_EQ(campo("COMPETENCIA").AsDate(), D(2025, 3, 1));
+  EXPECT_EQ(campo("COMPETENCIA").AsDate(), Data(2025, 3, 1));
   EXPECT_EQ(Contar(QStringLiteral("select count(*) from KIVOARQUIVOS a join KIVOOCORRENCIAARQ o on o.ARQUIVOID = a.ID "
                                   "where o.OCORRENCIAID = 9000000001 and a.NOME = 'nota.pdf' and a.IDARQUIVOVEXTA = 'F-77'")),
             1);
@@ -388,7 +388,7 @@ TEST_P(EsporadicasTeste, ChamadoDoHelpDeskNaTransacaoDoChamador) {
 
 TEST_P(EsporadicasTeste, NadaAGerarOuPedidoImpossivelNaoEscreve) {
   TnKivGeradorOcorrenciasEsporadicas ger;
-  auto req = Request({kAtendimento, kVisita}, D(2025, 3, 21));
+  auto req = Request({kAtendimento, kVisita}, Data(2025, 3, 21));
   ASSERT_EQ(S(ger.Validar(req).Erro), "");
   req.AtividadeIdListIgnorar = {kVisita, kAtendimento};
   EXPECT_TRUE(ger.GerarOcorrenciasEsporadicas(req, false).isEmpty());  // no transaction needed for nothing
@@ -408,7 +408,7 @@ TEST_P(EsporadicasTeste, FalhaNoMeioNaoDeixaNada) {
   // The occurrences are written before the files: an unreadable path fails the job after them.
   for (const bool propria : {true, false}) {
     SCOPED_TRACE(propria ? "transação própria" : "transação do chamador");
-    auto req = Request({kAtendimento, kVisita}, D(2025, 3, 21));
+    auto req = Request({kAtendimento, kVisita}, Data(2025, 3, 21));
     req.Responsaveis = {1};
     req.ArquivosIncluidos = {CriarArquivo(QStringLiteral("ok.txt"), "ok"), FDir->path() + QStringLiteral("/sumiu.txt")};
     TnKivGeradorOcorrenciasEsporadicas ger;

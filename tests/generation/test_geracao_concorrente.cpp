@@ -26,8 +26,8 @@ using namespace Nfixtures;
 
 constexpr int kConfiguracoes = 6;
 constexpr qint64 kPrimeiraConf = 300;
-const QDate kLimite = D(2025, 12, 31);
-const QDateTime kAgora(D(2025, 1, 10), QTime(9, 0));
+const QDate kLimite = Data(2025, 12, 31);
+const QDateTime kAgora(Data(2025, 1, 10), QTime(9, 0));
 
 // One helper process: the whole office, every configuration, as the dialog asks for it. Prints one line per
 // configuration ("resumo <id> <quantidade> <erro>") and ends with 0 only when every one was generated.
@@ -57,12 +57,12 @@ void Atividade(qint64 AId, qint64 AOwner, int ATipo, const QVariant& AParametro)
   Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, APARTIRDE, ISSATURDAYWORKINGDAY, "
                       "STATUSVENCIMENTO, PRAZOINTERNO, OWNERID) values (%1, 'Atividade %1', 1, '0', %2, '0', 1, 1, %3)")
            .arg(AId)
-           .arg(L(D(2025, 1, 1)))
+           .arg(Literal(Data(2025, 1, 1)))
            .arg(AOwner));
   Exec(QStringLiteral("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE, ACADAXDIASXDIAS) values (%1, %2, %3)")
            .arg(AId)
            .arg(ATipo)
-           .arg(L(AParametro)));
+           .arg(Literal(AParametro)));
   Exec(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, 1, 'Conferir', 1)")
            .arg(AId));
   Exec(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, 7)").arg(AId));
@@ -75,11 +75,11 @@ protected:
     Nutil::DestruirUtilitarios();
     Nutil::FixarRelogio(kAgora);
     nDMConexao().SetCodigoUsuarioLogado(7);
-    Escritorio({D(2025, 1, 1), D(2025, 4, 21), D(2025, 5, 1), D(2025, 9, 7), D(2025, 11, 15), D(2025, 12, 25)});
+    Escritorio({Data(2025, 1, 1), Data(2025, 4, 21), Data(2025, 5, 1), Data(2025, 9, 7), Data(2025, 11, 15), Data(2025, 12, 25)});
     // Each configuration: a daily activity and one every three days, a year of them.
     for (int i = 0; i < kConfiguracoes; ++i) {
       const qint64 conf = kPrimeiraConf + i;
-      Configuracao(conf, 10 + i, 1, D(2025, 1, 1));
+      Configuracao(conf, 10 + i, 1, Data(2025, 1, 1));
       const qint64 diaria = 1000 + 10 * i, aCada3 = diaria + 1;
       Atividade(diaria, 70, 0, {});
       Atividade(aCada3, 71, 1, 3);

@@ -35,14 +35,14 @@ constexpr qint64 kFluxoFiscalModelo = 60, kFluxoPessoalModelo = 61;
 constexpr int kUsuarioLogado = 7;
 constexpr qint64 kPrimeiroId = 6000000000LL;
 
-const QDate kLimite = D(2025, 6, 30);
+const QDate kLimite = Data(2025, 6, 30);
 
 // Holidays: the office's national ones; company 10's municipal ones; companies 11 and 12 share a third table.
-const QList<QDate> kFeriadosEscritorio = {D(2024, 12, 25), D(2025, 1, 1),  D(2025, 3, 3),  D(2025, 3, 4),
-                                          D(2025, 4, 18),  D(2025, 4, 21), D(2025, 5, 1),  D(2025, 9, 7),
-                                          D(2025, 10, 12), D(2025, 11, 2), D(2025, 11, 15), D(2025, 12, 25)};
-const QList<QDate> kFeriadosEmpresa10 = {D(2025, 1, 20), D(2025, 2, 17)};
-const QList<QDate> kFeriadosEmpresas11e12 = {D(2025, 6, 13)};
+const QList<QDate> kFeriadosEscritorio = {Data(2024, 12, 25), Data(2025, 1, 1),  Data(2025, 3, 3),  Data(2025, 3, 4),
+                                          Data(2025, 4, 18),  Data(2025, 4, 21), Data(2025, 5, 1),  Data(2025, 9, 7),
+                                          Data(2025, 10, 12), Data(2025, 11, 2), Data(2025, 11, 15), Data(2025, 12, 25)};
+const QList<QDate> kFeriadosEmpresa10 = {Data(2025, 1, 20), Data(2025, 2, 17)};
+const QList<QDate> kFeriadosEmpresas11e12 = {Data(2025, 6, 13)};
 
 // The periodicity columns (null where the kind reads nothing).
 struct TnPeriodo {
@@ -64,7 +64,7 @@ struct TnAtiv {
   int Status = 1;  // 0 bring forward, 1 put off, 2 drop
   int Prazo = 0;
   int XMeses = 0;
-  QDate Inicio = D(2025, 1, 1);
+  QDate Inicio = Data(2025, 1, 1);
   bool Esporadico = false;
 };
 
@@ -72,19 +72,19 @@ void Atividade(const TnAtiv& A) {
   Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, APARTIRDE, "
                       "ISSATURDAYWORKINGDAY, XMESESANTESVENCPERIOD, STATUSVENCIMENTO, PRAZOINTERNO, "
                       "INFORMACOESCOMPLEMENTARES, OWNERID) values (%1, %2, 1, %3, %4, '0', %5, %6, %7, %8, %9)")
-           .arg(L(A.Id), L(A.Nome), QString::fromLatin1(A.Esporadico ? "'1'" : "'0'"), L(A.Inicio))
+           .arg(Literal(A.Id), Literal(A.Nome), QString::fromLatin1(A.Esporadico ? "'1'" : "'0'"), Literal(A.Inicio))
            .arg(A.XMeses)
            .arg(A.Status)
            .arg(A.Prazo)
-           .arg(L(QString(QStringLiteral("Info de ") + A.Nome)), L(A.Owner)));
+           .arg(Literal(QString(QStringLiteral("Info de ") + A.Nome)), Literal(A.Owner)));
   if (A.Esporadico) return;
   const TnPeriodo& p = A.Periodo;
   Exec(QStringLiteral("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE, ACADAXDIASXDIAS, "
                       "REPETESECADAXSEMANASXSEM, REPETESECADAXSEMANASXDIAS, CADAXDIASMESESXDIAS, CADAXDIASMESESXMESES, "
                       "NODIAXUTILMESESDIAX, NODIAXUTILMESESMESES) values (%1, %2, %3, %4, %5, %6, %7, %8, %9)")
-           .arg(L(A.Id))
+           .arg(Literal(A.Id))
            .arg(p.Tipo)
-           .arg(L(p.ACada), L(p.Semanas), L(p.DiasSemana), L(p.DiaMes), L(p.Meses), L(p.DiaUtil), L(p.MesesUteis)));
+           .arg(Literal(p.ACada), Literal(p.Semanas), Literal(p.DiasSemana), Literal(p.DiaMes), Literal(p.Meses), Literal(p.DiaUtil), Literal(p.MesesUteis)));
 }
 
 // The establishment the summaries name: company 10 is the bakery downtown, the others their own "Ltda".
@@ -99,7 +99,7 @@ void Checklist(qint64 AAtiv, const QStringList& AItens) {
     Exec(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, %2, %3, %4)")
              .arg(AAtiv)
              .arg(seq)
-             .arg(L(nome))
+             .arg(Literal(nome))
              .arg(static_cast<int>(AItens.size()) - seq + 1));
     ++seq;
   }
@@ -148,7 +148,7 @@ protected:
   void SetUp() override {
     TnTesteBanco::SetUp();
     Nutil::DestruirUtilitarios();
-    Nutil::FixarRelogio(QDateTime(D(2025, 1, 10), QTime(9, 0)));
+    Nutil::FixarRelogio(QDateTime(Data(2025, 1, 10), QTime(9, 0)));
     nDMConexao().SetCodigoUsuarioLogado(kUsuarioLogado);
 
     Escritorio(kFeriadosEscritorio);
@@ -156,26 +156,26 @@ protected:
     TabelaFeriados(3, kFeriadosEmpresas11e12);
 
     // Configuration 100: mixed kinds in two flows; the second flow ends on 31 March.
-    Configuracao(kConf, 10, 2, D(2025, 1, 1), Estab(10));
+    Configuracao(kConf, 10, 2, Data(2025, 1, 1), Estab(10));
     Atividade({kIcms, 70, QStringLiteral("ICMS"), DiaDosMeses(20), 1, 2, 1});
     Atividade({kDctf, 71, QStringLiteral("DCTF"), DiaUtilDosMeses(5), 1, 1, 0});
     Atividade({kSemanal, 72, QStringLiteral("Conferência"), Semanal(1, QStringLiteral("1")), 0});
-    Atividade({kEsporadica, 73, QStringLiteral("Atendimento"), Diaria(), 1, 0, 0, D(2025, 1, 1), true});
+    Atividade({kEsporadica, 73, QStringLiteral("Atendimento"), Diaria(), 1, 0, 0, Data(2025, 1, 1), true});
     Atividade({kFolha, 74, QStringLiteral("Folha"), DiaDosMeses(5), 0});
-    Atividade({kQuinzenal, 75, QStringLiteral("Quinzenal"), ACadaDias(15), 2, 0, 0, D(2025, 1, 2)});
+    Atividade({kQuinzenal, 75, QStringLiteral("Quinzenal"), ACadaDias(15), 2, 0, 0, Data(2025, 1, 2)});
     Fluxo(kConf, 600, kFluxoFiscalModelo, {}, {kIcms, kDctf, kSemanal, kEsporadica, kQuinzenal});
-    Fluxo(kConf, 601, kFluxoPessoalModelo, D(2025, 3, 31), {kFolha});
+    Fluxo(kConf, 601, kFluxoPessoalModelo, Data(2025, 3, 31), {kFolha});
     Checklist(kIcms, {QStringLiteral("Apurar"), QStringLiteral("Transmitir")});
     Checklist(kFolha, {QStringLiteral("Calcular")});
     Responsaveis(kIcms, {1, 2, 3});
     Responsaveis(kFolha, {1});
 
     // Configurations 101 and 102: one monthly activity each.
-    Configuracao(kConfB, 11, 3, D(2025, 1, 1), Estab(11));
+    Configuracao(kConfB, 11, 3, Data(2025, 1, 1), Estab(11));
     Atividade({kAtivB, 70, QStringLiteral("ICMS 11"), DiaDosMeses(15), 1});
     Fluxo(kConfB, 610, kFluxoFiscalModelo, {}, {kAtivB});
     Checklist(kAtivB, {QStringLiteral("Apurar")});
-    Configuracao(kConfC, 12, 3, D(2025, 1, 1), Estab(12));
+    Configuracao(kConfC, 12, 3, Data(2025, 1, 1), Estab(12));
     Atividade({kAtivC, 71, QStringLiteral("DCTF 12"), DiaUtilDosMeses(5), 1});
     Fluxo(kConfC, 620, kFluxoFiscalModelo, {}, {kAtivC});
 
@@ -225,27 +225,27 @@ TEST_P(GeradorAgendaTeste, GeraOcorrenciasComDatasChecklistEResponsaveis) {
   // Day 20, put off over the company's holiday (20/01) and Easter (20/04 Sunday, 21/04 Tiradentes); internal two
   // days before, brought back over weekends and Good Friday; competence one month before the raw date.
   const std::vector<TnOcorrencia> icms = {
-      {0, kIcms, D(2025, 1, 21), D(2025, 1, 17), D(2024, 12, 1)}, {0, kIcms, D(2025, 2, 20), D(2025, 2, 18), D(2025, 1, 1)},
-      {0, kIcms, D(2025, 3, 20), D(2025, 3, 18), D(2025, 2, 1)},  {0, kIcms, D(2025, 4, 22), D(2025, 4, 17), D(2025, 3, 1)},
-      {0, kIcms, D(2025, 5, 20), D(2025, 5, 16), D(2025, 4, 1)},  {0, kIcms, D(2025, 6, 20), D(2025, 6, 18), D(2025, 5, 1)}};
+      {0, kIcms, Data(2025, 1, 21), Data(2025, 1, 17), Data(2024, 12, 1)}, {0, kIcms, Data(2025, 2, 20), Data(2025, 2, 18), Data(2025, 1, 1)},
+      {0, kIcms, Data(2025, 3, 20), Data(2025, 3, 18), Data(2025, 2, 1)},  {0, kIcms, Data(2025, 4, 22), Data(2025, 4, 17), Data(2025, 3, 1)},
+      {0, kIcms, Data(2025, 5, 20), Data(2025, 5, 16), Data(2025, 4, 1)},  {0, kIcms, Data(2025, 6, 20), Data(2025, 6, 18), Data(2025, 5, 1)}};
   EXPECT_EQ(DaAtividade(kIcms), icms);
   // Fifth working day of each month, counting the office's holidays (01/01, carnival, 01/05).
   const std::vector<TnOcorrencia> dctf = {
-      {0, kDctf, D(2025, 1, 8), D(2025, 1, 7), D(2025, 1, 1)},  {0, kDctf, D(2025, 2, 7), D(2025, 2, 6), D(2025, 2, 1)},
-      {0, kDctf, D(2025, 3, 11), D(2025, 3, 10), D(2025, 3, 1)}, {0, kDctf, D(2025, 4, 7), D(2025, 4, 4), D(2025, 4, 1)},
-      {0, kDctf, D(2025, 5, 8), D(2025, 5, 7), D(2025, 5, 1)},  {0, kDctf, D(2025, 6, 6), D(2025, 6, 5), D(2025, 6, 1)}};
+      {0, kDctf, Data(2025, 1, 8), Data(2025, 1, 7), Data(2025, 1, 1)},  {0, kDctf, Data(2025, 2, 7), Data(2025, 2, 6), Data(2025, 2, 1)},
+      {0, kDctf, Data(2025, 3, 11), Data(2025, 3, 10), Data(2025, 3, 1)}, {0, kDctf, Data(2025, 4, 7), Data(2025, 4, 4), Data(2025, 4, 1)},
+      {0, kDctf, Data(2025, 5, 8), Data(2025, 5, 7), Data(2025, 5, 1)},  {0, kDctf, Data(2025, 6, 6), Data(2025, 6, 5), Data(2025, 6, 1)}};
   EXPECT_EQ(DaAtividade(kDctf), dctf);
   // Brought forward from Sunday 05/01; nothing after the flow's end on 31/03.
-  EXPECT_EQ(Legais(kFolha), (QList<QDate>{D(2025, 1, 3), D(2025, 2, 5), D(2025, 3, 5)}));
+  EXPECT_EQ(Legais(kFolha), (QList<QDate>{Data(2025, 1, 3), Data(2025, 2, 5), Data(2025, 3, 5)}));
   // Every 15 days from 02/01; dates on a non-working day are dropped.
-  EXPECT_EQ(Legais(kQuinzenal), (QList<QDate>{D(2025, 1, 2), D(2025, 1, 17), D(2025, 3, 18), D(2025, 4, 2),
-                                              D(2025, 4, 17), D(2025, 5, 2), D(2025, 6, 16)}));
+  EXPECT_EQ(Legais(kQuinzenal), (QList<QDate>{Data(2025, 1, 2), Data(2025, 1, 17), Data(2025, 3, 18), Data(2025, 4, 2),
+                                              Data(2025, 4, 17), Data(2025, 5, 2), Data(2025, 6, 16)}));
   // Mondays, brought forward over holidays: 20/01 and 17/02 (company), 03/03 (carnival), 21/04 (to Thursday 17/04).
   const QList<QDate> semanal = Legais(kSemanal);
   EXPECT_EQ(semanal.size(), 26);
-  for (const QDate& d : {D(2025, 1, 17), D(2025, 2, 14), D(2025, 2, 28), D(2025, 4, 17), D(2025, 6, 30)})
+  for (const QDate& d : {Data(2025, 1, 17), Data(2025, 2, 14), Data(2025, 2, 28), Data(2025, 4, 17), Data(2025, 6, 30)})
     EXPECT_TRUE(semanal.contains(d)) << d.toString(Qt::ISODate).toStdString();
-  for (const QDate& d : {D(2025, 1, 20), D(2025, 2, 17), D(2025, 3, 3), D(2025, 4, 21)})
+  for (const QDate& d : {Data(2025, 1, 20), Data(2025, 2, 17), Data(2025, 3, 3), Data(2025, 4, 21)})
     EXPECT_FALSE(semanal.contains(d)) << d.toString(Qt::ISODate).toStdString();
   EXPECT_TRUE(DaAtividade(kEsporadica).empty());
 
@@ -280,7 +280,7 @@ TEST_P(GeradorAgendaTeste, GeraOcorrenciasComDatasChecklistEResponsaveis) {
   EXPECT_EQ(Contar(QStringLiteral("select count(*) from KIVOOCORRENCIARESP")), 12 + 3);
 
   // Every periodic activity generated up to the limit date; the sporadic one untouched.
-  EXPECT_EQ(Contar(QStringLiteral("select count(*) from KIVOATIVIDADES where DATAFINALULTIMAGERACAO = %1").arg(L(kLimite))), 5);
+  EXPECT_EQ(Contar(QStringLiteral("select count(*) from KIVOATIVIDADES where DATAFINALULTIMAGERACAO = %1").arg(Literal(kLimite))), 5);
   EXPECT_TRUE(Valor(QStringLiteral("select DATAFINALULTIMAGERACAO from KIVOATIVIDADES where ID = %1").arg(kEsporadica)).isNull());
 }
 
@@ -304,15 +304,15 @@ TEST_P(GeradorAgendaTeste, MovidasFicamENaoMovidasSaoRegeradas) {
   const qint64 concluida = antes[1].Id;  // 20/02
   const qint64 editada = antes[2].Id;    // 20/03, moved by a user to 25/03
   const qint64 intocada = antes[3].Id;   // 22/04
-  Exec(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set DATAFINALIZACAO = %1 where ID = %2").arg(L(D(2025, 2, 19))).arg(concluida));
+  Exec(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set DATAFINALIZACAO = %1 where ID = %2").arg(Literal(Data(2025, 2, 19))).arg(concluida));
   Exec(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set EDITADA = 1, DATAVENCIMENTOLEGAL = %1 where ID = %2")
-           .arg(L(D(2025, 3, 25)))
+           .arg(Literal(Data(2025, 3, 25)))
            .arg(editada));
   // An open occurrence of the sporadic activity is nobody's to remove.
   Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, DATAVENCIMENTOLEGAL, EDITADA, REABERTA, "
                       "STATUS) values (99001, %1, %2, 0, 0, 0)")
            .arg(kEsporadica)
-           .arg(L(D(2025, 2, 10))));
+           .arg(Literal(Data(2025, 2, 10))));
 
   const auto resumos = Gerar(Request(QStringLiteral("100")));
   ASSERT_EQ(resumos.size(), 1u);
@@ -322,8 +322,8 @@ TEST_P(GeradorAgendaTeste, MovidasFicamENaoMovidasSaoRegeradas) {
   const auto depois = DaAtividade(kIcms);
   QList<QDate> legais;
   for (const auto& o : depois) legais << o.Legal;
-  EXPECT_EQ(legais, (QList<QDate>{D(2025, 1, 21), D(2025, 2, 20), D(2025, 3, 20), D(2025, 3, 25), D(2025, 4, 22),
-                                  D(2025, 5, 20), D(2025, 6, 20)}));
+  EXPECT_EQ(legais, (QList<QDate>{Data(2025, 1, 21), Data(2025, 2, 20), Data(2025, 3, 20), Data(2025, 3, 25), Data(2025, 4, 22),
+                                  Data(2025, 5, 20), Data(2025, 6, 20)}));
   EXPECT_EQ(depois[1].Id, concluida);
   EXPECT_EQ(depois[3].Id, editada);
   EXPECT_NE(depois[2].Id, editada);  // 20/03 generated again beside the moved one
@@ -350,8 +350,8 @@ TEST_P(GeradorAgendaTeste, ContinuarDaUltimaGeracaoDaAsDatasDeUmaSoExecucao) {
   ASSERT_EQ(umaSo.size(), 48u);
 
   // First limits around weekends and holidays, where a date is put off past the limit or brought forward before it.
-  const QDate limites[] = {D(2025, 1, 17), D(2025, 1, 18), D(2025, 1, 19), D(2025, 1, 20), D(2025, 3, 2),
-                           D(2025, 3, 3),  D(2025, 4, 19), D(2025, 4, 20), D(2025, 4, 21), D(2025, 5, 31)};
+  const QDate limites[] = {Data(2025, 1, 17), Data(2025, 1, 18), Data(2025, 1, 19), Data(2025, 1, 20), Data(2025, 3, 2),
+                           Data(2025, 3, 3),  Data(2025, 4, 19), Data(2025, 4, 20), Data(2025, 4, 21), Data(2025, 5, 31)};
   for (const QDate& a : limites) {
     SCOPED_TRACE(a.toString(Qt::ISODate).toStdString());
     Exec(QStringLiteral("delete from KIVOOCORRENCIACHECKLIST"));
@@ -379,7 +379,7 @@ TEST_P(GeradorAgendaTeste, FalhaNumaConfiguracaoDesfazSoEla) {
   Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, DATAVENCIMENTOLEGAL, EDITADA, REABERTA, "
                       "STATUS) values (99002, %1, %2, 0, 0, 0)")
            .arg(kAtivB)
-           .arg(L(D(2025, 1, 15))));
+           .arg(Literal(Data(2025, 1, 15))));
   Exec(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, 9, 'FALHA', 9)").arg(kAtivB));
   if (EhPG()) {
     Exec(QStringLiteral("create function kiv_falha() returns trigger as $$ begin raise exception 'falha provocada'; "
@@ -462,10 +462,10 @@ TEST_P(GeradorAgendaTeste, SelecaoDasConfiguracoes) {
   // date: by company that establishment is left out altogether; by id the old one is still chosen. Neither query
   // looks at the deactivation.
   Exec(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (503, 'Novo', 50)"));
-  Exec(QStringLiteral("update KIVOCONFIGURACAO set DATADESATIVACAO = %1 where ID = %2").arg(L(D(2025, 6, 30))).arg(kConfC));
+  Exec(QStringLiteral("update KIVOCONFIGURACAO set DATADESATIVACAO = %1 where ID = %2").arg(Literal(Data(2025, 6, 30))).arg(kConfC));
   Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) "
-                      "values (103, 12, 1, 503, %1)").arg(L(D(2025, 7, 1))));
-  Exec(QStringLiteral("update KIVOCONFIGURACAO set DATADESATIVACAO = %1 where ID = %2").arg(L(D(2025, 3, 31))).arg(kConfB));
+                      "values (103, 12, 1, 503, %1)").arg(Literal(Data(2025, 7, 1))));
+  Exec(QStringLiteral("update KIVOCONFIGURACAO set DATADESATIVACAO = %1 where ID = %2").arg(Literal(Data(2025, 3, 31))).arg(kConfB));
   struct TnCaso {
     const char* Nome;
     QString Empresas, Estabs, Configuracoes;
@@ -491,7 +491,7 @@ TEST_P(GeradorAgendaTeste, SelecaoDasConfiguracoes) {
   // as generated up to the limit date.
   const auto resumos = Gerar(Request(QStringLiteral("101")));
   ASSERT_EQ(resumos.size(), 1u);
-  EXPECT_EQ(Legais(kAtivB), (QList<QDate>{D(2025, 1, 15), D(2025, 2, 17), D(2025, 3, 17)}));
+  EXPECT_EQ(Legais(kAtivB), (QList<QDate>{Data(2025, 1, 15), Data(2025, 2, 17), Data(2025, 3, 17)}));
   EXPECT_EQ(Valor(QStringLiteral("select DATAFINALULTIMAGERACAO from KIVOATIVIDADES where ID = %1").arg(kAtivB)).toDate(), kLimite);
 
   for (const QString& nenhuma : {QStringLiteral("999"), QStringLiteral("103")}) {
@@ -510,12 +510,12 @@ TEST_P(GeradorAgendaTeste, SelecaoDasConfiguracoes) {
 TEST_P(GeradorAgendaTeste, TabelasDeFeriadosSemOAnoDaGeracao) {
   // Company 12's table has no holiday in 2026: that configuration fails alone.
   Exec(QStringLiteral("update ESTAB set CODIGOTABFERIADO = 4 where CODIGOEMPRESA = 12"));
-  TabelaFeriados(4, {D(2024, 12, 25)});
-  TabelaFeriados(5, {D(2026, 1, 1)});
-  Exec(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (1, %1)").arg(L(D(2026, 1, 1))));
-  Exec(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (2, %1)").arg(L(D(2026, 1, 20))));
-  Exec(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (3, %1)").arg(L(D(2026, 6, 13))));
-  const auto resumos = Gerar(Request(QStringLiteral("100..102"), D(2026, 1, 31)));
+  TabelaFeriados(4, {Data(2024, 12, 25)});
+  TabelaFeriados(5, {Data(2026, 1, 1)});
+  Exec(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (1, %1)").arg(Literal(Data(2026, 1, 1))));
+  Exec(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (2, %1)").arg(Literal(Data(2026, 1, 20))));
+  Exec(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (3, %1)").arg(Literal(Data(2026, 6, 13))));
+  const auto resumos = Gerar(Request(QStringLiteral("100..102"), Data(2026, 1, 31)));
   ASSERT_EQ(resumos.size(), 3u);
   EXPECT_EQ(resumos[0].Erro, QString());
   EXPECT_EQ(resumos[1].Erro, QString());
@@ -537,11 +537,11 @@ TEST_P(GeradorAgendaTeste, TabelasDeFeriadosSemOAnoDaGeracao) {
   };
   for (const TnCaso& c : casos) {
     SCOPED_TRACE(c.Nome);
-    Exec(QStringLiteral("update KIVOESCRITORIOSETTING set TABELAFERIADOID = %1").arg(L(c.Tabela)));
+    Exec(QStringLiteral("update KIVOESCRITORIOSETTING set TABELAFERIADOID = %1").arg(Literal(c.Tabela)));
     Nutil::DestruirUtilitarios();
     const int antes = Contar(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS"));
     try {
-      Gerar(Request(QStringLiteral("100..102"), D(2026, 1, 31)));
+      Gerar(Request(QStringLiteral("100..102"), Data(2026, 1, 31)));
       ADD_FAILURE() << "sem exceção";
     } catch (const TnKivGeracaoAgendaException& e) {
       EXPECT_TRUE(e.Message().startsWith(c.Inicio)) << e.Message().toStdString();
@@ -554,9 +554,9 @@ TEST_P(GeradorAgendaTeste, TabelasDeFeriadosSemOAnoDaGeracao) {
   empresa.EmpresaId = 5;
   empresa.EstabId = 2;
   empresa.TabelaFeriados = std::make_unique<TnKivTabelaFeriados>();
-  empresa.TabelaFeriados->Feriados = {D(2025, 12, 31)};
-  EXPECT_EQ(TnKivGeradorOcorrenciasValidacao::ValidarDadosEmpresa(&empresa, D(2025, 1, 1)), QString());
-  EXPECT_TRUE(TnKivGeradorOcorrenciasValidacao::ValidarDadosEmpresa(&empresa, D(2026, 1, 1))
+  empresa.TabelaFeriados->Feriados = {Data(2025, 12, 31)};
+  EXPECT_EQ(TnKivGeradorOcorrenciasValidacao::ValidarDadosEmpresa(&empresa, Data(2025, 1, 1)), QString());
+  EXPECT_TRUE(TnKivGeradorOcorrenciasValidacao::ValidarDadosEmpresa(&empresa, Data(2026, 1, 1))
                   .contains(QStringLiteral("da empresa selecionada (Empresa 5, Filial 2)")));
 }
 
@@ -599,17 +599,17 @@ TEST_P(GeradorAgendaTeste, PesquisasDasNovasOcorrencias) {
 
 TEST_P(GeradorAgendaTeste, MuitasOcorrenciasPassamDeUmComando) {
   // A daily activity over five years: more occurrences, checklist ids and removals than one statement holds.
-  Atividade({800, 80, QStringLiteral("Caixa"), Diaria(), 2, 0, 0, D(2021, 1, 1)});
+  Atividade({800, 80, QStringLiteral("Caixa"), Diaria(), 2, 0, 0, Data(2021, 1, 1)});
   Fluxo(kConfC, 621, kFluxoFiscalModelo, {}, {800});
   Checklist(800, {QStringLiteral("Conferir")});
   Responsaveis(800, {1, 3});  // 3 lacks establishment 12: filtered out
-  Exec(QStringLiteral("update KIVOCONFIGURACAO set DATAATIVACAO = %1 where ID = %2").arg(L(D(2021, 1, 1))).arg(kConfC));
-  Exec(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (3, %1)").arg(L(D(2025, 12, 31))));
-  const QDate limite = D(2025, 12, 31);
+  Exec(QStringLiteral("update KIVOCONFIGURACAO set DATAATIVACAO = %1 where ID = %2").arg(Literal(Data(2021, 1, 1))).arg(kConfC));
+  Exec(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (3, %1)").arg(Literal(Data(2025, 12, 31))));
+  const QDate limite = Data(2025, 12, 31);
   QList<QDate> feriados = kFeriadosEscritorio;
-  feriados << kFeriadosEmpresas11e12 << D(2025, 12, 31);
+  feriados << kFeriadosEmpresas11e12 << Data(2025, 12, 31);
   int uteis = 0;
-  for (QDate d = D(2021, 1, 1); d <= limite; d = d.addDays(1))
+  for (QDate d = Data(2021, 1, 1); d <= limite; d = d.addDays(1))
     if (d.dayOfWeek() < 6 && !feriados.contains(d)) ++uteis;
   ASSERT_GT(uteis, std::max({TnKivGeradorAgendaConf::LinhasPorInsertOcorrencias, TnKivGeradorAgendaConf::IdsPorComando,
                              TnKivGeradorAgendaConf::LinhasPorInsertResponsaveis}));
@@ -646,11 +646,11 @@ QStringList Linhas(const QString& ASql) {
 TEST_P(GeradorAgendaTeste, IdsComLacunasGravamOsMesmosFilhos) {
   // The children of a configuration's new occurrences are copied by range when its ids are consecutive and by list
   // when another session took values of the sequence in between: both write the same rows.
-  Atividade({800, 70, QStringLiteral("Caixa"), Diaria(), 2, 0, 0, D(2021, 1, 1)});
+  Atividade({800, 70, QStringLiteral("Caixa"), Diaria(), 2, 0, 0, Data(2021, 1, 1)});
   Fluxo(kConfC, 621, kFluxoFiscalModelo, {}, {800});
   Checklist(800, {QStringLiteral("Conferir"), QStringLiteral("Arquivar")});
   Responsaveis(800, {1, 3});
-  Exec(QStringLiteral("update KIVOCONFIGURACAO set DATAATIVACAO = %1 where ID = %2").arg(L(D(2021, 1, 1))).arg(kConfC));
+  Exec(QStringLiteral("update KIVOCONFIGURACAO set DATAATIVACAO = %1 where ID = %2").arg(Literal(Data(2021, 1, 1))).arg(kConfC));
   Exec(QStringLiteral("insert into PESQUISA (CODIGOPESQUISA, NOME) values (900, 'Guia')"));
   Exec(QStringLiteral("insert into PESQUISAKIVO (CODIGOPESQUISA, CRITERIOBUSCAOCORRENCIA, PESQUISAATIVA) values (900, '0', '1')"));
   Exec(QStringLiteral("insert into KIVOATIVIDADEPESQUISAPLOM (CODIGOPESQUISA, CODKATIVIDADE) values (900, 70)"));
@@ -680,7 +680,7 @@ TEST_P(GeradorAgendaTeste, IdsComLacunasGravamOsMesmosFilhos) {
         Exec(QStringLiteral("create trigger LACUNA after update on NSEQUENCES begin update NSEQUENCES set "
                             "VALOR = VALOR + 1 where NOME = new.NOME; end"));
     }
-    const auto resumos = Gerar(Request(QStringLiteral("102"), D(2025, 12, 31)));
+    const auto resumos = Gerar(Request(QStringLiteral("102"), Data(2025, 12, 31)));
     ASSERT_EQ(resumos.size(), 1u);
     EXPECT_EQ(resumos[0].Erro, QString());
     ASSERT_GT(resumos[0].Quantidade, 2 * TnKivGeradorAgendaConf::IdsPorComando);  // more than one fetch of ids
@@ -695,10 +695,10 @@ TEST_P(GeradorAgendaTeste, IdsComLacunasGravamOsMesmosFilhos) {
 
 TEST_P(GeradorAgendaTeste, ConfiguracaoSemNadaAGerar) {
   // A procedure with only a sporadic activity, and one without flows: no statement with an empty list is sent.
-  Configuracao(104, 14, 3, D(2025, 1, 1), Estab(14));
-  Atividade({740, 73, QStringLiteral("Atendimento 14"), Diaria(), 1, 0, 0, D(2025, 1, 1), true});
+  Configuracao(104, 14, 3, Data(2025, 1, 1), Estab(14));
+  Atividade({740, 73, QStringLiteral("Atendimento 14"), Diaria(), 1, 0, 0, Data(2025, 1, 1), true});
   Fluxo(104, 640, kFluxoFiscalModelo, {}, {740});
-  Configuracao(105, 15, 3, D(2025, 1, 1), Estab(15));
+  Configuracao(105, 15, 3, Data(2025, 1, 1), Estab(15));
   const auto resumos = Gerar(Request(QStringLiteral("104;105")));
   ASSERT_EQ(resumos.size(), 2u);
   for (const auto& r : resumos) {
@@ -708,12 +708,12 @@ TEST_P(GeradorAgendaTeste, ConfiguracaoSemNadaAGerar) {
   // A limit date before every due date: nothing inserted, but the unmoved occurrences still go and the activities
   // are marked.
   Gerar(Request(QStringLiteral("100")));
-  const auto resumo = Gerar(Request(QStringLiteral("100"), D(2025, 1, 2)));
+  const auto resumo = Gerar(Request(QStringLiteral("100"), Data(2025, 1, 2)));
   ASSERT_EQ(resumo.size(), 1u);
   EXPECT_EQ(resumo[0].Erro, QString());
   EXPECT_EQ(resumo[0].Quantidade, 1);  // the every-15-days activity on 02/01
   EXPECT_EQ(Ocorrencias().size(), 1u);
-  EXPECT_EQ(Contar(QStringLiteral("select count(*) from KIVOATIVIDADES where DATAFINALULTIMAGERACAO = %1").arg(L(D(2025, 1, 2)))), 5);
+  EXPECT_EQ(Contar(QStringLiteral("select count(*) from KIVOATIVIDADES where DATAFINALULTIMAGERACAO = %1").arg(Literal(Data(2025, 1, 2)))), 5);
 }
 
 TEST_P(GeradorAgendaTeste, TraceDoTempoDaGeracao) {

@@ -19,7 +19,7 @@ namespace {
 using TP = TnKivTipoPeriodicidade;
 using SV = TnKivStatusVencimento;
 
-QDate D(const char* ATexto) {
+QDate Data(const char* ATexto) {
   const QDate d = QDate::fromString(QString::fromLatin1(ATexto), QStringLiteral("dd/MM/yyyy"));
   EXPECT_TRUE(d.isValid()) << ATexto;
   return d;
@@ -27,7 +27,7 @@ QDate D(const char* ATexto) {
 
 QList<QDate> Ds(std::initializer_list<const char*> ATextos) {
   QList<QDate> r;
-  for (const char* t : ATextos) r << D(t);
+  for (const char* t : ATextos) r << Data(t);
   return r;
 }
 
@@ -157,125 +157,125 @@ TEST_P(KivSerieDatasCasos, DatasLegaisInternasECompetencias) {
 const TnCasoSerie kCasosSerie[] = {
     // Kind 4: day 31 clipped to each month; the moved date keeps the competence of its raw date.
     {.Nome = "Dia31MesesUmAQuatro2023",
-     .Per = DiaDoMes(31, "1;2;3;4"), .Inicio = D("01/01/2023"), .Fim = D("31/05/2023"), .Regra = SV::tsvPosterga,
+     .Per = DiaDoMes(31, "1;2;3;4"), .Inicio = Data("01/01/2023"), .Fim = Data("31/05/2023"), .Regra = SV::tsvPosterga,
      .Legais = Texto({"31/01/2023", "28/02/2023", "31/03/2023", "01/05/2023"}),
      .Competencias = Texto({"01/01/2023", "01/02/2023", "01/03/2023", "01/04/2023"})},
     {.Nome = "Dia31MesesUmAQuatroBissexto",
-     .Per = DiaDoMes(31, "1;2;3;4"), .Inicio = D("01/01/2024"), .Fim = D("30/04/2024"), .Regra = SV::tsvPosterga,
+     .Per = DiaDoMes(31, "1;2;3;4"), .Inicio = Data("01/01/2024"), .Fim = Data("30/04/2024"), .Regra = SV::tsvPosterga,
      .Legais = Texto({"31/01/2024", "29/02/2024", "01/04/2024", "30/04/2024"}),
      .Competencias = Texto({"01/01/2024", "01/02/2024", "01/03/2024", "01/04/2024"})},
     {.Nome = "MesesNaOrdemGravadaJunhoAntesDeJaneiro",
-     .Per = DiaDoMes(10, "6;1"), .Inicio = D("02/01/2024"), .Fim = D("31/01/2025"),
+     .Per = DiaDoMes(10, "6;1"), .Inicio = Data("02/01/2024"), .Fim = Data("31/01/2025"),
      .Legais = Texto({"10/06/2024", "10/01/2025"})},
     {.Nome = "PrazoInternoSegundaVoltaParaSexta",
-     .Per = DiaDoMes(8, "1"), .Inicio = D("01/01/2024"), .Fim = D("31/01/2024"), .PrazoInterno = 2,
+     .Per = DiaDoMes(8, "1"), .Inicio = Data("01/01/2024"), .Fim = Data("31/01/2024"), .PrazoInterno = 2,
      .Legais = Texto({"08/01/2024"}), .Internos = Texto({"05/01/2024"})},
     {.Nome = "CompetenciaUmMesAntesDe31DeMarco",
-     .Per = DiaDoMes(31, "3"), .Inicio = D("01/01/2023"), .Fim = D("31/03/2023"), .XMeses = 1,
+     .Per = DiaDoMes(31, "3"), .Inicio = Data("01/01/2023"), .Fim = Data("31/03/2023"), .XMeses = 1,
      .Legais = Texto({"31/03/2023"}), .Competencias = Texto({"01/02/2023"})},
     {.Nome = "CompetenciaDaDataBrutaPostergada",
-     .Per = DiaDoMes(31, "1"), .Inicio = D("01/01/2026"), .Fim = D("28/02/2026"), .Regra = SV::tsvPosterga,
+     .Per = DiaDoMes(31, "1"), .Inicio = Data("01/01/2026"), .Fim = Data("28/02/2026"), .Regra = SV::tsvPosterga,
      .XMeses = 1, .Legais = Texto({"02/02/2026"}), .Competencias = Texto({"01/12/2025"})},
     {.Nome = "FeriadoDaTabelaPosterga",
-     .Per = DiaDoMes(15, "11"), .Inicio = D("01/01/2024"), .Fim = D("30/11/2024"), .Regra = SV::tsvPosterga,
+     .Per = DiaDoMes(15, "11"), .Inicio = Data("01/01/2024"), .Fim = Data("30/11/2024"), .Regra = SV::tsvPosterga,
      .Feriados = Ds({"15/11/2024"}), .Legais = Texto({"18/11/2024"})},
 
     // Kind 5: the N-th working day; Saturdays only when office and activity agree; holidays never count.
     {.Nome = "QuintoDiaUtilTrimestralInicioEmFevereiro",
-     .Per = DiaUtil(5, "1;4;7;10"), .Inicio = D("01/02/2024"), .Fim = D("31/07/2024"),
+     .Per = DiaUtil(5, "1;4;7;10"), .Inicio = Data("01/02/2024"), .Fim = Data("31/07/2024"),
      .Feriados = Ds({"02/04/2024"}), .PrazoInterno = 2,
      .Legais = Texto({"08/04/2024", "05/07/2024"}), .Internos = Texto({"05/04/2024", "03/07/2024"})},
     {.Nome = "DiaUtilAlemDosDiasUteisDoMes",
-     .Per = DiaUtil(25, "2"), .Inicio = D("01/01/2024"), .Fim = D("31/03/2024"), .Feriados = Ds({"29/02/2024"}),
+     .Per = DiaUtil(25, "2"), .Inicio = Data("01/01/2024"), .Fim = Data("31/03/2024"), .Feriados = Ds({"29/02/2024"}),
      .Legais = Texto({"28/02/2024"})},
     {.Nome = "DiaUtilSabadoEscritorioEAtividade",
-     .Per = DiaUtil(1, "6"), .Inicio = D("01/01/2024"), .Fim = D("30/06/2024"), .Regra = SV::tsvNenhum,
+     .Per = DiaUtil(1, "6"), .Inicio = Data("01/01/2024"), .Fim = Data("30/06/2024"), .Regra = SV::tsvNenhum,
      .SabadoEscritorio = true, .SabadoAtividade = true, .Legais = Texto({"01/06/2024"})},
     {.Nome = "DiaUtilSabadoSoDoEscritorio",
-     .Per = DiaUtil(1, "6"), .Inicio = D("01/01/2024"), .Fim = D("30/06/2024"), .Regra = SV::tsvAntecipa,
+     .Per = DiaUtil(1, "6"), .Inicio = Data("01/01/2024"), .Fim = Data("30/06/2024"), .Regra = SV::tsvAntecipa,
      .SabadoEscritorio = true, .Legais = Texto({"03/06/2024"})},
     {.Nome = "DiaUtilSabadoSoDaAtividadeEFeriado",
-     .Per = DiaUtil(1, "6"), .Inicio = D("01/01/2024"), .Fim = D("30/06/2024"), .SabadoAtividade = true,
+     .Per = DiaUtil(1, "6"), .Inicio = Data("01/01/2024"), .Fim = Data("30/06/2024"), .SabadoAtividade = true,
      .Feriados = Ds({"03/06/2024"}), .Legais = Texto({"04/06/2024"})},
 
     // Kind 3: ranges of days.
     {.Nome = "Faixa10a20CadaTresMeses",
-     .Per = Faixa(10, 20, 3), .Inicio = D("01/01/2024"), .Fim = D("30/04/2024"), .Regra = SV::tsvNenhum,
+     .Per = Faixa(10, 20, 3), .Inicio = Data("01/01/2024"), .Fim = Data("30/04/2024"), .Regra = SV::tsvNenhum,
      .Legais = Texto({"10/01/2024", "11/01/2024", "12/01/2024", "15/01/2024", "16/01/2024", "17/01/2024",
                       "18/01/2024", "19/01/2024", "10/04/2024", "11/04/2024", "12/04/2024", "15/04/2024",
                       "16/04/2024", "17/04/2024", "18/04/2024", "19/04/2024"})},
     {.Nome = "Faixa25a5CruzaOMesSemIntervalo",
-     .Per = Faixa(25, 5, 3), .Inicio = D("01/01/2024"), .Fim = D("10/03/2024"), .Regra = SV::tsvNenhum,
+     .Per = Faixa(25, 5, 3), .Inicio = Data("01/01/2024"), .Fim = Data("10/03/2024"), .Regra = SV::tsvNenhum,
      .SabadoEscritorio = true, .SabadoAtividade = true,
      .Legais = Texto({"25/01/2024", "26/01/2024", "27/01/2024", "29/01/2024", "30/01/2024", "31/01/2024",
                       "01/02/2024", "02/02/2024", "03/02/2024", "05/02/2024", "26/02/2024", "27/02/2024",
                       "28/02/2024", "29/02/2024", "01/03/2024", "02/03/2024", "04/03/2024", "05/03/2024"})},
     {.Nome = "Faixa29a30FevereiroPulado",
-     .Per = Faixa(29, 30, 1), .Inicio = D("01/01/2023"), .Fim = D("30/04/2023"), .PrazoInterno = 1,
+     .Per = Faixa(29, 30, 1), .Inicio = Data("01/01/2023"), .Fim = Data("30/04/2023"), .PrazoInterno = 1,
      .Legais = Texto({"27/01/2023", "30/01/2023", "29/03/2023", "30/03/2023", "28/04/2023"}),
      .Internos = Texto({"26/01/2023", "27/01/2023", "28/03/2023", "29/03/2023", "27/04/2023"}),
      .Competencias = Texto({"01/01/2023", "01/01/2023", "01/03/2023", "01/03/2023", "01/04/2023"})},
     {.Nome = "FaixaInicio31DeJaneiroDia30",
-     .Per = Faixa(30, 30, 1), .Inicio = D("31/01/2023"), .Fim = D("31/05/2023"), .Regra = SV::tsvNenhum,
+     .Per = Faixa(30, 30, 1), .Inicio = Data("31/01/2023"), .Fim = Data("31/05/2023"), .Regra = SV::tsvNenhum,
      .Legais = Texto({"30/03/2023", "30/05/2023"})},
     {.Nome = "FaixaSoAPartirDoInicioDaProxima",
-     .Per = Faixa(10, 20, 1), .Inicio = D("15/01/2023"), .Fim = D("14/02/2023"), .Regra = SV::tsvNenhum,
+     .Per = Faixa(10, 20, 1), .Inicio = Data("15/01/2023"), .Fim = Data("14/02/2023"), .Regra = SV::tsvNenhum,
      .Legais = Texto({"10/02/2023", "13/02/2023", "14/02/2023"})},
     {.Nome = "FaixaEmFevereiroBissextoSemDataImpossivel",
-     .Per = Faixa(30, 2, 1), .Inicio = D("01/01/2024"), .Fim = D("05/03/2024"), .Regra = SV::tsvNenhum,
+     .Per = Faixa(30, 2, 1), .Inicio = Data("01/01/2024"), .Fim = Data("05/03/2024"), .Regra = SV::tsvNenhum,
      .SabadoEscritorio = true, .SabadoAtividade = true,
      .Legais = Texto({"30/01/2024", "31/01/2024", "01/02/2024", "02/02/2024", "29/02/2024", "01/03/2024",
                       "02/03/2024"})},
     {.Nome = "AntecipaSabadoEDomingoNumaSoSexta",
-     .Per = Faixa(12, 14, 12), .Inicio = D("01/01/2024"), .Fim = D("31/01/2024"),
+     .Per = Faixa(12, 14, 12), .Inicio = Data("01/01/2024"), .Fim = Data("31/01/2024"),
      .Legais = Texto({"12/01/2024"}), .Competencias = Texto({"01/01/2024"})},
 
     // Kind 2.
     {.Nome = "SegundaEQuintaCadaDuasSemanas",
-     .Per = Semanal(2, "1;4"), .Inicio = D("03/01/2024"), .Fim = D("31/01/2024"), .PrazoInterno = 3,
+     .Per = Semanal(2, "1;4"), .Inicio = Data("03/01/2024"), .Fim = Data("31/01/2024"), .PrazoInterno = 3,
      .Legais = Texto({"04/01/2024", "15/01/2024", "18/01/2024", "29/01/2024"})},
 
     // Kind 0 drops non-working days whatever the activity says; the competence is the raw date's month.
     {.Nome = "DiariaIgnoraRegraDaAtividade",
-     .Per = Diaria(), .Inicio = D("29/03/2024"), .Fim = D("02/04/2024"), .Regra = SV::tsvPosterga,
+     .Per = Diaria(), .Inicio = Data("29/03/2024"), .Fim = Data("02/04/2024"), .Regra = SV::tsvPosterga,
      .Legais = Texto({"29/03/2024", "01/04/2024", "02/04/2024"}),
      .Competencias = Texto({"01/03/2024", "01/04/2024", "01/04/2024"})},
 
     // Kind 1 follows the activity's rule; kinds 0 to 2 ignore the internal lead time.
     {.Nome = "CadaCincoDiasAntecipa",
-     .Per = Intervalo(5), .Inicio = D("01/01/2024"), .Fim = D("26/01/2024"), .Regra = SV::tsvAntecipa,
+     .Per = Intervalo(5), .Inicio = Data("01/01/2024"), .Fim = Data("26/01/2024"), .Regra = SV::tsvAntecipa,
      .PrazoInterno = 3,
      .Legais = Texto({"01/01/2024", "05/01/2024", "11/01/2024", "16/01/2024", "19/01/2024", "26/01/2024"})},
     {.Nome = "CadaCincoDiasPosterga",
-     .Per = Intervalo(5), .Inicio = D("01/01/2024"), .Fim = D("26/01/2024"), .Regra = SV::tsvPosterga,
+     .Per = Intervalo(5), .Inicio = Data("01/01/2024"), .Fim = Data("26/01/2024"), .Regra = SV::tsvPosterga,
      .Legais = Texto({"01/01/2024", "08/01/2024", "11/01/2024", "16/01/2024", "22/01/2024", "26/01/2024"})},
     {.Nome = "CadaCincoDiasDescarta",
-     .Per = Intervalo(5), .Inicio = D("01/01/2024"), .Fim = D("26/01/2024"), .Regra = SV::tsvNenhum,
+     .Per = Intervalo(5), .Inicio = Data("01/01/2024"), .Fim = Data("26/01/2024"), .Regra = SV::tsvNenhum,
      .Legais = Texto({"01/01/2024", "11/01/2024", "16/01/2024", "26/01/2024"})},
 
     // The window of a run.
     {.Nome = "ContinuacaoDepoisDe31DeJaneiro",
-     .Per = Diaria(), .Inicio = D("01/01/2024"), .Fim = D("05/02/2024"), .Corte = D("01/02/2024"),
+     .Per = Diaria(), .Inicio = Data("01/01/2024"), .Fim = Data("05/02/2024"), .Corte = Data("01/02/2024"),
      .Legais = Texto({"01/02/2024", "02/02/2024", "05/02/2024"})},
     {.Nome = "ContinuacaoDepoisDeUmSabadoRecuperaDataPostergada",
-     .Per = Intervalo(5), .Inicio = D("01/01/2024"), .Fim = D("12/01/2024"), .Regra = SV::tsvPosterga,
-     .Corte = D("07/01/2024"), .Legais = Texto({"08/01/2024", "11/01/2024"}),
+     .Per = Intervalo(5), .Inicio = Data("01/01/2024"), .Fim = Data("12/01/2024"), .Regra = SV::tsvPosterga,
+     .Corte = Data("07/01/2024"), .Legais = Texto({"08/01/2024", "11/01/2024"}),
      .Competencias = Texto({"01/01/2024", "01/01/2024"})},
     {.Nome = "ContinuacaoNaoRepeteDataAntecipadaParaAJanelaAnterior",
-     .Per = Intervalo(5), .Inicio = D("01/01/2024"), .Fim = D("12/01/2024"), .Regra = SV::tsvAntecipa,
-     .Corte = D("06/01/2024"), .Legais = Texto({"11/01/2024"})},
+     .Per = Intervalo(5), .Inicio = Data("01/01/2024"), .Fim = Data("12/01/2024"), .Regra = SV::tsvAntecipa,
+     .Corte = Data("06/01/2024"), .Legais = Texto({"11/01/2024"})},
     {.Nome = "LimiteNoSabadoAntecipa",
-     .Per = Intervalo(5), .Inicio = D("01/01/2024"), .Fim = D("06/01/2024"), .Regra = SV::tsvAntecipa,
+     .Per = Intervalo(5), .Inicio = Data("01/01/2024"), .Fim = Data("06/01/2024"), .Regra = SV::tsvAntecipa,
      .Legais = Texto({"01/01/2024", "05/01/2024"})},
     {.Nome = "LimiteNoSabadoPostergaFicaParaAProxima",
-     .Per = Intervalo(5), .Inicio = D("01/01/2024"), .Fim = D("06/01/2024"), .Regra = SV::tsvPosterga,
+     .Per = Intervalo(5), .Inicio = Data("01/01/2024"), .Fim = Data("06/01/2024"), .Regra = SV::tsvPosterga,
      .Legais = Texto({"01/01/2024"})},
     {.Nome = "LimiteNaSextaTrazOSabadoAntecipado",
-     .Per = Intervalo(5), .Inicio = D("01/01/2024"), .Fim = D("05/01/2024"), .Regra = SV::tsvAntecipa,
+     .Per = Intervalo(5), .Inicio = Data("01/01/2024"), .Fim = Data("05/01/2024"), .Regra = SV::tsvAntecipa,
      .Legais = Texto({"01/01/2024", "05/01/2024"})},
     {.Nome = "FimDaAtividadeLimitaDatasBrutas",
-     .Per = Intervalo(5), .Inicio = D("01/01/2024"), .Fim = D("31/01/2024"), .Regra = SV::tsvPosterga,
-     .EncerraseEm = D("06/01/2024"), .Legais = Texto({"01/01/2024", "08/01/2024"})},
+     .Per = Intervalo(5), .Inicio = Data("01/01/2024"), .Fim = Data("31/01/2024"), .Regra = SV::tsvPosterga,
+     .EncerraseEm = Data("06/01/2024"), .Legais = Texto({"01/01/2024", "08/01/2024"})},
 };
 
 INSTANTIATE_TEST_SUITE_P(Serie, KivSerieDatasCasos, ::testing::ValuesIn(kCasosSerie),
@@ -318,7 +318,7 @@ std::vector<TnCenario> Cenarios() {
       for (bool sabado : {false, true})
         for (bool comFim : {false, true})
           r.push_back({std::string(np) + "_" + nr + (sabado ? "_sabado" : "") + (comFim ? "_encerra" : ""), p, regra,
-                       sabado, comFim ? D("15/06/2024") : QDate()});
+                       sabado, comFim ? Data("15/06/2024") : QDate()});
   return r;
 }
 
@@ -348,7 +348,7 @@ std::vector<TnDatasOcorrencia> Rodar(TnAtividadeOcorrenciasBuilder& ABuilder, co
 }
 
 std::unique_ptr<TnKivAtividade> AtividadeCenario(const TnCenario& ACenario) {
-  auto a = Atividade(ACenario.Per, D("03/01/2024"), ACenario.Regra, ACenario.Sabado);
+  auto a = Atividade(ACenario.Per, Data("03/01/2024"), ACenario.Regra, ACenario.Sabado);
   a->PrazoInterno = 2;
   a->XMesesAntesVencPeriod = 1;
   a->TemEncerraseEm = ACenario.EncerraseEm.isValid();
@@ -357,13 +357,13 @@ std::unique_ptr<TnKivAtividade> AtividadeCenario(const TnCenario& ACenario) {
 }
 
 TEST(KivSerieDatas, DuasExecucoesDaoAsDatasDeUmaSo) {
-  const QDate fim = D("28/02/2025");
+  const QDate fim = Data("28/02/2025");
   QList<QDate> limites;  // weekends, holidays, month ends and the bridge
-  for (QDate d = D("25/01/2024"); d <= D("05/04/2024"); d = d.addDays(1)) limites << d;
-  for (QDate d = D("27/04/2024"); d <= D("03/05/2024"); d = d.addDays(1)) limites << d;
-  for (QDate d = D("12/06/2024"); d <= D("18/06/2024"); d = d.addDays(1)) limites << d;
-  for (QDate d = D("26/10/2024"); d <= D("04/11/2024"); d = d.addDays(1)) limites << d;
-  for (QDate d = D("20/12/2024"); d <= D("06/01/2025"); d = d.addDays(1)) limites << d;
+  for (QDate d = Data("25/01/2024"); d <= Data("05/04/2024"); d = d.addDays(1)) limites << d;
+  for (QDate d = Data("27/04/2024"); d <= Data("03/05/2024"); d = d.addDays(1)) limites << d;
+  for (QDate d = Data("12/06/2024"); d <= Data("18/06/2024"); d = d.addDays(1)) limites << d;
+  for (QDate d = Data("26/10/2024"); d <= Data("04/11/2024"); d = d.addDays(1)) limites << d;
+  for (QDate d = Data("20/12/2024"); d <= Data("06/01/2025"); d = d.addDays(1)) limites << d;
   for (const auto& cenario : Cenarios()) {
     auto a = AtividadeCenario(cenario);
     TnAtividadeOcorrenciasBuilder builder(true);
@@ -380,8 +380,8 @@ TEST(KivSerieDatas, DuasExecucoesDaoAsDatasDeUmaSo) {
 }
 
 TEST(KivSerieDatas, UmDiaPorExecucaoDaAsDatasDeUmaSo) {
-  const QDate inicio = D("01/01/2024");
-  const QDate fim = D("31/03/2025");
+  const QDate inicio = Data("01/01/2024");
+  const QDate fim = Data("31/03/2025");
   for (const auto& cenario : Cenarios()) {
     auto a = AtividadeCenario(cenario);
     TnAtividadeOcorrenciasBuilder builder(true);
@@ -401,9 +401,9 @@ TEST(KivSerieDatas, JanelaContemSoDatasLegaisDentroDela) {
   for (const auto& cenario : Cenarios()) {
     auto a = AtividadeCenario(cenario);
     TnAtividadeOcorrenciasBuilder builder(true);
-    for (const auto& [corte, limite] : {std::pair{D("13/02/2024"), D("31/03/2024")},
-                                        std::pair{D("02/11/2024"), D("25/12/2024")},
-                                        std::pair{D("16/06/2024"), D("16/06/2024")}}) {
+    for (const auto& [corte, limite] : {std::pair{Data("13/02/2024"), Data("31/03/2024")},
+                                        std::pair{Data("02/11/2024"), Data("25/12/2024")},
+                                        std::pair{Data("16/06/2024"), Data("16/06/2024")}}) {
       for (const auto& [legal, interno, competencia] : Rodar(builder, *a, corte, limite)) {
         EXPECT_GE(legal, corte.toJulianDay()) << cenario.Nome;
         EXPECT_LE(legal, limite.toJulianDay()) << cenario.Nome;
@@ -475,7 +475,7 @@ TEST(KivSerieDatas, PrimeiraDataAposCorteIgualAPercorrerASerie) {
   std::mt19937 ger(20240131);
   auto cal = std::make_shared<TnCalendarioDiasUteis>(FeriadosTeste(), false);
   for (int i = 0; i < 3000; ++i) {
-    const QDate inicio = D("01/01/2020").addDays(std::uniform_int_distribution<int>(0, 2000)(ger));
+    const QDate inicio = Data("01/01/2020").addDays(std::uniform_int_distribution<int>(0, 2000)(ger));
     const QDate corte = inicio.addDays(std::uniform_int_distribution<int>(-60, 2500)(ger));
     std::mt19937 copia = ger;
     std::string descricao;
@@ -503,10 +503,10 @@ TEST(KivSerieDatas, InicioMuitoAntigoDaAsMesmasDatasNaJanela) {
       continue;  // their phase depends on the start date
     auto recente = AtividadeCenario(cenario);
     auto antiga = AtividadeCenario(cenario);
-    antiga->APartirDe = D("01/01/1900");
+    antiga->APartirDe = Data("01/01/1900");
     TnAtividadeOcorrenciasBuilder builder(true);
-    EXPECT_EQ(Rodar(builder, *antiga, D("01/03/2024"), D("31/12/2024")),
-              Rodar(builder, *recente, D("01/03/2024"), D("31/12/2024")))
+    EXPECT_EQ(Rodar(builder, *antiga, Data("01/03/2024"), Data("31/12/2024")),
+              Rodar(builder, *recente, Data("01/03/2024"), Data("31/12/2024")))
         << cenario.Nome;
   }
 }
@@ -520,7 +520,7 @@ struct TnCasoSemSerie {
   QDate Inicio = {};
   SV Regra = SV::tsvAntecipa;
   bool Sabado = false;           // office and activity
-  QDate Fim = D("31/12/2034");   // ten years
+  QDate Fim = Data("31/12/2034");   // ten years
   QDate Corte = {};
   QList<QDate> Feriados = {};
   bool EsperaMotivo = true;      // the parameters themselves are wrong
@@ -555,40 +555,40 @@ const TnCasoSemSerie kCasosSemSerie[] = {
     {.Nome = "SemInicioFaixa", .Per = Faixa(1, 5, 1), .Inicio = QDate()},
     {.Nome = "SemInicioDiaDoMes", .Per = DiaDoMes(10, "1"), .Inicio = QDate()},
     {.Nome = "SemInicioDiaUtil", .Per = DiaUtil(1, "1"), .Inicio = QDate()},
-    {.Nome = "IntervaloZero", .Per = Intervalo(0), .Inicio = D("01/01/2024")},
-    {.Nome = "IntervaloNegativo", .Per = Intervalo(-3), .Inicio = D("01/01/2024")},
-    {.Nome = "SemanasZero", .Per = Semanal(0, "1;3"), .Inicio = D("01/01/2024")},
-    {.Nome = "SemanasNegativas", .Per = Semanal(-2, "1;3"), .Inicio = D("01/01/2024")},
-    {.Nome = "SemanalSemDias", .Per = Semanal(1, ""), .Inicio = D("01/01/2024")},
-    {.Nome = "SemanalSoDomingo", .Per = Semanal(1, "7"), .Inicio = D("01/01/2024")},
-    {.Nome = "SemanalSoSabadoSemSabadoUtil", .Per = Semanal(1, "6"), .Inicio = D("01/01/2024")},
-    {.Nome = "SemanalDiasForaDaSemana", .Per = Semanal(1, "0;8;x"), .Inicio = D("01/01/2024")},
-    {.Nome = "FaixaDiaZero", .Per = Faixa(0, 5, 1), .Inicio = D("01/01/2024")},
-    {.Nome = "FaixaDia32", .Per = Faixa(1, 32, 1), .Inicio = D("01/01/2024")},
-    {.Nome = "FaixaMesesZero", .Per = Faixa(1, 5, 0), .Inicio = D("01/01/2024")},
-    {.Nome = "FaixaMesesNegativos", .Per = Faixa(1, 5, -1), .Inicio = D("01/01/2024")},
-    {.Nome = "DiaDoMesZero", .Per = DiaDoMes(0, "1;2"), .Inicio = D("01/01/2024")},
-    {.Nome = "DiaDoMes32", .Per = DiaDoMes(32, "1;2"), .Inicio = D("01/01/2024")},
-    {.Nome = "DiaDoMesSemMeses", .Per = DiaDoMes(10, ""), .Inicio = D("01/01/2024")},
-    {.Nome = "DiaDoMesMesesInvalidos", .Per = DiaDoMes(10, "0;13"), .Inicio = D("01/01/2024")},
-    {.Nome = "DiaUtilZero", .Per = DiaUtil(0, "1"), .Inicio = D("01/01/2024")},
-    {.Nome = "DiaUtilNegativo", .Per = DiaUtil(-1, "1"), .Inicio = D("01/01/2024")},
-    {.Nome = "DiaUtilSemMeses", .Per = DiaUtil(3, ""), .Inicio = D("01/01/2024")},
-    {.Nome = "DiaUtilMesInvalido", .Per = DiaUtil(3, "13"), .Inicio = D("01/01/2024")},
+    {.Nome = "IntervaloZero", .Per = Intervalo(0), .Inicio = Data("01/01/2024")},
+    {.Nome = "IntervaloNegativo", .Per = Intervalo(-3), .Inicio = Data("01/01/2024")},
+    {.Nome = "SemanasZero", .Per = Semanal(0, "1;3"), .Inicio = Data("01/01/2024")},
+    {.Nome = "SemanasNegativas", .Per = Semanal(-2, "1;3"), .Inicio = Data("01/01/2024")},
+    {.Nome = "SemanalSemDias", .Per = Semanal(1, ""), .Inicio = Data("01/01/2024")},
+    {.Nome = "SemanalSoDomingo", .Per = Semanal(1, "7"), .Inicio = Data("01/01/2024")},
+    {.Nome = "SemanalSoSabadoSemSabadoUtil", .Per = Semanal(1, "6"), .Inicio = Data("01/01/2024")},
+    {.Nome = "SemanalDiasForaDaSemana", .Per = Semanal(1, "0;8;x"), .Inicio = Data("01/01/2024")},
+    {.Nome = "FaixaDiaZero", .Per = Faixa(0, 5, 1), .Inicio = Data("01/01/2024")},
+    {.Nome = "FaixaDia32", .Per = Faixa(1, 32, 1), .Inicio = Data("01/01/2024")},
+    {.Nome = "FaixaMesesZero", .Per = Faixa(1, 5, 0), .Inicio = Data("01/01/2024")},
+    {.Nome = "FaixaMesesNegativos", .Per = Faixa(1, 5, -1), .Inicio = Data("01/01/2024")},
+    {.Nome = "DiaDoMesZero", .Per = DiaDoMes(0, "1;2"), .Inicio = Data("01/01/2024")},
+    {.Nome = "DiaDoMes32", .Per = DiaDoMes(32, "1;2"), .Inicio = Data("01/01/2024")},
+    {.Nome = "DiaDoMesSemMeses", .Per = DiaDoMes(10, ""), .Inicio = Data("01/01/2024")},
+    {.Nome = "DiaDoMesMesesInvalidos", .Per = DiaDoMes(10, "0;13"), .Inicio = Data("01/01/2024")},
+    {.Nome = "DiaUtilZero", .Per = DiaUtil(0, "1"), .Inicio = Data("01/01/2024")},
+    {.Nome = "DiaUtilNegativo", .Per = DiaUtil(-1, "1"), .Inicio = Data("01/01/2024")},
+    {.Nome = "DiaUtilSemMeses", .Per = DiaUtil(3, ""), .Inicio = Data("01/01/2024")},
+    {.Nome = "DiaUtilMesInvalido", .Per = DiaUtil(3, "13"), .Inicio = Data("01/01/2024")},
     // Valid parameters whose window holds nothing: the walk still stops.
-    {.Nome = "CadaSeteDiasDeUmSabadoDescartando", .Per = Intervalo(7), .Inicio = D("06/01/2024"),
+    {.Nome = "CadaSeteDiasDeUmSabadoDescartando", .Per = Intervalo(7), .Inicio = Data("06/01/2024"),
      .Regra = SV::tsvNenhum, .EsperaMotivo = false},
-    {.Nome = "DiariaNumMesSoDeFeriados", .Per = Diaria(), .Inicio = D("01/01/2024"), .Fim = D("31/01/2024"),
+    {.Nome = "DiariaNumMesSoDeFeriados", .Per = Diaria(), .Inicio = Data("01/01/2024"), .Fim = Data("31/01/2024"),
      .Feriados = [] {
        QList<QDate> f;
-       for (QDate d = D("01/01/2024"); d <= D("31/01/2024"); d = d.addDays(1)) f << d;
+       for (QDate d = Data("01/01/2024"); d <= Data("31/01/2024"); d = d.addDays(1)) f << d;
        return f;
      }(),
      .EsperaMotivo = false},
-    {.Nome = "SemDataLimite", .Per = Diaria(), .Inicio = D("01/01/2024"), .Fim = QDate(), .EsperaMotivo = false},
-    {.Nome = "CorteDepoisDoLimite", .Per = Diaria(), .Inicio = D("01/01/2024"), .Fim = D("31/01/2024"),
-     .Corte = D("01/02/2024"), .EsperaMotivo = false},
-    {.Nome = "InicioDepoisDoLimite", .Per = DiaUtil(1, "1"), .Inicio = D("01/01/2035"), .EsperaMotivo = false},
+    {.Nome = "SemDataLimite", .Per = Diaria(), .Inicio = Data("01/01/2024"), .Fim = QDate(), .EsperaMotivo = false},
+    {.Nome = "CorteDepoisDoLimite", .Per = Diaria(), .Inicio = Data("01/01/2024"), .Fim = Data("31/01/2024"),
+     .Corte = Data("01/02/2024"), .EsperaMotivo = false},
+    {.Nome = "InicioDepoisDoLimite", .Per = DiaUtil(1, "1"), .Inicio = Data("01/01/2035"), .EsperaMotivo = false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Serie, KivSerieDatasSemSerie, ::testing::ValuesIn(kCasosSemSerie),
@@ -600,10 +600,10 @@ TEST(KivSerieDatas, ValidosEquivalentesTemDatasESemMotivo) {
       {Semanal(1, "6"), true}, {Semanal(1, "7;1"), false}, {Intervalo(1), false}, {Faixa(31, 1, 1), false},
       {DiaDoMes(31, "2"), false}, {DiaUtil(28, "2"), false}};
   for (const auto& [per, sabado] : casos) {
-    auto a = Atividade(per, D("01/01/2024"), SV::tsvAntecipa, sabado);
+    auto a = Atividade(per, Data("01/01/2024"), SV::tsvAntecipa, sabado);
     TnKivGerarOcorrenciaRequest req;
     req.Atividade = a.get();
-    req.DateEnd = D("31/12/2024");
+    req.DateEnd = Data("31/12/2024");
     TnAtividadeOcorrenciasBuilder builder(sabado);
     EXPECT_FALSE(builder.Build(req).empty()) << TnKivUtilitariosAtividades::MontarFrequencia(per).toStdString();
     EXPECT_TRUE(TnAtividadeOcorrenciasBuilder::MotivoSerieVazia(*a, sabado).isEmpty());
@@ -613,7 +613,7 @@ TEST(KivSerieDatas, ValidosEquivalentesTemDatasESemMotivo) {
 TEST(KivSerieDatas, RequisicaoSemAtividadeLevanta) {
   TnAtividadeOcorrenciasBuilder builder;
   TnKivGerarOcorrenciaRequest req;
-  req.DateEnd = D("31/12/2024");
+  req.DateEnd = Data("31/12/2024");
   EXPECT_THROW(builder.Build(req), Exception);
 }
 
@@ -633,59 +633,59 @@ TEST(KivSerieDatas, RegraPrazoInternoESabadoPorTipo) {
       {Diaria(), true, SV::tsvAntecipa, true},
   };
   for (const auto& c : casos) {
-    auto a = Atividade(c.Per, D("01/01/2024"), c.Esporadico ? SV::tsvAntecipa : SV::tsvPosterga);
+    auto a = Atividade(c.Per, Data("01/01/2024"), c.Esporadico ? SV::tsvAntecipa : SV::tsvPosterga);
     a->Esporadico = c.Esporadico;
     EXPECT_EQ(TnAtividadeOcorrenciasBuilder::GetStatusVencimento(*a), c.RegraEsperada);
     EXPECT_EQ(TnAtividadeOcorrenciasBuilder::UsaPrazoInterno(*a), c.UsaPrazo);
   }
-  auto kind5Antecipa = Atividade(DiaUtil(1, "1"), D("01/01/2024"), SV::tsvAntecipa);
+  auto kind5Antecipa = Atividade(DiaUtil(1, "1"), Data("01/01/2024"), SV::tsvAntecipa);
   EXPECT_EQ(TnAtividadeOcorrenciasBuilder::GetStatusVencimento(*kind5Antecipa), SV::tsvPosterga);
 
-  auto a = Atividade(Diaria(), D("01/01/2024"), SV::tsvNenhum, true);
+  auto a = Atividade(Diaria(), Data("01/01/2024"), SV::tsvNenhum, true);
   EXPECT_TRUE(TnAtividadeOcorrenciasBuilder::SabadoUtil(true, *a));
   EXPECT_FALSE(TnAtividadeOcorrenciasBuilder::SabadoUtil(false, *a));
   a->IsSaturdayWorkingDay = false;
   EXPECT_FALSE(TnAtividadeOcorrenciasBuilder::SabadoUtil(true, *a));
 
   // Without a periodicity object the activity is read as every day.
-  auto semPer = Atividade(Diaria(), D("01/01/2024"), SV::tsvPosterga);
+  auto semPer = Atividade(Diaria(), Data("01/01/2024"), SV::tsvPosterga);
   semPer->Periodicidade.reset();
   EXPECT_EQ(TnAtividadeOcorrenciasBuilder::GetStatusVencimento(*semPer), SV::tsvNenhum);
 }
 
 TEST(KivSerieDatas, Competencia) {
-  EXPECT_EQ(TnAtividadeOcorrenciasBuilder::GetCompetencia(1, D("31/03/2023")), D("01/02/2023"));
-  EXPECT_EQ(TnAtividadeOcorrenciasBuilder::GetCompetencia(0, D("15/07/2024")), D("01/07/2024"));
-  EXPECT_EQ(TnAtividadeOcorrenciasBuilder::GetCompetencia(2, D("10/01/2024")), D("01/11/2023"));
-  EXPECT_EQ(TnAtividadeOcorrenciasBuilder::GetCompetencia(-1, D("31/12/2024")), D("01/01/2025"));
+  EXPECT_EQ(TnAtividadeOcorrenciasBuilder::GetCompetencia(1, Data("31/03/2023")), Data("01/02/2023"));
+  EXPECT_EQ(TnAtividadeOcorrenciasBuilder::GetCompetencia(0, Data("15/07/2024")), Data("01/07/2024"));
+  EXPECT_EQ(TnAtividadeOcorrenciasBuilder::GetCompetencia(2, Data("10/01/2024")), Data("01/11/2023"));
+  EXPECT_EQ(TnAtividadeOcorrenciasBuilder::GetCompetencia(-1, Data("31/12/2024")), Data("01/01/2025"));
   EXPECT_FALSE(TnAtividadeOcorrenciasBuilder::GetCompetencia(1, QDate()).isValid());
 }
 
 TEST(KivSerieDatas, CalendarioFeriadosRepetidosESabado) {
   TnCalendarioDiasUteis semSabado(Ds({"25/12/2024", "25/12/2024", "24/12/2024"}) << QDate(), false);
-  EXPECT_TRUE(semSabado.IsDiaNaoUtil(D("25/12/2024")));
-  EXPECT_TRUE(semSabado.IsDiaNaoUtil(D("21/12/2024")));   // Saturday
-  EXPECT_TRUE(semSabado.IsDiaNaoUtil(D("22/12/2024")));   // Sunday
-  EXPECT_FALSE(semSabado.IsDiaNaoUtil(D("23/12/2024")));
-  EXPECT_EQ(semSabado.DiaUtilAnteriorOuIgual(D("25/12/2024")), D("23/12/2024"));
-  EXPECT_EQ(semSabado.ProximoDiaUtilOuIgual(D("21/12/2024")), D("23/12/2024"));
+  EXPECT_TRUE(semSabado.IsDiaNaoUtil(Data("25/12/2024")));
+  EXPECT_TRUE(semSabado.IsDiaNaoUtil(Data("21/12/2024")));   // Saturday
+  EXPECT_TRUE(semSabado.IsDiaNaoUtil(Data("22/12/2024")));   // Sunday
+  EXPECT_FALSE(semSabado.IsDiaNaoUtil(Data("23/12/2024")));
+  EXPECT_EQ(semSabado.DiaUtilAnteriorOuIgual(Data("25/12/2024")), Data("23/12/2024"));
+  EXPECT_EQ(semSabado.ProximoDiaUtilOuIgual(Data("21/12/2024")), Data("23/12/2024"));
   TnCalendarioDiasUteis comSabado(Ds({"25/12/2024"}), true);
-  EXPECT_FALSE(comSabado.IsDiaNaoUtil(D("21/12/2024")));
-  EXPECT_TRUE(comSabado.IsDiaNaoUtil(D("22/12/2024")));
-  EXPECT_EQ(comSabado.DiaUtilAnteriorOuIgual(D("22/12/2024")), D("21/12/2024"));
+  EXPECT_FALSE(comSabado.IsDiaNaoUtil(Data("21/12/2024")));
+  EXPECT_TRUE(comSabado.IsDiaNaoUtil(Data("22/12/2024")));
+  EXPECT_EQ(comSabado.DiaUtilAnteriorOuIgual(Data("22/12/2024")), Data("21/12/2024"));
 }
 
 TEST(KivSerieDatas, AvancarAteDiaNuncaMontaDataImpossivel) {
   using I = TnDoDiaXaoYIncrementador;
-  EXPECT_EQ(I::AvancarAteDia(D("31/01/2023"), 30), D("30/03/2023"));
-  EXPECT_EQ(I::AvancarAteDia(D("10/02/2023"), 30), D("28/02/2023"));
-  EXPECT_EQ(I::AvancarAteDia(D("10/02/2024"), 31), D("29/02/2024"));
-  EXPECT_EQ(I::AvancarAteDia(D("01/03/2024"), 29), D("29/03/2024"));
-  EXPECT_EQ(I::AvancarAteDia(D("30/04/2024"), 31), D("30/04/2024"));
-  EXPECT_EQ(I::AvancarAteDia(D("31/05/2024"), 31), D("31/05/2024"));
-  EXPECT_EQ(I::AvancarAteDia(D("31/01/2024"), 30), D("30/03/2024"));
+  EXPECT_EQ(I::AvancarAteDia(Data("31/01/2023"), 30), Data("30/03/2023"));
+  EXPECT_EQ(I::AvancarAteDia(Data("10/02/2023"), 30), Data("28/02/2023"));
+  EXPECT_EQ(I::AvancarAteDia(Data("10/02/2024"), 31), Data("29/02/2024"));
+  EXPECT_EQ(I::AvancarAteDia(Data("01/03/2024"), 29), Data("29/03/2024"));
+  EXPECT_EQ(I::AvancarAteDia(Data("30/04/2024"), 31), Data("30/04/2024"));
+  EXPECT_EQ(I::AvancarAteDia(Data("31/05/2024"), 31), Data("31/05/2024"));
+  EXPECT_EQ(I::AvancarAteDia(Data("31/01/2024"), 30), Data("30/03/2024"));
   // Every month start and every day number: always a valid date, never earlier.
-  for (QDate d = D("01/01/2023"); d <= D("31/12/2024"); d = d.addDays(1))
+  for (QDate d = Data("01/01/2023"); d <= Data("31/12/2024"); d = d.addDays(1))
     for (int k = 1; k <= 31; ++k) {
       const QDate r = I::AvancarAteDia(d, k);
       ASSERT_TRUE(r.isValid());
@@ -712,38 +712,38 @@ TEST(KivSerieDatas, FeriadosDaEmpresaDepoisDoEscritorio) {
 
 TEST(KivSerieDatas, DataFinalERequisicaoDaAtividade) {
   TnConfEmpresa conf;
-  conf.DataAtivacao = D("01/03/2024");
-  const QDate limite = D("31/12/2024");
+  conf.DataAtivacao = Data("01/03/2024");
+  const QDate limite = Data("31/12/2024");
   EXPECT_EQ(NkivSerieDatas::DataFinal(conf, limite), limite);
   conf.TemDataDesativacao = true;
-  conf.DataDesativacao = D("30/06/2024");
-  EXPECT_EQ(NkivSerieDatas::DataFinal(conf, limite), D("30/06/2024"));
-  conf.DataDesativacao = D("31/01/2025");
+  conf.DataDesativacao = Data("30/06/2024");
+  EXPECT_EQ(NkivSerieDatas::DataFinal(conf, limite), Data("30/06/2024"));
+  conf.DataDesativacao = Data("31/01/2025");
   EXPECT_EQ(NkivSerieDatas::DataFinal(conf, limite), limite);
 
-  auto a = Atividade(Diaria(), D("01/01/2020"), SV::tsvNenhum);
+  auto a = Atividade(Diaria(), Data("01/01/2020"), SV::tsvNenhum);
   const QList<QDate> feriados = Ds({"25/12/2024"});
   auto req = NkivSerieDatas::CriarRequestAtividade(*a, conf, limite, true, feriados);
   EXPECT_EQ(req.Atividade, a.get());
   EXPECT_EQ(req.DateEnd, limite);
   EXPECT_EQ(req.Feriados, feriados);
-  EXPECT_EQ(req.DataCorteInicial, D("01/03/2024"));  // never generated: from the activation
+  EXPECT_EQ(req.DataCorteInicial, Data("01/03/2024"));  // never generated: from the activation
   a->TemDataFinalUltimaGeracao = true;
-  a->DataFinalUltimaGeracao = D("31/07/2024");
+  a->DataFinalUltimaGeracao = Data("31/07/2024");
   EXPECT_EQ(NkivSerieDatas::CriarRequestAtividade(*a, conf, limite, true, feriados).DataCorteInicial,
-            D("01/08/2024"));
+            Data("01/08/2024"));
   EXPECT_EQ(NkivSerieDatas::CriarRequestAtividade(*a, conf, limite, false, feriados).DataCorteInicial,
-            D("01/03/2024"));
-  a->DataFinalUltimaGeracao = D("31/01/2024");  // before the activation
+            Data("01/03/2024"));
+  a->DataFinalUltimaGeracao = Data("31/01/2024");  // before the activation
   EXPECT_EQ(NkivSerieDatas::CriarRequestAtividade(*a, conf, limite, true, feriados).DataCorteInicial,
-            D("01/03/2024"));
+            Data("01/03/2024"));
 }
 
 TEST(KivSerieDatas, FiltroDoPeriodoDaConfiguracaoEDoFluxo) {
   TnConfEmpresa conf;
-  conf.DataAtivacao = D("10/01/2024");
+  conf.DataAtivacao = Data("10/01/2024");
   conf.TemDataDesativacao = true;
-  conf.DataDesativacao = D("20/01/2024");
+  conf.DataDesativacao = Data("20/01/2024");
   TnKivFluxo fluxo;
   TnKivOcorrenciaInserirList lista;
   for (const QDate& d : Ds({"09/01/2024", "10/01/2024", "15/01/2024", "20/01/2024", "21/01/2024"})) {
@@ -757,22 +757,22 @@ TEST(KivSerieDatas, FiltroDoPeriodoDaConfiguracaoEDoFluxo) {
     for (const auto& o : AL) r << o->DataVencimentoLegal;
     return Texto(r);
   };
-  NkivSerieDatas::FiltrarOcorrenciasPeriodo(lista, conf, fluxo, D("31/12/2024"));
+  NkivSerieDatas::FiltrarOcorrenciasPeriodo(lista, conf, fluxo, Data("31/12/2024"));
   EXPECT_EQ(datas(lista), Texto({"10/01/2024", "15/01/2024", "20/01/2024"}));
-  fluxo.EncerraseEm = TnNullableDateTime(D("15/01/2024"));
-  NkivSerieDatas::FiltrarOcorrenciasPeriodo(lista, conf, fluxo, D("31/12/2024"));
+  fluxo.EncerraseEm = TnNullableDateTime(Data("15/01/2024"));
+  NkivSerieDatas::FiltrarOcorrenciasPeriodo(lista, conf, fluxo, Data("31/12/2024"));
   EXPECT_EQ(datas(lista), Texto({"10/01/2024", "15/01/2024"}));
-  NkivSerieDatas::FiltrarOcorrenciasPeriodo(lista, conf, fluxo, D("14/01/2024"));  // run's limit
+  NkivSerieDatas::FiltrarOcorrenciasPeriodo(lista, conf, fluxo, Data("14/01/2024"));  // run's limit
   EXPECT_EQ(datas(lista), Texto({"10/01/2024"}));
 }
 
 TEST(KivSerieDatas, ListaDeInteirosIgnoraPedacosInvalidos) {
   EXPECT_EQ(NkivSerieDatas::ListaInteiros(QStringLiteral("1; 4 ;x;;10;")), (QList<int>{1, 4, 10}));
   EXPECT_TRUE(NkivSerieDatas::ListaInteiros(QString()).isEmpty());
-  EXPECT_EQ(NkivSerieDatas::CriarDataLimitada(2023, 2, 31), D("28/02/2023"));
-  EXPECT_EQ(NkivSerieDatas::CriarDataLimitada(2024, 2, 30), D("29/02/2024"));
-  EXPECT_EQ(NkivSerieDatas::CriarDataLimitada(2024, 4, 31), D("30/04/2024"));
-  EXPECT_EQ(NkivSerieDatas::CriarDataLimitada(2024, 4, 0), D("01/04/2024"));
+  EXPECT_EQ(NkivSerieDatas::CriarDataLimitada(2023, 2, 31), Data("28/02/2023"));
+  EXPECT_EQ(NkivSerieDatas::CriarDataLimitada(2024, 2, 30), Data("29/02/2024"));
+  EXPECT_EQ(NkivSerieDatas::CriarDataLimitada(2024, 4, 31), Data("30/04/2024"));
+  EXPECT_EQ(NkivSerieDatas::CriarDataLimitada(2024, 4, 0), Data("01/04/2024"));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -802,15 +802,15 @@ TEST_P(KivSerieDatasFimAtividade, FimNoFimDeSemanaEmpurrado) {
   a.Periodicidade->CadaXDiasMesesXDias = c.Dia;
   a.Periodicidade->CadaXDiasMesesXMeses = QStringLiteral("1;2;3;4;5;6;7;8;9;10;11;12");
   a.TemAPartirDe = true;
-  a.APartirDe = D("01/01/2024");
+  a.APartirDe = Data("01/01/2024");
   a.TemEncerraseEm = true;
-  a.EncerraseEm = D(c.Fim);
+  a.EncerraseEm = Data(c.Fim);
   a.StatusVencimento = c.Regra;
   a.IsSaturdayWorkingDay = c.Sabado;
 
   TnKivGerarOcorrenciaRequest req;
   req.Atividade = &a;
-  req.DateEnd = D("31/12/2024");
+  req.DateEnd = Data("31/12/2024");
   TnAtividadeOcorrenciasBuilder builder(c.Sabado);
   QStringList legais;
   for (const auto& o : builder.Build(req)) legais << o->DataVencimentoLegal.toString(QStringLiteral("dd/MM"));

@@ -457,7 +457,7 @@ TnFrmCadastro* PaginaDetalhe(TnFrmCadastro* AForm, const char* APaginas, int AIn
 
 qint64 IdPeloNome(const char* ATabela, const QString& ANome) {
   return Numero(QStringLiteral("select ID from %1 where NOME = %2 and OWNERID is null")
-                    .arg(QLatin1String(ATabela), Nfixtures::L(ANome)));
+                    .arg(QLatin1String(ATabela), Nfixtures::Literal(ANome)));
 }
 
 }  // namespace

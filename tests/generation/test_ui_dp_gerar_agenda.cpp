@@ -37,18 +37,18 @@ TEST_P(KivDPGerarAgenda, JanelaComControlesViewModelEResumo) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Gerar Agenda"));
   for (const auto& p : dp->Params()) EXPECT_NE(form->Controle(p->Nome()), nullptr) << p->Nome().toStdString();
-  EXPECT_EQ(form->Rotulo(N(TnDP::pData))->text(), QStringLiteral("Data Limite"));
-  EXPECT_EQ(form->Rotulo(N(TnDP::pConfiguracaoEmpresaMulti))->text(), QStringLiteral("Configurações de empresas"));
+  EXPECT_EQ(form->Rotulo(Latin1(TnDP::pData))->text(), QStringLiteral("Data Limite"));
+  EXPECT_EQ(form->Rotulo(Latin1(TnDP::pConfiguracaoEmpresaMulti))->text(), QStringLiteral("Configurações de empresas"));
 
   QStringList eventos;
   TnKivViewModelPadrao& vm = dp->VincularViewModel(std::make_unique<TnViewModelRegistrado>(eventos));
   // A write through the view reaches the control and comes back to the view model as a change.
-  vm.ViewPadrao()->SetValorParametroAsString(N(TnDP::pCodigoEmpresa), QStringLiteral("1..2"));
-  auto* empresas = qobject_cast<QLineEdit*>(form->Editor(N(TnDP::pCodigoEmpresa)));
+  vm.ViewPadrao()->SetValorParametroAsString(Latin1(TnDP::pCodigoEmpresa), QStringLiteral("1..2"));
+  auto* empresas = qobject_cast<QLineEdit*>(form->Editor(Latin1(TnDP::pCodigoEmpresa)));
   ASSERT_NE(empresas, nullptr);
   EXPECT_EQ(empresas->text(), QStringLiteral("1..2"));
   // The user's typing too.
-  auto* estabs = qobject_cast<QLineEdit*>(form->Editor(N(TnDP::pCodigoEstab)));
+  auto* estabs = qobject_cast<QLineEdit*>(form->Editor(Latin1(TnDP::pCodigoEstab)));
   ASSERT_NE(estabs, nullptr);
   QTest::keyClicks(estabs, QStringLiteral("1"));
   EXPECT_EQ(eventos, (QStringList{"Iniciar", "pCodigoEmpresa=1..2", "pCodigoEstab=1"}));
@@ -59,14 +59,14 @@ TEST_P(KivDPGerarAgenda, JanelaComControlesViewModelEResumo) {
     filtroVisto = AFiltro;
     return false;
   };
-  form->BotaoLookUp(N(TnDP::pConfiguracaoEmpresaMulti))->click();
+  form->BotaoLookUp(Latin1(TnDP::pConfiguracaoEmpresaMulti))->click();
   EXPECT_EQ(filtroVisto, QStringLiteral("(CODIGOEMPRESA BETWEEN 1 AND 2) and (CODIGOESTAB = 1)"));
 
   // The whole office up to the limit date: the tree shows its three groups.
   eventos.clear();
-  vm.ViewPadrao()->SetValorNull(N(TnDP::pCodigoEmpresa));
-  vm.ViewPadrao()->SetValorNull(N(TnDP::pCodigoEstab));
-  vm.ViewPadrao()->SetValorParametroAsDateTime(N(TnDP::pData), QDateTime(kLimite, QTime(0, 0)));
+  vm.ViewPadrao()->SetValorNull(Latin1(TnDP::pCodigoEmpresa));
+  vm.ViewPadrao()->SetValorNull(Latin1(TnDP::pCodigoEstab));
+  vm.ViewPadrao()->SetValorParametroAsDateTime(Latin1(TnDP::pData), QDateTime(kLimite, QTime(0, 0)));
   ASSERT_TRUE(form->Executar()) << dialogos->Mensagens().join('\n').toStdString();
   EXPECT_EQ(eventos, (QStringList{"pCodigoEmpresa=", "pCodigoEstab=", "pData=31/03/2025", "NotifExecutar"}));
   QTreeWidget* arvore = form->ArvoreMensagens();

@@ -97,12 +97,11 @@ TEST(KivUtilitariosAtividades, DiasDaSemanaEMeses) {
 
 TEST(KivUtilitariosAtividades, FrequenciaDaLinhaDoDataset) {
   TnClientDataSet cds;
-  cds.AddField(QStringLiteral("A_ESPORADICO"), TnFieldType::ftString, 1);
-  cds.AddField(QStringLiteral("AP_TIPOPERIODICIDADE"), TnFieldType::ftInteger);
-  cds.AddField(QStringLiteral("AP_ACADAXDIASXDIAS"), TnFieldType::ftInteger);
-  cds.AddField(QStringLiteral("AP_NODIAXUTILMESESDIAX"), TnFieldType::ftInteger);
-  cds.AddField(QStringLiteral("AP_NODIAXUTILMESESMESES"), TnFieldType::ftString, 50);
-  cds.CreateDataSet();
+  cds.Definir({{.Nome = "A_ESPORADICO", .Tipo = TnFieldType::ftString, .Tamanho = 1},
+               {.Nome = "AP_TIPOPERIODICIDADE", .Tipo = TnFieldType::ftInteger},
+               {.Nome = "AP_ACADAXDIASXDIAS", .Tipo = TnFieldType::ftInteger},
+               {.Nome = "AP_NODIAXUTILMESESDIAX", .Tipo = TnFieldType::ftInteger},
+               {.Nome = "AP_NODIAXUTILMESESMESES", .Tipo = TnFieldType::ftString, .Tamanho = 50}});
   auto linha = [&](const QVariant& AEsporadico, int ATipo) {
     cds.Append();
     cds.FieldByName(QStringLiteral("A_ESPORADICO")).SetValue(AEsporadico);

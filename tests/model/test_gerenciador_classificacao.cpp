@@ -14,11 +14,9 @@ namespace {
 
 // Rows A..E with orders 1..5, in that order.
 std::unique_ptr<TnClientDataSet> Linhas() {
-  auto cds = std::make_unique<TnClientDataSet>();
-  cds->AddField("ID", TnFieldType::ftLargeint);
-  cds->AddField("NOME", TnFieldType::ftString, 10);
-  cds->AddField("ORDEM", TnFieldType::ftInteger);
-  cds->CreateDataSet();
+  auto cds = TnClientDataSet::Novo({{.Nome = "ID", .Tipo = TnFieldType::ftLargeint},
+                                    {.Nome = "NOME", .Tipo = TnFieldType::ftString, .Tamanho = 10},
+                                    {.Nome = "ORDEM", .Tipo = TnFieldType::ftInteger}});
   int i = 0;
   for (const char* n : {"A", "B", "C", "D", "E"}) {
     ++i;
@@ -135,9 +133,8 @@ TEST(GerenciadorClassificacao, AutomaticoFechaOBuracoDaExclusaoEReposicionaAoGra
 
 TEST(GerenciadorClassificacao, VazioNaoFazNada) {
   TnClientDataSet cds;
-  cds.AddField("ID", TnFieldType::ftLargeint);
-  cds.AddField("ORDEM", TnFieldType::ftInteger);
-  cds.CreateDataSet();
+  cds.Definir({{.Nome = "ID", .Tipo = TnFieldType::ftLargeint},
+               {.Nome = "ORDEM", .Tipo = TnFieldType::ftInteger}});
   TnKivGerenciadorClassificacaoMenu g(cds, "ID", "ORDEM");
   int chamadas = 0;
   g.OnDepoisTrocar = [&](const TnKivListaClassif&) { ++chamadas; };

@@ -12,6 +12,7 @@
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivMappers_U.h"
 #include "model/nKivOcorrenciasDAO_U.h"
+#include "nFixturesModulo.h"
 #include "nTesteBanco.h"
 
 #include <QSet>
@@ -21,8 +22,8 @@
 
 namespace {
 
-QDate D(int AMes, int ADia) { return QDate(2026, AMes, ADia); }
-QDateTime DH(int AMes, int ADia, int AHora = 0) { return QDateTime(D(AMes, ADia), QTime(AHora, 0)); }
+QDate Data(int AMes, int ADia) { return QDate(2026, AMes, ADia); }
+QDateTime DH(int AMes, int ADia, int AHora = 0) { return QDateTime(Data(AMes, ADia), QTime(AHora, 0)); }
 
 // Today is 2026-03-10, mid-morning.
 const QDateTime kAgora = DH(3, 10, 10);
@@ -30,13 +31,13 @@ const QDateTime kAgora = DH(3, 10, 10);
 constexpr qint64 kOc = 30000000000000LL;    // occurrence ids
 constexpr qint64 kHist = 40000000000000LL;  // history ids
 constexpr qint64 kArq = 50000000000000LL;   // stored file ids
-qint64 O(int n) { return kOc + n; }
-qint64 H(int n) { return kHist + n; }
-qint64 F(int n) { return kArq + n; }
+qint64 IdOcorrencia(int n) { return kOc + n; }
+qint64 IdHistorico(int n) { return kHist + n; }
+qint64 IdArquivo(int n) { return kArq + n; }
 
-QString L(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
-QString Opt(const QDateTime& AValor) { return AValor.isValid() ? L(AValor) : QStringLiteral("NULL"); }
-QString Opt(const QString& AValor) { return AValor.isEmpty() ? QStringLiteral("NULL") : L(AValor); }
+using Nfixtures::Literal;
+QString Opt(const QDateTime& AValor) { return AValor.isValid() ? Literal(AValor) : QStringLiteral("NULL"); }
+QString Opt(const QString& AValor) { return AValor.isEmpty() ? QStringLiteral("NULL") : Literal(AValor); }
 void Exec(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
 
 struct TnOcorrencia {
@@ -141,26 +142,26 @@ protected:
                           "DATADESATIVACAO) values (%1, 10, 1, %2, ")
                .arg(conf)
                .arg(1000 + conf) +
-           L(D(1, 1)) + ", " + (conf == 1 ? QStringLiteral("NULL") : L(D(1, 1))) + ")");
+           Literal(Data(1, 1)) + ", " + (conf == 1 ? QStringLiteral("NULL") : Literal(Data(1, 1))) + ")");
     Exec("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (5001, 1, 'Transmitir', 2)");
     Exec("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (5001, 2, 'Conferir', 1)");
 
     for (const auto& o : kOcorrencias)
       Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, "
                           "DATAVENCIMENTOINTERNO, DATAFINALIZACAO, RESPONSAVEIS, IDCHAMADO, NROCHAMADO) values (") +
-           QString::number(O(o.N)) + ", " + QString::number(o.Atividade) + ", " +
-           L(QStringLiteral("Ocorrência %1").arg(o.N)) + ", " + Opt(o.Legal) + ", " + Opt(o.Interno) + ", " +
+           QString::number(IdOcorrencia(o.N)) + ", " + QString::number(o.Atividade) + ", " +
+           Literal(QStringLiteral("Ocorrência %1").arg(o.N)) + ", " + Opt(o.Legal) + ", " + Opt(o.Interno) + ", " +
            Opt(o.Finalizacao) + ", " + Opt(o.Responsaveis) + ", " + Opt(o.IdChamado) + ", " + Opt(o.NroChamado) + ")");
     for (const auto& [n, usuario] : std::vector<std::pair<int, int>>{{30, 3}, {30, 13}, {31, 2}, {32, 2}})
       Exec(QStringLiteral("insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) values (%1, %2)")
-               .arg(O(n))
+               .arg(IdOcorrencia(n))
                .arg(usuario));
     Exec(QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) values "
                         "(%1, 2, 'Conferir', 1, '1')")
-             .arg(O(30)));
+             .arg(IdOcorrencia(30)));
     Exec(QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) values "
                         "(%1, 1, 'Transmitir', 2, '0')")
-             .arg(O(30)));
+             .arg(IdOcorrencia(30)));
 
     // Histories: 1..3 on the ticket occurrence 30 (3 by the help desk, user 0), 4..5 on the plain occurrence 32.
     for (const auto& [n, ocorrencia, usuario, data, comentario] :
@@ -171,9 +172,9 @@ protected:
                                                                     {5, 32, 2, DH(3, 2, 9), "0"}})
       Exec(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, "
                           "DATAATUALIZACAO, USUARIOID, EHCOMENTARIOVEXTA) values (%1, %2, 2, ")
-               .arg(H(n))
-               .arg(O(ocorrencia)) +
-           L(data) + ", " + QString::number(usuario) + ", " + Opt(comentario) + ")");
+               .arg(IdHistorico(n))
+               .arg(IdOcorrencia(ocorrencia)) +
+           Literal(data) + ", " + QString::number(usuario) + ", " + Opt(comentario) + ")");
 
     // Files: 1 of activity 5001; 2 (kept in the help desk) and 4 of occurrence 30; 3 stored, linked to nothing.
     for (const auto& [n, nome, usuario, vexta] : std::vector<std::tuple<int, const char*, int, QString>>{
@@ -181,20 +182,20 @@ protected:
       Nutildb::ExecutarSQLDireto(
           QStringLiteral("insert into KIVOARQUIVOS (ID, NOME, CONTEUDO, TAMANHO, DATA, USUARIOID, IDARQUIVOVEXTA) "
                          "values (:ID, :NOME, :C, '1 bytes', :D, :U, :V)"),
-          {{"ID", F(n)},
+          {{"ID", IdArquivo(n)},
            {"NOME", QString::fromUtf8(nome)},
            {"C", QByteArray("x")},
            {"D", DH(3, n, 14)},
            {"U", usuario},
            {"V", vexta.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(vexta)}});
-    Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (5001, %1)").arg(F(1)));
+    Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (5001, %1)").arg(IdArquivo(1)));
     for (int n : {2, 4})
-      Exec(QStringLiteral("insert into KIVOOCORRENCIAARQ (OCORRENCIAID, ARQUIVOID) values (%1, %2)").arg(O(30)).arg(F(n)));
+      Exec(QStringLiteral("insert into KIVOOCORRENCIAARQ (OCORRENCIAID, ARQUIVOID) values (%1, %2)").arg(IdOcorrencia(30)).arg(IdArquivo(n)));
 
     Exec("insert into PESQUISA (CODIGOPESQUISA, NOME) values (1, 'Guia DARF')");
     Exec(QStringLiteral("insert into KIVOOCORRENCIAPESQUISA (CODIGOPESQUISA, CONCLUIDO, CODKATIVIDADEOCORRENCIA) "
                         "values (1, '1', %1)")
-             .arg(O(1)));
+             .arg(IdOcorrencia(1)));
     DefinirDiasVencer(5);
   }
 
@@ -226,7 +227,7 @@ TEST_P(OcorrenciasDAOTeste, ArquivosDaAtividadeEDaOcorrencia) {
   const TnKivArquivoList atividade = Dao().GetArquivosAtividade(5001);
   ASSERT_EQ(atividade.size(), 1u);
   const TnKivArquivo& guia = *atividade[0];
-  EXPECT_EQ(guia.Id, F(1));
+  EXPECT_EQ(guia.Id, IdArquivo(1));
   EXPECT_EQ(guia.Nome, "guia.pdf");
   EXPECT_EQ(guia.Tamanho, "1 bytes");
   EXPECT_EQ(guia.Data, DH(3, 1, 14));
@@ -237,37 +238,37 @@ TEST_P(OcorrenciasDAOTeste, ArquivosDaAtividadeEDaOcorrencia) {
   EXPECT_EQ(guia.Usuario->NomeUsuario, "ana");
   EXPECT_EQ(guia.Usuario->NomeUsuarioCompleto, "Ana Lima");
 
-  const TnKivArquivoList ocorrencia = Dao().GetArquivosOcorrencia(O(30));
-  EXPECT_EQ(IdsArquivos(ocorrencia), (QList<qint64>{F(2), F(4)}));
+  const TnKivArquivoList ocorrencia = Dao().GetArquivosOcorrencia(IdOcorrencia(30));
+  EXPECT_EQ(IdsArquivos(ocorrencia), (QList<qint64>{IdArquivo(2), IdArquivo(4)}));
   for (const auto& a : ocorrencia) EXPECT_EQ(a->IdChamado, "T-30");
   EXPECT_EQ(ocorrencia[0]->IdAarquivoVexta, "vx-9");
   EXPECT_EQ(ocorrencia[0]->Usuario->NomeUsuarioCompleto, "Carla Dias");
   EXPECT_TRUE(ocorrencia[1]->IdAarquivoVexta.isEmpty());
 
-  EXPECT_TRUE(Dao().GetArquivosOcorrencia(O(32)).empty());
+  EXPECT_TRUE(Dao().GetArquivosOcorrencia(IdOcorrencia(32)).empty());
 }
 
 TEST_P(OcorrenciasDAOTeste, DesanexarApagaSoOArquivoQueNadaMaisNomeia) {
-  Dao().AnexarArquivo({F(3), F(4), F(3)}, O(32));  // an id repeated in the list links once
-  EXPECT_EQ(IdsArquivos(Dao().GetArquivosOcorrencia(O(32))), (QList<qint64>{F(3), F(4)}));
+  Dao().AnexarArquivo({IdArquivo(3), IdArquivo(4), IdArquivo(3)}, IdOcorrencia(32));  // an id repeated in the list links once
+  EXPECT_EQ(IdsArquivos(Dao().GetArquivosOcorrencia(IdOcorrencia(32))), (QList<qint64>{IdArquivo(3), IdArquivo(4)}));
 
   // 4 is still linked to occurrence 30, 1 to an activity (and never to 32): only 3 leaves the store.
-  Dao().DesanexarArquivo({F(3), F(4), F(1)}, O(32));
-  EXPECT_TRUE(Dao().GetArquivosOcorrencia(O(32)).empty());
-  EXPECT_EQ(IdsArquivos(Dao().GetArquivosOcorrencia(O(30))), (QList<qint64>{F(2), F(4)}));
-  EXPECT_EQ(ArquivosGuardados(), (QSet<qint64>{F(1), F(2), F(4)}));
+  Dao().DesanexarArquivo({IdArquivo(3), IdArquivo(4), IdArquivo(1)}, IdOcorrencia(32));
+  EXPECT_TRUE(Dao().GetArquivosOcorrencia(IdOcorrencia(32)).empty());
+  EXPECT_EQ(IdsArquivos(Dao().GetArquivosOcorrencia(IdOcorrencia(30))), (QList<qint64>{IdArquivo(2), IdArquivo(4)}));
+  EXPECT_EQ(ArquivosGuardados(), (QSet<qint64>{IdArquivo(1), IdArquivo(2), IdArquivo(4)}));
 
   // The last link of 4 goes: so does the file.
-  Dao().DesanexarArquivo({F(4)}, O(30));
-  EXPECT_EQ(ArquivosGuardados(), (QSet<qint64>{F(1), F(2)}));
+  Dao().DesanexarArquivo({IdArquivo(4)}, IdOcorrencia(30));
+  EXPECT_EQ(ArquivosGuardados(), (QSet<qint64>{IdArquivo(1), IdArquivo(2)}));
 }
 
 TEST_P(OcorrenciasDAOTeste, ListasVaziasNaoExecutamNada) {
   // Without a connection any statement would raise.
   std::unique_ptr<TnDMConexao> conexao = Ndmconexao_u::Retirar();
-  EXPECT_NO_THROW(Dao().AnexarArquivo({}, O(32)));
-  EXPECT_NO_THROW(Dao().DesanexarArquivo({}, O(32)));
-  EXPECT_TRUE(Dao().GetNomesAtividadesComOcorrenciasNaData(D(3, 10), {}).empty());
+  EXPECT_NO_THROW(Dao().AnexarArquivo({}, IdOcorrencia(32)));
+  EXPECT_NO_THROW(Dao().DesanexarArquivo({}, IdOcorrencia(32)));
+  EXPECT_TRUE(Dao().GetNomesAtividadesComOcorrenciasNaData(Data(3, 10), {}).empty());
   EXPECT_TRUE(Dao().GetNomesAtividadesSemSabadoComoDiaUtil({}).isEmpty());
   Ndmconexao_u::Definir(std::move(conexao));
 }
@@ -275,20 +276,20 @@ TEST_P(OcorrenciasDAOTeste, ListasVaziasNaoExecutamNada) {
 TEST_P(OcorrenciasDAOTeste, AnexarQueFalhaDesfazSoOProprioNivel) {
   TnDMConexao& con = nDMConexao();
   con.StartTransaction();
-  Dao().AnexarArquivo({F(1)}, O(31));  // earlier work of the caller's transaction
+  Dao().AnexarArquivo({IdArquivo(1)}, IdOcorrencia(31));  // earlier work of the caller's transaction
   // 3 is new for occurrence 30, 2 is linked already: the key refuses it and the link of 3 goes with it.
-  EXPECT_THROW(Dao().AnexarArquivo({F(3), F(2)}, O(30)), EnDatabaseError);
+  EXPECT_THROW(Dao().AnexarArquivo({IdArquivo(3), IdArquivo(2)}, IdOcorrencia(30)), EnDatabaseError);
   EXPECT_EQ(con.Profundidade(), 1);
-  EXPECT_EQ(IdsArquivos(Dao().GetArquivosOcorrencia(O(30))), (QList<qint64>{F(2), F(4)}));
+  EXPECT_EQ(IdsArquivos(Dao().GetArquivosOcorrencia(IdOcorrencia(30))), (QList<qint64>{IdArquivo(2), IdArquivo(4)}));
   con.Commit();
-  EXPECT_EQ(IdsArquivos(Dao().GetArquivosOcorrencia(O(31))), (QList<qint64>{F(1)}));
+  EXPECT_EQ(IdsArquivos(Dao().GetArquivosOcorrencia(IdOcorrencia(31))), (QList<qint64>{IdArquivo(1)}));
 }
 
 // ---- responsible users and tickets ---------------------------------------------------------------------------
 
 TEST_P(OcorrenciasDAOTeste, ResponsaveisDaOcorrenciaEDoChamado) {
-  EXPECT_EQ(Dao().GetResponsaveisOcorrencia(O(30)), (QList<int>{3, 13}));
-  EXPECT_TRUE(Dao().GetResponsaveisOcorrencia(O(1)).isEmpty());
+  EXPECT_EQ(Dao().GetResponsaveisOcorrencia(IdOcorrencia(30)), (QList<int>{3, 13}));
+  EXPECT_TRUE(Dao().GetResponsaveisOcorrencia(IdOcorrencia(1)).isEmpty());
 
   // The number is text: "0123" is another ticket, and a quote stays inside the literal.
   const std::vector<std::pair<QString, QStringList>> casos = {
@@ -316,21 +317,21 @@ TEST_P(OcorrenciasDAOTeste, HistoricoVisivelConformeODireito) {
     QList<qint64> Esperado;  // newest first
   };
   const std::vector<Caso> casos = {
-      {"responsável pelo chamado vê tudo", Usuario(3, false), 30, {H(3), H(2), H(1)}},
-      {"\"1\" não é item de \"13,3\"", Usuario(1, false), 30, {H(1)}},
-      {"todos os direitos não substituem o bit", Usuario(1, true), 30, {H(1)}},
-      {"com o bit vê tudo", Usuario(1, false, kVerTodosHistoricos), 30, {H(3), H(2), H(1)}},
-      {"sem chamado, ser responsável não basta", Usuario(2, false), 32, {H(5)}},
-      {"com o bit, sem chamado", Usuario(2, false, kVerTodosHistoricos), 32, {H(5), H(4)}},
+      {"responsável pelo chamado vê tudo", Usuario(3, false), 30, {IdHistorico(3), IdHistorico(2), IdHistorico(1)}},
+      {"\"1\" não é item de \"13,3\"", Usuario(1, false), 30, {IdHistorico(1)}},
+      {"todos os direitos não substituem o bit", Usuario(1, true), 30, {IdHistorico(1)}},
+      {"com o bit vê tudo", Usuario(1, false, kVerTodosHistoricos), 30, {IdHistorico(3), IdHistorico(2), IdHistorico(1)}},
+      {"sem chamado, ser responsável não basta", Usuario(2, false), 32, {IdHistorico(5)}},
+      {"com o bit, sem chamado", Usuario(2, false, kVerTodosHistoricos), 32, {IdHistorico(5), IdHistorico(4)}},
   };
   for (const Caso& c : casos) {
     Logar(c.Usuario);
-    auto ds = Dao().GetHistoricos(O(c.Ocorrencia));
+    auto ds = Dao().GetHistoricos(IdOcorrencia(c.Ocorrencia));
     EXPECT_EQ(Ids(*ds), c.Esperado) << c.Nome;
   }
 
   Logar(Usuario(1, false, kVerTodosHistoricos));
-  auto ds = Dao().GetHistoricos(O(30));
+  auto ds = Dao().GetHistoricos(IdOcorrencia(30));
   TnMapperHistorico& map = ds->GetMapper<TnMapperHistorico>();
   ASSERT_TRUE(map.EHCOMENTARIOVEXTA && map.NOMEUSUARIO && map.Id);
   QStringList comentarios, usuarios;
@@ -353,10 +354,10 @@ TEST_P(OcorrenciasDAOTeste, ChecklistDaAtividadeNaOrdem) {
 
 TEST_P(OcorrenciasDAOTeste, DadosDaMovimentacao) {
   Logar(Usuario(1, true, kVerTodosHistoricos));
-  auto dados = Dao().GetMovimentacaoOcorrenciaDados(O(30));
+  auto dados = Dao().GetMovimentacaoOcorrenciaDados(IdOcorrencia(30));
   ASSERT_TRUE(dados->MapOcorrencias && dados->MapChecklist && dados->MapHistoricos && dados->MapResponsaveis);
   ASSERT_EQ(dados->CdsOcorrencia->RecordCount(), 1);
-  EXPECT_EQ(dados->MapOcorrencias->Id->AsLargeInt(), O(30));
+  EXPECT_EQ(dados->MapOcorrencias->Id->AsLargeInt(), IdOcorrencia(30));
   EXPECT_EQ(dados->MapOcorrencias->ATIVID->AsLargeInt(), 5001);
 
   QStringList checklist;
@@ -365,19 +366,19 @@ TEST_P(OcorrenciasDAOTeste, DadosDaMovimentacao) {
                      dados->MapChecklist->CHECKED->AsString();
   EXPECT_EQ(checklist, (QStringList{"1=Transmitir/0", "2=Conferir/1"}));
 
-  ASSERT_EQ(IdsArquivos(dados->ArquivosAtividade), (QList<qint64>{F(1)}));
+  ASSERT_EQ(IdsArquivos(dados->ArquivosAtividade), (QList<qint64>{IdArquivo(1)}));
   EXPECT_TRUE(dados->ArquivosAtividade[0]->IdChamado.isEmpty());
-  ASSERT_EQ(IdsArquivos(dados->ArquivosOcorrencia), (QList<qint64>{F(2), F(4)}));
+  ASSERT_EQ(IdsArquivos(dados->ArquivosOcorrencia), (QList<qint64>{IdArquivo(2), IdArquivo(4)}));
   EXPECT_EQ(dados->ArquivosOcorrencia[1]->IdChamado, "T-30");
 
-  EXPECT_EQ(Ids(*dados->CdsHistorico), (QList<qint64>{H(3), H(2), H(1)}));
+  EXPECT_EQ(Ids(*dados->CdsHistorico), (QList<qint64>{IdHistorico(3), IdHistorico(2), IdHistorico(1)}));
   QList<int> responsaveis;
   for (dados->CdsResponsaveis->First(); !dados->CdsResponsaveis->Eof(); dados->CdsResponsaveis->Next())
     responsaveis << dados->MapResponsaveis->CODIGOUSUARIO->AsInteger();
   EXPECT_EQ(responsaveis, (QList<int>{3, 13}));
 
   // An occurrence that is gone: every part empty, nothing raised.
-  auto nenhum = Dao().GetMovimentacaoOcorrenciaDados(O(999));
+  auto nenhum = Dao().GetMovimentacaoOcorrenciaDados(IdOcorrencia(999));
   EXPECT_TRUE(nenhum->CdsOcorrencia->IsEmpty());
   EXPECT_TRUE(nenhum->CdsChecklist->IsEmpty());
   EXPECT_TRUE(nenhum->CdsHistorico->IsEmpty());
@@ -389,7 +390,7 @@ TEST_P(OcorrenciasDAOTeste, DadosDaMovimentacao) {
 
 TEST_P(OcorrenciasDAOTeste, ListasDaAgenda) {
   TnKivAgendaFiltroServiceModel filtro;
-  filtro.OcorrenciaIds = QStringLiteral("%1;%2").arg(O(1)).arg(O(30));
+  filtro.OcorrenciaIds = QStringLiteral("%1;%2").arg(IdOcorrencia(1)).arg(IdOcorrencia(30));
 
   auto lista = Dao().GetOcorrencias(filtro);
   EXPECT_EQ(lista->RecordCount(), 2);
@@ -401,7 +402,7 @@ TEST_P(OcorrenciasDAOTeste, ListasDaAgenda) {
 
   auto baixas = Dao().GetOcorrenciasBaixaAutomatica(filtro);
   ASSERT_EQ(baixas->RecordCount(), 1);
-  EXPECT_EQ(baixas->FieldByName(QStringLiteral("CODKATIVIDADEOCORRENCIA")).AsLargeInt(), O(1));
+  EXPECT_EQ(baixas->FieldByName(QStringLiteral("CODKATIVIDADEOCORRENCIA")).AsLargeInt(), IdOcorrencia(1));
   EXPECT_EQ(baixas->FieldByName(QStringLiteral("NOMEPESQUISA")).AsString(), "Guia DARF");
 }
 
@@ -455,7 +456,7 @@ TEST_P(OcorrenciasDAOTeste, VerificacoesDeExistencia) {
   EXPECT_FALSE(Dao().ConfiguracaoTemOcorrencias(2));
   EXPECT_FALSE(Dao().ConfiguracaoTemOcorrencias(99));
 
-  const auto atividades = Dao().GetNomesAtividadesComOcorrenciasNaData(D(3, 10), {5009, 5002, 5001, 5002});
+  const auto atividades = Dao().GetNomesAtividadesComOcorrenciasNaData(Data(3, 10), {5009, 5002, 5001, 5002});
   ASSERT_EQ(atividades.size(), 2u);
   EXPECT_EQ(atividades[0]->Id, 5001);
   EXPECT_EQ(atividades[0]->Nome, "DCTF");
@@ -464,16 +465,16 @@ TEST_P(OcorrenciasDAOTeste, VerificacoesDeExistencia) {
   QList<qint64> muitas{5002};
   for (qint64 id = 1; id <= 1200; ++id) muitas << id;
   muitas << 5001;
-  const auto deMuitas = Dao().GetNomesAtividadesComOcorrenciasNaData(D(3, 10), muitas);
+  const auto deMuitas = Dao().GetNomesAtividadesComOcorrenciasNaData(Data(3, 10), muitas);
   ASSERT_EQ(deMuitas.size(), 2u);
   EXPECT_EQ(deMuitas[0]->Id, 5001);
   EXPECT_EQ(deMuitas[1]->Id, 5002);
 
   // The legal due date alone counts, any time of its day; the last day a date holds is a day like the others.
-  const std::vector<std::tuple<QDate, qint64, bool>> casos = {{D(3, 10), 5002, true},
-                                                              {D(3, 12), 5002, false},
-                                                              {D(3, 25), 5002, true},
-                                                              {D(3, 10), 5009, false},
+  const std::vector<std::tuple<QDate, qint64, bool>> casos = {{Data(3, 10), 5002, true},
+                                                              {Data(3, 12), 5002, false},
+                                                              {Data(3, 25), 5002, true},
+                                                              {Data(3, 10), 5009, false},
                                                               {QDate(9999, 12, 31), 5002, false}};
   for (const auto& [data, atividade, esperado] : casos)
     EXPECT_EQ(Dao().ExisteOcorrenciaNaData(data, atividade), esperado)

@@ -201,9 +201,8 @@ TEST(DescritorDado, TextoDeIdaEVolta) {
 
 TEST(Selecionador, CabecalhoMarcaTudoDesmarcaTudoEUmaLinhaDesmarcadaVoltaOCabecalho) {
   TnClientDataSet cds;
-  cds.AddField("ID", TnFieldType::ftInteger);
-  cds.AddField("SELECIONADO", TnFieldType::ftString, 1);
-  cds.CreateDataSet();
+  cds.Definir({{.Nome = "ID", .Tipo = TnFieldType::ftInteger},
+               {.Nome = "SELECIONADO", .Tipo = TnFieldType::ftString, .Tamanho = 1}});
   for (int i = 1; i <= 3; ++i) {
     cds.Append();
     cds.FieldByName("ID").SetAsInteger(i);

@@ -390,12 +390,10 @@ TEST(KivUtilitarios, ProcurarArquivos) {
 // ---- datasets in memory ------------------------------------------------------------------------------------------
 
 std::unique_ptr<TnClientDataSet> CriarCds(const QList<std::tuple<int, QString, bool>>& ALinhas) {
-  auto cds = std::make_unique<TnClientDataSet>();
-  cds->AddField(QStringLiteral("ID"), TnFieldType::ftInteger);
-  cds->AddField(QStringLiteral("NOME"), TnFieldType::ftString, 60);
-  cds->AddField(QStringLiteral("SELECIONADO"), TnFieldType::ftBoolean);
-  cds->AddField(QStringLiteral("OBS"), TnFieldType::ftString, 10);
-  cds->CreateDataSet();
+  auto cds = TnClientDataSet::Novo({{.Nome = "ID", .Tipo = TnFieldType::ftInteger},
+                                    {.Nome = "NOME", .Tipo = TnFieldType::ftString, .Tamanho = 60},
+                                    {.Nome = "SELECIONADO", .Tipo = TnFieldType::ftBoolean},
+                                    {.Nome = "OBS", .Tipo = TnFieldType::ftString, .Tamanho = 10}});
   for (const auto& [id, nome, sel] : ALinhas) {
     cds->Append();
     cds->FieldByName(QStringLiteral("ID")).SetAsInteger(id);
@@ -595,8 +593,7 @@ TEST_P(KivUtilitariosBanco, RegistroComMesmaDescricao) {
 TEST_P(KivUtilitariosBanco, ValidarRegistroComMesmaDescricao) {
   Inserir(5000000001LL, QStringLiteral("Folha"));
   TnClientDataSet cds;
-  cds.AddField(QStringLiteral("DESCRICAO"), TnFieldType::ftString, 60);
-  cds.CreateDataSet();
+  cds.Definir({{.Nome = "DESCRICAO", .Tipo = TnFieldType::ftString, .Tamanho = 60}});
   cds.Append();
   cds.FieldByName("DESCRICAO").SetAsString(QStringLiteral("FOLHA"));
   try {

@@ -183,9 +183,8 @@ TEST_F(KivViewPadrao, OpcoesDeCheckList) {
   // From a dataset: one option per row (description=id) and nothing checked, even a value still offered; a ";"
   // inside a description starts an option of its own.
   TnClientDataSet cds;
-  cds.AddField(QStringLiteral("CODIGOUSUARIO"), TnFieldType::ftInteger);
-  cds.AddField(QStringLiteral("NOME"), TnFieldType::ftString, 60);
-  cds.CreateDataSet();
+  cds.Definir({{.Nome = "CODIGOUSUARIO", .Tipo = TnFieldType::ftInteger},
+               {.Nome = "NOME", .Tipo = TnFieldType::ftString, .Tamanho = 60}});
   for (const auto& [id, nome] : {std::pair{3, "Maria"}, {4, "João;Ana"}}) {
     cds.Append();
     cds.FieldByName(QStringLiteral("CODIGOUSUARIO")).SetValue(id);

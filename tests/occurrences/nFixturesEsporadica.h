@@ -29,11 +29,11 @@ inline void AtividadesEsporadicas() {
     Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, ISSATURDAYWORKINGDAY) "
                         "values (%1, %2, 8, %3, '0')")
              .arg(2000 + a.Id)
-             .arg(L(QString::fromUtf8(a.Nome)), L(QString::fromLatin1(a.Esporadico))));
+             .arg(Literal(QString::fromUtf8(a.Nome)), Literal(QString::fromLatin1(a.Esporadico))));
     Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, ISSATURDAYWORKINGDAY, OWNERID) "
                         "values (%1, %2, 8, %3, '0', %4)")
              .arg(3000 + a.Id)
-             .arg(L(QString::fromUtf8(a.Nome)), L(QString::fromLatin1(a.Esporadico)))
+             .arg(Literal(QString::fromUtf8(a.Nome)), Literal(QString::fromLatin1(a.Esporadico)))
              .arg(2000 + a.Id));
     Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, %3)")
              .arg(kFluxoVexta)
@@ -42,7 +42,7 @@ inline void AtividadesEsporadicas() {
   }
   Fluxo(kConfVexta, kFluxoCopiaVexta, kFluxoVexta, QVariant(), {3001, 3002, 3003, 3004});
   Exec(QStringLiteral("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (%1, 1)").arg(kFluxoCopiaVexta));
-  Configuracao(kConfOutraEmpresa, 13, 2, D(2026, 1, 1));
+  Configuracao(kConfOutraEmpresa, 13, 2, Data(2026, 1, 1));
   Exec("update ESTAB set INSCRFEDERAL = '13000000000113' where CODIGOEMPRESA = 13");
 }
 

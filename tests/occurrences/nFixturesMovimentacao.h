@@ -83,7 +83,7 @@ protected:
                        "c.PROCEDIMENTOID join KIVOFLUXOATIVIDADES fa on fa.FLUXOID = pf.FLUXOID join KIVOATIVIDADES a "
                        "on a.ID = fa.ATIVIDADEID where c.CODIGOEMPRESA = %1 and c.CODIGOESTAB = 1 and a.NOME = %2")
             .arg(AEmpresa)
-            .arg(L(QString::fromUtf8(ANomeAtividade))));
+            .arg(Literal(QString::fromUtf8(ANomeAtividade))));
     EXPECT_NE(atividade, 0) << ANomeAtividade;
     const qint64 id = Numero(QStringLiteral("select max(ID) from KIVOATIVIDADEOCORRENCIAS")) + 1;
     Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, DATAVENCIMENTOLEGAL, "
@@ -91,11 +91,11 @@ protected:
                         "ORIGEMOCORRENCIA, ASSUNTO) values (%1, %2, %3, %3, %4, '2', %5, %6, %7, %8, %9)")
              .arg(id)
              .arg(atividade)
-             .arg(L(ALegal), L(QDate(ALegal.year(), ALegal.month(), 1)),
-                  AIdChamado.isEmpty() ? QStringLiteral("NULL") : L(AIdChamado),
-                  AIdChamado.isEmpty() ? QStringLiteral("NULL") : L(QString(QStringLiteral("N-") + AIdChamado)),
+             .arg(Literal(ALegal), Literal(QDate(ALegal.year(), ALegal.month(), 1)),
+                  AIdChamado.isEmpty() ? QStringLiteral("NULL") : Literal(AIdChamado),
+                  AIdChamado.isEmpty() ? QStringLiteral("NULL") : Literal(QString(QStringLiteral("N-") + AIdChamado)),
                   AStatusAtend.isEmpty() ? QStringLiteral("NULL") : AStatusAtend, QString::number(AOrigem),
-                  AIdChamado.isEmpty() ? QStringLiteral("NULL") : L(QStringLiteral("Dúvida sobre a guia"))));
+                  AIdChamado.isEmpty() ? QStringLiteral("NULL") : Literal(QStringLiteral("Dúvida sobre a guia"))));
     Exec(QStringLiteral("insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) values (%1, 2)").arg(id));
     return id;
   }

@@ -34,28 +34,28 @@ inline const QString kTipoVexta = QStringLiteral("SUB-FERIAS");
 inline void EscritorioVexta(const QList<QDate>& AFeriadosEscritorio = {}, const QList<QDate>& AFeriadosEmpresa = {}) {
   Usuarios({"0, 'ADMIN', 'Administrador'", "1, 'MARIA', 'Maria Aparecida'", "2, 'JOAO', 'João Carlos'"});
   // New Year in both tables: the sporadic generator asks for holidays of the date's year.
-  Escritorio(QList<QDate>{D(2026, 1, 1)} + AFeriadosEscritorio);
+  Escritorio(QList<QDate>{Data(2026, 1, 1)} + AFeriadosEscritorio);
   Exec("update KIVOESCRITORIOSETTING set INTEGRARVEXTA = '1', CODKAMBITO = 7, CODKATIVIDADETIPO = 8");
   Exec("insert into KIVOAMBITOTIPOS (ID, NOME) values (7, 'Trabalhista')");
   Exec("insert into KIVOATIVIDADETIPOS (ID, NOME) values (8, 'Rotina Interna')");
-  TabelaFeriados(2, QList<QDate>{D(2026, 1, 1)} + AFeriadosEmpresa);
-  Configuracao(kConfVexta, kEmpresaVexta, 2, D(2026, 1, 1));
+  TabelaFeriados(2, QList<QDate>{Data(2026, 1, 1)} + AFeriadosEmpresa);
+  Configuracao(kConfVexta, kEmpresaVexta, 2, Data(2026, 1, 1));
   Exec(QStringLiteral("update ESTAB set INSCRFEDERAL = '12.345.678/0001-95' where CODIGOEMPRESA = %1").arg(kEmpresaVexta));
   Exec(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, RESPONSAVEIS) values (%1, 'Atendimento', 1, '1')")
            .arg(kFluxoVexta));
   Exec(QStringLiteral("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (%1, 1)").arg(kFluxoVexta));
   Exec(QStringLiteral("insert into KIVOVEXTACATEGORIA (CODKVEXTACATEGORIA, DESCRICAO) values (%1, 'Pessoal')")
-           .arg(L(kCategoriaVexta)));
+           .arg(Literal(kCategoriaVexta)));
   Exec(QStringLiteral("insert into KIVOSETTINGSCATEGFLUXO (ESCRITORIOSETTINGID, CODKVEXTACATEGORIA, CODKFLUXO) values "
                       "(1, %1, %2)")
-           .arg(L(kCategoriaVexta))
+           .arg(Literal(kCategoriaVexta))
            .arg(kFluxoVexta));
   Exec(QStringLiteral("insert into KIVOGRUPOS (ID, NOME) values (%1, 'Atendimento')").arg(kGrupoVexta));
   Exec(QStringLiteral("insert into KIVOGRUPOFUNCIONARIOS (GRUPOID, USUARIOID) values (%1, 1)").arg(kGrupoVexta));
   Exec(QStringLiteral("insert into KIVOGRUPOFUNCIONARIOS (GRUPOID, USUARIOID) values (%1, 2)").arg(kGrupoVexta));
   Exec(QStringLiteral("insert into KIVOSETTINGSCATEGGRUPO (ESCRITORIOSETTINGID, CODKVEXTACATEGORIA, CODKGRUPO) values "
                       "(1, %1, %2)")
-           .arg(L(kCategoriaVexta))
+           .arg(Literal(kCategoriaVexta))
            .arg(kGrupoVexta));
   Grupo(1, {1, 2}, {kFluxoVexta}, {kEmpresaVexta});
   // the ids the module takes stay clear of the fixture's

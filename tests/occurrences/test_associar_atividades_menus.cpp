@@ -31,7 +31,7 @@ QStringList Valores(const QList<TnOpcaoParametro>& AOpcoes) {
 }
 
 qint64 Template(const char* ANome) {
-  return Numero(QStringLiteral("select ID from KIVOATIVIDADES where OWNERID is null and NOME = %1").arg(L(QString::fromUtf8(ANome))));
+  return Numero(QStringLiteral("select ID from KIVOATIVIDADES where OWNERID is null and NOME = %1").arg(Literal(QString::fromUtf8(ANome))));
 }
 
 class KivAssociarMenus : public TnEscritorioExemploTeste {

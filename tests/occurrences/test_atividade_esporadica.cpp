@@ -5,6 +5,7 @@
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "nFixturesEsporadica.h"
+#include "nFixturesModulo.h"
 #include "nTesteBanco.h"
 #include "occurrences/nKivDPAdicionarAtividadeEsporadica_U.h"
 
@@ -15,16 +16,16 @@ namespace {
 using namespace Nfixtures;
 using namespace NkivAtividadeEsporadica;
 
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+using Nfixtures::Latin1;
 
 class KivAtividadeEsporadica : public TnTesteDialogoEsporadico<TnKivDPAdicionarAtividadeEsporadica> {
 protected:
-  void Preencher(const QString& AAtividades, const QDate& AData = D(2026, 3, 12)) {
+  void Preencher(const QString& AAtividades, const QDate& AData = Data(2026, 3, 12)) {
     Digitar(pDataAtividade, AData);
     Digitar(pCodigoEmpresaConfiguracao, QStringLiteral("10"));
     Digitar(pFluxo, QString::number(kFluxoCopiaVexta));
     Digitar(pAtividades, AAtividades);
-    Digitar(pCompetencia, D(2026, 3, 1));
+    Digitar(pCompetencia, Data(2026, 3, 1));
     P(pCodigoUsuario).SetValoresMarcados({QStringLiteral("2")});
     P(pInformacoes).SetAsString(QStringLiteral("Admissão de Ana"));
   }
@@ -38,7 +39,7 @@ protected:
 };
 
 TEST_P(KivAtividadeEsporadica, ConfiguracoesDosGruposDoUsuarioUmaVezCada) {
-  P(pDataAtividade).SetAsDate(D(2026, 3, 12));
+  P(pDataAtividade).SetAsDate(Data(2026, 3, 12));
   const auto configuracoes = [&] {
     TnKivDCEmpresaConfiguracao dc;
     FDialogo->ViewModel()->FiltrarConfiguracoes(dc, false);
@@ -53,7 +54,7 @@ TEST_P(KivAtividadeEsporadica, ConfiguracoesDosGruposDoUsuarioUmaVezCada) {
   TnUsuarioLogadoEscopo joao(TnAdministradorVexta::Usuario(2, false));
   EXPECT_EQ(configuracoes(), (QList<qint64>{kConfVexta}));
   // a configuration not yet active on the day is not offered
-  Exec("update KIVOCONFIGURACAO set DATAATIVACAO = " + L(D(2026, 3, 13)) + " where ID = 10");
+  Exec("update KIVOCONFIGURACAO set DATAATIVACAO = " + Literal(Data(2026, 3, 13)) + " where ID = 10");
   EXPECT_EQ(configuracoes(), QList<qint64>());
 }
 
@@ -79,7 +80,7 @@ TEST_P(KivAtividadeEsporadica, CodigosQueADataEAsEscolhasNaoPermitemSaoLimpos) {
   Digitar(pFluxo, QStringLiteral("300"));
   Digitar(pAtividades, QStringLiteral("3001"));
   // a date before the configuration's activation clears all three when the date is left
-  Digitar(pDataAtividade, D(2025, 12, 31));
+  Digitar(pDataAtividade, Data(2025, 12, 31));
   EXPECT_TRUE(P(pCodigoEmpresaConfiguracao).IsNull());
   EXPECT_TRUE(P(pFluxo).IsNull());
   EXPECT_TRUE(P(pAtividades).IsNull());
@@ -96,7 +97,7 @@ TEST_P(KivAtividadeEsporadica, QuatroConferenciasEmOrdem) {
     const char* Mensagem;
   } passos[] = {
       {[] {}, kMsgDataNaoInformada},
-      {[&] { Digitar(pDataAtividade, D(2026, 3, 12)); }, kMsgConfiguracaoNaoInformada},
+      {[&] { Digitar(pDataAtividade, Data(2026, 3, 12)); }, kMsgConfiguracaoNaoInformada},
       {[&] { Digitar(pCodigoEmpresaConfiguracao, QStringLiteral("10")); }, kMsgFluxoNaoInformado},
       {[&] { Digitar(pFluxo, QStringLiteral("300")); }, kMsgAtividadesNaoInformadas},
   };

@@ -47,7 +47,7 @@ QList<qint64> DoTemplate(const char* ANome) {
                     "join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID=fa.FLUXOID join KIVOCONFIGURACAO c on "
                     "c.PROCEDIMENTOID=pf.PROCEDIMENTOID where t.NOME=%1 and c.CODIGOEMPRESA=1 and ao.COMPETENCIA "
                     "between %2 and %3 order by 1")
-                    .arg(L(QString::fromUtf8(ANome)), L(Dia(2026, 1, 1)), L(Dia(2026, 6, 1))));
+                    .arg(Literal(QString::fromUtf8(ANome)), Literal(Dia(2026, 1, 1)), Literal(Dia(2026, 6, 1))));
 }
 QList<qint64> ICMS() { return DoTemplate("ICMS - Apuração e Recolhimento"); }
 QList<qint64> DCTFWeb() { return DoTemplate("DCTFWeb - Transmissão"); }
@@ -206,7 +206,7 @@ TEST_P(KivBaixasAutomaticas, UsuarioUmNaoEResponsavelPor12e21) {
   for (const auto& [resp, dele] : {std::pair{"12,21", false}, {"21,1", true}, {"1", true}, {"", true}, {"2", false}}) {
     SCOPED_TRACE(resp);
     Exec(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set RESPONSAVEIS = %1 where ID = %2")
-             .arg(QString(resp).isEmpty() ? QStringLiteral("NULL") : L(QString::fromUtf8(resp)))
+             .arg(QString(resp).isEmpty() ? QStringLiteral("NULL") : Literal(QString::fromUtf8(resp)))
              .arg(id));
     EXPECT_EQ(Contar(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS ao where ao.ID = %1 and (%2)")
                          .arg(id)
@@ -272,11 +272,11 @@ TEST_P(KivBaixasAutomaticas, SilenciosoMoveTudoSemJanela) {
   // due in the past on 10/03/2026: late; due later: on time
   EXPECT_EQ(Linhas(QStringLiteral("select distinct STATUS from KIVOATIVIDADEOCORRENCIAS where ID in (%1) and "
                                   "DATAVENCIMENTOLEGAL < %2 order by 1")
-                       .arg(TnKivUtilitarios::Join(",", icms, "%d"), L(Dia(2026, 3, 10)))),
+                       .arg(TnKivUtilitarios::Join(",", icms, "%d"), Literal(Dia(2026, 3, 10)))),
             QStringList{"2"});
   EXPECT_EQ(Linhas(QStringLiteral("select distinct STATUS from KIVOATIVIDADEOCORRENCIAS where ID in (%1) and "
                                   "DATAVENCIMENTOLEGAL > %2 order by 1")
-                       .arg(TnKivUtilitarios::Join(",", icms, "%d"), L(Dia(2026, 3, 10)))),
+                       .arg(TnKivUtilitarios::Join(",", icms, "%d"), Literal(Dia(2026, 3, 10)))),
             QStringList{"1"});
   for (qint64 id : DCTFWeb()) EXPECT_EQ(Notas(id), 1);
 
@@ -320,7 +320,7 @@ TEST_P(KivBaixasAutomaticas, GradeComoOUsuarioATrabalha) {
   const qint64 desmarcada = icms[0], nao = icms[1], concluida = icms[2], comNota = icms[3], concluidaSim = icms[4];
   // two already concluded on time, on 06/01/2026: finished work is not finished again
   Exec(QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set DATAFINALIZACAO = %1, STATUS = 1 where ID in (%2, %3)")
-           .arg(L(QDateTime(QDate(2026, 1, 6), QTime(9, 30))))
+           .arg(Literal(QDateTime(QDate(2026, 1, 6), QTime(9, 30))))
            .arg(concluida)
            .arg(concluidaSim));
   const char* const estado = "select DATAFINALIZACAO, STATUS, REABERTA from KIVOATIVIDADEOCORRENCIAS where ID=%1";

@@ -10,6 +10,7 @@
 #include "core/Nutilcompress_U.h"
 #include "db/Nutildb_U.h"
 #include "nFixturesEsporadica.h"
+#include "nFixturesModulo.h"
 #include "nServidorHttpTeste.h"
 #include "nTesteBanco.h"
 #include "occurrences/nKivDPAdicionarAtividadeVexta_U.h"
@@ -25,7 +26,7 @@ namespace {
 using namespace Nfixtures;
 using namespace NkivAtividadeEsporadica;
 
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+using Nfixtures::Latin1;
 
 const QString kChave = QStringLiteral("Ch@ve+Secreta&1");
 const QString kChaveCodificada = QStringLiteral("Ch%40ve%2BSecreta%261");
@@ -63,9 +64,9 @@ protected:
     P(AParam).SetAsString(AValor);
   }
   void Preencher() {
-    Digitar(pDataAtividade, D(2026, 3, 12));
+    Digitar(pDataAtividade, Data(2026, 3, 12));
     Digitar(pCodigoEmpresaConfiguracao, QStringLiteral("10"));
-    Digitar(pCompetencia, D(2026, 3, 1));
+    Digitar(pCompetencia, Data(2026, 3, 1));
     P(pCodigoUsuario).SetValoresMarcados({QStringLiteral("1"), QStringLiteral("2")});
     P(pAssunto).SetAsString(QStringLiteral("Férias de julho"));
     P(pInformacoes).SetAsString(QStringLiteral("Programar as férias coletivas."));
@@ -80,7 +81,7 @@ protected:
   }
   void Anexar(const QStringList& ACaminhos) {
     FRoteiro->ResponderArquivos(ACaminhos);
-    ASSERT_TRUE(FDialogo->ToolButton(N(TnKivDPAdicionarAtividadeEsporadica::BotaoAdicionarAnexo))->Executar());
+    ASSERT_TRUE(FDialogo->ToolButton(Latin1(TnKivDPAdicionarAtividadeEsporadica::BotaoAdicionarAnexo))->Executar());
   }
   void LimparAnexos() {
     TnClientDataSet& a = FDialogo->CdsAnexos();
@@ -154,7 +155,7 @@ TEST_P(KivChamadoVexta, TiposEUsuariosDoPortal) {
 
 TEST_P(KivChamadoVexta, UsuariosDoPortalPedemConfiguracaoETipo) {
   EXPECT_EQ(Erro([&] { FDialogo->PesquisarLookUp(P(pUsuarioOZI)); }), QString::fromUtf8(kMsgInformeConfiguracao));
-  Digitar(pDataAtividade, D(2026, 3, 12));
+  Digitar(pDataAtividade, Data(2026, 3, 12));
   Digitar(pCodigoEmpresaConfiguracao, QStringLiteral("10"));
   EXPECT_EQ(Erro([&] { FDialogo->PesquisarLookUp(P(pUsuarioOZI)); }), QString::fromUtf8(kMsgEscolhaTipoAtendimento));
   EXPECT_TRUE(FServidor.Pedidos().isEmpty());

@@ -32,7 +32,7 @@ using namespace Nfixtures;
 constexpr qint64 kConf = 100;
 constexpr qint64 kAtividade = 700;
 constexpr int kUsuario = 1;
-const QDateTime kAgora(D(2026, 3, 10), QTime(9, 0));
+const QDateTime kAgora(Data(2026, 3, 10), QTime(9, 0));
 const QString kNotaDoOutro = QStringLiteral("movida pelo outro desktop");
 
 TnConfiguracaoUsuario TodosOsDireitos() {
@@ -79,7 +79,7 @@ struct TnDesktop {
 // "Gerar Agenda" of the configuration up to 31/12, continuing: prints "resumo <inserted> <error>".
 int GerarEmOutroProcesso() {
   TnDesktop desktop;
-  TnKivGeradorAgenda gerador(ContinuarAte(D(2026, 12, 31)));
+  TnKivGeradorAgenda gerador(ContinuarAte(Data(2026, 12, 31)));
   const auto resumos = gerador.Gerar();
   for (const auto& r : resumos) std::printf("resumo %d %s\n", r.Quantidade, qPrintable(r.Erro));
   std::fflush(stdout);
@@ -151,16 +151,16 @@ protected:
     Nutil::DestruirUtilitarios();
     Nutil::FixarRelogio(kAgora);
     nDMConexao().SetCodigoUsuarioLogado(kUsuario);
-    Escritorio({D(2026, 1, 1), D(2026, 4, 21), D(2026, 5, 1), D(2026, 9, 7), D(2026, 11, 2), D(2026, 12, 25)});
+    Escritorio({Data(2026, 1, 1), Data(2026, 4, 21), Data(2026, 5, 1), Data(2026, 9, 7), Data(2026, 11, 2), Data(2026, 12, 25)});
     Exec("insert into USUARIO (CODIGOUSUARIO, NOMEUSUARIO, NOMEUSUARIOCOMPL) values (1, 'ana', 'Ana Lima')");
-    Configuracao(kConf, 10, 1, D(2026, 1, 1),
+    Configuracao(kConf, 10, 1, Data(2026, 1, 1),
                  {QStringLiteral("Estab"), QStringLiteral("Padaria Central Ltda"), QStringLiteral("Centro")});
     // On day 20 of every month, with a checklist and a responsible user.
     Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, APARTIRDE, "
                         "ISSATURDAYWORKINGDAY, STATUSVENCIMENTO, PRAZOINTERNO, OWNERID) values (%1, 'ICMS', 1, '0', %2, "
                         "'0', 1, 2, 70)")
              .arg(kAtividade)
-             .arg(L(D(2026, 1, 1))));
+             .arg(Literal(Data(2026, 1, 1))));
     Exec(QStringLiteral("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE, CADAXDIASMESESXDIAS, "
                         "CADAXDIASMESESXMESES) values (%1, 4, 20, '1;2;3;4;5;6;7;8;9;10;11;12')")
              .arg(kAtividade));
@@ -171,13 +171,13 @@ protected:
     Fluxo(kConf, 600, 60, {}, {kAtividade});
     // Generated up to December, then continued to June: the year stands, its last generation date is 30/06, and a
     // further continuation to December replaces the unmoved occurrences of July to December.
-    for (const TnKivGeradorAgendaRequest& r : {ContinuarAte(D(2026, 12, 31)), ContinuarAte(D(2026, 6, 30))}) {
+    for (const TnKivGeradorAgendaRequest& r : {ContinuarAte(Data(2026, 12, 31)), ContinuarAte(Data(2026, 6, 30))}) {
       TnKivGeradorAgenda gerador(r);
       for (const auto& resumo : gerador.Gerar()) ASSERT_EQ(resumo.Erro, QString());
     }
     ASSERT_EQ(Contar("select count(*) from KIVOATIVIDADEOCORRENCIAS"), 12);
     FSetembro = Numero(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where DATAVENCIMENTOLEGAL = %1")
-                           .arg(L(D(2026, 9, 21))));
+                           .arg(Literal(Data(2026, 9, 21))));
     ASSERT_NE(FSetembro, 0);
     FAplicacao = QStringLiteral("kivgeracaomov_%1").arg(QCoreApplication::applicationPid());
     FAmbiente = AmbienteBancoTeste(FCfg);
@@ -238,7 +238,7 @@ protected:
     return Contar(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS where ATIVIDADEOCORRENCIAID = %1 and "
                                  "NOTA = %2")
                       .arg(FSetembro)
-                      .arg(L(kNotaDoOutro)));
+                      .arg(Literal(kNotaDoOutro)));
   }
   bool SetembroExiste() const {
     return Contar(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS where ID = %1").arg(FSetembro)) == 1;
@@ -314,8 +314,8 @@ TEST_P(GeracaoDuranteMovimentacao, OcorrenciaComNotaNaoERemovida) {
   Exec(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, NOTA, "
                       "DATAATUALIZACAO, USUARIOID) values (1, %1, 2, 'Usuário Ana efetuou a execução da rotina', %2, 1)")
            .arg(FSetembro)
-           .arg(L(kAgora)));
-  TnKivGeradorAgenda gerador(ContinuarAte(D(2026, 12, 31)));
+           .arg(Literal(kAgora)));
+  TnKivGeradorAgenda gerador(ContinuarAte(Data(2026, 12, 31)));
   const auto resumos = gerador.Gerar();
   ASSERT_EQ(resumos.size(), 1u);
   EXPECT_EQ(resumos[0].Erro, QString());
@@ -342,7 +342,7 @@ TEST_P(GeracaoDuranteMovimentacao, TrabalhoRefeitoEmConflitoDepoisMensagemEmPort
     SCOPED_TRACE(c.Nome);
     // the generation of an earlier case replaced the unmoved September
     FSetembro = Numero(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where DATAVENCIMENTOLEGAL = %1")
-                           .arg(L(D(2026, 9, 21))));
+                           .arg(Literal(Data(2026, 9, 21))));
     TnDMConexao& con = nDMConexao();
     con.ExecuteDirect(EhPG() ? QStringLiteral("SET lock_timeout = '300ms'") : QStringLiteral("PRAGMA busy_timeout = 300"));
     const auto foto = [] {
@@ -359,7 +359,7 @@ TEST_P(GeracaoDuranteMovimentacao, TrabalhoRefeitoEmConflitoDepoisMensagemEmPort
 
     QString erro;
     if (c.Geracao) {
-      TnKivGeradorAgenda gerador(ContinuarAte(D(2026, 12, 31)));
+      TnKivGeradorAgenda gerador(ContinuarAte(Data(2026, 12, 31)));
       const auto resumos = gerador.Gerar();
       ASSERT_EQ(resumos.size(), 1u);
       erro = resumos[0].Erro;

@@ -258,7 +258,7 @@ TEST_P(KivGerenciadorArquivos, SalvarCopia) {
   DefinirPortal(servidor.Url(QStringLiteral("/api")), QStringLiteral("chave"));
   Exec(QStringLiteral("insert into KIVOARQUIVOS (ID, NOME, CONTEUDO, TAMANHO, DATA, USUARIOID) values (21, 'guia.pdf', "
                       "%1, '5 bytes', %2, 5)")
-           .arg(L(QByteArray("banco")), L(kAgora)));
+           .arg(Literal(QByteArray("banco")), Literal(kAgora)));
 
   TnKivArquivoList ocorrencia;
   ocorrencia.push_back(Guardado(21, QStringLiteral("guia.pdf")));

@@ -46,7 +46,7 @@ TnConfiguracaoUsuario TodosOsDireitos() {
 TnKivMovOcorrenciasRequest PedidoDoLado(const QString& ALado) {
   const bool a = ALado == QLatin1String("A");
   TnKivMovOcorrenciasRequest r;
-  for (int n = a ? 0 : 100; n < (a ? 200 : 300); ++n) r.OcorrenciaIdList << O(n);
+  for (int n = a ? 0 : 100; n < (a ? 200 : 300); ++n) r.OcorrenciaIdList << IdOcorrencia(n);
   r.MovimentacaoTipo = a ? TnKivMovimentacaoTipo::mtFinalizada : TnKivMovimentacaoTipo::mtReaberta;
   r.AlterarResponsaveis = true;
   r.Responsaveis = a ? QList<int>{1, 2} : QList<int>{2, 3};
@@ -170,7 +170,7 @@ protected:
 
     QStringList r;
     for (int n = 0; n < kOcorrencias; ++n) {
-      TnEstado& e = estados[O(n)];
+      TnEstado& e = estados[IdOcorrencia(n)];
       if (e.MovimentosA != (n < 200 ? kRodadas : 0) || e.MovimentosB != (n >= 100 ? kRodadas : 0))
         e.Erros << QStringLiteral("%1 movimentos de A e %2 de B no histórico").arg(e.MovimentosA).arg(e.MovimentosB);
       const QStringList links = [&] {
@@ -178,17 +178,17 @@ protected:
         auto ds = Nutildb::ExecutarSQL(QStringLiteral("select U.NOMEUSUARIO from KIVOOCORRENCIARESP R join USUARIO U on "
                                                       "U.CODIGOUSUARIO = R.CODIGOUSUARIO where R.OCORRENCIAID = %1 "
                                                       "order by R.CODIGOUSUARIO")
-                                           .arg(O(n)));
+                                           .arg(IdOcorrencia(n)));
         for (ds->First(); !ds->Eof(); ds->Next()) nomes << ds->Fields(0).AsString();
         return nomes;
       }();
       QList<qint64> codigos = Coluna(
-          QStringLiteral("select CODIGOUSUARIO from KIVOOCORRENCIARESP where OCORRENCIAID = %1 order by 1").arg(O(n)));
+          QStringLiteral("select CODIGOUSUARIO from KIVOOCORRENCIARESP where OCORRENCIAID = %1 order by 1").arg(IdOcorrencia(n)));
       QStringList textoCodigos;
       for (qint64 c : codigos) textoCodigos << QString::number(c);
       const QString coluna =
           Nutil::VarToStr(Nutildb::PegarValorCampo(QStringLiteral("KIVOATIVIDADEOCORRENCIAS"), QStringLiteral("RESPONSAVEIS"),
-                                                   QStringLiteral("ID = %1").arg(O(n))));
+                                                   QStringLiteral("ID = %1").arg(IdOcorrencia(n))));
       if (coluna != textoCodigos.join(u','))
         e.Erros << QStringLiteral("RESPONSAVEIS \"%1\" com vínculos %2").arg(coluna, textoCodigos.join(u','));
       if (QSet<QString>(links.begin(), links.end()) != e.Responsaveis)
@@ -197,12 +197,12 @@ protected:
       QSet<int> marcados;
       for (qint64 seq : Coluna(QStringLiteral("select SEQ from KIVOOCORRENCIACHECKLIST where OCORRENCIAID = %1 and "
                                               "CHECKED = '1'")
-                                   .arg(O(n))))
+                                   .arg(IdOcorrencia(n))))
         marcados.insert(int(seq));
       if (marcados != e.Marcados) e.Erros << QStringLiteral("checklist diferente do histórico");
       const bool finalizada = Numero(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS where ID = %1 and "
                                                     "DATAFINALIZACAO is not null")
-                                         .arg(O(n))) == 1;
+                                         .arg(IdOcorrencia(n))) == 1;
       if (finalizada != e.Finalizada) e.Erros << QStringLiteral("finalização diferente do histórico");
       if (!e.Erros.isEmpty()) r << QStringLiteral("ocorrência %1: ").arg(n) + e.Erros.join(QStringLiteral("; "));
     }

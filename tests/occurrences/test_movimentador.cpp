@@ -81,9 +81,9 @@ protected:
     Exec(QStringLiteral("insert into KIVOARQUIVOS (ID, NOME, CONTEUDO, TAMANHO, DATA, USUARIOID) values (%1, %2, %3, "
                         "'3 bytes', %4, 1)")
              .arg(AId)
-             .arg(L(ANome), L(QByteArray("abc")), L(kAgora)));
+             .arg(Literal(ANome), Literal(QByteArray("abc")), Literal(kAgora)));
     for (int n : AOcorrencias)
-      Exec(QStringLiteral("insert into KIVOOCORRENCIAARQ (OCORRENCIAID, ARQUIVOID) values (%1, %2)").arg(O(n)).arg(AId));
+      Exec(QStringLiteral("insert into KIVOOCORRENCIAARQ (OCORRENCIAID, ARQUIVOID) values (%1, %2)").arg(IdOcorrencia(n)).arg(AId));
   }
 
   QString ArquivoLocal(const QString& ANome, const QByteArray& AConteudo) const {
@@ -102,18 +102,18 @@ protected:
 
   static std::unique_ptr<TnClientDataSet> Linha(int AN) {
     auto ds = Nutildb::ExecutarSQL(
-        QStringLiteral("select * from KIVOATIVIDADEOCORRENCIAS where ID=%1").arg(O(AN)));
+        QStringLiteral("select * from KIVOATIVIDADEOCORRENCIAS where ID=%1").arg(IdOcorrencia(AN)));
     EXPECT_EQ(ds->RecordCount(), 1);
     return ds;
   }
   static std::unique_ptr<TnClientDataSet> Historicos(int AN) {
     return Nutildb::ExecutarSQL(
-        QStringLiteral("select * from KIVOOCORRENCIAHISTORICOS where ATIVIDADEOCORRENCIAID=%1 order by ID").arg(O(AN)));
+        QStringLiteral("select * from KIVOOCORRENCIAHISTORICOS where ATIVIDADEOCORRENCIAID=%1 order by ID").arg(IdOcorrencia(AN)));
   }
   static QList<int> Marcados(int AN) {
     QList<int> r;
     auto ds = Nutildb::ExecutarSQL(
-        QStringLiteral("select SEQ, CHECKED from KIVOOCORRENCIACHECKLIST where OCORRENCIAID=%1 order by SEQ").arg(O(AN)));
+        QStringLiteral("select SEQ, CHECKED from KIVOOCORRENCIACHECKLIST where OCORRENCIAID=%1 order by SEQ").arg(IdOcorrencia(AN)));
     for (ds->First(); !ds->Eof(); ds->Next())
       if (ds->Fields(1).AsBoolean()) r << ds->Fields(0).AsInteger();
     return r;
@@ -121,7 +121,7 @@ protected:
   static QList<int> Resp(int AN) {
     QList<int> r;
     auto ds = Nutildb::ExecutarSQL(
-        QStringLiteral("select CODIGOUSUARIO from KIVOOCORRENCIARESP where OCORRENCIAID=%1 order by 1").arg(O(AN)));
+        QStringLiteral("select CODIGOUSUARIO from KIVOOCORRENCIARESP where OCORRENCIAID=%1 order by 1").arg(IdOcorrencia(AN)));
     for (ds->First(); !ds->Eof(); ds->Next()) r << ds->Fields(0).AsInteger();
     return r;
   }
@@ -129,7 +129,7 @@ protected:
     QStringList r;
     auto ds = Nutildb::ExecutarSQL(QStringLiteral("select A.NOME from KIVOOCORRENCIAARQ L join KIVOARQUIVOS A on "
                                                   "A.ID = L.ARQUIVOID where L.OCORRENCIAID=%1 order by A.NOME")
-                                       .arg(O(AN)));
+                                       .arg(IdOcorrencia(AN)));
     for (ds->First(); !ds->Eof(); ds->Next()) r << ds->Fields(0).AsString();
     return r;
   }
@@ -361,7 +361,7 @@ TEST_P(KivMovimentador, ListaMontadaPeloChamadorNaoEnviaAoPortal) {
   TnKivMovOcorrenciaIndividualRequestList lista;
   for (int n : {1, 2}) {
     auto ind = std::make_unique<TnKivMovOcorrenciaIndividualRequest>();
-    ind->Id = O(n);
+    ind->Id = IdOcorrencia(n);
     ind->IdChamado = n == 1 ? QStringLiteral("T-1") : QString();
     ind->AlterarEditada = ind->Editada = true;
     ind->AlterarDataFinalizacao = true;
@@ -369,7 +369,7 @@ TEST_P(KivMovimentador, ListaMontadaPeloChamadorNaoEnviaAoPortal) {
     ind->AlterarChecklistItensMarcados = n == 2;
     ind->ChecklistMarcados = {1};
     ind->Historico = std::make_unique<TnKivOcorrenciaHistorico>();
-    ind->Historico->AtividadeOcorrenciaId = O(n);
+    ind->Historico->AtividadeOcorrenciaId = IdOcorrencia(n);
     ind->Historico->MovimentacaoTipo = n == 1 ? TnTipo::mtNone : TnTipo::mtFinalizada;
     ind->Historico->AtualizacaoCheckList = QStringLiteral("[]");
     ind->Historico->DataAtualizacao = kAgora;
@@ -387,7 +387,7 @@ TEST_P(KivMovimentador, ListaMontadaPeloChamadorNaoEnviaAoPortal) {
 
 TEST_P(KivMovimentador, ComandosDeUmaOcorrencia) {
   TnKivMovOcorrenciaIndividualRequest r;
-  r.Id = O(1);
+  r.Id = IdOcorrencia(1);
   EXPECT_EQ(TnKivMovimentadorOcorrencias::MontarSqlUpdateOcorrencia(r), QString());
   r.AlterarEditada = r.Editada = true;
   r.AlterarReaberta = r.Reaberta = true;
@@ -408,7 +408,7 @@ TEST_P(KivMovimentador, ComandosDeUmaOcorrencia) {
   // The single-row history insert takes its id from the sequence inside the statement, and runs as it is.
   Ocorrencia({.N = 1});
   TnKivOcorrenciaHistorico h;
-  h.AtividadeOcorrenciaId = O(1);
+  h.AtividadeOcorrenciaId = IdOcorrencia(1);
   h.MovimentacaoTipo = TnTipo::mtNone;
   h.DataAtualizacao = kAgora;
   h.UsuarioId = 1;
@@ -428,12 +428,12 @@ TEST_P(KivMovimentador, ComandosDeUmaOcorrencia) {
 TEST_P(KivMovimentador, MuitasOcorrenciasEmLotesDeCem) {
   for (int n = 1; n <= 250; ++n) Ocorrencia({.N = n, .Legal = n % 2 ? QDate(2026, 3, 9) : QDate(2026, 3, 10)});
   TnKivMovOcorrenciasRequest req;
-  for (int n = 1; n <= 251; ++n) req.OcorrenciaIdList << O(n);  // 251 was never there
+  for (int n = 1; n <= 251; ++n) req.OcorrenciaIdList << IdOcorrencia(n);  // 251 was never there
   req.MovimentacaoTipo = TnTipo::mtFinalizada;
   const auto resp = Movimentar(req);
   EXPECT_TRUE(resp.TemOcorrenciasJaRemovidas);
   ASSERT_EQ(req.OcorrenciaIdList.size(), 51);  // the last chunk
-  EXPECT_EQ(req.OcorrenciaIdList.first(), O(201));
+  EXPECT_EQ(req.OcorrenciaIdList.first(), IdOcorrencia(201));
 
   EXPECT_EQ(Contar("select count(*) from KIVOATIVIDADEOCORRENCIAS where DATAFINALIZACAO is not null and EDITADA=1"), 250);
   EXPECT_EQ(Contar("select count(*) from KIVOATIVIDADEOCORRENCIAS where STATUS=2"), 125);
@@ -443,7 +443,7 @@ TEST_P(KivMovimentador, MuitasOcorrenciasEmLotesDeCem) {
 
   // Exactly 100 ids, all there: nothing reported.
   TnKivMovOcorrenciasRequest cem;
-  for (int n = 1; n <= 100; ++n) cem.OcorrenciaIdList << O(n);
+  for (int n = 1; n <= 100; ++n) cem.OcorrenciaIdList << IdOcorrencia(n);
   cem.MovimentacaoTipo = TnTipo::mtReaberta;
   EXPECT_FALSE(Movimentar(cem).TemOcorrenciasJaRemovidas);
   EXPECT_EQ(Contar("select count(*) from KIVOATIVIDADEOCORRENCIAS where REABERTA=1"), 100);
@@ -469,13 +469,13 @@ TEST_P(KivMovimentador, FalhaNoMeioNaoDeixaNada) {
   // The history id the second chunk reaches is taken already: its insert fails after the first chunk was written.
   Exec(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, "
                       "DATAATUALIZACAO, USUARIOID) values (150, 1, 2, %1, 1)")
-           .arg(L(kAgora)));
+           .arg(Literal(kAgora)));
   const QString antes = Nfixtures::FotoMovimentacao();
   const QString arquivo = ArquivoLocal(QStringLiteral("novo.pdf"), QByteArray("novo"));
 
   const auto pedido = [&] {
     TnKivMovOcorrenciasRequest req;
-    for (int n = 1; n <= 150; ++n) req.OcorrenciaIdList << O(n);
+    for (int n = 1; n <= 150; ++n) req.OcorrenciaIdList << IdOcorrencia(n);
     req.MovimentacaoTipo = TnTipo::mtFinalizada;
     req.AlterarChecklist = true;
     req.CheckListItensMarcados = {1};
@@ -761,7 +761,7 @@ TEST_P(KivMovimentador, BancoFalhaDepoisQueOPortalAceitou) {
     Exec(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, "
                         "DATAATUALIZACAO, USUARIOID) values (%1, 1, 2, %2, 1)")
              .arg(id)
-             .arg(L(kAgora)));
+             .arg(Literal(kAgora)));
   const QString antes = Nfixtures::FotoMovimentacao();
   TnKivMovOcorrenciasRequest req = Pedido({7}, TnTipo::mtFinalizada);
   req.StatusAtendimento = QStringLiteral("2");

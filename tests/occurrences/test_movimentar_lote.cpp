@@ -290,7 +290,7 @@ TEST_P(KivMovimentarLote, LoteComChamadoNaoESim) {
 TEST_P(KivMovimentarLote, NadaAMovimentar) {
   Exec(QStringLiteral("insert into KIVOARQUIVOS (ID, NOME, CONTEUDO, TAMANHO, DATA, USUARIOID) values (990001, "
                       "'solto.txt', %1, '5 bytes', %2, 1)")
-           .arg(L(QByteArray("solto")), L(kAgoraExemplo)));
+           .arg(Literal(QByteArray("solto")), Literal(kAgoraExemplo)));
   const QString antes = FotoMovimentacao();
 
   auto vazio = AbrirLote({});

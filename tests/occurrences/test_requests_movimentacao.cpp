@@ -210,7 +210,7 @@ TEST_P(KivGeradorIndividualBanco, CadaTipoDeMovimentacaoAlteraOQueDeve) {
       SCOPED_TRACE(e.N);
       const TnKivMovOcorrenciaIndividualRequest* r = nullptr;
       for (const auto& x : lista)
-        if (x->Id == O(e.N)) r = x.get();
+        if (x->Id == IdOcorrencia(e.N)) r = x.get();
       ASSERT_NE(r, nullptr);
       EXPECT_TRUE(r->AlterarEditada && r->Editada);
       EXPECT_EQ(r->AlterarDataFinalizacao, e.AlterarDataFinalizacao);
@@ -226,7 +226,7 @@ TEST_P(KivGeradorIndividualBanco, CadaTipoDeMovimentacaoAlteraOQueDeve) {
       EXPECT_EQ(r->ComplementoStatus, e.ComplementoStatus);
       ASSERT_TRUE(r->Historico);
       const TnKivOcorrenciaHistorico& h = *r->Historico;
-      EXPECT_EQ(h.AtividadeOcorrenciaId, O(e.N));
+      EXPECT_EQ(h.AtividadeOcorrenciaId, IdOcorrencia(e.N));
       EXPECT_EQ(h.MovimentacaoTipo, caso.Tipo);
       EXPECT_EQ(h.DataAtualizacao, kAgora);
       EXPECT_EQ(h.UsuarioId, 7);
@@ -252,8 +252,8 @@ TEST_P(KivGeradorIndividualBanco, StatusConcluidoRegistradoQuandoDifereDoGuardad
   for (const auto& r : lista) {
     SCOPED_TRACE(r->Id - kOc);
     EXPECT_EQ(r->Status, TnStatus::osdConcluidaForaPrazo);
-    EXPECT_EQ(r->Historico->TemStatusDiferente, r->Id == O(1));
-    if (r->Id == O(1)) {
+    EXPECT_EQ(r->Historico->TemStatusDiferente, r->Id == IdOcorrencia(1));
+    if (r->Id == IdOcorrencia(1)) {
       EXPECT_EQ(r->Historico->StatusDiferente, TnStatus::osdConcluidaForaPrazo);
     }
   }
@@ -289,9 +289,9 @@ TEST_P(KivGeradorIndividualBanco, ChecklistTextoDaMudanca) {
     }
     QHash<qint64, QString> textos;
     for (const auto& r : lista) textos[r->Id] = r->Historico->AtualizacaoCheckList;
-    EXPECT_EQ(textos[O(1)], c.Texto1);
-    EXPECT_EQ(textos[O(2)], c.Texto2);
-    EXPECT_EQ(textos[O(3)], c.Texto3);
+    EXPECT_EQ(textos[IdOcorrencia(1)], c.Texto1);
+    EXPECT_EQ(textos[IdOcorrencia(2)], c.Texto2);
+    EXPECT_EQ(textos[IdOcorrencia(3)], c.Texto3);
   }
   // Without the checklist in the movement nothing is marked and the text stays empty.
   const auto lista = Gerar(Pedido({1}, TnTipo::mtNone));
@@ -315,9 +315,9 @@ TEST_P(KivGeradorIndividualBanco, ResponsaveisIncluidosRemovidosENomeados) {
     QString Marcados, Desmarcados;
   };
   const QHash<qint64, TnEsperado> esperados{
-      {O(1), {{5}, {12}, "eva", "lia"}},
-      {O(2), {{5, 9}, {}, "eva, ivo", ""}},
-      {O(3), {{9}, {}, "ivo", ""}},
+      {IdOcorrencia(1), {{5}, {12}, "eva", "lia"}},
+      {IdOcorrencia(2), {{5, 9}, {}, "eva, ivo", ""}},
+      {IdOcorrencia(3), {{9}, {}, "ivo", ""}},
   };
   for (const auto& r : lista) {
     SCOPED_TRACE(r->Id - kOc);
@@ -346,9 +346,9 @@ TEST_P(KivGeradorIndividualBanco, ArquivosIncluidosEExcluidos) {
   Ocorrencia({.N = 1});
   Ocorrencia({.N = 2});
   Exec("insert into KIVOARQUIVOS (ID, NOME, CONTEUDO, TAMANHO, DATA, USUARIOID) values (70, 'velho.pdf', " +
-       L(QByteArray("x")) + ", '1 bytes', " + L(kAgora) + ", 1)");
+       Literal(QByteArray("x")) + ", '1 bytes', " + Literal(kAgora) + ", 1)");
   Exec("insert into KIVOARQUIVOS (ID, NOME, CONTEUDO, TAMANHO, DATA, USUARIOID) values (60, 'antigo.txt', " +
-       L(QByteArray("y")) + ", '1 bytes', " + L(kAgora) + ", 1)");
+       Literal(QByteArray("y")) + ", '1 bytes', " + Literal(kAgora) + ", 1)");
   TnKivMovOcorrenciasRequest req = Pedido({1, 2}, TnTipo::mtNone);
   req.ArquivosIncluidos = {QStringLiteral("/tmp/a/guia.pdf"), QStringLiteral("/tmp/b/recibo.xml")};
   req.ArquivosExcluidos = {70, 99, 60};  // 99 is no stored file
@@ -379,17 +379,17 @@ TEST_P(KivGeradorIndividualBanco, VencimentoLegalSoDeOcorrenciaEsporadica) {
   ASSERT_EQ(lista.size(), 3u);
   for (const auto& r : lista) {
     SCOPED_TRACE(r->Id - kOc);
-    const bool esporadica = r->Id == O(2);
+    const bool esporadica = r->Id == IdOcorrencia(2);
     EXPECT_EQ(r->DataVenctoLegal, esporadica ? TnNullableDateTime(novoLegal) : TnNullableDateTime());
     EXPECT_EQ(r->DataVenctoInterno, TnNullableDateTime(novoInterno));
     EXPECT_EQ(r->Historico->DataVenctoLegal, r->DataVenctoLegal);
     EXPECT_EQ(r->Historico->DataVenctoInterno, TnNullableDateTime(novoInterno));
   }
   for (const auto& r : lista)
-    if (r->Id == O(1)) {
+    if (r->Id == IdOcorrencia(1)) {
       EXPECT_EQ(r->Historico->DataVenctoLegalOld.Data(), QDate(2026, 3, 20));
       EXPECT_EQ(r->Historico->DataVenctoInternoOld.Data(), QDate(2026, 3, 18));
-    } else if (r->Id == O(2)) {
+    } else if (r->Id == IdOcorrencia(2)) {
       EXPECT_TRUE(r->Historico->DataVenctoInternoOld.IsNull());
     }
 
@@ -412,7 +412,7 @@ TEST_P(KivGeradorIndividualBanco, ColunasDeAtendimentoSoParaChamados) {
   const auto lista = Gerar(req);
   ASSERT_EQ(lista.size(), 2u);
   for (const auto& r : lista) {
-    const bool chamado = r->Id == O(2);
+    const bool chamado = r->Id == IdOcorrencia(2);
     SCOPED_TRACE(chamado);
     EXPECT_EQ(r->IdChamado, chamado ? QStringLiteral("T-2") : QString());
     // The individual request carries what was asked; the portal post picks the tickets.
@@ -435,7 +435,7 @@ TEST_P(KivGeradorIndividualBanco, IdsRemovidosNaoGeramPedido) {
   QList<qint64> ids;
   for (const auto& r : lista) ids << r->Id;
   std::sort(ids.begin(), ids.end());
-  EXPECT_EQ(ids, (QList<qint64>{O(1), O(3)}));
+  EXPECT_EQ(ids, (QList<qint64>{IdOcorrencia(1), IdOcorrencia(3)}));
   EXPECT_TRUE(Gerar(Pedido({}, TnTipo::mtFinalizada)).empty());
 
   // In the order asked for, whatever order the database reads them in, and for a list of any length.
@@ -444,15 +444,15 @@ TEST_P(KivGeradorIndividualBanco, IdsRemovidosNaoGeramPedido) {
     for (const auto& i : ALista) r << i->Id;
     return r;
   };
-  EXPECT_EQ(idsDe(Gerar(Pedido({3, 2, 1}, TnTipo::mtFinalizada))), (QList<qint64>{O(3), O(1)}));
+  EXPECT_EQ(idsDe(Gerar(Pedido({3, 2, 1}, TnTipo::mtFinalizada))), (QList<qint64>{IdOcorrencia(3), IdOcorrencia(1)}));
   // More than a hundred ids with one repeated far from its first place: each row once, where first asked for.
   QList<int> media{3};
   for (int n = 150; n >= 1; --n) media << n;
-  EXPECT_EQ(idsDe(Gerar(Pedido(media, TnTipo::mtFinalizada))), (QList<qint64>{O(3), O(1)}));
+  EXPECT_EQ(idsDe(Gerar(Pedido(media, TnTipo::mtFinalizada))), (QList<qint64>{IdOcorrencia(3), IdOcorrencia(1)}));
   QList<int> longa;
   for (int n = 1500; n >= 2; --n) longa << n;
   longa << 1;
-  EXPECT_EQ(idsDe(Gerar(Pedido(longa, TnTipo::mtFinalizada))), (QList<qint64>{O(3), O(1)}));
+  EXPECT_EQ(idsDe(Gerar(Pedido(longa, TnTipo::mtFinalizada))), (QList<qint64>{IdOcorrencia(3), IdOcorrencia(1)}));
 }
 
 KIV_TESTE_BANCO(KivGeradorIndividualBanco);

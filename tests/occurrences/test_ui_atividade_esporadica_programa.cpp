@@ -49,8 +49,8 @@ const QString kTituloChamado = QStringLiteral("Adicionar chamado Vexta");
 const QString kChave = QStringLiteral("Chave+Secreta&1");
 
 QString Textos(const QStringList& ALinhas) { return ALinhas.join(u'\n'); }
-QString T(const char* ATexto) { return QString::fromUtf8(ATexto); }
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+using Nfixtures::Utf8;
+using Nfixtures::Latin1;
 
 // What the sample office holds for company 1, establishment 1.
 struct TnAlvo {
@@ -67,8 +67,8 @@ TnAlvo Alvo() {
       "select a.ID from KIVOATIVIDADES a join KIVOFLUXOATIVIDADES fa on fa.ATIVIDADEID = a.ID join KIVOPROCEDIMENTOFLUXOS "
       "pf on pf.FLUXOID = fa.FLUXOID join KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID where c.ID = %1 and "
       "a.NOME = '%2'");
-  r.Admissao = Numero(atividade.arg(r.Configuracao).arg(T("Admissão de Funcionário")));
-  r.Ferias = Numero(atividade.arg(r.Configuracao).arg(T(NkivExemplo::NomeTipoFerias)));
+  r.Admissao = Numero(atividade.arg(r.Configuracao).arg(Utf8("Admissão de Funcionário")));
+  r.Ferias = Numero(atividade.arg(r.Configuracao).arg(Utf8(NkivExemplo::NomeTipoFerias)));
   r.Fluxo = Numero(QStringLiteral("select FLUXOID from KIVOFLUXOATIVIDADES where ATIVIDADEID = %1").arg(r.Admissao));
   return r;
 }
@@ -77,7 +77,7 @@ int OcorrenciasNaData(qint64 AAtividade, const char* AData) {
   return static_cast<int>(Numero(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS where ATIVIDADEID = %1 and "
                                                 "DATAVENCIMENTOLEGAL = %2")
                                      .arg(AAtividade)
-                                     .arg(Nfixtures::L(QDate::fromString(QString::fromLatin1(AData), "ddMMyyyy")))));
+                                     .arg(Nfixtures::Literal(QDate::fromString(QString::fromLatin1(AData), "ddMMyyyy")))));
 }
 
 void Digitar(QWidget* AJanela, const char* ACampo, const QString& ATexto) {
@@ -169,13 +169,13 @@ TEST(KivAtividadeEsporadicaNoPrograma, PeloBotaoDaAgendaConferenciasECriacao) {
       if (p.Campo) Digitar(j, p.Campo, p.Texto);
       const int antes = shell->Dialogos().Mensagens().size();
       ASSERT_TRUE(TnShellTeste::Clicar(j, "OK"));
-      EXPECT_EQ(shell->Dialogos().Mensagens().mid(antes), QStringList{T(p.Mensagem)});
+      EXPECT_EQ(shell->Dialogos().Mensagens().mid(antes), QStringList{Utf8(p.Mensagem)});
     }
     Digitar(j, pAtividades, QString::number(alvo.Admissao));
     Digitar(j, pCompetencia, QStringLiteral("032026"));
     Digitar(j, pInformacoes, QStringLiteral("Contratar Pedro"));  // typed keys: plain ASCII
     ASSERT_TRUE(TnShellTeste::Clicar(j, "OK"));
-    EXPECT_EQ(shell->Dialogos().Mensagens().last(), T(kMsgSucessoEsporadicas));
+    EXPECT_EQ(shell->Dialogos().Mensagens().last(), Utf8(kMsgSucessoEsporadicas));
     EXPECT_TRUE(TnShellTeste::Aguardar([j] { return !j->isVisible(); }));
   });
   EXPECT_EQ(OcorrenciasNaData(alvo.Admissao, "19032026"), 1);
@@ -186,7 +186,7 @@ TEST(KivAtividadeEsporadicaNoPrograma, PeloBotaoDaAgendaConferenciasECriacao) {
 
   // Both activities on the same date: the admission is listed; "Cancelar", "Ignorar" and "Gerar todas" in turn.
   const QString admissao = QStringLiteral("%1 - Admissão de Funcionário").arg(alvo.Admissao);
-  const QString ferias = QStringLiteral("%1 - %2").arg(alvo.Ferias).arg(T(NkivExemplo::NomeTipoFerias));
+  const QString ferias = QStringLiteral("%1 - %2").arg(alvo.Ferias).arg(Utf8(NkivExemplo::NomeTipoFerias));
   const struct {
     const char* Resposta;
     int Admissoes;
@@ -228,7 +228,7 @@ TEST(KivAtividadeEsporadicaNoPrograma, PeloBotaoDaAgendaConferenciasECriacao) {
     Digitar(j, pCompetencia, QStringLiteral("032026"));
     shell->Dialogos().ResponderBotao(QStringLiteral("Ignorar"));
     ASSERT_TRUE(TnShellTeste::Clicar(j, "OK"));
-    EXPECT_EQ(shell->Dialogos().Mensagens().last(), T(kMsgNenhumaEsporadicaCriada) + admissao);
+    EXPECT_EQ(shell->Dialogos().Mensagens().last(), Utf8(kMsgNenhumaEsporadicaCriada) + admissao);
     EXPECT_TRUE(j->isVisible());
   });
   EXPECT_EQ(OcorrenciasNaData(alvo.Admissao, "19032026"), 2);
@@ -266,7 +266,7 @@ TEST(KivAtividadeEsporadicaNoPrograma, PeloMenuUtilitarios) {
   Digitar(j, pAtividades, QString::number(alvo.Admissao));
   Digitar(j, pCompetencia, QStringLiteral("032026"));
   ASSERT_TRUE(TnShellTeste::Clicar(j, "OK"));
-  EXPECT_EQ(shell->Dialogos().Mensagens().last(), T(kMsgSucessoEsporadicas));
+  EXPECT_EQ(shell->Dialogos().Mensagens().last(), Utf8(kMsgSucessoEsporadicas));
   EXPECT_EQ(OcorrenciasNaData(alvo.Admissao, "20032026"), 1);
 }
 
@@ -287,14 +287,14 @@ TEST(KivAtividadeEsporadicaNoPrograma, FuncionarioCriaPeloMenu) {
   ClicarLookUp(j, pCodigoEmpresaConfiguracao);
   // the configurations valid on that day: not the one the office deactivated in January
   EXPECT_EQ(vistas, Numero(QStringLiteral("select count(*) from KIVOCONFIGURACAO where DATADESATIVACAO is null or "
-                                          "DATADESATIVACAO >= %1").arg(Nfixtures::L(QDate(2026, 3, 20)))));
+                                          "DATADESATIVACAO >= %1").arg(Nfixtures::Literal(QDate(2026, 3, 20)))));
   EXPECT_LT(vistas, Numero("select count(*) from KIVOCONFIGURACAO"));
   EXPECT_EQ(Valor(j, pCodigoEmpresaConfiguracao), QString::number(alvo.Configuracao));
   Digitar(j, pFluxo, QString::number(alvo.Fluxo));
   Digitar(j, pAtividades, QString::number(alvo.Admissao));
   Digitar(j, pCompetencia, QStringLiteral("032026"));
   ASSERT_TRUE(TnShellTeste::Clicar(j, "OK"));
-  EXPECT_EQ(shell->Dialogos().Mensagens().last(), T(kMsgSucessoEsporadicas)) << Textos(shell->Dialogos().Mensagens()).toStdString();
+  EXPECT_EQ(shell->Dialogos().Mensagens().last(), Utf8(kMsgSucessoEsporadicas)) << Textos(shell->Dialogos().Mensagens()).toStdString();
   EXPECT_EQ(OcorrenciasNaData(alvo.Admissao, "20032026"), 1);
   EXPECT_EQ(Numero("select USUARIOAUTOR from KIVOATIVIDADEOCORRENCIAS where ID = (select max(ID) from "
                    "KIVOATIVIDADEOCORRENCIAS)"),
@@ -307,8 +307,8 @@ namespace {
 void Portal(TnServidorHttpTeste& AServidor, const QByteArray& AResposta) {
   const QByteArray tipos = QStringLiteral(R"({"items":[{"Id":"%1","Description":"Departamento Pessoal","Categories":[
       {"Id":"%2","Description":"%3"},{"Id":"SUB-RESCISAO","Description":"Rescisão"}]}]})")
-                               .arg(T(NkivExemplo::IdCategoriaPessoal), T(NkivExemplo::IdTipoFerias),
-                                    T(NkivExemplo::NomeTipoFerias))
+                               .arg(Utf8(NkivExemplo::IdCategoriaPessoal), Utf8(NkivExemplo::IdTipoFerias),
+                                    Utf8(NkivExemplo::NomeTipoFerias))
                                .toUtf8();
   AServidor.Definir("/api/obetercategoriasubcateoriachamado", {200, tipos, "application/json"});
   AServidor.Definir("/api/getusers", {200, R"([{"Id":"U-1","AccountId":"ACC-1","Name":"Fernanda Lima","Email":"f@pao.com.br"}])",
@@ -335,10 +335,10 @@ TEST(KivAtividadeEsporadicaNoPrograma, ChamadoVextaPelaAgenda) {
     EXPECT_EQ(j->width(), shell->Janela().width() * 3 / 4);
     auto* form = qobject_cast<TnFrmPowerParam*>(j);
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->Rotulo(N(pCodigoUsuario))->text(), QStringLiteral("Colaborador Responsável"));
-    EXPECT_EQ(form->Rotulo(N(pArquivoOzi))->text(), QStringLiteral("Anexos do Chamado"));
-    EXPECT_FALSE(form->Controle(N(pFluxo))->isVisibleTo(j));
-    EXPECT_FALSE(form->Controle(N(pAtividades))->isVisibleTo(j));
+    EXPECT_EQ(form->Rotulo(Latin1(pCodigoUsuario))->text(), QStringLiteral("Colaborador Responsável"));
+    EXPECT_EQ(form->Rotulo(Latin1(pArquivoOzi))->text(), QStringLiteral("Anexos do Chamado"));
+    EXPECT_FALSE(form->Controle(Latin1(pFluxo))->isVisibleTo(j));
+    EXPECT_FALSE(form->Controle(Latin1(pAtividades))->isVisibleTo(j));
 
     Digitar(j, pDataAtividade, QStringLiteral("19032026"));
     Digitar(j, pCodigoEmpresaConfiguracao, QString::number(alvo.Configuracao));
@@ -346,8 +346,8 @@ TEST(KivAtividadeEsporadicaNoPrograma, ChamadoVextaPelaAgenda) {
     Digitar(j, pAssunto, QStringLiteral("Ferias de julho"));
     // the portal's users need the service type first
     ClicarLookUp(j, pUsuarioOZI);
-    EXPECT_EQ(shell->Dialogos().Mensagens().last(), T(kMsgEscolhaTipoAtendimento));
-    EscolherNaConsulta(*shell, QStringLiteral("Tipo Atendimentos - Ozi"), T(NkivExemplo::NomeTipoFerias));
+    EXPECT_EQ(shell->Dialogos().Mensagens().last(), Utf8(kMsgEscolhaTipoAtendimento));
+    EscolherNaConsulta(*shell, QStringLiteral("Tipo Atendimentos - Ozi"), Utf8(NkivExemplo::NomeTipoFerias));
     ClicarLookUp(j, pTipoAtendimentoOzi);
     EscolherNaConsulta(*shell, QStringLiteral("Usuários OZI"), QStringLiteral("Fernanda Lima"));
     ClicarLookUp(j, pUsuarioOZI);
@@ -355,14 +355,14 @@ TEST(KivAtividadeEsporadicaNoPrograma, ChamadoVextaPelaAgenda) {
     shell->Dialogos().ResponderArquivos({anexo, anexo});
     ASSERT_TRUE(TnShellTeste::Clicar(j, "Adicionar Anexo"));
     ASSERT_TRUE(TnShellTeste::Clicar(j, "OK"));
-    EXPECT_EQ(shell->Dialogos().Mensagens().last(), T(kMsgSucessoChamado)) << Textos(shell->Dialogos().Mensagens()).toStdString();
+    EXPECT_EQ(shell->Dialogos().Mensagens().last(), Utf8(kMsgSucessoChamado)) << Textos(shell->Dialogos().Mensagens()).toStdString();
   });
 
   // the portal got the service types, the users of the client's registration for the type, and the ticket
   EXPECT_EQ(servidor.Caminhos(), (QList<QByteArray>{"/api/obetercategoriasubcateoriachamado", "/api/getusers", "/api/criarchamado"}));
   EXPECT_EQ(QString::fromLatin1(servidor.Pedidos()[1].Caminho),
             QStringLiteral("/api/getusers?inscricaoFederal=11222333000181&categoria=%1&chaveAcesso=Chave%2BSecreta%261")
-                .arg(T(NkivExemplo::IdTipoFerias)));
+                .arg(Utf8(NkivExemplo::IdTipoFerias)));
   const nlohmann::ordered_json corpo = nlohmann::ordered_json::parse(servidor.Pedidos()[2].Corpo.toStdString());
   QStringList membros;
   for (auto it = corpo.begin(); it != corpo.end(); ++it) membros << QString::fromStdString(it.key());
@@ -391,12 +391,12 @@ TEST(KivAtividadeEsporadicaNoPrograma, ChamadoVextaPelaAgenda) {
     Digitar(j, pCodigoEmpresaConfiguracao, QString::number(alvo.Configuracao));
     Digitar(j, pCompetencia, QStringLiteral("032026"));
     Digitar(j, pAssunto, QStringLiteral("Outro"));
-    EscolherNaConsulta(*shell, QStringLiteral("Tipo Atendimentos - Ozi"), T(NkivExemplo::NomeTipoFerias));
+    EscolherNaConsulta(*shell, QStringLiteral("Tipo Atendimentos - Ozi"), Utf8(NkivExemplo::NomeTipoFerias));
     ClicarLookUp(j, pTipoAtendimentoOzi);
     EscolherNaConsulta(*shell, QStringLiteral("Usuários OZI"), QStringLiteral("Fernanda Lima"));
     ClicarLookUp(j, pUsuarioOZI);
     ASSERT_TRUE(TnShellTeste::Clicar(j, "OK"));
-    EXPECT_EQ(shell->Dialogos().Mensagens().last(), T(kMsgErroChamadoOzi));
+    EXPECT_EQ(shell->Dialogos().Mensagens().last(), Utf8(kMsgErroChamadoOzi));
     EXPECT_TRUE(j->isVisible());
   });
   EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADEOCORRENCIAS"), ocorrencias + 1);
@@ -454,7 +454,7 @@ TEST(KivAtividadeEsporadicaNoPrograma, TiposDeAtendimentoPeloMenu) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(j->windowTitle(), QStringLiteral("Tipo Atendimentos - Ozi"));
   EXPECT_EQ(form->Grade()->View()->model()->rowCount(), 2);
-  EXPECT_TRUE(TnShellTeste::ClicarLinha(form->Grade(), T(NkivExemplo::NomeTipoFerias)));
+  EXPECT_TRUE(TnShellTeste::ClicarLinha(form->Grade(), Utf8(NkivExemplo::NomeTipoFerias)));
   ASSERT_NE(form->AcaoToolButton(QStringLiteral("Atualizar")), nullptr);
   const int pedidos = servidor.Pedidos().size();
   ASSERT_TRUE(TnShellTeste::Clicar(j, "Atualizar"));
@@ -476,7 +476,7 @@ TEST(KivAtividadeEsporadicaNoPrograma, CapturaDoReadme) {
     Digitar(j, pFluxo, QString::number(alvo.Fluxo));
     Digitar(j, pAtividades, QString::number(alvo.Admissao));
     Digitar(j, pCompetencia, QStringLiteral("032026"));
-    qobject_cast<TnFrmPowerParam*>(j)->DM().Param(N(pInformacoes)).SetAsString(
+    qobject_cast<TnFrmPowerParam*>(j)->DM().Param(Latin1(pInformacoes)).SetAsString(
         QStringLiteral("Admissão de Pedro Alves, auxiliar de produção."));
     TnShellTeste::Aguardar([] { return false; }, 300);
     EXPECT_TRUE(j->grab().save(QDir(pasta).filePath("atividade-esporadica.png")));

@@ -25,10 +25,10 @@ class KivVextaDados : public TnTesteBanco {};
 TEST_P(KivVextaDados, ProximoDiaUtil) {
   // 14/03/2026 is a Saturday. Table 1: Monday 16/03; table 2: Tuesday 17/03; table 3: every day of May, June and
   // July (more than one 60-day window).
-  TabelaFeriados(1, {D(2026, 3, 16)});
-  TabelaFeriados(2, {D(2026, 3, 17)});
+  TabelaFeriados(1, {Data(2026, 3, 16)});
+  TabelaFeriados(2, {Data(2026, 3, 17)});
   QList<QDate> longos;
-  for (QDate d = D(2026, 5, 1); d <= D(2026, 7, 31); d = d.addDays(1)) longos << d;
+  for (QDate d = Data(2026, 5, 1); d <= Data(2026, 7, 31); d = d.addDays(1)) longos << d;
   TabelaFeriados(3, longos);
 
   const struct {
@@ -38,15 +38,15 @@ TEST_P(KivVextaDados, ProximoDiaUtil) {
     bool Sabado;
     QDate Esperado;
   } casos[] = {
-      {"dia útil, sem a hora", QDateTime(D(2026, 3, 11), QTime(15, 30)), {1, 2}, false, D(2026, 3, 11)},
-      {"domingo, segunda feriado do escritório, terça da filial", QDateTime(D(2026, 3, 15), {}), {1, 2}, false, D(2026, 3, 18)},
-      {"só a tabela do escritório", QDateTime(D(2026, 3, 15), {}), {1}, false, D(2026, 3, 17)},
-      {"só a tabela da filial", QDateTime(D(2026, 3, 15), {}), {2}, false, D(2026, 3, 16)},
-      {"sábado útil", QDateTime(D(2026, 3, 14), {}), {1, 2}, true, D(2026, 3, 14)},
-      {"sábado não útil", QDateTime(D(2026, 3, 14), {}), {1, 2}, false, D(2026, 3, 18)},
-      {"sem tabelas", QDateTime(D(2026, 3, 15), {}), {}, false, D(2026, 3, 16)},
-      {"feriados por mais de 60 dias", QDateTime(D(2026, 5, 1), {}), {3}, false, D(2026, 8, 3)},
-      {"feriados por mais de 60 dias, sábado útil", QDateTime(D(2026, 5, 1), {}), {3}, true, D(2026, 8, 1)},
+      {"dia útil, sem a hora", QDateTime(Data(2026, 3, 11), QTime(15, 30)), {1, 2}, false, Data(2026, 3, 11)},
+      {"domingo, segunda feriado do escritório, terça da filial", QDateTime(Data(2026, 3, 15), {}), {1, 2}, false, Data(2026, 3, 18)},
+      {"só a tabela do escritório", QDateTime(Data(2026, 3, 15), {}), {1}, false, Data(2026, 3, 17)},
+      {"só a tabela da filial", QDateTime(Data(2026, 3, 15), {}), {2}, false, Data(2026, 3, 16)},
+      {"sábado útil", QDateTime(Data(2026, 3, 14), {}), {1, 2}, true, Data(2026, 3, 14)},
+      {"sábado não útil", QDateTime(Data(2026, 3, 14), {}), {1, 2}, false, Data(2026, 3, 18)},
+      {"sem tabelas", QDateTime(Data(2026, 3, 15), {}), {}, false, Data(2026, 3, 16)},
+      {"feriados por mais de 60 dias", QDateTime(Data(2026, 5, 1), {}), {3}, false, Data(2026, 8, 3)},
+      {"feriados por mais de 60 dias, sábado útil", QDateTime(Data(2026, 5, 1), {}), {3}, true, Data(2026, 8, 1)},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.Caso);
@@ -57,12 +57,12 @@ TEST_P(KivVextaDados, ProximoDiaUtil) {
 // The last days of 9999: the search keeps within them, and says so when none is left.
 TEST_P(KivVextaDados, ProximoDiaUtilNoFimDe9999) {
   QList<QDate> dezembro;
-  for (QDate d = D(9999, 12, 1); d <= D(9999, 12, 30); d = d.addDays(1)) dezembro << d;
+  for (QDate d = Data(9999, 12, 1); d <= Data(9999, 12, 30); d = d.addDays(1)) dezembro << d;
   TabelaFeriados(4, dezembro);
-  TabelaFeriados(5, {D(9999, 12, 31)});
-  EXPECT_EQ(DiaUtil().ProcurarProximoDiaUtil(QDateTime(D(9999, 11, 15), {}), {4}, false), D(9999, 11, 15));
-  EXPECT_EQ(DiaUtil().ProcurarProximoDiaUtil(QDateTime(D(9999, 12, 1), {}), {4}, false), D(9999, 12, 31));
-  EXPECT_EQ(Erro([] { DiaUtil().ProcurarProximoDiaUtil(QDateTime(D(9999, 12, 1), {}), {4, 5}, false); }),
+  TabelaFeriados(5, {Data(9999, 12, 31)});
+  EXPECT_EQ(DiaUtil().ProcurarProximoDiaUtil(QDateTime(Data(9999, 11, 15), {}), {4}, false), Data(9999, 11, 15));
+  EXPECT_EQ(DiaUtil().ProcurarProximoDiaUtil(QDateTime(Data(9999, 12, 1), {}), {4}, false), Data(9999, 12, 31));
+  EXPECT_EQ(Erro([] { DiaUtil().ProcurarProximoDiaUtil(QDateTime(Data(9999, 12, 1), {}), {4, 5}, false); }),
             QStringLiteral("Não há dia útil a partir de 01/12/9999 até 31/12/9999."));
 }
 
@@ -110,13 +110,13 @@ TEST(KivVextaHost, StandInEntregaOChamadoEValida) {
   EscritorioVexta();
   // The stand-in runs on the machine's clock: the configuration and the holidays cover today and the days after.
   const QDate hoje = QDate::currentDate();
-  Nfixtures::Exec(QStringLiteral("update KIVOCONFIGURACAO set DATAATIVACAO = %1").arg(L(hoje.addDays(-30))));
+  Nfixtures::Exec(QStringLiteral("update KIVOCONFIGURACAO set DATAATIVACAO = %1").arg(Literal(hoje.addDays(-30))));
   for (int tabela : {1, 2})
     for (int ano : {hoje.year(), hoje.year() + 1})
       if (ano != 2026)
         Nfixtures::Exec(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (%1, %2)")
                             .arg(tabela)
-                            .arg(L(QDate(ano, 1, 1))));
+                            .arg(Literal(QDate(ano, 1, 1))));
   const QString arquivo = QDir(pasta).filePath(QStringLiteral("chamado.json"));
   GravarArquivo(arquivo, ChamadoNovo(QStringLiteral("host-1"), [&](nlohmann::ordered_json& j) {
                            j["DateFormat"] = hoje.toString(QStringLiteral("dd/MM/yyyy 08:00:00")).toStdString();

@@ -115,7 +115,7 @@ TEST_P(KivVextaProcessador, ChamadoNovoCriaModeloCopiasOcorrenciaRespostaEAviso)
   ASSERT_GT(copia, 0);
 
   // the occurrence: due on the return date (a Tuesday), the ticket's data, the group's users as responsible
-  const qint64 id = Numero(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where IDCHAMADO = %1").arg(L(kChamado)));
+  const qint64 id = Numero(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where IDCHAMADO = %1").arg(Literal(kChamado)));
   ASSERT_GT(id, 0);
   EXPECT_EQ(Despejo({"select ATIVIDADEID, DATAVENCIMENTOLEGAL, COMPETENCIA, ASSUNTO, INFORMACOES, STATUSATEND, "
                      "USUARIOABERTURAVEXTA, EMAIL, HORACONCLUSAO, ORIGEMOCORRENCIA, NROCHAMADO from "

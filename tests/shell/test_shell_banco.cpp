@@ -158,9 +158,9 @@ TEST(ShellBancoEmbutido, FeriadosDoExemploAcompanhamOsAnos) {
   nDMConexao().EmTransacao([] {
     Nfixtures::TabelaFeriados(2, {QDate(2026, 3, 19)});
     Nfixtures::Exec("delete from FERIADO where CODIGOTABFERIADO = 1 and DATAFERIADO >= " +
-                    Nfixtures::L(QDate(2028, 1, 1)));
+                    Nfixtures::Literal(QDate(2028, 1, 1)));
     Nfixtures::Exec("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO, DESCRFERIADO) values (1, " +
-                    Nfixtures::L(QDate(2029, 1, 20)) + ", 'São Sebastião')");
+                    Nfixtures::Literal(QDate(2029, 1, 20)) + ", 'São Sebastião')");
   });
   Ndmconexao_u::Fechar();
 

@@ -13,9 +13,9 @@ namespace Nfixtures {
 
 void Exec(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
 
-QString L(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
+QString Literal(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
 
-QDate D(int AAno, int AMes, int ADia) { return QDate(AAno, AMes, ADia); }
+QDate Data(int AAno, int AMes, int ADia) { return QDate(AAno, AMes, ADia); }
 
 QString Despejo(std::initializer_list<const char*> AConsultas, bool AMarcarNulos) {
   QString r;
@@ -67,9 +67,9 @@ QList<qint64> Coluna(const QString& ASql) {
 void AvancarSequencia(const QString& ASequencia, qint64 AValor) {
   // PostgreSQL keeps real sequences; the embedded database a row of NSEQUENCES per name.
   if (nDMConexao().PegarTipoCon() == 1)
-    Nutildb::ExecutarSQL(QStringLiteral("select setval(%1, %2)").arg(L(ASequencia)).arg(AValor));
+    Nutildb::ExecutarSQL(QStringLiteral("select setval(%1, %2)").arg(Literal(ASequencia)).arg(AValor));
   else
-    Exec(QStringLiteral("update NSEQUENCES set VALOR = %1 where NOME = %2").arg(AValor).arg(L(ASequencia)));
+    Exec(QStringLiteral("update NSEQUENCES set VALOR = %1 where NOME = %2").arg(AValor).arg(Literal(ASequencia)));
 }
 
 QString Erro(const std::function<void()>& AChamada) {
@@ -103,7 +103,7 @@ void TabelaFeriados(int ACodigo, const QList<QDate>& ADatas) {
   Exec(QStringLiteral("insert into TABELAFERIADO (CODIGOTABFERIADO, DESCRTABELAFERIADO) values (%1, 'Tabela %1')")
            .arg(ACodigo));
   for (const QDate& d : ADatas)
-    Exec(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (%1, %2)").arg(ACodigo).arg(L(d)));
+    Exec(QStringLiteral("insert into FERIADO (CODIGOTABFERIADO, DATAFERIADO) values (%1, %2)").arg(ACodigo).arg(Literal(d)));
 }
 
 void Escritorio(const QList<QDate>& AFeriados) {
@@ -114,12 +114,12 @@ void Escritorio(const QList<QDate>& AFeriados) {
 
 void Configuracao(qint64 AConf, int AEmpresa, int ATabelaFeriados, const QDate& AAtivacao,
                   const TnEstabelecimentoTeste& AEstab) {
-  const auto textoOuNulo = [](const QString& ATexto) { return ATexto.isEmpty() ? QStringLiteral("NULL") : L(ATexto); };
+  const auto textoOuNulo = [](const QString& ATexto) { return ATexto.isEmpty() ? QStringLiteral("NULL") : Literal(ATexto); };
   Exec(QStringLiteral("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (%1, 'Empresa %1')").arg(AEmpresa));
   Exec(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, NOMEESTABCOMPLETO, APELIDOESTAB, "
                       "CODIGOTABFERIADO) values (%1, 1, %2, %3, %4, %5)")
            .arg(AEmpresa)
-           .arg(L(AEstab.Nome), textoOuNulo(AEstab.NomeCompleto), textoOuNulo(AEstab.Apelido))
+           .arg(Literal(AEstab.Nome), textoOuNulo(AEstab.NomeCompleto), textoOuNulo(AEstab.Apelido))
            .arg(ATabelaFeriados));
   Exec(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (%1, 'Contábil', 50)")
            .arg(AConf + 400));
@@ -128,14 +128,14 @@ void Configuracao(qint64 AConf, int AEmpresa, int ATabelaFeriados, const QDate& 
            .arg(AConf)
            .arg(AEmpresa)
            .arg(AConf + 400)
-           .arg(L(AAtivacao)));
+           .arg(Literal(AAtivacao)));
 }
 
 void Fluxo(qint64 AConf, qint64 AFluxo, qint64 AOwner, const QVariant& AEncerraSeEm, const QList<qint64>& AAtividades) {
   Exec(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, ENCERRASEEM, OWNERID) values "
                       "(%1, 'Fluxo %1', 1, %2, %3)")
            .arg(AFluxo)
-           .arg(L(AEncerraSeEm))
+           .arg(Literal(AEncerraSeEm))
            .arg(AOwner));
   Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, 1)")
            .arg(AConf + 400)

@@ -17,8 +17,11 @@ namespace Nfixtures {
 
 // ---- SQL -----------------------------------------------------------------------------------------------------------
 void Exec(const QString& ASql);     // one statement, in the caller's transaction
-QString L(const QVariant& AValor);  // the literal of a value for the connection
-QDate D(int AAno, int AMes, int ADia);
+QString Literal(const QVariant& AValor);  // the literal of a value for the connection
+inline QString L(const QVariant& AValor) { return Literal(AValor); }  // the same, for the callers not moved yet
+inline QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
+inline QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
+QDate Data(int AAno, int AMes, int ADia);
 QVariant Valor(const QString& ASql);          // first column of the first row; null without a row
 int Contar(const QString& ASql);              // the same as an integer; -1 without a row
 qint64 Numero(const QString& ASql);           // first column of the first row as 64 bits; 0 when null

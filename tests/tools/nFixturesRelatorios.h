@@ -38,7 +38,7 @@ inline QStringList Linhas(TnClientDataSet& ACds, const QStringList& ACampos) {
 }
 
 inline QString DataSql(int AMes, int ADia, int AHora = 0) {
-  return Nfixtures::L(QDateTime(QDate(2024, AMes, ADia), QTime(AHora, 0)));
+  return Nfixtures::Literal(QDateTime(QDate(2024, AMes, ADia), QTime(AHora, 0)));
 }
 
 class TnTesteRelatorios : public TnTesteBanco {
@@ -110,12 +110,12 @@ protected:
   static void Procedimento(qint64 AId, const char* ANome, qint64 ADono) {
     Nfixtures::Exec(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (%1, %2, %3)")
                         .arg(AId)
-                        .arg(Nfixtures::L(QString::fromUtf8(ANome)), Dono(ADono)));
+                        .arg(Nfixtures::Literal(QString::fromUtf8(ANome)), Dono(ADono)));
   }
   static void Fluxo(qint64 AId, const char* ANome, qint64 ADono, qint64 AProcedimento, int AOrdem) {
     Nfixtures::Exec(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, OWNERID) values (%1, %2, 1, %3)")
                         .arg(AId)
-                        .arg(Nfixtures::L(QString::fromUtf8(ANome)), Dono(ADono)));
+                        .arg(Nfixtures::Literal(QString::fromUtf8(ANome)), Dono(ADono)));
     Nfixtures::Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values "
                                    "(%1, %2, %3)")
                         .arg(AProcedimento)
@@ -126,7 +126,7 @@ protected:
     Nfixtures::Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY, "
                                    "OWNERID) values (%1, %2, 1, '0', %3)")
                         .arg(AId)
-                        .arg(Nfixtures::L(QString::fromUtf8(ANome)), Dono(ADono)));
+                        .arg(Nfixtures::Literal(QString::fromUtf8(ANome)), Dono(ADono)));
     Nfixtures::Exec(QStringLiteral("insert into KIVOATIVIDADEGRUPO (CODATIVIDADE, SEQ, GRUPOID) values (%1, 1, 0)").arg(AId));
     Nfixtures::Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values "
                                    "(%1, %2, %3)")
@@ -137,14 +137,14 @@ protected:
   // An occurrence: its legal due date (and internal, three days before), finishing day or none, responsible users.
   static void Ocorrencia(qint64 AId, qint64 AAtividade, const QDate& AVencimento, const QDate& AFinalizacao,
                          const char* AResponsaveis) {
-    const auto dia = [](const QDate& d) { return d.isValid() ? Nfixtures::L(d.startOfDay()) : QStringLiteral("NULL"); };
+    const auto dia = [](const QDate& d) { return d.isValid() ? Nfixtures::Literal(d.startOfDay()) : QStringLiteral("NULL"); };
     Nfixtures::Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, "
                                    "DATAVENCIMENTOINTERNO, DATAFINALIZACAO, RESPONSAVEIS) values (%1, %2, 'Titulo', %3, "
                                    "%4, %5, %6)")
                         .arg(AId)
                         .arg(AAtividade)
                         .arg(dia(AVencimento), dia(AVencimento.addDays(-3)), dia(AFinalizacao),
-                             AResponsaveis ? Nfixtures::L(QString::fromUtf8(AResponsaveis)) : QStringLiteral("NULL")));
+                             AResponsaveis ? Nfixtures::Literal(QString::fromUtf8(AResponsaveis)) : QStringLiteral("NULL")));
   }
 
   // The agenda reports' occurrences: January and April, the four situations, responsible users (9 is no user).
@@ -175,9 +175,9 @@ protected:
                           .arg(AId)
                           .arg(kMovida)
                           .arg(ATipo)
-                          .arg(Nfixtures::L(QString::fromUtf8(ANota)), DataSql(1, ADia, 10))
+                          .arg(Nfixtures::Literal(QString::fromUtf8(ANota)), DataSql(1, ADia, 10))
                           .arg(AUsuario)
-                          .arg(Nfixtures::L(QString::fromLatin1(AVexta))));
+                          .arg(Nfixtures::Literal(QString::fromLatin1(AVexta))));
     };
     historico(kHistNota, 2, 8, 1, "conferido", "0");
     historico(kHistFinal, 0, 10, 3, "enviado ao cliente", "1");

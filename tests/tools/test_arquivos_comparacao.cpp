@@ -51,7 +51,7 @@ void EscritorioAntigo() {
              .arg(AId)
              .arg(QLatin1String(ADono))
              .arg(APeriodicidade)
-             .arg(AChecklist ? Nfixtures::L(QString::fromUtf8(AChecklist)) : QStringLiteral("NULL")));
+             .arg(AChecklist ? Nfixtures::Literal(QString::fromUtf8(AChecklist)) : QStringLiteral("NULL")));
   };
   atividade(1, "0", 1, R"([{"Id":"0","Nome":"Conferir","Checked":"false"},{"Id":"1","Nome":"Enviar","Checked":"true"}])");
   atividade(2, "NULL", 2, "[]");
@@ -73,15 +73,15 @@ void EscritorioAntigo() {
              .arg(QLatin1String(c)));
   Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) "
                       "values (1, 1, 1, 60, %1)")
-           .arg(Nfixtures::L(QDateTime(QDate(2024, 1, 1), QTime()))));
+           .arg(Nfixtures::Literal(QDateTime(QDate(2024, 1, 1), QTime()))));
   Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, RESPONSAVEIS, "
                       "CHECKLISTITENSMARCADOS) values (100, 3, 'Atividade 3', %1, '1,3', %2)")
-           .arg(Nfixtures::L(QDateTime(QDate(2024, 1, 10), QTime())),
-                Nfixtures::L(QStringLiteral(
+           .arg(Nfixtures::Literal(QDateTime(QDate(2024, 1, 10), QTime())),
+                Nfixtures::Literal(QStringLiteral(
                     R"([{"Nome":"Conferir","Checked":"true"},{"Nome":"Enviar","Checked":"TRUE"},{"Nome":"Arquivar"}])"))));
   Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, EDITADA, "
                       "INFORMACOES) values (101, 4, 'Atividade 4', %1, 1, 'duas\nlinhas')")
-           .arg(Nfixtures::L(QDateTime(QDate(2024, 3, 8), QTime()))));
+           .arg(Nfixtures::Literal(QDateTime(QDate(2024, 3, 8), QTime()))));
   for (const char* r : {"10, NULL, NULL, 2", "10, NULL, NULL, 1", "NULL, 3, NULL, 5", "NULL, NULL, 100, 3",
                         "NULL, NULL, 100, 1"})
     Exec(QStringLiteral("insert into KIVORESPONSAVEIS (FLUXOID, ATIVIDADEID, ATIVIDADEOCORRENCIAID, FUNCIONARIOID, TIPO) "
@@ -123,13 +123,13 @@ void EscritorioNovo() {
   Exec("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) values (1, 1, 'Matriz')");
   Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) "
                       "values (1, 1, 1, 60, %1)")
-           .arg(Nfixtures::L(QDateTime(QDate(2024, 1, 1), QTime()))));
+           .arg(Nfixtures::Literal(QDateTime(QDate(2024, 1, 1), QTime()))));
   Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, RESPONSAVEIS) "
                       "values (100, 3, 'Atividade 3', %1, '1,3')")
-           .arg(Nfixtures::L(QDateTime(QDate(2024, 1, 10), QTime()))));
+           .arg(Nfixtures::Literal(QDateTime(QDate(2024, 1, 10), QTime()))));
   Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, EDITADA, "
                       "INFORMACOES) values (101, 4, 'Atividade 4', %1, 1, 'duas\nlinhas')")
-           .arg(Nfixtures::L(QDateTime(QDate(2024, 3, 8), QTime()))));
+           .arg(Nfixtures::Literal(QDateTime(QDate(2024, 3, 8), QTime()))));
   for (const char* c : {"100, 1, 'Conferir', 1, '1'", "100, 2, 'Enviar', 2, '0'", "100, 3, 'Arquivar', 3, '0'"})
     Exec(QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) values (%1)")
              .arg(QLatin1String(c)));

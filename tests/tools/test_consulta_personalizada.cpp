@@ -305,7 +305,7 @@ TEST_P(KivConsultaPersonalizada, DefinicaoSalvaSoComOCatalogo) {
     Nfixtures::Exec(QStringLiteral("insert into CONSULTAPERSONALIZADA (CODIGO, MODULO, NOME, DEFINICAO) values (%1, 15, "
                                    "%2, %3)")
                         .arg(++codigo)
-                        .arg(Nfixtures::L(nome), Nfixtures::L(QStringLiteral(R"({"Tabelas": [%1], "Ligacoes": [%2],
+                        .arg(Nfixtures::Literal(nome), Nfixtures::Literal(QStringLiteral(R"({"Tabelas": [%1], "Ligacoes": [%2],
                              "Colunas": [%3], "Condicoes": [%4]})")
                                                                  .arg(c.Tabelas, c.Ligacoes, c.Colunas, c.Condicoes))));
     // the runner, as "Executar Salva" opens it

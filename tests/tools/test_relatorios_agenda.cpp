@@ -14,7 +14,7 @@ namespace {
 using namespace Nrelatoriosteste;
 using Nfixtures::Exec;
 
-QDate D(int AMes, int ADia) { return QDate(2024, AMes, ADia); }
+QDate Data(int AMes, int ADia) { return QDate(2024, AMes, ADia); }
 
 const QStringList kContagens{"QTDEPENDENTES", "QTDEATRASO", "QTDECONCLUIDASNOPRAZO", "QTDECONCLUIDASFORADOPRAZO"};
 
@@ -42,7 +42,7 @@ TEST_P(KivRelatoriosAgenda, AtividadesPorPeriodo) {
             (QStringList{"15/01/2024|ICMS|1", "31/01/2024|ISS|1", "30/04/2024|Avulsa|1",
                          "30/04/2024|Folha de pagamento|1"}));
   // no occurrence in the period: nothing
-  Periodo(r, D(6, 1), D(6, 30));
+  Periodo(r, Data(6, 1), Data(6, 30));
   r.Executar();
   EXPECT_TRUE(r.nClientDataSet().IsEmpty());
 }
@@ -128,7 +128,7 @@ TEST_P(KivRelatoriosAgenda, AtividadesPorEmpresa) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
     TnKivDPRelatSituacaoAtivPorEmpresa r;
-    Periodo(r, D(6, 1), D(6, 30));  // no occurrence: the header stands alone
+    Periodo(r, Data(6, 1), Data(6, 30));  // no occurrence: the header stands alone
     r.Param("pCodigoEmpresa").SetAsString(QString::fromLatin1(c.Empresa));
     r.Param("pCodigoEstab").SetAsString(QString::fromLatin1(c.Estab));
     r.Executar();

@@ -39,16 +39,11 @@ TnKivDPAlterarEmLoteFiltro::TnKivDPAlterarEmLoteFiltro() : FCds(std::make_unique
             .Tipo = TnTipoParametro::LinkMulti,
             .Dicionario = QStringLiteral("CODKFLUXO"),
             .LookUp = QStringLiteral("TnKivDCKIVOFLUXOS")});
-  const auto campo = [this](const char* ANome, TnFieldType ATipo, int ATamanho, const QString& ALabel) {
-    TnField& f = FCds->AddField(QString::fromLatin1(ANome), ATipo, ATamanho);
-    if (!ALabel.isEmpty()) f.DisplayLabel = ALabel;
-  };
-  campo("Status", TnFieldType::ftString, 20, {});
-  campo("Id", TnFieldType::ftLargeint, 0, QStringLiteral("Código"));
-  campo("Registro", TnFieldType::ftString, 200, {});
-  campo("Empresa", TnFieldType::ftString, 150, {});
-  campo("Observacoes", TnFieldType::ftString, 200, QStringLiteral("Observações"));
-  FCds->CreateDataSet();
+  FCds->Definir({{.Nome = "Status", .Tipo = TnFieldType::ftString, .Tamanho = 20},
+                 {.Nome = "Id", .Tipo = TnFieldType::ftLargeint, .Titulo = "Código"},
+                 {.Nome = "Registro", .Tipo = TnFieldType::ftString, .Tamanho = 200},
+                 {.Nome = "Empresa", .Tipo = TnFieldType::ftString, .Tamanho = 150},
+                 {.Nome = "Observacoes", .Tipo = TnFieldType::ftString, .Tamanho = 200, .Titulo = "Observações"}});
   SetDataSetGrid(FCds.get());
   // the filters are a query's: nothing to lose when the window closes
   SetPerguntarAoDescartar(false);

@@ -27,127 +27,124 @@ const NkivRelatorios::TnUnidadeRelatorios gRelatorios({QStringLiteral("TnKivDPRe
                                                       {QStringLiteral("nKivRRMovimentacoesOcorrencias")});
 
 using F = TnFieldType;
-using NkivRelatorios::Esvaziar;
-using NkivRelatorios::NovoDataSet;
 
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
 
 }  // namespace
 
 TnKivDPRelatMovimentacoesOcorrencias::TnKivDPRelatMovimentacoesOcorrencias() {
   SetCaption(QStringLiteral("Histórico de movimentações das ocorrências"));
   using T = TnTipoParametro;
-  AddParam({.Nome = N("pDataInicial"), .Caption = QStringLiteral("Data Inicial"), .Dicionario = N("DICDATA"),
+  AddParam({.Nome = Latin1("pDataInicial"), .Caption = QStringLiteral("Data Inicial"), .Dicionario = Latin1("DICDATA"),
             .Obrigatorio = true});
-  AddParam({.Nome = N("pDataFinal"), .Caption = QStringLiteral("Data Final"), .Dicionario = N("DICDATA"),
+  AddParam({.Nome = Latin1("pDataFinal"), .Caption = QStringLiteral("Data Final"), .Dicionario = Latin1("DICDATA"),
             .Obrigatorio = true});
-  AddParam({.Nome = N("pCodigoEmpresa"), .Tipo = T::LinkMulti, .Dicionario = N("CODIGOEMPRESA")});
-  AddParam({.Nome = N("pCodigoEstab"), .Tipo = T::LinkMulti, .Dicionario = N("CODIGOESTAB")});
-  AddParam({.Nome = N("pProcedimento"), .Caption = QStringLiteral("Procedimentos"), .Tipo = T::LinkMulti,
-            .Dicionario = N("CODKPROCEDIMENTO"), .LookUp = N("TnKivDCKivoProcedimentos")});
-  AddParam({.Nome = N("pFluxo"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
-            .Dicionario = N("CODKFLUXO"), .LookUp = N("TnKivDCKIVOFLUXOS")});
-  AddParam({.Nome = N("pAtividade"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
-            .Dicionario = N("CODKATIVIDADE"), .LookUp = N("TnKivDCKIVOATIVIDADES")});
-  AddParam({.Nome = N("pCodigoOcorrencia"), .Caption = QStringLiteral("Código Ocorrência"), .Tipo = T::Texto});
-  AddParam({.Nome = N("pPesquisar"), .Tipo = T::Texto, .Visivel = false});
-  AddParam({.Nome = N("pStatus"), .Caption = QStringLiteral("Situação Atendimento"), .Tipo = T::Texto,
-            .Dicionario = N("KIVOSTATUSATEND"), .Visivel = false});
-  AddParam({.Nome = N("pChamado"), .Tipo = T::Texto, .Visivel = false});
-  AddParam({.Nome = N("pResponsavel"), .Caption = QStringLiteral("Responsáveis"), .Tipo = T::LinkMulti,
-            .Dicionario = N("CODIGOUSUARIO"), .Visivel = false});
-  AddParam({.Nome = N("pVexta"), .Caption = QStringLiteral("Atendimentos Vexta"), .Dicionario = N("DICSIMNAO"),
+  AddParam({.Nome = Latin1("pCodigoEmpresa"), .Tipo = T::LinkMulti, .Dicionario = Latin1("CODIGOEMPRESA")});
+  AddParam({.Nome = Latin1("pCodigoEstab"), .Tipo = T::LinkMulti, .Dicionario = Latin1("CODIGOESTAB")});
+  AddParam({.Nome = Latin1("pProcedimento"), .Caption = QStringLiteral("Procedimentos"), .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODKPROCEDIMENTO"), .LookUp = Latin1("TnKivDCKivoProcedimentos")});
+  AddParam({.Nome = Latin1("pFluxo"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODKFLUXO"), .LookUp = Latin1("TnKivDCKIVOFLUXOS")});
+  AddParam({.Nome = Latin1("pAtividade"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODKATIVIDADE"), .LookUp = Latin1("TnKivDCKIVOATIVIDADES")});
+  AddParam({.Nome = Latin1("pCodigoOcorrencia"), .Caption = QStringLiteral("Código Ocorrência"), .Tipo = T::Texto});
+  AddParam({.Nome = Latin1("pPesquisar"), .Tipo = T::Texto, .Visivel = false});
+  AddParam({.Nome = Latin1("pStatus"), .Caption = QStringLiteral("Situação Atendimento"), .Tipo = T::Texto,
+            .Dicionario = Latin1("KIVOSTATUSATEND"), .Visivel = false});
+  AddParam({.Nome = Latin1("pChamado"), .Tipo = T::Texto, .Visivel = false});
+  AddParam({.Nome = Latin1("pResponsavel"), .Caption = QStringLiteral("Responsáveis"), .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODIGOUSUARIO"), .Visivel = false});
+  AddParam({.Nome = Latin1("pVexta"), .Caption = QStringLiteral("Atendimentos Vexta"), .Dicionario = Latin1("DICSIMNAO"),
             .Padrao = QStringLiteral("0")});
   // The office's own movements are notes of the office: shown unless the report goes to a client (a hidden
   // parameter left empty would hide every movement that did not come from the help desk).
-  AddParam({.Nome = N("pNotaPrivada"), .Caption = QStringLiteral("Exibir notas privadas"), .Dicionario = N("DICSIMNAO"),
+  AddParam({.Nome = Latin1("pNotaPrivada"), .Caption = QStringLiteral("Exibir notas privadas"), .Dicionario = Latin1("DICSIMNAO"),
             .Padrao = QStringLiteral("1")});
 
-  FOcorrencias = NovoDataSet({{"TITULO", F::ftString, 255, "Título"},
-                              {"Nome_Atividade", F::ftString, 255, "Atividade"},
-                              {"ATIVIDADEID", F::ftLargeint, 0, "Código Atividade"},
-                              {"DATAVENCIMENTOLEGAL", F::ftDate, 0, "Vencimento Legal"},
-                              {"DATAVENCIMENTOINTERNO", F::ftDate, 0, "Vencimento Interno"},
-                              {"EDITADA", F::ftSmallint, 0, "Editada"},
-                              {"REABERTA", F::ftSmallint, 0, "Reaberta"},
-                              {"INFORMACOES", F::ftString, 4000, "Informações"},
-                              {"DATAFINALIZACAO", F::ftDate, 0, "Finalização"},
-                              {"STATUSBANCO", F::ftInteger, 0, "Situação"},
-                              {"RESPONSAVEIS", F::ftString, 4000, "Responsáveis"},
-                              {"COMPETENCIA", F::ftDateTime, 0, "Competência"},
-                              {"ID", F::ftLargeint, 0, "Ocorrência"},
-                              {"NOMEEMPRESA", F::ftString, 100, "Empresa"},
-                              {"Nome_fluxo", F::ftString, 255, "Fluxo"},
-                              {"STATUS", F::ftInteger, 0, "Status"},
-                              {"DESCRSTATUS", F::ftString, 30, "Situação"},
-                              {"ASSUNTO", F::ftString, 255, "Assunto"},
-                              {"DATAABERTURA", F::ftDate, 0, "Abertura"},
-                              {"EMAIL", F::ftString, 150, "E-mail"},
-                              {"NROCHAMADO", F::ftString, 50, "Chamado"},
-                              {"STATUSATEND", F::ftSmallint, 0, "Situação Atendimento"},
-                              {"USUARIOABERTURAVEXTA", F::ftString, 100, "Aberto por"},
-                              {"CONCLUIDOPOR", F::ftString, 20, "Concluído por"},
-                              {"DESCRDPTOESCRIT", F::ftString, 4000, "Departamento"},
-                              {"HORACONCLUSAO", F::ftDateTime, 0, "Hora Conclusão"},
-                              {"DescricaoVextaStatusAtend", F::ftString, 100, "Situação Atendimento"},
-                              {"COMPLEMENTOSTATUS", F::ftString, 100, "Complemento Situação"}},
-                             QStringLiteral("ID"));
-  FOcorrencias->FieldByName(QStringLiteral("NROCHAMADO")).Visible = false;
-  FOcorrencias->FieldByName(QStringLiteral("COMPETENCIA")).DisplayFormat = QStringLiteral("MM/yyyy");
-  FHistoricos = NovoDataSet({{"ID", F::ftLargeint, 0, "Histórico"},
-                             {"ATIVIDADEOCORRENCIAID", F::ftLargeint, 0, "Ocorrência"},
-                             {"MOVIMENTACAOTIPO", F::ftInteger, 0, "Movimentação"},
-                             {"NOTA", F::ftString, 4000, "Nota"},
-                             {"ATUALIZACAOCHECKLIST", F::ftString, 3000, "Checklist"},
-                             {"USUARIOID", F::ftSmallint, 0, "Usuário"},
-                             {"RESPONSAVEISMARCADOS", F::ftString, 4000, "Responsáveis incluídos"},
-                             {"RESPONSAVEISDESMARCADOS", F::ftString, 4000, "Responsáveis removidos"},
-                             {"ARQUIVOSINCLUIDOS", F::ftString, 4000, "Arquivos incluídos"},
-                             {"ARQUIVOSEXCLUIDOS", F::ftString, 4000, "Arquivos excluídos"},
-                             {"STATUSDIFERENTE", F::ftInteger, 0, "Status"},
-                             {"NOMEUSUARIO", F::ftString, 20, "Usuário"},
-                             {"STATUSATEND", F::ftLargeint, 0, "Situação Atendimento"},
-                             {"COMPLEMENTOSTATUS", F::ftString, 100, "Complemento Situação"},
-                             {"NOMEUSUARIOCLIENTE", F::ftString, 100, "Cliente"},
-                             {"EHCOMENTARIOVEXTA", F::ftInteger, 0, "Comentário Vexta"},
-                             {"DATAATUALIZACAO", F::ftDateTime, 0, "Data"},
-                             {"USUARIOMOV", F::ftString, 200, "Movimentado por"},
-                             {"ORDEM", F::ftInteger, 0, "Nº"},
-                             {"DATAVENCTOLEGAL", F::ftString, 30, "Vencimento Legal"},
-                             {"DATAVENCTOINTERNO", F::ftString, 30, "Vencimento Interno"}},
-                            QStringLiteral("ORDEM"));
-  FHistoricos->FieldByName(QStringLiteral("DATAATUALIZACAO")).DisplayFormat = QStringLiteral("dd/MM/yyyy HH:mm");
-  FItens = NovoDataSet({{"IDMASTER", F::ftLargeint, 0, "Histórico"},
-                        {"Item", F::ftString, 50, "Item"},
-                        {"ACAO", F::ftString, 250, "Ação"}},
-                       QStringLiteral("IDMASTER"));
+  FOcorrencias = TnClientDataSet::Novo(
+      {{.Nome = "TITULO", .Tipo = F::ftString, .Tamanho = 255, .Titulo = "Título"},
+       {.Nome = "Nome_Atividade", .Tipo = F::ftString, .Tamanho = 255, .Titulo = "Atividade"},
+       {.Nome = "ATIVIDADEID", .Tipo = F::ftLargeint, .Titulo = "Código Atividade"},
+       {.Nome = "DATAVENCIMENTOLEGAL", .Tipo = F::ftDate, .Titulo = "Vencimento Legal"},
+       {.Nome = "DATAVENCIMENTOINTERNO", .Tipo = F::ftDate, .Titulo = "Vencimento Interno"},
+       {.Nome = "EDITADA", .Tipo = F::ftSmallint, .Titulo = "Editada"},
+       {.Nome = "REABERTA", .Tipo = F::ftSmallint, .Titulo = "Reaberta"},
+       {.Nome = "INFORMACOES", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Informações"},
+       {.Nome = "DATAFINALIZACAO", .Tipo = F::ftDate, .Titulo = "Finalização"},
+       {.Nome = "STATUSBANCO", .Tipo = F::ftInteger, .Titulo = "Situação"},
+       {.Nome = "RESPONSAVEIS", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Responsáveis"},
+       {.Nome = "COMPETENCIA", .Tipo = F::ftDateTime, .Titulo = "Competência", .Formato = "MM/yyyy"},
+       {.Nome = "ID", .Tipo = F::ftLargeint, .Titulo = "Ocorrência"},
+       {.Nome = "NOMEEMPRESA", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Empresa"},
+       {.Nome = "Nome_fluxo", .Tipo = F::ftString, .Tamanho = 255, .Titulo = "Fluxo"},
+       {.Nome = "STATUS", .Tipo = F::ftInteger, .Titulo = "Status"},
+       {.Nome = "DESCRSTATUS", .Tipo = F::ftString, .Tamanho = 30, .Titulo = "Situação"},
+       {.Nome = "ASSUNTO", .Tipo = F::ftString, .Tamanho = 255, .Titulo = "Assunto"},
+       {.Nome = "DATAABERTURA", .Tipo = F::ftDate, .Titulo = "Abertura"},
+       {.Nome = "EMAIL", .Tipo = F::ftString, .Tamanho = 150, .Titulo = "E-mail"},
+       {.Nome = "NROCHAMADO", .Tipo = F::ftString, .Tamanho = 50, .Titulo = "Chamado", .Visivel = false},
+       {.Nome = "STATUSATEND", .Tipo = F::ftSmallint, .Titulo = "Situação Atendimento"},
+       {.Nome = "USUARIOABERTURAVEXTA", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Aberto por"},
+       {.Nome = "CONCLUIDOPOR", .Tipo = F::ftString, .Tamanho = 20, .Titulo = "Concluído por"},
+       {.Nome = "DESCRDPTOESCRIT", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Departamento"},
+       {.Nome = "HORACONCLUSAO", .Tipo = F::ftDateTime, .Titulo = "Hora Conclusão"},
+       {.Nome = "DescricaoVextaStatusAtend", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Situação Atendimento"},
+       {.Nome = "COMPLEMENTOSTATUS", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Complemento Situação"}},
+      QStringLiteral("ID"));
+  FHistoricos = TnClientDataSet::Novo(
+      {{.Nome = "ID", .Tipo = F::ftLargeint, .Titulo = "Histórico"},
+       {.Nome = "ATIVIDADEOCORRENCIAID", .Tipo = F::ftLargeint, .Titulo = "Ocorrência"},
+       {.Nome = "MOVIMENTACAOTIPO", .Tipo = F::ftInteger, .Titulo = "Movimentação"},
+       {.Nome = "NOTA", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Nota"},
+       {.Nome = "ATUALIZACAOCHECKLIST", .Tipo = F::ftString, .Tamanho = 3000, .Titulo = "Checklist"},
+       {.Nome = "USUARIOID", .Tipo = F::ftSmallint, .Titulo = "Usuário"},
+       {.Nome = "RESPONSAVEISMARCADOS", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Responsáveis incluídos"},
+       {.Nome = "RESPONSAVEISDESMARCADOS", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Responsáveis removidos"},
+       {.Nome = "ARQUIVOSINCLUIDOS", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Arquivos incluídos"},
+       {.Nome = "ARQUIVOSEXCLUIDOS", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Arquivos excluídos"},
+       {.Nome = "STATUSDIFERENTE", .Tipo = F::ftInteger, .Titulo = "Status"},
+       {.Nome = "NOMEUSUARIO", .Tipo = F::ftString, .Tamanho = 20, .Titulo = "Usuário"},
+       {.Nome = "STATUSATEND", .Tipo = F::ftLargeint, .Titulo = "Situação Atendimento"},
+       {.Nome = "COMPLEMENTOSTATUS", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Complemento Situação"},
+       {.Nome = "NOMEUSUARIOCLIENTE", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Cliente"},
+       {.Nome = "EHCOMENTARIOVEXTA", .Tipo = F::ftInteger, .Titulo = "Comentário Vexta"},
+       {.Nome = "DATAATUALIZACAO", .Tipo = F::ftDateTime, .Titulo = "Data", .Formato = "dd/MM/yyyy HH:mm"},
+       {.Nome = "USUARIOMOV", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Movimentado por"},
+       {.Nome = "ORDEM", .Tipo = F::ftInteger, .Titulo = "Nº"},
+       {.Nome = "DATAVENCTOLEGAL", .Tipo = F::ftString, .Tamanho = 30, .Titulo = "Vencimento Legal"},
+       {.Nome = "DATAVENCTOINTERNO", .Tipo = F::ftString, .Tamanho = 30, .Titulo = "Vencimento Interno"}},
+      QStringLiteral("ORDEM"));
+  FItens = TnClientDataSet::Novo({{.Nome = "IDMASTER", .Tipo = F::ftLargeint, .Titulo = "Histórico"},
+                                  {.Nome = "Item", .Tipo = F::ftString, .Tamanho = 50, .Titulo = "Item"},
+                                  {.Nome = "ACAO", .Tipo = F::ftString, .Tamanho = 250, .Titulo = "Ação"}},
+                                 QStringLiteral("IDMASTER"));
 }
 
 TnKivDPRelatMovimentacoesOcorrencias::~TnKivDPRelatMovimentacoesOcorrencias() = default;
 
 void TnKivDPRelatMovimentacoesOcorrencias::CriarAgendaFiltro(TnKivAgendaFiltroServiceModel& AFiltro) {
   try {
-    AFiltro.OcorrenciaIds = TnKivUtilitariosAgenda::ValidarCodigoOcorrencia(Param(N("pCodigoOcorrencia")).GetAsString());
+    AFiltro.OcorrenciaIds = TnKivUtilitariosAgenda::ValidarCodigoOcorrencia(Param(Latin1("pCodigoOcorrencia")).GetAsString());
   } catch (const EnParam&) {
     throw;
   } catch (const Exception& e) {
-    throw EnParam(N("pCodigoOcorrencia"), e.Message());
+    throw EnParam(Latin1("pCodigoOcorrencia"), e.Message());
   }
   AFiltro.TipoFiltroData = TnKivAgendaFiltroDataTipo::agendaFiltroDataVencimento;
-  AFiltro.DataInicial = Param(N("pDataInicial")).GetAsDate();
-  AFiltro.DataFinal = Param(N("pDataFinal")).GetAsDate();
-  AFiltro.CodigoEmpresaIncl = Param(N("pCodigoEmpresa")).GetAsString();
-  AFiltro.CodigoEstabIncl = Param(N("pCodigoEstab")).GetAsString();
-  AFiltro.ProcedimentoIncl = Param(N("pProcedimento")).GetAsString();
-  AFiltro.Fluxos = Param(N("pFluxo")).GetAsString();
-  AFiltro.Atividades = Param(N("pAtividade")).GetAsString();
-  AFiltro.ExibirNotaPrivada = Param(N("pNotaPrivada")).GetAsString().trimmed() == u'1';
+  AFiltro.DataInicial = Param(Latin1("pDataInicial")).GetAsDate();
+  AFiltro.DataFinal = Param(Latin1("pDataFinal")).GetAsDate();
+  AFiltro.CodigoEmpresaIncl = Param(Latin1("pCodigoEmpresa")).GetAsString();
+  AFiltro.CodigoEstabIncl = Param(Latin1("pCodigoEstab")).GetAsString();
+  AFiltro.ProcedimentoIncl = Param(Latin1("pProcedimento")).GetAsString();
+  AFiltro.Fluxos = Param(Latin1("pFluxo")).GetAsString();
+  AFiltro.Atividades = Param(Latin1("pAtividade")).GetAsString();
+  AFiltro.ExibirNotaPrivada = Param(Latin1("pNotaPrivada")).GetAsString().trimmed() == u'1';
   AFiltro.FiltrarVencimentoInterno = false;
-  if (Param(N("pVexta")).GetAsString().trimmed() == u'1') {
+  if (Param(Latin1("pVexta")).GetAsString().trimmed() == u'1') {
     bool ok = false;
-    const int tipo = Param(N("pPesquisar")).GetAsString().trimmed().toInt(&ok);
+    const int tipo = Param(Latin1("pPesquisar")).GetAsString().trimmed().toInt(&ok);
     AFiltro.TipoFiltroData = static_cast<TnKivAgendaFiltroDataTipo>(ok && tipo >= 0 && tipo <= 6 ? tipo : 0);
-    AFiltro.StatusAtendimento = Param(N("pStatus")).GetAsString();
+    AFiltro.StatusAtendimento = Param(Latin1("pStatus")).GetAsString();
   }
 }
 
@@ -155,7 +152,7 @@ void TnKivDPRelatMovimentacoesOcorrencias::GerarDados() {
   InProgresso& p = Progresso();
   p.TextoTotal(QStringLiteral("Carregando dados ..."));
   p.IniciarTotal(6);
-  for (TnClientDataSet* cds : {FOcorrencias.get(), FHistoricos.get(), FItens.get()}) Esvaziar(*cds);
+  for (TnClientDataSet* cds : {FOcorrencias.get(), FHistoricos.get(), FItens.get()}) cds->Esvaziar();
   p.Texto(QStringLiteral("Carregando Ocorrencias de Atividade ..."));
   CarregarOcorrencias();
   p.AvancarTotal(2);

@@ -27,10 +27,8 @@ const NkivRelatorios::TnUnidadeRelatorios gRelatorios(
      QStringLiteral("TnKivDPRelatRelacaoAtivsPorSituacao"), QStringLiteral("TnKivDPRelatSituacaoAtivPorEmpresa")});
 
 using F = TnFieldType;
-using NkivRelatorios::Esvaziar;
-using NkivRelatorios::NovoDataSet;
 
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
 
 const char* const kContagens[] = {"QTDEPENDENTES", "QTDEATRASO", "QTDECONCLUIDASNOPRAZO", "QTDECONCLUIDASFORADOPRAZO"};
 
@@ -45,7 +43,7 @@ const char* CampoContagem(const TnField& AStatus) {
 std::vector<TnColunaRelatorio> ColunasContagem() {
   std::vector<TnColunaRelatorio> r;
   for (const char* c : kContagens)
-    r.push_back({.Campo = N(c), .Largura = 13, .Total = TnTotalRelatorio::Soma});
+    r.push_back({.Campo = Latin1(c), .Largura = 13, .Total = TnTotalRelatorio::Soma});
   return r;
 }
 
@@ -70,27 +68,27 @@ TnKivDPRelatAgenda::~TnKivDPRelatAgenda() = default;
 void TnKivDPRelatAgenda::CriarParametros(const TnParametrosPadrao& AQuais) {
   using T = TnTipoParametro;
   // one company and one establishment: the agenda's report query takes one of each
-  AddParam({.Nome = N("pCodigoEmpresa"), .Caption = QStringLiteral("Empresa"), .Tipo = T::Link,
-            .Dicionario = N("CODIGOEMPRESA"), .Obrigatorio = AQuais.EmpresaObrigatoria});
-  AddParam({.Nome = N("pCodigoEstab"), .Caption = QStringLiteral("Filial"), .Tipo = T::Link,
-            .Dicionario = N("CODIGOESTAB"), .Obrigatorio = AQuais.EmpresaObrigatoria});
+  AddParam({.Nome = Latin1("pCodigoEmpresa"), .Caption = QStringLiteral("Empresa"), .Tipo = T::Link,
+            .Dicionario = Latin1("CODIGOEMPRESA"), .Obrigatorio = AQuais.EmpresaObrigatoria});
+  AddParam({.Nome = Latin1("pCodigoEstab"), .Caption = QStringLiteral("Filial"), .Tipo = T::Link,
+            .Dicionario = Latin1("CODIGOESTAB"), .Obrigatorio = AQuais.EmpresaObrigatoria});
   if (AQuais.Procedimento)
-    AddParam({.Nome = N("pProcedimento"), .Caption = QStringLiteral("Procedimento"), .Tipo = T::Link,
-              .Dicionario = N("CODKPROCEDIMENTO"), .LookUp = N("TnKivDCKivoProcedimentos")});
-  AddParam({.Nome = N("pDataInicial"), .Caption = QStringLiteral("Data Inicial"), .Dicionario = N("DICDATA"),
+    AddParam({.Nome = Latin1("pProcedimento"), .Caption = QStringLiteral("Procedimento"), .Tipo = T::Link,
+              .Dicionario = Latin1("CODKPROCEDIMENTO"), .LookUp = Latin1("TnKivDCKivoProcedimentos")});
+  AddParam({.Nome = Latin1("pDataInicial"), .Caption = QStringLiteral("Data Inicial"), .Dicionario = Latin1("DICDATA"),
             .Obrigatorio = AQuais.DatasObrigatorias});
-  AddParam({.Nome = N("pDataFinal"), .Caption = QStringLiteral("Data Final"), .Dicionario = N("DICDATA"),
+  AddParam({.Nome = Latin1("pDataFinal"), .Caption = QStringLiteral("Data Final"), .Dicionario = Latin1("DICDATA"),
             .Obrigatorio = AQuais.DatasObrigatorias});
   if (AQuais.Situacao)
-    AddParam({.Nome = N("pSituacao"), .Caption = QStringLiteral("Situação"), .Tipo = T::CheckList,
+    AddParam({.Nome = Latin1("pSituacao"), .Caption = QStringLiteral("Situação"), .Tipo = T::CheckList,
               .Opcoes = QStringLiteral("Pendente=0;Em Atraso=1;Concluída No Prazo=2;Concluída Em Atraso=3")});
-  AddParam({.Nome = N("pFluxos"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
-            .Dicionario = N("CODKFLUXO"), .LookUp = N("TnKivDCKIVOFLUXOS")});
-  AddParam({.Nome = N("pAtividades"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
-            .Dicionario = N("CODKATIVIDADE"), .LookUp = N("TnKivDCKIVOATIVIDADES")});
+  AddParam({.Nome = Latin1("pFluxos"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODKFLUXO"), .LookUp = Latin1("TnKivDCKIVOFLUXOS")});
+  AddParam({.Nome = Latin1("pAtividades"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODKATIVIDADE"), .LookUp = Latin1("TnKivDCKIVOATIVIDADES")});
   if (AQuais.Responsaveis)
-    AddParam({.Nome = N("pResponsaveis"), .Caption = QStringLiteral("Responsáveis"), .Tipo = T::LinkMulti,
-              .Dicionario = N("CODIGOUSUARIO"), .LookUp = N("TnDuvDCUsuario")});
+    AddParam({.Nome = Latin1("pResponsaveis"), .Caption = QStringLiteral("Responsáveis"), .Tipo = T::LinkMulti,
+              .Dicionario = Latin1("CODIGOUSUARIO"), .LookUp = Latin1("TnDuvDCUsuario")});
 }
 
 QVariant TnKivDPRelatAgenda::LerParametro(const QString& ANome) const {
@@ -115,31 +113,31 @@ QString TnKivDPRelatAgenda::SqlTotais(const QString& AColunas, const QString& AT
 TnKivDPRelatAtividadesPorPeriodo::TnKivDPRelatAtividadesPorPeriodo() {
   SetCaption(QStringLiteral("Atividades Por Período"));
   CriarParametros({.DatasObrigatorias = true, .Situacao = true});
-  FDados = NovoDataSet({{"DATA", F::ftDate, 0, "Dia Atividade"},
-                        {"ATIVIDADE", F::ftString, 100, "Atividade"},
-                        {"TOTAL", F::ftInteger, 0, "Total Atividades"},
-                        {"PERIODO", F::ftString, 20, "Período"}},
-                       N("DATA;ATIVIDADE"));
+  FDados = TnClientDataSet::Novo({{.Nome = "DATA", .Tipo = F::ftDate, .Titulo = "Dia Atividade"},
+                                  {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Atividade"},
+                                  {.Nome = "TOTAL", .Tipo = F::ftInteger, .Titulo = "Total Atividades"},
+                                  {.Nome = "PERIODO", .Tipo = F::ftString, .Tamanho = 20, .Titulo = "Período"}},
+                                 Latin1("DATA;ATIVIDADE"));
 }
 
 TnKivDPRelatAtividadesPorPeriodo::~TnKivDPRelatAtividadesPorPeriodo() = default;
 
 QString TnKivDPRelatAtividadesPorPeriodo::MontarSql() const {
-  return SqlTotais(N("KIVOATIVIDADES.NOME ATIVNOME, KIVOATIVIDADEOCORRENCIAS.DATAVENCIMENTOLEGAL VENCIMENTO"),
-                   N("ATIVNOME, VENCIMENTO DATAVENCIMENTOLEGAL, COUNT(*) TOTAL"), N("ATIVNOME, VENCIMENTO"));
+  return SqlTotais(Latin1("KIVOATIVIDADES.NOME ATIVNOME, KIVOATIVIDADEOCORRENCIAS.DATAVENCIMENTOLEGAL VENCIMENTO"),
+                   Latin1("ATIVNOME, VENCIMENTO DATAVENCIMENTOLEGAL, COUNT(*) TOTAL"), Latin1("ATIVNOME, VENCIMENTO"));
 }
 
 void TnKivDPRelatAtividadesPorPeriodo::GerarDados() {
   TnClientDataSet& r = *FDados;
   r.DisableControls();
   try {
-    Esvaziar(r);
+    r.Esvaziar();
     // the moments of one day make one row
     std::unique_ptr<TnClientDataSet> totais = Nutildb::ExecutarSQL(MontarSql());
-    const TnField& nome = totais->FieldByName(N("ATIVNOME"));
-    const TnField& vencimento = totais->FieldByName(N("DATAVENCIMENTOLEGAL"));
-    const TnField& total = totais->FieldByName(N("TOTAL"));
-    TnField& totalDia = r.FieldByName(N("TOTAL"));
+    const TnField& nome = totais->FieldByName(Latin1("ATIVNOME"));
+    const TnField& vencimento = totais->FieldByName(Latin1("DATAVENCIMENTOLEGAL"));
+    const TnField& total = totais->FieldByName(Latin1("TOTAL"));
+    TnField& totalDia = r.FieldByName(Latin1("TOTAL"));
     QHash<QPair<QString, QDate>, TnBookmark> linhas;
     for (totais->First(); !totais->Eof(); totais->Next()) {
       const QDate dia = vencimento.IsNull() ? QDate() : vencimento.AsDate();
@@ -152,9 +150,9 @@ void TnKivDPRelatAtividadesPorPeriodo::GerarDados() {
         continue;
       }
       r.Append();
-      r.FieldByName(N("ATIVIDADE")).SetAsString(chave.first);
-      if (dia.isValid()) r.FieldByName(N("DATA")).SetAsDate(dia);
-      r.FieldByName(N("PERIODO")).SetAsString(dia.isValid() ? TnKivUtilitarios::GetPeriodoDescricao(dia) : QString());
+      r.FieldByName(Latin1("ATIVIDADE")).SetAsString(chave.first);
+      if (dia.isValid()) r.FieldByName(Latin1("DATA")).SetAsDate(dia);
+      r.FieldByName(Latin1("PERIODO")).SetAsString(dia.isValid() ? TnKivUtilitarios::GetPeriodoDescricao(dia) : QString());
       totalDia.SetAsInteger(total.AsInteger());
       r.Post();
       linhas.insert(chave, r.GetBookmark());
@@ -172,11 +170,11 @@ void TnKivDPRelatAtividadesPorPeriodo::MontarLayout(TnDocumentoRelatorio& ADocum
   TnBandaRelatorio b;
   b.DataSet = FDados.get();
   // the dataset is in the order of the days, so a month's days come together under its heading
-  b.Grupos = {N("PERIODO")};
-  b.TextoGrupo = [](TnClientDataSet& ACds, int) { return ACds.FieldByName(N("PERIODO")).AsString(); };
-  b.Colunas = {{.Campo = N("DATA"), .Largura = 20},
-               {.Campo = N("ATIVIDADE"), .Largura = 60},
-               {.Campo = N("TOTAL"), .Largura = 20, .Total = TnTotalRelatorio::Soma}};
+  b.Grupos = {Latin1("PERIODO")};
+  b.TextoGrupo = [](TnClientDataSet& ACds, int) { return ACds.FieldByName(Latin1("PERIODO")).AsString(); };
+  b.Colunas = {{.Campo = Latin1("DATA"), .Largura = 20},
+               {.Campo = Latin1("ATIVIDADE"), .Largura = 60},
+               {.Campo = Latin1("TOTAL"), .Largura = 20, .Total = TnTotalRelatorio::Soma}};
   b.TotalPorGrupo = b.TotalGeral = true;
   b.TextoVazio = QStringLiteral("Nenhuma ocorrência no período.");
   ADocumento.Bandas.push_back(std::move(b));
@@ -187,19 +185,20 @@ void TnKivDPRelatAtividadesPorPeriodo::MontarLayout(TnDocumentoRelatorio& ADocum
 TnKivDPRelatRelacaoAtivsPorFuncionarios::TnKivDPRelatRelacaoAtivsPorFuncionarios() {
   SetCaption(QStringLiteral("Atividades Por Funcionários"));
   CriarParametros({.Responsaveis = true});
-  FDados = NovoDataSet({{"FUNCIONARIO", F::ftString, 200, "Funcionário"},
-                        {"ATIVIDADE", F::ftString, 200, "Atividade"},
-                        {"QTDEPENDENTES", F::ftInteger, 0, "Pendentes"},
-                        {"QTDEATRASO", F::ftInteger, 0, "Em Atraso"},
-                        {"QTDECONCLUIDASNOPRAZO", F::ftInteger, 0, "Concluídas no Prazo"},
-                        {"QTDECONCLUIDASFORADOPRAZO", F::ftInteger, 0, "Concluídas em Atraso"}},
-                       N("FUNCIONARIO;ATIVIDADE"));
+  FDados = TnClientDataSet::Novo(
+      {{.Nome = "FUNCIONARIO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Funcionário"},
+       {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Atividade"},
+       {.Nome = "QTDEPENDENTES", .Tipo = F::ftInteger, .Titulo = "Pendentes"},
+       {.Nome = "QTDEATRASO", .Tipo = F::ftInteger, .Titulo = "Em Atraso"},
+       {.Nome = "QTDECONCLUIDASNOPRAZO", .Tipo = F::ftInteger, .Titulo = "Concluídas no Prazo"},
+       {.Nome = "QTDECONCLUIDASFORADOPRAZO", .Tipo = F::ftInteger, .Titulo = "Concluídas em Atraso"}},
+      Latin1("FUNCIONARIO;ATIVIDADE"));
 }
 
 TnKivDPRelatRelacaoAtivsPorFuncionarios::~TnKivDPRelatRelacaoAtivsPorFuncionarios() = default;
 
 void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
-  Esvaziar(*FDados);
+  FDados->Esvaziar();
   // Each user counts the occurrences he is responsible for, per template activity; an occurrence without responsible
   // users counts for nobody. The database counts per responsible list, template activity and situation; each list
   // gives its counts to every user in it.
@@ -209,15 +208,15 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
   QMap<QPair<qint64, qint64>, TnContagem> contagens;  // (user, template activity)
   QHash<qint64, QString> nomesAtividades;
   std::unique_ptr<TnClientDataSet> totais = Nutildb::ExecutarSQL(
-      SqlTotais(N("KIVOATIVIDADEOCORRENCIAS.RESPONSAVEIS RESPONSAVEIS, KIVOATIVIDADES.OWNERID ATIVOWNERID, "
+      SqlTotais(Latin1("KIVOATIVIDADEOCORRENCIAS.RESPONSAVEIS RESPONSAVEIS, KIVOATIVIDADES.OWNERID ATIVOWNERID, "
                   "TEMPSTATUS.STATUSBANCO STATUSBANCO, KIVOATIVIDADES.NOME ATIVNOME"),
-                N("RESPONSAVEIS, ATIVOWNERID, STATUSBANCO, MIN(ATIVNOME) ATIVNOME, COUNT(*) TOTAL"),
-                N("RESPONSAVEIS, ATIVOWNERID, STATUSBANCO")));
-  const TnField& responsaveis = totais->FieldByName(N("RESPONSAVEIS"));
-  const TnField& dono = totais->FieldByName(N("ATIVOWNERID"));
-  const TnField& nome = totais->FieldByName(N("ATIVNOME"));
-  const TnField& status = totais->FieldByName(N("STATUSBANCO"));
-  const TnField& total = totais->FieldByName(N("TOTAL"));
+                Latin1("RESPONSAVEIS, ATIVOWNERID, STATUSBANCO, MIN(ATIVNOME) ATIVNOME, COUNT(*) TOTAL"),
+                Latin1("RESPONSAVEIS, ATIVOWNERID, STATUSBANCO")));
+  const TnField& responsaveis = totais->FieldByName(Latin1("RESPONSAVEIS"));
+  const TnField& dono = totais->FieldByName(Latin1("ATIVOWNERID"));
+  const TnField& nome = totais->FieldByName(Latin1("ATIVNOME"));
+  const TnField& status = totais->FieldByName(Latin1("STATUSBANCO"));
+  const TnField& total = totais->FieldByName(Latin1("TOTAL"));
   for (totais->First(); !totais->Eof(); totais->Next()) {
     if (responsaveis.IsNull()) continue;
     const qint64 atividade = IdModelo(dono);
@@ -238,7 +237,7 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
   Nutildb::DestruirSQL(totais);
 
   QHash<qint64, QString> usuarios;
-  TnKivUtilitarios::ExecSql(N("select codigousuario, nomeusuario, nomeusuariocompl from usuario order by codigousuario"),
+  TnKivUtilitarios::ExecSql(Latin1("select codigousuario, nomeusuario, nomeusuariocompl from usuario order by codigousuario"),
                             [&usuarios](TnClientDataSet& ACds) {
                               usuarios.insert(ACds.Fields(0).AsLargeInt(), ACds.Fields(1).AsString());
                             });
@@ -247,9 +246,9 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
     const qint64 codigo = it.key().first;
     r.Append();
     // a code of no user shows as the code itself
-    r.FieldByName(N("FUNCIONARIO")).SetAsString(usuarios.value(codigo, QString::number(codigo)));
-    r.FieldByName(N("ATIVIDADE")).SetAsString(nomesAtividades.value(it.key().second));
-    for (int i = 0; i < 4; ++i) r.FieldByName(N(kContagens[i])).SetAsInteger(it->Quantidades[i]);
+    r.FieldByName(Latin1("FUNCIONARIO")).SetAsString(usuarios.value(codigo, QString::number(codigo)));
+    r.FieldByName(Latin1("ATIVIDADE")).SetAsString(nomesAtividades.value(it.key().second));
+    for (int i = 0; i < 4; ++i) r.FieldByName(Latin1(kContagens[i])).SetAsInteger(it->Quantidades[i]);
     r.Post();
   }
   r.First();
@@ -258,8 +257,8 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
 void TnKivDPRelatRelacaoAtivsPorFuncionarios::MontarLayout(TnDocumentoRelatorio& ADocumento) {
   TnBandaRelatorio b;
   b.DataSet = FDados.get();
-  b.Grupos = {N("FUNCIONARIO")};
-  b.Colunas = {{.Campo = N("ATIVIDADE"), .Largura = 48}};
+  b.Grupos = {Latin1("FUNCIONARIO")};
+  b.Colunas = {{.Campo = Latin1("ATIVIDADE"), .Largura = 48}};
   for (TnColunaRelatorio& c : ColunasContagem()) b.Colunas.push_back(std::move(c));
   b.TotalPorGrupo = b.TotalGeral = true;
   b.TextoVazio = QStringLiteral("Nenhuma ocorrência com responsáveis no período.");
@@ -271,36 +270,37 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::MontarLayout(TnDocumentoRelatorio&
 TnKivDPRelatRelacaoAtivsPorSituacao::TnKivDPRelatRelacaoAtivsPorSituacao() {
   SetCaption(QStringLiteral("Atividades Por Situação"));
   CriarParametros({});
-  FDados = NovoDataSet({{"ATIVIDADE", F::ftString, 200, "Atividade"},
-                        {"QTDEPENDENTES", F::ftInteger, 0, "Pendentes"},
-                        {"QTDEATRASO", F::ftInteger, 0, "Em Atraso"},
-                        {"QTDECONCLUIDASNOPRAZO", F::ftInteger, 0, "Concluídas no Prazo"},
-                        {"QTDECONCLUIDASFORADOPRAZO", F::ftInteger, 0, "Concluídas em Atraso"},
-                        {"ID", F::ftLargeint, 0, "Código"}},
-                       N("ID"));
+  FDados = TnClientDataSet::Novo(
+      {{.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Atividade"},
+       {.Nome = "QTDEPENDENTES", .Tipo = F::ftInteger, .Titulo = "Pendentes"},
+       {.Nome = "QTDEATRASO", .Tipo = F::ftInteger, .Titulo = "Em Atraso"},
+       {.Nome = "QTDECONCLUIDASNOPRAZO", .Tipo = F::ftInteger, .Titulo = "Concluídas no Prazo"},
+       {.Nome = "QTDECONCLUIDASFORADOPRAZO", .Tipo = F::ftInteger, .Titulo = "Concluídas em Atraso"},
+       {.Nome = "ID", .Tipo = F::ftLargeint, .Titulo = "Código"}},
+      Latin1("ID"));
 }
 
 TnKivDPRelatRelacaoAtivsPorSituacao::~TnKivDPRelatRelacaoAtivsPorSituacao() = default;
 
 void TnKivDPRelatRelacaoAtivsPorSituacao::GerarDados() {
   TnClientDataSet& r = *FDados;
-  Esvaziar(r);
+  r.Esvaziar();
   // the database counts per template activity and situation
   std::unique_ptr<TnClientDataSet> totais = Nutildb::ExecutarSQL(
-      SqlTotais(N("KIVOATIVIDADES.OWNERID ATIVOWNERID, TEMPSTATUS.STATUSBANCO STATUSBANCO, KIVOATIVIDADES.NOME ATIVNOME"),
-                N("ATIVOWNERID, STATUSBANCO, MIN(ATIVNOME) ATIVNOME, COUNT(*) TOTAL"), N("ATIVOWNERID, STATUSBANCO")));
-  const TnField& dono = totais->FieldByName(N("ATIVOWNERID"));
-  const TnField& nome = totais->FieldByName(N("ATIVNOME"));
-  const TnField& status = totais->FieldByName(N("STATUSBANCO"));
-  const TnField& total = totais->FieldByName(N("TOTAL"));
-  TnField& atividade = r.FieldByName(N("ATIVIDADE"));
+      SqlTotais(Latin1("KIVOATIVIDADES.OWNERID ATIVOWNERID, TEMPSTATUS.STATUSBANCO STATUSBANCO, KIVOATIVIDADES.NOME ATIVNOME"),
+                Latin1("ATIVOWNERID, STATUSBANCO, MIN(ATIVNOME) ATIVNOME, COUNT(*) TOTAL"), Latin1("ATIVOWNERID, STATUSBANCO")));
+  const TnField& dono = totais->FieldByName(Latin1("ATIVOWNERID"));
+  const TnField& nome = totais->FieldByName(Latin1("ATIVNOME"));
+  const TnField& status = totais->FieldByName(Latin1("STATUSBANCO"));
+  const TnField& total = totais->FieldByName(Latin1("TOTAL"));
+  TnField& atividade = r.FieldByName(Latin1("ATIVIDADE"));
   for (totais->First(); !totais->Eof(); totais->Next()) {
     const qint64 id = IdModelo(dono);
     if (!r.FindKey({id})) {
       r.Append();
-      r.FieldByName(N("ID")).SetAsLargeInt(id);
+      r.FieldByName(Latin1("ID")).SetAsLargeInt(id);
       atividade.SetAsString(nome.AsString());
-      for (const char* c : kContagens) r.FieldByName(N(c)).SetAsInteger(0);
+      for (const char* c : kContagens) r.FieldByName(Latin1(c)).SetAsInteger(0);
       r.Post();
       r.FindKey({id});
     } else if (nome.AsString() < atividade.AsString()) {
@@ -310,7 +310,7 @@ void TnKivDPRelatRelacaoAtivsPorSituacao::GerarDados() {
     }
     if (const char* campo = CampoContagem(status)) {
       r.Edit();
-      r.FieldByName(N(campo)).SetAsInteger(r.FieldByName(N(campo)).AsInteger() + total.AsInteger());
+      r.FieldByName(Latin1(campo)).SetAsInteger(r.FieldByName(Latin1(campo)).AsInteger() + total.AsInteger());
       r.Post();
     }
   }
@@ -321,7 +321,7 @@ void TnKivDPRelatRelacaoAtivsPorSituacao::GerarDados() {
 void TnKivDPRelatRelacaoAtivsPorSituacao::MontarLayout(TnDocumentoRelatorio& ADocumento) {
   TnBandaRelatorio b;
   b.DataSet = FDados.get();
-  b.Colunas = {{.Campo = N("ATIVIDADE"), .Largura = 48}};
+  b.Colunas = {{.Campo = Latin1("ATIVIDADE"), .Largura = 48}};
   for (TnColunaRelatorio& c : ColunasContagem()) b.Colunas.push_back(std::move(c));
   b.TotalGeral = true;
   b.TextoVazio = QStringLiteral("Nenhuma ocorrência no período.");
@@ -333,17 +333,19 @@ void TnKivDPRelatRelacaoAtivsPorSituacao::MontarLayout(TnDocumentoRelatorio& ADo
 TnKivDPRelatSituacaoAtivPorEmpresa::TnKivDPRelatSituacaoAtivPorEmpresa() {
   SetCaption(QStringLiteral("Atividades Por Empresa"));
   CriarParametros({.Procedimento = false, .EmpresaObrigatoria = true, .Situacao = true});
-  FCabecalho = NovoDataSet({{"NOMEESTAB", F::ftString, 200, "Estabelecimento"},
-                            {"APELIDOESTAB", F::ftString, 200, "Apelido"},
-                            {"NOMEFANTASIA", F::ftString, 200, "Nome Fantasia"},
-                            {"PROCEDIMENTO", F::ftString, 200, "Procedimento"},
-                            {"CODIGOEMPRESA", F::ftInteger, 0, "Empresa"},
-                            {"CODIGOESTAB", F::ftInteger, 0, "Filial"}});
-  FOcorrencias = NovoDataSet({{"FLUXO", F::ftString, 200, "Fluxo"},
-                              {"ATIVIDADE", F::ftString, 200, "Atividade"},
-                              {"SITUACAO", F::ftString, 50, "Situação"},
-                              {"SITUACAOIX", F::ftInteger, 0, "Situação"}},
-                             N("FLUXO;ATIVIDADE"));
+  FCabecalho = TnClientDataSet::Novo(
+      {{.Nome = "NOMEESTAB", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Estabelecimento"},
+       {.Nome = "APELIDOESTAB", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Apelido"},
+       {.Nome = "NOMEFANTASIA", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Nome Fantasia"},
+       {.Nome = "PROCEDIMENTO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Procedimento"},
+       {.Nome = "CODIGOEMPRESA", .Tipo = F::ftInteger, .Titulo = "Empresa"},
+       {.Nome = "CODIGOESTAB", .Tipo = F::ftInteger, .Titulo = "Filial"}});
+  FOcorrencias = TnClientDataSet::Novo(
+      {{.Nome = "FLUXO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Fluxo"},
+       {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Atividade"},
+       {.Nome = "SITUACAO", .Tipo = F::ftString, .Tamanho = 50, .Titulo = "Situação"},
+       {.Nome = "SITUACAOIX", .Tipo = F::ftInteger, .Titulo = "Situação"}},
+      Latin1("FLUXO;ATIVIDADE"));
 }
 
 TnKivDPRelatSituacaoAtivPorEmpresa::~TnKivDPRelatSituacaoAtivPorEmpresa() = default;
@@ -355,56 +357,56 @@ void TnKivDPRelatSituacaoAtivPorEmpresa::GerarDados() {
 
 void TnKivDPRelatSituacaoAtivPorEmpresa::GerarCabecalho() {
   TnClientDataSet& r = *FCabecalho;
-  Esvaziar(r);
-  const qint64 empresa = CodigoUnico(Param(N("pCodigoEmpresa")));
-  const qint64 estab = CodigoUnico(Param(N("pCodigoEstab")));
+  r.Esvaziar();
+  const qint64 empresa = CodigoUnico(Param(Latin1("pCodigoEmpresa")));
+  const qint64 estab = CodigoUnico(Param(Latin1("pCodigoEstab")));
   std::unique_ptr<TnClientDataSet> q = Nutildb::ExecutarSQL(
-      N("select p.id p_id  ,p.nome p_nome  ,es.codigoempresa es_codigoempresa  ,es.codigoestab es_codigoestab  "
+      Latin1("select p.id p_id  ,p.nome p_nome  ,es.codigoempresa es_codigoempresa  ,es.codigoestab es_codigoestab  "
         ",es.nomeestab es_nomeestab  ,es.APELIDOESTAB es_APELIDOESTAB  ,es.NOMEFANTASIA es_NOMEFANTASIA  "
         ",c.datadesativacao c_datadesativacao  from estab es  left join kivoconfiguracao c on "
         "es.codigoempresa=c.CODIGOEMPRESA and es.codigoestab=c.CODIGOESTAB  left join kivoprocedimentos p on "
         "p.id=c.procedimentoid  where es.codigoempresa=") +
-      Nutil::ValorParaSQL(empresa, TnFieldType::ftInteger) + N("  and es.codigoestab=") +
-      Nutil::ValorParaSQL(estab, TnFieldType::ftInteger) + N(" order by c.id"));
+      Nutil::ValorParaSQL(empresa, TnFieldType::ftInteger) + Latin1("  and es.codigoestab=") +
+      Nutil::ValorParaSQL(estab, TnFieldType::ftInteger) + Latin1(" order by c.id"));
   if (q->IsEmpty()) return;
   q->First();
   r.Append();
-  r.FieldByName(N("NOMEESTAB")).SetValue(q->FieldByName(N("es_nomeestab")).Value());
-  r.FieldByName(N("APELIDOESTAB")).SetValue(q->FieldByName(N("es_apelidoestab")).Value());
-  r.FieldByName(N("NOMEFANTASIA")).SetValue(q->FieldByName(N("es_nomefantasia")).Value());
-  r.FieldByName(N("CODIGOEMPRESA")).SetValue(q->FieldByName(N("es_codigoempresa")).Value());
-  r.FieldByName(N("CODIGOESTAB")).SetValue(q->FieldByName(N("es_codigoestab")).Value());
+  r.FieldByName(Latin1("NOMEESTAB")).SetValue(q->FieldByName(Latin1("es_nomeestab")).Value());
+  r.FieldByName(Latin1("APELIDOESTAB")).SetValue(q->FieldByName(Latin1("es_apelidoestab")).Value());
+  r.FieldByName(Latin1("NOMEFANTASIA")).SetValue(q->FieldByName(Latin1("es_nomefantasia")).Value());
+  r.FieldByName(Latin1("CODIGOEMPRESA")).SetValue(q->FieldByName(Latin1("es_codigoempresa")).Value());
+  r.FieldByName(Latin1("CODIGOESTAB")).SetValue(q->FieldByName(Latin1("es_codigoestab")).Value());
   QString procedimentos;
-  if (q->FieldByName(N("p_id")).IsNull()) {
+  if (q->FieldByName(Latin1("p_id")).IsNull()) {
     procedimentos = QStringLiteral("Nenhum procedimento configurado para esta empresa");
   } else {
     for (; !q->Eof(); q->Next()) {
-      if (q->FieldByName(N("p_id")).IsNull()) continue;
+      if (q->FieldByName(Latin1("p_id")).IsNull()) continue;
       if (!procedimentos.isEmpty()) procedimentos += QStringLiteral(", ");
-      procedimentos += q->FieldByName(N("p_nome")).AsString();
-      const TnField& desativacao = q->FieldByName(N("c_datadesativacao"));
+      procedimentos += q->FieldByName(Latin1("p_nome")).AsString();
+      const TnField& desativacao = q->FieldByName(Latin1("c_datadesativacao"));
       if (!desativacao.IsNull())
-        procedimentos += QStringLiteral("(Desativado em ") + desativacao.AsDate().toString(N("dd/MM/yyyy")) + u')';
+        procedimentos += QStringLiteral("(Desativado em ") + desativacao.AsDate().toString(Latin1("dd/MM/yyyy")) + u')';
     }
   }
-  r.FieldByName(N("PROCEDIMENTO")).SetAsString(procedimentos);
+  r.FieldByName(Latin1("PROCEDIMENTO")).SetAsString(procedimentos);
   r.Post();
 }
 
 void TnKivDPRelatSituacaoAtivPorEmpresa::GerarOcorrencias() {
   TnClientDataSet& r = *FOcorrencias;
-  Esvaziar(r);
+  r.Esvaziar();
   std::unique_ptr<TnClientDataSet> ocorrencias = ConsultarOcorrencias();
-  const TnField& fluxo = ocorrencias->FieldByName(N("FLUXONOME"));
-  const TnField& nome = ocorrencias->FieldByName(N("ATIVNOME"));
-  const TnField& status = ocorrencias->FieldByName(N("STATUSBANCO"));
+  const TnField& fluxo = ocorrencias->FieldByName(Latin1("FLUXONOME"));
+  const TnField& nome = ocorrencias->FieldByName(Latin1("ATIVNOME"));
+  const TnField& status = ocorrencias->FieldByName(Latin1("STATUSBANCO"));
   for (ocorrencias->First(); !ocorrencias->Eof(); ocorrencias->Next()) {
     r.Append();
-    r.FieldByName(N("FLUXO")).SetAsString(fluxo.AsString());
-    r.FieldByName(N("ATIVIDADE")).SetAsString(nome.AsString());
+    r.FieldByName(Latin1("FLUXO")).SetAsString(fluxo.AsString());
+    r.FieldByName(Latin1("ATIVIDADE")).SetAsString(nome.AsString());
     if (!status.IsNull()) {
-      r.FieldByName(N("SITUACAO")).SetAsString(TnKivUtilitariosAgenda::GetDescricaoStatus(status.AsInteger()));
-      r.FieldByName(N("SITUACAOIX")).SetAsInteger(status.AsInteger());
+      r.FieldByName(Latin1("SITUACAO")).SetAsString(TnKivUtilitariosAgenda::GetDescricaoStatus(status.AsInteger()));
+      r.FieldByName(Latin1("SITUACAOIX")).SetAsInteger(status.AsInteger());
     }
     r.Post();
   }
@@ -417,15 +419,15 @@ void TnKivDPRelatSituacaoAtivPorEmpresa::MontarLayout(TnDocumentoRelatorio& ADoc
   cabecalho.DataSet = FCabecalho.get();
   cabecalho.Ficha = true;
   cabecalho.TextoVazio = QStringLiteral("Estabelecimento não encontrado.");
-  cabecalho.Colunas = {{.Campo = N("CODIGOEMPRESA")}, {.Campo = N("CODIGOESTAB")},  {.Campo = N("NOMEESTAB")},
-                       {.Campo = N("APELIDOESTAB")},  {.Campo = N("NOMEFANTASIA")}, {.Campo = N("PROCEDIMENTO")}};
+  cabecalho.Colunas = {{.Campo = Latin1("CODIGOEMPRESA")}, {.Campo = Latin1("CODIGOESTAB")},  {.Campo = Latin1("NOMEESTAB")},
+                       {.Campo = Latin1("APELIDOESTAB")},  {.Campo = Latin1("NOMEFANTASIA")}, {.Campo = Latin1("PROCEDIMENTO")}};
   ADocumento.Bandas.push_back(std::move(cabecalho));
 
   TnBandaRelatorio b;
   b.DataSet = FOcorrencias.get();
-  b.Grupos = {N("FLUXO")};
-  b.Colunas = {{.Campo = N("ATIVIDADE"), .Largura = 65},
-               {.Campo = N("SITUACAO"), .Largura = 35, .Total = TnTotalRelatorio::Contagem}};
+  b.Grupos = {Latin1("FLUXO")};
+  b.Colunas = {{.Campo = Latin1("ATIVIDADE"), .Largura = 65},
+               {.Campo = Latin1("SITUACAO"), .Largura = 35, .Total = TnTotalRelatorio::Contagem}};
   b.TotalPorGrupo = b.TotalGeral = true;
   b.TextoTotal = QStringLiteral("Ocorrências do fluxo");
   b.TextoTotalGeral = QStringLiteral("Ocorrências");

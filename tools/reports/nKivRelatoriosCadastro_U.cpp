@@ -25,7 +25,7 @@ const NkivRelatorios::TnUnidadeRelatorios gRelatorios({QStringLiteral("TnKivDPRe
 using F = TnFieldType;
 using T = TnTipoParametro;
 
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
 
 // The interval filter of a parameter's text, its error raised on the parameter.
 QString Intervalo(const TnParam& AParam, const QString& AColuna) {
@@ -45,13 +45,13 @@ QString Intervalo(const TnParam& AParam, const QString& AColuna) {
 TnKivDPRelatCadastro::~TnKivDPRelatCadastro() = default;
 
 QString TnKivDPRelatCadastro::Filtro(const char* AParam, const char* AColuna) const {
-  const TnParam& p = Param(N(AParam));
+  const TnParam& p = Param(Latin1(AParam));
   if (p.IsNull()) return {};
-  return N(" and ") + Intervalo(p, N(AColuna));
+  return Latin1(" and ") + Intervalo(p, Latin1(AColuna));
 }
 
 void TnKivDPRelatCadastro::GerarDados() {
-  NkivRelatorios::Esvaziar(*FDados);
+  FDados->Esvaziar();
   TnClientDataSet& r = *FDados;
   TnKivUtilitarios::ExecSql(MontarSql(), [&](TnClientDataSet& ALinha) {
     r.Append();
@@ -73,43 +73,44 @@ void TnKivDPRelatCadastro::GerarDados() {
 
 TnKivDPRelatCadProcedFluxoAtividade::TnKivDPRelatCadProcedFluxoAtividade() {
   SetCaption(QStringLiteral("Cadastros de Procedimentos / Fluxos / Atividades"));
-  AddParam({.Nome = N("pProcedimento"), .Caption = QStringLiteral("Procedimento"), .Tipo = T::Link,
-            .Dicionario = N("CODKPROCEDIMENTO"), .LookUp = N("TnKivDCKivoProcedimentos")});
-  AddParam({.Nome = N("pFluxos"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
-            .Dicionario = N("CODKFLUXO"), .LookUp = N("TnKivDCKIVOFLUXOS")});
-  AddParam({.Nome = N("pAtividades"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
-            .Dicionario = N("CODKATIVIDADE"), .LookUp = N("TnKivDCKIVOATIVIDADES")});
-  FDados = NkivRelatorios::NovoDataSet({{"PROCEDIMENTO", F::ftString, 200, "Procedimento"},
-                                        {"FLUXO", F::ftString, 200, "Fluxo"},
-                                        {"ATIVIDADE", F::ftString, 200, "Atividade"}},
-                                       N("PROCEDIMENTO;FLUXO;ATIVIDADE"));
-  FColunas = {{N("PROCEDIMENTO"), N("P_NOME")}, {N("FLUXO"), N("F_NOME")}, {N("ATIVIDADE"), N("A_NOME")}};
+  AddParam({.Nome = Latin1("pProcedimento"), .Caption = QStringLiteral("Procedimento"), .Tipo = T::Link,
+            .Dicionario = Latin1("CODKPROCEDIMENTO"), .LookUp = Latin1("TnKivDCKivoProcedimentos")});
+  AddParam({.Nome = Latin1("pFluxos"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODKFLUXO"), .LookUp = Latin1("TnKivDCKIVOFLUXOS")});
+  AddParam({.Nome = Latin1("pAtividades"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODKATIVIDADE"), .LookUp = Latin1("TnKivDCKIVOATIVIDADES")});
+  FDados = TnClientDataSet::Novo(
+      {{.Nome = "PROCEDIMENTO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Procedimento"},
+       {.Nome = "FLUXO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Fluxo"},
+       {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Atividade"}},
+      Latin1("PROCEDIMENTO;FLUXO;ATIVIDADE"));
+  FColunas = {{Latin1("PROCEDIMENTO"), Latin1("P_NOME")}, {Latin1("FLUXO"), Latin1("F_NOME")}, {Latin1("ATIVIDADE"), Latin1("A_NOME")}};
 }
 
 QString TnKivDPRelatCadProcedFluxoAtividade::MontarSql() const {
   QString filtro;
-  const TnParam& procedimento = Param(N("pProcedimento"));
+  const TnParam& procedimento = Param(Latin1("pProcedimento"));
   if (!procedimento.IsNull()) {
     bool ok = false;
     const qint64 id = procedimento.GetAsString().trimmed().toLongLong(&ok);
     if (!ok)
       throw EnParam(procedimento.Nome(),
                     QStringLiteral("'%1' não é um valor inteiro válido.").arg(procedimento.GetAsString()));
-    filtro = N("and p.id = ") + Nutil::ValorParaSQL(id, F::ftLargeint);
+    filtro = Latin1("and p.id = ") + Nutil::ValorParaSQL(id, F::ftLargeint);
   }
   filtro += Filtro("pFluxos", "f.id") + Filtro("pAtividades", "a.id");
-  return N("select P.ID P_ID ,F.ID F_ID ,A.ID A_ID ,p.nome p_nome ,f.nome f_nome ,a.nome a_nome  from "
+  return Latin1("select P.ID P_ID ,F.ID F_ID ,A.ID A_ID ,p.nome p_nome ,f.nome f_nome ,a.nome a_nome  from "
            "kivoprocedimentos p left join kivoprocedimentofluxos pf on pf.procedimentoid=p.id  left join kivofluxos f "
            "on f.id=pf.fluxoid  left join kivofluxoatividades fa on fa.fluxoid=f.id  left join kivoatividades a on "
            "a.id=fa.atividadeid  where p.ownerid is null  ") +
-         filtro + N("  order by 1,2,3");
+         filtro + Latin1("  order by 1,2,3");
 }
 
 void TnKivDPRelatCadProcedFluxoAtividade::MontarLayout(TnDocumentoRelatorio& ADocumento) {
   TnBandaRelatorio b;
   b.DataSet = FDados.get();
-  b.Grupos = {N("PROCEDIMENTO"), N("FLUXO")};
-  b.Colunas = {{.Campo = N("ATIVIDADE")}};
+  b.Grupos = {Latin1("PROCEDIMENTO"), Latin1("FLUXO")};
+  b.Colunas = {{.Campo = Latin1("ATIVIDADE")}};
   b.TextoVazio = QStringLiteral("Nenhum procedimento encontrado.");
   ADocumento.Bandas.push_back(std::move(b));
 }
@@ -118,25 +119,26 @@ void TnKivDPRelatCadProcedFluxoAtividade::MontarLayout(TnDocumentoRelatorio& ADo
 
 TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::TnKivDPRelatCadProcedFluxoAtividadePorEmpresa() {
   SetCaption(QStringLiteral("Cadastros de Procedimentos / Fluxos / Atividades por Empresa"));
-  AddParam({.Nome = N("pCodigoEmpresa"), .Caption = QStringLiteral("Empresa"), .Dicionario = N("CODIGOEMPRESA")});
-  AddParam({.Nome = N("pCodigoEstab"), .Caption = QStringLiteral("Filial"), .Dicionario = N("CODIGOESTAB")});
-  AddParam({.Nome = N("pProcedimento"), .Caption = QStringLiteral("Procedimentos"), .Tipo = T::LinkMulti,
-            .Dicionario = N("CODKPROCEDIMENTO"), .LookUp = N("TnKivDCKivoProcedimentos")});
-  AddParam({.Nome = N("pFluxo"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
-            .Dicionario = N("CODKFLUXO"), .LookUp = N("TnKivDCKIVOFLUXOS")});
-  AddParam({.Nome = N("pAtividade"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
-            .Dicionario = N("CODKATIVIDADE"), .LookUp = N("TnKivDCKIVOATIVIDADES")});
-  FDados = NkivRelatorios::NovoDataSet({{"EMPRESA", F::ftString, 200, "Empresa"},
-                                        {"FILIAL", F::ftString, 200, "Filial"},
-                                        {"PROCEDIMENTO", F::ftString, 200, "Procedimento"},
-                                        {"FLUXO", F::ftString, 200, "Fluxo"},
-                                        {"ATIVIDADE", F::ftString, 200, "Atividade"}},
-                                       N("EMPRESA;FILIAL;PROCEDIMENTO;FLUXO;ATIVIDADE"));
-  FColunas = {{N("EMPRESA"), N("EMPRESA")},
-              {N("FILIAL"), N("FILIAL")},
-              {N("PROCEDIMENTO"), N("PROCEDIMENTO")},
-              {N("FLUXO"), N("FLUXO")},
-              {N("ATIVIDADE"), N("ATIVIDADE")}};
+  AddParam({.Nome = Latin1("pCodigoEmpresa"), .Caption = QStringLiteral("Empresa"), .Dicionario = Latin1("CODIGOEMPRESA")});
+  AddParam({.Nome = Latin1("pCodigoEstab"), .Caption = QStringLiteral("Filial"), .Dicionario = Latin1("CODIGOESTAB")});
+  AddParam({.Nome = Latin1("pProcedimento"), .Caption = QStringLiteral("Procedimentos"), .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODKPROCEDIMENTO"), .LookUp = Latin1("TnKivDCKivoProcedimentos")});
+  AddParam({.Nome = Latin1("pFluxo"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODKFLUXO"), .LookUp = Latin1("TnKivDCKIVOFLUXOS")});
+  AddParam({.Nome = Latin1("pAtividade"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODKATIVIDADE"), .LookUp = Latin1("TnKivDCKIVOATIVIDADES")});
+  FDados = TnClientDataSet::Novo(
+      {{.Nome = "EMPRESA", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Empresa"},
+       {.Nome = "FILIAL", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Filial"},
+       {.Nome = "PROCEDIMENTO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Procedimento"},
+       {.Nome = "FLUXO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Fluxo"},
+       {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Atividade"}},
+      Latin1("EMPRESA;FILIAL;PROCEDIMENTO;FLUXO;ATIVIDADE"));
+  FColunas = {{Latin1("EMPRESA"), Latin1("EMPRESA")},
+              {Latin1("FILIAL"), Latin1("FILIAL")},
+              {Latin1("PROCEDIMENTO"), Latin1("PROCEDIMENTO")},
+              {Latin1("FLUXO"), Latin1("FLUXO")},
+              {Latin1("ATIVIDADE"), Latin1("ATIVIDADE")}};
 }
 
 QString TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::MontarSql() const {
@@ -144,7 +146,7 @@ QString TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::MontarSql() const {
   const QString filtro = Filtro("pCodigoEmpresa", "EMPRESA.CODIGOEMPRESA") + Filtro("pCodigoEstab", "ESTAB.CODIGOESTAB") +
                          Filtro("pProcedimento", "PROCEDIMENTO.OWNERID") + Filtro("pFluxo", "FLUXO.OWNERID") +
                          Filtro("pAtividade", "ATIVIDADE.OWNERID");
-  return N(" SELECT    EMPRESA.NOMEEMPRESA AS EMPRESA          , ESTAB.NOMEESTAB     AS FILIAL          , "
+  return Latin1(" SELECT    EMPRESA.NOMEEMPRESA AS EMPRESA          , ESTAB.NOMEESTAB     AS FILIAL          , "
            "PROCEDIMENTO.NOME   AS PROCEDIMENTO          , FLUXO.NOME          AS FLUXO          , ATIVIDADE.NOME      "
            "AS ATIVIDADE       FROM KIVOCONFIGURACAO CONFIG       JOIN EMPRESA EMPRESA         ON CONFIG.CODIGOEMPRESA "
            "= EMPRESA.CODIGOEMPRESA       JOIN ESTAB ESTAB         ON CONFIG.CODIGOEMPRESA = ESTAB.CODIGOEMPRESA        "
@@ -155,15 +157,15 @@ QString TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::MontarSql() const {
            "KIVOATIVIDADES ATIVIDADE         ON ATIVIDADE.ID         = FA.ATIVIDADEID      WHERE "
            "CONFIG.DATADESATIVACAO IS NULL  ") +
          filtro +
-         N("  ORDER BY EMPRESA.NOMEEMPRESA         , ESTAB.NOMEESTAB         , PROCEDIMENTO.NOME         , FLUXO.NOME  "
+         Latin1("  ORDER BY EMPRESA.NOMEEMPRESA         , ESTAB.NOMEESTAB         , PROCEDIMENTO.NOME         , FLUXO.NOME  "
            "       , ATIVIDADE.NOME ");
 }
 
 void TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::MontarLayout(TnDocumentoRelatorio& ADocumento) {
   TnBandaRelatorio b;
   b.DataSet = FDados.get();
-  b.Grupos = {N("EMPRESA"), N("FILIAL"), N("PROCEDIMENTO"), N("FLUXO")};
-  b.Colunas = {{.Campo = N("ATIVIDADE")}};
+  b.Grupos = {Latin1("EMPRESA"), Latin1("FILIAL"), Latin1("PROCEDIMENTO"), Latin1("FLUXO")};
+  b.Colunas = {{.Campo = Latin1("ATIVIDADE")}};
   b.TextoVazio = QStringLiteral("Nenhuma configuração de empresa ativa encontrada.");
   ADocumento.Bandas.push_back(std::move(b));
 }
@@ -172,32 +174,33 @@ void TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::MontarLayout(TnDocumentoRela
 
 TnKivDPRelatRelacaoEmpresaPorUsuario::TnKivDPRelatRelacaoEmpresaPorUsuario() {
   SetCaption(QStringLiteral("Cadastros Empresas por Usuário"));
-  AddParam({.Nome = N("pUsuario"), .Caption = QStringLiteral("Usuário"), .Tipo = T::LinkMulti,
-            .Dicionario = N("CODIGOUSUARIO"), .LookUp = N("TnDuvDCUsuario")});
-  AddParam({.Nome = N("pEmpresa"), .Caption = QStringLiteral("Empresa"), .Dicionario = N("CODIGOEMPRESA")});
-  FDados = NkivRelatorios::NovoDataSet({{"USUARIO", F::ftString, 200, "Usuário"},
-                                        {"FILIAL", F::ftString, 200, "Filial"},
-                                        {"INSCRFEDERAL", F::ftString, 18, "Inscrição Federal"},
-                                        {"PROCEDIMENTO", F::ftString, 200, "Procedimento"},
-                                        {"DATAATIVACAO", F::ftDate, 0, "Ativação"},
-                                        {"DATADESATIVACAO", F::ftDate, 0, "Desativação"}},
-                                       N("USUARIO;FILIAL;INSCRFEDERAL;PROCEDIMENTO;DATAATIVACAO;DATADESATIVACAO"));
-  FColunas = {{N("USUARIO"), N("USUARIO")},           {N("FILIAL"), N("FILIAL")},
-              {N("INSCRFEDERAL"), N("INSCRFEDERAL")}, {N("PROCEDIMENTO"), N("PROCEDIMENTO")},
-              {N("DATAATIVACAO"), N("DATAATIVACAO")}, {N("DATADESATIVACAO"), N("DATADESATIVACAO")}};
+  AddParam({.Nome = Latin1("pUsuario"), .Caption = QStringLiteral("Usuário"), .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODIGOUSUARIO"), .LookUp = Latin1("TnDuvDCUsuario")});
+  AddParam({.Nome = Latin1("pEmpresa"), .Caption = QStringLiteral("Empresa"), .Dicionario = Latin1("CODIGOEMPRESA")});
+  FDados = TnClientDataSet::Novo(
+      {{.Nome = "USUARIO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Usuário"},
+       {.Nome = "FILIAL", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Filial"},
+       {.Nome = "INSCRFEDERAL", .Tipo = F::ftString, .Tamanho = 18, .Titulo = "Inscrição Federal"},
+       {.Nome = "PROCEDIMENTO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Procedimento"},
+       {.Nome = "DATAATIVACAO", .Tipo = F::ftDate, .Titulo = "Ativação"},
+       {.Nome = "DATADESATIVACAO", .Tipo = F::ftDate, .Titulo = "Desativação"}},
+      Latin1("USUARIO;FILIAL;INSCRFEDERAL;PROCEDIMENTO;DATAATIVACAO;DATADESATIVACAO"));
+  FColunas = {{Latin1("USUARIO"), Latin1("USUARIO")},           {Latin1("FILIAL"), Latin1("FILIAL")},
+              {Latin1("INSCRFEDERAL"), Latin1("INSCRFEDERAL")}, {Latin1("PROCEDIMENTO"), Latin1("PROCEDIMENTO")},
+              {Latin1("DATAATIVACAO"), Latin1("DATAATIVACAO")}, {Latin1("DATADESATIVACAO"), Latin1("DATADESATIVACAO")}};
 }
 
 QString TnKivDPRelatRelacaoEmpresaPorUsuario::MontarFiltro() const {
   QString filtro;
-  const TnParam& usuario = Param(N("pUsuario"));
-  if (!usuario.IsNull()) filtro = Intervalo(usuario, N("U.CODIGOUSUARIO"));
-  const TnParam& empresa = Param(N("pEmpresa"));
-  if (!empresa.IsNull()) filtro = Nutil::Add(filtro, Intervalo(empresa, N("E.CODIGOEMPRESA")), N(" and "));
-  return filtro.isEmpty() ? QString() : N(" WHERE ") + filtro;
+  const TnParam& usuario = Param(Latin1("pUsuario"));
+  if (!usuario.IsNull()) filtro = Intervalo(usuario, Latin1("U.CODIGOUSUARIO"));
+  const TnParam& empresa = Param(Latin1("pEmpresa"));
+  if (!empresa.IsNull()) filtro = Nutil::Add(filtro, Intervalo(empresa, Latin1("E.CODIGOEMPRESA")), Latin1(" and "));
+  return filtro.isEmpty() ? QString() : Latin1(" WHERE ") + filtro;
 }
 
 QString TnKivDPRelatRelacaoEmpresaPorUsuario::MontarSql() const {
-  return N("SELECT U.CODIGOUSUARIO,        U.CODIGOUSUARIO || ' - ' || U.NOMEUSUARIOCOMPL USUARIO,        "
+  return Latin1("SELECT U.CODIGOUSUARIO,        U.CODIGOUSUARIO || ' - ' || U.NOMEUSUARIOCOMPL USUARIO,        "
            "E.CODIGOEMPRESA,        F.CODIGOESTAB,        E.CODIGOEMPRESA || ' / ' || F.CODIGOESTAB || ' - ' || "
            "F.NOMEESTAB FILIAL,        F.INSCRFEDERAL,        LP.ID           || ' - ' || LP.NOME PROCEDIMENTO,        "
            "LC.DATAATIVACAO,        LC.DATADESATIVACAO   FROM USUARIO U   LEFT JOIN KIVOGRUPOUSUUSUARIO LGU     ON "
@@ -207,7 +210,7 @@ QString TnKivDPRelatRelacaoEmpresaPorUsuario::MontarSql() const {
            "JOIN KIVOCONFIGURACAO  LC     ON ((F.CODIGOEMPRESA = LC.CODIGOEMPRESA)        AND (F.CODIGOESTAB = "
            "LC.CODIGOESTAB))   LEFT JOIN KIVOPROCEDIMENTOS LP     ON (LP.ID = LC.PROCEDIMENTOID)") +
          MontarFiltro() +
-         N(" GROUP BY        U.CODIGOUSUARIO,        USUARIO,        E.CODIGOEMPRESA,        F.CODIGOESTAB,        "
+         Latin1(" GROUP BY        U.CODIGOUSUARIO,        USUARIO,        E.CODIGOEMPRESA,        F.CODIGOESTAB,        "
            "FILIAL,        F.INSCRFEDERAL,        PROCEDIMENTO,        DATAATIVACAO,        DATADESATIVACAO  ORDER BY "
            "       U.CODIGOUSUARIO,        E.CODIGOEMPRESA,        F.CODIGOESTAB ");
 }
@@ -215,10 +218,10 @@ QString TnKivDPRelatRelacaoEmpresaPorUsuario::MontarSql() const {
 void TnKivDPRelatRelacaoEmpresaPorUsuario::MontarLayout(TnDocumentoRelatorio& ADocumento) {
   TnBandaRelatorio b;
   b.DataSet = FDados.get();
-  b.Grupos = {N("USUARIO")};
-  b.Colunas = {{.Campo = N("FILIAL"), .Largura = 34},       {.Campo = N("INSCRFEDERAL"), .Largura = 18},
-               {.Campo = N("PROCEDIMENTO"), .Largura = 28}, {.Campo = N("DATAATIVACAO"), .Largura = 10},
-               {.Campo = N("DATADESATIVACAO"), .Largura = 10}};
+  b.Grupos = {Latin1("USUARIO")};
+  b.Colunas = {{.Campo = Latin1("FILIAL"), .Largura = 34},       {.Campo = Latin1("INSCRFEDERAL"), .Largura = 18},
+               {.Campo = Latin1("PROCEDIMENTO"), .Largura = 28}, {.Campo = Latin1("DATAATIVACAO"), .Largura = 10},
+               {.Campo = Latin1("DATADESATIVACAO"), .Largura = 10}};
   b.TextoVazio = QStringLiteral("Nenhum usuário alcança estabelecimentos pelas permissões.");
   ADocumento.Bandas.push_back(std::move(b));
 }

@@ -5,21 +5,7 @@
 //   static const NkivRelatorios::TnUnidadeRelatorios gRelatorios({"TnKivDPRelatAtividadesPorPeriodo"});
 #include <QStringList>
 
-#include <initializer_list>
-#include <memory>
-#include <tuple>
-
-class TnClientDataSet;
-enum class TnFieldType : quint8;
-
 namespace NkivRelatorios {
-
-// An in-memory result dataset: its fields (name, type, size, caption) and its index.
-using TnDefCampoRelatorio = std::tuple<const char*, TnFieldType, int, const char*>;
-std::unique_ptr<TnClientDataSet> NovoDataSet(std::initializer_list<TnDefCampoRelatorio> ACampos,
-                                             const QString& AIndice = {});
-// Drops every row, keeping the fields, the index and the mappers bound to it.
-void Esvaziar(TnClientDataSet& ACds);
 
 class TnUnidadeRelatorios {
 public:
