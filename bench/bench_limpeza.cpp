@@ -3,12 +3,15 @@
 // the finishing history and document searches of the benchmarks' office, an attachment link on one in a hundred)
 // deleted the way the program does it: the dialog's run with its parameters (companies, a period that holds every
 // due date, moved ones too), the warning answered "Sim", the count, the locks in id order and the deletion by the
-// list of ids in chunks, in one transaction. Against the floor that selects and deletes the same rows:
+// list of ids in chunks, in one transaction. Against the floor that selects, locks and deletes the same rows:
 // - on SQLite, a plain program on SQLite's own interface (its own connection to the same file, the program's
 //   settings, nothing of the framework or of Qt's driver) in one transaction, in two forms: the ids selected into
 //   a vector and each row deleted by a prepared statement per table ("por id"), or the ids selected into a temporary
-//   table and each table's rows deleted by one statement over it ("tabela temporária"); the faster form is the floor;
-// - on PostgreSQL, the "tabela temporária" form through the program's connection, as plain statements.
+//   table and each table's rows deleted by one statement over it ("tabela temporária"); the faster form is the floor
+//   (the transaction, begun IMMEDIATE, holds the whole database: nothing to lock row by row);
+// - on PostgreSQL, the "tabela temporária" form through the program's connection, as plain statements, with the lock
+//   the clearing must take before it deletes (another desk may move an occurrence meanwhile): one
+//   "select ID ... where ID in (select ID from <the temporary table>) order by ID for update".
 // Before each run the deleted rows are put back from copies taken once, so that every run deletes the same rows from
 // the same office; after it the rows left are counted (every selected occurrence and its rows gone, nothing else).
 // Prints the best time of each over the rounds, the ratio of the bests and the median of the rounds' own ratios.
@@ -235,6 +238,9 @@ double MedirPisoPG(TnDMConexao& ACon, int AEmpresas) {
   exec(QStringLiteral("BEGIN"));
   exec(QStringLiteral("create temporary table PISOSEL as ") + Q(Selecao(AEmpresas)));
   exec(QStringLiteral("analyze PISOSEL"));
+  // the lock every clearing must take (another desk may move an occurrence meanwhile), as one plain statement
+  exec(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where ID in (select ID from PISOSEL) order by ID for "
+                      "update"));
   for (const auto& [tabela, coluna] : kTabelas)
     exec(QStringLiteral("delete from %1 where %2 in (select ID from PISOSEL)").arg(Q(tabela), Q(coluna)));
   exec(QStringLiteral("drop table PISOSEL"));

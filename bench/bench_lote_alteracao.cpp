@@ -1,12 +1,18 @@
 // "Alterar Atividades em Lote" over a large office: one template activity with a copy in every company (200 and then
 // 2,000 companies of the benchmarks' office, each with its occurrences), its name, internal lead time, periodicity,
 // checklist and responsible users carried onto every copy the way the program does it: the filter dialog's preview
-// (OK) and its save ("Gravar"), which lock the copies in id order, read them again and write them in one
-// transaction. Against the floor that selects and writes the same rows: the copies selected by a plain join into a
-// temporary table and each table written by one set statement over it (the template too), in one transaction,
-// through the program's connection as plain statements. Also the preview alone against the floor's select, the
-// memory the preview keeps, and, in the large office, a batch narrowed to the first 200 companies: the time follows
-// the copies, not the office.
+// (OK) and its save ("Gravar"), which lock the copies in id order, read them again, compare them with the preview and
+// write them in one transaction. Against the floor that reads and writes what the program must, as plain statements
+// through the program's connection:
+// - the preview: the copies selected by a plain join, with what the grid shows of each (activity, flow, company,
+//   establishment), into a temporary table, its rows read; then what the batch will write of each copy read from
+//   every table it writes (the activity's columns, its periodicity, responsible users and groups, checklist);
+// - the save, in one transaction: the same reads again, each table by one plain SELECT over the copies in id order
+//   (... FOR UPDATE on PostgreSQL), as a save that must see what another desk changed since the preview has to do;
+//   then each table written by one set statement over the copies and the template.
+// The floor locks no configuration and compares nothing: what the program does beyond it is its own cost. Also the
+// preview alone against the floor's preview, the memory the preview keeps, and, in the large office, a batch
+// narrowed to the first 200 companies: the time follows the copies, not the office.
 // Prints the best time of each over the rounds and the ratio of the bests.
 // Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
 // Usage: bench_lote_alteracao [companies ...] [-r rounds]      default: 200 2000, 3 rounds
@@ -17,6 +23,7 @@
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 #include "db/nSchema_U.h"
 #include "model/nKivInterfaces_U.h"
 #include "model/nKivModels_U.h"
@@ -29,9 +36,11 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -112,28 +121,56 @@ TnTempos MedirPrograma(int AEmpresas, int ARodada) {
   return r;
 }
 
-// The floor: the copies selected by a plain join, each table written by one set statement over them.
+// The floor: what the program must read and write, as plain statements (see the top of the file).
 struct TnPiso {
-  double Selecao = 0, Total = 0;
+  double Selecao = 0, Total = 0;  // the preview's part, and the whole
 };
 TnPiso MedirPiso(TnDMConexao& ACon, int AEmpresas, int ARodada) {
   QSqlQuery q(ACon.Banco());
+  q.setForwardOnly(true);
   const auto exec = [&](const QString& ASql) {
     if (!q.exec(ASql)) throw Exception(QStringLiteral("piso: %1 / %2").arg(q.lastError().text(), ASql));
   };
+  // every row and value of a query read, as a program that uses them must
+  const auto ler = [&](const QString& ASql) {
+    exec(ASql);
+    const int colunas = q.record().count();
+    while (q.next())
+      for (int c = 0; c < colunas; ++c) (void)q.value(c);
+  };
+  const QString travar = ACon.Dialeto().ClausulaTravarRegistros();
   const QString alvos = QStringLiteral("(select ID from PISOALVOS)");
+  // what the batch writes of each copy, each table by one statement: (table, column naming the copy, columns)
+  const auto lerEstado = [&](const QString& AFim) {
+    for (const auto& [tabela, chave, colunas] :
+         {std::tuple{"KIVOATIVIDADES", "ID", "NOME, PRAZOINTERNO"},
+          std::tuple{"KIVOATIVIDADEPERIOD", "ATIVIDADEID",
+                     "TIPOPERIODICIDADE, ACADAXDIASXDIAS, REPETESECADAXSEMANASXSEM, DIAXDIAYCADAXMESESDIAX, "
+                     "DIAXDIAYCADAXMESESDIAY, DIAXDIAYCADAXMESESMES, CADAXDIASMESESXDIAS, CADAXDIASMESESXMESES, "
+                     "NODIAXUTILMESESDIAX, NODIAXUTILMESESMESES, REPETESECADAXSEMANASXDIAS"},
+          std::tuple{"KIVOATIVIDADERESP", "ATIVIDADEID", "CODIGOUSUARIO"},
+          std::tuple{"KIVOATIVIDADEGRUPO", "CODATIVIDADE", "SEQ, GRUPOID"},
+          std::tuple{"KIVOATIVIDADECHECKLIST", "ATIVIDADEID", "SEQ, NOME, ORDEM"}})
+      ler(QStringLiteral("select %1, %2 from %3 where %1 in %4")
+              .arg(QLatin1String(chave), QLatin1String(colunas), QLatin1String(tabela), alvos) +
+          AFim);
+  };
   TnPiso r;
   QElapsedTimer t;
   t.start();
-  exec(QStringLiteral("BEGIN"));
-  exec(QStringLiteral("create temporary table PISOALVOS (ID bigint primary key)"));
-  exec(QStringLiteral("insert into PISOALVOS (ID) select a.ID from KIVOATIVIDADES a join KIVOFLUXOATIVIDADES fa on "
-                      "fa.ATIVIDADEID = a.ID join KIVOFLUXOS f on f.ID = fa.FLUXOID join KIVOPROCEDIMENTOFLUXOS pf on "
-                      "pf.FLUXOID = f.ID join KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID where "
+  exec(QStringLiteral("create temporary table PISOALVOS as select a.ID, a.NOME A_NOME, f.NOME F_NOME, "
+                      "es.CODIGOEMPRESA, es.CODIGOESTAB, es.NOMEESTAB from KIVOATIVIDADES a join KIVOFLUXOATIVIDADES "
+                      "fa on fa.ATIVIDADEID = a.ID join KIVOFLUXOS f on f.ID = fa.FLUXOID join KIVOPROCEDIMENTOFLUXOS "
+                      "pf on pf.FLUXOID = f.ID join KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID join "
+                      "ESTAB es on es.CODIGOEMPRESA = c.CODIGOEMPRESA and es.CODIGOESTAB = c.CODIGOESTAB where "
                       "a.OWNERID = %1 and c.DATADESATIVACAO is null and c.CODIGOEMPRESA between 1 and %2")
            .arg(kModelo)
            .arg(AEmpresas));
+  ler(QStringLiteral("select * from PISOALVOS"));
+  lerEstado({});
   r.Selecao = t.nsecsElapsed() / 1e9;
+  exec(QStringLiteral("BEGIN"));
+  lerEstado(QStringLiteral(" order by 1") + travar);
   exec(QStringLiteral("insert into PISOALVOS (ID) values (%1)").arg(kModelo));
   exec(QStringLiteral("update KIVOATIVIDADES set NOME = 'Atividade 1 - piso %1', PRAZOINTERNO = %2 where ID in %3")
            .arg(ARodada)
@@ -153,8 +190,8 @@ TnPiso MedirPiso(TnDMConexao& ACon, int AEmpresas, int ARodada) {
   exec(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) select ID, U.CODIGOUSUARIO from "
                       "PISOALVOS, USUARIO U where U.CODIGOUSUARIO in (5, 6)"));
   exec(QStringLiteral("update KIVOATIVIDADEGRUPO set GRUPOID = 0 where CODATIVIDADE in ") + alvos);
-  exec(QStringLiteral("drop table PISOALVOS"));
   exec(QStringLiteral("COMMIT"));
+  exec(QStringLiteral("drop table PISOALVOS"));
   r.Total = t.nsecsElapsed() / 1e9;
   return r;
 }
@@ -179,12 +216,12 @@ TnResultado Melhores(TnDMConexao& ACon, int AEmpresas, int ARodadas, int& ARodad
 
 void Imprimir(const char* ARotulo, const TnBackend& ABackend, const TnResultado& AR) {
   const TnTempos& p = AR.Programa;
-  std::printf("%s: %d cópias; prévia %.1f ms (%.1f MB retidos), aplicação %.1f ms; piso %.1f ms (seleção %.1f ms)\n",
+  std::printf("%s: %d cópias; prévia %.1f ms (%.1f MB retidos), aplicação %.1f ms; piso %.1f ms (prévia %.1f ms)\n",
               ARotulo, p.Copias, p.Previa * 1e3, p.Heap / 1048576.0, p.Aplicacao * 1e3, AR.Piso.Total * 1e3,
               AR.Piso.Selecao * 1e3);
   std::printf("razão prévia+aplicação/piso%s (%s): %.2f (meta <= 2)\n", ABackend.Sufixo(), ARotulo,
               (p.Previa + p.Aplicacao) / AR.Piso.Total);
-  std::printf("razão prévia/seleção do piso%s (%s): %.2f\n", ABackend.Sufixo(), ARotulo, p.Previa / AR.Piso.Selecao);
+  std::printf("razão prévia/prévia do piso%s (%s): %.2f\n", ABackend.Sufixo(), ARotulo, p.Previa / AR.Piso.Selecao);
 }
 
 void Medir(const TnBackend& ABackend, const std::vector<int>& AEmpresas, int ARodadas) {

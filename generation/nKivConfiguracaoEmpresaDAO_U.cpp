@@ -12,7 +12,7 @@
 
 namespace {
 
-QString N(qint64 AValor) { return QString::number(AValor); }
+QString Numero(qint64 AValor) { return QString::number(AValor); }
 
 // Null deactivation dates first on both databases (PostgreSQL would put them last): the active configuration of
 // an establishment comes before its history.
@@ -97,7 +97,7 @@ std::unique_ptr<TnClientDataSet> TnKivConfiguracaoEmpresaDAO::GetResumoConfigura
 
 QDate TnKivConfiguracaoEmpresaDAO::PegarDataAtivacao(qint64 AConfiguracaoId) {
   const QVariant v = Nutildb::PegarValorCampo(QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("DATAATIVACAO"),
-                                              QStringLiteral("ID = ") + N(AConfiguracaoId));
+                                              QStringLiteral("ID = ") + Numero(AConfiguracaoId));
   if (v.isNull()) return {};
   // SQLite hands the stored text back; both forms carry the day first.
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
@@ -135,15 +135,15 @@ void TnKivConfiguracaoEmpresaDAO::ExcluirConfiguracao(qint64 AConfiguracaoId) {
                      " left join kivoprocedimentofluxos pf on pf.procedimentoid=c.procedimentoid "
                      " left join kivofluxoatividades fa on fa.fluxoid=pf.fluxoid "
                      " where c.id=%1 order by 1,2,3,4")
-          .arg(N(AConfiguracaoId)));
+          .arg(Numero(AConfiguracaoId)));
 
   nDMConexao().EmTransacao([&] {
     if (d->IsEmpty()) return;
     d->First();
-    Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoconfiguracao where id=") + N(AConfiguracaoId));
+    Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoconfiguracao where id=") + Numero(AConfiguracaoId));
     const TnField& procedimento = d->FieldByName(QStringLiteral("procedimentoid"));
     if (!procedimento.IsNull()) {
-      const QString p = N(procedimento.AsLargeInt());
+      const QString p = Numero(procedimento.AsLargeInt());
       Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivofluxoatividades where fluxoid in (select fluxoid "
                                                 "from kivoprocedimentofluxos where procedimentoid=") +
                                  p + QStringLiteral(") "));
@@ -196,7 +196,7 @@ void TnKivDesativadorConfiguracaoEmpresa::ValidarDataDesativacao() {
 }
 
 void TnKivDesativadorConfiguracaoEmpresa::GravarDesativacao() {
-  const QString id = N(FConfiguracaoEmpresaId);
+  const QString id = Numero(FConfiguracaoEmpresaId);
   // The last day a date holds (31/12/9999) has no day after it to write, and no occurrence is due after it.
   const QString depoisDoDia = FDataDesativacao < QDate(9999, 12, 31)
                                   ? QStringLiteral("oc.datavencimentolegal >= ") +
@@ -275,14 +275,15 @@ void TnKivDesativadorConfiguracaoEmpresa::Reativar(qint64 AConfiguracaoEmpresaId
     TnKivUtilitarios::EmTransacaoRepetindoNaChave([&] {
       // Asked again where it is written: what stands in the way now came since, from another desktop that
       // configured the establishment or reactivated this configuration.
-      Nutildb::TravarRegistros(QStringLiteral("kivoconfiguracao"), QStringLiteral("id=") + N(AConfiguracaoEmpresaId));
+      Nutildb::TravarRegistros(QStringLiteral("kivoconfiguracao"),
+                               QStringLiteral("id=") + Numero(AConfiguracaoEmpresaId));
       // the rule first, so that a configuration another desktop committed between the two reads is named
       const bool pode = PodeReativar(AConfiguracaoEmpresaId);
       if (const QString motivo = ConfiguracaoAtivaNoCaminho(AConfiguracaoEmpresaId); !motivo.isEmpty())
         throw Exception(motivo);
       if (!pode) throw Exception(antiga);
       Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=null where id=") +
-                                 N(AConfiguracaoEmpresaId));
+                                 Numero(AConfiguracaoEmpresaId));
     });
   } catch (const EnDatabaseError& e) {
     // the establishment configured again and again while this ran: the other desktop's configuration is named

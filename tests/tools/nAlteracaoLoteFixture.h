@@ -32,7 +32,7 @@ constexpr qint64 FC1 = 211, FC2 = 221, FC3 = 231;
 constexpr qint64 AC1a = 311, AC1b = 312, AC2a = 321, AC2b = 322, AC3a = 331, AC3b = 332;
 constexpr qint64 ARQ1 = 901, ARQ2 = 902, ARQ3 = 903, ARQ4 = 904;
 
-inline QString N(qint64 AValor) { return QString::number(AValor); }
+inline QString Numero(qint64 AValor) { return QString::number(AValor); }
 
 // The rows of the query as text, a line per row, values joined by "|", nulls as "<null>" and dates as days.
 inline QStringList Ler(const QString& ASql) {
@@ -86,7 +86,7 @@ protected:
     for (const auto& [id, nome] : {std::pair{ARQ1, "roteiro.pdf"}, std::pair{ARQ2, "dctf.pdf"},
                                    std::pair{ARQ3, "so-da-copia.pdf"}, std::pair{ARQ4, "guia.pdf"}})
       Exec(QStringLiteral("insert into KIVOARQUIVOS (ID, NOME, CONTEUDO, DATA, USUARIOID) values (%1, '%2', %3, %4, 0)")
-               .arg(N(id), QString::fromLatin1(nome), Nutil::ValorParaSQL(QByteArray("pdf")),
+               .arg(Numero(id), QString::fromLatin1(nome), Nutil::ValorParaSQL(QByteArray("pdf")),
                     Nutil::ValorParaSQL(QDate(2024, 1, 1))));
 
     Atividade(A1, "ICMS", 1, "2", Nutil::ValorParaSQL(QDate(2024, 1, 1)));
@@ -95,7 +95,8 @@ protected:
     Exec(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, 1, 'Importar', 1), "
                         "(%1, 2, 'Conferir', 2)").arg(A1));
     Exec(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, 3)").arg(A1));
-    Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2), (%1, %3)").arg(N(A1), N(ARQ1), N(ARQ4)));
+    Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2), (%1, %3)")
+             .arg(Numero(A1), Numero(ARQ1), Numero(ARQ4)));
     Exec(QStringLiteral("insert into KIVOATIVIDADEIMPOSTOS (ATIVIDADEID, CODIGOIMPOSTO, VARIACAOIMPOSTO) values (%1, 10, 1)").arg(A1));
     Atividade(A2, "PIS", 1, "1", "NULL");
     Atividade(A3, "FGTS", 2, "NULL", "NULL");
@@ -103,42 +104,51 @@ protected:
     Exec(QStringLiteral("update KIVOATIVIDADEPERIOD set TIPOPERIODICIDADE=5, NODIAXUTILMESESDIAX=15, "
                         "NODIAXUTILMESESMESES='1;2;3;4;5;6;7;8;9;10;11;12' where ATIVIDADEID=%1").arg(A4));
     Exec(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, 1, 'Transmitir', 1)").arg(A4));
-    Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2)").arg(N(A4), N(ARQ2)));
+    Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2)")
+             .arg(Numero(A4), Numero(ARQ2)));
 
     Exec(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, INFORMACOES, RESPONSAVEIS) values "
                         "(%1, 'Apuração', 1, 'Mensal', '3'), (%2, 'Sem atividades', 1, NULL, NULL), "
-                        "(%3, 'Pessoal', 2, NULL, NULL)").arg(N(F1), N(F2), N(F3)));
+                        "(%3, 'Pessoal', 2, NULL, NULL)")
+             .arg(Numero(F1), Numero(F2), Numero(F3)));
     Exec(QStringLiteral("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (%1, 3)").arg(F1));
     Vincular(F1, {A1, A2});
     Vincular(F3, {A3});
     Exec(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME, INFORMACOES) values (%1, 'Obrigações Mensais', 'Rotina')").arg(P));
-    Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, 1)").arg(N(P), N(F1)));
+    Exec(
+        QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, 1)")
+            .arg(Numero(P), Numero(F1)));
 
     Copia(1, 1, PC1, FC1, AC1a, AC1b);
     Copia(2, 2, PC2, FC2, AC2a, AC2b);
     Copia(3, 3, PC3, FC3, AC3a, AC3b);
     Exec("update KIVOCONFIGURACAO set DATADESATIVACAO=" + Nutil::ValorParaSQL(QDate(2025, 6, 30)) + " where ID=3");
-    Exec(QStringLiteral("delete from KIVOATIVIDADEARQ where ATIVIDADEID=%1 and ARQUIVOID=%2").arg(N(AC3a), N(ARQ4)));
-    Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2)").arg(N(AC1b), N(ARQ3)));
+    Exec(QStringLiteral("delete from KIVOATIVIDADEARQ where ATIVIDADEID=%1 and ARQUIVOID=%2")
+             .arg(Numero(AC3a), Numero(ARQ4)));
+    Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2)")
+             .arg(Numero(AC1b), Numero(ARQ3)));
     Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, STATUS) "
-                        "values (7001, %1, 'PIS', %2, 0)").arg(N(AC2b), Nutil::ValorParaSQL(QDate(2026, 2, 25))));
+                        "values (7001, %1, 'PIS', %2, 0)")
+             .arg(Numero(AC2b), Nutil::ValorParaSQL(QDate(2026, 2, 25))));
   }
 
   // A template activity with its default periodicity (every day) and group 0.
   static void Atividade(qint64 AId, const char* ANome, int ATipo, const QString& AAmbito, const QString& AAPartirDe) {
-    Nfixtures::Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, AMBITOTIPOID, ESPORADICO, APARTIRDE, "
-                                   "ISSATURDAYWORKINGDAY, TEMPOESTIMADOHORAS, TEMPOESTIMADOMINUTOS, XMESESANTESVENCPERIOD, "
-                                   "STATUSVENCIMENTO, PRAZOINTERNO, INFORMACOESCOMPLEMENTARES) values "
-                                   "(%1, '%2', %3, %4, '0', %5, '0', 1, 30, 1, 1, 2, 'Guia')")
-                        .arg(N(AId), QString::fromUtf8(ANome), N(ATipo), AAmbito, AAPartirDe));
+    Nfixtures::Exec(
+        QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, AMBITOTIPOID, ESPORADICO, APARTIRDE, "
+                       "ISSATURDAYWORKINGDAY, TEMPOESTIMADOHORAS, TEMPOESTIMADOMINUTOS, XMESESANTESVENCPERIOD, "
+                       "STATUSVENCIMENTO, PRAZOINTERNO, INFORMACOESCOMPLEMENTARES) values "
+                       "(%1, '%2', %3, %4, '0', %5, '0', 1, 30, 1, 1, 2, 'Guia')")
+            .arg(Numero(AId), QString::fromUtf8(ANome), Numero(ATipo), AAmbito, AAPartirDe));
     Nfixtures::Exec(QStringLiteral("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE) values (%1, 0)").arg(AId));
     Nfixtures::Exec(QStringLiteral("insert into KIVOATIVIDADEGRUPO (CODATIVIDADE, SEQ, GRUPOID) values (%1, 1, 0)").arg(AId));
   }
   static void Vincular(qint64 AFluxo, std::initializer_list<qint64> AAtividades) {
     int classificacao = 0;
     for (qint64 a : AAtividades)
-      Nfixtures::Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, %3)")
-                          .arg(N(AFluxo), N(a), N(++classificacao)));
+      Nfixtures::Exec(
+          QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, %3)")
+              .arg(Numero(AFluxo), Numero(a), Numero(++classificacao)));
   }
   // Configuration AConf of company AEmpresa (establishment 1) with its copies of the procedure, of flow F1 and of
   // its two activities, each with its own rows, as the configuration's creation copies them.
@@ -159,9 +169,10 @@ protected:
         Exec(sql);
       Exec(TnKivDupFluxo::GetSqlAssociacaoAtividade(AFluxo, copia, classif));
     }
-    Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, STATUS, DATAATIVACAO) "
-                        "values (%1, %2, 1, %3, 1, %4)")
-             .arg(N(AConf), N(AEmpresa), N(AProc), Nutil::ValorParaSQL(QDate(2025, 1, 1))));
+    Exec(QStringLiteral(
+             "insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, STATUS, DATAATIVACAO) "
+             "values (%1, %2, 1, %3, 1, %4)")
+             .arg(Numero(AConf), Numero(AEmpresa), Numero(AProc), Nutil::ValorParaSQL(QDate(2025, 1, 1))));
   }
 };
 

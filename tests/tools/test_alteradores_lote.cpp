@@ -245,11 +245,11 @@ TEST_P(AlteracaoLote, PreviaDeAtividadesSoDasConfiguracoesAtivasEFiltrada) {
     TnKivAlteracaoLoteFiltros Filtros;
     QList<qint64> Ids;
   };
-  for (const Caso& c : {Caso{"empresa", {.Empresas = "2"}, {AC2a}},
-                        Caso{"faixa de empresas e filial", {.Empresas = "1..3", .Estabs = "1"}, {AC1a, AC2a}},
-                        Caso{"procedimento", {.Procedimentos = N(P)}, {AC1a, AC2a}},
-                        Caso{"fluxo de outro modelo", {.Fluxos = N(F3)}, {}},
-                        Caso{"empresa desativada", {.Empresas = "3"}, {}}}) {
+  for (const Caso& c :
+       {Caso{"empresa", {.Empresas = "2"}, {AC2a}},
+        Caso{"faixa de empresas e filial", {.Empresas = "1..3", .Estabs = "1"}, {AC1a, AC2a}},
+        Caso{"procedimento", {.Procedimentos = Numero(P)}, {AC1a, AC2a}},
+        Caso{"fluxo de outro modelo", {.Fluxos = Numero(F3)}, {}}, Caso{"empresa desativada", {.Empresas = "3"}, {}}}) {
     SCOPED_TRACE(c.Nome);
     EXPECT_EQ(TnKivUtilAlteradorLote::Ids(alterador.Validar(c.Filtros)), c.Ids);
   }
@@ -262,8 +262,10 @@ TEST_P(AlteracaoLote, AplicarUsaAUltimaPrevia) {
   modelo->Id = A1;
   modelo->Nome = "ICMS novo";
   TnKivObjetoAlteracao obj = std::move(modelo);
-  const auto nomes = [] { return Ler(QStringLiteral("select ID, NOME from KIVOATIVIDADES where ID in (%1, %2, %3, %4) order by ID")
-                                         .arg(N(A1), N(AC1a), N(AC2a), N(AC3a))); };
+  const auto nomes = [] {
+    return Ler(QStringLiteral("select ID, NOME from KIVOATIVIDADES where ID in (%1, %2, %3, %4) order by ID")
+                   .arg(Numero(A1), Numero(AC1a), Numero(AC2a), Numero(AC3a)));
+  };
   {
     TnKivAlteradorLoteAtividade alterador;
     alterador.SetarDados(obj, {"Nome"});
@@ -337,46 +339,64 @@ TEST_P(AlteracaoLote, FluxoLevaCadaDadoAoModeloEAsCopiasAtivas) {
              f.Departamento->Id = 2;
              f.EncerraseEm = QDate(2030, 12, 31);
            },
-       .Esperado = {{"Campos", {"Apuração d'Água|2|2030-12-31|Trimestral|3|" + N(F1)}}},
+       .Esperado = {{"Campos", {"Apuração d'Água|2|2030-12-31|Trimestral|3|" + Numero(F1)}}},
        .Template = {{"Campos", {"Apuração d'Água|2|2030-12-31|Trimestral|3|<null>"}}}},
       {.Nome = "sem data de encerramento grava nulo",
        .Dados = {"EncerraseEm"},
-       .Esperado = {{"Campos", {"Apuração|1|<null>|Mensal|3|" + N(F1)}}},
+       .Esperado = {{"Campos", {"Apuração|1|<null>|Mensal|3|" + Numero(F1)}}},
        .Template = {{"Campos", {"Apuração|1|<null>|Mensal|3|<null>"}}},
        .Preparar = "update KIVOFLUXOS set ENCERRASEEM=" + Nutil::ValorParaSQL(QDate(2029, 1, 1))},
       {.Nome = "revisores",
        .Dados = {"Responsaveis"},
-       .Editar = [](TnKivFluxo& f) { f.Responsaveis = {7, 3}; },
-       .Esperado = {{"Campos", {"Apuração|1|<null>|Mensal|7,3|" + N(F1)}}, {"Revisores", {"3", "7"}}},
+       .Editar =
+           [](TnKivFluxo& f) {
+             f.Responsaveis = {7, 3};
+           },
+       .Esperado = {{"Campos", {"Apuração|1|<null>|Mensal|7,3|" + Numero(F1)}}, {"Revisores", {"3", "7"}}},
        .Template = {{"Campos", {"Apuração|1|<null>|Mensal|7,3|<null>"}}}},
       {.Nome = "revisores vazios",
        .Dados = {"Responsaveis"},
-       .Esperado = {{"Campos", {"Apuração|1|<null>|Mensal||" + N(F1)}}, {"Revisores", {}}},
+       .Esperado = {{"Campos", {"Apuração|1|<null>|Mensal||" + Numero(F1)}}, {"Revisores", {}}},
        .Template = {{"Campos", {"Apuração|1|<null>|Mensal||<null>"}}}},
       {.Nome = "incluir",
        .Dados = {"Atividades_incluir"},
-       .Editar = [](TnKivFluxo& f) { f = std::move(*ModeloFluxo({{A1, 1}, {A2, 2}, {A4, 3}})); },
+       .Editar =
+           [](TnKivFluxo& f) {
+             f = std::move(*ModeloFluxo({{A1, 1}, {A2, 2}, {A4, 3}}));
+           },
        .Esperado = {{"Atividades", {"301|1", "302|2", "304|3"}}}},
       {.Nome = "incluir a que o fluxo já tem não a copia de novo",
        .Dados = {"Atividades_incluir"},
-       .Editar = [](TnKivFluxo& f) { f = std::move(*ModeloFluxo({{A2, 1}})); },
+       .Editar =
+           [](TnKivFluxo& f) {
+             f = std::move(*ModeloFluxo({{A2, 1}}));
+           },
        .Esperado = {{"Atividades", original}}},
       {.Nome = "incluir sem atividades", .Dados = {"Atividades_incluir"}, .Esperado = {{"Atividades", original}}},
       {.Nome = "remover",
        .Dados = {"Atividades_remover"},
        .Filtros = {.Empresas = "1"},
-       .Editar = [](TnKivFluxo& f) { f = std::move(*ModeloFluxo({{A2, 1}})); },
+       .Editar =
+           [](TnKivFluxo& f) {
+             f = std::move(*ModeloFluxo({{A2, 1}}));
+           },
        .Esperado = {{"Atividades", {"301|1"}}}},
       {.Nome = "remover sem atividades não tira nada", .Dados = {"Atividades_remover"}, .Esperado = {}},
       {.Nome = "sobrescrever",
        .Dados = {"Atividades_sobrescrever"},
        .Filtros = {.Empresas = "1"},
-       .Editar = [](TnKivFluxo& f) { f = std::move(*ModeloFluxo({{A4, 1}, {A1, 2}})); },
+       .Editar =
+           [](TnKivFluxo& f) {
+             f = std::move(*ModeloFluxo({{A4, 1}, {A1, 2}}));
+           },
        .Esperado = {{"Atividades", {"301|1", "304|2"}}},
        .Template = {{"Atividades", {"304|1", "301|2"}}}},
       {.Nome = "sobrescrever com as mesmas: as cópias mantêm a sua ordem, o modelo toma a da lista",
        .Dados = {"Atividades_sobrescrever"},
-       .Editar = [](TnKivFluxo& f) { f = std::move(*ModeloFluxo({{A2, 1}, {A1, 2}})); },
+       .Editar =
+           [](TnKivFluxo& f) {
+             f = std::move(*ModeloFluxo({{A2, 1}, {A1, 2}}));
+           },
        .Esperado = {{"Atividades", original}},
        .Template = {{"Atividades", {"302|1", "301|2"}}}},
       {.Nome = "sobrescrever com a lista vazia esvazia o modelo e as cópias",
@@ -404,7 +424,7 @@ TEST_P(AlteracaoLote, FluxoLevaCadaDadoAoModeloEAsCopiasAtivas) {
     Conferir(ProjecoesFluxo(), antes, alvos, F1, c.Esperado, c.Template);
     // the template activities stay in the catalogue, whatever left the template flow
     EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADES where ID in (%1, %2, %3, %4)")
-                         .arg(N(A1), N(A2), N(A3), N(A4))),
+                         .arg(Numero(A1), Numero(A2), Numero(A3), Numero(A4))),
               4);
     nDMConexao().RollBack();
   }
@@ -486,7 +506,7 @@ TEST_P(AlteracaoLote, AtividadeIncluidaNoFluxoECopiaDoModelo) {
     SCOPED_TRACE(fluxo);
     const qint64 copia = Numero(QStringLiteral("select a.ID from KIVOFLUXOATIVIDADES fa join KIVOATIVIDADES a on "
                                                "a.ID=fa.ATIVIDADEID where fa.FLUXOID=%1 and a.OWNERID=%2")
-                                    .arg(N(fluxo), N(A4)));
+                                    .arg(Numero(fluxo), Numero(A4)));
     ASSERT_GT(copia, 10000);
     for (const char* p : {"Nome", "APartirDe", "Periodicidade", "Checklist", "Arquivos", "Grupo"}) {
       SCOPED_TRACE(p);
@@ -528,14 +548,16 @@ TEST_P(AlteracaoLote, ProcedimentoLevaCadaDadoAoModeloEAsCopiasAtivas) {
       {.Nome = "nome e informações",
        .Dados = {"Nome", "Informacoes"},
        .Editar = [](TnKivProcedimento& p) { p.Nome = "Obrigações d'Abril", p.Informacoes = "Anual"; },
-       .Esperado = {{"Campos", {"Obrigações d'Abril|Anual|" + N(P)}}},
+       .Esperado = {{"Campos", {"Obrigações d'Abril|Anual|" + Numero(P)}}},
        .Template = {{"Campos", {"Obrigações d'Abril|Anual|<null>"}}}},
       {.Nome = "incluir, também o fluxo sem atividades",
        .Dados = {"Fluxos_incluir"},
        .Editar = fluxos({F1, F3, F2}),
        .Esperado = {{"Fluxos", {"201|1", "202|2", "203|3"}}},
        .Template = {{"Fluxos", {"201|1", "203|2", "202|3"}}}},
-      {.Nome = "incluir o que já está não o copia de novo", .Dados = {"Fluxos_incluir"}, .Editar = fluxos({F1}),
+      {.Nome = "incluir o que já está não o copia de novo",
+       .Dados = {"Fluxos_incluir"},
+       .Editar = fluxos({F1}),
        .Esperado = {}},
       {.Nome = "remover",
        .Dados = {"Fluxos_remover"},
@@ -543,7 +565,9 @@ TEST_P(AlteracaoLote, ProcedimentoLevaCadaDadoAoModeloEAsCopiasAtivas) {
        .Editar = fluxos({F1}),
        .Esperado = {{"Fluxos", {}}}},
       {.Nome = "remover sem fluxos não tira nada", .Dados = {"Fluxos_remover"}, .Esperado = {}},
-      {.Nome = "remover um fluxo que a cópia não tem", .Dados = {"Fluxos_remover"}, .Editar = fluxos({F3}),
+      {.Nome = "remover um fluxo que a cópia não tem",
+       .Dados = {"Fluxos_remover"},
+       .Editar = fluxos({F3}),
        .Esperado = {}},
       {.Nome = "sobrescrever: as cópias renumeradas, o modelo não",
        .Dados = {"Fluxos_sobrescrever"},
@@ -636,7 +660,9 @@ TEST_P(AlteracaoLote, FluxosDoProcedimentoCopiadosERemovidosComTudo) {
                         "KIVOATIVIDADEGRUPO where CODATIVIDADE", "KIVOATIVIDADERESP where ATIVIDADEID",
                         "KIVOATIVIDADEIMPOSTOS where ATIVIDADEID", "KIVOATIVIDADEARQ where ATIVIDADEID"}) {
     SCOPED_TRACE(t);
-    EXPECT_EQ(Numero(QStringLiteral("select count(*) from %1 in (%2, %3)").arg(QString::fromLatin1(t), N(AC1a), N(AC1b))), 0);
+    EXPECT_EQ(Numero(QStringLiteral("select count(*) from %1 in (%2, %3)")
+                         .arg(QString::fromLatin1(t), Numero(AC1a), Numero(AC1b))),
+              0);
   }
   EXPECT_EQ(Arquivos(), (QStringList{"901", "902", "904"}));
   EXPECT_EQ(Ler(QStringLiteral("select f.OWNERID, pf.CLASSIFICACAO from KIVOPROCEDIMENTOFLUXOS pf join KIVOFLUXOS f on "
@@ -825,8 +851,12 @@ TEST_P(AlteracaoLote, CopiaAlteradaDepoisDaPreviaNaoESobrescrita) {
          a->Id = A1, a->Nome = "Novo", a->Checklists = {{1, "Único", 1}};
          return TnKivObjetoAlteracao(std::move(a));
        },
-       {"Nome", "Checklist"}, [] { return std::make_unique<TnKivAlteradorLoteAtividade>(); }, &ProjecoesAtividade(),
-       A1, AC1a, AC2a,
+       {"Nome", "Checklist"},
+       [] { return std::make_unique<TnKivAlteradorLoteAtividade>(); },
+       &ProjecoesAtividade(),
+       A1,
+       AC1a,
+       AC2a,
        QStringLiteral("update KIVOATIVIDADECHECKLIST set NOME = 'Do outro desktop' where ATIVIDADEID = %1 and SEQ = 1")
            .arg(AC1a)},
       {"fluxos: as informações da cópia",
@@ -835,14 +865,26 @@ TEST_P(AlteracaoLote, CopiaAlteradaDepoisDaPreviaNaoESobrescrita) {
          f->Nome = "Novo", f->Informacoes = "Novas";
          return TnKivObjetoAlteracao(std::move(f));
        },
-       {"Nome", "Informacoes"}, [] { return std::make_unique<TnKivAlteradorLoteFluxo>(); }, &ProjecoesFluxo(), F1, FC1,
-       FC2, QStringLiteral("update KIVOFLUXOS set INFORMACOES = 'Do outro desktop' where ID = %1").arg(FC1)},
+       {"Nome", "Informacoes"},
+       [] { return std::make_unique<TnKivAlteradorLoteFluxo>(); },
+       &ProjecoesFluxo(),
+       F1,
+       FC1,
+       FC2,
+       QStringLiteral("update KIVOFLUXOS set INFORMACOES = 'Do outro desktop' where ID = %1").arg(FC1)},
       {"fluxos: uma ocorrência da atividade que sairia",
-       [] { return TnKivObjetoAlteracao(ModeloFluxo({{A1, 1}})); }, {"Atividades_remover"},
-       [] { return std::make_unique<TnKivAlteradorLoteFluxo>(); }, &ProjecoesFluxo(), F1, FC1, FC2,
+       [] {
+         return TnKivObjetoAlteracao(ModeloFluxo({{A1, 1}}));
+       },
+       {"Atividades_remover"},
+       [] { return std::make_unique<TnKivAlteradorLoteFluxo>(); },
+       &ProjecoesFluxo(),
+       F1,
+       FC1,
+       FC2,
        QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, STATUS) "
                       "values (7002, %1, 'ICMS', %2, 0)")
-           .arg(N(AC1a), Nutil::ValorParaSQL(QDate(2026, 3, 10))),
+           .arg(Numero(AC1a), Nutil::ValorParaSQL(QDate(2026, 3, 10))),
        1},
       {"procedimentos: o nome da cópia",
        [] {
@@ -850,8 +892,13 @@ TEST_P(AlteracaoLote, CopiaAlteradaDepoisDaPreviaNaoESobrescrita) {
          p->Nome = "Novo";
          return TnKivObjetoAlteracao(std::move(p));
        },
-       {"Nome"}, [] { return std::make_unique<TnKivAlteradorLoteProcedimento>(); }, &ProjecoesProcedimento(), P, PC1,
-       PC2, QStringLiteral("update KIVOPROCEDIMENTOS set NOME = 'Do outro desktop' where ID = %1").arg(PC1)},
+       {"Nome"},
+       [] { return std::make_unique<TnKivAlteradorLoteProcedimento>(); },
+       &ProjecoesProcedimento(),
+       P,
+       PC1,
+       PC2,
+       QStringLiteral("update KIVOPROCEDIMENTOS set NOME = 'Do outro desktop' where ID = %1").arg(PC1)},
   };
   for (const Caso& c : casos) {
     for (const QString& resposta : {QStringLiteral("Sim"), QStringLiteral("Não")}) {
@@ -879,7 +926,7 @@ TEST_P(AlteracaoLote, CopiaAlteradaDepoisDaPreviaNaoESobrescrita) {
       ambiente.insert(QStringLiteral("KIV_TESTE_PASTA"), FDir->path());
       ambiente.insert(QStringLiteral("KIV_TESTE_SQL"), c.Sql);
       ambiente.insert(QStringLiteral("KIV_TESTE_MS"), QStringLiteral("800"));
-      if (c.Configuracao) ambiente.insert(QStringLiteral("KIV_TESTE_CONFIGURACAO"), N(c.Configuracao));
+      if (c.Configuracao) ambiente.insert(QStringLiteral("KIV_TESTE_CONFIGURACAO"), Numero(c.Configuracao));
       auto outro = IniciarProcessoTeste(QStringLiteral("lote-editar-segurando"), ambiente);
       QByteArray saida;
       ASSERT_EQ(RespostaProcessoTeste(*outro, saida, {QStringLiteral("pronto"), QStringLiteral("erro ")}),

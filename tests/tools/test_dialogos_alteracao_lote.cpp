@@ -243,7 +243,8 @@ TEST_P(DialogosAlteracaoLote, FiltroComAlteradorPreviaEGrava) {
                                  "removidas do fluxo pois possuem vínculos: PIS"}));
   EXPECT_EQ(Mensagens(), (QStringList{"A validação da alteração em lote encontrou 1 problema(s). Verifique as observações na grid.",
                                       "Alteração em lote aplicada com sucesso"}));
-  EXPECT_EQ(Ler(QStringLiteral("select ID, NOME from KIVOFLUXOS where ID in (%1, %2, %3) order by ID").arg(N(F1), N(FC1), N(FC2))),
+  EXPECT_EQ(Ler(QStringLiteral("select ID, NOME from KIVOFLUXOS where ID in (%1, %2, %3) order by ID")
+                    .arg(Numero(F1), Numero(FC1), Numero(FC2))),
             (QStringList{"201|Apuração d'Água", "211|Apuração d'Água", "221|Apuração"}));
   EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADES where ID=%1").arg(AC1b)), 0);
   // the first page, nothing to save, the template shown as it now is
@@ -319,7 +320,8 @@ TEST_P(DialogosAlteracaoLote, PreviaVaziaPermiteGravarSoOModelo) {
         d.SetarDadosAlteracaoLote(&alterador, "pCodigoEmpresa;pCodigoEstab;pProcedimentos;pFluxos");
       },
       [](InKivDPAlterarEmLoteFiltro& d) { return d.OK(); }));
-  EXPECT_EQ(Ler(QStringLiteral("select NOME from KIVOATIVIDADES where ID in (%1, %2, %3) order by ID").arg(N(A1), N(AC1a), N(AC3a))),
+  EXPECT_EQ(Ler(QStringLiteral("select NOME from KIVOATIVIDADES where ID in (%1, %2, %3) order by ID")
+                    .arg(Numero(A1), Numero(AC1a), Numero(AC3a))),
             (QStringList{"Só o modelo", "ICMS", "ICMS"}));
 }
 
@@ -335,7 +337,8 @@ TEST_P(DialogosAlteracaoLote, CopiaAlteradaDepoisDaPreviaPerguntaAoGravar) {
   for (const Caso& c : {Caso{"Não", false, {"ICMS", "Outro desktop", "ICMS"}},
                         Caso{"Sim", true, {"Novo", "Outro desktop", "Novo"}}}) {
     SCOPED_TRACE(c.Resposta);
-    Exec(QStringLiteral("update KIVOATIVIDADES set NOME='ICMS' where ID in (%1, %2, %3)").arg(N(A1), N(AC1a), N(AC2a)));
+    Exec(QStringLiteral("update KIVOATIVIDADES set NOME='ICMS' where ID in (%1, %2, %3)")
+             .arg(Numero(A1), Numero(AC1a), Numero(AC2a)));
     auto modelo = std::make_unique<TnKivAtividade>();
     modelo->Id = A1, modelo->Nome = "Novo";
     TnKivObjetoAlteracao obj = std::move(modelo);
@@ -368,7 +371,8 @@ TEST_P(DialogosAlteracaoLote, CopiaAlteradaDepoisDaPreviaPerguntaAoGravar) {
                                           "usuário depois da validação")) << mensagens[1].toStdString();
     else
       EXPECT_EQ(mensagens[1], TnKivDPAlterarEmLoteFiltro::MsgNaoAplicada);
-    EXPECT_EQ(Ler(QStringLiteral("select NOME from KIVOATIVIDADES where ID in (%1, %2, %3) order by ID").arg(N(A1), N(AC1a), N(AC2a))),
+    EXPECT_EQ(Ler(QStringLiteral("select NOME from KIVOATIVIDADES where ID in (%1, %2, %3) order by ID")
+                      .arg(Numero(A1), Numero(AC1a), Numero(AC2a))),
               c.Nomes);
   }
 }

@@ -238,6 +238,45 @@ TEST_P(KivLimparOcorrencias, NaoDepoisSim) {
   EXPECT_EQ(dp.Mensagens().back().Texto, QStringLiteral("Não constam ocorrências para os filtros informados"));
 }
 
+// The deletion goes by the list it is given, whatever was counted since (by another dialog of the same session, whose
+// work tables are the same) or before (a larger list): it deletes those, nothing else.
+TEST_P(KivLimparOcorrencias, ExcluiAsDadasMesmoDepoisDeOutraContagem) {
+  struct Caso {
+    const char* Nome;
+    bool OutraContagem;
+    QList<qint64> Dadas;
+    QList<qint64> Restantes;
+  };
+  const std::vector<Caso> casos{
+      {.Nome = "a contagem, depois a de outro diálogo", .OutraContagem = true, .Dadas = {},
+       .Restantes = {202, 203, 204, 206}},
+      {.Nome = "uma lista própria, menor que a contagem", .OutraContagem = false, .Dadas = {205},
+       .Restantes = {201, 202, 203, 204, 206}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    Ocorrencias();
+    TnKivDPLimparOcorrencias dp;
+    dp.Configurar();
+    Marco(dp);
+    dp.Param("pCodigoEmpresaMulti").SetAsString(QStringLiteral("1"));
+    const QList<qint64> contadas = dp.SelecionarOcorrencias();
+    ASSERT_EQ(contadas, (QList<qint64>{201, 205}));
+    if (c.OutraContagem) {
+      TnKivDPLimparOcorrencias outro;
+      outro.Configurar();
+      Marco(outro);
+      outro.Param("pCodigoEmpresaMulti").SetAsString(QStringLiteral("2"));
+      ASSERT_EQ(outro.SelecionarOcorrencias(), QList<qint64>{204});
+    }
+    const TnKivDPLimparOcorrencias::TnResultado r = dp.Excluir(c.Dadas.isEmpty() ? contadas : c.Dadas);
+    EXPECT_EQ(r.Removidas, c.Dadas.isEmpty() ? 2 : 1);
+    EXPECT_TRUE(r.Alteradas.isEmpty());
+    EXPECT_EQ(Coluna("select ID from KIVOATIVIDADEOCORRENCIAS order by ID"), c.Restantes);
+    EXPECT_EQ(Orfas(), QStringList());
+  }
+}
+
 // A failing statement takes back the whole deletion.
 TEST_P(KivLimparOcorrencias, FalhaDesfazTudo) {
   Ndialogs::TnDialogosRoteirizadosEscopo dialogos;

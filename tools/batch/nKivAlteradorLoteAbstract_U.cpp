@@ -18,6 +18,9 @@ namespace {
 // the transaction rolls back and the user is asked.
 struct TnCopiasAlteradas {};
 
+// The session's table of the ids a statement of the batch runs over.
+const QString kTabelaIds = QStringLiteral("KIVTMPLOTEIDS");
+
 // The progress of a phase for the scope; a silent one when none is given.
 class TnProgressoDaFase {
 public:
@@ -108,63 +111,44 @@ TnKivResultadoAlteracaoLote TnKivAlteradorLoteAbstract::Aplicar(InProgresso* APr
 
 QHash<qint64, QString> TnKivAlteradorLoteAbstract::LerEstados(const QList<TnKivAlteracaoValidacao>& AValidacoes,
                                                              bool ATravar) const {
-  QList<qint64> ids = TnKivUtilAlteradorLote::Ids(AValidacoes);
-  // in ascending id order, as every job locks rows of a table
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  InProgresso& p = Progresso();
+  p.Texto(ATravar ? QStringLiteral("Conferindo as cópias...") : QStringLiteral("Lendo as cópias..."));
+  const QString copias = GuardarIds(TnKivUtilAlteradorLote::Ids(AValidacoes));
   QStringList consultas{QStringLiteral("select ID C0, '' C1 from ") + TabelaCopias() +
                         QStringLiteral(" where ID in (%1)")};
   consultas << ConsultasEstado(FNomesSelecionados);
   const QString travar = ATravar ? nDMConexao().Dialeto().ClausulaTravarRegistros() : QString();
-  const QList<QList<qint64>> lotes = TnKivUtilitarios::DividirEmLotes(ids, TamanhoLoteCopias);
-  const auto lista = [](const QList<qint64>& ALote) {
-    return TnKivUtilitarios::Join(QStringLiteral(","), ALote, QStringLiteral("%d"));
-  };
-  InProgresso& p = Progresso();
-  p.IniciarTotal(static_cast<int>(lotes.size()));
-  p.Texto(ATravar ? QStringLiteral("Conferindo as cópias...") : QStringLiteral("Lendo as cópias..."));
-  if (!travar.isEmpty()) {
-    // the configurations first, all of them in ascending id order, then the copies
-    QList<qint64> configuracoes;
-    for (const QList<qint64>& lote : lotes) {
-      TnComandoPreparado q(QStringLiteral("select ID from KIVOCONFIGURACAO where PROCEDIMENTOID in (") +
-                           ConsultaProcedimentosCopias().arg(lista(lote)) + u')');
-      while (q.Proxima()) configuracoes << q.Inteiro(0);
-    }
-    std::sort(configuracoes.begin(), configuracoes.end());
-    configuracoes.erase(std::unique(configuracoes.begin(), configuracoes.end()), configuracoes.end());
-    for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(configuracoes, TamanhoLoteCopias)) {
-      VerificarCancelamento();
-      TnComandoPreparado q(QStringLiteral("select ID from KIVOCONFIGURACAO where ID in (") + lista(lote) +
-                           QStringLiteral(") order by ID") + travar);
-      while (q.Proxima()) {
-      }
-    }
-  }
+  p.IniciarTotal(static_cast<int>(consultas.size()) + 1);
   // Each copy's rows, each marked with its query's number; sorted afterwards, so that the order they came in
   // does not count.
   QHash<qint64, QStringList> linhas;
-  linhas.reserve(ids.size());
+  linhas.reserve(AValidacoes.size());
   const auto ler = [&linhas](const QString& ASql, const QString& AMarca) {
     TnComandoPreparado q(ASql);
     while (q.Proxima()) linhas[q.Inteiro(0)] << AMarca + q.Texto(1);
   };
-  for (const QList<qint64>& lote : lotes) {
+  if (travar.isEmpty()) {
+    // nothing to lock (a preview, or a database whose writing transaction holds it whole): one statement
+    QStringList partes;
+    for (qsizetype k = 0; k < consultas.size(); ++k)
+      partes << QStringLiteral("select Q%1.C0, '%1:' || Q%1.C1 from (%2) Q%1").arg(k).arg(consultas[k].arg(copias));
     VerificarCancelamento();
-    const QString emLote = lista(lote);
-    if (travar.isEmpty()) {
-      // nothing to lock (a preview, or a database whose writing transaction holds it whole): one statement
-      QStringList partes;
-      for (qsizetype k = 0; k < consultas.size(); ++k)
-        partes << QStringLiteral("select Q%1.C0, '%1:' || Q%1.C1 from (%2) Q%1").arg(k).arg(consultas[k].arg(emLote));
-      ler(partes.join(QStringLiteral(" union all ")), {});
-    } else {
-      // the copies' own rows first, then what hangs on them, every row read locked: an edit another desktop has
-      // not committed yet is waited for and seen
-      for (qsizetype k = 0; k < consultas.size(); ++k)
-        ler(consultas[k].arg(emLote) + travar, QString::number(k) + u':');
+    ler(partes.join(QStringLiteral(" union all ")), {});
+  } else {
+    // the configurations first, in ascending id order, then the copies' own rows, then what hangs on them, each
+    // table by one statement in the copies' id order, every row read locked: an edit another desktop has not
+    // committed yet is waited for and seen
+    VerificarCancelamento();
+    TnComandoPreparado q(QStringLiteral("select ID from KIVOCONFIGURACAO where PROCEDIMENTOID in (") +
+                         ConsultaProcedimentosCopias().arg(copias) + QStringLiteral(") order by ID") + travar);
+    while (q.Proxima()) {
     }
     p.AvancarTotal();
+    for (qsizetype k = 0; k < consultas.size(); ++k) {
+      VerificarCancelamento();
+      ler(consultas[k].arg(copias) + QStringLiteral(" order by C0") + travar, QString::number(k) + u':');
+      p.AvancarTotal();
+    }
   }
   QHash<qint64, QString> r;
   r.reserve(linhas.size());
@@ -173,6 +157,37 @@ QHash<qint64, QString> TnKivAlteradorLoteAbstract::LerEstados(const QList<TnKivA
     r.insert(it.key(), it->join(u'\n'));
   }
   return r;
+}
+
+QString TnKivAlteradorLoteAbstract::GuardarIds(const QList<qint64>& AIds) {
+  TnDMConexao& con = nDMConexao();
+  // made again rather than emptied: PostgreSQL would go through the last batch's dead rows
+  con.ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS ") + kTabelaIds);
+  con.ExecuteDirect(QStringLiteral("CREATE TEMPORARY TABLE ") + kTabelaIds +
+                    QStringLiteral(" (ID BIGINT NOT NULL PRIMARY KEY)"));
+  QList<qint64> ids = AIds;
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  if (!ids.isEmpty()) {
+    // the ids go as one bound JSON text a statement: nothing to parse per id, one round trip to a server
+    TnComandoPreparado q(QStringLiteral("INSERT INTO ") + kTabelaIds + QStringLiteral(" (ID) SELECT C0 FROM (") +
+                         con.Dialeto().SelectLinhasJson({QStringLiteral("BIGINT")}) + QStringLiteral(") J"));
+    for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(ids, TamanhoLoteCopias)) {
+      // one-column rows: "[[1],[2]]"
+      const QString json =
+          QStringLiteral("[[") + TnKivUtilitarios::Join(QStringLiteral("],["), lote, QStringLiteral("%d")) + u"]]";
+      q.Definir(0, json);
+      q.Executar();
+    }
+  }
+  // the planner learns how many there are: a few hundred copies of a large office are found by their keys, not by
+  // reading every activity
+  const QStringList estatisticas = con.Dialeto().ComandosAtualizarEstatisticas({{kTabelaIds}});
+  if (!estatisticas.isEmpty())
+    con.EmTransacao([&] {
+      for (const QString& c : estatisticas) con.ExecuteDirect(c);
+    });
+  return QStringLiteral("select ID from ") + kTabelaIds;
 }
 
 QString TnKivAlteradorLoteAbstract::TextoColunas(const QStringList& AColunas) {

@@ -7,7 +7,7 @@
 // say what a copy's state is; this base keeps the protocol.
 //
 // Beside other desktops: Aplicar locks the configurations of the copies and then the copies' rows, each in ascending
-// id order, and reads their state again; a copy
+// id order, and reads their state again (a statement per table over all the copies, not one per copy); a copy
 // changed since the preview (another desktop edited what the batch would write, or the rows its statements are
 // built from) is never overwritten. The user is asked, through the dialog service, whether the batch goes on with
 // the other copies ("Sim": the changed ones are left as they are and named in the result) or stops ("Não": nothing
@@ -81,8 +81,8 @@ public:
   // The question about the copies changed since the preview (AAlteradas), "Sim" going on with the others.
   static QString MsgCopiasAlteradas(const QList<TnKivAlteracaoValidacao>& AAlteradas);
 
-  // Copies per statement of the state's reads and locks (and per step of the progress bar).
-  static constexpr int TamanhoLoteCopias = 2000;
+  // Ids per statement that fills the session's table of ids (GuardarIds).
+  static constexpr int TamanhoLoteCopias = 10000;
 
 protected:
   TnKivAlteradorLoteAbstract() = default;
@@ -99,12 +99,17 @@ protected:
   // seen), and one that starts meanwhile waits for the batch.
   virtual QString ConsultaProcedimentosCopias() const = 0;
   // For the chosen names: the queries that read what the batch writes to a copy and what its statements are built
-  // from, each "select <copy id> C0, <text> C1 from ... where <copy id column> in (%1)", %1 standing for a list of
-  // copy ids and <text> the row's columns as one text (TextoColunas); the order of the rows does not count. The
-  // copy's own row is always read (TabelaCopias), so that a copy deleted meanwhile is seen too.
+  // from, each "select <copy id> C0, <text> C1 from ... where <copy id column> in (%1)", %1 standing for the copy
+  // ids (a list, or a subquery) and <text> the row's columns as one text (TextoColunas); the order of the rows does
+  // not count. The copy's own row is always read (TabelaCopias), so that a copy deleted meanwhile is seen too.
   virtual QStringList ConsultasEstado(const QStringList& ANomes) const = 0;
   // The columns as one text the database writes ("a|b|<null>"), the same for the same values.
   static QString TextoColunas(const QStringList& AColunas);
+
+  // Puts the ids into the session's table of ids, replacing what it held, and returns the subquery that stands for
+  // them ("select ID from ..."): statements over thousands of copies stay short, prepared and planned once, where a
+  // list of literals would be parsed again by every statement.
+  static QString GuardarIds(const QList<qint64>& AIds);
 
   // The progress of the running phase (a silent one when none was given).
   InProgresso& Progresso() const;

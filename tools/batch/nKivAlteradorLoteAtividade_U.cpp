@@ -90,8 +90,9 @@ QStringList TnKivAlteradorLoteAtividade::ConsultasEstado(const QStringList& ANom
 void TnKivAlteradorLoteAtividade::AddSqlAlteracao(const TnKivAlteracaoLoteAddSqlAlteracaoRequest& AReq) {
   FAtividade = &Modelo<TnKivAtividade>(AReq.Object_);
   // the template takes the same statements as its copies
-  FAlvos = TnKivUtilAlteradorLote::Ids(AReq.Validacoes);
-  FAlvos << FAtividade->Id;
+  QList<qint64> alvos = TnKivUtilAlteradorLote::Ids(AReq.Validacoes);
+  alvos << FAtividade->Id;
+  FAlvos = GuardarIds(alvos);
   FGerBlock = std::make_unique<TnKivGerenciadorBlockCommands>();
   const auto limpar = qScopeGuard([this] {
     FGerBlock.reset();
@@ -111,7 +112,7 @@ void TnKivAlteradorLoteAtividade::AddSqlAlteracao(const TnKivAlteracaoLoteAddSql
 }
 
 QString TnKivAlteradorLoteAtividade::CondicaoAlvos(const QString& ACampo) const {
-  return TnKivUtilitarios::SqlIn(ACampo, FAlvos);
+  return ACampo + QStringLiteral(" in (") + FAlvos + u')';
 }
 
 void TnKivAlteradorLoteAtividade::AddSqlCampos(const QStringList& ANomes) {

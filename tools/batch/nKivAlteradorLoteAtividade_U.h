@@ -34,10 +34,10 @@ private:
   void AddSqlResponsaveis();
   void AddSqlChecklist();
   void AddSqlArquivos();
-  // ACampo + " in (" + the copies and the template + ")".
+  // ACampo + " in (" + the copies and the template + ")", these kept in the session's table of ids.
   QString CondicaoAlvos(const QString& ACampo) const;
 
   std::unique_ptr<TnKivGerenciadorBlockCommands> FGerBlock;  // one AddSqlAlteracao only
   const TnKivAtividade* FAtividade = nullptr;
-  QList<qint64> FAlvos;
+  QString FAlvos;  // the subquery of the copies and the template
 };

@@ -18,7 +18,7 @@ constexpr int kBlocoAlteracoes = 0;
 
 using U = TnKivUtilitarios;
 
-QString N(qint64 AValor) { return QString::number(AValor); }
+QString Numero(qint64 AValor) { return QString::number(AValor); }
 
 }  // namespace
 
@@ -34,8 +34,8 @@ QList<TnKivAlteracaoValidacao> TnKivAlteradorLoteFluxo::DoValidacao(const TnKivA
   const TnKivFluxo& modelo = Modelo<TnKivFluxo>(AReq.Object_);
   const TnKivAlteracaoLoteFiltros& f = AReq.Filtros;
   // the flow filter is this template: the rows are the activities of its copies
-  std::unique_ptr<TnClientDataSet> cds = ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas(
-      f.Empresas, f.Estabs, f.Procedimentos, N(modelo.Id));
+  std::unique_ptr<TnClientDataSet> cds =
+      ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas(f.Empresas, f.Estabs, f.Procedimentos, Numero(modelo.Id));
   const bool remover = Escolhido(AReq.NomesSelecionados, QStringLiteral("Atividades_remover"));
   const bool sobrescrever = Escolhido(AReq.NomesSelecionados, QStringLiteral("Atividades_sobrescrever"));
   const auto noModelo = [&modelo](qint64 AOwner) { return AOwner != 0 && modelo.LocalizarAtividade(AOwner) != nullptr; };
@@ -132,28 +132,35 @@ QStringList TnKivAlteradorLoteFluxo::ConsultasEstado(const QStringList& ANomes) 
 
 void TnKivAlteradorLoteFluxo::AddSqlCampos(const QStringList& ANomes) {
   const TnKivFluxo& f = *FFluxo;
-  const QStringList atribuicoes = AtribuicoesEscolhidas(ANomes, {
-      {"Nome", [&]() -> QString { return QStringLiteral("nome=") + Nutil::ValorParaSQL(f.Nome, TnFieldType::ftString); }},
-      {"Departamento",
-       [&]() -> QString { return QStringLiteral("DEPARTAMENTOID=") + N(f.Departamento ? f.Departamento->Id : 0); }},
-      {"EncerraseEm",
-       [&]() -> QString {
-         return QStringLiteral("ENCERRASEEM=") +
-                (f.EncerraseEm.HasValue() && f.EncerraseEm.Data().isValid()
-                     ? Nutil::ValorParaSQL(f.EncerraseEm.Data(), TnFieldType::ftDate)
-                     : QStringLiteral("null"));
-       }},
-      {"Informacoes",
-       [&]() -> QString { return QStringLiteral("INFORMACOES=") + Nutil::ValorParaSQL(f.Informacoes, TnFieldType::ftString); }},
-      {"Responsaveis",
-       [&]() -> QString {
-         return QStringLiteral("RESPONSAVEIS=") +
-                Nutil::ValorParaSQL(U::Join(QStringLiteral(","), f.Responsaveis, QStringLiteral("%d")),
-                                    TnFieldType::ftString);
-       }},
-  });
+  const QStringList atribuicoes = AtribuicoesEscolhidas(
+      ANomes,
+      {
+          {"Nome",
+           [&]() -> QString { return QStringLiteral("nome=") + Nutil::ValorParaSQL(f.Nome, TnFieldType::ftString); }},
+          {"Departamento",
+           [&]() -> QString {
+             return QStringLiteral("DEPARTAMENTOID=") + Numero(f.Departamento ? f.Departamento->Id : 0);
+           }},
+          {"EncerraseEm",
+           [&]() -> QString {
+             return QStringLiteral("ENCERRASEEM=") +
+                    (f.EncerraseEm.HasValue() && f.EncerraseEm.Data().isValid()
+                         ? Nutil::ValorParaSQL(f.EncerraseEm.Data(), TnFieldType::ftDate)
+                         : QStringLiteral("null"));
+           }},
+          {"Informacoes",
+           [&]() -> QString {
+             return QStringLiteral("INFORMACOES=") + Nutil::ValorParaSQL(f.Informacoes, TnFieldType::ftString);
+           }},
+          {"Responsaveis",
+           [&]() -> QString {
+             return QStringLiteral("RESPONSAVEIS=") +
+                    Nutil::ValorParaSQL(U::Join(QStringLiteral(","), f.Responsaveis, QStringLiteral("%d")),
+                                        TnFieldType::ftString);
+           }},
+      });
   if (atribuicoes.isEmpty()) return;
-  const QString id = N(f.Id);
+  const QString id = Numero(f.Id);
   FDupFluxos->GerenciadorBlockCommands().AddSql(
       kBlocoAlteracoes, QStringLiteral("UPDATE KIVOFLUXOS SET %1 WHERE %2 or %3")
                             .arg(atribuicoes.join(QStringLiteral(", ")), QStringLiteral("id=") + id,
@@ -169,7 +176,7 @@ void TnKivAlteradorLoteFluxo::AddSqlAtividadesRemover() {
       FDupFluxosRemover->DesassociarERemover(v.Id, copias);
   // the template activities stay in the catalogue; only their links to the template flow go
   FDupFluxos->GerenciadorBlockCommands().AddSql(
-      kBlocoAlteracoes, QStringLiteral("delete from kivofluxoatividades where fluxoid=") + N(FFluxo->Id) +
+      kBlocoAlteracoes, QStringLiteral("delete from kivofluxoatividades where fluxoid=") + Numero(FFluxo->Id) +
                             QStringLiteral(" and ") + U::SqlIn(QStringLiteral("atividadeid"), FModelo));
 }
 
@@ -182,7 +189,7 @@ void TnKivAlteradorLoteFluxo::AddSqlAtividadesSobrescrever() {
   }
   // the template's links rebuilt in the model's order (renumbered 1..n afterwards)
   FDupFluxos->GerenciadorBlockCommands().AddSql(
-      kBlocoAlteracoes, QStringLiteral("delete from kivofluxoatividades where fluxoid=") + N(FFluxo->Id));
+      kBlocoAlteracoes, QStringLiteral("delete from kivofluxoatividades where fluxoid=") + Numero(FFluxo->Id));
   const QList<qint64> ordenadas = AtividadesOrdenadas();
   for (int i = 0; i < ordenadas.size(); ++i) AddSqlVinculoTemplate(ordenadas[i], i);
 }
@@ -191,7 +198,7 @@ void TnKivAlteradorLoteFluxo::AddSqlAtividadesIncluir() {
   for (const TnKivAlteracaoValidacao& v : FValidacoes) DuplicarAtividadesNoFluxo(v.Id, U::Exceto(FModelo, Owners(v.Id)));
   // the template's missing links, after the ones it has
   QList<qint64> vinculadas;
-  U::ExecSql(QStringLiteral("select atividadeid from kivofluxoatividades where fluxoid=") + N(FFluxo->Id) +
+  U::ExecSql(QStringLiteral("select atividadeid from kivofluxoatividades where fluxoid=") + Numero(FFluxo->Id) +
                  QStringLiteral(" order by 1"),
              [&](TnClientDataSet& ds) { vinculadas << ds.FieldByName(QStringLiteral("atividadeid")).AsLargeInt(); });
   const QList<qint64> ordenadas = AtividadesOrdenadas();
@@ -200,7 +207,7 @@ void TnKivAlteradorLoteFluxo::AddSqlAtividadesIncluir() {
 }
 
 void TnKivAlteradorLoteFluxo::AddSqlResponsaveis() {
-  const QString id = N(FFluxo->Id);
+  const QString id = Numero(FFluxo->Id);
   TnKivGerenciadorBlockCommands& ger = FDupFluxos->GerenciadorBlockCommands();
   ger.AddSql(kBlocoAlteracoes, QStringLiteral("delete from kivofluxoresp where ") +
                                    TnKivUtilAlteradorLote::GetFiltroId(QStringLiteral("fluxoid"), FValidacoes) +

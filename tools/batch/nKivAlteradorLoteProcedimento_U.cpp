@@ -19,7 +19,7 @@ constexpr int kBlocoAlteracoes = 0;
 
 using U = TnKivUtilitarios;
 
-QString N(qint64 AValor) { return QString::number(AValor); }
+QString Numero(qint64 AValor) { return QString::number(AValor); }
 
 // A preview row with the configuration it came from, to keep the configurations' order.
 struct TnValidacaoConfiguracao {
@@ -50,7 +50,7 @@ QList<TnKivAlteracaoValidacao> TnKivAlteradorLoteProcedimento::DoValidacao(
 
   std::vector<TnValidacaoConfiguracao> linhas;
   std::unique_ptr<TnClientDataSet> cds =
-      ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas(f.Empresas, f.Estabs, N(modelo.Id), {});
+      ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas(f.Empresas, f.Estabs, Numero(modelo.Id), {});
   qint64 atual = 0;
   for (cds->First(); !cds->Eof(); cds->Next()) {
     const qint64 procedimento = cds->FieldByName(QStringLiteral("p_id")).AsLargeInt();
@@ -93,7 +93,7 @@ QList<TnKivAlteracaoValidacao> TnKivAlteradorLoteProcedimento::DoValidacao(
                             "join kivoprocedimentos p on p.id=c.procedimentoid join estab es on "
                             "es.codigoempresa=c.codigoempresa and es.codigoestab=c.codigoestab where "
                             "c.datadesativacao is null and p.ownerid=") +
-                 N(modelo.Id) +
+                 Numero(modelo.Id) +
                  QStringLiteral(" and not exists (select 1 from kivoprocedimentofluxos pf where "
                                 "pf.procedimentoid=p.id)") +
                  condicoes + QStringLiteral(" order by c.id, p.id"),
@@ -206,9 +206,8 @@ void TnKivAlteradorLoteProcedimento::AddSqlFluxosRemover() {
     for (const qint64 fluxo : FluxosCopia(p, true)) FluxosDAO().MontarSqlsExclusaoFluxo(fluxo, *FGerRemover);
   // the template flows stay in the catalogue; only their links to the template go
   FGerRemover->AddSql(kBlocoAlteracoes, QStringLiteral("delete from kivoprocedimentofluxos  where procedimentoid=") +
-                                            N(FProcedimento->Id) + QStringLiteral(" and fluxoid in (") +
-                                            U::Join(QStringLiteral(", "), FModelo, QStringLiteral("%d")) +
-                                            u')');
+                                            Numero(FProcedimento->Id) + QStringLiteral(" and fluxoid in (") +
+                                            U::Join(QStringLiteral(", "), FModelo, QStringLiteral("%d")) + u')');
 }
 
 void TnKivAlteradorLoteProcedimento::AddSqlFluxosSobrescrever() {
@@ -219,7 +218,7 @@ void TnKivAlteradorLoteProcedimento::AddSqlFluxosSobrescrever() {
   const QList<qint64> sair = U::Exceto(FluxosAtuaisTemplate(), FModelo);
   if (sair.isEmpty()) return;
   FGerRemover->AddSql(kBlocoAlteracoes, QStringLiteral("delete from kivoprocedimentofluxos  where procedimentoid=") +
-                                            N(FProcedimento->Id) + QStringLiteral(" and fluxoid in (") +
+                                            Numero(FProcedimento->Id) + QStringLiteral(" and fluxoid in (") +
                                             U::Join(QStringLiteral(", "), sair, QStringLiteral("%d")) + u')');
 }
 
@@ -254,18 +253,19 @@ void TnKivAlteradorLoteProcedimento::DuplicarFaltantes() {
 void TnKivAlteradorLoteProcedimento::VincularNovosNoTemplate() {
   const QList<qint64> novos = U::Exceto(FModelo, FluxosAtuaisTemplate());
   if (novos.isEmpty()) return;
-  int classificacao = Nutil::VarToIntDef(
-                          Nutildb::PegarValorCampo(QStringLiteral("kivoprocedimentofluxos"),
-                                                   QStringLiteral("Max(classificacao)"),
-                                                   QStringLiteral("procedimentoid=") + N(FProcedimento->Id)),
-                          0) +
-                      1;
+  int classificacao =
+      Nutil::VarToIntDef(
+          Nutildb::PegarValorCampo(QStringLiteral("kivoprocedimentofluxos"), QStringLiteral("Max(classificacao)"),
+                                   QStringLiteral("procedimentoid=") + Numero(FProcedimento->Id)),
+          0) +
+      1;
   for (const qint64 fluxo : novos) FDupProcedimento->AddSqlAssociacaoFluxo(FProcedimento->Id, fluxo, classificacao++);
 }
 
 QList<qint64> TnKivAlteradorLoteProcedimento::FluxosAtuaisTemplate() const {
   QList<qint64> r;
-  U::ExecSql(QStringLiteral("select fluxoid from kivoprocedimentofluxos where procedimentoid=") + N(FProcedimento->Id),
-             [&](TnClientDataSet& ds) { r << ds.FieldByName(QStringLiteral("fluxoid")).AsLargeInt(); });
+  U::ExecSql(
+      QStringLiteral("select fluxoid from kivoprocedimentofluxos where procedimentoid=") + Numero(FProcedimento->Id),
+      [&](TnClientDataSet& ds) { r << ds.FieldByName(QStringLiteral("fluxoid")).AsLargeInt(); });
   return r;
 }

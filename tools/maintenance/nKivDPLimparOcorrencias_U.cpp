@@ -18,7 +18,6 @@
 #include <QSet>
 #include <algorithm>
 #include <iterator>
-#include <map>
 #include <memory>
 
 namespace {
@@ -28,35 +27,73 @@ const Nutilform::TnUnidadeClasses gClasses(
     {Nutilform::DefinirClasse<TnKivDPLimparOcorrencias>(QStringLiteral("TnKivDPLimparOcorrencias")),
      Nutilform::DefinirClasse<TnKivDPTemplate>(QStringLiteral("TnKivDPTemplate"))});
 
-QString N(const char* ANome) { return QString::fromLatin1(ANome); }
+QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
 
 constexpr qint64 kMaiorCodigo = 99999999999999LL;  // ids of 14 digits
+
+// The session's tables of the occurrences a clearing counted, and of those it locked when not all of them.
+const QString kTabelaContadas = QStringLiteral("KIVTMPLIMPEZACONTADAS");
+const QString kTabelaTravadas = QStringLiteral("KIVTMPLIMPEZA");
+// The table of ids, new and empty: made again rather than emptied, whose dead rows and index pages PostgreSQL would
+// go through again when it is filled.
+void PrepararTabela(TnDMConexao& ACon, const QString& ATabela) {
+  ACon.ExecuteDirect(Latin1("DROP TABLE IF EXISTS ") + ATabela);
+  ACon.ExecuteDirect(Latin1("CREATE TEMPORARY TABLE ") + ATabela + Latin1(" (ID BIGINT NOT NULL PRIMARY KEY)"));
+}
 
 }  // namespace
 
 TnKivDPLimparOcorrencias::TnKivDPLimparOcorrencias() {
   SetCaption(QStringLiteral("Agenda Tributária"));
   using T = TnTipoParametro;
-  AddParam({.Nome = N("pDataInicial"), .Caption = QStringLiteral("Data Inicial"), .Dicionario = N("DICDATA"),
+  AddParam({.Nome = Latin1("pDataInicial"),
+            .Caption = QStringLiteral("Data Inicial"),
+            .Dicionario = Latin1("DICDATA"),
             .Obrigatorio = true});
-  AddParam({.Nome = N("pDataFinal"), .Caption = QStringLiteral("Data Final"), .Dicionario = N("DICDATA"),
+  AddParam({.Nome = Latin1("pDataFinal"),
+            .Caption = QStringLiteral("Data Final"),
+            .Dicionario = Latin1("DICDATA"),
             .Obrigatorio = true});
-  AddParam({.Nome = N("pCodigoEmpresaMulti"), .Tipo = T::LinkMulti, .Dicionario = N("CODIGOEMPRESA"),
+  AddParam({.Nome = Latin1("pCodigoEmpresaMulti"),
+            .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODIGOEMPRESA"),
             .Obrigatorio = true});
-  AddParam({.Nome = N("pCodigoEstabMulti"), .Tipo = T::LinkMulti, .Dicionario = N("CODIGOESTAB"),
+  AddParam({.Nome = Latin1("pCodigoEstabMulti"),
+            .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODIGOESTAB"),
             .Obrigatorio = true});
-  AddParam({.Nome = N("pCodigoConfiguracaoMulti"), .Caption = QStringLiteral("Configurações de empresas"),
-            .Tipo = T::LinkMulti, .Dicionario = N("CODKCONFIGURACAO"), .LookUp = N("TnKivDCKIVOCONFIGURACAO")});
-  AddParam({.Nome = N("pCodigoFluxoMulti"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
-            .Dicionario = N("CODKFLUXO"), .LookUp = N("TnKivDCKIVOFLUXOS")});
-  AddParam({.Nome = N("pCodigoAtividadeMulti"), .Caption = QStringLiteral("Atividade"), .Tipo = T::LinkMulti,
-            .Dicionario = N("CODKATIVIDADE"), .LookUp = N("TnKivDCKIVOATIVIDADES")});
-  AddParam({.Nome = N("pCodigoOcorrenciaInicial"), .Caption = QStringLiteral("Ocorrência Inicial"), .Tipo = T::Inteiro,
-            .Dicionario = N("CODKATIVIDADEOCORRENCIA"), .Minimo = 1, .Maximo = kMaiorCodigo});
-  AddParam({.Nome = N("pCodigoOcorrenciaFinal"), .Caption = QStringLiteral("Ocorrência Final"), .Tipo = T::Inteiro,
-            .Dicionario = N("CODKATIVIDADEOCORRENCIA"), .Minimo = 1, .Maximo = kMaiorCodigo});
-  AddParam({.Nome = N("pSomenteSemMovimento"), .Caption = QStringLiteral("Somente Sem Movimento"),
-            .Dicionario = N("DICSIMNAO"), .Padrao = QStringLiteral("1"), .Obrigatorio = true});
+  AddParam({.Nome = Latin1("pCodigoConfiguracaoMulti"),
+            .Caption = QStringLiteral("Configurações de empresas"),
+            .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODKCONFIGURACAO"),
+            .LookUp = Latin1("TnKivDCKIVOCONFIGURACAO")});
+  AddParam({.Nome = Latin1("pCodigoFluxoMulti"),
+            .Caption = QStringLiteral("Fluxos"),
+            .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODKFLUXO"),
+            .LookUp = Latin1("TnKivDCKIVOFLUXOS")});
+  AddParam({.Nome = Latin1("pCodigoAtividadeMulti"),
+            .Caption = QStringLiteral("Atividade"),
+            .Tipo = T::LinkMulti,
+            .Dicionario = Latin1("CODKATIVIDADE"),
+            .LookUp = Latin1("TnKivDCKIVOATIVIDADES")});
+  AddParam({.Nome = Latin1("pCodigoOcorrenciaInicial"),
+            .Caption = QStringLiteral("Ocorrência Inicial"),
+            .Tipo = T::Inteiro,
+            .Dicionario = Latin1("CODKATIVIDADEOCORRENCIA"),
+            .Minimo = 1,
+            .Maximo = kMaiorCodigo});
+  AddParam({.Nome = Latin1("pCodigoOcorrenciaFinal"),
+            .Caption = QStringLiteral("Ocorrência Final"),
+            .Tipo = T::Inteiro,
+            .Dicionario = Latin1("CODKATIVIDADEOCORRENCIA"),
+            .Minimo = 1,
+            .Maximo = kMaiorCodigo});
+  AddParam({.Nome = Latin1("pSomenteSemMovimento"),
+            .Caption = QStringLiteral("Somente Sem Movimento"),
+            .Dicionario = Latin1("DICSIMNAO"),
+            .Padrao = QStringLiteral("1"),
+            .Obrigatorio = true});
 }
 
 void TnKivDPLimparOcorrencias::DataModuleCreate() {
@@ -68,37 +105,37 @@ std::unique_ptr<InProgresso> TnKivDPLimparOcorrencias::CriarProgresso() const { 
 
 void TnKivDPLimparOcorrencias::DepoisConfigurar() {
   TnDMPowerParam::DepoisConfigurar();
-  Param(N("pCodigoConfiguracaoMulti")).OnDepoisCriarFiltro = [this](TnParam&, QString& AFiltro) {
+  Param(Latin1("pCodigoConfiguracaoMulti")).OnDepoisCriarFiltro = [this](TnParam&, QString& AFiltro) {
     FiltrarConfiguracoes(AFiltro);
   };
-  Param(N("pCodigoAtividadeMulti")).OnDepoisCriarFiltro = [this](TnParam&, QString& AFiltro) {
+  Param(Latin1("pCodigoAtividadeMulti")).OnDepoisCriarFiltro = [this](TnParam&, QString& AFiltro) {
     FiltrarAtividades(AFiltro);
   };
 }
 
 void TnKivDPLimparOcorrencias::FiltrarConfiguracoes(QString& AFiltro) const {
-  const QString empresas = Param(N("pCodigoEmpresaMulti")).GetAsString();
+  const QString empresas = Param(Latin1("pCodigoEmpresaMulti")).GetAsString();
   if (!empresas.trimmed().isEmpty())
-    AFiltro = Nutil::Add(AFiltro, Nutilinclusao::FilterInterval(N("CODIGOEMPRESA"), empresas), N(" and "));
-  const QString estabs = Param(N("pCodigoEstabMulti")).GetAsString();
+    AFiltro = Nutil::Add(AFiltro, Nutilinclusao::FilterInterval(Latin1("CODIGOEMPRESA"), empresas), Latin1(" and "));
+  const QString estabs = Param(Latin1("pCodigoEstabMulti")).GetAsString();
   if (!estabs.trimmed().isEmpty())
-    AFiltro = Nutil::Add(AFiltro, Nutilinclusao::FilterInterval(N("CODIGOESTAB"), estabs), N(" and "));
+    AFiltro = Nutil::Add(AFiltro, Nutilinclusao::FilterInterval(Latin1("CODIGOESTAB"), estabs), Latin1(" and "));
 }
 
 void TnKivDPLimparOcorrencias::FiltrarAtividades(QString& AFiltro) const {
-  const QString fluxos = Param(N("pCodigoFluxoMulti")).GetAsString();
+  const QString fluxos = Param(Latin1("pCodigoFluxoMulti")).GetAsString();
   if (fluxos.trimmed().isEmpty()) return;
   const QList<qint64> atividades = FluxosDAO().GetAtividadesDosFluxos(fluxos);
   // flows without activities offer none, rather than every activity
-  AFiltro = atividades.isEmpty()
-                ? N("(1=0)")
-                : Nutilinclusao::FilterInterval(N("ID"), TnKivUtilitarios::Join(N(";"), atividades, N("%d")));
+  AFiltro = atividades.isEmpty() ? Latin1("(1=0)")
+                                 : Nutilinclusao::FilterInterval(
+                                       Latin1("ID"), TnKivUtilitarios::Join(Latin1(";"), atividades, Latin1("%d")));
 }
 
 void TnKivDPLimparOcorrencias::ValidarDado() {
   TnDMPowerParam::ValidarDado();
-  const TnParam& inicial = Param(N("pCodigoOcorrenciaInicial"));
-  const TnParam& final = Param(N("pCodigoOcorrenciaFinal"));
+  const TnParam& inicial = Param(Latin1("pCodigoOcorrenciaInicial"));
+  const TnParam& final = Param(Latin1("pCodigoOcorrenciaFinal"));
   if (!inicial.IsNull() && !final.IsNull() && final.GetAsLargeInt() < inicial.GetAsLargeInt())
     throw EnParam(inicial.Nome(),
                   QStringLiteral("Código de ocorrência inicial deve ser inferior ao código de ocorrência final"));
@@ -106,26 +143,28 @@ void TnKivDPLimparOcorrencias::ValidarDado() {
 
 QString TnKivDPLimparOcorrencias::CondicaoOcorrencia() const {
   // never an occurrence of a help-desk ticket
-  QStringList partes{N("OC.IDCHAMADO is null")};
-  const TnParam& dataInicial = Param(N("pDataInicial"));
-  const TnParam& dataFinal = Param(N("pDataFinal"));
+  QStringList partes{Latin1("OC.IDCHAMADO is null")};
+  const TnParam& dataInicial = Param(Latin1("pDataInicial"));
+  const TnParam& dataFinal = Param(Latin1("pDataFinal"));
   if (!dataInicial.IsNull())
-    partes << N("OC.DATAVENCIMENTOLEGAL >= ") + Nutil::ValorParaSQL(dataInicial.GetAsDate(), TnFieldType::ftDate);
+    partes << Latin1("OC.DATAVENCIMENTOLEGAL >= ") + Nutil::ValorParaSQL(dataInicial.GetAsDate(), TnFieldType::ftDate);
   if (!dataFinal.IsNull())
-    partes << N("OC.DATAVENCIMENTOLEGAL <= ") + Nutil::ValorParaSQL(dataFinal.GetAsDate(), TnFieldType::ftDate);
-  const TnParam& inicial = Param(N("pCodigoOcorrenciaInicial"));
-  const TnParam& final = Param(N("pCodigoOcorrenciaFinal"));
-  if (!inicial.IsNull()) partes << N("OC.ID >= ") + Nutil::ValorParaSQL(inicial.GetAsLargeInt(), TnFieldType::ftLargeint);
-  if (!final.IsNull()) partes << N("OC.ID <= ") + Nutil::ValorParaSQL(final.GetAsLargeInt(), TnFieldType::ftLargeint);
-  if (Param(N("pSomenteSemMovimento")).GetAsInteger() == 1) partes << N("OC.EDITADA=0");
-  return partes.join(N(" AND "));
+    partes << Latin1("OC.DATAVENCIMENTOLEGAL <= ") + Nutil::ValorParaSQL(dataFinal.GetAsDate(), TnFieldType::ftDate);
+  const TnParam& inicial = Param(Latin1("pCodigoOcorrenciaInicial"));
+  const TnParam& final = Param(Latin1("pCodigoOcorrenciaFinal"));
+  if (!inicial.IsNull())
+    partes << Latin1("OC.ID >= ") + Nutil::ValorParaSQL(inicial.GetAsLargeInt(), TnFieldType::ftLargeint);
+  if (!final.IsNull())
+    partes << Latin1("OC.ID <= ") + Nutil::ValorParaSQL(final.GetAsLargeInt(), TnFieldType::ftLargeint);
+  if (Param(Latin1("pSomenteSemMovimento")).GetAsInteger() == 1) partes << Latin1("OC.EDITADA=0");
+  return partes.join(Latin1(" AND "));
 }
 
 QString TnKivDPLimparOcorrencias::CondicaoCatalogo() const {
   QStringList partes;
   const auto intervalo = [&](const char* AParam, const char* AColuna) {
-    const QString texto = Param(N(AParam)).GetAsString();
-    if (!texto.trimmed().isEmpty()) partes << Nutilinclusao::FilterInterval(N(AColuna), texto);
+    const QString texto = Param(Latin1(AParam)).GetAsString();
+    if (!texto.trimmed().isEmpty()) partes << Nutilinclusao::FilterInterval(Latin1(AColuna), texto);
   };
   intervalo("pCodigoEmpresaMulti", "C.CODIGOEMPRESA");
   intervalo("pCodigoEstabMulti", "C.CODIGOESTAB");
@@ -134,21 +173,21 @@ QString TnKivDPLimparOcorrencias::CondicaoCatalogo() const {
   intervalo("pCodigoFluxoMulti", "F.OWNERID");
   intervalo("pCodigoAtividadeMulti", "A.OWNERID");
   partes.removeIf([](const QString& p) { return p.trimmed().isEmpty(); });
-  return partes.join(N(" AND "));
+  return partes.join(Latin1(" AND "));
 }
 
 QList<qint64> TnKivDPLimparOcorrencias::SelecionarOcorrencias(InProgresso* AProgresso) const {
   // The activities first, once (an activity reached through two flows or configurations is one activity), then
   // their occurrences: each occurrence comes once, and the work grows with what is selected.
   const QString catalogo = CondicaoCatalogo();
-  const QString sql =
-      N("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + CondicaoOcorrencia() +
-      N(" AND OC.ATIVIDADEID in (select FA.ATIVIDADEID from KIVOFLUXOATIVIDADES FA "
-        "join KIVOATIVIDADES A on A.ID = FA.ATIVIDADEID "
-        "join KIVOFLUXOS F on F.ID = FA.FLUXOID "
-        "join KIVOPROCEDIMENTOFLUXOS PF on PF.FLUXOID = F.ID "
-        "join KIVOCONFIGURACAO C on C.PROCEDIMENTOID = PF.PROCEDIMENTOID") +
-      (catalogo.isEmpty() ? QString() : N(" where ") + catalogo) + N(") order by OC.ID");
+  const QString sql = Latin1("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + CondicaoOcorrencia() +
+                      Latin1(
+                          " AND OC.ATIVIDADEID in (select FA.ATIVIDADEID from KIVOFLUXOATIVIDADES FA "
+                          "join KIVOATIVIDADES A on A.ID = FA.ATIVIDADEID "
+                          "join KIVOFLUXOS F on F.ID = FA.FLUXOID "
+                          "join KIVOPROCEDIMENTOFLUXOS PF on PF.FLUXOID = F.ID "
+                          "join KIVOCONFIGURACAO C on C.PROCEDIMENTOID = PF.PROCEDIMENTOID") +
+                      (catalogo.isEmpty() ? QString() : Latin1(" where ") + catalogo) + Latin1(") order by OC.ID");
   QList<qint64> r;
   TnComandoPreparado q(sql);
   while (q.Proxima()) {
@@ -190,7 +229,7 @@ void TnKivDPLimparOcorrencias::Executar() {
         QString::number(r.Removidas) + QStringLiteral(" ocorrência(s) removida(s) com sucesso"));
     if (!r.Alteradas.isEmpty()) {
       constexpr int kNomeadas = 100;
-      QString lista = TnKivUtilitarios::Join(N(", "), r.Alteradas.mid(0, kNomeadas), N("%d"));
+      QString lista = TnKivUtilitarios::Join(Latin1(", "), r.Alteradas.mid(0, kNomeadas), Latin1("%d"));
       if (r.Alteradas.size() > kNomeadas) lista += QStringLiteral(" e mais %1").arg(r.Alteradas.size() - kNomeadas);
       Msg(TnTipoMensagem::tmAlerta,
           QStringLiteral("Atenção: %1 ocorrência(s) foram movimentadas ou alteradas por outro usuário depois da "
@@ -205,65 +244,16 @@ void TnKivDPLimparOcorrencias::Executar() {
 
 namespace {
 
-// Statements over chunks of ids ("<before> in (<ids>)<after>"), each prepared once and run again for every chunk:
-// where values are bound straight (SQLite) one placeholder an id (the places a short chunk leaves over hold null,
-// which no id equals); elsewhere the chunk as one bound JSON text, which the driver binds at once.
-class TnComandosPorIds {
-public:
-  explicit TnComandosPorIds(int ATamanho) : FTamanho(ATamanho), FDireto(TnComandoPreparado::VinculoDireto()) {}
-
-  // The rows affected.
-  int Executar(const QString& AAntes, const QList<qint64>& AIds, const QString& ADepois = {}) {
-    return Preparado(AAntes, AIds, ADepois).Executar();
-  }
-  template <class F>
-  void Ler(const QString& AAntes, const QList<qint64>& AIds, const QString& ADepois, F&& ALinha) {
-    TnComandoPreparado& q = Preparado(AAntes, AIds, ADepois);
-    struct TnFim {
-      TnComandoPreparado& Q;
-      ~TnFim() { Q.Encerrar(); }
-    } fim{q};
-    while (q.Proxima()) ALinha(q);
-  }
-
-private:
-  TnComandoPreparado& Preparado(const QString& AAntes, const QList<qint64>& AIds, const QString& ADepois) {
-    const QString chave = AAntes + u'\n' + ADepois;
-    auto it = FComandos.find(chave);
-    if (it == FComandos.end()) {
-      QString lista;
-      if (FDireto) {
-        lista.reserve(FTamanho * 2);
-        for (int i = 0; i < FTamanho; ++i) lista += i ? QStringLiteral(",?") : QStringLiteral("?");
-      } else {
-        lista = N("select C0 from (") + nDMConexao().Dialeto().SelectLinhasJson({N("BIGINT")}) + N(") IDS");
-      }
-      it = FComandos.emplace(chave, std::make_unique<TnComandoPreparado>(AAntes + N(" in (") + lista + u')' + ADepois))
-               .first;
-    }
-    TnComandoPreparado& q = *it->second;
-    if (FDireto) {
-      for (int i = 0; i < FTamanho; ++i)
-        if (i < AIds.size()) q.DefinirInteiro(i, AIds[i]);
-        else q.DefinirNulo(i);
-    } else {
-      QString json;
-      json.reserve(AIds.size() * 18 + 2);
-      json += u'[';
-      for (qsizetype i = 0; i < AIds.size(); ++i) {
-        if (i) json += u',';
-        json += u'[' + QString::number(AIds[i]) + u']';
-      }
-      json += u']';
-      q.Definir(0, json);
-    }
-    return q;
-  }
-
-  const int FTamanho;
-  const bool FDireto;
-  std::map<QString, std::unique_ptr<TnComandoPreparado>> FComandos;
-};
+// "select <id> C0 ..." over one bound text, a flat JSON array of ids ("[1,2]"), and that text. PostgreSQL reads
+// the array's elements as text several times quicker than rows of one-column arrays.
+QString SelectIds() {
+  return Ndmconexao_u::PegarTipoCon() == 1
+             ? QStringLiteral("select CAST(value AS BIGINT) C0 from json_array_elements_text(CAST(? AS json))")
+             : QStringLiteral("select value C0 from json_each(?)");
+}
+QString JsonIds(const QList<qint64>& AIds) {
+  return u'[' + TnKivUtilitarios::Join(Latin1(","), AIds, Latin1("%d")) + u']';
+}
 
 void VerificarCancelamento(InProgresso& AProgresso) {
   if (AProgresso.Cancelado()) throw EAbort();
@@ -276,9 +266,6 @@ constexpr std::pair<const char*, const char*> kTabelas[] = {{"KIVOOCORRENCIAHIST
                                                             {"KIVOOCORRENCIAPESQUISA", "CODKATIVIDADEOCORRENCIA"},
                                                             {"KIVOOCORRENCIAARQ", "OCORRENCIAID"},
                                                             {"KIVOATIVIDADEOCORRENCIAS", "ID"}};
-
-// The session's table of the occurrences a clearing locked.
-const QString kTabelaTravadas = QStringLiteral("KIVTMPLIMPEZA");
 
 }  // namespace
 
@@ -295,7 +282,7 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
   const QList<QList<qint64>> faixas = TnKivUtilitarios::DividirEmLotes(ordenadas, tamanho * LotesPorFaixa);
   const QString condicao = CondicaoOcorrencia();
   TnDMConexao& con = nDMConexao();
-  const QString travar = con.Dialeto().ClausulaTravarRegistros();
+  const QString clausulaTravar = con.Dialeto().ClausulaTravarRegistros();
 
   TnResultado r;
   // Run again whole when the database undoes it for a clash with another desktop.
@@ -304,45 +291,61 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
     progresso.TextoTotal(QStringLiteral("Removendo ocorrências..."));
     progresso.IniciarTotal(static_cast<int>(lotes.size() + std::size(kTabelas) * faixas.size()));
     con.EmTransacao([&] {
-      // the occurrences to delete, as they are found under the lock
-      con.ExecuteDirect(N("CREATE TEMPORARY TABLE IF NOT EXISTS ") + kTabelaTravadas +
-                        N(" (ID BIGINT NOT NULL PRIMARY KEY)"));
-      con.ExecuteDirect(N("DELETE FROM ") + kTabelaTravadas);
-      TnComandosPorIds comandos(tamanho);
-      // Locked in ascending id order, as movements and the generation lock them, before any row is deleted; the
-      // lock reads the occurrence as it stands, so one moved meanwhile no longer matches and stays.
+      PrepararTabela(con, kTabelaContadas);
+      PrepararTabela(con, kTabelaTravadas);
       progresso.Texto(QStringLiteral("Reservando as ocorrências..."));
-      qint64 travadas = 0;
-      for (const QList<qint64>& lote : lotes) {
-        VerificarCancelamento(progresso);
-        travadas += comandos.Executar(N("insert into ") + kTabelaTravadas +
-                                          N(" (ID) select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + condicao +
-                                          N(" AND OC.ID"),
-                                      lote, N(" order by OC.ID") + travar);
-        progresso.AvancarTotal();
-      }
-      if (travadas != ordenadas.size()) {
-        // those still there were changed by another desktop; the others are gone already
-        for (const QList<qint64>& lote : lotes)
-          comandos.Ler(N("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where OC.ID"), lote,
-                       N(" and not exists (select 1 from ") + kTabelaTravadas +
-                           N(" T where T.ID = OC.ID) order by OC.ID"),
-                       [&r](TnComandoPreparado& q) { r.Alteradas << q.Inteiro(0); });
+      {
+        // the counted ids into their table, a chunk a statement as one bound text: nothing parsed per id
+        TnComandoPreparado guardar(Latin1("insert into ") + kTabelaContadas + Latin1(" (ID) select C0 from (") +
+                                   SelectIds() + Latin1(") IDS"));
+        for (const QList<qint64>& lote : lotes) {
+          VerificarCancelamento(progresso);
+          guardar.Definir(0, JsonIds(lote));
+          guardar.Executar();
+          progresso.AvancarTotal();
+        }
       }
       // the planner learns how many there are
-      for (const QString& c : con.Dialeto().ComandosAtualizarEstatisticas({{kTabelaTravadas}})) con.ExecuteDirect(c);
+      for (const QString& c : con.Dialeto().ComandosAtualizarEstatisticas({{kTabelaContadas}})) con.ExecuteDirect(c);
+      VerificarCancelamento(progresso);
+      // Locked in ascending id order, as movements and the generation lock them, before any row is deleted, by one
+      // statement; the lock reads the occurrence as it stands, so one moved meanwhile no longer matches and stays.
+      const QString travar = Latin1("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + condicao +
+                             Latin1(" AND OC.ID in (select ID from ") + kTabelaContadas + Latin1(") order by OC.ID") +
+                             clausulaTravar;
+      qint64 travadas = 0;
+      {
+        TnComandoPreparado contar(Latin1("select count(*) from (") + travar + Latin1(") T"));
+        if (contar.Proxima()) travadas = contar.Inteiro(0);
+      }
+      QString apagadas = kTabelaContadas;  // what the deletions go by: the occurrences locked
+      if (travadas != ordenadas.size()) {
+        // Not all of them, as the count left them: the locked ones into a table of their own (their locks held
+        // already, and one that matches again by now locked too); those still there were changed by another
+        // desktop, the others are gone already.
+        TnComandoPreparado(Latin1("insert into ") + kTabelaTravadas + Latin1(" (ID) ") + travar).Executar();
+        TnComandoPreparado q(Latin1("select C.ID from ") + kTabelaContadas +
+                             Latin1(" C join KIVOATIVIDADEOCORRENCIAS OC on OC.ID = C.ID where not exists (select 1 "
+                                    "from ") +
+                             kTabelaTravadas + Latin1(" T where T.ID = C.ID) order by C.ID"));
+        while (q.Proxima()) r.Alteradas << q.Inteiro(0);
+        apagadas = kTabelaTravadas;
+        for (const QString& c : con.Dialeto().ComandosAtualizarEstatisticas({{kTabelaTravadas}})) con.ExecuteDirect(c);
+      }
 
       progresso.Texto(QStringLiteral("Excluindo ocorrências..."));
       // the stored files they used, to drop once nothing else refers to them
       QList<qint64> arquivos;
-      TnKivUtilitarios::ExecSql(N("select distinct ARQUIVOID from KIVOOCORRENCIAARQ where OCORRENCIAID in (select ID "
-                                  "from ") +
-                                    kTabelaTravadas + u')',
-                                [&arquivos](TnClientDataSet& ACds) { arquivos << ACds.Fields(0).AsLargeInt(); });
+      {
+        TnComandoPreparado q(Latin1("select distinct ARQUIVOID from KIVOOCORRENCIAARQ where OCORRENCIAID in (select "
+                                    "ID from ") +
+                             apagadas + u')');
+        while (q.Proxima()) arquivos << q.Inteiro(0);
+      }
       // a table at a time, its pages and indexes read and written once in ascending order
       for (const auto& [tabela, coluna] : kTabelas) {
-        TnComandoPreparado apagar(N("delete from ") + N(tabela) + N(" where ") + N(coluna) + N(" in (select ID from ") +
-                                  kTabelaTravadas + N(" where ID between ? and ?)"));
+        TnComandoPreparado apagar(Latin1("delete from ") + Latin1(tabela) + Latin1(" where ") + Latin1(coluna) +
+                                  Latin1(" in (select ID from ") + apagadas + Latin1(" where ID between ? and ?)"));
         for (const QList<qint64>& faixa : faixas) {
           VerificarCancelamento(progresso);
           apagar.DefinirInteiro(0, faixa.first());
@@ -358,9 +361,10 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
     });
   });
   // the open windows over the occurrences read them again
-  Nutiltabelas::AvisarAlteracao({N("KIVOATIVIDADEOCORRENCIAS"), N("KIVOOCORRENCIAHISTORICOS"), N("KIVOOCORRENCIACHECKLIST"),
-                                 N("KIVOOCORRENCIARESP"), N("KIVOOCORRENCIAPESQUISA"), N("KIVOOCORRENCIAARQ"),
-                                 N("KIVOARQUIVOS")});
+  Nutiltabelas::AvisarAlteracao({Latin1("KIVOATIVIDADEOCORRENCIAS"), Latin1("KIVOOCORRENCIAHISTORICOS"),
+                                 Latin1("KIVOOCORRENCIACHECKLIST"), Latin1("KIVOOCORRENCIARESP"),
+                                 Latin1("KIVOOCORRENCIAPESQUISA"), Latin1("KIVOOCORRENCIAARQ"),
+                                 Latin1("KIVOARQUIVOS")});
   return r;
 }
 
@@ -368,10 +372,12 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
 
 TnKivDPTemplate::TnKivDPTemplate() {
   SetCaption(QStringLiteral("Agenda Tributária"));
-  AddParam({.Nome = N("pArquivo"), .Caption = QStringLiteral("Arquivo de testes"), .Dicionario = N("DICARQUIVOABRIR"),
+  AddParam({.Nome = Latin1("pArquivo"),
+            .Caption = QStringLiteral("Arquivo de testes"),
+            .Dicionario = Latin1("DICARQUIVOABRIR"),
             .Obrigatorio = true});
-  AddParam({.Nome = N("class"), .Caption = QStringLiteral("class"), .Tipo = TnTipoParametro::Texto});
-  AddParam({.Nome = N("janela"), .Caption = QStringLiteral("janela"), .Tipo = TnTipoParametro::Texto});
+  AddParam({.Nome = Latin1("class"), .Caption = QStringLiteral("class"), .Tipo = TnTipoParametro::Texto});
+  AddParam({.Nome = Latin1("janela"), .Caption = QStringLiteral("janela"), .Tipo = TnTipoParametro::Texto});
 }
 
 void TnKivDPTemplate::Executar() { TnDMPowerParam::Executar(); }

@@ -47,10 +47,11 @@ public:
   // heard between chunks, undoes everything (EAbort).
   TnResultado Excluir(const QList<qint64>& AIds, InProgresso* AProgresso = nullptr) const;
 
-  // Occurrences per statement of the locks (and per step of the progress bar while they are taken); the deletions
-  // go by ranges of LotesPorFaixa of those chunks, a step of the bar each per table.
-  static inline int TamanhoLote = 1000;
-  static constexpr int LotesPorFaixa = 50;
+  // Occurrences per statement that hands the counted ones to the database (and per step of the progress bar
+  // while they are reserved; they are then locked by one statement); the deletions go by ranges of LotesPorFaixa
+  // of those chunks, a step of the bar each per table.
+  static inline int TamanhoLote = 10000;
+  static constexpr int LotesPorFaixa = 5;
 
 protected:
   // The progress frame over the dialog's window (none without a window).
