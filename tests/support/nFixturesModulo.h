@@ -18,7 +18,6 @@ namespace Nfixtures {
 // ---- SQL -----------------------------------------------------------------------------------------------------------
 void Exec(const QString& ASql);     // one statement, in the caller's transaction
 QString Literal(const QVariant& AValor);  // the literal of a value for the connection
-inline QString L(const QVariant& AValor) { return Literal(AValor); }  // the same, for the callers not moved yet
 inline QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
 inline QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
 QDate Data(int AAno, int AMes, int ADia);

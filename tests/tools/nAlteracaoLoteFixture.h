@@ -32,7 +32,7 @@ constexpr qint64 FC1 = 211, FC2 = 221, FC3 = 231;
 constexpr qint64 AC1a = 311, AC1b = 312, AC2a = 321, AC2b = 322, AC3a = 331, AC3b = 332;
 constexpr qint64 ARQ1 = 901, ARQ2 = 902, ARQ3 = 903, ARQ4 = 904;
 
-inline QString Numero(qint64 AValor) { return QString::number(AValor); }
+inline QString Texto(qint64 AValor) { return QString::number(AValor); }
 
 // The rows of the query as text, a line per row, values joined by "|", nulls as "<null>" and dates as days.
 inline QStringList Ler(const QString& ASql) {
@@ -86,7 +86,7 @@ protected:
     for (const auto& [id, nome] : {std::pair{ARQ1, "roteiro.pdf"}, std::pair{ARQ2, "dctf.pdf"},
                                    std::pair{ARQ3, "so-da-copia.pdf"}, std::pair{ARQ4, "guia.pdf"}})
       Exec(QStringLiteral("insert into KIVOARQUIVOS (ID, NOME, CONTEUDO, DATA, USUARIOID) values (%1, '%2', %3, %4, 0)")
-               .arg(Numero(id), QString::fromLatin1(nome), Nutil::ValorParaSQL(QByteArray("pdf")),
+               .arg(Texto(id), QString::fromLatin1(nome), Nutil::ValorParaSQL(QByteArray("pdf")),
                     Nutil::ValorParaSQL(QDate(2024, 1, 1))));
 
     Atividade(A1, "ICMS", 1, "2", Nutil::ValorParaSQL(QDate(2024, 1, 1)));
@@ -96,7 +96,7 @@ protected:
                         "(%1, 2, 'Conferir', 2)").arg(A1));
     Exec(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, 3)").arg(A1));
     Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2), (%1, %3)")
-             .arg(Numero(A1), Numero(ARQ1), Numero(ARQ4)));
+             .arg(Texto(A1), Texto(ARQ1), Texto(ARQ4)));
     Exec(QStringLiteral("insert into KIVOATIVIDADEIMPOSTOS (ATIVIDADEID, CODIGOIMPOSTO, VARIACAOIMPOSTO) values (%1, 10, 1)").arg(A1));
     Atividade(A2, "PIS", 1, "1", "NULL");
     Atividade(A3, "FGTS", 2, "NULL", "NULL");
@@ -105,31 +105,31 @@ protected:
                         "NODIAXUTILMESESMESES='1;2;3;4;5;6;7;8;9;10;11;12' where ATIVIDADEID=%1").arg(A4));
     Exec(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, 1, 'Transmitir', 1)").arg(A4));
     Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2)")
-             .arg(Numero(A4), Numero(ARQ2)));
+             .arg(Texto(A4), Texto(ARQ2)));
 
     Exec(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, INFORMACOES, RESPONSAVEIS) values "
                         "(%1, 'Apuração', 1, 'Mensal', '3'), (%2, 'Sem atividades', 1, NULL, NULL), "
                         "(%3, 'Pessoal', 2, NULL, NULL)")
-             .arg(Numero(F1), Numero(F2), Numero(F3)));
+             .arg(Texto(F1), Texto(F2), Texto(F3)));
     Exec(QStringLiteral("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (%1, 3)").arg(F1));
     Vincular(F1, {A1, A2});
     Vincular(F3, {A3});
     Exec(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME, INFORMACOES) values (%1, 'Obrigações Mensais', 'Rotina')").arg(P));
     Exec(
         QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, 1)")
-            .arg(Numero(P), Numero(F1)));
+            .arg(Texto(P), Texto(F1)));
 
     Copia(1, 1, PC1, FC1, AC1a, AC1b);
     Copia(2, 2, PC2, FC2, AC2a, AC2b);
     Copia(3, 3, PC3, FC3, AC3a, AC3b);
     Exec("update KIVOCONFIGURACAO set DATADESATIVACAO=" + Nutil::ValorParaSQL(QDate(2025, 6, 30)) + " where ID=3");
     Exec(QStringLiteral("delete from KIVOATIVIDADEARQ where ATIVIDADEID=%1 and ARQUIVOID=%2")
-             .arg(Numero(AC3a), Numero(ARQ4)));
+             .arg(Texto(AC3a), Texto(ARQ4)));
     Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2)")
-             .arg(Numero(AC1b), Numero(ARQ3)));
+             .arg(Texto(AC1b), Texto(ARQ3)));
     Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, STATUS) "
                         "values (7001, %1, 'PIS', %2, 0)")
-             .arg(Numero(AC2b), Nutil::ValorParaSQL(QDate(2026, 2, 25))));
+             .arg(Texto(AC2b), Nutil::ValorParaSQL(QDate(2026, 2, 25))));
   }
 
   // A template activity with its default periodicity (every day) and group 0.
@@ -139,7 +139,7 @@ protected:
                        "ISSATURDAYWORKINGDAY, TEMPOESTIMADOHORAS, TEMPOESTIMADOMINUTOS, XMESESANTESVENCPERIOD, "
                        "STATUSVENCIMENTO, PRAZOINTERNO, INFORMACOESCOMPLEMENTARES) values "
                        "(%1, '%2', %3, %4, '0', %5, '0', 1, 30, 1, 1, 2, 'Guia')")
-            .arg(Numero(AId), QString::fromUtf8(ANome), Numero(ATipo), AAmbito, AAPartirDe));
+            .arg(Texto(AId), QString::fromUtf8(ANome), Texto(ATipo), AAmbito, AAPartirDe));
     Nfixtures::Exec(QStringLiteral("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE) values (%1, 0)").arg(AId));
     Nfixtures::Exec(QStringLiteral("insert into KIVOATIVIDADEGRUPO (CODATIVIDADE, SEQ, GRUPOID) values (%1, 1, 0)").arg(AId));
   }
@@ -148,7 +148,7 @@ protected:
     for (qint64 a : AAtividades)
       Nfixtures::Exec(
           QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, %3)")
-              .arg(Numero(AFluxo), Numero(a), Numero(++classificacao)));
+              .arg(Texto(AFluxo), Texto(a), Texto(++classificacao)));
   }
   // Configuration AConf of company AEmpresa (establishment 1) with its copies of the procedure, of flow F1 and of
   // its two activities, each with its own rows, as the configuration's creation copies them.
@@ -172,7 +172,7 @@ protected:
     Exec(QStringLiteral(
              "insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, STATUS, DATAATIVACAO) "
              "values (%1, %2, 1, %3, 1, %4)")
-             .arg(Numero(AConf), Numero(AEmpresa), Numero(AProc), Nutil::ValorParaSQL(QDate(2025, 1, 1))));
+             .arg(Texto(AConf), Texto(AEmpresa), Texto(AProc), Nutil::ValorParaSQL(QDate(2025, 1, 1))));
   }
 };
 

@@ -248,8 +248,8 @@ TEST_P(AlteracaoLote, PreviaDeAtividadesSoDasConfiguracoesAtivasEFiltrada) {
   for (const Caso& c :
        {Caso{"empresa", {.Empresas = "2"}, {AC2a}},
         Caso{"faixa de empresas e filial", {.Empresas = "1..3", .Estabs = "1"}, {AC1a, AC2a}},
-        Caso{"procedimento", {.Procedimentos = Numero(P)}, {AC1a, AC2a}},
-        Caso{"fluxo de outro modelo", {.Fluxos = Numero(F3)}, {}}, Caso{"empresa desativada", {.Empresas = "3"}, {}}}) {
+        Caso{"procedimento", {.Procedimentos = Texto(P)}, {AC1a, AC2a}},
+        Caso{"fluxo de outro modelo", {.Fluxos = Texto(F3)}, {}}, Caso{"empresa desativada", {.Empresas = "3"}, {}}}) {
     SCOPED_TRACE(c.Nome);
     EXPECT_EQ(TnKivUtilAlteradorLote::Ids(alterador.Validar(c.Filtros)), c.Ids);
   }
@@ -264,7 +264,7 @@ TEST_P(AlteracaoLote, AplicarUsaAUltimaPrevia) {
   TnKivObjetoAlteracao obj = std::move(modelo);
   const auto nomes = [] {
     return Ler(QStringLiteral("select ID, NOME from KIVOATIVIDADES where ID in (%1, %2, %3, %4) order by ID")
-                   .arg(Numero(A1), Numero(AC1a), Numero(AC2a), Numero(AC3a)));
+                   .arg(Texto(A1), Texto(AC1a), Texto(AC2a), Texto(AC3a)));
   };
   {
     TnKivAlteradorLoteAtividade alterador;
@@ -339,11 +339,11 @@ TEST_P(AlteracaoLote, FluxoLevaCadaDadoAoModeloEAsCopiasAtivas) {
              f.Departamento->Id = 2;
              f.EncerraseEm = QDate(2030, 12, 31);
            },
-       .Esperado = {{"Campos", {"Apuração d'Água|2|2030-12-31|Trimestral|3|" + Numero(F1)}}},
+       .Esperado = {{"Campos", {"Apuração d'Água|2|2030-12-31|Trimestral|3|" + Texto(F1)}}},
        .Template = {{"Campos", {"Apuração d'Água|2|2030-12-31|Trimestral|3|<null>"}}}},
       {.Nome = "sem data de encerramento grava nulo",
        .Dados = {"EncerraseEm"},
-       .Esperado = {{"Campos", {"Apuração|1|<null>|Mensal|3|" + Numero(F1)}}},
+       .Esperado = {{"Campos", {"Apuração|1|<null>|Mensal|3|" + Texto(F1)}}},
        .Template = {{"Campos", {"Apuração|1|<null>|Mensal|3|<null>"}}},
        .Preparar = "update KIVOFLUXOS set ENCERRASEEM=" + Nutil::ValorParaSQL(QDate(2029, 1, 1))},
       {.Nome = "revisores",
@@ -352,11 +352,11 @@ TEST_P(AlteracaoLote, FluxoLevaCadaDadoAoModeloEAsCopiasAtivas) {
            [](TnKivFluxo& f) {
              f.Responsaveis = {7, 3};
            },
-       .Esperado = {{"Campos", {"Apuração|1|<null>|Mensal|7,3|" + Numero(F1)}}, {"Revisores", {"3", "7"}}},
+       .Esperado = {{"Campos", {"Apuração|1|<null>|Mensal|7,3|" + Texto(F1)}}, {"Revisores", {"3", "7"}}},
        .Template = {{"Campos", {"Apuração|1|<null>|Mensal|7,3|<null>"}}}},
       {.Nome = "revisores vazios",
        .Dados = {"Responsaveis"},
-       .Esperado = {{"Campos", {"Apuração|1|<null>|Mensal||" + Numero(F1)}}, {"Revisores", {}}},
+       .Esperado = {{"Campos", {"Apuração|1|<null>|Mensal||" + Texto(F1)}}, {"Revisores", {}}},
        .Template = {{"Campos", {"Apuração|1|<null>|Mensal||<null>"}}}},
       {.Nome = "incluir",
        .Dados = {"Atividades_incluir"},
@@ -424,7 +424,7 @@ TEST_P(AlteracaoLote, FluxoLevaCadaDadoAoModeloEAsCopiasAtivas) {
     Conferir(ProjecoesFluxo(), antes, alvos, F1, c.Esperado, c.Template);
     // the template activities stay in the catalogue, whatever left the template flow
     EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADES where ID in (%1, %2, %3, %4)")
-                         .arg(Numero(A1), Numero(A2), Numero(A3), Numero(A4))),
+                         .arg(Texto(A1), Texto(A2), Texto(A3), Texto(A4))),
               4);
     nDMConexao().RollBack();
   }
@@ -506,7 +506,7 @@ TEST_P(AlteracaoLote, AtividadeIncluidaNoFluxoECopiaDoModelo) {
     SCOPED_TRACE(fluxo);
     const qint64 copia = Numero(QStringLiteral("select a.ID from KIVOFLUXOATIVIDADES fa join KIVOATIVIDADES a on "
                                                "a.ID=fa.ATIVIDADEID where fa.FLUXOID=%1 and a.OWNERID=%2")
-                                    .arg(Numero(fluxo), Numero(A4)));
+                                    .arg(Texto(fluxo), Texto(A4)));
     ASSERT_GT(copia, 10000);
     for (const char* p : {"Nome", "APartirDe", "Periodicidade", "Checklist", "Arquivos", "Grupo"}) {
       SCOPED_TRACE(p);
@@ -548,7 +548,7 @@ TEST_P(AlteracaoLote, ProcedimentoLevaCadaDadoAoModeloEAsCopiasAtivas) {
       {.Nome = "nome e informações",
        .Dados = {"Nome", "Informacoes"},
        .Editar = [](TnKivProcedimento& p) { p.Nome = "Obrigações d'Abril", p.Informacoes = "Anual"; },
-       .Esperado = {{"Campos", {"Obrigações d'Abril|Anual|" + Numero(P)}}},
+       .Esperado = {{"Campos", {"Obrigações d'Abril|Anual|" + Texto(P)}}},
        .Template = {{"Campos", {"Obrigações d'Abril|Anual|<null>"}}}},
       {.Nome = "incluir, também o fluxo sem atividades",
        .Dados = {"Fluxos_incluir"},
@@ -661,7 +661,7 @@ TEST_P(AlteracaoLote, FluxosDoProcedimentoCopiadosERemovidosComTudo) {
                         "KIVOATIVIDADEIMPOSTOS where ATIVIDADEID", "KIVOATIVIDADEARQ where ATIVIDADEID"}) {
     SCOPED_TRACE(t);
     EXPECT_EQ(Numero(QStringLiteral("select count(*) from %1 in (%2, %3)")
-                         .arg(QString::fromLatin1(t), Numero(AC1a), Numero(AC1b))),
+                         .arg(QString::fromLatin1(t), Texto(AC1a), Texto(AC1b))),
               0);
   }
   EXPECT_EQ(Arquivos(), (QStringList{"901", "902", "904"}));
@@ -884,7 +884,7 @@ TEST_P(AlteracaoLote, CopiaAlteradaDepoisDaPreviaNaoESobrescrita) {
        FC2,
        QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, TITULO, DATAVENCIMENTOLEGAL, STATUS) "
                       "values (7002, %1, 'ICMS', %2, 0)")
-           .arg(Numero(AC1a), Nutil::ValorParaSQL(QDate(2026, 3, 10))),
+           .arg(Texto(AC1a), Nutil::ValorParaSQL(QDate(2026, 3, 10))),
        1},
       {"procedimentos: o nome da cópia",
        [] {
@@ -926,7 +926,7 @@ TEST_P(AlteracaoLote, CopiaAlteradaDepoisDaPreviaNaoESobrescrita) {
       ambiente.insert(QStringLiteral("KIV_TESTE_PASTA"), FDir->path());
       ambiente.insert(QStringLiteral("KIV_TESTE_SQL"), c.Sql);
       ambiente.insert(QStringLiteral("KIV_TESTE_MS"), QStringLiteral("800"));
-      if (c.Configuracao) ambiente.insert(QStringLiteral("KIV_TESTE_CONFIGURACAO"), Numero(c.Configuracao));
+      if (c.Configuracao) ambiente.insert(QStringLiteral("KIV_TESTE_CONFIGURACAO"), Texto(c.Configuracao));
       auto outro = IniciarProcessoTeste(QStringLiteral("lote-editar-segurando"), ambiente);
       QByteArray saida;
       ASSERT_EQ(RespostaProcessoTeste(*outro, saida, {QStringLiteral("pronto"), QStringLiteral("erro ")}),

@@ -244,7 +244,7 @@ TEST_P(DialogosAlteracaoLote, FiltroComAlteradorPreviaEGrava) {
   EXPECT_EQ(Mensagens(), (QStringList{"A validação da alteração em lote encontrou 1 problema(s). Verifique as observações na grid.",
                                       "Alteração em lote aplicada com sucesso"}));
   EXPECT_EQ(Ler(QStringLiteral("select ID, NOME from KIVOFLUXOS where ID in (%1, %2, %3) order by ID")
-                    .arg(Numero(F1), Numero(FC1), Numero(FC2))),
+                    .arg(Texto(F1), Texto(FC1), Texto(FC2))),
             (QStringList{"201|Apuração d'Água", "211|Apuração d'Água", "221|Apuração"}));
   EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADES where ID=%1").arg(AC1b)), 0);
   // the first page, nothing to save, the template shown as it now is
@@ -321,7 +321,7 @@ TEST_P(DialogosAlteracaoLote, PreviaVaziaPermiteGravarSoOModelo) {
       },
       [](InKivDPAlterarEmLoteFiltro& d) { return d.OK(); }));
   EXPECT_EQ(Ler(QStringLiteral("select NOME from KIVOATIVIDADES where ID in (%1, %2, %3) order by ID")
-                    .arg(Numero(A1), Numero(AC1a), Numero(AC3a))),
+                    .arg(Texto(A1), Texto(AC1a), Texto(AC3a))),
             (QStringList{"Só o modelo", "ICMS", "ICMS"}));
 }
 
@@ -338,7 +338,7 @@ TEST_P(DialogosAlteracaoLote, CopiaAlteradaDepoisDaPreviaPerguntaAoGravar) {
                         Caso{"Sim", true, {"Novo", "Outro desktop", "Novo"}}}) {
     SCOPED_TRACE(c.Resposta);
     Exec(QStringLiteral("update KIVOATIVIDADES set NOME='ICMS' where ID in (%1, %2, %3)")
-             .arg(Numero(A1), Numero(AC1a), Numero(AC2a)));
+             .arg(Texto(A1), Texto(AC1a), Texto(AC2a)));
     auto modelo = std::make_unique<TnKivAtividade>();
     modelo->Id = A1, modelo->Nome = "Novo";
     TnKivObjetoAlteracao obj = std::move(modelo);
@@ -372,7 +372,7 @@ TEST_P(DialogosAlteracaoLote, CopiaAlteradaDepoisDaPreviaPerguntaAoGravar) {
     else
       EXPECT_EQ(mensagens[1], TnKivDPAlterarEmLoteFiltro::MsgNaoAplicada);
     EXPECT_EQ(Ler(QStringLiteral("select NOME from KIVOATIVIDADES where ID in (%1, %2, %3) order by ID")
-                      .arg(Numero(A1), Numero(AC1a), Numero(AC2a))),
+                      .arg(Texto(A1), Texto(AC1a), Texto(AC2a))),
               c.Nomes);
   }
 }

@@ -136,7 +136,7 @@ protected:
     for (int arquivo : {900, 901})
       Exec(QStringLiteral("insert into KIVOARQUIVOS (ID, NOME, CONTEUDO, DATA, USUARIOID) values (%1, 'a.txt', %2, %3, 1)")
                .arg(arquivo)
-               .arg(Nfixtures::L(QByteArray("conteudo")), DataSql(3, 1)));
+               .arg(Nfixtures::Literal(QByteArray("conteudo")), DataSql(3, 1)));
     Exec("insert into KIVOOCORRENCIAARQ (OCORRENCIAID, ARQUIVOID) values (201, 900)");
     Exec("insert into KIVOOCORRENCIAARQ (OCORRENCIAID, ARQUIVOID) values (205, 901)");
     Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, 901)").arg(kFolhaPadaria));
@@ -402,7 +402,7 @@ TEST_P(KivLimparOcorrencias, OutroDesktopMovimentaUmaDasContadas) {
                 (QStringList{"1|0", "2|1", "3|0"}));
       EXPECT_EQ(Contar(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS where ATIVIDADEOCORRENCIAID = 204 "
                                       "and NOTA = %1")
-                           .arg(Nfixtures::L(kNotaDoOutro))),
+                           .arg(Nfixtures::Literal(kNotaDoOutro))),
                 1);
     }
     EXPECT_EQ(Orfas(), QStringList());
