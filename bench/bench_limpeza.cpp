@@ -49,7 +49,7 @@ const std::vector<std::pair<std::string, std::string>> kTabelas = {
     {"KIVOOCORRENCIARESP", "OCORRENCIAID"},                {"KIVOOCORRENCIAPESQUISA", "CODKATIVIDADEOCORRENCIA"},
     {"KIVOOCORRENCIAARQ", "OCORRENCIAID"},                 {"KIVOATIVIDADEOCORRENCIAS", "ID"}};
 
-QString Q(const std::string& ATexto) { return QString::fromStdString(ATexto); }
+QString TextoQt(const std::string& ATexto) { return QString::fromStdString(ATexto); }
 
 void Exec(TnDMConexao& ACon, const QString& ASql) { ACon.ExecuteDirect(ASql); }
 
@@ -95,10 +95,10 @@ void CriarEscritorio(TnDMConexao& ACon, int AEmpresas) {
 // Copies of the rows a clearing deletes (taken once), put back before every run.
 void GuardarCopias(TnDMConexao& ACon, int AEmpresas) {
   ACon.EmTransacao([&] {
-    Exec(ACon, QStringLiteral("create table BKSEL as ") + Q(Selecao(AEmpresas)));
+    Exec(ACon, QStringLiteral("create table BKSEL as ") + TextoQt(Selecao(AEmpresas)));
     for (const auto& [tabela, coluna] : kTabelas)
       Exec(ACon, QStringLiteral("create table BK_%1 as select * from %1 where %2 in (select ID from BKSEL)")
-                     .arg(Q(tabela), Q(coluna)));
+                     .arg(TextoQt(tabela), TextoQt(coluna)));
   });
 }
 
@@ -106,15 +106,15 @@ void Restaurar(TnDMConexao& ACon, bool APG) {
   ACon.EmTransacao([&] {
     for (const auto& [tabela, coluna] : kTabelas) {
       // whatever a run left of them (nothing, after a run that did its work), then the copies
-      Exec(ACon, QStringLiteral("delete from %1 where %2 in (select ID from BKSEL)").arg(Q(tabela), Q(coluna)));
-      Exec(ACon, QStringLiteral("insert into %1 select * from BK_%1").arg(Q(tabela)));
+      Exec(ACon, QStringLiteral("delete from %1 where %2 in (select ID from BKSEL)").arg(TextoQt(tabela), TextoQt(coluna)));
+      Exec(ACon, QStringLiteral("insert into %1 select * from BK_%1").arg(TextoQt(tabela)));
     }
   });
   // each run starts from a settled database: the log written into the file, the server's figures fresh
   if (APG) {
     for (const auto& [tabela, coluna] : kTabelas) {
       (void)coluna;
-      Exec(ACon, QStringLiteral("VACUUM ANALYZE ") + Q(tabela));
+      Exec(ACon, QStringLiteral("VACUUM ANALYZE ") + TextoQt(tabela));
     }
   } else {
     Exec(ACon, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
@@ -125,11 +125,11 @@ void Restaurar(TnDMConexao& ACon, bool APG) {
 void Conferir(TnDMConexao& ACon, const std::vector<qint64>& AAntes, const char* AQuem) {
   for (size_t i = 0; i < kTabelas.size(); ++i) {
     const auto& [tabela, coluna] = kTabelas[i];
-    const qint64 restantes = Contar(ACon, QStringLiteral("select 1 from %1").arg(Q(tabela)));
-    const qint64 copias = Contar(ACon, QStringLiteral("select 1 from BK_%1").arg(Q(tabela)));
+    const qint64 restantes = Contar(ACon, QStringLiteral("select 1 from %1").arg(TextoQt(tabela)));
+    const qint64 copias = Contar(ACon, QStringLiteral("select 1 from BK_%1").arg(TextoQt(tabela)));
     if (restantes != AAntes[i] - copias)
       throw Exception(QStringLiteral("%1: %2 deixou %3 linhas, esperadas %4")
-                          .arg(Q(tabela), QString::fromLatin1(AQuem))
+                          .arg(TextoQt(tabela), QString::fromLatin1(AQuem))
                           .arg(restantes)
                           .arg(AAntes[i] - copias));
     (void)coluna;
@@ -236,13 +236,13 @@ double MedirPisoPG(TnDMConexao& ACon, int AEmpresas) {
   QElapsedTimer t;
   t.start();
   exec(QStringLiteral("BEGIN"));
-  exec(QStringLiteral("create temporary table PISOSEL as ") + Q(Selecao(AEmpresas)));
+  exec(QStringLiteral("create temporary table PISOSEL as ") + TextoQt(Selecao(AEmpresas)));
   exec(QStringLiteral("analyze PISOSEL"));
   // the lock every clearing must take (another desk may move an occurrence meanwhile), as one plain statement
   exec(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where ID in (select ID from PISOSEL) order by ID for "
                       "update"));
   for (const auto& [tabela, coluna] : kTabelas)
-    exec(QStringLiteral("delete from %1 where %2 in (select ID from PISOSEL)").arg(Q(tabela), Q(coluna)));
+    exec(QStringLiteral("delete from %1 where %2 in (select ID from PISOSEL)").arg(TextoQt(tabela), TextoQt(coluna)));
   exec(QStringLiteral("drop table PISOSEL"));
   exec(QStringLiteral("COMMIT"));
   return t.nsecsElapsed() / 1e9;
@@ -264,11 +264,11 @@ void Medir(const TnBackend& ABackend, int AOcorrencias, int ARodadas) {
   std::vector<qint64> antes;
   for (const auto& [tabela, coluna] : kTabelas) {
     (void)coluna;
-    antes.push_back(Contar(con, QStringLiteral("select 1 from %1").arg(Q(tabela))));
+    antes.push_back(Contar(con, QStringLiteral("select 1 from %1").arg(TextoQt(tabela))));
   }
   qint64 filhas = 0;
   for (size_t i = 0; i + 1 < kTabelas.size(); ++i)
-    filhas += Contar(con, QStringLiteral("select 1 from BK_%1").arg(Q(kTabelas[i].first)));
+    filhas += Contar(con, QStringLiteral("select 1 from BK_%1").arg(TextoQt(kTabelas[i].first)));
   const qint64 selecionadas = Contar(con, QStringLiteral("select 1 from BKSEL"));
   std::printf("escritório: %d empresas, %lld ocorrências; a limpar %lld ocorrências de %d empresas e %lld linhas "
               "delas (montado em %.1f s)\n",
