@@ -101,10 +101,45 @@ void TnDialogosReais::nShowMessage(const QString& ATexto) {
   nMessageDlg(ATexto, TnMsgDlgType::mtCustom, {QStringLiteral("OK")}, 0);
 }
 
+namespace {
+
+// A prompt of one field: its question over the editor, OK and Cancelar, as wide as its title needs in the window
+// manager's title bar (bold, beside its buttons; a narrow prompt has its title cut, "Movim… ência"). OK accepts when
+// AAceitar lets it.
+QPointer<QDialog> NovaPergunta(const QString& ACaption, const QString& APrompt, QWidget* AEditor,
+                               std::function<bool()> AAceitar) {
+  QPointer<QDialog> d = new QDialog(JanelaAtiva());
+  d->setWindowTitle(ACaption);
+  auto* layout = new QVBoxLayout(d);
+  auto* rotulo = new QLabel(APrompt, d);
+  AEditor->setParent(d);
+  rotulo->setBuddy(AEditor);
+  layout->addWidget(rotulo);
+  layout->addWidget(AEditor);
+  auto* botoes = new QDialogButtonBox(d);
+  botoes->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+  layout->addWidget(botoes);
+  QObject::connect(botoes, &QDialogButtonBox::accepted, d, [d, AAceitar] {
+    if (AAceitar()) d->accept();
+  });
+  QObject::connect(botoes, &QDialogButtonBox::rejected, d, &QDialog::reject);
+  QFont titulo = d->font();
+  titulo.setBold(true);
+  d->setMinimumWidth(qMax(d->sizeHint().width(), QFontMetrics(titulo).horizontalAdvance(ACaption) * 6 / 5 + 140));
+  AEditor->setFocus();
+  return d;
+}
+
+}  // namespace
+
 bool TnDialogosReais::nInputQuery(const QString& ACaption, const QString& APrompt, QString& AValor) {
-  bool ok = false;
-  const QString r = QInputDialog::getText(JanelaAtiva(), ACaption, APrompt, QLineEdit::Normal, AValor, &ok);
-  if (ok) AValor = r;
+  auto* editor = new QLineEdit(AValor);
+  // watched, as the message boxes are: the window it shows over may take it along
+  QPointer<QDialog> d = NovaPergunta(ACaption, APrompt, editor, [] { return true; });
+  const bool ok = d->exec() == QDialog::Accepted && d;
+  if (ok) AValor = editor->text();
+  delete d.data();
   return ok;
 }
 
@@ -129,32 +164,15 @@ QStringList EscolherArquivos(const QString& ACaption, const QString& AFiltro, co
 
 }  // namespace
 bool TnDialogosReais::nInputQueryData(const QString& ACaption, const QString& APrompt, QDate& AData) {
-  QPointer<QDialog> d = new QDialog(JanelaAtiva());
-  d->setWindowTitle(ACaption);
-  auto* layout = new QVBoxLayout(d);
-  auto* rotulo = new QLabel(APrompt, d);
-  auto* editor = new TnEditorData(TnEditorData::TnFormato::Dia, d);
+  auto* editor = new TnEditorData(TnEditorData::TnFormato::Dia);
   editor->setObjectName(QStringLiteral("edData"));
   editor->SetData(AData);
-  rotulo->setBuddy(editor);
-  layout->addWidget(rotulo);
-  layout->addWidget(editor);
-  auto* botoes = new QDialogButtonBox(d);
-  botoes->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
-  layout->addWidget(botoes);
+  // the typed text is taken only when it is a date
+  QPointer<QDialog> d =
+      NovaPergunta(ACaption, APrompt, editor, [editor] { return editor->Confirmar() && editor->Data().isValid(); });
   QObject::connect(editor, &TnEditorData::DataInvalida, d, [d](const QString& AMensagem) {
     QMessageBox::warning(d, QStringLiteral("Aviso"), AMensagem);
   });
-  QObject::connect(botoes, &QDialogButtonBox::accepted, d, [d, editor] {
-    // the typed text is taken only when it is a date
-    if (editor->Confirmar() && editor->Data().isValid()) d->accept();
-  });
-  QObject::connect(botoes, &QDialogButtonBox::rejected, d, &QDialog::reject);
-  // wide enough for its title whole in the window manager's title bar (bold, beside its buttons)
-  QFont titulo = d->font();
-  titulo.setBold(true);
-  d->setMinimumWidth(qMax(d->sizeHint().width(), QFontMetrics(titulo).horizontalAdvance(ACaption) * 6 / 5 + 140));
   const bool ok = d->exec() == QDialog::Accepted && d;
   if (ok) AData = editor->Data();
   delete d.data();

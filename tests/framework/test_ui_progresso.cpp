@@ -228,6 +228,30 @@ TEST(DialogosReais, SucessoComSoOkEhInformacao) {
   }
 }
 
+// The text and date prompts are as wide as their title needs, so that the window manager does not cut it.
+TEST(DialogosReais, PerguntasComOTituloInteiro) {
+  TnDialogosReais dialogos;
+  const QString titulo = QStringLiteral("Movimentar Ocorrência");
+  for (const bool data : {false, true}) {
+    SCOPED_TRACE(data ? "data" : "texto");
+    int largura = -1, precisa = 0;
+    QTimer::singleShot(20, qApp, [&] {
+      QWidget* d = QApplication::activeModalWidget();
+      if (!d) return;
+      QFont negrito = d->font();
+      negrito.setBold(true);
+      largura = d->width();
+      precisa = QFontMetrics(negrito).horizontalAdvance(titulo);
+      qobject_cast<QDialog*>(d)->reject();
+    });
+    QString texto;
+    QDate dia;
+    if (data) EXPECT_FALSE(dialogos.nInputQueryData(titulo, QStringLiteral("Data:"), dia));
+    else EXPECT_FALSE(dialogos.nInputQuery(titulo, QStringLiteral("Código da ocorrência:"), texto));
+    EXPECT_GT(largura, precisa + 100);
+  }
+}
+
 TEST(DialogosReais, InstaladosPeloPrograma) {
   const auto anterior = Ndialogs::Servico();
   Nutilui::InstalarDialogosReais();
