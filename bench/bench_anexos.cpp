@@ -244,12 +244,5 @@ int main(int argc, char** argv) {
   u.Codigo = 1;
   u.TodosDireitos = true;
   TnUsuarioLogadoEscopo usuario(u);
-  try {
-    for (const Nbench::TnBackend& b : Nbench::Backends()) Medir(b, mib * 1024 * 1024, rodadas);
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    Ndmconexao_u::Fechar();
-    return 1;
-  }
-  return 0;
+  return Nbench::MedirNosBancos([&](const Nbench::TnBackend& b) { Medir(b, mib * 1024 * 1024, rodadas); });
 }

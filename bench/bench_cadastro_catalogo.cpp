@@ -121,13 +121,7 @@ int main(int argc, char** argv) {
   u.TodosDireitos = true;
   TnUsuarioLogadoEscopo logado(u);
   NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
-  try {
-    for (const TnBackend& b : Backends()) Medir(b, empresas);
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    Ndmconexao_u::Fechar();
-    return 1;
-  }
+  const int r = MedirNosBancos([&](const TnBackend& b) { Medir(b, empresas); });
   NkivPkPb::ClassesDaBiblioteca().DesregistrarTodas();
-  return 0;
+  return r;
 }

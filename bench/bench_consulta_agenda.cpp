@@ -378,12 +378,5 @@ int main(int argc, char** argv) {
   TnConfiguracaoUsuario u;
   u.Codigo = kUsuarioTodas;
   TnUsuarioLogadoEscopo logado(u);
-  try {
-    for (const Nbench::TnBackend& b : Nbench::Backends()) Medir(b, tamanhos);
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    Ndmconexao_u::Fechar();
-    return 1;
-  }
-  return 0;
+  return Nbench::MedirNosBancos([&](const Nbench::TnBackend& b) { Medir(b, tamanhos); });
 }

@@ -262,11 +262,5 @@ int main(int argc, char** argv) {
   PrepararTelaOffscreen();
   QApplication app(argc, argv);
   const qint64 n = argc > 1 ? std::max<qint64>(kOcorrenciasPorEmpresa, atoll(argv[1])) : 100000;
-  try {
-    for (const TnBackend& b : Backends()) Imprimir(b, MedirConsulta(b, n));
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  return 0;
+  return MedirNosBancos([&](const TnBackend& b) { Imprimir(b, MedirConsulta(b, n)); });
 }

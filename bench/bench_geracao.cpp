@@ -535,15 +535,8 @@ int main(int argc, char** argv) {
   const int configuracoes = argc > 1 + deslocamento ? std::max(1, atoi(argv[1 + deslocamento])) : (escala ? 2000 : 200);
   const int atividades = argc > 2 + deslocamento ? std::max(2, atoi(argv[2 + deslocamento])) : (escala ? 60 : 40);
   const int rodadas = argc > 3 ? std::max(1, atoi(argv[3])) : 2;
-  try {
-    for (const Nbench::TnBackend& b : Nbench::Backends()) {
-      if (escala) MedirEscala(b, configuracoes, atividades);
-      else Medir(b, configuracoes, atividades, rodadas);
-    }
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    Ndmconexao_u::Fechar();
-    return 1;
-  }
-  return 0;
+  return Nbench::MedirNosBancos([&](const Nbench::TnBackend& b) {
+    if (escala) MedirEscala(b, configuracoes, atividades);
+    else Medir(b, configuracoes, atividades, rodadas);
+  });
 }

@@ -198,11 +198,5 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) tamanhos.push_back(std::max<qint64>(kOcorrenciasPorEmpresa, atoll(argv[i])));
   if (tamanhos.empty()) tamanhos = {100000};
   std::sort(tamanhos.begin(), tamanhos.end());
-  try {
-    for (const TnBackend& b : Backends()) Medir(b, tamanhos);
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  return 0;
+  return MedirNosBancos([&](const TnBackend& b) { Medir(b, tamanhos); });
 }

@@ -333,12 +333,5 @@ int main(int argc, char** argv) {
   u.Codigo = 1;
   u.TodosDireitos = true;
   TnUsuarioLogadoEscopo usuario(u);
-  try {
-    for (const TnBackend& b : Backends()) Medir(b, ocorrencias, rodadas);
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    Ndmconexao_u::Fechar();
-    return 1;
-  }
-  return 0;
+  return MedirNosBancos([&](const TnBackend& b) { Medir(b, ocorrencias, rodadas); });
 }

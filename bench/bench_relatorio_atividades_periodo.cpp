@@ -81,14 +81,11 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, int AEmpresas, const 
     {
       TnKivDPRelatAtividadesPorPeriodo r;
       Parametros(r);
-      malloc_trim(0);
-      const qint64 antes = Residente();
-      ZerarPicoResidente();
-      QElapsedTimer t;
-      t.start();
-      if (!r.GerarPdf(arquivo)) throw Exception(QStringLiteral("o relatório não foi gravado"));
-      relatorio = std::min(relatorio, t.nsecsElapsed() / 1e9);
-      acrescimo = std::max(acrescimo, PicoResidente() - antes);
+      const TnPicoDaTarefa m = MedirPico([&] {
+        if (!r.GerarPdf(arquivo)) throw Exception(QStringLiteral("o relatório não foi gravado"));
+      });
+      relatorio = std::min(relatorio, m.Segundos);
+      acrescimo = std::max(acrescimo, m.Acrescimo);
       linhasRelatorio = r.nClientDataSet().RecordCount();
     }
     QElapsedTimer t;
@@ -148,12 +145,5 @@ int main(int argc, char** argv) {
   u.Codigo = kUsuarioTodas;
   u.DireitosMovimentacao = 0xFFFF;  // the others' occurrences too: the whole office
   TnUsuarioLogadoEscopo logado(u);
-  try {
-    for (const TnBackend& b : Backends()) Medir(b, empresas);
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    Ndmconexao_u::Fechar();
-    return 1;
-  }
-  return 0;
+  return MedirNosBancos([&](const TnBackend& b) { Medir(b, empresas); });
 }

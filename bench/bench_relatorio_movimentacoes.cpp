@@ -203,16 +203,12 @@ void Tamanho(const TnBackend& ABackend, const TnLeitor& ALer, qint64 AOcorrencia
     {
       TnKivDPRelatMovimentacoesOcorrencias r;
       Parametros(r);
-      malloc_trim(0);
-      const qint64 antes = Residente();
-      ZerarPicoResidente();
-      QElapsedTimer t;
-      t.start();
-      if (!r.GerarPdf(arquivoRelatorio)) throw Exception(QStringLiteral("o relatório não foi gravado"));
-      relatorio.Segundos = std::min(relatorio.Segundos, t.nsecsElapsed() / 1e9);
-      const qint64 pico = PicoResidente();
-      relatorio.Pico = std::max(relatorio.Pico, pico);
-      relatorio.Acrescimo = std::max(relatorio.Acrescimo, pico - antes);
+      const TnPicoDaTarefa m = MedirPico([&] {
+        if (!r.GerarPdf(arquivoRelatorio)) throw Exception(QStringLiteral("o relatório não foi gravado"));
+      });
+      relatorio.Segundos = std::min(relatorio.Segundos, m.Segundos);
+      relatorio.Pico = std::max(relatorio.Pico, m.Pico);
+      relatorio.Acrescimo = std::max(relatorio.Acrescimo, m.Acrescimo);
       relatorio.Bytes = QFileInfo(arquivoRelatorio).size();
     }
     QElapsedTimer t;
@@ -291,12 +287,5 @@ int main(int argc, char** argv) {
   u.Codigo = kUsuarioTodas;
   u.DireitosMovimentacao = 0xFFFF;
   TnUsuarioLogadoEscopo logado(u);
-  try {
-    for (const TnBackend& b : Backends()) Medir(b, tamanhos);
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    Ndmconexao_u::Fechar();
-    return 1;
-  }
-  return 0;
+  return MedirNosBancos([&](const TnBackend& b) { Medir(b, tamanhos); });
 }

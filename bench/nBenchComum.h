@@ -65,6 +65,18 @@ inline std::vector<TnBackend> Backends() {
   return r;
 }
 
+// Runs AMedir on every database of Backends(); a failure is printed, the connection closed, and the run ends with 1.
+inline int MedirNosBancos(const std::function<void(const TnBackend&)>& AMedir) {
+  try {
+    for (const TnBackend& b : Backends()) AMedir(b);
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    Ndmconexao_u::Fechar();
+    return 1;
+  }
+  return 0;
+}
+
 // A fresh database of the backend: a file in a temporary folder, or a schema of its own on the server, dropped
 // when this goes (KIV_BENCH_DB keeps it: the SQLite file at that path, or the schema, whose name is printed).
 class TnBancoBench {
@@ -221,5 +233,24 @@ public:
 private:
   qint64 FHeap = 0, FResidente = 0;
 };
+
+// A piece of work's wall clock and how high the process's resident set went during it: the peak, and the peak above
+// the start (the allocator's free pages given back first).
+struct TnPicoDaTarefa {
+  double Segundos = 0;
+  qint64 Pico = 0, Acrescimo = 0;
+};
+
+inline TnPicoDaTarefa MedirPico(const std::function<void()>& AAcao) {
+  malloc_trim(0);
+  const qint64 antes = Residente();
+  ZerarPicoResidente();
+  QElapsedTimer t;
+  t.start();
+  AAcao();
+  const double segundos = t.nsecsElapsed() / 1e9;
+  const qint64 pico = PicoResidente();
+  return {segundos, pico, pico - antes};
+}
 
 }  // namespace Nbench
