@@ -684,6 +684,12 @@ void TnDMPowerParam::SetTemAlteracao(bool AValor) {
   Avisar(nullptr, TnAlteracaoPowerParam::Acoes);
 }
 
+bool TnDMPowerParam::PodeDescartar(bool ADigitado) const {
+  if (!ADigitado && !TemTrabalhoNaoGravado()) return true;
+  return Ndialogs::nMessageDlg(QStringLiteral("Descartar as alterações?"), TnMsgDlgType::mtConfirmation,
+                               {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) == 0;
+}
+
 bool TnDMPowerParam::Gravar() {
   if (!FActionGravar || !FTemAlteracao) return false;
   LimparMensagens();

@@ -349,6 +349,9 @@ public:
   std::pair<int, int> GetTamanhoAbertura() const { return FTamanhoAbertura; }
   // Work of the dialog's own that closing would lose (besides what the user typed into the parameters).
   virtual bool TemTrabalhoNaoGravado() const { return false; }
+  // Before a step that drops that work (closing, opening another record over it), with ADigitado: the user typed
+  // into the parameters too. Asks "Descartar as alterações?" when there is something to lose; true to go on.
+  bool PodeDescartar(bool ADigitado = false) const;
   // Asked when the user closes the form (Esc, Fechar, the title bar), before the question about typed work: false
   // keeps it open (a dialog that must be answered asks its own question here).
   virtual bool PodeFechar() { return true; }

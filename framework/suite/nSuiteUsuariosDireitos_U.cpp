@@ -310,10 +310,7 @@ void TnDPUsuariosDireitos::CarregarUsuario(int ACodigo) {
 
 void TnDPUsuariosDireitos::Novo() {
   ExigirAdministrador();
-  if (TemAlteracoes() &&
-      Ndialogs::nMessageDlg(QStringLiteral("Descartar as alterações?"), TnMsgDlgType::mtConfirmation,
-                            {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) != 0)
-    return;
+  if (!PodeDescartar()) return;
   const int codigo =
       Nutil::VarToIntDef(Nutildb::PegarValorCampo(QStringLiteral("USUARIO"), QStringLiteral("MAX(CODIGOUSUARIO)"), {}), 0) +
       1;
@@ -365,9 +362,7 @@ void TnDPUsuariosDireitos::AoMoverCursor() {
   const int codigo = FUsuarios->FieldByName(QStringLiteral("CODIGOUSUARIO")).AsInteger();
   if (codigo == FCodigo && !FNovo) return;
   Ndialogs::ExecutarProtegido([&] {
-    if (TemAlteracoes() &&
-        Ndialogs::nMessageDlg(QStringLiteral("Descartar as alterações?"), TnMsgDlgType::mtConfirmation,
-                              {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) != 0) {
+    if (!PodeDescartar()) {
       // the typed work stays, and so does its row
       const QScopedValueRollback<bool> guarda(FCarregando, true);
       if (!FNovo) FUsuarios->Locate(QStringLiteral("CODIGOUSUARIO"), {FCodigo});

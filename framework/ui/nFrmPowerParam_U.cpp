@@ -711,10 +711,7 @@ void TnFrmPowerParam::reject() {
     bool pode = true;
     if (!Proteger([this, &pode] { pode = FDM.PodeFechar(); }) || !pode) return;
   }
-  if (FDM.GetPerguntarAoDescartar() && isVisible() && (F->Digitado || FDM.TemTrabalhoNaoGravado()) &&
-      Ndialogs::nMessageDlg(QStringLiteral("Descartar as alterações?"), TnMsgDlgType::mtConfirmation,
-                            {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) != 0)
-    return;
+  if (FDM.GetPerguntarAoDescartar() && isVisible() && !FDM.PodeDescartar(F->Digitado)) return;
   QDialog::reject();
 }
 

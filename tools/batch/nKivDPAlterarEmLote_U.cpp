@@ -1,6 +1,5 @@
 #include "tools/batch/nKivDPAlterarEmLote_U.h"
 
-#include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
 #include "app/Nutiltabelas_U.h"
 #include "model/nKivDMCatalogo_U.h"
@@ -64,10 +63,7 @@ void TnKivDPAlterarEmLoteBase::DepoisConfigurar() {
 
 void TnKivDPAlterarEmLoteBase::Executar() {
   // OK opens the template again: what was typed on the open one would go without a word
-  if (TemTrabalhoNaoGravado() &&
-      Ndialogs::nMessageDlg(QStringLiteral("Descartar as alterações?"), TnMsgDlgType::mtConfirmation,
-                            {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) != 0)
-    return;
+  if (!PodeDescartar()) return;
   TnDMPowerParamTab::Executar();
   SetTemAlteracao(false);
   FFormDP->AbrirRegistro(Param(FParametro).GetAsLargeInt());
