@@ -39,10 +39,10 @@ private:
   QElapsedTimer FUltimo;
 };
 
-// Each column as wide as its caption and the longest text of the first rows (no font here: an average letter),
-// within bounds, so that a result reads without widening every column by hand.
-void LargurasPeloConteudo(TnGerentecxGrid& AGrade, TnClientDataSet& ACds) {
-  constexpr int kPorLetra = 7, kMargem = 16, kMinima = 50, kMaxima = 320, kAmostra = 200;
+// Each column's width in letters: its caption and the longest text of the first rows, by field name. Read before
+// the grid shows the rows: walking them then moves no grid's current row.
+std::map<QString, qsizetype> LetrasPorCampo(TnClientDataSet& ACds) {
+  constexpr int kAmostra = 200;
   std::map<QString, qsizetype> letras;
   for (int i = 0; i < ACds.FieldCount(); ++i) {
     const TnField& f = ACds.Fields(i);
@@ -55,9 +55,16 @@ void LargurasPeloConteudo(TnGerentecxGrid& AGrade, TnClientDataSet& ACds) {
       maior = std::max(maior, ACds.Fields(i).DisplayText().size());
     }
   ACds.First();
+  return letras;
+}
+
+// Each column as wide as its letters (no font here: an average letter), within bounds, so that a result reads
+// without widening every column by hand.
+void AplicarLarguras(TnGerentecxGrid& AGrade, const std::map<QString, qsizetype>& ALetras) {
+  constexpr int kPorLetra = 7, kMargem = 16, kMinima = 50, kMaxima = 320;
   for (TnGerenteColuna* c : AGrade.Colunas()) {
-    const auto l = letras.find(c->FieldName().toUpper());
-    if (l != letras.end())
+    const auto l = ALetras.find(c->FieldName().toUpper());
+    if (l != ALetras.end())
       c->SetLargura(std::clamp(static_cast<int>(l->second) * kPorLetra + kMargem, kMinima, kMaxima));
   }
 }
@@ -91,10 +98,12 @@ void TnDPResultadoConsulta::CarregarResultado(const std::function<std::unique_pt
 }
 
 void TnDPResultadoConsulta::MostrarResultado(std::unique_ptr<TnClientDataSet> ALinhas) {
-  SetDataSetGrid(nullptr);
-  FCdsResultado = std::move(ALinhas);
+  const std::map<QString, qsizetype> letras = LetrasPorCampo(*ALinhas);
+  // the grid goes from the old rows to the new at once (a grid without columns between them lays out twice), and
+  // the old rows go once no grid shows them
+  const std::unique_ptr<TnClientDataSet> anteriores = std::exchange(FCdsResultado, std::move(ALinhas));
   SetDataSetGrid(FCdsResultado.get());
-  LargurasPeloConteudo(*GetGerenteGrid(), *FCdsResultado);
+  AplicarLarguras(*GetGerenteGrid(), letras);
   Msg(TnTipoMensagem::tmInformacao, QStringLiteral("%1 registro(s) encontrado(s).").arg(FCdsResultado->RecordCount()));
 }
 

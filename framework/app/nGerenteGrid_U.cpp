@@ -186,9 +186,9 @@ void TnGerentecxGrid::Montar() {
   FProxyOrdenacao = new TnProxyOrdenacaoGrid(this);
   FProxyGrupo = new TnProxyGrupoGrid(this);
   FProxyGrupo->SetSourceModel(FProxyOrdenacao);
-  // made before the reset handler below: it forgets its current row on a reset first, then we set it again
+  // it forgets its current row on a reset; the handler below sets it again once the views have their new rows
   FSelecao = new QItemSelectionModel(FProxyGrupo, this);
-  connect(FProxyGrupo, &QAbstractItemModel::modelReset, this, &TnGerentecxGrid::AoResetarModelo);
+  connect(FProxyGrupo, &TnProxyGrupoGrid::ResetConcluido, this, &TnGerentecxGrid::AoResetarModelo);
   connect(FSelecao, &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& AAtual, const QModelIndex&) { AoMudarAtual(AAtual); });
 }
@@ -210,9 +210,14 @@ void TnGerentecxGrid::LigarModelo(QAbstractItemModel* AModelo) {
   if (FModelo && !Colunas().empty()) FLayoutGuardado = LayoutJson();
   FModelo = AModelo;
   FModeloDados = qobject_cast<TnClientDataSetModel*>(AModelo);
-  FProxyOrdenacao->setSourceModel(AModelo);
-  SincronizarColunas();
-  Aplicar(true);
+  {
+    // the new rows, their order and their groups reach the views as one reset: a large result is laid out once
+    FProxyGrupo->IniciarAlteracao();
+    const auto fim = qScopeGuard([this] { FProxyGrupo->TerminarAlteracao(); });
+    FProxyOrdenacao->setSourceModel(AModelo);
+    SincronizarColunas();
+    Aplicar(true);
+  }
   SeguirCursor();
   Q_EMIT EstadoDadosAlterado();
 }

@@ -113,6 +113,8 @@ void TnProxyOrdenacaoGrid::AoAlterarDados(const QModelIndex& AInicio, const QMod
 }
 
 void TnProxyOrdenacaoGrid::SetChaves(const QVector<TnChaveOrdenacaoGrid>& AChaves) {
+  // no order before nor after: the rows stand as they are (a new source is mapped anew anyway)
+  if (AChaves.isEmpty() && FChaves.isEmpty() && sortColumn() < 0) return;
   FChaves = AChaves;
   DescartarPosicoes();
   if (FChaves.isEmpty()) {
@@ -289,7 +291,12 @@ void TnProxyGrupoGrid::SetSourceModel(QAbstractItemModel* AModelo) {
     };
   }
   Reconstruir();
+  TerminarReset();
+}
+
+void TnProxyGrupoGrid::TerminarReset() {
   endResetModel();
+  Q_EMIT ResetConcluido();
 }
 
 void TnProxyGrupoGrid::Iniciar() {
@@ -301,7 +308,7 @@ void TnProxyGrupoGrid::Terminar() {
   else if (--FResetando > 0) return;
   FResetando = 0;
   Reconstruir();
-  endResetModel();
+  TerminarReset();
 }
 
 void TnProxyGrupoGrid::SetColunasGrupo(const QVector<int>& AColunas) {
@@ -313,14 +320,14 @@ void TnProxyGrupoGrid::SetColunasGrupo(const QVector<int>& AColunas) {
   beginResetModel();
   FColunasGrupo = AColunas;
   Reconstruir();
-  endResetModel();
+  TerminarReset();
 }
 
 void TnProxyGrupoGrid::SetFormatoTotal(const QString& AFormato) {
   FFormatoTotal = AFormato;
   if (!FColunasGrupo.isEmpty()) {
     beginResetModel();
-    endResetModel();
+    TerminarReset();
   }
 }
 
@@ -328,7 +335,7 @@ void TnProxyGrupoGrid::SetColunaSelecao(bool AAtiva) {
   if (AAtiva == FSelecao) return;
   beginResetModel();
   FSelecao = AAtiva;
-  endResetModel();
+  TerminarReset();
 }
 
 int TnProxyGrupoGrid::ColunaSelecao() const { return FSelecao && FFonte ? 0 : -1; }
@@ -348,13 +355,25 @@ void TnProxyGrupoGrid::SetCaptions(const QHash<int, QString>& ACaptions) {
 void TnProxyGrupoGrid::Reconstruir() {
   FRaiz = std::make_unique<TnNo>();
   FPosicaoLinha.clear();
+  FColunasFonte = 0;
   if (!FFonte) return;
   const int n = FFonte->rowCount();
   const int colunas = FFonte->columnCount();
   QVector<int> grupos;
   for (int c : FColunasGrupo)
     if (c >= 0 && c < colunas) grupos.push_back(c);
+  FColunasFonte = colunas;
   FPosicaoLinha.resize(n);
+  if (grupos.isEmpty()) {
+    // the flat list: every row under the root, in the source's order
+    FRaiz->Linhas.resize(n);
+    for (int r = 0; r < n; ++r) {
+      FRaiz->Linhas[r] = r;
+      FPosicaoLinha[r] = {FRaiz.get(), r};
+    }
+    FRaiz->Total = n;
+    return;
+  }
   for (int r = 0; r < n; ++r) {
     TnNo* no = FRaiz.get();
     for (int k = 0; k < grupos.size(); ++k) {
@@ -380,11 +399,12 @@ void TnProxyGrupoGrid::Reconstruir() {
   FRaiz->Total = n;
 }
 
-TnProxyGrupoGrid::TnNo* TnProxyGrupoGrid::NoPai(const QModelIndex& AIndice) const {
+// inline: the tree view lays out a grid by asking an index and flags of every row
+inline TnProxyGrupoGrid::TnNo* TnProxyGrupoGrid::NoPai(const QModelIndex& AIndice) const {
   return AIndice.isValid() ? static_cast<TnNo*>(AIndice.internalPointer()) : nullptr;
 }
 
-TnProxyGrupoGrid::TnNo* TnProxyGrupoGrid::NoGrupo(const QModelIndex& AIndice) const {
+inline TnProxyGrupoGrid::TnNo* TnProxyGrupoGrid::NoGrupo(const QModelIndex& AIndice) const {
   if (!AIndice.isValid()) return FRaiz.get();
   const TnNo* p = NoPai(AIndice);
   if (!p || p->Grupos.empty() || AIndice.row() >= int(p->Grupos.size())) return nullptr;
@@ -441,7 +461,7 @@ int TnProxyGrupoGrid::rowCount(const QModelIndex& APai) const {
 
 bool TnProxyGrupoGrid::hasChildren(const QModelIndex& APai) const { return rowCount(APai) > 0; }
 
-int TnProxyGrupoGrid::columnCount(const QModelIndex&) const { return FFonte ? FFonte->columnCount() + 1 : 0; }
+int TnProxyGrupoGrid::columnCount(const QModelIndex&) const { return FFonte ? FColunasFonte + 1 : 0; }
 
 QVariant TnProxyGrupoGrid::data(const QModelIndex& AIndice, int APapel) const {
   if (!AIndice.isValid() || !FFonte) return {};
@@ -524,9 +544,12 @@ QVariant TnProxyGrupoGrid::headerData(int ASecao, Qt::Orientation AOrientacao, i
 
 Qt::ItemFlags TnProxyGrupoGrid::flags(const QModelIndex& AIndice) const {
   if (!AIndice.isValid() || !FFonte) return Qt::NoItemFlags;
-  if (NoGrupo(AIndice)) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  const int r = LinhaFonte(AIndice);
-  if (r < 0) return Qt::NoItemFlags;
+  const TnNo* p = NoPai(AIndice);
+  const int linha = AIndice.row();
+  if (!p->Grupos.empty())  // a group row
+    return linha < int(p->Grupos.size()) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+  if (linha >= p->Linhas.size()) return Qt::NoItemFlags;
+  const int r = p->Linhas[linha];
   // A data row is a leaf: told so, the tree view lays it out without asking for its children and expands no
   // data row when it expands every group.
   const int c = AIndice.column();
@@ -552,7 +575,7 @@ void TnProxyGrupoGrid::AoAlterarDados(const QModelIndex& AInicio, const QModelIn
       // a grouped value changed where it stands: the groups must be counted again
       beginResetModel();
       Reconstruir();
-      endResetModel();
+      TerminarReset();
       return;
     }
   // rows of one range may sit under different group rows: one notification per row

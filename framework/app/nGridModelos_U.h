@@ -136,6 +136,9 @@ public:
 
 Q_SIGNALS:
   void SelecaoAlterada();
+  // After a reset has reached every view of the model (modelReset is heard by each in turn): a current row set
+  // here is set on views that show the new rows already, and lays each out once.
+  void ResetConcluido();
 
 private:
   struct TnNo;
@@ -144,6 +147,7 @@ private:
   void Reconstruir();
   void Iniciar();
   void Terminar();
+  void TerminarReset();
   void AoAlterarDados(const QModelIndex& AInicio, const QModelIndex& AFim, const QList<int>& APapeis);
   void NotificarSelecao();
 
@@ -151,6 +155,9 @@ private:
   std::vector<QMetaObject::Connection> FConexoes;
   std::unique_ptr<TnNo> FRaiz;
   QVector<QPair<TnNo*, int>> FPosicaoLinha;  // per source row: its parent node and place
+  // the source's columns at the last rebuild (every change of them rebuilds): the tree view asks for an index of
+  // every row, and each asks the column count
+  int FColunasFonte = 0;
   QVector<int> FColunasGrupo;
   QString FFormatoTotal;
   bool FSelecao = false;

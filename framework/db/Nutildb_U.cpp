@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -284,7 +285,19 @@ void CarregarDireto(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString&
     carregar([&q](int AColuna) { return q->value(AColuna); });
     // the rest straight from the database, where the dialect reads cheaper than the driver
     if (const std::unique_ptr<TnDialeto::TnLeituraNativa> nativa = ACon.Dialeto().LerNativo(*q)) {
-      while (nativa->Proxima()) carregar([&nativa](int AColuna) { return nativa->Valor(AColuna); });
+      // each cell as the database holds it, a QVariant made only of one the dataset would convert
+      struct TnLinhaNativa final : InLinhaLida {
+        const TnDialeto::TnLeituraNativa& Leitura;
+        const QVector<int>& Mapa;
+        TnLinhaNativa(const TnDialeto::TnLeituraNativa& ALeitura, const QVector<int>& AMapa)
+            : Leitura(ALeitura), Mapa(AMapa) {}
+        TnCelulaLida Celula(int ACampo) const override { return Leitura.Celula(Mapa[ACampo]); }
+        QVariant Valor(int ACampo) const override { return Leitura.Valor(Mapa[ACampo]); }
+      } linhaNativa(*nativa, mapa);
+      while (nativa->Proxima()) {
+        ADataSet.CarregarLinha(linhaNativa, campos);
+        if (AAcompanhar && ++lidas % AIntervalo == 0) AAcompanhar(lidas);
+      }
       erro = nativa->Erro();
     } else {
       while (q->next()) carregar([&q](int AColuna) { return q->value(AColuna); });
@@ -298,6 +311,71 @@ void CarregarDireto(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString&
   ADataSet.FinalizarCarga();
 }
 
+// Rows read by the reading thread: each cell as the database held it (a text copied into the batch's texts), or the
+// driver's value where only the driver reads it; one row after the other.
+struct TnLoteLido {
+  // A text's or a date's Utf8 is null here and Inteiro its place in Textos; Outra's Inteiro is its place in Valores.
+  std::vector<TnCelulaLida> Celulas;
+  std::string Textos;
+  std::vector<QVariant> Valores;
+
+  template <class F>
+  void Acrescentar(TnCelulaLida ACelula, const F& AValorDoDriver) {
+    using T = TnCelulaLida::TnTipo;
+    if (ACelula.Tipo == T::Texto || ACelula.Tipo == T::Data) {
+      ACelula.Inteiro = qint64(Textos.size());
+      Textos.append(ACelula.Utf8, size_t(ACelula.Bytes));
+      ACelula.Utf8 = nullptr;
+    } else if (ACelula.Tipo == T::Outra) {
+      ACelula.Inteiro = qint64(Valores.size());
+      Valores.push_back(AValorDoDriver());
+    }
+    Celulas.push_back(ACelula);
+  }
+
+  TnCelulaLida Celula(size_t ACelula) const {
+    TnCelulaLida c = Celulas[ACelula];
+    if (c.Tipo == TnCelulaLida::TnTipo::Texto || c.Tipo == TnCelulaLida::TnTipo::Data) c.Utf8 = Textos.data() + c.Inteiro;
+    return c;
+  }
+};
+
+// What the driver makes of a cell it gave as it is held (the dataset asks it where it stores the cell converted).
+QVariant ValorDoDriver(const TnCelulaLida& ACelula) {
+  using T = TnCelulaLida::TnTipo;
+  switch (ACelula.Tipo) {
+  case T::Inteiro:
+    return ACelula.Driver == QMetaType::Int ? QVariant(int(ACelula.Inteiro)) : QVariant(qlonglong(ACelula.Inteiro));
+  case T::Real: return ACelula.Real;
+  case T::Texto: return ACelula.Bytes ? QString::fromUtf8(ACelula.Utf8, ACelula.Bytes) : QStringLiteral("");
+  case T::Data: {
+    const QString texto = QString::fromLatin1(ACelula.Utf8, ACelula.Bytes);
+    return ACelula.Driver == QMetaType::QDate ? QVariant(QDate::fromString(texto, Qt::ISODate))
+                                              : QVariant(QDateTime::fromString(texto, Qt::ISODate));
+  }
+  case T::Nula:
+  case T::Outra: break;
+  }
+  return {};
+}
+
+// A row of a batch, for the dataset's load: field i is the batch's column AMapa[i].
+class TnLinhaDoLote final : public InLinhaLida {
+public:
+  TnLinhaDoLote(const TnLoteLido& ALote, size_t AInicio, const QVector<int>& AMapa)
+      : FLote(ALote), FInicio(AInicio), FMapa(AMapa) {}
+  TnCelulaLida Celula(int ACampo) const override { return FLote.Celula(FInicio + size_t(FMapa[ACampo])); }
+  QVariant Valor(int ACampo) const override {
+    const TnCelulaLida c = Celula(ACampo);
+    return c.Tipo == TnCelulaLida::TnTipo::Outra ? FLote.Valores[size_t(c.Inteiro)] : ValorDoDriver(c);
+  }
+
+private:
+  const TnLoteLido& FLote;
+  size_t FInicio;
+  const QVector<int>& FMapa;
+};
+
 // A watched read on a server whose statements another session can stop: what a reading thread and the
 // user-interface thread share. Both hold it, so that it outlives the side that finishes first.
 struct TnLeituraSegundoPlano {
@@ -307,8 +385,8 @@ struct TnLeituraSegundoPlano {
   QWaitCondition Aviso;
   bool ColunasProntas = false;
   QVector<TnColunaLida> ColunasLidas;
-  // Read, not loaded yet: each batch holds its rows' values one row after the other, handed over whole.
-  std::vector<std::vector<QVariant>> Lotes;
+  // Read, not loaded yet, handed over whole.
+  std::vector<TnLoteLido> Lotes;
   bool Fim = false;
   std::exception_ptr Erro;
   std::atomic<qint64> Sessao{0};  // the server's code of the reading session, once known
@@ -402,24 +480,35 @@ private:
         }
         AL.Aviso.wakeAll();
         const int n = static_cast<int>(colunas.size());
-        std::vector<QVariant> lote;
-        lote.reserve(n * kLinhasPorEntrega);
+        TnLoteLido lote;
+        const auto novoLote = [&] {
+          lote = {};
+          lote.Celulas.reserve(size_t(n) * kLinhasPorEntrega);
+        };
+        novoLote();
         const auto entregar = [&] {
           {
             QMutexLocker trava(&AL.Mutex);
             AL.Lotes.push_back(std::move(lote));
           }
           AL.Aviso.wakeAll();
-          lote = {};
-          lote.reserve(n * kLinhasPorEntrega);
+          novoLote();
         };
-        while (!AL.Cancelar && q.next()) {
-          for (int i = 0; i < n; ++i) lote.push_back(q.value(i));
-          if (!lote.empty() && lote.size() >= n * kLinhasPorEntrega) entregar();
+        // the cells as the database holds them where the dialect reads them so, the driver's values otherwise
+        bool temLinha = !AL.Cancelar && q.next();
+        const std::unique_ptr<TnDialeto::TnLeituraNativa> nativa = temLinha ? FCon->Dialeto().LerNativo(q) : nullptr;
+        while (temLinha) {
+          for (int i = 0; i < n; ++i)
+            lote.Acrescentar(nativa ? nativa->Celula(i) : TnCelulaLida{},
+                             [&] { return nativa ? nativa->Valor(i) : q.value(i); });
+          if (n > 0 && lote.Celulas.size() >= size_t(n) * kLinhasPorEntrega) entregar();
+          temLinha = !AL.Cancelar && (nativa ? nativa->Proxima() : q.next());
         }
         // A failure after the first rows is the read's failure, unless the user stopped the read.
-        if (!AL.Cancelar && q.lastError().isValid()) FCon->LevantarErro(q.lastError(), AL.Sql);
-        if (!lote.empty()) entregar();
+        QSqlError erro = nativa ? nativa->Erro() : QSqlError();
+        if (!erro.isValid()) erro = q.lastError();
+        if (!AL.Cancelar && erro.isValid()) FCon->LevantarErro(erro, AL.Sql);
+        if (!lote.Celulas.empty()) entregar();
       }
     } catch (...) {
       AL.Erro = std::current_exception();
@@ -496,8 +585,7 @@ void CarregarEmSegundoPlano(TnClientDataSet& ADataSet, TnDMConexao& ACon, const 
     int lidas = 0;
     QElapsedTimer desdeAviso;
     desdeAviso.start();
-    std::vector<std::vector<QVariant>> lotes;
-    QVector<QVariant> linha;
+    std::vector<TnLoteLido> lotes;
     while (true) {
       bool fim = false;
       QVector<TnColunaLida> colunasLidas;
@@ -516,14 +604,11 @@ void CarregarEmSegundoPlano(TnClientDataSet& ADataSet, TnDMConexao& ACon, const 
       if (colunasNovas) {
         mapa = PrepararCarga(ADataSet, colunasLidas, ASql);
         colunas = static_cast<int>(colunasLidas.size());
-        linha.resize(mapa.size());
         preparado = true;
       }
-      // The values move into the row handed to the dataset: each is copied once, from the driver into the batch.
-      for (std::vector<QVariant>& lote : lotes) {
-        for (size_t base = 0; colunas > 0 && base + colunas <= lote.size(); base += colunas) {
-          for (int i = 0; i < mapa.size(); ++i) linha[i] = std::move(lote[base + mapa[i]]);
-          ADataSet.CarregarLinha(linha);
+      for (const TnLoteLido& lote : lotes) {
+        for (size_t base = 0; colunas > 0 && base + colunas <= lote.Celulas.size(); base += colunas) {
+          ADataSet.CarregarLinha(TnLinhaDoLote(lote, base, mapa), int(mapa.size()));
           if (++lidas % AIntervalo == 0) {
             AAcompanhar(lidas);
             desdeAviso.restart();

@@ -851,6 +851,69 @@ struct TnClientDataSet::Impl {
     for (auto& c : Colunas) c.GravarNulo(size_t(ASlot));
   }
 
+  // A cell as the database's reading gives it, where the column stores it as it comes: what CarregarCelula does with
+  // the driver's QVariant of it, without the QVariant. False: nothing written, the cell goes through CarregarCelula.
+  bool CarregarCelulaLida(int ASlot, int ACampo, const TnCelulaLida& ACelula) {
+    using T = TnCelulaLida::TnTipo;
+    TnColuna& col = Colunas[size_t(ACampo)];
+    const size_t s = size_t(ASlot);
+    switch (ACelula.Tipo) {
+    case T::Nula: col.GravarNulo(s); return true;
+    case T::Inteiro: {
+      const qint64 v = ACelula.Inteiro;
+      if (col.Armazem == TnArmazem::Inteiro &&
+          (col.Campo == TnFieldType::ftLargeint ||
+           (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()))) {
+        col.GravarPalavra(s, v);
+        return true;
+      }
+      if (col.Armazem == TnArmazem::Real) {
+        col.GravarPalavra(s, std::bit_cast<qint64>(double(v)));
+        return true;
+      }
+      return false;
+    }
+    case T::Real:
+      if (col.Armazem != TnArmazem::Real) return false;
+      col.GravarPalavra(s, std::bit_cast<qint64>(ACelula.Real));
+      return true;
+    case T::Texto:
+      switch (col.Armazem) {
+      case TnArmazem::Texto:
+        // an empty text stays apart from null
+        col.GravarPalavra(s, col.Internado(ACelula.Bytes ? QString::fromUtf8(ACelula.Utf8, ACelula.Bytes)
+                                                         : QStringLiteral("")));
+        return true;
+      case TnArmazem::Data:
+      case TnArmazem::DataHora: {
+        QDate d;
+        QTime t;
+        qint64 p;
+        if (!Ndatahoratexto::Ler(ACelula.Utf8, ACelula.Bytes, d, t) || !EmpacotarDataHora(d, t, p)) return false;
+        col.GravarPalavra(s, col.Armazem == TnArmazem::Data ? d.toJulianDay() : p);
+        return true;
+      }
+      case TnArmazem::Logico:
+        if (ACelula.Bytes != 1 || (ACelula.Utf8[0] != '0' && ACelula.Utf8[0] != '1')) return false;
+        col.GravarPalavra(s, ACelula.Utf8[0] == '1' ? 1 : 0);
+        return true;
+      default: return false;
+      }
+    case T::Data: {
+      // a date column's value into a date field; into any other, as the driver's date converts
+      if (col.Armazem != TnArmazem::Data && col.Armazem != TnArmazem::DataHora) return false;
+      QDate d;
+      QTime t;
+      qint64 p;
+      if (!Ndatahoratexto::Ler(ACelula.Utf8, ACelula.Bytes, d, t) || !EmpacotarDataHora(d, t, p)) return false;
+      col.GravarPalavra(s, col.Armazem == TnArmazem::Data ? d.toJulianDay() : p);
+      return true;
+    }
+    case T::Outra: return false;
+    }
+    return false;
+  }
+
   // A loaded value: converted to the field's type, the texts the databases give for dates read directly.
   void CarregarCelula(int ASlot, int ACampo, const QVariant& AValor) {
     TnColuna& col = Colunas[size_t(ACampo)];
@@ -1535,6 +1598,22 @@ void TnClientDataSet::CarregarLinha(const QVector<QVariant>& AValores) {
     for (int i = 0; i < AValores.size(); ++i) d.CarregarCelula(slot, i, AValores[i]);
   } catch (...) {
     d.DescartarUltimaLinha();  // a value that does not convert leaves no half row behind
+    throw;
+  }
+  d.Natural.push_back(slot);
+}
+
+void TnClientDataSet::CarregarLinha(const InLinhaLida& ALinha, int ACampos) {
+  auto& d = *FImpl;
+  const int n = int(d.Campos.size());
+  if (n == 0) throw Exception(QStringLiteral("Nenhum campo definido para carregar linhas."));
+  if (ACampos > n) throw Exception(QStringLiteral("Linha com %1 valores para %2 campos.").arg(ACampos).arg(n));
+  const int slot = d.NovaLinha();
+  try {
+    for (int i = 0; i < ACampos; ++i)
+      if (!d.CarregarCelulaLida(slot, i, ALinha.Celula(i))) d.CarregarCelula(slot, i, ALinha.Valor(i));
+  } catch (...) {
+    d.DescartarUltimaLinha();
     throw;
   }
   d.Natural.push_back(slot);

@@ -20,6 +20,29 @@
 
 class QAbstractItemModel;
 class TnClientDataSet;
+
+// A cell as a database's own reading gives it, before any QVariant is made of it: a null, a 64-bit integer, a
+// real, UTF-8 text, or the text of a date or of a date and time without zone from a column of dates (valid until
+// the reading moves on); Outra for what only a QVariant carries (bytes, zones, ...). Driver: the type of the
+// QVariant the driver makes of the cell (QMetaType::Int or LongLong, QDate or QDateTime, ...).
+struct TnCelulaLida {
+  enum class TnTipo : quint8 { Nula, Inteiro, Real, Texto, Data, Outra };
+  TnTipo Tipo = TnTipo::Outra;
+  int Driver = 0;
+  qint64 Inteiro = 0;
+  double Real = 0;
+  const char* Utf8 = nullptr;
+  qsizetype Bytes = 0;
+};
+
+// The cells of one row being read, for TnClientDataSet::CarregarLinha: each as read, and as the QVariant the
+// driver would give where the dataset takes the cell that way.
+class InLinhaLida {
+public:
+  virtual ~InLinhaLida() = default;
+  virtual TnCelulaLida Celula(int ACampo) const = 0;
+  virtual QVariant Valor(int ACampo) const = 0;
+};
 class TnDataSetProvider;
 
 enum class TnFieldType : quint8 {
@@ -193,6 +216,9 @@ public:
 
   // Loading (used by SQL execution and providers): rows enter as they are, without change log.
   void CarregarLinha(const QVector<QVariant>& AValores);
+  // The same row from a database's own reading, its first ACampos fields: the same values as CarregarLinha of the
+  // driver's QVariants, without making one for a cell the dataset stores as it comes (numbers, texts, dates).
+  void CarregarLinha(const InLinhaLida& ALinha, int ACampos);
   void ReservarLinhas(int ALinhas);  // room for that many rows in all, when the loader knows the count
   void FinalizarCarga();  // after the last row: rebuilds indexes, positions on the first row
   // Loading by columns, as CarregarLinha loads by rows: a row for each visible row of AOrigem, in its order, each

@@ -10,7 +10,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtEndian>
+#include <QSqlResult>
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <libpq-fe.h>
 
 #include <vector>
@@ -81,6 +84,80 @@ QByteArray CampoCopia(const QVariant& AValor) {
   return r;
 }
 
+// A cell of the current row of the driver's result (libpq's text form) as it is held: integers, reals, texts,
+// dates and dates with a time without zone, each as the driver reads it; anything else (and a text these do not
+// read back) is Outra, left to the driver.
+TnCelulaLida CelulaPG(const PGresult* AResultado, int ALinha, int AColuna) {
+  using T = TnCelulaLida::TnTipo;
+  if (PQgetisnull(AResultado, ALinha, AColuna)) return {.Tipo = T::Nula};
+  const char* v = PQgetvalue(AResultado, ALinha, AColuna);
+  const int n = PQgetlength(AResultado, ALinha, AColuna);
+  switch (PQftype(AResultado, AColuna)) {
+  case 20:  // int8
+  case 21:  // int2
+  case 23: {  // int4
+    qint64 i = 0;
+    const auto [fim, erro] = std::from_chars(v, v + n, i);
+    if (erro != std::errc() || fim != v + n) return {};
+    return {.Tipo = T::Inteiro, .Driver = PQftype(AResultado, AColuna) == 20 ? QMetaType::LongLong : QMetaType::Int,
+            .Inteiro = i};
+  }
+  case 700:  // float4
+  case 701: {  // float8
+    double d = 0;
+    const auto [fim, erro] = std::from_chars(v, v + n, d);
+    if (erro != std::errc() || fim != v + n) return {};
+    return {.Tipo = T::Real, .Driver = QMetaType::Double, .Real = d};
+  }
+  case 25:    // text
+  case 1042:  // char(n)
+  case 1043:  // varchar
+    return {.Tipo = T::Texto, .Driver = QMetaType::QString, .Utf8 = v, .Bytes = n};
+  case 1082:    // date
+  case 1114: {  // timestamp without time zone
+    // finer than milliseconds: the driver's own reading says how it rounds
+    const char* ponto = static_cast<const char*>(memchr(v, '.', size_t(n)));
+    if (ponto && (v + n) - ponto > 4) return {};
+    return {.Tipo = T::Data,
+            .Driver = PQftype(AResultado, AColuna) == 1082 ? QMetaType::QDate : QMetaType::QDateTime,
+            .Utf8 = v,
+            .Bytes = n};
+  }
+  default: return {};
+  }
+}
+
+// The driver's result of the query's current row.
+const PGresult* ResultadoPG(const QSqlQuery& AQuery) {
+  const QVariant h = AQuery.result() ? AQuery.result()->handle() : QVariant();
+  if (!h.isValid() || (qstrcmp(h.typeName(), "PGresult*") != 0 && qstrcmp(h.typeName(), "pg_result*") != 0))
+    return nullptr;
+  return *static_cast<const PGresult* const*>(h.constData());
+}
+
+// A forward-only read of the driver's: the driver moves from row to row (one result a row), the cells are read
+// from its result as they came.
+class TnLeituraPG final : public TnDialeto::TnLeituraNativa {
+public:
+  explicit TnLeituraPG(QSqlQuery& AQuery) : FQuery(AQuery), FResultado(ResultadoPG(AQuery)) {}
+  bool Proxima() override {
+    if (!FQuery.next()) return false;
+    FResultado = ResultadoPG(FQuery);
+    return true;
+  }
+  QVariant Valor(int AColuna) const override { return FQuery.value(AColuna); }
+  TnCelulaLida Celula(int AColuna) const override {
+    // the driver's forward-only result holds the current row alone
+    if (!FResultado || PQntuples(FResultado) != 1 || AColuna >= PQnfields(FResultado)) return {};
+    return CelulaPG(FResultado, 0, AColuna);
+  }
+  QSqlError Erro() const override { return FQuery.lastError(); }
+
+private:
+  QSqlQuery& FQuery;
+  const PGresult* FResultado;
+};
+
 class TnDialetoPG final : public TnDialeto {
 public:
   int TipoCon() const override { return 1; }
@@ -124,6 +201,11 @@ public:
       return QStringLiteral("length(CAST(") + AArgs[0] + QStringLiteral(" AS TEXT))");
     }
     return TnDialeto::TraduzirEscape(ANome, AArgs);
+  }
+
+  std::unique_ptr<TnLeituraNativa> LerNativo(QSqlQuery& AQuery) const override {
+    if (!AQuery.isActive() || !AQuery.isValid() || !AQuery.isForwardOnly() || !ResultadoPG(AQuery)) return nullptr;
+    return std::make_unique<TnLeituraPG>(AQuery);
   }
 
   QStringList TraduzirDDL(const QString& AComando) const override {

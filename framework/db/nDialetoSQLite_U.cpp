@@ -84,6 +84,22 @@ public:
     }
   }
 
+  TnCelulaLida Celula(int AColuna) const override {
+    using T = TnCelulaLida::TnTipo;
+    switch (sqlite3_column_type(FComando, AColuna)) {
+      case SQLITE_NULL: return {.Tipo = T::Nula};
+      case SQLITE_INTEGER:
+        return {.Tipo = T::Inteiro, .Driver = QMetaType::LongLong, .Inteiro = sqlite3_column_int64(FComando, AColuna)};
+      case SQLITE_FLOAT:
+        return {.Tipo = T::Real, .Driver = QMetaType::Double, .Real = sqlite3_column_double(FComando, AColuna)};
+      case SQLITE_BLOB: return {.Tipo = T::Outra};
+      default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(FComando, AColuna));
+        return {.Tipo = T::Texto, .Driver = QMetaType::QString, .Utf8 = p, .Bytes = sqlite3_column_bytes(FComando, AColuna)};
+      }
+    }
+  }
+
   QSqlError Erro() const override { return FErro; }
 
 private:

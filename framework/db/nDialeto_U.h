@@ -157,6 +157,12 @@ public:
     // The column's value in the current row, as the driver gives it (null, a 64-bit integer, a real, a text or
     // bytes).
     virtual QVariant Valor(int AColuna) const = 0;
+    // The same value as it is held, before a QVariant is made of it (a loader stores most cells as they come);
+    // Outra where only Valor gives it.
+    virtual TnCelulaLida Celula(int AColuna) const {
+      (void)AColuna;
+      return {};
+    }
     virtual QSqlError Erro() const = 0;
   };
   virtual std::unique_ptr<TnLeituraNativa> LerNativo(QSqlQuery& AQuery) const {
