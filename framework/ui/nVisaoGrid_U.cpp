@@ -640,8 +640,8 @@ void TnVisaoGrid::AplicarColunas() {
     const int v = FCabecalho->visualIndex(ordem[i]);
     if (v != i && v >= 0) FCabecalho->moveSection(v, i);
   }
-  for (int i = 0; i <= total; ++i) FView->setItemDelegateForColumn(i, nullptr);
   QHash<const TnGerenteColuna*, TnDelegateBotaoGrid*> delegates;
+  QHash<int, TnDelegateBotaoGrid*> porSecao;
   for (TnGerenteColuna* c : colunas) {
     const int secao = c->ColunaModelo();
     if (secao - 1 >= total) continue;
@@ -666,8 +666,12 @@ void TnVisaoGrid::AplicarColunas() {
           },
           this);
     delegates.insert(c, d);
-    FView->setItemDelegateForColumn(secao, d);
+    porSecao.insert(secao, d);
   }
+  // only where a column's delegate changes: the view lays every row out again after each one set
+  for (int i = 0; i <= total; ++i)
+    if (QAbstractItemDelegate* d = porSecao.value(i); FView->itemDelegateForColumn(i) != d)
+      FView->setItemDelegateForColumn(i, d);
   for (TnDelegateBotaoGrid* d : std::as_const(FDelegates)) d->deleteLater();  // buttons taken off their columns
   FDelegates = delegates;
   if (FCabecalho->count() > 0) {
