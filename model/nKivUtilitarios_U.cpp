@@ -62,10 +62,16 @@ QString Formatar(const QString& ATemplate, const QString& AValor, bool AInteiro)
   return r;
 }
 
+// Nutil::Add in place: a list of thousands of ids is joined in one pass, not copied again for each one.
+void Acrescentar(QString& ATexto, const QString& AItem, const QString& ASep) {
+  if (!ATexto.isEmpty()) ATexto += ASep;
+  ATexto += AItem;
+}
+
 template <class TList>
 QString JoinInteiros(const QString& ASep, const TList& AValores, const QString& ATemplate) {
   QString r;
-  for (const auto v : AValores) r = Nutil::Add(r, Formatar(ATemplate, QString::number(v), true), ASep);
+  for (const auto v : AValores) Acrescentar(r, Formatar(ATemplate, QString::number(v), true), ASep);
   return r;
 }
 
@@ -233,7 +239,7 @@ QString TnKivUtilitarios::Join(const QString& ASep, const QList<int>& AValores, 
 
 QString TnKivUtilitarios::Join(const QString& ASep, const QStringList& AValores, const QString& ATemplate) {
   QString r;
-  for (const QString& v : AValores) r = Nutil::Add(r, Formatar(ATemplate, v, false), ASep);
+  for (const QString& v : AValores) Acrescentar(r, Formatar(ATemplate, v, false), ASep);
   return r;
 }
 
@@ -242,7 +248,7 @@ QString TnKivUtilitarios::Join(const QString& ASep, const QVariantList& AValores
   for (const QVariant& v : AValores) {
     const QString texto = Nutil::VarToStr(v).trimmed();
     if (texto.isEmpty()) continue;
-    r = Nutil::Add(r, Formatar(ATemplate, texto, EhInteiro(v)), ASep);
+    Acrescentar(r, Formatar(ATemplate, texto, EhInteiro(v)), ASep);
   }
   return r;
 }
