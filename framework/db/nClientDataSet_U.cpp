@@ -857,6 +857,15 @@ struct TnClientDataSet::Impl {
     using T = TnCelulaLida::TnTipo;
     TnColuna& col = Colunas[size_t(ACampo)];
     const size_t s = size_t(ASlot);
+    // the cell's text as a date of a date column; false when it reads as none
+    const auto gravarData = [&] {
+      QDate d;
+      QTime t;
+      qint64 p;
+      if (!Ndatahoratexto::Ler(ACelula.Utf8, ACelula.Bytes, d, t) || !EmpacotarDataHora(d, t, p)) return false;
+      col.GravarPalavra(s, col.Armazem == TnArmazem::Data ? d.toJulianDay() : p);
+      return true;
+    };
     switch (ACelula.Tipo) {
     case T::Nula: col.GravarNulo(s); return true;
     case T::Inteiro: {
@@ -885,30 +894,16 @@ struct TnClientDataSet::Impl {
                                                          : QStringLiteral("")));
         return true;
       case TnArmazem::Data:
-      case TnArmazem::DataHora: {
-        QDate d;
-        QTime t;
-        qint64 p;
-        if (!Ndatahoratexto::Ler(ACelula.Utf8, ACelula.Bytes, d, t) || !EmpacotarDataHora(d, t, p)) return false;
-        col.GravarPalavra(s, col.Armazem == TnArmazem::Data ? d.toJulianDay() : p);
-        return true;
-      }
+      case TnArmazem::DataHora: return gravarData();
       case TnArmazem::Logico:
         if (ACelula.Bytes != 1 || (ACelula.Utf8[0] != '0' && ACelula.Utf8[0] != '1')) return false;
         col.GravarPalavra(s, ACelula.Utf8[0] == '1' ? 1 : 0);
         return true;
       default: return false;
       }
-    case T::Data: {
+    case T::Data:
       // a date column's value into a date field; into any other, as the driver's date converts
-      if (col.Armazem != TnArmazem::Data && col.Armazem != TnArmazem::DataHora) return false;
-      QDate d;
-      QTime t;
-      qint64 p;
-      if (!Ndatahoratexto::Ler(ACelula.Utf8, ACelula.Bytes, d, t) || !EmpacotarDataHora(d, t, p)) return false;
-      col.GravarPalavra(s, col.Armazem == TnArmazem::Data ? d.toJulianDay() : p);
-      return true;
-    }
+      return (col.Armazem == TnArmazem::Data || col.Armazem == TnArmazem::DataHora) && gravarData();
     case T::Outra: return false;
     }
     return false;
