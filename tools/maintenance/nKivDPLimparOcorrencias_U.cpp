@@ -17,6 +17,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <memory>
 
@@ -36,9 +37,12 @@ const QString kTabelaContadas = QStringLiteral("KIVTMPLIMPEZACONTADAS");
 const QString kTabelaTravadas = QStringLiteral("KIVTMPLIMPEZA");
 // The table of ids, new and empty: made again rather than emptied, whose dead rows and index pages PostgreSQL would
 // go through again when it is filled.
+// On SQLite the id is the row's own key (an INTEGER PRIMARY KEY): no index beside the rows to fill and to look up.
 void PrepararTabela(TnDMConexao& ACon, const QString& ATabela) {
   ACon.ExecuteDirect(Latin1("DROP TABLE IF EXISTS ") + ATabela);
-  ACon.ExecuteDirect(Latin1("CREATE TEMPORARY TABLE ") + ATabela + Latin1(" (ID BIGINT NOT NULL PRIMARY KEY)"));
+  ACon.ExecuteDirect(Latin1("CREATE TEMPORARY TABLE ") + ATabela +
+                     (Ndmconexao_u::PegarTipoCon() == 1 ? Latin1(" (ID BIGINT NOT NULL PRIMARY KEY)")
+                                                        : Latin1(" (ID INTEGER PRIMARY KEY)")));
 }
 
 }  // namespace
@@ -189,10 +193,24 @@ QList<qint64> TnKivDPLimparOcorrencias::SelecionarOcorrencias(InProgresso* AProg
                           "join KIVOCONFIGURACAO C on C.PROCEDIMENTOID = PF.PROCEDIMENTOID") +
                       (catalogo.isEmpty() ? QString() : Latin1(" where ") + catalogo) + Latin1(") order by OC.ID");
   QList<qint64> r;
-  TnComandoPreparado q(sql);
-  while (q.Proxima()) {
-    r << q.Inteiro(0);
-    if (AProgresso && r.size() % 8192 == 0 && AProgresso->Cancelado()) throw EAbort();
+  if (Ndmconexao_u::PegarTipoCon() == 1) {
+    // a server's ids as one text: a row per id costs its driver a result of its own each
+    TnComandoPreparado q(Latin1("select string_agg(CAST(ID AS TEXT), ',' order by ID) from (") + sql + Latin1(") S"));
+    if (q.Proxima() && !q.Nulo(0)) {
+      const QByteArray texto = q.Texto(0).toLatin1();
+      r.reserve(texto.count(',') + 1);
+      for (const char *p = texto.constData(), *fim = p + texto.size(); p < fim; ++p) {
+        qint64 id = 0;
+        p = std::from_chars(p, fim, id).ptr;
+        r << id;
+      }
+    }
+  } else {
+    TnComandoPreparado q(sql);
+    while (q.Proxima()) {
+      r << q.Inteiro(0);
+      if (AProgresso && r.size() % 8192 == 0 && AProgresso->Cancelado()) throw EAbort();
+    }
   }
   if (AProgresso && AProgresso->Cancelado()) throw EAbort();
   return r;
