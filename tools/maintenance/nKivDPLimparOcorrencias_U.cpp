@@ -38,11 +38,20 @@ const QString kTabelaTravadas = QStringLiteral("KIVTMPLIMPEZA");
 // The table of ids, new and empty: made again rather than emptied, whose dead rows and index pages PostgreSQL would
 // go through again when it is filled.
 // On SQLite the id is the row's own key (an INTEGER PRIMARY KEY): no index beside the rows to fill and to look up.
+// On PostgreSQL the key comes once the table is filled (Chavear): built from the sorted ids, it costs half of a key
+// kept up row by row.
 void PrepararTabela(TnDMConexao& ACon, const QString& ATabela) {
   ACon.ExecuteDirect(Latin1("DROP TABLE IF EXISTS ") + ATabela);
   ACon.ExecuteDirect(Latin1("CREATE TEMPORARY TABLE ") + ATabela +
-                     (Ndmconexao_u::PegarTipoCon() == 1 ? Latin1(" (ID BIGINT NOT NULL PRIMARY KEY)")
+                     (Ndmconexao_u::PegarTipoCon() == 1 ? Latin1(" (ID BIGINT NOT NULL)")
                                                         : Latin1(" (ID INTEGER PRIMARY KEY)")));
+}
+
+// The filled table's key (on PostgreSQL), then what the planner must know of it.
+void Chavear(TnDMConexao& ACon, const QString& ATabela) {
+  if (Ndmconexao_u::PegarTipoCon() == 1)
+    ACon.ExecuteDirect(Latin1("ALTER TABLE ") + ATabela + Latin1(" ADD PRIMARY KEY (ID)"));
+  for (const QString& c : ACon.Dialeto().ComandosAtualizarEstatisticas({{ATabela}})) ACon.ExecuteDirect(c);
 }
 
 }  // namespace
@@ -323,8 +332,7 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
           progresso.AvancarTotal();
         }
       }
-      // the planner learns how many there are
-      for (const QString& c : con.Dialeto().ComandosAtualizarEstatisticas({{kTabelaContadas}})) con.ExecuteDirect(c);
+      Chavear(con, kTabelaContadas);
       VerificarCancelamento(progresso);
       // Locked in ascending id order, as movements and the generation lock them, before any row is deleted, by one
       // statement; the lock reads the occurrence as it stands, so one moved meanwhile no longer matches and stays.
@@ -342,13 +350,13 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
         // already, and one that matches again by now locked too); those still there were changed by another
         // desktop, the others are gone already.
         TnComandoPreparado(Latin1("insert into ") + kTabelaTravadas + Latin1(" (ID) ") + travar).Executar();
+        Chavear(con, kTabelaTravadas);
         TnComandoPreparado q(Latin1("select C.ID from ") + kTabelaContadas +
                              Latin1(" C join KIVOATIVIDADEOCORRENCIAS OC on OC.ID = C.ID where not exists (select 1 "
                                     "from ") +
                              kTabelaTravadas + Latin1(" T where T.ID = C.ID) order by C.ID"));
         while (q.Proxima()) r.Alteradas << q.Inteiro(0);
         apagadas = kTabelaTravadas;
-        for (const QString& c : con.Dialeto().ComandosAtualizarEstatisticas({{kTabelaTravadas}})) con.ExecuteDirect(c);
       }
 
       progresso.Texto(QStringLiteral("Excluindo ocorrências..."));
