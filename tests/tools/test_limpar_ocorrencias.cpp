@@ -245,13 +245,17 @@ TEST_P(KivLimparOcorrencias, ExcluiAsDadasMesmoDepoisDeOutraContagem) {
     const char* Nome;
     bool OutraContagem;
     QList<qint64> Dadas;
+    int Removidas;
     QList<qint64> Restantes;
   };
   const std::vector<Caso> casos{
-      {.Nome = "a contagem, depois a de outro diálogo", .OutraContagem = true, .Dadas = {},
+      {.Nome = "a contagem, depois a de outro diálogo", .OutraContagem = true, .Dadas = {}, .Removidas = 2,
        .Restantes = {202, 203, 204, 206}},
-      {.Nome = "uma lista própria, menor que a contagem", .OutraContagem = false, .Dadas = {205},
+      {.Nome = "uma lista própria, menor que a contagem", .OutraContagem = false, .Dadas = {205}, .Removidas = 1,
        .Restantes = {201, 202, 203, 204, 206}},
+      // ids that follow one another go to the server as a run (first, last)
+      {.Nome = "ids seguidos", .OutraContagem = false, .Dadas = {204, 205}, .Removidas = 2,
+       .Restantes = {201, 202, 203, 206}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
@@ -270,7 +274,7 @@ TEST_P(KivLimparOcorrencias, ExcluiAsDadasMesmoDepoisDeOutraContagem) {
       ASSERT_EQ(outro.SelecionarOcorrencias(), QList<qint64>{204});
     }
     const TnKivDPLimparOcorrencias::TnResultado r = dp.Excluir(c.Dadas.isEmpty() ? contadas : c.Dadas);
-    EXPECT_EQ(r.Removidas, c.Dadas.isEmpty() ? 2 : 1);
+    EXPECT_EQ(r.Removidas, c.Removidas);
     EXPECT_TRUE(r.Alteradas.isEmpty());
     EXPECT_EQ(Coluna("select ID from KIVOATIVIDADEOCORRENCIAS order by ID"), c.Restantes);
     EXPECT_EQ(Orfas(), QStringList());

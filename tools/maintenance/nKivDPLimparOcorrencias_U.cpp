@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <map>
 #include <memory>
 
 namespace {
@@ -271,15 +272,46 @@ void TnKivDPLimparOcorrencias::Executar() {
 
 namespace {
 
-// "select <id> C0 ..." over one bound text, a flat JSON array of ids ("[1,2]"), and that text. PostgreSQL reads
-// the array's elements as text several times quicker than rows of one-column arrays.
+// A chunk of ids (ascending, each once) for one statement, as one bound text: nothing parsed per id on the client
+// side, and no statement text that grows with the chunk.
+struct TnIdsLigados {
+  QString Select;  // "select <id> C0 ..." over the bound text
+  QString Texto;
+};
+// A flat JSON array of ids ("[1,2]"): PostgreSQL reads the array's elements as text several times quicker than rows
+// of one-column arrays.
 QString SelectIds() {
   return Ndmconexao_u::PegarTipoCon() == 1
              ? QStringLiteral("select CAST(value AS BIGINT) C0 from json_array_elements_text(CAST(? AS json))")
              : QStringLiteral("select value C0 from json_each(?)");
 }
-QString JsonIds(const QList<qint64>& AIds) {
-  return u'[' + TnKivUtilitarios::Join(Latin1(","), AIds, Latin1("%d")) + u']';
+// On PostgreSQL, runs of consecutive ids as [first,last] pairs ("[[1,200],[401,600]]"), each run made rows by
+// generate_series: occurrences are generated a company at a time, so those of the companies a clearing chose come
+// mostly in runs, and a run costs the server what one id of the flat array does. A chunk whose runs hold two ids
+// or fewer on average goes as the flat array, which is then the shorter text.
+QString SelectFaixasIds() {
+  return QStringLiteral(
+      "select generate_series(CAST(value->>0 AS BIGINT), CAST(value->>1 AS BIGINT)) C0 "
+      "from json_array_elements(CAST(? AS json))");
+}
+TnIdsLigados IdsLigados(const QList<qint64>& AIds) {
+  qsizetype faixas = 0;
+  for (qsizetype i = 0; i < AIds.size(); ++i)
+    if (i == 0 || AIds[i] != AIds[i - 1] + 1) ++faixas;
+  if (Ndmconexao_u::PegarTipoCon() != 1 || 2 * faixas > AIds.size())
+    return {SelectIds(), u'[' + TnKivUtilitarios::Join(QStringLiteral(","), AIds, QStringLiteral("%d")) + u']'};
+  QString texto;
+  texto.reserve(faixas * 16 + 2);
+  texto += u'[';
+  for (qsizetype i = 0; i < AIds.size();) {
+    qsizetype j = i;
+    while (j + 1 < AIds.size() && AIds[j + 1] == AIds[j] + 1) ++j;
+    if (i > 0) texto += u',';
+    texto += u'[' + QString::number(AIds[i]) + u',' + QString::number(AIds[j]) + u']';
+    i = j + 1;
+  }
+  texto += u']';
+  return {SelectFaixasIds(), texto};
 }
 
 void VerificarCancelamento(InProgresso& AProgresso) {
@@ -322,13 +354,18 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
       PrepararTabela(con, kTabelaTravadas);
       progresso.Texto(QStringLiteral("Reservando as ocorrências..."));
       {
-        // the counted ids into their table, a chunk a statement as one bound text: nothing parsed per id
-        TnComandoPreparado guardar(Latin1("insert into ") + kTabelaContadas + Latin1(" (ID) select C0 from (") +
-                                   SelectIds() + Latin1(") IDS"));
+        // the counted ids into their table, a chunk a statement, by one of two statements (made when first used)
+        std::map<QString, std::unique_ptr<TnComandoPreparado>> guardar;
         for (const QList<qint64>& lote : lotes) {
           VerificarCancelamento(progresso);
-          guardar.Definir(0, JsonIds(lote));
-          guardar.Executar();
+          const TnIdsLigados ligados = IdsLigados(lote);
+          std::unique_ptr<TnComandoPreparado>& comando = guardar[ligados.Select];
+          if (!comando)
+            comando = std::make_unique<TnComandoPreparado>(Latin1("insert into ") + kTabelaContadas +
+                                                           Latin1(" (ID) select C0 from (") + ligados.Select +
+                                                           Latin1(") IDS"));
+          comando->Definir(0, ligados.Texto);
+          comando->Executar();
           progresso.AvancarTotal();
         }
       }
