@@ -353,13 +353,14 @@ private:
                         .arg(novo)
                         .arg(QLatin1String(AColunas)));
     };
-    // a copy another desktop deleted since holds nothing to look at
-    if (Contar(QStringLiteral("select count(*) from KIVOGRUPOUSU where CODKGRUPOUSU = %1").arg(novo)) == 0)
-      return {TnResultado::Feito, {}, 1};
     const bool inteiro = faltam("KIVOGRUPOUSUUSUARIO", "CODKGRUPOUSU", "n.CODIGOUSUARIO = o.CODIGOUSUARIO") == 0 &&
                          faltam("KIVOGRUPOUSUFLUXO", "CODIGOGRUPOUSUARIO", "n.FLUXOID = o.FLUXOID") == 0 &&
                          faltam("KIVOGRUPOUSUESTAB", "CODIGOGRUPOUSUARIO",
                                 "n.CODIGOEMPRESA = o.CODIGOEMPRESA and n.CODIGOESTAB = o.CODIGOESTAB") == 0;
+    // a copy another desktop deleted since holds nothing to look at: asked after the lists were read, so that one
+    // deleted while they were read counts as deleted
+    if (Contar(QStringLiteral("select count(*) from KIVOGRUPOUSU where CODKGRUPOUSU = %1").arg(novo)) == 0)
+      return {TnResultado::Feito, {}, 1};
     return {TnResultado::Feito, {}, inteiro ? 1 : 0};
   }
 
@@ -404,14 +405,15 @@ private:
     Pausa();
     detalhe->ToolButton(l.Botao)->Acao();
     if (FConsultas->Marcados.isEmpty()) return {};
-    // a group another desktop deleted since holds nothing to look at
-    if (Contar(QStringLiteral("select count(*) from KIVOGRUPOUSU where CODKGRUPOUSU = %1").arg(grupo)) == 0)
-      return {TnResultado::Feito, {}, 1};
     QStringList membros;
     for (const QString& m : Linhas(QStringLiteral("select %1 from %2 where %3 = %4")
                                        .arg(QLatin1String(l.Membro), QLatin1String(l.Tabela), QLatin1String(l.ColunaGrupo))
                                        .arg(grupo)))
       membros << QString(m).replace(u'|', u'/');
+    // a group another desktop deleted since holds nothing to look at: asked after its list was read, so that one
+    // deleted while it was read counts as deleted
+    if (Contar(QStringLiteral("select count(*) from KIVOGRUPOUSU where CODKGRUPOUSU = %1").arg(grupo)) == 0)
+      return {TnResultado::Feito, {}, 1};
     int presentes = 0;
     for (const QString& m : FConsultas->Marcados) presentes += membros.contains(m) ? 1 : 0;
     return {TnResultado::Feito, {}, presentes == FConsultas->Marcados.size() ? 1 : 0};
