@@ -253,8 +253,9 @@ TEST_P(KivLimparOcorrencias, ExcluiAsDadasMesmoDepoisDeOutraContagem) {
        .Restantes = {202, 203, 204, 206}},
       {.Nome = "uma lista própria, menor que a contagem", .OutraContagem = false, .Dadas = {205}, .Removidas = 1,
        .Restantes = {201, 202, 203, 204, 206}},
-      // ids that follow one another go to the server as a run (first, last)
-      {.Nome = "ids seguidos", .OutraContagem = false, .Dadas = {204, 205}, .Removidas = 2,
+      // ids that follow one another go to the server as a run (first, last), once put in order
+      {.Nome = "ids seguidos, fora de ordem e repetidos", .OutraContagem = false, .Dadas = {205, 204, 205},
+       .Removidas = 2,
        .Restantes = {201, 202, 203, 206}},
   };
   for (const Caso& c : casos) {

@@ -18,9 +18,12 @@
 #include <QSet>
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -272,8 +275,19 @@ void TnKivDPLimparOcorrencias::Executar() {
 
 namespace {
 
-// A chunk of ids (ascending, each once) for one statement, as one bound text: nothing parsed per id on the client
-// side, and no statement text that grows with the chunk.
+// Ids in ascending order, each once, and a chunk of them.
+using TnIds = std::span<const qint64>;
+
+// AIds in parts of ATamanho ids (the last one shorter).
+std::vector<TnIds> Partes(TnIds AIds, qsizetype ATamanho) {
+  std::vector<TnIds> r;
+  for (size_t i = 0; i < AIds.size(); i += size_t(ATamanho))
+    r.push_back(AIds.subspan(i, std::min(AIds.size() - i, size_t(ATamanho))));
+  return r;
+}
+
+// A chunk of ids for one statement, as one bound text: nothing parsed per id on the client side, and no statement
+// text that grows with the chunk.
 struct TnIdsLigados {
   QString Select;  // "select <id> C0 ..." over the bound text
   QString Texto;
@@ -294,24 +308,34 @@ QString SelectFaixasIds() {
       "select generate_series(CAST(value->>0 AS BIGINT), CAST(value->>1 AS BIGINT)) C0 "
       "from json_array_elements(CAST(? AS json))");
 }
-TnIdsLigados IdsLigados(const QList<qint64>& AIds) {
-  qsizetype faixas = 0;
-  for (qsizetype i = 0; i < AIds.size(); ++i)
+TnIdsLigados IdsLigados(TnIds AIds) {
+  size_t faixas = 0;
+  for (size_t i = 0; i < AIds.size(); ++i)
     if (i == 0 || AIds[i] != AIds[i - 1] + 1) ++faixas;
-  if (Ndmconexao_u::PegarTipoCon() != 1 || 2 * faixas > AIds.size())
-    return {SelectIds(), u'[' + TnKivUtilitarios::Join(QStringLiteral(","), AIds, QStringLiteral("%d")) + u']'};
-  QString texto;
-  texto.reserve(faixas * 16 + 2);
-  texto += u'[';
-  for (qsizetype i = 0; i < AIds.size();) {
-    qsizetype j = i;
+  const bool emFaixas = Ndmconexao_u::PegarTipoCon() == 1 && 2 * faixas <= AIds.size();
+  // the digits written straight into one buffer: a text per id would cost more than the statement
+  QByteArray texto(qsizetype(emFaixas ? faixas * 44 : AIds.size() * 21) + 2, Qt::Uninitialized);
+  char* p = texto.data();
+  const auto numero = [&p](qint64 AId) { p = std::to_chars(p, p + 20, AId).ptr; };
+  *p++ = '[';
+  for (size_t i = 0; i < AIds.size();) {
+    if (i > 0) *p++ = ',';
+    if (!emFaixas) {
+      numero(AIds[i++]);
+      continue;
+    }
+    size_t j = i;
     while (j + 1 < AIds.size() && AIds[j + 1] == AIds[j] + 1) ++j;
-    if (i > 0) texto += u',';
-    texto += u'[' + QString::number(AIds[i]) + u',' + QString::number(AIds[j]) + u']';
+    *p++ = '[';
+    numero(AIds[i]);
+    *p++ = ',';
+    numero(AIds[j]);
+    *p++ = ']';
     i = j + 1;
   }
-  texto += u']';
-  return {SelectFaixasIds(), texto};
+  *p++ = ']';
+  texto.truncate(p - texto.constData());
+  return {emFaixas ? SelectFaixasIds() : SelectIds(), QString::fromLatin1(texto)};
 }
 
 void VerificarCancelamento(InProgresso& AProgresso) {
@@ -333,12 +357,16 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
   TnProgressoNulo semJanela;
   InProgresso& progresso = AProgresso ? *AProgresso : semJanela;
   const int tamanho = std::max(1, TamanhoLote);
+  // the count's list is in ascending order, each id once, already: sorted only when it is not
   QList<qint64> ordenadas = AIds;
-  std::sort(ordenadas.begin(), ordenadas.end());
-  ordenadas.erase(std::unique(ordenadas.begin(), ordenadas.end()), ordenadas.end());
-  const QList<QList<qint64>> lotes = TnKivUtilitarios::DividirEmLotes(ordenadas, tamanho);
+  if (std::adjacent_find(ordenadas.cbegin(), ordenadas.cend(), std::greater_equal<>()) != ordenadas.cend()) {
+    std::sort(ordenadas.begin(), ordenadas.end());
+    ordenadas.erase(std::unique(ordenadas.begin(), ordenadas.end()), ordenadas.end());
+  }
+  const TnIds todas(ordenadas.constData(), size_t(ordenadas.size()));
+  const std::vector<TnIds> lotes = Partes(todas, tamanho);
   // the deletions go by ranges of several chunks of the list: each of their statements is one join
-  const QList<QList<qint64>> faixas = TnKivUtilitarios::DividirEmLotes(ordenadas, tamanho * LotesPorFaixa);
+  const std::vector<TnIds> faixas = Partes(todas, qsizetype(tamanho) * LotesPorFaixa);
   const QString condicao = CondicaoOcorrencia();
   TnDMConexao& con = nDMConexao();
   const QString clausulaTravar = con.Dialeto().ClausulaTravarRegistros();
@@ -356,7 +384,7 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
       {
         // the counted ids into their table, a chunk a statement, by one of two statements (made when first used)
         std::map<QString, std::unique_ptr<TnComandoPreparado>> guardar;
-        for (const QList<qint64>& lote : lotes) {
+        for (const TnIds lote : lotes) {
           VerificarCancelamento(progresso);
           const TnIdsLigados ligados = IdsLigados(lote);
           std::unique_ptr<TnComandoPreparado>& comando = guardar[ligados.Select];
@@ -371,52 +399,95 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
       }
       Chavear(con, kTabelaContadas);
       VerificarCancelamento(progresso);
-      // Locked in ascending id order, as movements and the generation lock them, before any row is deleted, by one
-      // statement; the lock reads the occurrence as it stands, so one moved meanwhile no longer matches and stays.
-      const QString travar = Latin1("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + condicao +
-                             Latin1(" AND OC.ID in (select ID from ") + kTabelaContadas + Latin1(") order by OC.ID") +
-                             clausulaTravar;
-      qint64 travadas = 0;
-      {
-        TnComandoPreparado contar(Latin1("select count(*) from (") + travar + Latin1(") T"));
-        if (contar.Proxima()) travadas = contar.Inteiro(0);
-      }
-      QString apagadas = kTabelaContadas;  // what the deletions go by: the occurrences locked
-      if (travadas != ordenadas.size()) {
-        // Not all of them, as the count left them: the locked ones into a table of their own (their locks held
-        // already, and one that matches again by now locked too); those still there were changed by another
-        // desktop, the others are gone already.
-        TnComandoPreparado(Latin1("insert into ") + kTabelaTravadas + Latin1(" (ID) ") + travar).Executar();
-        Chavear(con, kTabelaTravadas);
-        TnComandoPreparado q(Latin1("select C.ID from ") + kTabelaContadas +
-                             Latin1(" C join KIVOATIVIDADEOCORRENCIAS OC on OC.ID = C.ID where not exists (select 1 "
-                                    "from ") +
-                             kTabelaTravadas + Latin1(" T where T.ID = C.ID) order by C.ID"));
-        while (q.Proxima()) r.Alteradas << q.Inteiro(0);
-        apagadas = kTabelaTravadas;
-      }
-
-      progresso.Texto(QStringLiteral("Excluindo ocorrências..."));
-      // the stored files they used, to drop once nothing else refers to them
+      // the stored files they used, to drop once nothing else refers to them (one an occurrence left still uses stays)
       QList<qint64> arquivos;
       {
         TnComandoPreparado q(Latin1("select distinct ARQUIVOID from KIVOOCORRENCIAARQ where OCORRENCIAID in (select "
                                     "ID from ") +
-                             apagadas + u')');
+                             kTabelaContadas + u')');
         while (q.Proxima()) arquivos << q.Inteiro(0);
       }
-      // a table at a time, its pages and indexes read and written once in ascending order
-      for (const auto& [tabela, coluna] : kTabelas) {
-        TnComandoPreparado apagar(Latin1("delete from ") + Latin1(tabela) + Latin1(" where ") + Latin1(coluna) +
-                                  Latin1(" in (select ID from ") + apagadas + Latin1(" where ID between ? and ?)"));
-        for (const QList<qint64>& faixa : faixas) {
+      // The rows of ATabela that name an occurrence of the table AIds by AColuna (alias OC), and meet ACondicao when
+      // given: a range of chunks of the list a statement, each table's pages and indexes read and written once in
+      // ascending order. Returns how many went.
+      const auto apagar = [&](const char* ATabela, const char* AColuna, const QString& AIds,
+                              const QString& ACondicao = {}) {
+        // A server reads the range of the table's index beside that of the ids' (a merge of the two) when the
+        // range bounds its column too, rather than the whole table for each range; SQLite would then go through
+        // all the ids for each range.
+        const QString coluna = Latin1("OC.") + Latin1(AColuna);
+        const bool servidor = Ndmconexao_u::PegarTipoCon() == 1;
+        TnComandoPreparado comando(Latin1("delete from ") + Latin1(ATabela) + Latin1(" as OC where ") +
+                                   (servidor ? coluna + Latin1(" between ? and ? AND ") : QString()) + coluna +
+                                   Latin1(" in (select ID from ") + AIds + Latin1(" where ID between ? and ?)") +
+                                   (ACondicao.isEmpty() ? QString() : Latin1(" AND ") + ACondicao));
+        qint64 n = 0;
+        for (const TnIds faixa : faixas) {
           VerificarCancelamento(progresso);
-          apagar.DefinirInteiro(0, faixa.first());
-          apagar.DefinirInteiro(1, faixa.last());
-          const int n = apagar.Executar();
-          if (qstrcmp(tabela, "KIVOATIVIDADEOCORRENCIAS") == 0) r.Removidas += n;
+          for (int i = 0; i < (servidor ? 4 : 2); i += 2) {
+            comando.DefinirInteiro(i, faixa.front());
+            comando.DefinirInteiro(i + 1, faixa.back());
+          }
+          n += comando.Executar();
           progresso.AvancarTotal();
         }
+        return n;
+      };
+      // Those of the counted ones that are still there, after the ones in AApagadas went: changed by another desktop
+      // since the count.
+      const auto alteradas = [&](const QString& AApagadas) {
+        TnComandoPreparado q(Latin1("select C.ID from ") + kTabelaContadas +
+                             Latin1(" C join KIVOATIVIDADEOCORRENCIAS OC on OC.ID = C.ID where not exists (select 1 "
+                                    "from ") +
+                             AApagadas + Latin1(" T where T.ID = C.ID) order by C.ID"));
+        while (q.Proxima()) r.Alteradas << q.Inteiro(0);
+      };
+      const auto& [tabelaOcorrencias, colunaOcorrencias] = kTabelas[std::size(kTabelas) - 1];
+      const auto filhas = std::span(kTabelas).first(std::size(kTabelas) - 1);
+
+      if (clausulaTravar.isEmpty()) {
+        // The whole database is this transaction's, nothing to lock row by row: the occurrences go first, those that
+        // still match as the count left them, in the same pass that reads them; then what hangs on those gone.
+        progresso.Texto(QStringLiteral("Excluindo ocorrências..."));
+        r.Removidas = int(apagar(tabelaOcorrencias, colunaOcorrencias, kTabelaContadas, condicao));
+        QString apagadas = kTabelaContadas;
+        if (r.Removidas != ordenadas.size()) {
+          // not all of them: the rows of those still there stay (those gone before have none to leave)
+          TnComandoPreparado(Latin1("insert into ") + kTabelaTravadas + Latin1(" (ID) select C.ID from ") +
+                             kTabelaContadas +
+                             Latin1(" C where not exists (select 1 from KIVOATIVIDADEOCORRENCIAS OC where OC.ID = "
+                                    "C.ID) order by C.ID"))
+              .Executar();
+          Chavear(con, kTabelaTravadas);
+          alteradas(kTabelaTravadas);
+          apagadas = kTabelaTravadas;
+        }
+        for (const auto& [tabela, coluna] : filhas) apagar(tabela, coluna, apagadas);
+      } else {
+        // Locked in ascending id order, as movements and the generation lock them, before any row is deleted, by
+        // one statement; the lock reads the occurrence as it stands, so one moved meanwhile no longer matches and
+        // stays.
+        const QString travar = Latin1("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + condicao +
+                               Latin1(" AND OC.ID in (select ID from ") + kTabelaContadas +
+                               Latin1(") order by OC.ID") + clausulaTravar;
+        qint64 travadas = 0;
+        {
+          TnComandoPreparado contar(Latin1("select count(*) from (") + travar + Latin1(") T"));
+          if (contar.Proxima()) travadas = contar.Inteiro(0);
+        }
+        QString apagadas = kTabelaContadas;  // what the deletions go by: the occurrences locked
+        if (travadas != ordenadas.size()) {
+          // Not all of them, as the count left them: the locked ones into a table of their own (their locks held
+          // already, and one that matches again by now locked too); those still there were changed by another
+          // desktop, the others are gone already.
+          TnComandoPreparado(Latin1("insert into ") + kTabelaTravadas + Latin1(" (ID) ") + travar).Executar();
+          Chavear(con, kTabelaTravadas);
+          alteradas(kTabelaTravadas);
+          apagadas = kTabelaTravadas;
+        }
+        progresso.Texto(QStringLiteral("Excluindo ocorrências..."));
+        for (const auto& [tabela, coluna] : filhas) apagar(tabela, coluna, apagadas);
+        r.Removidas = int(apagar(tabelaOcorrencias, colunaOcorrencias, apagadas));
       }
       ArquivosDAO().RemoverArquivosSeNaoReferenciados(arquivos);
       // the last moment to change one's mind: nothing is committed yet
