@@ -280,9 +280,13 @@ void Medir(const TnBackend& ABackend, int AOcorrencias, int ARodadas) {
   if (!ABackend.PG()) piso = std::make_unique<TnPisoSqlite>(banco.Cfg().Caminho);
   std::vector<double> programa, pisoPorId, pisoTemporaria, razoes;
   for (int r = 0; r < ARodadas; ++r) {
-    Restaurar(con, ABackend.PG());
-    programa.push_back(MedirPrograma(limpar, selecionadas));
-    Conferir(con, antes, "o programa");
+    const auto medirPrograma = [&] {
+      Restaurar(con, ABackend.PG());
+      programa.push_back(MedirPrograma(limpar, selecionadas));
+      Conferir(con, antes, "o programa");
+    };
+    // the program first in odd rounds, the floor first in even ones: what the machine does meanwhile weighs on both
+    if (r % 2 == 0) medirPrograma();
     double pisoRodada = 0;
     if (piso) {
       Restaurar(con, false);
@@ -298,6 +302,7 @@ void Medir(const TnBackend& ABackend, int AOcorrencias, int ARodadas) {
       Conferir(con, antes, "o piso");
       pisoRodada = pisoTemporaria.back();
     }
+    if (r % 2 == 1) medirPrograma();
     razoes.push_back(programa.back() / pisoRodada);
     std::printf("rodada %d: programa %.0f ms, piso %.0f ms, razão %.2f\n", r + 1, programa.back() * 1e3,
                 pisoRodada * 1e3, razoes.back());
