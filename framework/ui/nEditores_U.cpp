@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -153,6 +154,32 @@ bool TnEditor::eventFilter(QObject* AObjeto, QEvent* AEvento) {
 
 namespace {
 
+// A line of text cut with "…" to the width it is given, whole in its tip; it asks for no width of its own.
+class TnRotuloReduzido : public QLabel {
+public:
+  using QLabel::QLabel;
+  void SetTextoInteiro(const QString& ATexto) {
+    FTexto = ATexto;
+    setToolTip(ATexto);
+    Reduzir();
+  }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+  QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+protected:
+  void resizeEvent(QResizeEvent* AEvento) override {
+    QLabel::resizeEvent(AEvento);
+    Reduzir();
+  }
+
+private:
+  void Reduzir() {
+    const QString t = fontMetrics().elidedText(FTexto, Qt::ElideRight, contentsRect().width());
+    if (t != text()) setText(t);
+  }
+  QString FTexto;
+};
+
 // ---- one class per kind --------------------------------------------------------------------------------------------
 
 // One line of text; the link kinds add the look-up button beside it.
@@ -165,8 +192,12 @@ public:
   }
   static TnEditor* CriarLink(const TnDefEditor& ADef, QWidget* AParent) {
     auto* caixa = new QWidget(AParent);
-    auto* h = new QHBoxLayout(caixa);
+    auto* v = new QVBoxLayout(caixa);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    auto* h = new QHBoxLayout;
     h->setContentsMargins(0, 0, 0, 0);
+    v->addLayout(h);
     auto* e = new QLineEdit;
     if (ADef.TamanhoMaximo > 0) e->setMaxLength(ADef.TamanhoMaximo);
     auto* b = new QPushButton(QStringLiteral("..."));
@@ -178,18 +209,19 @@ public:
     h->addWidget(b);
     auto* r = new TnEditorTexto(ADef, caixa, e, b);
     if (ADef.ComDescricao) {
-      // as wide as the field at most, never widening the window: a long list is cut, whole in its tip
-      r->FDescricao = new QLabel(caixa);
+      // under the field and its button, as wide as both, never widening the window: a long list is cut with "…",
+      // whole in its tip; hidden while there is nothing to name
+      r->FDescricao = new TnRotuloReduzido(caixa);
       r->FDescricao->setObjectName(QStringLiteral("lkp") + ADef.Nome);
-      r->FDescricao->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-      h->addWidget(r->FDescricao, 1);
+      r->FDescricao->setVisible(false);
+      v->addWidget(r->FDescricao);
     }
     return r;
   }
   void SetDescricao(const QString& ATexto) override {
     if (!FDescricao) return;
-    FDescricao->setText(ATexto);
-    FDescricao->setToolTip(ATexto);
+    FDescricao->SetTextoInteiro(ATexto);
+    FDescricao->setVisible(!ATexto.isEmpty());
   }
   QVariant Valor() const override { return Linha()->text(); }
 
@@ -218,7 +250,7 @@ protected:
   void AplicarSomenteLeitura(bool AValor) override { Linha()->setReadOnly(AValor); }
 
 private:
-  QLabel* FDescricao = nullptr;
+  TnRotuloReduzido* FDescricao = nullptr;
   QLineEdit* Linha() const { return static_cast<QLineEdit*>(Editor()); }
   void Tomar() {
     if (Linha()->text() == FMostrado) return;

@@ -180,6 +180,7 @@ struct TnFrmPowerParam::TnPrivado {
     QPushButton* BotaoLookUp = nullptr;
     QVariant ValorAoEntrar;  // the parameter's value when the user entered its field: Esc on a refusal puts it back
     QString CodigosDescritos;  // the codes whose names the field shows
+    QString Descrito;          // and those names
   };
 
   TnConexao Observador;  // ends with the form
@@ -271,7 +272,24 @@ struct TnFrmPowerParam::TnPrivado {
     const QString codigos = l.Param->GetAsString();
     if (codigos == l.CodigosDescritos) return;
     l.CodigosDescritos = codigos;
-    l.Ed->SetDescricao(l.Param->DescricaoCodigos());
+    const QString nomes = l.Param->DescricaoCodigos();
+    const bool novaLinha = l.Descrito.isEmpty() && !nomes.isEmpty();
+    l.Descrito = nomes;
+    l.Ed->SetDescricao(nomes);
+    if (novaLinha) Crescer();
+  }
+
+  // A line of names came under a field: the parameters' panel asks again for its height, and the window grows to
+  // keep every field in view, within the screen (it never shrinks under the user).
+  void Crescer() {
+    Formulario->activate();
+    for (QWidget* w = Formulario->parentWidget(); w && w != Corpo; w = w->parentWidget()) w->updateGeometry();
+    if (QWidget* corpo = Corpo->widget(); corpo && corpo->layout()) corpo->layout()->invalidate();
+    Corpo->updateGeometry();
+    QWidget* janela = Corpo->window();
+    if (!janela->isVisible()) return;
+    janela->resize(janela->size().expandedTo(janela->sizeHint()));
+    Nutilui::CaberNaTela(janela);
   }
 };
 

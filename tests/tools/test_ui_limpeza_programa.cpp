@@ -12,6 +12,7 @@
 #include "ui/nFrmPowerParam_U.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -70,6 +71,44 @@ TEST(LimpezaNoPrograma, ProgressoNaJanelaECancelarNaoExcluiNada) {
     ASSERT_NE(lista, nullptr);
     EXPECT_TRUE(lista->isVisible());
   }
+}
+
+// The companies and establishments typed are named on a line of their own under each field (cut to its width, whole
+// in the tip), and the window grows for those lines: every field stays in view.
+TEST(LimpezaNoPrograma, NomesSobOsCamposEAJanelaCresce) {
+  TnShellTeste shell({.Agora = kAgora, .Usuario = QStringLiteral("MARIA")});
+  ASSERT_TRUE(shell.Iniciar());
+  QWidget* janela = shell.AcionarMenu(QStringLiteral("Utilitários/Limpar Ocorrências da Agenda"));
+  auto* form = qobject_cast<TnFrmPowerParam*>(janela);
+  ASSERT_NE(form, nullptr);
+  const int altura = form->height();
+  const auto nomes = [&](const char* AParam) { return form->findChild<QLabel*>(QStringLiteral("lkp") + QLatin1String(AParam)); };
+  ASSERT_NE(nomes("pCodigoEmpresaMulti"), nullptr);
+  EXPECT_FALSE(nomes("pCodigoEmpresaMulti")->isVisibleTo(form));  // nothing typed, nothing named
+
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pCodigoEmpresaMulti"), "1..2");
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pCodigoEstabMulti"), "1");
+  for (const char* p : {"pCodigoEmpresaMulti", "pCodigoEstabMulti"}) {
+    SCOPED_TRACE(p);
+    QLabel* l = nomes(p);
+    EXPECT_TRUE(l->isVisibleTo(form));
+    EXPECT_TRUE(l->toolTip().startsWith(QStringLiteral("1 - "))) << l->toolTip().toStdString();
+    // under its field, never wider than the field and its button
+    const QWidget* controle = form->Controle(QLatin1String(p));
+    EXPECT_GT(l->mapTo(form, QPoint()).y(), form->Editor(QLatin1String(p))->mapTo(form, QPoint()).y());
+    EXPECT_LE(l->mapTo(form, QPoint(l->width(), 0)).x(), controle->mapTo(form, QPoint(controle->width(), 0)).x());
+  }
+  EXPECT_TRUE(nomes("pCodigoEmpresaMulti")->toolTip().contains(QStringLiteral("; 2 - ")));
+  EXPECT_GT(form->height(), altura);
+  for (const auto& p : form->DM().Params())
+    EXPECT_FALSE(form->Controle(p->Nome())->visibleRegion().isEmpty()) << p->Nome().toStdString() << " fora de vista";
+
+  // names longer than the field are cut, their end marked
+  form->resize(320, form->height());
+  QCoreApplication::processEvents();
+  const QLabel* l = nomes("pCodigoEmpresaMulti");
+  EXPECT_TRUE(l->text().endsWith(QChar(0x2026))) << l->text().toStdString();
+  EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width());
 }
 
 }  // namespace
