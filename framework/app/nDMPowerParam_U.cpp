@@ -417,11 +417,16 @@ QString TnParam::DescricaoCodigos() const {
     const QString codigos = Nutilinclusao::FilterInterval(chave, GetAsString());
     lookUp->FetchRegistros(base.isEmpty() ? codigos : QStringLiteral("(%1) and %2").arg(base, codigos));
     if (!c.FindField(chave)) return {};
+    // otherwise the first text the look-up shows after the code (an establishment's name, not its company's before
+    // it), or before it when none follows
     QString nome = mesmaConsulta && c.FindField(entrada->LookUpResultado) ? entrada->LookUpResultado : QString();
-    for (int i = 0; nome.isEmpty() && i < c.FieldCount(); ++i)
-      if (c.Fields(i).DataType() == TnFieldType::ftString && c.Fields(i).Visible &&
-          c.Fields(i).FieldName().compare(chave, Qt::CaseInsensitive) != 0)
-        nome = c.Fields(i).FieldName();
+    int posChave = 0;
+    while (posChave < c.FieldCount() && c.Fields(posChave).FieldName().compare(chave, Qt::CaseInsensitive) != 0)
+      ++posChave;
+    for (int k = 1; nome.isEmpty() && k < c.FieldCount(); ++k) {
+      const TnField& f = c.Fields((posChave + k) % c.FieldCount());
+      if (f.DataType() == TnFieldType::ftString && f.Visible) nome = f.FieldName();
+    }
     if (nome.isEmpty() || c.IsEmpty()) return {};
     const bool varios = FTipo == TnTipoParametro::LinkMulti;
     QStringList nomes;

@@ -99,6 +99,9 @@ TEST(LimpezaNoPrograma, NomesSobOsCamposEAJanelaCresce) {
     EXPECT_LE(l->mapTo(form, QPoint(l->width(), 0)).x(), controle->mapTo(form, QPoint(controle->width(), 0)).x());
   }
   EXPECT_TRUE(nomes("pCodigoEmpresaMulti")->toolTip().contains(QStringLiteral("; 2 - ")));
+  // an establishment by its own name, not its company's (the look-up shows the company's first)
+  EXPECT_EQ(nomes("pCodigoEstabMulti")->toolTip(),
+            QStringLiteral("1 - Padaria Pão Dourado; 1 - Comercial Horizonte - Matriz"));
   EXPECT_GT(form->height(), altura);
   for (const auto& p : form->DM().Params())
     EXPECT_FALSE(form->Controle(p->Nome())->visibleRegion().isEmpty()) << p->Nome().toStdString() << " fora de vista";
