@@ -20,7 +20,6 @@
 #include <charconv>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <span>
 #include <vector>
@@ -278,7 +277,7 @@ namespace {
 // Ids in ascending order, each once, and a chunk of them.
 using TnIds = std::span<const qint64>;
 
-// AIds in parts of ATamanho ids (the last one shorter).
+// AIds in parts of ATamanho ids (the last one shorter): TnKivUtilitarios::DividirEmLotes without copying the ids.
 std::vector<TnIds> Partes(TnIds AIds, qsizetype ATamanho) {
   std::vector<TnIds> r;
   for (size_t i = 0; i < AIds.size(); i += size_t(ATamanho))
@@ -289,7 +288,7 @@ std::vector<TnIds> Partes(TnIds AIds, qsizetype ATamanho) {
 // A chunk of ids for one statement, as one bound text: nothing parsed per id on the client side, and no statement
 // text that grows with the chunk.
 struct TnIdsLigados {
-  QString Select;  // "select <id> C0 ..." over the bound text
+  bool EmFaixas = false;  // runs of ids, read by SelectFaixasIds; otherwise single ids, read by SelectIds
   QString Texto;
 };
 // A flat JSON array of ids ("[1,2]"): PostgreSQL reads the array's elements as text several times quicker than rows
@@ -308,11 +307,11 @@ QString SelectFaixasIds() {
       "select generate_series(CAST(value->>0 AS BIGINT), CAST(value->>1 AS BIGINT)) C0 "
       "from json_array_elements(CAST(? AS json))");
 }
-TnIdsLigados IdsLigados(TnIds AIds) {
+TnIdsLigados IdsLigados(TnIds AIds, bool AServidor) {
   size_t faixas = 0;
   for (size_t i = 0; i < AIds.size(); ++i)
     if (i == 0 || AIds[i] != AIds[i - 1] + 1) ++faixas;
-  const bool emFaixas = Ndmconexao_u::PegarTipoCon() == 1 && 2 * faixas <= AIds.size();
+  const bool emFaixas = AServidor && 2 * faixas <= AIds.size();
   // the digits written straight into one buffer: a text per id would cost more than the statement
   QByteArray texto(qsizetype(emFaixas ? faixas * 44 : AIds.size() * 21) + 2, Qt::Uninitialized);
   char* p = texto.data();
@@ -335,7 +334,7 @@ TnIdsLigados IdsLigados(TnIds AIds) {
   }
   *p++ = ']';
   texto.truncate(p - texto.constData());
-  return {emFaixas ? SelectFaixasIds() : SelectIds(), QString::fromLatin1(texto)};
+  return {emFaixas, QString::fromLatin1(texto)};
 }
 
 void VerificarCancelamento(InProgresso& AProgresso) {
@@ -370,6 +369,7 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
   const QString condicao = CondicaoOcorrencia();
   TnDMConexao& con = nDMConexao();
   const QString clausulaTravar = con.Dialeto().ClausulaTravarRegistros();
+  const bool servidor = Ndmconexao_u::PegarTipoCon() == 1;
 
   TnResultado r;
   // Run again whole when the database undoes it for a clash with another desktop.
@@ -383,15 +383,15 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
       progresso.Texto(QStringLiteral("Reservando as ocorrências..."));
       {
         // the counted ids into their table, a chunk a statement, by one of two statements (made when first used)
-        std::map<QString, std::unique_ptr<TnComandoPreparado>> guardar;
+        std::unique_ptr<TnComandoPreparado> guardar[2];
         for (const TnIds lote : lotes) {
           VerificarCancelamento(progresso);
-          const TnIdsLigados ligados = IdsLigados(lote);
-          std::unique_ptr<TnComandoPreparado>& comando = guardar[ligados.Select];
+          const TnIdsLigados ligados = IdsLigados(lote, servidor);
+          std::unique_ptr<TnComandoPreparado>& comando = guardar[ligados.EmFaixas ? 1 : 0];
           if (!comando)
-            comando = std::make_unique<TnComandoPreparado>(Latin1("insert into ") + kTabelaContadas +
-                                                           Latin1(" (ID) select C0 from (") + ligados.Select +
-                                                           Latin1(") IDS"));
+            comando = std::make_unique<TnComandoPreparado>(
+                Latin1("insert into ") + kTabelaContadas + Latin1(" (ID) select C0 from (") +
+                (ligados.EmFaixas ? SelectFaixasIds() : SelectIds()) + Latin1(") IDS"));
           comando->Definir(0, ligados.Texto);
           comando->Executar();
           progresso.AvancarTotal();
@@ -416,7 +416,6 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
         // range bounds its column too, rather than the whole table for each range; SQLite would then go through
         // all the ids for each range.
         const QString coluna = Latin1("OC.") + Latin1(AColuna);
-        const bool servidor = Ndmconexao_u::PegarTipoCon() == 1;
         TnComandoPreparado comando(Latin1("delete from ") + Latin1(ATabela) + Latin1(" as OC where ") +
                                    (servidor ? coluna + Latin1(" between ? and ? AND ") : QString()) + coluna +
                                    Latin1(" in (select ID from ") + AIds + Latin1(" where ID between ? and ?)") +
