@@ -1,5 +1,7 @@
 #include "ui/Nutilui_U.h"
 
+#include "app/nConfiguracaoUsuario_U.h"
+#include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "ui/nEditorData_U.h"
 #include "ui/nFraProgresso_U.h"
@@ -124,9 +126,7 @@ QPointer<QDialog> NovaPergunta(const QString& ACaption, const QString& APrompt, 
     if (AAceitar()) d->accept();
   });
   QObject::connect(botoes, &QDialogButtonBox::rejected, d, &QDialog::reject);
-  QFont titulo = d->font();
-  titulo.setBold(true);
-  d->setMinimumWidth(qMax(d->sizeHint().width(), QFontMetrics(titulo).horizontalAdvance(ACaption) * 6 / 5 + 140));
+  d->setMinimumWidth(qMax(d->sizeHint().width(), Nutilui::LarguraTitulo(*d)));
   AEditor->setFocus();
   return d;
 }
@@ -260,10 +260,13 @@ class TnEncaixeNaTela : public QObject {
     AJanela.installEventFilter(this);
   }
 
-  static TnEncaixeNaTela& Da(QWidget& AJanela) {
+  // The window's own, made the first time it is asked for (ANovo says so): a child of the window.
+  static TnEncaixeNaTela& Da(QWidget& AJanela, bool* ANovo = nullptr) {
+    if (ANovo) *ANovo = false;
     for (QObject* o : AJanela.children())
       if (auto* e = dynamic_cast<TnEncaixeNaTela*>(o)) return *e;
-    return *new TnEncaixeNaTela(AJanela);  // a child of the window
+    if (ANovo) *ANovo = true;
+    return *new TnEncaixeNaTela(AJanela);
   }
 
   void Armar() {
@@ -272,10 +275,12 @@ class TnEncaixeNaTela : public QObject {
     FTimer.start();
     Verificar();
   }
+  // From the event loop, once the showing is over.
+  void ArmarDepois() { QTimer::singleShot(0, this, [this] { Armar(); }); }
 
  protected:
   bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
-    if (AObjeto == &FJanela && AEvento->type() == QEvent::Show) QTimer::singleShot(0, this, [this] { Armar(); });
+    if (AObjeto == &FJanela && AEvento->type() == QEvent::Show) ArmarDepois();
     return QObject::eventFilter(AObjeto, AEvento);
   }
 
@@ -294,6 +299,28 @@ class TnEncaixeNaTela : public QObject {
   QWidget& FJanela;
   QTimer FTimer;
   QElapsedTimer FDesde;
+};
+
+// Every top-level window of the program at its first showing gets its own TnEncaixeNaTela, which fits it at that
+// showing and the next ones. Menus, tooltips and the splash screen place themselves.
+class TnCaberNaTelaGeral : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
+    if (AEvento->type() == QEvent::Show && AObjeto->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(AObjeto);
+      const Qt::WindowType tipo = w->windowType();
+      if (w->isWindow() && (tipo == Qt::Window || tipo == Qt::Dialog)) {
+        bool novo = false;
+        TnEncaixeNaTela& encaixe = TnEncaixeNaTela::Da(*w, &novo);
+        // made during this showing, its own filter may not have heard it
+        if (novo) encaixe.ArmarDepois();
+      }
+    }
+    return QObject::eventFilter(AObjeto, AEvento);
+  }
 };
 
 // ---- Qt's own texts and formats in Portuguese
@@ -385,6 +412,37 @@ class TnRodaSoComFoco : public QObject {
 }  // namespace
 
 namespace Nutilui {
+
+void InstalarCaberNaTela() {
+  static QPointer<TnCaberNaTelaGeral> instalado;
+  if (instalado || !qApp) return;
+  instalado = new TnCaberNaTelaGeral(qApp);  // the application owns it
+  qApp->installEventFilter(instalado);
+}
+
+int LarguraTitulo(const QWidget& AJanela, const QString& ATitulo) {
+  QFont titulo = AJanela.font();
+  titulo.setBold(true);
+  return QFontMetrics(titulo).horizontalAdvance(ATitulo.isEmpty() ? AJanela.windowTitle() : ATitulo) * 6 / 5 + 140;
+}
+
+QString ArquivoJanelas() {
+  const QString pasta = Nutil::PastaConfiguracao();
+  return pasta.isEmpty() ? QString() : pasta + QStringLiteral("/janelas.ini");
+}
+
+QString ChaveJanela(const QString& AGrupo, const QWidget& AJanela, const QString& ASufixo) {
+  QString nome = AJanela.objectName();
+  if (!ASufixo.trimmed().isEmpty()) {
+    // a key's own separators and odd characters kept out of it
+    QString sufixo = ASufixo.trimmed();
+    for (QChar& c : sufixo)
+      if (!c.isLetterOrNumber()) c = u'_';
+    nome += u'_' + sufixo;
+  }
+  return AGrupo + u'/' + nome + u'/' +
+         QString::number(ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo);
+}
 
 void InstalarRodaSoComFoco() {
   static QPointer<TnRodaSoComFoco> instalado;

@@ -59,6 +59,22 @@ bool InstalarPortugues();
 // for, a size remembered on a larger screen): call it after sizing and placing, before or after showing.
 void CaberNaTela(QWidget* AJanela);
 
+// Does for every top-level window the program shows (a registration window, a parameter dialog, the agenda, a
+// movement dialog, a message box, a progress frame) what CaberNaTela does, at each of its showings: its frame inside
+// the screen once the window manager has framed it. Once per process; the main window installs it.
+void InstalarCaberNaTela();
+
+// The least width at which the window manager's title bar shows the window's title whole (its bold font, beside its
+// buttons); a narrower window has its title cut ("Ajusta…dades").
+int LarguraTitulo(const QWidget& AJanela, const QString& ATitulo = {});
+
+// Where a window's layout (size, place, splitters) is kept: janelas.ini in the user's configuration folder; empty
+// without one.
+QString ArquivoJanelas();
+// The key of one window's layout for the logged user, under AGrupo: the window's name and, where one screen opens as
+// several windows the user tells apart (a template's screen and a company copy's, "config"), the instance's suffix.
+QString ChaveJanela(const QString& AGrupo, const QWidget& AJanela, const QString& ASufixo);
+
 // The mouse wheel over a combo, a spin box or a date-time box changes its value only while the user works in it (it
 // has the focus); otherwise it scrolls the panel under it, so that scrolling a filter panel never changes a filter
 // on the way. Such boxes take the focus by a click or Tab, not by the wheel. Once per process, for every window.

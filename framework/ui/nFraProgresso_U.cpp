@@ -63,10 +63,17 @@ void TnFraProgresso::AplicarModo() {
 }
 
 void TnFraProgresso::Posicionar() {
+  // Centred by the client areas, its own and the window's: the title bars around them are known only once the window
+  // manager has framed each window, a moment after it shows, and a place taken from them would differ from run to run
+  // (and the cancel button with it). The window manager's frame then goes around that place.
   QWidget* base = FJanela ? FJanela->window() : QApplication::activeWindow();
-  const QRect area = base && base != this ? base->frameGeometry()
-                                          : (screen() ? screen()->availableGeometry() : QRect());
-  if (area.isValid()) move(area.center() - rect().center());
+  const QRect area = base && base != this && base->isVisible()
+                         ? base->geometry()
+                         : (screen() ? screen()->availableGeometry() : QRect());
+  if (!area.isValid()) return;
+  QRect r(QPoint(), size());
+  r.moveCenter(area.center());
+  setGeometry(r);
 }
 
 void TnFraProgresso::Mostrar(TnModo AModo) {

@@ -8,6 +8,7 @@
 #include "core/Nutil_U.h"
 #include "app/nDMClientDataSet_U.h"
 #include "app/nGerenteGrid_U.h"
+#include "ui/Nutilui_U.h"
 #include "ui/nEditores_U.h"
 #include "ui/nVisaoGrid_U.h"
 
@@ -32,6 +33,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -98,6 +100,8 @@ struct TnFrmCadastro::TnPrivado {
   QSplitter* Lado = nullptr;
   // The splitters follow the form's height until the user moves one or his own come back from the last time.
   bool Automatico = true;
+  // his own came back for this showing: checked once shown, a layout that squeezes the fields is not kept
+  bool DivisoresRestaurados = false;
   // where each place of details is shown: a page control, or a splitter of details side by side
   std::vector<std::pair<const TnPageControlCadastro*, QWidget*>> Lugares;
   QHash<const TnDMClientDataSet*, QPointer<TnFrmCadastro>> Detalhes;
@@ -756,8 +760,6 @@ bool TnFrmCadastro::AbrirCadCons() {
 
 namespace {
 
-QString ArquivoJanelas() { return Nutil::PastaConfiguracao() + QStringLiteral("/janelas.ini"); }
-
 // The height of a row of the grid: the first row's when there is one, else a line of text with the cell's margins.
 int AlturaLinha(QTreeView* AView) {
   const int primeira = AView->model() && AView->model()->rowCount() > 0 ? AView->sizeHintForRow(0) : 0;
@@ -971,45 +973,46 @@ void TnFrmCadastro::DimensionarInicial() {
   DistribuirDivisor(F->Divisor->height());
 }
 
-void TnFrmCadastro::AjustarATela() {
-  QScreen* tela = parentWidget() ? parentWidget()->screen() : screen();
-  if (!tela) return;
-  const QRect area = tela->availableGeometry();
-  const QSize moldura = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
-  const QSize maximo = area.size() - moldura;
-  if (width() > maximo.width() || height() > maximo.height()) resize(size().boundedTo(maximo));
-  QRect g(pos(), size() + moldura);
-  if (g.right() > area.right()) g.moveRight(area.right());
-  if (g.bottom() > area.bottom()) g.moveBottom(area.bottom());
-  if (g.left() < area.left()) g.moveLeft(area.left());
-  if (g.top() < area.top()) g.moveTop(area.top());
-  if (g.topLeft() != pos()) move(g.topLeft());
-}
+void TnFrmCadastro::AjustarATela() { Nutilui::CaberNaTela(this); }
 
 QString TnFrmCadastro::ChaveJanela() const {
-  return QStringLiteral("Cadastros/") + objectName() + u'/' +
-         QString::number(ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo);
+  // a company copy's window ("config") is not the template's: each keeps its own
+  return Nutilui::ChaveJanela(QStringLiteral("Cadastros"), *this, FDM.Sufixo());
 }
 
 bool TnFrmCadastro::RestaurarJanela() {
-  if (Nutil::PastaConfiguracao().isEmpty()) return false;
-  QSettings ini(ArquivoJanelas(), QSettings::IniFormat);
+  if (Nutilui::ArquivoJanelas().isEmpty()) return false;
+  QSettings ini(Nutilui::ArquivoJanelas(), QSettings::IniFormat);
   const QByteArray geometria = ini.value(ChaveJanela() + QStringLiteral("/geometria")).toByteArray();
   if (geometria.isEmpty() || !restoreGeometry(geometria)) return false;
-  // the splitters come back as the user left them, his and his details'
-  F->Automatico = false;
-  for (TnFrmCadastro* d : findChildren<TnFrmCadastro*>()) d->F->Automatico = false;
-  // every splitter of the form and of its details, in the order they were made
+  // every splitter of the form and of its details, in the order they were made; a list of another number is another
+  // window's (one whose details differ), and the splitters are then shared out as at a first opening
   const QList<QSplitter*> divisores = findChildren<QSplitter*>();
   const QVariantList estados = ini.value(ChaveJanela() + QStringLiteral("/divisores")).toList();
-  if (estados.size() == divisores.size())
-    for (int i = 0; i < divisores.size(); ++i) divisores[i]->restoreState(estados[i].toByteArray());
+  if (estados.size() != divisores.size()) return true;
+  for (int i = 0; i < divisores.size(); ++i) divisores[i]->restoreState(estados[i].toByteArray());
+  // the splitters come back as the user left them, his and his details'
+  DefinirAutomatico(false);
+  F->DivisoresRestaurados = true;
   return true;
 }
 
+void TnFrmCadastro::DefinirAutomatico(bool AAutomatico) {
+  F->Automatico = AAutomatico;
+  for (TnFrmCadastro* d : findChildren<TnFrmCadastro*>()) d->F->Automatico = AAutomatico;
+}
+
+bool TnFrmCadastro::CamposEspremidos() const {
+  // a field narrower than the least it shows itself in (a code's digits, a date, the look-up's button); a panel of
+  // fields merely narrower than all of them scrolls, and is the user's choice
+  for (const TnEditor* ed : findChildren<TnEditor*>())
+    if (const QWidget* c = ed->Controle(); c->isVisible() && c->width() < c->minimumSizeHint().width()) return true;
+  return false;
+}
+
 void TnFrmCadastro::GuardarJanela() const {
-  if (Nutil::PastaConfiguracao().isEmpty()) return;
-  QSettings ini(ArquivoJanelas(), QSettings::IniFormat);
+  if (Nutilui::ArquivoJanelas().isEmpty()) return;
+  QSettings ini(Nutilui::ArquivoJanelas(), QSettings::IniFormat);
   ini.setValue(ChaveJanela() + QStringLiteral("/geometria"), saveGeometry());
   QVariantList estados;
   for (const QSplitter* d : findChildren<QSplitter*>()) estados << d->saveState();
@@ -1030,6 +1033,17 @@ void TnFrmCadastro::setVisible(bool AVisivel) {
   QDialog::setVisible(AVisivel);
   // the platform may have placed it past the screen's edge
   if (AVisivel) AjustarATela();
+  // splitters kept from the last time that leave a field narrower than what it shows (a layout from a smaller
+  // screen, or one another window left under this one's key) give way to the ones the content asks for
+  if (AVisivel && F->DivisoresRestaurados) {
+    F->DivisoresRestaurados = false;
+    // once the showing's layout has settled
+    QTimer::singleShot(0, this, [this] {
+      if (!CamposEspremidos()) return;
+      DefinirAutomatico(true);
+      DistribuirDivisor(F->Divisor->height());
+    });
+  }
   // shown, the fields have their final sizes (styled, their lists wrapped at their widths): shared out again
   if (AVisivel && F->Automatico) DistribuirDivisor(F->Divisor->height());
 }

@@ -125,6 +125,8 @@ private:
   QString ChaveJanela() const;
   bool RestaurarJanela();
   void GuardarJanela() const;
+  void DefinirAutomatico(bool AAutomatico);
+  bool CamposEspremidos() const;
 
   TnDMClientDataSet& FDM;
   bool FEmbutido;

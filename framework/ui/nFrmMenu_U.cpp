@@ -245,6 +245,8 @@ TnFrmMenu::TnFrmMenu(QWidget* AParent) : QMainWindow(AParent), FModulos{ModuloKi
   setWindowTitle(Nutilui::TituloAplicacao());
   // every window of the program: the wheel scrolls past a filter, it does not change it
   Nutilui::InstalarRodaSoComFoco();
+  // and every window of the program inside the screen, title bar included, once the window manager framed it
+  Nutilui::InstalarCaberNaTela();
   FBarra = addToolBar(QStringLiteral("Principal"));
   FBarra->setObjectName(QStringLiteral("nToolBarPrinc"));
   FBarra->setMovable(false);
@@ -477,6 +479,9 @@ void TnFrmMenu::AbrirDM(TnDataModule& ADM) {
     };
     form->installEventFilter(new TnFiltroFechamento(form, [destruir] { (*destruir)(); }));
   }
+  // a window already open comes back to the user as he left it, but never minimised: the menu entry is how he asks
+  // for it
+  if (form->isMinimized()) form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
   form->show();
   form->raise();
   form->activateWindow();

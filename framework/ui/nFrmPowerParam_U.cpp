@@ -2,7 +2,6 @@
 
 #include "app/Ndialogs_U.h"
 #include "app/nAction_U.h"
-#include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
 #include "app/nDMPowerParam_U.h"
 #include "app/nProgresso_U.h"
@@ -153,12 +152,21 @@ class TnArvoreMensagens : public QTreeWidget {
 };
 
 // The message list asks for the height of what it holds, two to five lines: a "gravado" after a save takes a line
-// or two of the window, not a quarter of it.
+// or two of the window, not a quarter of it; and for the width of its longest message (up to two thirds of the
+// screen), so that a tool's answer reads whole, not wrapped into more lines than the list shows.
 class TnListaMensagens : public QListWidget {
  public:
   using QListWidget::QListWidget;
   QSize sizeHint() const override {
     QSize r = QListWidget::sizeHint();
+    int texto = 0;
+    for (int i = 0; i < count(); ++i)
+      texto = qMax(texto, fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), 0, item(i)->text()).width());
+    if (texto > 0) {
+      const int conteudo = texto + iconSize().width() + 24 + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+      const int limite = screen() ? screen()->availableGeometry().width() * 2 / 3 : 800;
+      r.setWidth(qBound(r.width(), conteudo, qMax(r.width(), limite)));
+    }
     int altura = 0;
     for (int i = 0; i < count() && i < 5; ++i) altura += qMax(sizeHintForRow(i), fontMetrics().height());
     altura = qMax(altura, 2 * fontMetrics().height());
@@ -276,19 +284,24 @@ struct TnFrmPowerParam::TnPrivado {
     const bool novaLinha = l.Descrito.isEmpty() && !nomes.isEmpty();
     l.Descrito = nomes;
     l.Ed->SetDescricao(nomes);
-    if (novaLinha) Crescer();
+    // a line of names under a field: the window grows to keep every field in view, but only taller (a window that
+    // widened while its filters fill would move OK from under the pointer)
+    if (novaLinha) Crescer(Qt::Vertical);
   }
 
-  // A line of names came under a field: the parameters' panel asks again for its height, and the window grows to
-  // keep every field in view, within the screen (it never shrinks under the user).
-  void Crescer() {
+  // What the body holds grew (a line of names under a field, an answer in the message list or tree): the body asks
+  // again for its size, and the window grows to show it, in those directions, within the screen (it never shrinks
+  // under the user).
+  void Crescer(Qt::Orientations ADirecoes) {
     Formulario->activate();
     for (QWidget* w = Formulario->parentWidget(); w && w != Corpo; w = w->parentWidget()) w->updateGeometry();
     if (QWidget* corpo = Corpo->widget(); corpo && corpo->layout()) corpo->layout()->invalidate();
     Corpo->updateGeometry();
     QWidget* janela = Corpo->window();
     if (!janela->isVisible()) return;
-    janela->resize(janela->size().expandedTo(janela->sizeHint()));
+    const QSize quer = janela->sizeHint();
+    janela->resize(ADirecoes & Qt::Horizontal ? qMax(janela->width(), quer.width()) : janela->width(),
+                   ADirecoes & Qt::Vertical ? qMax(janela->height(), quer.height()) : janela->height());
     Nutilui::CaberNaTela(janela);
   }
 };
@@ -578,6 +591,8 @@ void TnFrmPowerParam::Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) 
         item->setData(Qt::UserRole, static_cast<int>(m.Tipo));
       }
       F->Lista->setVisible(FDM.GetMsgExibir() && !FDM.Mensagens().empty());
+      // the window grows to show the answer whole, within the screen
+      if (F->Lista->isVisibleTo(this)) F->Crescer(Qt::Horizontal | Qt::Vertical);
       break;
     }
     case TnAlteracaoPowerParam::ArvoreMensagens: {
@@ -601,7 +616,7 @@ void TnFrmPowerParam::Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) 
         F->Corpo->updateGeometry();
       }
       // the window grows to show the tree whole, with the parameters above it as they were
-      if (exibir && isVisible()) resize(size().expandedTo(sizeHint()));
+      if (exibir) F->Crescer(Qt::Horizontal | Qt::Vertical);
       break;
     }
     case TnAlteracaoPowerParam::ToolButtons:
@@ -743,23 +758,18 @@ void TnFrmPowerParam::keyPressEvent(QKeyEvent* AEvento) {
 }
 
 QString TnFrmPowerParam::ChaveGeometria() const {
-  return QStringLiteral("Janelas/") + objectName() + u'/' +
-         QString::number(ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo);
+  return Nutilui::ChaveJanela(QStringLiteral("Janelas"), *this, FDM.Sufixo());
 }
 
-namespace {
-QString ArquivoJanelas() { return Nutil::PastaConfiguracao() + QStringLiteral("/janelas.ini"); }
-}  // namespace
-
 void TnFrmPowerParam::RestaurarGeometria() {
-  if (Nutil::PastaConfiguracao().isEmpty()) return;
-  const QByteArray g = QSettings(ArquivoJanelas(), QSettings::IniFormat).value(ChaveGeometria()).toByteArray();
+  if (Nutilui::ArquivoJanelas().isEmpty()) return;
+  const QByteArray g = QSettings(Nutilui::ArquivoJanelas(), QSettings::IniFormat).value(ChaveGeometria()).toByteArray();
   if (!g.isEmpty()) restoreGeometry(g);
 }
 
 void TnFrmPowerParam::GuardarGeometria() const {
-  if (Nutil::PastaConfiguracao().isEmpty()) return;
-  QSettings(ArquivoJanelas(), QSettings::IniFormat).setValue(ChaveGeometria(), saveGeometry());
+  if (Nutilui::ArquivoJanelas().isEmpty()) return;
+  QSettings(Nutilui::ArquivoJanelas(), QSettings::IniFormat).setValue(ChaveGeometria(), saveGeometry());
 }
 
 void TnFrmPowerParam::AjustarATela() { Nutilui::CaberNaTela(this); }
@@ -776,6 +786,8 @@ void TnFrmPowerParam::setVisible(bool AVisivel) {
     // at least the size its module asks for; the fit below shrinks it to a smaller screen
     if (const auto [largura, altura] = FDM.GetTamanhoAbertura(); !doAbridor && largura > 0 && altura > 0)
       resize(size().expandedTo(QSize(largura, altura)));
+    // a dialog of few fields (a maintenance tool's: OK and its answer) as wide as its title in the title bar
+    if (!doAbridor && width() < Nutilui::LarguraTitulo(*this)) resize(Nutilui::LarguraTitulo(*this), height());
     if (!doAbridor) AjustarATela();
     FocarPrimeiroCampo();
   }

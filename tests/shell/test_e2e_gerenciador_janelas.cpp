@@ -8,6 +8,7 @@
 // skipped, saying why, only where no virtual screen or window manager is installed.
 #include "app/nGerenteGrid_U.h"
 #include "db/nClientDataSet_U.h"
+#include "nFiltroEventoTeste.h"
 #include "nFixturesModulo.h"
 #include "nProcessoTeste.h"
 #include "nShellTeste.h"
@@ -159,6 +160,50 @@ int JanelasDentroDaTela() {
   return problemas.Fim();
 }
 const TnRegistroProcessoTeste gJanelas("JanelasDentroDaTela", JanelasDentroDaTela);
+
+}  // namespace
+
+// test_e2e_janelas.cpp: every window of the menus and the toolbar, checked on the screen it runs on.
+int JanelasDoMenuNaTela();
+
+namespace {
+
+int JanelasDoMenuGerenciadas() { return EsperarGerenciador() ? JanelasDoMenuNaTela() : 93; }
+const TnRegistroProcessoTeste gMenu("JanelasDoMenuGerenciadas", JanelasDoMenuGerenciadas);
+
+// ---- the progress frame ------------------------------------------------------------------------------------------
+
+// The agenda's query run three times: its progress frame opens each time at one place, centred on the agenda's
+// client area (where the user's pointer finds Cancelar again), whatever the window manager's frames.
+int ProgressoNumLugarSo() {
+  TnProblemas problemas;
+  if (!EsperarGerenciador()) return 93;
+  TnShellTeste shell({.Agora = kAgora});
+  if (!shell.Iniciar()) return 90;
+  QWidget* agenda = shell.ClicarBotaoBarra(kAgenda);
+  if (!agenda) return 94;
+  TnShellTeste::Aguardar([agenda] { return agenda->frameGeometry().top() < agenda->geometry().top(); });
+  QList<QRect> lugares;
+  QRect esperado;
+  TnFiltroEvento aoMostrar([&](QObject* AObjeto, QEvent* AEvento) {
+    if (AEvento->type() != QEvent::Show || AObjeto->objectName() != QLatin1String("FraProgresso")) return;
+    auto* frame = static_cast<QWidget*>(AObjeto);
+    lugares << frame->geometry();
+    esperado = QRect(QPoint(), frame->size());
+    esperado.moveCenter(agenda->geometry().center());
+  });
+  qApp->installEventFilter(&aoMostrar);
+  for (int vez = 0; vez < 3; ++vez) ConsultarAnoTodo(agenda);
+  qApp->removeEventFilter(&aoMostrar);
+  if (lugares.size() < 3) problemas << QStringLiteral("o quadro de progresso abriu %1 vezes").arg(lugares.size());
+  for (const QRect& r : lugares) {
+    std::fprintf(stderr, "progresso: %d,%d %dx%d\n", r.x(), r.y(), r.width(), r.height());
+    if ((r.center() - esperado.center()).manhattanLength() > 1)
+      problemas << QStringLiteral("progresso em %1,%2, esperado %3,%4").arg(r.x()).arg(r.y()).arg(esperado.x()).arg(esperado.y());
+  }
+  return problemas.Fim();
+}
+const TnRegistroProcessoTeste gProgresso("ProgressoNumLugarSo", ProgressoNumLugarSo);
 
 // ---- the charts over a large result -------------------------------------------------------------------------------
 
@@ -540,6 +585,13 @@ QProcessEnvironment Notebook(const QProcessEnvironment& AAmbiente = {}) {
 }  // namespace
 
 TEST_F(ShellGerenciadorJanelas, AgendaEMovimentarOcorrenciaDentroDaTela) { RodarGerenciado("JanelasDentroDaTela"); }
+
+// Every window of the menus at its first opening (a new configuration folder): its title bar inside the screen.
+TEST_F(ShellGerenciadorJanelas, JanelasDoMenuDentroDaTelaNaPrimeiraAbertura) {
+  RodarGerenciado("JanelasDoMenuGerenciadas");
+}
+
+TEST_F(ShellGerenciadorJanelas, ProgressoAbreNumLugarSo) { RodarGerenciado("ProgressoNumLugarSo"); }
 
 TEST_F(ShellGerenciadorJanelas, GraficosDeResultadoGrandeInteirosComMarcasRedondas) {
   RodarGerenciado("GraficosDeResultadoGrande");

@@ -5,6 +5,7 @@
 #include "app/nGerenteGrid_U.h"
 #include "core/Nutil_U.h"
 #include "db/nClientDataSet_U.h"
+#include "nFiltroEventoTeste.h"
 #include "nFixturesModulo.h"
 #include "nProcessoTeste.h"
 #include "nShellTeste.h"
@@ -13,6 +14,7 @@
 #include "app/nDMClientDataSet_U.h"
 #include "ui/nFrmCadastro_U.h"
 #include "ui/nFrmPowerParam_U.h"
+#include "ui/nEditores_U.h"
 #include "ui/nVisaoGrid_U.h"
 
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QTest>
 #include <QTreeView>
@@ -66,8 +69,12 @@ QStringList CadastroApertado(QWidget* AJanela) {
   return r;
 }
 
-// Run as a helper process on a 1366x768 screen: every window the menus and the toolbar open, checked on it.
-int JanelasNaTelaDoNotebook() {
+}  // namespace
+
+// Run as a helper process on a 1366x768 screen: every window the menus and the toolbar open, checked on it at its
+// first opening (the configuration folder is new). Under a window manager (test_e2e_gerenciador_janelas.cpp runs it
+// there too) each window is checked once the manager has framed it and the program has fitted it again.
+int JanelasDoMenuNaTela() {
   TnShellTeste shell({.Agora = kAgora});
   if (!shell.Iniciar()) return 90;
   const QSize tela = shell.Janela().screen()->size();
@@ -78,9 +85,17 @@ int JanelasNaTelaDoNotebook() {
   shell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));
   QStringList problemas;
   QStringList vistas;
+  const bool gerenciada = QGuiApplication::platformName() == QLatin1String("xcb");
   const auto conferir = [&](QWidget* AJanela, const QString& AOrigem) {
     if (!AJanela) return;
     QCoreApplication::processEvents();
+    if (gerenciada)
+      TnShellTeste::Aguardar(
+          [AJanela] {
+            return AJanela->frameGeometry().top() < AJanela->geometry().top() &&
+                   TnShellTeste::ForaDaTela(AJanela).isEmpty();
+          },
+          3000);
     vistas << AOrigem + QStringLiteral(" -> ") + AJanela->windowTitle();
     problemas << TnShellTeste::ForaDaTela(AJanela) << CadastroApertado(AJanela);
     TnShellTeste::Fechar(AJanela);
@@ -107,7 +122,10 @@ int JanelasNaTelaDoNotebook() {
   }
   return static_cast<int>(problemas.size());
 }
-const TnRegistroProcessoTeste gNotebook("JanelasNaTelaDoNotebook", JanelasNaTelaDoNotebook);
+
+namespace {
+
+const TnRegistroProcessoTeste gNotebook("JanelasNaTelaDoNotebook", JanelasDoMenuNaTela);
 
 // Run as a helper process with the machine's locale C: Qt's own texts and the calendar in Portuguese.
 int DialogosDoQtEmPortugues() {
@@ -137,21 +155,6 @@ int DialogosDoQtEmPortugues() {
   return falhas;
 }
 const TnRegistroProcessoTeste gPortugues("DialogosDoQtEmPortugues", DialogosDoQtEmPortugues);
-
-// Calls back on every event of the application (installed for a test's scope).
-class TnFiltroEvento : public QObject {
-public:
-  explicit TnFiltroEvento(std::function<void(QObject*, QEvent*)> AAcao) : FAcao(std::move(AAcao)) {}
-
-protected:
-  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
-    FAcao(AObjeto, AEvento);
-    return QObject::eventFilter(AObjeto, AEvento);
-  }
-
-private:
-  std::function<void(QObject*, QEvent*)> FAcao;
-};
 
 }  // namespace
 
@@ -355,4 +358,139 @@ TEST(ShellJanelas, ConsultaCanceladaDeixaAGradeComoEstava) {
   // and it answers again
   ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
   EXPECT_EQ(linhas(), antes);
+}
+
+// The menu entry of a window that is open but minimised brings it back, not minimised, and in front.
+TEST(ShellJanelas, MenuTrazDeVoltaAJanelaMinimizada) {
+  TnShellTeste shell({.Agora = kAgora});
+  ASSERT_TRUE(shell.Iniciar());
+  const QString menu = QStringLiteral("Cadastros/Atividades");
+  QWidget* janela = shell.AcionarMenu(menu);
+  ASSERT_NE(janela, nullptr);
+  janela->showMinimized();
+  ASSERT_TRUE(TnShellTeste::Aguardar([janela] { return janela->isMinimized(); }));
+  shell.ItemMenu(menu)->trigger();
+  EXPECT_TRUE(TnShellTeste::Aguardar([janela] { return !janela->isMinimized() && janela->isVisible(); }));
+  EXPECT_EQ(shell.JanelasAbertas(), QList<QWidget*>{janela});
+}
+
+// The agenda keeps the width it opened at while its filters fill with the names of what was typed (a window that
+// widens moves OK from under the pointer); it grows only taller for the lines of names.
+TEST(ShellJanelas, AgendaGuardaSuaLarguraEnquantoOsFiltrosSePreenchem) {
+  TnShellTeste shell({.Agora = kAgora});
+  ASSERT_TRUE(shell.Iniciar());
+  QWidget* agenda = shell.ClicarBotaoBarra(kAgenda);
+  ASSERT_NE(agenda, nullptr);
+  QCoreApplication::processEvents();
+  const int largura = agenda->width();
+  for (const char* campo : {"pProcedimento", "pDepartamento", "pFluxos", "pAtividades"}) {
+    SCOPED_TRACE(campo);
+    TnShellTeste::Digitar(TnShellTeste::Campo(agenda, campo), "1");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(agenda->width(), largura);
+  }
+  EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << shell.Dialogos().Mensagens().join(u'\n').toStdString();
+}
+
+namespace {
+
+// The width of every field shown in a registration window and in its details, by form and field.
+QMap<QString, int> LargurasCampos(QWidget* AJanela) {
+  QMap<QString, int> r;
+  for (auto* e : AJanela->findChildren<TnEditor*>()) {
+    QWidget* form = e->Controle();
+    while (form && !qobject_cast<TnFrmCadastro*>(form)) form = form->parentWidget();
+    if (form && e->Controle()->isVisible()) r.insert(form->objectName() + u'.' + e->Def().Nome, e->Controle()->width());
+  }
+  return r;
+}
+
+// "Fluxos" opened from its menu, its fields' widths read once shown.
+QMap<QString, int> AbrirFluxos(TnShellTeste& AShell) {
+  QWidget* j = AShell.AcionarMenu(QStringLiteral("Cadastros/Fluxos"));
+  if (!j) return {};
+  QCoreApplication::processEvents();
+  const QMap<QString, int> r = LargurasCampos(j);
+  TnShellTeste::Fechar(j);
+  Fechada(AShell);
+  return r;
+}
+
+// A company copy's "Fluxos", as the configuration maintenance opens it ("Editar" on its first flow): a splitter moved,
+// then closed.
+void MexerNaCopiaDaEmpresa(TnShellTeste& AShell) {
+  QWidget* m = AShell.ClicarBotaoBarra(QStringLiteral("Configurações Empresas"));
+  ASSERT_NE(m, nullptr);
+  TnShellTeste::Digitar(TnShellTeste::Campo(m, "pConfiguracaoEmpresa"),
+                        QString::number(Nfixtures::Numero("select min(ID) from KIVOCONFIGURACAO")));
+  auto* fluxos = m->findChild<TnVisaoGrid*>("cxGridFluxos");
+  ASSERT_NE(fluxos, nullptr);
+  bool abriu = false;
+  AShell.AoAbrir(QStringLiteral("Fluxos"), [&abriu](QWidget* AJanela) {
+    abriu = true;
+    auto* registro = AJanela->findChild<QSplitter*>(QStringLiteral("DivisorRegistro"));
+    ASSERT_NE(registro, nullptr);
+    const int total = registro->sizes().value(0) + registro->sizes().value(1);
+    registro->setSizes({total - 200, 200});
+    TnShellTeste::Fechar(AJanela);
+  });
+  TnGerentecxGrid& g = *fluxos->Gerente();
+  TnDelegateBotaoGrid* editar = fluxos->DelegateBotao(*g.GetColuna(QStringLiteral("MOVIMENTAR")));
+  ASSERT_NE(editar, nullptr);
+  editar->Clicar(g.IndiceDoBookmark(g.BookmarkAtual(), QStringLiteral("MOVIMENTAR")), 0);
+  EXPECT_TRUE(abriu);
+  TnShellTeste::Fechar(m);
+  Fechada(AShell);
+}
+
+}  // namespace
+
+// One window's layout never spoils another's: a company copy's "Fluxos" keeps its own under a key of its own, and a
+// stored layout that leaves a field narrower than it shows (a splitter dragged over the fields, an earlier version's
+// file holding another window's splitters under this one's key) gives way to the layout the content asks for. In
+// each case the template's "Fluxos" opens with every field as wide as at its first opening.
+TEST(ShellJanelas, LayoutDeUmaJanelaNaoEstragaOutra) {
+  const QString modelo = QStringLiteral("Cadastros/frmTnKivDMKIVOFLUXOS/0/divisores");
+  struct Caso {
+    const char* Nome;
+    std::function<void(TnShellTeste&)> Estragar;
+  };
+  const Caso casos[] = {
+      {"a cópia de uma empresa mexida e fechada", MexerNaCopiaDaEmpresa},
+      {"o divisor arrastado por cima dos campos",
+       [](TnShellTeste& AShell) {
+         QWidget* j = AShell.AcionarMenu(QStringLiteral("Cadastros/Fluxos"));
+         ASSERT_NE(j, nullptr);
+         auto* registro = j->findChild<QSplitter*>(QStringLiteral("DivisorRegistro"));
+         const int total = registro->sizes().value(0) + registro->sizes().value(1);
+         registro->setSizes({30, total - 30});
+         TnShellTeste::Fechar(j);
+         Fechada(AShell);
+       }},
+      {"divisores de outra janela sob a chave desta",
+       [&modelo](TnShellTeste& AShell) {
+         AbrirFluxos(AShell);
+         QSettings ini(Nutil::PastaConfiguracao() + QStringLiteral("/janelas.ini"), QSettings::IniFormat);
+         ini.setValue(modelo, ini.value(modelo).toList().mid(2));
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    TnShellTeste shell({.Agora = kAgora});
+    ASSERT_TRUE(shell.Iniciar());
+    const QMap<QString, int> primeira = AbrirFluxos(shell);
+    ASSERT_TRUE(primeira.size() >= 2);
+    QFile::remove(Nutil::PastaConfiguracao() + QStringLiteral("/janelas.ini"));
+    c.Estragar(shell);
+    const QMap<QString, int> depois = AbrirFluxos(shell);
+    for (auto it = primeira.cbegin(); it != primeira.cend(); ++it)
+      EXPECT_GE(depois.value(it.key()), it.value()) << it.key().toStdString();
+  }
+  // the copy's layout is kept, under its own key
+  TnShellTeste shell({.Agora = kAgora});
+  ASSERT_TRUE(shell.Iniciar());
+  MexerNaCopiaDaEmpresa(shell);
+  QSettings ini(Nutil::PastaConfiguracao() + QStringLiteral("/janelas.ini"), QSettings::IniFormat);
+  EXPECT_TRUE(ini.contains(QStringLiteral("Cadastros/frmTnKivDMKIVOFLUXOS_config/0/divisores")));
+  EXPECT_FALSE(ini.contains(modelo));
 }
