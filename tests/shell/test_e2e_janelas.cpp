@@ -494,3 +494,45 @@ TEST(ShellJanelas, LayoutDeUmaJanelaNaoEstragaOutra) {
   EXPECT_TRUE(ini.contains(QStringLiteral("Cadastros/frmTnKivDMKIVOFLUXOS_config/0/divisores")));
   EXPECT_FALSE(ini.contains(modelo));
 }
+
+// The maintenance tools under "Utilitários" (an internal installation's) open as wide as their titles read in the
+// title bar (its bold font beside the window manager's buttons), and show their answers whole: every line of the
+// message list in view, none cut by a narrow window.
+TEST(ShellJanelas, FerramentasDeManutencaoMostramTituloERespostaInteiros) {
+  TnShellTeste shell({.ArquivosPrograma = {QStringLiteral("prev")}, .Agora = kAgora});
+  ASSERT_TRUE(shell.Iniciar());
+  struct Caso {
+    QString Menu;
+    bool Executar;  // OK answers at once on the sample office
+  };
+  const Caso casos[] = {{QStringLiteral("Utilitários/Ajustar Classificações de Atividades"), true},
+                        {QStringLiteral("Utilitários/Ajustar estrutura de fluxos/atividades padrões"), true},
+                        {QStringLiteral("Utilitários/KIVO - Gerador Arquivos Para Comparação"), false},
+                        {QStringLiteral("Utilitários/Limpar Ocorrências da Agenda"), false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Menu.toStdString());
+    QWidget* janela = shell.AcionarMenu(c.Menu);
+    ASSERT_NE(janela, nullptr);
+    QFont negrito = janela->font();
+    negrito.setBold(true);
+    EXPECT_GE(janela->width(), QFontMetrics(negrito).horizontalAdvance(janela->windowTitle()) + 100) << janela->width();
+    if (c.Executar) {
+      ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
+      QCoreApplication::processEvents();
+      auto* lista = janela->findChild<QListWidget*>(QStringLiteral("ListaMensagens"));
+      ASSERT_TRUE(lista && lista->isVisible() && lista->count() > 0);
+      for (int i = 0; i < lista->count(); ++i) {
+        const QRect linha = lista->visualItemRect(lista->item(i));
+        const QRect texto = lista->fontMetrics().boundingRect(
+            QRect(0, 0, linha.width() - lista->iconSize().width() - 12, 10000), Qt::TextWordWrap, lista->item(i)->text());
+        EXPECT_TRUE(lista->viewport()->rect().contains(linha) && texto.height() <= linha.height())
+            << lista->item(i)->text().toStdString() << ": linha " << linha.width() << "x" << linha.height()
+            << " na vista " << lista->viewport()->width() << "x" << lista->viewport()->height() << ", texto "
+            << texto.height();
+      }
+    }
+    shell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));
+    TnShellTeste::Fechar(janela);
+    ASSERT_TRUE(Fechada(shell));
+  }
+}
