@@ -23,6 +23,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QHeaderView>
@@ -31,6 +32,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -75,6 +77,30 @@ const bool gFormsInstalados = [] {
   InFormsCadastro::Definir(std::make_shared<TnFormsCadastro>());
   return true;
 }();
+
+// The name beside a link's code: it asks for its whole line (the record's panel is sized by what it holds), and where
+// the panel is narrower it ends in "…", whole in its tooltip, instead of squeezing the code or being cut mid-letter.
+class TnDescricaoLink : public QLabel {
+public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override {
+    return {fontMetrics().horizontalAdvance(text()) + 2 * (margin() + frameWidth()) + 4, QLabel::sizeHint().height()};
+  }
+  QSize minimumSizeHint() const override {
+    return {fontMetrics().averageCharWidth() * 10, QLabel::minimumSizeHint().height()};
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter pintor(this);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QString visivel = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    const QString dica = visivel == text() ? QString() : text();
+    if (toolTip() != dica) setToolTip(dica);
+    style()->drawItemText(&pintor, area, QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
+                          visivel, foregroundRole());
+  }
+};
 
 // A height a module asks for, within what a 1366x768 screen leaves for it.
 int AlturaNaTela(int AAltura) {
@@ -450,7 +476,11 @@ void TnFrmCadastro::MontarCampos(QWidget* APainel) {
       auto* h = new QHBoxLayout(linha);
       h->setContentsMargins(0, 0, 0, 0);
       h->addWidget(ed->Controle());
-      auto* descricao = new QLabel(linha);
+      // the code keeps its width; the name beside it takes the rest
+      QSizePolicy codigo = ed->Controle()->sizePolicy();
+      codigo.setHorizontalPolicy(QSizePolicy::Fixed);
+      ed->Controle()->setSizePolicy(codigo);
+      auto* descricao = new TnDescricaoLink(linha);
       descricao->setObjectName(QStringLiteral("lkp") + nome);
       h->addWidget(descricao, 1);
       FDescricoes.insert(nome, descricao);
@@ -779,7 +809,8 @@ int AlturaGrade(TnVisaoGrid* AGrade, int ALinhas) {
 }  // namespace
 
 // The height of each place of details, to show its details with five rows of their grids (one for a one-row
-// detail): the tallest page, or (AMostrada) only the page in view.
+// detail): the tallest page, or the height the module gave the place where that is more; or (AMostrada) the least it
+// takes, the page in view.
 QList<int> TnFrmCadastro::AlturasLugares(bool AMostrada) const {
   QList<int> r;
   for (const auto& [pc, lugar] : F->Lugares) {
@@ -798,6 +829,8 @@ QList<int> TnFrmCadastro::AlturasLugares(bool AMostrada) const {
         maior = qMax(maior, altura);
       }
     if (paginas && maior > 0) maior += paginas->tabBar()->sizeHint().height() + 4;
+    // the height the module asks for the place is wanted too, where the screen has room: more rows of its lists
+    if (!AMostrada && maior > 0 && pc->Altura > 0) maior = qMax(maior, AlturaNaTela(pc->Altura));
     r << maior;
   }
   return r;

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QTimer>
 #include <QPushButton>
@@ -32,6 +33,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
 #include <cstdio>
@@ -534,5 +536,29 @@ TEST(ShellJanelas, FerramentasDeManutencaoMostramTituloERespostaInteiros) {
     shell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));
     TnShellTeste::Fechar(janela);
     ASSERT_TRUE(Fechada(shell));
+  }
+}
+
+// "Permissões Fluxos e Empresas", its page "Empresas do Grupo": the group's companies get the height the module gives
+// its pages where the screen has it (eight rows of the list and more, not five), and on the row of the longest names
+// each code keeps its width, the name beside it giving way.
+TEST(ShellJanelas, EmpresasDoGrupoTemEspaco) {
+  TnShellTeste shell({.Agora = kAgora});
+  ASSERT_TRUE(shell.Iniciar());
+  auto* janela = qobject_cast<TnFrmCadastro*>(shell.AcionarMenu(QStringLiteral("Configurações/Permissões Fluxos e Empresas")));
+  ASSERT_NE(janela, nullptr);
+  TnFrmCadastro* empresas = janela->FormDetalhe(QStringLiteral("TnKivDMGrupoUsuEstab"));
+  ASSERT_NE(empresas, nullptr);
+  QTabWidget* paginas = janela->PaginasDetalhes();
+  ASSERT_NE(paginas, nullptr);
+  paginas->setCurrentWidget(empresas);
+  empresas->DM().nClientDataSet().Last();
+  QTest::qWait(50);
+  EXPECT_GE(empresas->LinhasVisiveisGrade(), 8);
+  for (const char* campo : {"CODIGOEMPRESA", "CODIGOESTAB"}) {
+    TnEditor* codigo = empresas->Editor(QString::fromLatin1(campo));
+    ASSERT_NE(codigo, nullptr);
+    EXPECT_FALSE(empresas->DescricaoLink(QString::fromLatin1(campo))->text().isEmpty());
+    EXPECT_GE(codigo->Editor()->width(), codigo->Editor()->sizeHint().width()) << campo;
   }
 }
