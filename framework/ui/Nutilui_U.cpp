@@ -206,10 +206,12 @@ namespace {
 
 // ---- windows inside the screen
 
-// What the window manager added around the window (title bar, borders); none before it framed the window.
+// What the window manager added around the window (title bar, borders); none before it framed the window (a frame
+// not yet around the window, as while the platform still reports the size the window was mapped at, is none).
 QMargins MargensMoldura(const QWidget& AJanela) {
   const QRect f = AJanela.frameGeometry();
   const QRect g = AJanela.geometry();
+  if (!f.contains(g)) return {};
   return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
 }
 
@@ -251,11 +253,14 @@ void Encaixar(QWidget& AJanela, const QMargins& AMoldura) {
 class TnEncaixeNaTela : public QObject {
  public:
   static constexpr int IntervaloMs = 15;
-  static constexpr int EsperaMaximaMs = 1500;  // no frame by then: no window manager frames it
+  // No frame by then: fitted by the frame the program's other windows have (none where no window manager frames
+  // anything), and still watched a while, slower, for a window manager under load that frames it late.
+  static constexpr int EsperaMs = 1500;
+  static constexpr int IntervaloLentoMs = 100;
+  static constexpr int EsperaMaximaMs = 10000;
 
   explicit TnEncaixeNaTela(QWidget& AJanela) : QObject(&AJanela), FJanela(AJanela) {
     setObjectName(QStringLiteral("nEncaixeNaTela"));
-    FTimer.setInterval(IntervaloMs);
     connect(&FTimer, &QTimer::timeout, this, &TnEncaixeNaTela::Verificar);
     AJanela.installEventFilter(this);
   }
@@ -272,7 +277,8 @@ class TnEncaixeNaTela : public QObject {
   void Armar() {
     if (!FJanela.isVisible()) return;
     FDesde.start();
-    FTimer.start();
+    FProvavel = false;
+    FTimer.start(IntervaloMs);
     Verificar();
   }
   // From the event loop, once the showing is over.
@@ -290,15 +296,24 @@ class TnEncaixeNaTela : public QObject {
       FTimer.stop();
       return;
     }
-    const QMargins m = MargensMoldura(FJanela);
-    if (m.isNull() && FDesde.elapsed() < EsperaMaximaMs) return;
-    FTimer.stop();
-    Encaixar(FJanela, m);
+    if (const QMargins m = MargensMoldura(FJanela); !m.isNull()) {
+      FTimer.stop();
+      Encaixar(FJanela, m);
+      return;
+    }
+    if (FDesde.elapsed() >= EsperaMaximaMs) {
+      FTimer.stop();
+    } else if (FDesde.elapsed() >= EsperaMs && !FProvavel) {
+      FProvavel = true;
+      Encaixar(FJanela, MargensProvaveis(FJanela));
+      FTimer.setInterval(IntervaloLentoMs);
+    }
   }
 
   QWidget& FJanela;
   QTimer FTimer;
   QElapsedTimer FDesde;
+  bool FProvavel = false;  // fitted by the likeliest frame while waiting for its own
 };
 
 // Every top-level window of the program at its first showing gets its own TnEncaixeNaTela, which fits it at that

@@ -1035,12 +1035,29 @@ void TnFrmCadastro::DefinirAutomatico(bool AAutomatico) {
   for (TnFrmCadastro* d : findChildren<TnFrmCadastro*>()) d->F->Automatico = AAutomatico;
 }
 
-bool TnFrmCadastro::CamposEspremidos() const {
-  // a field narrower than the least it shows itself in (a code's digits, a date, the look-up's button); a panel of
-  // fields merely narrower than all of them scrolls, and is the user's choice
+int TnFrmCadastro::CamposCortados() const {
+  int n = 0;
+  // a field narrower than the least it shows itself in (a code's digits, a date, the look-up's button)
   for (const TnEditor* ed : findChildren<TnEditor*>())
-    if (const QWidget* c = ed->Controle(); c->isVisible() && c->width() < c->minimumSizeHint().width()) return true;
-  return false;
+    if (const QWidget* c = ed->Controle(); c->isVisible() && c->width() < c->minimumSizeHint().width()) ++n;
+  // a panel of fields narrower than what it holds, the fields past its edge
+  for (const QScrollArea* r : findChildren<QScrollArea*>(QStringLiteral("RolagemEdicao")))
+    if (r->isVisible() && r->widget() && r->widget()->minimumSizeHint().width() > r->viewport()->width()) ++n;
+  return n;
+}
+
+void TnFrmCadastro::ConferirDivisoresRestaurados() {
+  const int cortados = CamposCortados();
+  if (cortados == 0) return;
+  const QList<QSplitter*> divisores = findChildren<QSplitter*>();
+  QList<QByteArray> doUsuario;
+  for (const QSplitter* d : divisores) doUsuario << d->saveState();
+  DefinirAutomatico(true);
+  DistribuirDivisor(F->Divisor->height());
+  if (CamposCortados() < cortados) return;
+  // the window is as narrow for its own layout: the user's stays
+  for (int i = 0; i < divisores.size(); ++i) divisores[i]->restoreState(doUsuario[i]);
+  DefinirAutomatico(false);
 }
 
 void TnFrmCadastro::GuardarJanela() const {
@@ -1066,16 +1083,12 @@ void TnFrmCadastro::setVisible(bool AVisivel) {
   QDialog::setVisible(AVisivel);
   // the platform may have placed it past the screen's edge
   if (AVisivel) AjustarATela();
-  // splitters kept from the last time that leave a field narrower than what it shows (a layout from a smaller
-  // screen, or one another window left under this one's key) give way to the ones the content asks for
+  // splitters kept from the last time that cut fields (a splitter dragged over them, a layout from a smaller screen)
+  // give way to the ones the content asks for, where those cut fewer
   if (AVisivel && F->DivisoresRestaurados) {
     F->DivisoresRestaurados = false;
     // once the showing's layout has settled
-    QTimer::singleShot(0, this, [this] {
-      if (!CamposEspremidos()) return;
-      DefinirAutomatico(true);
-      DistribuirDivisor(F->Divisor->height());
-    });
+    QTimer::singleShot(0, this, [this] { ConferirDivisoresRestaurados(); });
   }
   // shown, the fields have their final sizes (styled, their lists wrapped at their widths): shared out again
   if (AVisivel && F->Automatico) DistribuirDivisor(F->Divisor->height());

@@ -126,7 +126,9 @@ private:
   bool RestaurarJanela();
   void GuardarJanela() const;
   void DefinirAutomatico(bool AAutomatico);
-  bool CamposEspremidos() const;
+  // The fields shown cut by the window's layout: narrower than they show in, or past their panel's edge.
+  int CamposCortados() const;
+  void ConferirDivisoresRestaurados();
 
   TnDMClientDataSet& FDM;
   bool FEmbutido;

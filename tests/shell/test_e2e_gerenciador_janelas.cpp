@@ -87,6 +87,18 @@ bool EsperarGerenciador() {
   return emoldurada;
 }
 
+// Under the window manager, the program started and the agenda opened from its toolbar; nullptr when that failed,
+// ACodigo then the helper's result (93 no window manager, 90 no start, 94 no agenda).
+QWidget* AbrirAgendaGerenciada(std::unique_ptr<TnShellTeste>& AShell, int& ACodigo) {
+  ACodigo = 93;
+  if (!EsperarGerenciador()) return nullptr;
+  AShell = std::make_unique<TnShellTeste>(TnOpcoesShellTeste{.Agora = kAgora});
+  ACodigo = 90;
+  if (!AShell->Iniciar()) return nullptr;
+  ACodigo = 94;
+  return AShell->ClicarBotaoBarra(kAgenda);
+}
+
 // The whole year of everybody in every situation, read.
 void ConsultarAnoTodo(QWidget* AJanela) {
   TnShellTeste::Digitar(TnShellTeste::Campo(AJanela, "pDataInicial"), "01012026");
@@ -177,29 +189,32 @@ const TnRegistroProcessoTeste gMenu("JanelasDoMenuGerenciadas", JanelasDoMenuGer
 // client area (where the user's pointer finds Cancelar again), whatever the window manager's frames.
 int ProgressoNumLugarSo() {
   TnProblemas problemas;
-  if (!EsperarGerenciador()) return 93;
-  TnShellTeste shell({.Agora = kAgora});
-  if (!shell.Iniciar()) return 90;
-  QWidget* agenda = shell.ClicarBotaoBarra(kAgenda);
-  if (!agenda) return 94;
-  TnShellTeste::Aguardar([agenda] { return agenda->frameGeometry().top() < agenda->geometry().top(); });
+  std::unique_ptr<TnShellTeste> shell;
+  int codigo = 0;
+  QWidget* agenda = AbrirAgendaGerenciada(shell, codigo);
+  if (!agenda) return codigo;
+  // framed, and fitted once framed: the agenda stays where it is from here on
+  TnShellTeste::Aguardar([agenda] {
+    return agenda->frameGeometry().top() < agenda->geometry().top() && TnShellTeste::ForaDaTela(agenda).isEmpty();
+  });
   QList<QRect> lugares;
-  QRect esperado;
   TnFiltroEvento aoMostrar([&](QObject* AObjeto, QEvent* AEvento) {
-    if (AEvento->type() != QEvent::Show || AObjeto->objectName() != QLatin1String("FraProgresso")) return;
-    auto* frame = static_cast<QWidget*>(AObjeto);
-    lugares << frame->geometry();
-    esperado = QRect(QPoint(), frame->size());
-    esperado.moveCenter(agenda->geometry().center());
+    if (AEvento->type() == QEvent::Show && AObjeto->objectName() == QLatin1String("FraProgresso"))
+      lugares << static_cast<QWidget*>(AObjeto)->geometry();
   });
   qApp->installEventFilter(&aoMostrar);
   for (int vez = 0; vez < 3; ++vez) ConsultarAnoTodo(agenda);
   qApp->removeEventFilter(&aoMostrar);
   if (lugares.size() < 3) problemas << QStringLiteral("o quadro de progresso abriu %1 vezes").arg(lugares.size());
+  const QPoint centro = agenda->geometry().center();
   for (const QRect& r : lugares) {
     std::fprintf(stderr, "progresso: %d,%d %dx%d\n", r.x(), r.y(), r.width(), r.height());
-    if ((r.center() - esperado.center()).manhattanLength() > 1)
-      problemas << QStringLiteral("progresso em %1,%2, esperado %3,%4").arg(r.x()).arg(r.y()).arg(esperado.x()).arg(esperado.y());
+    if ((r.center() - centro).manhattanLength() > 1)
+      problemas << QStringLiteral("progresso centrado em %1,%2, o da agenda em %3,%4")
+                       .arg(r.center().x())
+                       .arg(r.center().y())
+                       .arg(centro.x())
+                       .arg(centro.y());
   }
   return problemas.Fim();
 }
@@ -375,11 +390,10 @@ const TnRegistroProcessoTeste gEsc("EscNaDataPelaMetade", EscNaDataPelaMetade);
 // goes to the eighth row of the view, not of the dataset.
 int ContadorNaGradeOrdenada() {
   TnProblemas problemas;
-  if (!EsperarGerenciador()) return 93;
-  TnShellTeste shell({.Agora = kAgora});
-  if (!shell.Iniciar()) return 90;
-  QWidget* agenda = shell.ClicarBotaoBarra(kAgenda);
-  if (!agenda) return 94;
+  std::unique_ptr<TnShellTeste> shell;
+  int codigo = 0;
+  QWidget* agenda = AbrirAgendaGerenciada(shell, codigo);
+  if (!agenda) return codigo;
   ConsultarAnoTodo(agenda);
   TnVisaoGrid* grade = Form(agenda)->Grade();
   TnGerentecxGrid& g = *grade->Gerente();

@@ -97,7 +97,7 @@ int JanelasDoMenuNaTela() {
             return AJanela->frameGeometry().top() < AJanela->geometry().top() &&
                    TnShellTeste::ForaDaTela(AJanela).isEmpty();
           },
-          3000);
+          8000);
     vistas << AOrigem + QStringLiteral(" -> ") + AJanela->windowTitle();
     problemas << TnShellTeste::ForaDaTela(AJanela) << CadastroApertado(AJanela);
     TnShellTeste::Fechar(AJanela);
