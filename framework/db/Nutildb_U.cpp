@@ -3,6 +3,7 @@
 #include "core/Nutil_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
+#include "db/nLeituraEmLotes_U.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -231,11 +232,32 @@ QVector<int> PrepararCarga(TnClientDataSet& ADataSet, const QVector<TnColunaLida
   return MapearColunas(ADataSet, rec, ASql);
 }
 
+// A read handed on a batch of rows at a time (Nutildb::PercorrerSQL): every Linhas rows loaded, the dataset is
+// opened with them, given to Tratar and emptied for the next ones, so that no more than a batch is held.
+struct TnLotesCarga {
+  int Linhas = 0;
+  std::function<void(TnClientDataSet&)> Tratar;
+  int NoLote = 0;  // rows loaded since the last batch went
+
+  // After each row loaded.
+  void Depois(TnClientDataSet& ADataSet) {
+    if (++NoLote < Linhas) return;
+    ADataSet.FinalizarCarga();
+    NoLote = 0;
+    Tratar(ADataSet);
+    ADataSet.Close();
+  }
+  // After the last row, the dataset opened: the rows of the last batch.
+  void Concluir(TnClientDataSet& ADataSet) {
+    if (NoLote > 0) Tratar(ADataSet);
+  }
+};
+
 // How often the waiting side of a watched read hears from the watcher.
 constexpr int kMsAcompanhamento = 100;
 
 void CarregarDireto(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams,
-                    const std::function<void(int)>& AAcompanhar, int AIntervalo) {
+                    const std::function<void(int)>& AAcompanhar, int AIntervalo, TnLotesCarga* ALotes) {
   int lidas = 0;
   std::exception_ptr interrupcao;  // what the watcher raised inside the statement (the user cancelled)
   std::unique_ptr<TnDialeto::TnEscutaComandos> escuta;
@@ -278,6 +300,7 @@ void CarregarDireto(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString&
     for (int i = 0; i < campos; ++i) linha[i] = AValor(mapa[i]);
     ADataSet.CarregarLinha(linha);
     if (AAcompanhar && ++lidas % AIntervalo == 0) AAcompanhar(lidas);
+    if (ALotes) ALotes->Depois(ADataSet);
   };
   // the cancel is raised before the interrupted statement's error: see below
   QSqlError erro;
@@ -297,6 +320,7 @@ void CarregarDireto(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString&
       while (nativa->Proxima()) {
         ADataSet.CarregarLinha(linhaNativa, campos);
         if (AAcompanhar && ++lidas % AIntervalo == 0) AAcompanhar(lidas);
+        if (ALotes) ALotes->Depois(ADataSet);
       }
       erro = nativa->Erro();
     } else {
@@ -309,6 +333,7 @@ void CarregarDireto(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString&
   if (!erro.isValid()) erro = q->lastError();
   if (erro.isValid()) ACon.LevantarErro(erro, ASql);
   ADataSet.FinalizarCarga();
+  if (ALotes) ALotes->Concluir(ADataSet);
 }
 
 // Rows read by the reading thread: each cell as the database held it (a text copied into the batch's texts), or the
@@ -393,8 +418,10 @@ struct TnLeituraSegundoPlano {
   std::atomic<bool> Cancelar{false};
 };
 
-// Rows handed over at a time.
+// Rows handed over at a time, and the batches the reading thread may have read ahead of the loader: a read handed
+// on a batch at a time (an export) holds no more than those, whatever the size of the result.
 constexpr size_t kLinhasPorEntrega = 256;
+constexpr size_t kEntregasAdiante = 64;
 
 // The reading thread of a program connection, with a connection of its own to the same database as the same user.
 // Connecting costs the server a new session (and its cold caches) each time, so the connection is made at the
@@ -489,6 +516,7 @@ private:
         const auto entregar = [&] {
           {
             QMutexLocker trava(&AL.Mutex);
+            while (AL.Lotes.size() >= kEntregasAdiante && !AL.Cancelar) AL.Aviso.wait(&AL.Mutex, kMsAcompanhamento);
             AL.Lotes.push_back(std::move(lote));
           }
           AL.Aviso.wakeAll();
@@ -539,7 +567,7 @@ private:
 // answered yet. When the watcher raises (the user cancelled), the server is told to stop the statement, from the
 // program's connection, until the reading side ended; ADataSet is left as a cancelled direct read leaves it.
 void CarregarEmSegundoPlano(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams,
-                            const std::function<void(int)>& AAcompanhar, int AIntervalo) {
+                            const std::function<void(int)>& AAcompanhar, int AIntervalo, TnLotesCarga* ALotes) {
   std::unique_ptr<TnDMConexao::TnAcompanhante>& mantido = ACon.Leitor();
   if (!mantido) mantido = std::make_unique<TnLeitorSegundoPlano>(ACon.Configuracao(), ACon.Banco().password());
   // A read started from inside another one (the watcher lets the event loop run) gets a reader of its own for
@@ -601,6 +629,7 @@ void CarregarEmSegundoPlano(TnClientDataSet& ADataSet, TnDMConexao& ACon, const 
           colunasNovas = true;
         }
       }
+      if (!lotes.empty()) L->Aviso.wakeAll();  // a reader that ran ahead goes on
       if (colunasNovas) {
         mapa = PrepararCarga(ADataSet, colunasLidas, ASql);
         colunas = static_cast<int>(colunasLidas.size());
@@ -613,6 +642,7 @@ void CarregarEmSegundoPlano(TnClientDataSet& ADataSet, TnDMConexao& ACon, const 
             AAcompanhar(lidas);
             desdeAviso.restart();
           }
+          if (ALotes) ALotes->Depois(ADataSet);
         }
       }
       lotes.clear();
@@ -624,22 +654,24 @@ void CarregarEmSegundoPlano(TnClientDataSet& ADataSet, TnDMConexao& ACon, const 
     }
     if (L->Erro) std::rethrow_exception(L->Erro);
     ADataSet.FinalizarCarga();
+    if (ALotes) ALotes->Concluir(ADataSet);
   } catch (...) {
     encerrar();
     throw;
   }
 }
 
-void Carregar(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams) {
+void Carregar(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams,
+              TnLotesCarga* ALotes = nullptr) {
   const std::function<void(int)> acompanhar = gAcompanharLeitura;
   const int intervalo = qMax(1, gIntervaloLeitura);
   // A watched read of a server, outside a transaction (another session would not see its work), waits for the
   // server away from the user-interface thread; everything else reads here.
   if (acompanhar && !ACon.InTransaction() && !ACon.Dialeto().ComandoCodigoSessao().isEmpty() &&
       !ACon.ConexaoPerdida())
-    CarregarEmSegundoPlano(ADataSet, ACon, ASql, AParams, acompanhar, intervalo);
+    CarregarEmSegundoPlano(ADataSet, ACon, ASql, AParams, acompanhar, intervalo, ALotes);
   else
-    CarregarDireto(ADataSet, ACon, ASql, AParams, acompanhar, intervalo);
+    CarregarDireto(ADataSet, ACon, ASql, AParams, acompanhar, intervalo, ALotes);
 }
 
 QVariantList ParamsParaLista(const TnParams& AParams) {
@@ -705,6 +737,13 @@ std::unique_ptr<TnClientDataSet> ExecutarSQL(const QString& ASql, const TnParams
   auto ds = std::make_unique<TnClientDataSet>();
   AbrirSQL(*ds, ASql, AParams, AConexao);
   return ds;
+}
+
+void PercorrerSQL(const QString& ASql, const TnParams& AParams, int ALinhas,
+                  const std::function<void(TnClientDataSet&)>& ALote, TnDMConexao* AConexao) {
+  TnClientDataSet lote;
+  TnLotesCarga lotes{.Linhas = qMax(1, ALinhas), .Tratar = ALote};
+  Carregar(lote, Con(AConexao), ASql, AParams, &lotes);
 }
 
 TnAcompanhamentoLeituraEscopo::TnAcompanhamentoLeituraEscopo(std::function<void(int)> AAcompanhar, int AIntervalo)
