@@ -651,6 +651,9 @@ void TnFrmPowerParam::Seguir(TnParam* AParam, TnAlteracaoPowerParam AAlteracao) 
         if (F->Abas && F->Abas->currentIndex() != pagina)
           Proteger([this, pagina] { static_cast<TnDMPowerParamTab&>(FDM).SetTabAtual(pagina); });
         l->Editor->setFocus(Qt::OtherFocusReason);
+        // a field asked for (a refused value, a missing name) is put in view, wherever the scrolling left it
+        for (QWidget* w = l->Editor->parentWidget(); w; w = w->parentWidget())
+          if (auto* rolagem = qobject_cast<QScrollArea*>(w)) rolagem->ensureWidgetVisible(l->Editor);
       }
       break;
     case TnAlteracaoPowerParam::Fechar:
