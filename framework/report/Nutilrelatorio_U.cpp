@@ -1,9 +1,12 @@
 #include "report/Nutilrelatorio_U.h"
 
+#include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nDMPowerParam_U.h"
 #include "app/nDataModule_U.h"
+#include "report/nDMRelatorio_U.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <iterator>
 
@@ -73,6 +76,19 @@ std::unique_ptr<TnDataModule> CriarRelatorio(const QString& ANome, const QString
         p->SetAsString(entrada.mid(igual + 1), TnNotificacao::Nunca);
     }
   return relatorio;
+}
+
+void AvisarArquivoGravado(TnDMPowerParam& ADialogo, const QString& ATexto, const QString& AArquivo) {
+  ADialogo.Msg(TnTipoMensagem::tmSucesso, ATexto);
+  // with a window, the user is there to open what he asked for; a run without one only leaves the message
+  InSaidaRelatorio* saida = InSaidaRelatorio::Instalada();
+  if (!ADialogo.Form() || !saida) return;
+  const int resposta = Ndialogs::nMessageDlg(ATexto, TnMsgDlgType::mtInformation,
+                                             {QLatin1String(TnDMRelatorio::BotaoAbrirArquivo),
+                                              QLatin1String(TnDMRelatorio::BotaoAbrirPasta), QStringLiteral("OK")},
+                                             2);
+  if (resposta == 0) saida->Abrir(AArquivo);
+  else if (resposta == 1) saida->Abrir(QFileInfo(AArquivo).absolutePath());
 }
 
 TnRelatoriosEscopo::TnRelatoriosEscopo(QStringList AClasses) : FClasses(std::move(AClasses)) {

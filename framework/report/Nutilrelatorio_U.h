@@ -8,6 +8,7 @@
 #include <memory>
 
 class TnDataModule;
+class TnDMPowerParam;
 struct TnDocumentoRelatorio;
 
 class InSaidaRelatorio {
@@ -42,6 +43,11 @@ bool EhRelatorio(const QString& AClasse);
 // without running its change handlers; entries for parameters it does not have are left aside. Raises the registry's
 // "Classe '%1' não registrada." for an unknown name.
 std::unique_ptr<TnDataModule> CriarRelatorio(const QString& ANome, const QStringList& AParametros = {});
+
+// The message that ends a file the user asked a dialog to write (ATexto names it): among the dialog's messages and,
+// with its window open, asked with "Abrir o arquivo", "Abrir a pasta" and "OK", the first two opening the file or
+// its folder on the desktop. A report's PDF and CSV and a custom query's export end so.
+void AvisarArquivoGravado(TnDMPowerParam& ADialogo, const QString& ATexto, const QString& AArquivo);
 
 // Registers reports for its lifetime (a library's load and unload, tests).
 class TnRelatoriosEscopo {

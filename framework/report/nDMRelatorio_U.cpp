@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <optional>
@@ -193,16 +192,7 @@ bool TnDMRelatorio::GerarCsv(const QString& AArquivo) {
 }
 
 void TnDMRelatorio::AvisarGravado(const QString& ATexto, const QString& AArquivo) {
-  const QString texto = ATexto.arg(QDir::toNativeSeparators(AArquivo));
-  Msg(TnTipoMensagem::tmSucesso, texto);
-  // with a window, the user is there to open what he asked for; a run without one only leaves the message
-  InSaidaRelatorio* saida = InSaidaRelatorio::Instalada();
-  if (!Form() || !saida) return;
-  const int resposta = Ndialogs::nMessageDlg(
-      texto, TnMsgDlgType::mtInformation,
-      {QLatin1String(BotaoAbrirArquivo), QLatin1String(BotaoAbrirPasta), QStringLiteral("OK")}, 2);
-  if (resposta == 0) saida->Abrir(AArquivo);
-  else if (resposta == 1) saida->Abrir(QFileInfo(AArquivo).absolutePath());
+  Nutilrelatorio::AvisarArquivoGravado(*this, ATexto.arg(QDir::toNativeSeparators(AArquivo)), AArquivo);
 }
 
 bool TnDMRelatorio::Gravar(const QString& AArquivo, const std::function<void(InProgresso*)>& AGravar) {
