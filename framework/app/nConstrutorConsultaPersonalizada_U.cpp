@@ -4,17 +4,55 @@
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
+#include "db/nLeituraEmLotes_U.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QSet>
 
 using Nconsultapersonalizada::EhTipoData;
+using Nconsultapersonalizada::EhTipoNumero;
 using Nconsultapersonalizada::Identificador;
 
 namespace {
 
 bool EhInteiro(TnFieldType ATipo) {
   return ATipo == TnFieldType::ftSmallint || ATipo == TnFieldType::ftInteger || ATipo == TnFieldType::ftLargeint;
+}
+
+// A day as the user types it (31/12/2026) or as a saved query may hold it (2026-12-31); invalid otherwise.
+QDate LerDia(const QString& ATexto) {
+  const QDate dia = QDate::fromString(ATexto, QStringLiteral("dd/MM/yyyy"));
+  return dia.isValid() ? dia : QDate::fromString(ATexto, Qt::ISODate);
+}
+
+// The value of a condition on a column that is no date, bound as the column's kind; raises, quoting it, on a value
+// that is no number for a column of numbers.
+QVariant ValorDoTipo(const QString& ATexto, TnFieldType ATipo, const QString& ARotulo) {
+  bool ok = false;
+  if (EhInteiro(ATipo)) {
+    const qlonglong v = ATexto.toLongLong(&ok);
+    if (!ok) throw Exception(QStringLiteral("'%1' não é um valor inteiro válido para '%2'.").arg(ATexto, ARotulo));
+    return v;
+  }
+  if (ATipo == TnFieldType::ftFloat) {
+    // "1.500,75" as written here, or "1500.75"
+    double v = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(ATexto, &ok);
+    if (!ok) v = QLocale::c().toDouble(ATexto, &ok);
+    if (!ok) throw Exception(QStringLiteral("'%1' não é um número válido para '%2'.").arg(ATexto, ARotulo));
+    return v;
+  }
+  return ATexto;
+}
+
+// The date of a column as the user writes it, dd/mm/yyyy: both databases give a date's text as
+// "YYYY-MM-DD HH:MM:SS" (SQLite keeps it so; PostgreSQL writes a timestamp so in the session's ISO style).
+QString DataComoDigitada(const QString& AColuna) {
+  const QString texto = QStringLiteral("CAST(") + AColuna + QStringLiteral(" AS VARCHAR(19))");
+  const auto parte = [&texto](int AInicio, int ATamanho) {
+    return QStringLiteral("SUBSTR(%1, %2, %3)").arg(texto).arg(AInicio).arg(ATamanho);
+  };
+  return parte(9, 2) + QStringLiteral(" || '/' || ") + parte(6, 2) + QStringLiteral(" || '/' || ") + parte(1, 4);
 }
 
 }  // namespace
@@ -159,45 +197,74 @@ QString TnConstrutorConsultaPersonalizada::MontarSql(
       condicoes << col + QStringLiteral(" IS NOT NULL");
       continue;
     }
-    QString texto = c.Valor;
     // an asked value comes from the runner; the configurator runs with the value typed to test it
-    if (!c.Parametro.trimmed().isEmpty() && AValores) texto = AValores(c.Parametro);
+    const bool perguntado = !c.Parametro.trimmed().isEmpty() && AValores;
+    const auto valor = [&](const QString& ADigitado, const QString& AParametro, const QString& ARotulo) {
+      const QString t = (perguntado ? AValores(AParametro) : ADigitado).trimmed();
+      if (t.isEmpty()) throw Exception(QStringLiteral("Informe o valor de '%1'.").arg(ARotulo));
+      return t;
+    };
     const QString rotulo = c.Parametro.trimmed().isEmpty() ? c.Campo : c.Parametro;
-    texto = texto.trimmed();
-    if (texto.isEmpty()) throw Exception(QStringLiteral("Informe o valor de '%1'.").arg(rotulo));
+    const QString texto = valor(c.Valor, c.Parametro, rotulo);
+    const bool entre = c.Operador == TnOperadorConsulta::Entre;
+    const QString rotuloFinal = c.Parametro.trimmed().isEmpty() ? QString(c.Campo + QStringLiteral(" (até)"))
+                                                                : Nconsultapersonalizada::ParametroFinal(c.Parametro);
+    const QString textoFinal =
+        entre ? valor(c.ValorFinal, Nconsultapersonalizada::ParametroFinal(c.Parametro), rotuloFinal) : QString();
     if (c.Operador == TnOperadorConsulta::Contem || c.Operador == TnOperadorConsulta::ComecaCom) {
+      // A date or a number is matched as the user writes it ("31/12/2026", "1500"), never as the database keeps it.
+      // The configurator no longer offers these operators for them; a query saved with one still finds its rows.
+      QString alvo = QStringLiteral("{UCASE(") + col + QStringLiteral(")}"), procurado = texto.toUpper();
+      if (EhTipoData(tipo)) {
+        alvo = DataComoDigitada(col);
+        if (const QDate dia = LerDia(texto); dia.isValid()) procurado = dia.toString(QStringLiteral("dd/MM/yyyy"));
+      } else if (EhTipoNumero(tipo)) {
+        alvo = QStringLiteral("CAST(") + col + QStringLiteral(" AS VARCHAR(40))");
+      }
       const QString padrao = (c.Operador == TnOperadorConsulta::Contem ? QStringLiteral("%") : QString()) +
-                             Nutil::EscaparLike(texto.toUpper()) + u'%';
-      condicoes << QStringLiteral("{UCASE(") + col + QStringLiteral(")} LIKE ") + marcador(padrao) +
-                       QStringLiteral(" ESCAPE '\\'");
+                             Nutil::EscaparLike(procurado) + u'%';
+      condicoes << alvo + QStringLiteral(" LIKE ") + marcador(padrao) + QStringLiteral(" ESCAPE '\\'");
       continue;
     }
-    static const char* const simbolos[] = {"=", "<>", ">", ">=", "<", "<="};
-    const int op = static_cast<int>(c.Operador);
     if (EhTipoData(tipo)) {
       // a day is the whole day, whatever time the column keeps
-      QDate dia = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-      if (!dia.isValid()) dia = QDate::fromString(texto, Qt::ISODate);
-      if (!dia.isValid()) throw Exception(QStringLiteral("'%1' não é uma data válida para '%2'.").arg(texto, rotulo));
-      const QString inicio = marcador(dia), fim = marcador(dia.addDays(1));
+      const auto dia = [](const QString& ATexto, const QString& ARotulo) {
+        const QDate d = LerDia(ATexto);
+        if (!d.isValid())
+          throw Exception(QStringLiteral("'%1' não é uma data válida para '%2'.").arg(ATexto, ARotulo));
+        return d;
+      };
+      const QDate primeiro = dia(texto, rotulo), ultimo = entre ? dia(textoFinal, rotuloFinal) : primeiro;
+      if (entre && ultimo < primeiro)
+        throw Exception(QStringLiteral("O fim do intervalo de '%1' (%2) é anterior ao início (%3).")
+                            .arg(rotulo, textoFinal, texto));
+      const QString inicio = marcador(primeiro);
+      // the moments up to the end of the last day, and after it: the last day a date holds (31/12/9999) has no
+      // day after it to write, and nothing lies after it
+      static const QDate ultimoDia(9999, 12, 31);
+      const QString fim = ultimo < ultimoDia ? marcador(ultimo.addDays(1)) : QString();
+      const QString ateOFim = fim.isEmpty() ? QString(col + QStringLiteral(" IS NOT NULL")) : QString(col + " < " + fim);
+      const QString depois = fim.isEmpty() ? QStringLiteral("1 = 0") : QString(col + " >= " + fim);
+      const QString antes = col + " < " + inicio;
       switch (c.Operador) {
-        case TnOperadorConsulta::Igual: condicoes << '(' + col + " >= " + inicio + " AND " + col + " < " + fim + ')'; break;
-        case TnOperadorConsulta::Diferente: condicoes << '(' + col + " < " + inicio + " OR " + col + " >= " + fim + ')'; break;
-        case TnOperadorConsulta::Maior: condicoes << col + " >= " + fim; break;
+        case TnOperadorConsulta::Igual:
+        case TnOperadorConsulta::Entre: condicoes << '(' + col + " >= " + inicio + " AND " + ateOFim + ')'; break;
+        case TnOperadorConsulta::Diferente: condicoes << '(' + antes + " OR " + depois + ')'; break;
+        case TnOperadorConsulta::Maior: condicoes << depois; break;
         case TnOperadorConsulta::MaiorIgual: condicoes << col + " >= " + inicio; break;
-        case TnOperadorConsulta::Menor: condicoes << col + " < " + inicio; break;
-        default: condicoes << col + " < " + fim; break;
+        case TnOperadorConsulta::Menor: condicoes << antes; break;
+        default: condicoes << ateOFim; break;
       }
       continue;
     }
-    QVariant valor = texto;
-    if (EhInteiro(tipo)) {
-      bool ok = false;
-      const qlonglong v = texto.toLongLong(&ok);
-      if (!ok) throw Exception(QStringLiteral("'%1' não é um valor inteiro válido para '%2'.").arg(texto, rotulo));
-      valor = v;
+    const QVariant primeiro = ValorDoTipo(texto, tipo, rotulo);
+    if (entre) {
+      condicoes << '(' + col + QStringLiteral(" >= ") + marcador(primeiro) + QStringLiteral(" AND ") + col +
+                       QStringLiteral(" <= ") + marcador(ValorDoTipo(textoFinal, tipo, rotuloFinal)) + ')';
+      continue;
     }
-    condicoes << col + u' ' + QLatin1String(simbolos[op]) + u' ' + marcador(valor);
+    static const char* const simbolos[] = {"=", "<>", ">", ">=", "<", "<="};
+    condicoes << col + u' ' + QLatin1String(simbolos[static_cast<int>(c.Operador)]) + u' ' + marcador(primeiro);
   }
   std::vector<std::pair<QString, QString>> modulo;
   for (const TnTabelaConferida& t : tabelas) modulo.emplace_back(t.Alias, t.Tabela.toUpper());
@@ -219,12 +286,42 @@ QString TnConstrutorConsultaPersonalizada::MontarSqlLegivel(
   return sql;
 }
 
+void TnConstrutorConsultaPersonalizada::Titular(TnClientDataSet& ALinhas, const TnConsultaPersonalizada& AConsulta) const {
+  for (const TnColunaResultado& c : ColunasResultado(AConsulta))
+    if (TnField* f = ALinhas.FindField(c.Nome)) f->DisplayLabel = c.Titulo;
+}
+
 std::unique_ptr<TnClientDataSet> TnConstrutorConsultaPersonalizada::Executar(
-    const TnConsultaPersonalizada& AConsulta, const std::function<QString(const QString& AParametro)>& AValores) const {
+    const TnConsultaPersonalizada& AConsulta, const std::function<QString(const QString& AParametro)>& AValores,
+    qint64 ALimite, bool* ACortado) const {
+  TnParams params;
+  QString sql = MontarSql(AConsulta, params, AValores);
+  // one row past the bound tells that there were more; the database stops there
+  if (ALimite > 0) {
+    sql += QStringLiteral(" LIMIT :plimite");
+    params.emplace_back(QStringLiteral(":plimite"), ALimite + 1);
+  }
+  std::unique_ptr<TnClientDataSet> r = Nutildb::ExecutarSQL(sql, params);
+  const bool cortado = ALimite > 0 && r->RecordCount() > ALimite;
+  if (cortado) {
+    r->Last();
+    r->Delete();
+    r->MergeChangeLog();
+    r->First();
+  }
+  if (ACortado) *ACortado = cortado;
+  Titular(*r, AConsulta);
+  return r;
+}
+
+void TnConstrutorConsultaPersonalizada::Percorrer(const TnConsultaPersonalizada& AConsulta,
+                                                  const std::function<QString(const QString& AParametro)>& AValores,
+                                                  const std::function<void(TnClientDataSet& ALote)>& ALote) const {
+  constexpr int kLinhasPorLote = 2000;
   TnParams params;
   const QString sql = MontarSql(AConsulta, params, AValores);
-  std::unique_ptr<TnClientDataSet> r = Nutildb::ExecutarSQL(sql, params);
-  for (const TnColunaResultado& c : ColunasResultado(AConsulta))
-    if (TnField* f = r->FindField(c.Nome)) f->DisplayLabel = c.Titulo;
-  return r;
+  Nutildb::PercorrerSQL(sql, params, kLinhasPorLote, [&](TnClientDataSet& ALinhas) {
+    Titular(ALinhas, AConsulta);
+    ALote(ALinhas);
+  });
 }

@@ -45,9 +45,16 @@ public:
   // The statement as the user reads it, values in place of their markers.
   QString MontarSqlLegivel(const TnConsultaPersonalizada& AConsulta,
                            const std::function<QString(const QString& AParametro)>& AValores = {}) const;
-  // Runs it; the caller owns the rows, each field titled as ColunasResultado says.
+  // Runs it; the caller owns the rows, each field titled as ColunasResultado says. With ALimite, at most that many
+  // rows are read (the database stops after them) and ACortado tells whether the query had more.
   std::unique_ptr<TnClientDataSet> Executar(const TnConsultaPersonalizada& AConsulta,
-                                            const std::function<QString(const QString& AParametro)>& AValores = {}) const;
+                                            const std::function<QString(const QString& AParametro)>& AValores = {},
+                                            qint64 ALimite = 0, bool* ACortado = nullptr) const;
+  // Runs it and hands every row to ALote, a batch at a time, none held after its batch (an export of a result of
+  // any size); titled as Executar's. Heard and stopped as any read (Nutildb::PercorrerSQL).
+  void Percorrer(const TnConsultaPersonalizada& AConsulta,
+                 const std::function<QString(const QString& AParametro)>& AValores,
+                 const std::function<void(TnClientDataSet& ALote)>& ALote) const;
 
 protected:
   const TnCatalogoConsultaPersonalizada& Catalogo() const { return FCatalogo; }
@@ -64,6 +71,7 @@ protected:
 private:
   struct TnTabelaConferida;
   std::vector<TnTabelaConferida> ConferirTabelas(const TnConsultaPersonalizada& AConsulta) const;
+  void Titular(TnClientDataSet& ALinhas, const TnConsultaPersonalizada& AConsulta) const;
 
   const TnCatalogoConsultaPersonalizada& FCatalogo;
 };

@@ -8,8 +8,10 @@
 
 namespace {
 
-const char* const kOperadores[] = {"igual a", "diferente de", "maior que", "maior ou igual a", "menor que",
-                                   "menor ou igual a", "contém", "começa com", "está vazio", "não está vazio"};
+const char* const kOperadores[] = {"igual a",   "diferente de", "maior que",  "maior ou igual a",
+                                   "menor que", "menor ou igual a", "contém", "começa com",
+                                   "está vazio", "não está vazio", "entre"};
+constexpr int kUltimoOperador = static_cast<int>(TnOperadorConsulta::Entre);
 
 // The JSON of a query's definition.
 using Njson::TnJson;
@@ -57,7 +59,8 @@ QString TnConsultaPersonalizada::ParaJson() const {
   for (const auto& c : Condicoes)
     condicoes.push_back({{"Alias", c.Alias.toStdString()}, {"Campo", c.Campo.toStdString()},
                          {"Tipo", static_cast<int>(c.Tipo)}, {"Operador", static_cast<int>(c.Operador)},
-                         {"Valor", c.Valor.toStdString()}, {"Parametro", c.Parametro.toStdString()}});
+                         {"Valor", c.Valor.toStdString()}, {"ValorFinal", c.ValorFinal.toStdString()},
+                         {"Parametro", c.Parametro.toStdString()}});
   j["Condicoes"] = condicoes;
   return QString::fromStdString(j.dump());
 }
@@ -82,10 +85,11 @@ TnConsultaPersonalizada TnConsultaPersonalizada::DeJson(const QString& AJson) {
       k.Campo = Texto(c, "Campo");
       k.Tipo = static_cast<TnFieldType>(c.value("Tipo", 0));
       const int operador = c.value("Operador", 0);
-      if (operador < 0 || operador > static_cast<int>(TnOperadorConsulta::NaoVazio))
+      if (operador < 0 || operador > kUltimoOperador)
         throw Exception(QStringLiteral("Definição de consulta personalizada inválida."));
       k.Operador = static_cast<TnOperadorConsulta>(operador);
       k.Valor = Texto(c, "Valor");
+      k.ValorFinal = Texto(c, "ValorFinal");
       k.Parametro = Texto(c, "Parametro");
       r.Condicoes.push_back(k);
     }
@@ -101,12 +105,27 @@ namespace Nconsultapersonalizada {
 
 QString TextoOperador(TnOperadorConsulta AOperador) { return QString::fromUtf8(kOperadores[static_cast<int>(AOperador)]); }
 
-QString OpcoesOperadores() {
+QList<TnOperadorConsulta> OperadoresDoTipo(TnFieldType ATipo) {
+  using O = TnOperadorConsulta;
+  // a date compared as a text ("31/12/2026" beginning "2026-12-31 00:00:00") finds nothing a user means
+  if (EhTipoData(ATipo) || EhTipoNumero(ATipo))
+    return {O::Igual, O::Diferente, O::Maior, O::MaiorIgual, O::Menor, O::MenorIgual, O::Entre, O::Vazio, O::NaoVazio};
+  return {O::Igual, O::Diferente, O::Contem, O::ComecaCom, O::Maior, O::MaiorIgual, O::Menor, O::MenorIgual,
+          O::Vazio, O::NaoVazio};
+}
+
+QString OpcoesOperadores(TnFieldType ATipo) {
   QStringList r;
-  for (int i = 0; i <= static_cast<int>(TnOperadorConsulta::NaoVazio); ++i)
-    r << QString::fromUtf8(kOperadores[i]) + u'=' + QString::number(i);
+  for (const TnOperadorConsulta o : OperadoresDoTipo(ATipo))
+    r << TextoOperador(o) + u'=' + QString::number(static_cast<int>(o));
   return r.join(u';');
 }
+
+bool SemValor(TnOperadorConsulta AOperador) {
+  return AOperador == TnOperadorConsulta::Vazio || AOperador == TnOperadorConsulta::NaoVazio;
+}
+
+QString ParametroFinal(const QString& AParametro) { return AParametro + QStringLiteral(" (até)"); }
 
 const QString& Identificador(const QString& ANome) {
   static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -116,5 +135,10 @@ const QString& Identificador(const QString& ANome) {
 }
 
 bool EhTipoData(TnFieldType ATipo) { return ATipo == TnFieldType::ftDate || ATipo == TnFieldType::ftDateTime; }
+
+bool EhTipoNumero(TnFieldType ATipo) {
+  return ATipo == TnFieldType::ftSmallint || ATipo == TnFieldType::ftInteger || ATipo == TnFieldType::ftLargeint ||
+         ATipo == TnFieldType::ftFloat;
+}
 
 }  // namespace Nconsultapersonalizada

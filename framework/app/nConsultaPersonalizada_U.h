@@ -15,11 +15,13 @@
 // This unit: the definition of a query, as the configurator makes it and the store keeps it (JSON).
 #include "db/nClientDataSet_U.h"
 
+#include <QList>
 #include <QString>
 #include <vector>
 
+// Kept by number in saved queries: a new one goes at the end.
 enum class TnOperadorConsulta : quint8 { Igual, Diferente, Maior, MaiorIgual, Menor, MenorIgual, Contem, ComecaCom,
-                                         Vazio, NaoVazio };
+                                         Vazio, NaoVazio, Entre };
 
 struct TnTabelaConsulta {
   QString Alias;     // "T1", "T2"...
@@ -39,8 +41,10 @@ struct TnCondicaoConsulta {
   QString Alias, Campo;
   TnFieldType Tipo = TnFieldType::ftString;  // the column's: the value is bound as one of its kind
   TnOperadorConsulta Operador = TnOperadorConsulta::Igual;
-  QString Valor;      // typed in the configurator
-  QString Parametro;  // not empty: asked when the query runs, under this caption
+  QString Valor;       // typed in the configurator
+  QString ValorFinal;  // "entre": the last value of the range
+  QString Parametro;   // not empty: asked when the query runs, under this caption (the range's end under
+                       // Nconsultapersonalizada::ParametroFinal of it)
 };
 
 struct TnConsultaPersonalizada {
@@ -57,11 +61,19 @@ struct TnConsultaPersonalizada {
 };
 
 namespace Nconsultapersonalizada {
-// The caption of an operator, and the operators as options ("caption=value" lines).
+// The caption of an operator.
 QString TextoOperador(TnOperadorConsulta AOperador);
-QString OpcoesOperadores();
+// The operators that mean something for a column of that type, in the order offered ("igual a" first): dates and
+// numbers are compared, taken in a range or found empty; texts also contain or begin with a text. As options
+// ("caption=value" items).
+QList<TnOperadorConsulta> OperadoresDoTipo(TnFieldType ATipo);
+QString OpcoesOperadores(TnFieldType ATipo);
+bool SemValor(TnOperadorConsulta AOperador);  // "está vazio", "não está vazio"
+// The caption under which the runner asks for the end of an asked range.
+QString ParametroFinal(const QString& AParametro);
 // Names reach the statement as they are: only plain identifiers are taken. Raises "Nome inválido na consulta
 // personalizada: '%1'." on anything else.
 const QString& Identificador(const QString& ANome);
 bool EhTipoData(TnFieldType ATipo);
+bool EhTipoNumero(TnFieldType ATipo);
 }  // namespace Nconsultapersonalizada

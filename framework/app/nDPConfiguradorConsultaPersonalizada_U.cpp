@@ -14,6 +14,15 @@ namespace {
 
 QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
 
+const QString kIgual = QString::number(static_cast<int>(TnOperadorConsulta::Igual));
+
+// What a query is, whatever name it is kept under: the measure of work not saved.
+QString Definicao(TnConsultaPersonalizada AConsulta) {
+  AConsulta.Nome.clear();
+  AConsulta.Modulo = 0;
+  return AConsulta.ParaJson();
+}
+
 // "T1.CAMPO" split into its alias and column.
 std::pair<QString, QString> AliasCampo(const QString& AValor) {
   const qsizetype ponto = AValor.indexOf(u'.');
@@ -72,9 +81,12 @@ TnDPConfiguradorConsultaPersonalizada::TnDPConfiguradorConsultaPersonalizada()
             .Padrao = Utf8("0")});
   AddParam({.Nome = Utf8("pColunas"), .Caption = Utf8("Colunas"), .Tipo = T::CheckList, .Separador = Utf8("Colunas")});
   AddParam({.Nome = Utf8("pCondCampo"), .Caption = Utf8("Campo"), .Tipo = T::Combo, .Separador = Utf8("Condições")});
+  // the operators of the field chosen, "igual a" first
   AddParam({.Nome = Utf8("pCondOperador"), .Caption = Utf8("Operador"), .Tipo = T::Combo,
-            .Opcoes = Nconsultapersonalizada::OpcoesOperadores(), .Padrao = Utf8("0")});
+            .Opcoes = Nconsultapersonalizada::OpcoesOperadores(TnFieldType::ftString), .Padrao = kIgual});
   AddParam({.Nome = Utf8("pCondValor"), .Caption = Utf8("Valor"), .Tipo = T::Texto});
+  AddParam({.Nome = Utf8("pCondValorFinal"), .Caption = Utf8("Até (operador \"entre\")"), .Tipo = T::Texto,
+            .Habilitado = false});
   AddParam({.Nome = Utf8("pCondPergunta"), .Caption = Utf8("Perguntar ao executar como"), .Tipo = T::Texto});
   AddParam({.Nome = Utf8("pCondicoes"), .Caption = Utf8("Condições da consulta"), .Tipo = T::Grid});
   Param(Utf8("pCondicoes")).SetGerenteGrid(FGradeCondicoes.get());
@@ -113,6 +125,18 @@ std::unique_ptr<TnConstrutorConsultaPersonalizada> TnDPConfiguradorConsultaPerso
 void TnDPConfiguradorConsultaPersonalizada::DepoisConfigurar() {
   TnDMPowerParamcxGrid::DepoisConfigurar();
   SetDataSetGrid(&CdsResultado());
+  GuardarComoSalva();
+}
+
+void TnDPConfiguradorConsultaPersonalizada::GuardarComoSalva() { FDefinicaoSalva = Definicao(FConsulta); }
+
+bool TnDPConfiguradorConsultaPersonalizada::TemTrabalhoNaoGravado() const {
+  return Definicao(FConsulta) != FDefinicaoSalva || !Param(Utf8("pCondValor")).GetAsString().trimmed().isEmpty();
+}
+
+bool TnDPConfiguradorConsultaPersonalizada::PodeFechar() {
+  // the parameters are picks and a value on its way into a condition: the query is the work
+  return PodeDescartar();
 }
 
 void TnDPConfiguradorConsultaPersonalizada::RebuildNavBar() {
@@ -182,12 +206,39 @@ void TnDPConfiguradorConsultaPersonalizada::AtualizarOpcoes() {
 
 void TnDPConfiguradorConsultaPersonalizada::npqPowerParamParamChange(TnParam& AParam) {
   if (AParam.Nome() == QLatin1String("pColunas")) AtualizarColunasDaConsulta();
+  else if (AParam.Nome() == QLatin1String("pCondCampo")) AtualizarOperadores();
+  else if (AParam.Nome() == QLatin1String("pCondOperador"))
+    Param(Utf8("pCondValorFinal")).SetHabilitado(AParam.GetAsString() ==
+                                                 QString::number(static_cast<int>(TnOperadorConsulta::Entre)));
+}
+
+TnFieldType TnDPConfiguradorConsultaPersonalizada::TipoCampo(const QString& AAlias, const QString& ACampo) const {
+  for (const auto& t : FConsulta.Tabelas)
+    if (t.Alias == AAlias)
+      for (const auto& f : FCatalogo->Campos(t.ClasseDM))
+        if (f.Nome == ACampo) return f.Tipo;
+  return TnFieldType::ftString;
+}
+
+void TnDPConfiguradorConsultaPersonalizada::AtualizarOperadores() {
+  const auto [alias, campo] = AliasCampo(Param(Utf8("pCondCampo")).GetAsString());
+  TnParam& operador = Param(Utf8("pCondOperador"));
+  operador.SetOpcoes(Nconsultapersonalizada::OpcoesOperadores(TipoCampo(alias, campo)));
+  // each condition starts from "igual a", not from the last one's operator
+  operador.SetAsString(kIgual);
 }
 
 void TnDPConfiguradorConsultaPersonalizada::AtualizarColunasDaConsulta() {
-  FConsulta.Colunas.clear();
-  for (const QString& valor : Param(Utf8("pColunas")).GetValoresMarcados()) {
-    const auto [alias, campo] = AliasCampo(valor);
+  const QStringList marcadas = Param(Utf8("pColunas")).GetValoresMarcados();
+  // the columns still ticked keep their place and title (a saved query's own), those ticked now follow
+  std::erase_if(FConsulta.Colunas,
+                [&marcadas](const TnColunaConsulta& c) { return !marcadas.contains(c.Alias + u'.' + c.Campo); });
+  for (const QString& valor : marcadas) {
+    const auto par = AliasCampo(valor);
+    const QString &alias = par.first, &campo = par.second;
+    if (std::any_of(FConsulta.Colunas.begin(), FConsulta.Colunas.end(),
+                    [&](const TnColunaConsulta& c) { return c.Alias == alias && c.Campo == campo; }))
+      continue;
     for (const auto& t : FConsulta.Tabelas)
       if (t.Alias == alias)
         for (const auto& c : FCatalogo->Campos(t.ClasseDM))
@@ -252,19 +303,24 @@ void TnDPConfiguradorConsultaPersonalizada::IncluirCondicao() {
   TnCondicaoConsulta c;
   c.Alias = alias;
   c.Campo = campo;
+  c.Tipo = TipoCampo(alias, campo);
   c.Operador = static_cast<TnOperadorConsulta>(Param(Utf8("pCondOperador")).GetAsInteger());
+  if (!Nconsultapersonalizada::OperadoresDoTipo(c.Tipo).contains(c.Operador))
+    throw EnParam(Utf8("pCondOperador"), QStringLiteral("O operador \"%1\" não vale para o campo escolhido.")
+                                             .arg(Nconsultapersonalizada::TextoOperador(c.Operador)));
   c.Valor = Param(Utf8("pCondValor")).GetAsString().trimmed();
   c.Parametro = Param(Utf8("pCondPergunta")).GetAsString().trimmed();
-  for (const auto& t : FConsulta.Tabelas)
-    if (t.Alias == alias)
-      for (const auto& f : FCatalogo->Campos(t.ClasseDM))
-        if (f.Nome == campo) c.Tipo = f.Tipo;
-  const bool semValor = c.Operador == TnOperadorConsulta::Vazio || c.Operador == TnOperadorConsulta::NaoVazio;
-  if (!semValor && c.Valor.isEmpty())
-    throw EnParam(Utf8("pCondValor"), c.Parametro.isEmpty()
-                                       ? QStringLiteral("Informe o valor da condição.")
-                                       : QStringLiteral("Informe um valor para testar a consulta aqui; ao executá-la "
-                                                        "salva, ele será perguntado."));
+  const QString paraTestar = QStringLiteral("Informe um valor para testar a consulta aqui; ao executá-la salva, ele "
+                                            "será perguntado.");
+  if (!Nconsultapersonalizada::SemValor(c.Operador) && c.Valor.isEmpty())
+    throw EnParam(Utf8("pCondValor"),
+                  c.Parametro.isEmpty() ? QStringLiteral("Informe o valor da condição.") : paraTestar);
+  if (c.Operador == TnOperadorConsulta::Entre) {
+    c.ValorFinal = Param(Utf8("pCondValorFinal")).GetAsString().trimmed();
+    if (c.ValorFinal.isEmpty())
+      throw EnParam(Utf8("pCondValorFinal"),
+                    c.Parametro.isEmpty() ? QStringLiteral("Informe o fim do intervalo (\"Até\").") : paraTestar);
+  }
   // the value is checked against its column now, not when the query runs
   TnConsultaPersonalizada teste;
   teste.Tabelas = FConsulta.Tabelas;
@@ -280,8 +336,8 @@ void TnDPConfiguradorConsultaPersonalizada::IncluirCondicao() {
     if (!e.Message().contains(QStringLiteral("não está ligada"))) throw EnParam(Utf8("pCondValor"), e.Message());
   }
   FConsulta.Condicoes.push_back(c);
-  Param(Utf8("pCondValor")).Clear(TnNotificacao::Nunca);
-  Param(Utf8("pCondPergunta")).Clear(TnNotificacao::Nunca);
+  for (const char* p : {"pCondValor", "pCondValorFinal", "pCondPergunta"}) Param(Utf8(p)).Clear(TnNotificacao::Nunca);
+  Param(Utf8("pCondOperador")).SetAsString(kIgual);
   AtualizarOpcoes();
 }
 
@@ -309,7 +365,7 @@ void TnDPConfiguradorConsultaPersonalizada::ActMostrarSQLExecute() {
 void TnDPConfiguradorConsultaPersonalizada::Executar() {
   TnDMPowerParamcxGrid::Executar();
   AtualizarColunasDaConsulta();
-  CarregarResultado([this] { return CriarConstrutor()->Executar(FConsulta); });
+  CarregarResultado({.Construtor = CriarConstrutor(), .Consulta = FConsulta, .Valores = {}});
   Param(Utf8("pSQL")).SetAsString(CriarConstrutor()->MontarSqlLegivel(FConsulta), TnNotificacao::Nunca);
 }
 
@@ -323,6 +379,7 @@ void TnDPConfiguradorConsultaPersonalizada::SalvarConsulta() {
   c.Modulo = FCatalogo->TipoAction();
   Nconsultapersonalizada::Salvar(c);
   FConsulta.Nome = c.Nome;
+  GuardarComoSalva();
   Param(Utf8("pConsultaSalva")).SetOpcoes(Nconsultapersonalizada::ConsultasSalvas(c.Modulo).join(u';'));
   Param(Utf8("pConsultaSalva")).SetAsString(c.Nome, TnNotificacao::Nunca);
   Msg(TnTipoMensagem::tmSucesso, QStringLiteral("Consulta \"%1\" salva.").arg(c.Nome));
@@ -333,9 +390,11 @@ void TnDPConfiguradorConsultaPersonalizada::AbrirConsulta() {
   if (nome.isEmpty()) throw EnParam(Utf8("pConsultaSalva"), QStringLiteral("Escolha a consulta salva."));
   TnConsultaPersonalizada c = Nconsultapersonalizada::Carregar(FCatalogo->TipoAction(), nome);
   CriarConstrutor()->Conferir(c);  // only what the catalogue offers, every table still in this installation
+  if (!PodeDescartar()) return;  // the query being built, not saved, would go
   FConsulta = c;
   Param(Utf8("pNome")).SetAsString(c.Nome, TnNotificacao::Nunca);
   AtualizarOpcoes();
+  GuardarComoSalva();
 }
 
 void TnDPConfiguradorConsultaPersonalizada::ExecutarSalva() {
@@ -354,6 +413,8 @@ void TnDPConfiguradorConsultaPersonalizada::Limpar() {
     return;
   FConsulta = TnConsultaPersonalizada{};
   FConsulta.Modulo = FCatalogo->TipoAction();
-  for (const char* p : {"pNome", "pSQL", "pCondValor", "pCondPergunta"}) Param(Utf8(p)).Clear(TnNotificacao::Nunca);
+  for (const char* p : {"pNome", "pSQL", "pCondValor", "pCondValorFinal", "pCondPergunta"})
+    Param(Utf8(p)).Clear(TnNotificacao::Nunca);
   AtualizarOpcoes();
+  GuardarComoSalva();
 }

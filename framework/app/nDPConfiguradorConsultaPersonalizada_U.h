@@ -13,10 +13,13 @@ class TnGerentecxGrid;
 // "Gerador de Consultas": the catalogue in a grid (group, section, table, whether this installation has it);
 // "Incluir Tabela" adds the current entry (a second table needs its link: the two fields chosen in "Ligar" and
 // "Com"); the columns are ticked in "Colunas" (none: every column of every table); conditions are added with
-// "Incluir Condição" and taken out one at a time with "Remover Condição"; "Mostrar SQL" shows the statement; OK runs
-// it into the result grid, whose columns carry the catalogue's captions; "Exportar" writes the rows to CSV; "Salvar"
-// keeps it under "Nome"; "Abrir" loads the saved query chosen in "Consultas salvas" and "Executar Salva" runs it
-// through the module's runner; "Limpar" starts again, once the user confirms.
+// "Incluir Condição" (the operators offered are those of the field's type, "igual a" first; "entre" takes its end
+// in "Até") and taken out one at a time with "Remover Condição"; "Mostrar SQL" shows the statement; OK runs it into
+// the result grid, whose columns carry the catalogue's captions; "Exportar" writes the rows to CSV; "Salvar" keeps it
+// under "Nome"; "Abrir" loads the saved query chosen in "Consultas salvas" and "Executar Salva" runs it through the
+// module's runner; "Limpar" starts again, once the user confirms. A query changed since it was last saved, opened or
+// cleared (or a condition's value typed and not included) is not dropped without "Descartar as alterações?": on
+// closing the window and on "Abrir".
 class TnDPConfiguradorConsultaPersonalizada : public TnDPResultadoConsulta {
 public:
   TnDPConfiguradorConsultaPersonalizada();
@@ -48,18 +51,26 @@ public:
   // Asks before it discards a query that has anything ("Não" keeps it).
   void Limpar();
 
+  bool TemTrabalhoNaoGravado() const override;
+  bool PodeFechar() override;
+
 protected:
   void DepoisConfigurar() override;
   void npqPowerParamParamChange(TnParam& AParam) override;
 
 private:
   void AtualizarOpcoes();
+  void AtualizarOperadores();
+  TnFieldType TipoCampo(const QString& AAlias, const QString& ACampo) const;
+  // The query as it stands is the one saved (or opened, or the empty one).
+  void GuardarComoSalva();
   std::unique_ptr<TnConstrutorConsultaPersonalizada> CriarConstrutor() const;
   void AtualizarColunasDaConsulta();
 
   std::unique_ptr<TnCatalogoConsultaPersonalizada> FCatalogo;
   TnFabricaConstrutorConsulta FFabricaConstrutor;
   TnConsultaPersonalizada FConsulta;
+  QString FDefinicaoSalva;
   std::unique_ptr<TnClientDataSet> FCdsCatalogo, FCdsTabelas, FCdsCondicoes;
   std::unique_ptr<TnGerentecxGrid> FGradeCatalogo, FGradeTabelas, FGradeCondicoes;
 };

@@ -7,12 +7,34 @@
 #include "db/nClientDataSet_U.h"
 
 #include <QHash>
+#include <vector>
 
 using Nconsultapersonalizada::EhTipoData;
 
 namespace {
 
 QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
+
+// A value the runner asks for: one for each asked condition, two for a range ("entre").
+struct TnPergunta {
+  QString Caption, Padrao;
+  TnFieldType Tipo;
+  bool Obrigatoria;
+};
+
+std::vector<TnPergunta> Perguntas(const TnConsultaPersonalizada& AConsulta) {
+  std::vector<TnPergunta> r;
+  for (const auto& c : AConsulta.Condicoes) {
+    if (c.Parametro.trimmed().isEmpty()) continue;
+    const bool obrigatoria = !Nconsultapersonalizada::SemValor(c.Operador);
+    r.push_back({c.Parametro, c.Valor, c.Tipo, obrigatoria});
+    if (c.Operador == TnOperadorConsulta::Entre)
+      r.push_back({Nconsultapersonalizada::ParametroFinal(c.Parametro), c.ValorFinal, c.Tipo, obrigatoria});
+  }
+  return r;
+}
+
+QString NomePergunta(size_t AIndice) { return QStringLiteral("pConsulta%1").arg(AIndice + 1); }
 
 }  // namespace
 
@@ -39,30 +61,28 @@ void TnDPConsultaPersonalizada::SetConsulta(const TnConsultaPersonalizada& ACons
   FConstrutor->Conferir(AConsulta);
   FConsulta = AConsulta;
   SetCaption(QStringLiteral("Consulta Personalizada - ") + AConsulta.Nome);
-  int n = 0;
-  for (const auto& c : AConsulta.Condicoes) {
-    if (c.Parametro.trimmed().isEmpty()) continue;
-    const QString nome = QStringLiteral("pConsulta%1").arg(++n);
-    if (EdFindFieldControl(nome)) continue;
-    AddParam({.Nome = nome,
-              .Caption = c.Parametro,
-              .Tipo = EhTipoData(c.Tipo) ? TnTipoParametro::Data : TnTipoParametro::Texto,
-              .Padrao = c.Valor,
-              .Obrigatorio = c.Operador != TnOperadorConsulta::Vazio && c.Operador != TnOperadorConsulta::NaoVazio});
+  const std::vector<TnPergunta> perguntas = Perguntas(AConsulta);
+  for (size_t i = 0; i < perguntas.size(); ++i) {
+    const TnPergunta& p = perguntas[i];
+    if (EdFindFieldControl(NomePergunta(i))) continue;
+    AddParam({.Nome = NomePergunta(i),
+              .Caption = p.Caption,
+              .Tipo = EhTipoData(p.Tipo) ? TnTipoParametro::Data : TnTipoParametro::Texto,
+              .Padrao = p.Padrao,
+              .Obrigatorio = p.Obrigatoria});
   }
 }
 
 void TnDPConsultaPersonalizada::Executar() {
   TnDMPowerParamcxGrid::Executar();
   if (!FConstrutor) CreateContructor();
-  // the asked conditions in their order, each by its parameter
+  // the asked values in their order, each by its parameter
   QHash<QString, QString> valores;
-  int n = 0;
-  for (const auto& c : FConsulta.Condicoes)
-    if (!c.Parametro.trimmed().isEmpty()) valores.insert(c.Parametro, Param(QStringLiteral("pConsulta%1").arg(++n)).GetAsString());
-  CarregarResultado([this, &valores] {
-    return FConstrutor->Executar(FConsulta, [&valores](const QString& AParametro) { return valores.value(AParametro); });
-  });
+  const std::vector<TnPergunta> perguntas = Perguntas(FConsulta);
+  for (size_t i = 0; i < perguntas.size(); ++i) valores.insert(perguntas[i].Caption, Param(NomePergunta(i)).GetAsString());
+  CarregarResultado({.Construtor = FConstrutor,
+                     .Consulta = FConsulta,
+                     .Valores = [valores](const QString& AParametro) { return valores.value(AParametro); }});
 }
 
 namespace Nconsultapersonalizada {

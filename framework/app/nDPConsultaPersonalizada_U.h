@@ -8,7 +8,8 @@
 
 #include <memory>
 
-// Runs one saved query: a parameter for each condition asked, OK fills the result grid, "Exportar" writes it. Only
+// Runs one saved query: a parameter for each condition asked (two for a range, its end under
+// Nconsultapersonalizada::ParametroFinal of the caption), OK fills the result grid, "Exportar" writes it. Only
 // over the tables and columns of its catalogue, which a module's runner fills (the framework's runner has none, and
 // runs nothing).
 class TnDPConsultaPersonalizada : public TnDPResultadoConsulta {
@@ -33,7 +34,7 @@ protected:
 private:
   std::unique_ptr<TnCatalogoConsultaPersonalizada> FCatalogo;  // before the builder, which reads it
   TnConsultaPersonalizada FConsulta;
-  std::unique_ptr<TnConstrutorConsultaPersonalizada> FConstrutor;
+  std::shared_ptr<TnConstrutorConsultaPersonalizada> FConstrutor;  // shared with the result it read, for its export
 };
 
 namespace Nconsultapersonalizada {

@@ -4,11 +4,15 @@
 #include "app/nExportacaoConsulta_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "app/nProgresso_U.h"
+#include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
+#include "report/Nutilrelatorio_U.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <algorithm>
 #include <map>
 
@@ -75,9 +79,12 @@ TnDPResultadoConsulta::TnDPResultadoConsulta() : FCdsResultado(std::make_unique<
 
 TnDPResultadoConsulta::~TnDPResultadoConsulta() = default;
 
-void TnDPResultadoConsulta::CarregarResultado(const std::function<std::unique_ptr<TnClientDataSet>()>& ALer) {
+qint64 TnDPResultadoConsulta::LimiteLinhas() { return TnConfiguracoes::Carregar().ConsultaLimiteLinhas; }
+
+void TnDPResultadoConsulta::CarregarResultado(TnConsultaExecutada AExecucao) {
   TnAcompanhamento acompanhar(CriarProgressoForm());
   std::unique_ptr<TnClientDataSet> linhas;
+  bool cortado = false;
   try {
     acompanhar(QStringLiteral("Executando a consulta..."));
     // the read is heard while it runs (before its first row too, where the database allows): the rows come into a
@@ -89,22 +96,32 @@ void TnDPResultadoConsulta::CarregarResultado(const std::function<std::unique_pt
         })
                            : std::function<void(int)>(),
         kLinhasAcompanhamento);
-    linhas = ALer();
+    linhas = AExecucao.Construtor->Executar(AExecucao.Consulta, AExecucao.Valores, LimiteLinhas(), &cortado);
   } catch (const EAbort&) {
     Msg(TnTipoMensagem::tmAlerta, QStringLiteral("Consulta cancelada: a grade continua como estava."));
     throw;
   }
-  MostrarResultado(std::move(linhas));
+  FExecutada = std::make_unique<TnConsultaExecutada>(std::move(AExecucao));
+  MostrarResultado(std::move(linhas), cortado);
 }
 
-void TnDPResultadoConsulta::MostrarResultado(std::unique_ptr<TnClientDataSet> ALinhas) {
+void TnDPResultadoConsulta::MostrarResultado(std::unique_ptr<TnClientDataSet> ALinhas, bool ACortado) {
   const std::map<QString, qsizetype> letras = LetrasPorCampo(*ALinhas);
   // the grid goes from the old rows to the new at once (a grid without columns between them lays out twice), and
   // the old rows go once no grid shows them
   const std::unique_ptr<TnClientDataSet> anteriores = std::exchange(FCdsResultado, std::move(ALinhas));
+  FCortado = ACortado;
   SetDataSetGrid(FCdsResultado.get());
   AplicarLarguras(*GetGerenteGrid(), letras);
-  Msg(TnTipoMensagem::tmInformacao, QStringLiteral("%1 registro(s) encontrado(s).").arg(FCdsResultado->RecordCount()));
+  if (!ACortado) {
+    Msg(TnTipoMensagem::tmInformacao, QStringLiteral("%1 registro(s) encontrado(s).").arg(FCdsResultado->RecordCount()));
+    return;
+  }
+  Msg(TnTipoMensagem::tmAlerta,
+      QStringLiteral("A consulta tem mais de %1 registros: a grade mostra os primeiros %1 (limite \"consultas/"
+                     "limitelinhas\" do kiv.ini). Para obter todos, use \"Exportar\": o arquivo CSV recebe o "
+                     "resultado inteiro.")
+          .arg(QLocale().toString(FCdsResultado->RecordCount())));
 }
 
 bool TnDPResultadoConsulta::Exportar(const QString& AArquivo) {
@@ -116,15 +133,30 @@ bool TnDPResultadoConsulta::Exportar(const QString& AArquivo) {
                          : AArquivo;
   if (arquivo.isEmpty()) return false;
   TnAcompanhamento acompanhar(CriarProgressoForm());
-  const int total = FCdsResultado->RecordCount();
   try {
-    Nconsultapersonalizada::ExportarCsv(*FCdsResultado, arquivo, [&acompanhar, total](int AFeitas) {
-      acompanhar(QStringLiteral("Gravando o arquivo... %1 de %2 registros").arg(AFeitas).arg(total));
-    });
+    if (FCortado && FExecutada) {
+      // the grid holds the first rows only: the query runs again, its rows going to the file as they come
+      const Nutildb::TnAcompanhamentoLeituraEscopo leitura(
+          acompanhar.Ativo() ? std::function<void(int)>([&acompanhar](int ALinhas) {
+            acompanhar(QStringLiteral("Gravando o arquivo... %1 registros").arg(ALinhas));
+          })
+                             : std::function<void(int)>(),
+          kLinhasAcompanhamento);
+      Nconsultapersonalizada::ExportarCsvPorLotes(
+          *FCdsResultado, arquivo, [this](const Nconsultapersonalizada::TnEscritaLote& AEscrever) {
+            FExecutada->Construtor->Percorrer(FExecutada->Consulta, FExecutada->Valores, AEscrever);
+          });
+    } else {
+      const int total = FCdsResultado->RecordCount();
+      Nconsultapersonalizada::ExportarCsv(*FCdsResultado, arquivo, [&acompanhar, total](int AFeitas) {
+        acompanhar(QStringLiteral("Gravando o arquivo... %1 de %2 registros").arg(AFeitas).arg(total));
+      });
+    }
   } catch (const EAbort&) {
     Msg(TnTipoMensagem::tmAlerta, QStringLiteral("Exportação cancelada: nenhum arquivo foi gravado."));
     throw;
   }
-  Msg(TnTipoMensagem::tmSucesso, QStringLiteral("Resultado gravado em %1").arg(arquivo));
+  Nutilrelatorio::AvisarArquivoGravado(
+      *this, QStringLiteral("Resultado gravado em %1").arg(QDir::toNativeSeparators(arquivo)), arquivo);
   return true;
 }

@@ -11,4 +11,10 @@ namespace Nconsultapersonalizada {
 // rows (the rows written) and may raise to stop: the file is then not written.
 void ExportarCsv(TnClientDataSet& ADados, const QString& AArquivo,
                  const std::function<void(int ALinhas)>& AAcompanhar = {});
+// The same for rows that come a batch at a time: APercorrer hands each batch to the function it is given (every
+// batch of the columns of AColunas, in the same order), and each is written as it comes; the header is AColunas'.
+// A failure or a stop raised by APercorrer leaves no file.
+using TnEscritaLote = std::function<void(TnClientDataSet& ALote)>;
+void ExportarCsvPorLotes(TnClientDataSet& AColunas, const QString& AArquivo,
+                         const std::function<void(const TnEscritaLote& AEscrever)>& APercorrer);
 }  // namespace Nconsultapersonalizada

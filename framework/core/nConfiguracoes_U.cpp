@@ -39,6 +39,8 @@ TnConfiguracoes TnConfiguracoes::Carregar() {
   bool ok = false;
   const int maximo = s.value(QStringLiteral("anexos/tamanhomaximo")).toInt(&ok);
   c.AnexoTamanhoMaximoMB = ok && maximo > 0 ? maximo : AnexoTamanhoMaximoPadraoMB;
+  const qint64 linhas = s.value(QStringLiteral("consultas/limitelinhas")).toLongLong(&ok);
+  c.ConsultaLimiteLinhas = ok && linhas > 0 ? linhas : ConsultaLimiteLinhasPadrao;
   return c;
 }
 
@@ -65,6 +67,7 @@ void TnConfiguracoes::Salvar() const {
   s.setValue(QStringLiteral("suite/usuario"), UsuarioEmbutido);
   s.setValue(QStringLiteral("suite/nuvem"), Nuvem ? 1 : 0);
   s.setValue(QStringLiteral("anexos/tamanhomaximo"), AnexoTamanhoMaximoMB);
+  s.setValue(QStringLiteral("consultas/limitelinhas"), ConsultaLimiteLinhas);
   s.sync();
 }
 

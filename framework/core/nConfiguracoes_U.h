@@ -29,6 +29,9 @@ struct TnConfiguracoes {
   // taken as the default or the database's limit by whoever checks it.
   static constexpr int AnexoTamanhoMaximoPadraoMB = 100;
   int AnexoTamanhoMaximoMB = AnexoTamanhoMaximoPadraoMB;
+  // The most rows a custom query reads into its grid (its CSV export takes them all); 0 or less is the default.
+  static constexpr qint64 ConsultaLimiteLinhasPadrao = 1000000;
+  qint64 ConsultaLimiteLinhas = ConsultaLimiteLinhasPadrao;
 
   static QString ArquivoIni();
   static TnConfiguracoes Carregar();

@@ -1,7 +1,8 @@
 // "Gerador de Consultas" as the office's staff use it, in the program on the sample office, as the administrator and
 // as João: a condition taken out on its own, "Limpar" asking first, the result's columns and the CSV's header in
-// the catalogue's words; and a query or an export cancelled from the progress frame, the grid left as it was and no
-// file written, in the configurator and in the runner of a saved query.
+// the catalogue's words, the saved file offered to open; a query or an export cancelled from the progress frame,
+// the grid left as it was and no file written, in the configurator and in the runner of a saved query; a query not
+// saved kept until the user answers "Descartar as alterações?"; and a result past kiv.ini's bound, exported whole.
 #include "app/nDPConfiguradorConsultaPersonalizada_U.h"
 #include "nFixturesModulo.h"
 #include "nShellTeste.h"
@@ -9,14 +10,21 @@
 #include "ui/nFrmPowerParam_U.h"
 #include "ui/nVisaoGrid_U.h"
 
+#include "core/nConfiguracoes_U.h"
+#include "report/nDMRelatorio_U.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
@@ -148,7 +156,12 @@ TEST_P(ShellConsultas, GeradorComoOUsuarioEspera) {
   QTemporaryDir dir;
   const QString csv = dir.filePath(QStringLiteral("ocorrencias.csv"));
   shell.Dialogos().ResponderArquivo(csv);
+  shell.Dialogos().ResponderBotao(QStringLiteral("OK"));
   ASSERT_TRUE(TnShellTeste::Clicar(janela, QStringLiteral("Exportar")));
+  // the file named, and offered to open as a report's is
+  EXPECT_EQ(shell.Dialogos().Registros().back().Texto, QStringLiteral("Resultado gravado em ") + QDir::toNativeSeparators(csv));
+  EXPECT_EQ(shell.Dialogos().Registros().back().Botoes,
+            (QStringList{TnDMRelatorio::BotaoAbrirArquivo, TnDMRelatorio::BotaoAbrirPasta, "OK"}));
   const QString cabecalhoCsv = QString::fromUtf8(Nfixtures::LerArquivo(csv)).section(u'\r', 0, 0).remove(QChar(0xFEFF));
   EXPECT_TRUE(cabecalhoCsv.contains(QStringLiteral(";Data Vencimento Legal;"))) << cabecalhoCsv.toStdString();
   EXPECT_FALSE(cabecalhoCsv.contains(QStringLiteral("DATAVENCIMENTOLEGAL"))) << cabecalhoCsv.toStdString();
@@ -229,4 +242,97 @@ TEST_P(ShellConsultas, CancelarDeixaAGradeComoEstavaESemArquivo) {
   EXPECT_TRUE(cancelou);
   EXPECT_GT(antes, 0);
   EXPECT_EQ(depois, antes);
+}
+
+// The query built and not saved is typed work: Esc, "Fechar" and the window's close ask "Descartar as alterações?",
+// and "Não" keeps the window with the query; once saved it closes without a question. Along the way, each new
+// condition's operator starts on "igual a", and "Salvar" without a name brings the name's field into view.
+TEST_P(ShellConsultas, ConsultaNaoSalvaNaoSeFechaSemPerguntar) {
+  TnShellTeste& shell = *FShell;
+  QWidget* janela = FJanela;
+  auto& dp = dynamic_cast<TnDPConfiguradorConsultaPersonalizada&>(qobject_cast<TnFrmPowerParam*>(janela)->DM());
+  auto* operador = qobject_cast<QComboBox*>(TnShellTeste::Campo(janela, QStringLiteral("pCondOperador")));
+  ASSERT_NE(operador, nullptr);
+  EXPECT_EQ(operador->currentText(), QStringLiteral("igual a"));  // the last one included was "maior que"
+
+  const struct {
+    const char* Nome;
+    std::function<void()> Fechar;
+  } formas[] = {
+      {"Esc", [janela] { QTest::keyClick(janela, Qt::Key_Escape); }},
+      {"Fechar", [janela] { TnShellTeste::Clicar(janela, QStringLiteral("Fechar")); }},
+      {"a janela fechada", [janela] { TnShellTeste::Fechar(janela); }},
+  };
+  for (const auto& f : formas) {
+    SCOPED_TRACE(f.Nome);
+    const size_t antes = shell.Dialogos().Registros().size();
+    shell.Dialogos().ResponderBotao(QStringLiteral("Não"));
+    f.Fechar();
+    ASSERT_EQ(shell.Dialogos().Registros().size(), antes + 1);
+    EXPECT_EQ(shell.Dialogos().Registros().back().Texto, QStringLiteral("Descartar as alterações?"));
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_EQ(dp.Consulta().Condicoes.size(), 3u);
+  }
+
+  // "Salvar" without a name: the name's field comes into view, whatever the scrolling
+  QWidget* nome = TnShellTeste::Campo(janela, QStringLiteral("pNome"));
+  ASSERT_NE(nome, nullptr);
+  for (QWidget* w = nome->parentWidget(); w; w = w->parentWidget())
+    if (auto* rolagem = qobject_cast<QScrollArea*>(w)) rolagem->ensureWidgetVisible(TnShellTeste::Campo(janela, "pCatalogo"));
+  ASSERT_TRUE(nome->visibleRegion().isEmpty()) << "o nome cabe na janela sem rolar";
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, QStringLiteral("Salvar")));
+  EXPECT_EQ(shell.Dialogos().Mensagens().value(shell.Dialogos().Mensagens().size() - 1),
+            QStringLiteral("Informe o nome da consulta."));
+  EXPECT_FALSE(nome->visibleRegion().isEmpty());
+
+  // saved: nothing to lose, closed without a question
+  TnShellTeste::Digitar(nome, QStringLiteral("Ocorrencias por codigo"));
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, QStringLiteral("Salvar")));
+  const size_t antes = shell.Dialogos().Registros().size();
+  TnShellTeste::Fechar(janela);
+  EXPECT_EQ(shell.Dialogos().Registros().size(), antes);
+  EXPECT_FALSE(janela->isVisible());
+
+  // a saved query opened and run, its columns' own titles kept, is nothing to lose either
+  janela = shell.AcionarMenu(kGerador);
+  ASSERT_NE(janela, nullptr);
+  ASSERT_TRUE(
+      TnShellTeste::Escolher(janela, QStringLiteral("pConsultaSalva"), QStringLiteral("Atividades dos fluxos modelo")));
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, QStringLiteral("Abrir")));
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, QStringLiteral("OK")));
+  EXPECT_TRUE(Cabecalhos(Resultado(janela)).contains(QStringLiteral("Atividade")));
+  const size_t aberta = shell.Dialogos().Registros().size();
+  TnShellTeste::Fechar(janela);
+  EXPECT_EQ(shell.Dialogos().Registros().size(), aberta);
+  EXPECT_FALSE(janela->isVisible());
+}
+
+// A result past kiv.ini's "consultas/limitelinhas" stops there: the grid shows the first rows and the window says so;
+// the export writes every row, under the progress frame, and a cancel leaves no file.
+TEST_P(ShellConsultas, ResultadoAlemDoLimiteExportadoInteiro) {
+  TnShellTeste& shell = *FShell;
+  QWidget* janela = FJanela;
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, QStringLiteral("OK")));
+  const int todas = LinhasResultado(janela);
+  ASSERT_GT(todas, 5);
+  QSettings(TnConfiguracoes::ArquivoIni(), QSettings::IniFormat).setValue("consultas/limitelinhas", 5);
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, QStringLiteral("OK")));
+  EXPECT_EQ(LinhasResultado(janela), 5);
+  EXPECT_TRUE(ListaMensagens(janela).join(u'\n').contains(QStringLiteral("A consulta tem mais de 5 registros")))
+      << ListaMensagens(janela).join(u'\n').toStdString();
+
+  QTemporaryDir dir;
+  const QString csv = dir.filePath(QStringLiteral("todas.csv"));
+  shell.Dialogos().ResponderArquivo(csv);
+  {
+    TnCancelarAoMostrar cancelar;
+    ASSERT_TRUE(TnShellTeste::Clicar(janela, QStringLiteral("Exportar")));
+    EXPECT_TRUE(cancelar.Cancelou);
+  }
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  shell.Dialogos().ResponderArquivo(csv);
+  shell.Dialogos().ResponderBotao(QStringLiteral("OK"));
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, QStringLiteral("Exportar")));
+  const QStringList linhas = QString::fromUtf8(Nfixtures::LerArquivo(csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  EXPECT_EQ(linhas.size(), todas + 1);  // and the header
 }

@@ -8,6 +8,7 @@
 #include "app/nConsultasSalvas_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "app/nPerModulos_U.h"
+#include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
 #include "model/nKivPkPb_U.h"
@@ -16,6 +17,7 @@
 #include "tools/queries/nKivConsultaPersonalizada_U.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
@@ -417,6 +419,144 @@ TEST_P(KivConsultaPersonalizada, GeradorComoOUsuarioEspera) {
   EXPECT_TRUE(dp.Consulta().Tabelas.empty());
   EXPECT_TRUE(dp.Consulta().Condicoes.empty());
   EXPECT_EQ(dialogos->RespostasPendentes(), 0);
+}
+
+// A condition on a date or a number finds what the user means by what he types: the operators offered are those of
+// the field's type ("igual a" first, "entre" with its end in "Até"); a query saved with a text operator on one still
+// finds the rows whose date reads as typed (31/12/2026); and the last day a date holds, 31/12/9999, is a day like the
+// others, its refusal quoting nothing nobody typed.
+TEST_P(KivConsultaPersonalizada, DatasENumerosComoOUsuarioEscreve) {
+  Ocorrencia(301, kIcmsPadaria, QDate(2026, 12, 31), {}, nullptr);
+  Ocorrencia(302, kIcmsMercado, QDate(2026, 12, 31), {}, nullptr);
+  Ocorrencia(303, kIcmsPadaria, QDate(2026, 12, 15), {}, nullptr);
+  Ocorrencia(304, kIssPadaria, QDate(9999, 12, 31), {}, nullptr);
+  TnCatalogoConsultaPersonalizada catalogo;
+  TnKivDPConfiguradorConsultaPersonalizada::RegistrarCatalogo(catalogo);
+  TnConsultaPersonalizada consulta;
+  consulta.Tabelas = {{"T1", "TnKivDMKIVOATIVIDADEOCORRENCIAS", "KIVOATIVIDADEOCORRENCIAS", "Ocorrências"}};
+  consulta.Colunas = {{"T1", "ID", {}}};
+  using O = TnOperadorConsulta;
+  struct Caso {
+    const char* Nome;
+    const char* Campo;
+    O Operador;
+    const char* Valor;
+    const char* ValorFinal;
+    QStringList Ids;
+  };
+  const QStringList todas{"301", "302", "303", "304"};
+  const std::vector<Caso> casos{
+      {"igual a", "DATAVENCIMENTOLEGAL", O::Igual, "31/12/2026", "", {"301", "302"}},
+      {"começa com, salva assim", "DATAVENCIMENTOLEGAL", O::ComecaCom, "31/12/2026", "", {"301", "302"}},
+      {"contém o mês, salva assim", "DATAVENCIMENTOLEGAL", O::Contem, "12/2026", "", {"301", "302", "303"}},
+      {"entre", "DATAVENCIMENTOLEGAL", O::Entre, "01/12/2026", "30/12/2026", {"303"}},
+      {"igual a 31/12/9999", "DATAVENCIMENTOLEGAL", O::Igual, "31/12/9999", "", {"304"}},
+      {"maior que 31/12/9999", "DATAVENCIMENTOLEGAL", O::Maior, "31/12/9999", "", {}},
+      {"menor ou igual a 31/12/9999", "DATAVENCIMENTOLEGAL", O::MenorIgual, "31/12/9999", "", todas},
+      {"diferente de 31/12/9999", "DATAVENCIMENTOLEGAL", O::Diferente, "31/12/9999", "", {"301", "302", "303"}},
+      {"entre até 31/12/9999", "DATAVENCIMENTOLEGAL", O::Entre, "31/12/2026", "31/12/9999", {"301", "302", "304"}},
+      {"número entre", "ID", O::Entre, "302", "303", {"302", "303"}},
+      {"número começa com, salvo assim", "ID", O::ComecaCom, "30", "", todas},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    TnConsultaPersonalizada q = consulta;
+    q.Condicoes = {{.Alias = "T1", .Campo = c.Campo, .Operador = c.Operador, .Valor = c.Valor, .ValorFinal = c.ValorFinal}};
+    QStringList ids;
+    EXPECT_EQ(Nfixtures::Erro([&] {
+                auto cds = TnKivConstrutorConsultaPersonalizada(catalogo).Executar(q);
+                cds->SetIndexFieldNames(QStringLiteral("T1_ID"));
+                ids = Linhas(*cds);
+              }),
+              QString());
+    EXPECT_EQ(ids, c.Ids);
+  }
+
+  // the configurator offers a date's operators, each condition starting from "igual a"
+  TnKivDPConfiguradorConsultaPersonalizada dp;
+  dp.Configurar();
+  IncluirTabela(dp, "Ocorrências");
+  const auto operadores = [&dp] {
+    QStringList r;
+    for (const TnOpcaoParametro& o : dp.Param("pCondOperador").Opcoes()) r << o.Caption;
+    return r;
+  };
+  dp.Param("pCondCampo").SetAsString(QStringLiteral("T1.DATAVENCIMENTOLEGAL"));
+  EXPECT_EQ(operadores(), (QStringList{"igual a", "diferente de", "maior que", "maior ou igual a", "menor que",
+                                       "menor ou igual a", "entre", "está vazio", "não está vazio"}));
+  EXPECT_THROW(dp.Param("pCondOperador").SetAsString(QStringLiteral("7")), EnParam);  // "começa com"
+  dp.Param("pCondOperador").SetAsString(QStringLiteral("entre"));
+  dp.Param("pCondValor").SetAsString(QStringLiteral("01/12/2026"));
+  try {
+    dp.IncluirCondicao();
+    ADD_FAILURE() << "entre sem fim";
+  } catch (const EnParam& e) {
+    EXPECT_EQ(e.ParamName(), QStringLiteral("pCondValorFinal"));
+  }
+  dp.Param("pCondValorFinal").SetAsString(QStringLiteral("31/12/9999"));
+  dp.Param("pCondPergunta").SetAsString(QStringLiteral("Vencimento"));
+  dp.IncluirCondicao();
+  EXPECT_EQ(dp.Param("pCondOperador").GetAsString(), QStringLiteral("0"));
+  dp.Param("pCondCampo").SetAsString(QStringLiteral("T1.TITULO"));
+  EXPECT_TRUE(operadores().contains(QStringLiteral("começa com")));
+  dp.Executar();
+  EXPECT_EQ(dp.CdsResultado().RecordCount(), 4);
+  // saved, its range asked by the runner under two captions
+  dp.Param("pNome").SetAsString(QStringLiteral("Vencidas no intervalo"));
+  dp.SalvarConsulta();
+  QStringList perguntas;
+  int linhas = -1;
+  Nutildialogo::TnExibicaoModalEscopo exibicao([&](TnDataModule& ADM, const TnOpcoesDialogo&) {
+    auto& executor = dynamic_cast<TnDPConsultaPersonalizada&>(ADM);
+    for (const char* p : {"pConsulta1", "pConsulta2"}) perguntas << executor.Param(QString::fromLatin1(p)).Caption();
+    executor.Param(QStringLiteral("pConsulta2")).SetAsString(QStringLiteral("15/12/2026"));
+    executor.Executar();
+    linhas = executor.CdsResultado().RecordCount();
+  });
+  Nconsultapersonalizada::ExecutarConsultaSalva(15, QStringLiteral("Vencidas no intervalo"));
+  EXPECT_EQ(perguntas, (QStringList{"Vencimento", "Vencimento (até)"}));
+  EXPECT_EQ(linhas, 1);
+  // a date nobody can mean is refused as it was typed
+  TnConsultaPersonalizada q = consulta;
+  q.Condicoes = {{.Alias = "T1", .Campo = "DATAVENCIMENTOLEGAL", .Operador = O::Igual, .Valor = "31/12/10000"}};
+  EXPECT_EQ(Nfixtures::Erro([&] { TnKivConstrutorConsultaPersonalizada(catalogo).Executar(q); }),
+            QStringLiteral("'31/12/10000' não é uma data válida para 'DATAVENCIMENTOLEGAL'."));
+}
+
+// A query that gives more rows than kiv.ini's "consultas/limitelinhas" stops reading there: the grid keeps the first
+// rows and says so; the export reads every row again, a batch at a time, straight into the file.
+TEST_P(KivConsultaPersonalizada, ResultadoAlemDoLimiteExportadoInteiro) {
+  for (qint64 id = 301; id <= 307; ++id) Ocorrencia(id, kIcmsPadaria, QDate(2024, 4, int(id - 300)), {}, nullptr);
+  QSettings(TnConfiguracoes::ArquivoIni(), QSettings::IniFormat).setValue("consultas/limitelinhas", 3);
+  TnKivDPConfiguradorConsultaPersonalizada dp;
+  dp.Configurar();
+  IncluirTabela(dp, "Ocorrências");
+  dp.Param("pColunas").SetValoresMarcados({QStringLiteral("T1.ID")});
+  dp.Executar();
+  EXPECT_EQ(dp.CdsResultado().RecordCount(), 3);
+  EXPECT_TRUE(dp.ResultadoCortado());
+  ASSERT_FALSE(dp.Mensagens().empty());
+  EXPECT_TRUE(dp.Mensagens().back().Texto.startsWith(
+      QStringLiteral("A consulta tem mais de 3 registros: a grade mostra os primeiros 3")))
+      << dp.Mensagens().back().Texto.toStdString();
+  QTemporaryDir dir;
+  const QString arquivo = dir.filePath(QStringLiteral("todas.csv"));
+  ASSERT_TRUE(dp.Exportar(arquivo));
+  QStringList linhas = QString::fromUtf8(Nfixtures::LerArquivo(arquivo)).remove(QChar(0xFEFF)).split(
+      QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_FALSE(linhas.isEmpty());
+  EXPECT_EQ(linhas.takeFirst(), QStringLiteral("Ocorrência de Atividade"));
+  linhas.sort();
+  EXPECT_EQ(linhas, (QStringList{"301", "302", "303", "304", "305", "306", "307"}));
+  // within the bound, all of it and nothing said
+  dp.Param("pCondCampo").SetAsString(QStringLiteral("T1.ID"));
+  dp.Param("pCondOperador").SetAsString(QStringLiteral("menor que"));
+  dp.Param("pCondValor").SetAsString(QStringLiteral("304"));
+  dp.IncluirCondicao();
+  dp.Executar();
+  EXPECT_EQ(dp.CdsResultado().RecordCount(), 3);
+  EXPECT_FALSE(dp.ResultadoCortado());
+  EXPECT_EQ(dp.Mensagens().back().Texto, QStringLiteral("3 registro(s) encontrado(s)."));
 }
 
 KIV_TESTE_BANCO(KivConsultaPersonalizada);
