@@ -10,6 +10,7 @@
 
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -17,6 +18,15 @@ namespace {
 class LeituraEmLotesTest : public TnTesteBanco {
 protected:
   QStringList ModulosSchema() const override { return {}; }
+  // ATeste as a plain read and as a watched one.
+  static void SemEComAcompanhar(const std::function<void()>& ATeste) {
+    for (const bool acompanhada : {false, true}) {
+      SCOPED_TRACE(acompanhada ? "acompanhada" : "sem acompanhar");
+      std::optional<Nutildb::TnAcompanhamentoLeituraEscopo> escopo;
+      if (acompanhada) escopo.emplace([](int) {}, 500);
+      ATeste();
+    }
+  }
 };
 KIV_TESTE_BANCO(LeituraEmLotesTest);
 
@@ -28,10 +38,7 @@ const QString kSql = QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL 
 }  // namespace
 
 TEST_P(LeituraEmLotesTest, CadaLinhaUmaVezEmLotesDoTamanhoPedido) {
-  for (const bool acompanhada : {false, true}) {
-    SCOPED_TRACE(acompanhada ? "acompanhada" : "sem acompanhar");
-    std::optional<Nutildb::TnAcompanhamentoLeituraEscopo> escopo;
-    if (acompanhada) escopo.emplace([](int) {}, 500);
+  SemEComAcompanhar([] {
     qint64 esperado = 1;
     int lotes = 0, maior = 0;
     bool emOrdem = true, tipado = true;
@@ -49,14 +56,11 @@ TEST_P(LeituraEmLotesTest, CadaLinhaUmaVezEmLotesDoTamanhoPedido) {
     EXPECT_TRUE(tipado);
     EXPECT_EQ(maior, kPorLote);
     EXPECT_EQ(lotes, kLinhas / kPorLote);
-  }
+  });
 }
 
 TEST_P(LeituraEmLotesTest, ParadaDoTomadorEncerraALeitura) {
-  for (const bool acompanhada : {false, true}) {
-    SCOPED_TRACE(acompanhada ? "acompanhada" : "sem acompanhar");
-    std::optional<Nutildb::TnAcompanhamentoLeituraEscopo> escopo;
-    if (acompanhada) escopo.emplace([](int) {}, 500);
+  SemEComAcompanhar([] {
     int lotes = 0;
     EXPECT_THROW(Nutildb::PercorrerSQL(kSql, {}, kPorLote,
                                        [&lotes](TnClientDataSet&) {
@@ -64,7 +68,6 @@ TEST_P(LeituraEmLotesTest, ParadaDoTomadorEncerraALeitura) {
                                        }),
                  EAbort);
     EXPECT_EQ(lotes, 2);
-    escopo.reset();
     EXPECT_EQ(Nutildb::ExecutarSQL(QStringLiteral("SELECT 1 AS UM"))->RecordCount(), 1);
-  }
+  });
 }

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QScrollArea>
@@ -110,6 +111,15 @@ protected:
     return QObject::eventFilter(AObjeto, AEvento);
   }
 };
+
+// "Exportar" into ACsv, cancelled from the progress frame the moment it shows: no file is left in its folder.
+void ExportarCancelado(TnShellTeste& AShell, QWidget* AJanela, const QString& ACsv) {
+  AShell.Dialogos().ResponderArquivo(ACsv);
+  TnCancelarAoMostrar cancelar;
+  ASSERT_TRUE(TnShellTeste::Clicar(AJanela, QStringLiteral("Exportar")));
+  EXPECT_TRUE(cancelar.Cancelou);
+  EXPECT_TRUE(QFileInfo(ACsv).dir().entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
 
 // The program started as the user of the case, "Gerador de Consultas" open with the query of the occurrences.
 class ShellConsultas : public ::testing::TestWithParam<Caso> {
@@ -204,14 +214,7 @@ TEST_P(ShellConsultas, CancelarDeixaAGradeComoEstavaESemArquivo) {
   // the export cancelled: no file of that name
   QTemporaryDir dir;
   const QString csv = dir.filePath(QStringLiteral("cancelada.csv"));
-  shell.Dialogos().ResponderArquivo(csv);
-  {
-    TnCancelarAoMostrar cancelar;
-    ASSERT_TRUE(TnShellTeste::Clicar(janela, QStringLiteral("Exportar")));
-    EXPECT_TRUE(cancelar.Cancelou);
-  }
-  EXPECT_FALSE(QFile::exists(csv));
-  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  ExportarCancelado(shell, janela, csv);
   EXPECT_TRUE(ListaMensagens(janela).contains(QStringLiteral("Exportação cancelada: nenhum arquivo foi gravado.")));
 
   // and it answers again: the narrower query runs, and is exported
@@ -323,13 +326,7 @@ TEST_P(ShellConsultas, ResultadoAlemDoLimiteExportadoInteiro) {
 
   QTemporaryDir dir;
   const QString csv = dir.filePath(QStringLiteral("todas.csv"));
-  shell.Dialogos().ResponderArquivo(csv);
-  {
-    TnCancelarAoMostrar cancelar;
-    ASSERT_TRUE(TnShellTeste::Clicar(janela, QStringLiteral("Exportar")));
-    EXPECT_TRUE(cancelar.Cancelou);
-  }
-  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  ExportarCancelado(shell, janela, csv);
   shell.Dialogos().ResponderArquivo(csv);
   shell.Dialogos().ResponderBotao(QStringLiteral("OK"));
   ASSERT_TRUE(TnShellTeste::Clicar(janela, QStringLiteral("Exportar")));
