@@ -296,11 +296,9 @@ std::unique_ptr<TnClientDataSet> TnConstrutorConsultaPersonalizada::Executar(
     qint64 ALimite, bool* ACortado) const {
   TnParams params;
   QString sql = MontarSql(AConsulta, params, AValores);
-  // one row past the bound tells that there were more; the database stops there
-  if (ALimite > 0) {
-    sql += QStringLiteral(" LIMIT :plimite");
-    params.emplace_back(QStringLiteral(":plimite"), ALimite + 1);
-  }
+  // one row past the bound tells that there were more; the database stops there. Written into the statement: a
+  // statement without values to bind streams its rows from an office server, a prepared one comes whole
+  if (ALimite > 0) sql += QStringLiteral(" LIMIT ") + Nutil::ValorParaSQL(QVariant::fromValue<qlonglong>(ALimite + 1));
   std::unique_ptr<TnClientDataSet> r = Nutildb::ExecutarSQL(sql, params);
   const bool cortado = ALimite > 0 && r->RecordCount() > ALimite;
   if (cortado) {
