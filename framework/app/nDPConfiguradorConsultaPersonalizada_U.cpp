@@ -130,8 +130,10 @@ void TnDPConfiguradorConsultaPersonalizada::DepoisConfigurar() {
 
 void TnDPConfiguradorConsultaPersonalizada::GuardarComoSalva() { FDefinicaoSalva = Definicao(FConsulta); }
 
+bool TnDPConfiguradorConsultaPersonalizada::ConsultaAlterada() const { return Definicao(FConsulta) != FDefinicaoSalva; }
+
 bool TnDPConfiguradorConsultaPersonalizada::TemTrabalhoNaoGravado() const {
-  return Definicao(FConsulta) != FDefinicaoSalva || !Param(Utf8("pCondValor")).GetAsString().trimmed().isEmpty();
+  return ConsultaAlterada() || !Param(Utf8("pCondValor")).GetAsString().trimmed().isEmpty();
 }
 
 bool TnDPConfiguradorConsultaPersonalizada::PodeFechar() {
@@ -390,7 +392,7 @@ void TnDPConfiguradorConsultaPersonalizada::AbrirConsulta() {
   if (nome.isEmpty()) throw EnParam(Utf8("pConsultaSalva"), QStringLiteral("Escolha a consulta salva."));
   TnConsultaPersonalizada c = Nconsultapersonalizada::Carregar(FCatalogo->TipoAction(), nome);
   CriarConstrutor()->Conferir(c);  // only what the catalogue offers, every table still in this installation
-  if (!PodeDescartar()) return;  // the query being built, not saved, would go
+  if (ConsultaAlterada() && !PodeDescartar()) return;  // the query being built, not saved, would go
   FConsulta = c;
   Param(Utf8("pNome")).SetAsString(c.Nome, TnNotificacao::Nunca);
   AtualizarOpcoes();

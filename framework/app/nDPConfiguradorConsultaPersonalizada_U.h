@@ -18,8 +18,8 @@ class TnGerentecxGrid;
 // the result grid, whose columns carry the catalogue's captions; "Exportar" writes the rows to CSV; "Salvar" keeps it
 // under "Nome"; "Abrir" loads the saved query chosen in "Consultas salvas" and "Executar Salva" runs it through the
 // module's runner; "Limpar" starts again, once the user confirms. A query changed since it was last saved, opened or
-// cleared (or a condition's value typed and not included) is not dropped without "Descartar as alterações?": on
-// closing the window and on "Abrir".
+// cleared is not dropped without "Descartar as alterações?": on closing the window (also asked for a condition's value
+// typed and not included) and on "Abrir".
 class TnDPConfiguradorConsultaPersonalizada : public TnDPResultadoConsulta {
 public:
   TnDPConfiguradorConsultaPersonalizada();
@@ -62,8 +62,9 @@ private:
   void AtualizarOpcoes();
   void AtualizarOperadores();
   TnFieldType TipoCampo(const QString& AAlias, const QString& ACampo) const;
-  // The query as it stands is the one saved (or opened, or the empty one).
+  // The query as it stands is the one saved (or opened, or the empty one); and whether it changed since.
   void GuardarComoSalva();
+  bool ConsultaAlterada() const;
   std::unique_ptr<TnConstrutorConsultaPersonalizada> CriarConstrutor() const;
   void AtualizarColunasDaConsulta();
 
