@@ -247,8 +247,8 @@ TEST_P(ShellConsultas, CancelarDeixaAGradeComoEstavaESemArquivo) {
   EXPECT_EQ(depois, antes);
 }
 
-// The query built and not saved is typed work: Esc, "Fechar" and the window's close ask "Descartar as alterações?",
-// and "Não" keeps the window with the query; once saved it closes without a question. Along the way, each new
+// The query built and not saved is typed work: Esc, "Fechar", the window's close and "Abrir" ask "Descartar as
+// alterações?", and "Não" keeps the window with the query; once saved it closes without a question. Along the way, each new
 // condition's operator starts on "igual a", and "Salvar" without a name brings the name's field into view.
 TEST_P(ShellConsultas, ConsultaNaoSalvaNaoSeFechaSemPerguntar) {
   TnShellTeste& shell = *FShell;
@@ -276,6 +276,14 @@ TEST_P(ShellConsultas, ConsultaNaoSalvaNaoSeFechaSemPerguntar) {
     EXPECT_TRUE(janela->isVisible());
     EXPECT_EQ(dp.Consulta().Condicoes.size(), 3u);
   }
+
+  // nor does "Abrir" put a saved query over it
+  ASSERT_TRUE(
+      TnShellTeste::Escolher(janela, QStringLiteral("pConsultaSalva"), QStringLiteral("Atividades dos fluxos modelo")));
+  shell.Dialogos().ResponderBotao(QStringLiteral("Não"));
+  ASSERT_TRUE(TnShellTeste::Clicar(janela, QStringLiteral("Abrir")));
+  EXPECT_EQ(shell.Dialogos().Registros().back().Texto, QStringLiteral("Descartar as alterações?"));
+  EXPECT_EQ(dp.Consulta().Condicoes.size(), 3u);
 
   // "Salvar" without a name: the name's field comes into view, whatever the scrolling
   QWidget* nome = TnShellTeste::Campo(janela, QStringLiteral("pNome"));
