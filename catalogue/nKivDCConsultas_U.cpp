@@ -32,16 +32,21 @@ TnDefCampo Texto(const QString& ANome, const QString& ALabel, int ATamanho) {
 }  // namespace
 
 TnKivDCKIVOFLUXOS::TnKivDCKIVOFLUXOS() {
+  // The department by its name; the join inside a derived table, so that a caller's condition names the columns as
+  // the look-up shows them ("ID not in (...)"), never ambiguously between the flow and its department.
   DefinirModulo(ModuloConsulta({.CommandText = QStringLiteral(
-                                    "select t_t.ID,t_t.NOME,t_t.DEPARTAMENTOID,t_t.INFORMACOES,t_t.OWNERID,"
-                                    "t_t.RESPONSAVEIS,t_t.ENCERRASEEM from kivofluxos t_t where t_t.ownerid is null "
-                                    "order by id"),
+                                    "select t_t.* from (select f.ID, f.NOME, f.DEPARTAMENTOID, d.DESCRDPTOESCRIT "
+                                    "NOMEDEPARTAMENTO, f.INFORMACOES, f.OWNERID, f.RESPONSAVEIS, f.ENCERRASEEM from "
+                                    "kivofluxos f left join kivodepartamentos d on d.ID = f.DEPARTAMENTOID where "
+                                    "f.ownerid is null) t_t order by t_t.ID"),
                                 .Caption = QStringLiteral("Fluxos"),
                                 .CadCons = QStringLiteral("TnKivDMKIVOFLUXOS"),
                                 .Indexs = QStringLiteral("ID")}));
   AddCampo(Id());
   AddCampo(Texto(QStringLiteral("NOME"), QStringLiteral("Nome "), 255));
-  AddCampo({.FieldName = "DEPARTAMENTOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Departamento"});
+  AddCampo({.FieldName = "DEPARTAMENTOID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Código do Departamento",
+            .Visible = false});
+  AddCampo(Texto(QStringLiteral("NOMEDEPARTAMENTO"), QStringLiteral("Departamento"), 100));
   AddCampo(Texto(QStringLiteral("INFORMACOES"), QStringLiteral("Informações"), 4000));
   AddCampo({.FieldName = "OWNERID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Fluxo Original",
             .Visible = false});

@@ -25,11 +25,6 @@ QString Id(const QString& ATexto, const QString& AOque) {
   return QString::number(v);
 }
 
-QString SubstituirOrderBy(const QString& ASql, const QString& AAntigo, const QString& ANovo) {
-  QString r = ASql;
-  return r.replace(AAntigo, ANovo, Qt::CaseInsensitive);
-}
-
 }  // namespace
 
 // ---- company configurations ----------------------------------------------------------------------------------------
@@ -41,7 +36,8 @@ TnKivDCEmpresaConfiguracao::TnKivDCEmpresaConfiguracao() {
                                     "kivoconfiguracao c join empresa e on e.codigoempresa=c.CODIGOEMPRESA join estab "
                                     "es on es.codigoempresa=e.codigoempresa order by c.id"),
                                 .Caption = QStringLiteral("Configuração de Empresas"),
-                                .Indexs = QStringLiteral("ID")}));
+                                .Indexs = QStringLiteral("ID"),
+                                .AbreVazio = true}));
   AddCampo({.FieldName = "ID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Código", .Required = true,
             .Definicao = {.DadoEscala = 14}});
   AddCampo({.FieldName = "CODIGOEMPRESA", .Tipo = TnTipoCampoCad::Integer, .DisplayLabel = "Empresa", .Required = true});
@@ -61,11 +57,6 @@ void TnKivDCEmpresaConfiguracao::DataModuleCreate() {
   ClasseFormConsulta = FormConsulta;
 }
 
-void TnKivDCEmpresaConfiguracao::PrepararSQL() {
-  TnDMClientDataSet::PrepararSQL();
-  SQLAtual() = SubstituirOrderBy(SQLAtual(), QStringLiteral("ORDER BY c.ID"), QStringLiteral("where c.id=-1 ORDER BY c.ID"));
-}
-
 void TnKivDCEmpresaConfiguracao::Carregar(const QString& ASql) {
   nClientDataSet().Close();
   FetchRegistros2(ASql);
@@ -82,17 +73,13 @@ TnKivDCFluxo::TnKivDCFluxo() {
   DefinirModulo(ModuloConsulta({.CommandText = QStringLiteral(
                                     "Select t_t.ID,t_t.NOME, t_t.OWNERID FROM KIVOFLUXOS t_t ORDER BY t_t.ID"),
                                 .Caption = QStringLiteral("FLUXO"),
-                                .Indexs = QStringLiteral("ID")}));
+                                .Indexs = QStringLiteral("ID"),
+                                .AbreVazio = true}));
   AddCampo({.FieldName = "ID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Código", .Required = true,
             .Definicao = {.Dicionario = "KIVOCODIGOFLUXO", .DadoEscala = 14, .AutoIncrementar = true}});
   AddCampo({.FieldName = "NOME", .Size = 50, .DisplayLabel = "Fluxo", .Required = true});
   AddCampo({.FieldName = "OWNERID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Fluxo Original",
             .Required = true, .Visible = false, .Definicao = {.TipoControle = TnTipoControle::ntcLinkEdit}});
-}
-
-void TnKivDCFluxo::PrepararSQL() {
-  TnDMClientDataSet::PrepararSQL();
-  SQLAtual() = SubstituirOrderBy(SQLAtual(), QStringLiteral("ORDER BY t_t.ID"), QStringLiteral("where id=-1 ORDER BY t_t.ID"));
 }
 
 QString TnKivDCFluxo::JoinPermissao(bool AIsAdmin) {
@@ -138,17 +125,13 @@ TnKivDCAtividade::TnKivDCAtividade() {
   DefinirModulo(ModuloConsulta({.CommandText = QStringLiteral(
                                     "Select t_t.ID,t_t.NOME, t_t.OWNERID FROM KIVOATIVIDADES t_t ORDER BY t_t.ID"),
                                 .Caption = QStringLiteral("ATIVIDADE"),
-                                .Indexs = QStringLiteral("ID")}));
+                                .Indexs = QStringLiteral("ID"),
+                                .AbreVazio = true}));
   AddCampo({.FieldName = "ID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Código", .Required = true,
             .Definicao = {.Dicionario = "KIVOCODIGOATIVIDADE", .DadoEscala = 14, .AutoIncrementar = true}});
   AddCampo({.FieldName = "NOME", .Size = 50, .DisplayLabel = "Atividade", .Required = true});
   AddCampo({.FieldName = "OWNERID", .Tipo = TnTipoCampoCad::LargeInt, .DisplayLabel = "Atividade Original",
             .Required = true, .Visible = false, .Definicao = {.TipoControle = TnTipoControle::ntcLinkEdit}});
-}
-
-void TnKivDCAtividade::PrepararSQL() {
-  TnDMClientDataSet::PrepararSQL();
-  SQLAtual() = SubstituirOrderBy(SQLAtual(), QStringLiteral("ORDER BY t_t.ID"), QStringLiteral("where id=-1 ORDER BY t_t.ID"));
 }
 
 QString TnKivDCAtividade::Moldura(const QString& ACondicao) const {

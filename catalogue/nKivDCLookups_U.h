@@ -1,6 +1,6 @@
 #pragma once
 // The look-ups other subsystems fill through a filter operation: company configurations, flows and activities. Each
-// opens empty; the flow and activity look-ups remember their last filter and run it again on refresh. Ids that come
+// opens empty (the codes a field holds are still named from its rows); the flow and activity look-ups remember their last filter and run it again on refresh. Ids that come
 // in as text are read as 64-bit integers (flow lists as "v;v;a..b"); anything else is refused before any SQL is made.
 #include "app/nDMClientDataSet_U.h"
 #include "model/nKivDMCatalogo_U.h"
@@ -9,7 +9,6 @@ class TnKivDCEmpresaConfiguracao : public TnDMClientDataSet {
 public:
   TnKivDCEmpresaConfiguracao();
   int PegarTipoObjeto() const override { return 2; }
-  void PrepararSQL() override;
   void Refresh() override {}
   void DataModuleCreate() override;
   // Closes and loads the rows of that SELECT; keeps nothing.
@@ -19,7 +18,6 @@ public:
 class TnKivDCFluxo : public TnKivDCLookUpFiltro {
 public:
   TnKivDCFluxo();
-  void PrepararSQL() override;
   void FiltrarConfiguracao(const QString& AConfiguracaoId, bool AIsAdmin, bool AEhVexta);
   void FiltrarProc(const QString& AProcedimentoId, bool AIsAdmin);
   void FiltrarProcOwner(const QString& AProcedimentoId, bool AIsAdmin);
@@ -30,7 +28,6 @@ public:
 class TnKivDCAtividade : public TnKivDCLookUpFiltro {
 public:
   TnKivDCAtividade();
-  void PrepararSQL() override;
   void FiltrarEsporadicas(qint64 ACodigoFluxo);
   void FiltrarVexta(qint64 ACodigoFluxo);
   void FiltrarOuOwner(const QString& ACodigoFluxoMulti, const QString& AProcedimentoId);

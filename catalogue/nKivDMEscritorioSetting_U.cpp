@@ -95,12 +95,13 @@ void CamposMapeamento(TnDMClientDataSet& ADM, bool AConsulta) {
                              "Informe o código da Configuração de Escritório", true);
   escritorio.Visible = AConsulta;
   ADM.AddCampo(escritorio);
-  ADM.AddCampo({.FieldName = "CODKVEXTACATEGORIA", .Size = 50, .DisplayLabel = "Categoria", .Required = true,
+  // the category's name first: its code is the portal's GUID
+  ADM.AddCampo({.FieldName = "DESCRICAOCATEGORIA", .Size = 250, .DisplayLabel = "Categoria",
+                .Definicao = {.DescricaoDe = "CODKVEXTACATEGORIA"}});
+  ADM.AddCampo({.FieldName = "CODKVEXTACATEGORIA", .Size = 50, .DisplayLabel = "Código da Categoria", .Required = true,
                 .Definicao = {.Dicionario = "CODKVEXTACATEGORIA", .LinkLookupCadastro = "TnKivDCKIVOVEXTACATEGORIA",
                               .LinkLookupKeyFields = "CODKVEXTACATEGORIA", .LinkLookupResultField = "DESCRICAO",
                               .TipoControle = TnTipoControle::ntcLinkEdit}});
-  ADM.AddCampo({.FieldName = "DESCRICAOCATEGORIA", .Size = 250, .DisplayLabel = "Descrição",
-                .Definicao = {.DescricaoDe = "CODKVEXTACATEGORIA"}});
 }
 
 void CamposCategFluxo(TnDMClientDataSet& ADM, bool AConsulta) {
@@ -122,10 +123,11 @@ void CamposCategGrupo(TnDMClientDataSet& ADM, bool AConsulta) {
 }
 
 void CamposCategoria(TnDMClientDataSet& ADM) {
-  ADM.AddCampo({.FieldName = "CODKVEXTACATEGORIA", .Size = 50, .DisplayLabel = "Categoria", .Required = true,
-                .Definicao = {.Dicionario = "CODKVEXTACATEGORIA"}});
+  // the name first, the portal's GUID after it
   ADM.AddCampo({.FieldName = "DESCRICAO", .Size = 250, .DisplayLabel = "Descrição ",
                 .Definicao = {.Dicionario = "DICSTR250"}});
+  ADM.AddCampo({.FieldName = "CODKVEXTACATEGORIA", .Size = 50, .DisplayLabel = "Categoria", .Required = true,
+                .Definicao = {.Dicionario = "CODKVEXTACATEGORIA"}});
 }
 
 // The names of the settings' and the mappings' links, joined with their rows.

@@ -266,6 +266,11 @@ int nMessageDlg(const QString& AMensagem, TnMsgDlgType ATipo, const QStringList&
   return s->nMessageDlg(AMensagem, ATipo, BotoesOuOk(AButtons), ADefault);
 }
 
+bool ConfirmarDescarte() {
+  return nMessageDlg(QStringLiteral("Descartar as alterações?"), TnMsgDlgType::mtConfirmation,
+                     {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) == 0;
+}
+
 void nShowMessage(const QString& ATexto) {
   // a notice raised in another thread (a reading thread) is shown from the program's own, where windows live
   QCoreApplication* app = QCoreApplication::instance();

@@ -137,6 +137,9 @@ QString nSalvarArquivo(const QString& ACaption, const QString& AFiltro = {}, con
 QString nSelecionarPasta(const QString& ACaption, const QString& APasta = {});
 bool nInputQueryData(const QString& ACaption, const QString& APrompt, QDate& AData);
 int nEscolherMenu(const QStringList& AItens);
+// "Descartar as alterações?" before a step that drops the user's unsaved work (closing its window): true on "Sim".
+// Every window asks it in the same words; "Não", the default, keeps the work.
+bool ConfirmarDescarte();
 // The day a typed text stands for ("31/12/2027", "31122027", "1/2/2027"); an invalid date when none.
 QDate InterpretarData(const QString& ATexto);
 

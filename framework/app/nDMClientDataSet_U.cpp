@@ -401,6 +401,7 @@ void TnDMClientDataSet::ConfigurarAutoValor() {
     if (NumeroAutomatico(e) && !e.Def.Definicao.NomeSequence.isEmpty())
       nGravarCampoLiberado(f, QVariant::fromValue(Nutilsequence::PegarProximaSequence(e.Def.Definicao.NomeSequence)));
   }
+  PreencherSimNaoVazios();
   if (FMaster) {
     const QStringList meus = GetDetailKeys().split(u';', Qt::SkipEmptyParts);
     const QStringList deles = FChavesMaster.split(u';', Qt::SkipEmptyParts);
@@ -529,6 +530,10 @@ void TnDMClientDataSet::Configurar() {
 
 void TnDMClientDataSet::Abrir() {
   PrepararSQL();
+  if (FModulo.AbreVazio) {
+    FetchRegistros2(ComCondicao(FSQLAtual, QStringLiteral("1=0")));
+    return;
+  }
   const QString pelaMestre = SqlPeloMestre(FSQLAtual);
   FetchRegistros2(pelaMestre.isEmpty() ? FSQLAtual : pelaMestre);
   if (!pelaMestre.isEmpty()) FSqlDoMestre = FMaster->FProvider->SelectSQL;
@@ -593,6 +598,18 @@ bool TnDMClientDataSet::Atualizar(bool APerguntar) {
     DescartarAlteracoes();
   }
   LerDeNovo();
+  return true;
+}
+
+bool TnDMClientDataSet::DesfazerLinha() {
+  if (!FCds->Active()) return false;
+  const bool editando = FCds->State() == TnDataSetState::dsEdit || FCds->State() == TnDataSetState::dsInsert;
+  if (!editando && (FCds->IsEmpty() || FCds->UpdateStatus() == TnStatusLinha::usUnmodified)) return false;
+  // a new row goes; dropping it leaves the cursor on another row, whose own change stays
+  if (FCds->State() == TnDataSetState::dsInsert)
+    FCds->Cancel();
+  else
+    FCds->RevertRecord();
   return true;
 }
 
@@ -676,7 +693,16 @@ void TnDMClientDataSet::Novo() {
   FCds->Append();
 }
 
+void TnDMClientDataSet::PreencherSimNaoVazios() {
+  // a yes/no field shows an unticked box for an empty value, and that box means "Não": never empty, never refused as
+  // a required field the user sees answered
+  for (const TnEstadoCampo& e : FCampos)
+    if (TnField& f = FCds->FieldByName(e.Def.FieldName); f.IsNull() && TipoEditor(e.Def.FieldName) == TnTipoEditor::SimNao)
+      nGravarCampoLiberado(f, Ndicionario::ValorDoEditor(TnTipoEditor::SimNao, false));
+}
+
 void TnDMClientDataSet::Validar() {
+  PreencherSimNaoVazios();
   for (const TnEstadoCampo& e : FCampos) {
     const TnField& f = FCds->FieldByName(e.Def.FieldName);
     const QString rotulo = e.Def.DisplayLabel.isEmpty() ? e.Def.FieldName : e.Def.DisplayLabel;
@@ -818,13 +844,38 @@ void TnDMClientDataSet::Cancelar() {
   if (FCds->State() != TnDataSetState::dsBrowse && FCds->State() != TnDataSetState::dsInactive) FCds->Cancel();
 }
 
+QString TnDMClientDataSet::DescricaoRegistro() const {
+  // the key the user sees (the whole key when none of it shows), then the first text shown beside it that is neither
+  // key nor code: "63 - EFD-Reinf - Entrega Mensal"
+  const QStringList chave = ChavePrimaria().split(u';', Qt::SkipEmptyParts);
+  const auto texto = [](const TnField& f) { return f.TextoDoValor(f.Value()).trimmed(); };
+  QStringList codigo, todos;
+  for (const QString& c : chave)
+    if (const TnField* f = FCds->FindField(c.trimmed())) {
+      todos << texto(*f);
+      if (f->Visible) codigo << texto(*f);
+    }
+  QString nome;
+  for (const TnEstadoCampo& e : FCampos) {
+    const TnField& f = FCds->FieldByName(e.Def.FieldName);
+    if (!f.Visible || f.DataType() != TnFieldType::ftString || EhChave(e.Def.FieldName) ||
+        !LookUpCampo(e.Def.FieldName).isEmpty())
+      continue;
+    if (nome = texto(f); !nome.isEmpty()) break;
+  }
+  QStringList partes{(codigo.isEmpty() ? todos : codigo).join(QStringLiteral(" / "))};
+  if (!nome.isEmpty()) partes << nome;
+  partes.removeAll(QString());
+  return partes.join(QStringLiteral(" - "));
+}
+
 bool TnDMClientDataSet::Excluir() {
   if (!FCds->Active() || FCds->IsEmpty()) return false;
   // refused before the question, which would ask for nothing
   if (!PodeAlterar()) throw Exception(QStringLiteral("Usuário sem permissão para excluir em '%1'.").arg(Caption()));
   if (FConfirmarExclusao &&
-      Ndialogs::nMessageDlg(QStringLiteral("Confirma a exclusão do registro?"), TnMsgDlgType::mtConfirmation,
-                            {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) != 0)
+      Ndialogs::nMessageDlg(QStringLiteral("Deseja realmente excluir o registro '%1'?").arg(DescricaoRegistro()),
+                            TnMsgDlgType::mtConfirmation, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) != 0)
     return false;
   FCds->CheckBrowseMode();
   FCds->Delete();

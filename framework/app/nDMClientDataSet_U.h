@@ -112,6 +112,9 @@ struct TnDefModulo {
   QString OrdemCaption{};
   bool PodeAlterarChave = false;
   bool LogChanges = true;  // false: rows are read only (consultations and some details)
+  // A look-up filled by an operation of its own (the filter of the screen that opens it): it opens with no rows, and
+  // the rows of a condition (the codes a field names) are still read from its command text.
+  bool AbreVazio = false;
 };
 
 // What changed, for the form that follows the module.
@@ -323,6 +326,12 @@ public:
   // it was on, by their keys. Pending changes are asked about first ("Descartar as alterações e ler os registros
   // novamente?": "Não" keeps them and reads nothing), or, without APerguntar, kept: nothing is read. True when it read.
   bool Atualizar(bool APerguntar = true);
+  // Drops the unsaved work of this module and its details: the rows as they were read (a window closed over it, once
+  // the user said so).
+  void DescartarAlteracoes();
+  // Undoes the current row's pending change (being edited, new, or changed and not written yet): Esc in a detail's
+  // editor. False when the row had none.
+  bool DesfazerLinha();
   // The tables its rows and its details' come from (the FROM and JOIN of their command texts), upper-cased.
   QSet<QString> TabelasLidas() const;
 
@@ -341,8 +350,11 @@ public:
   // row raises EnField (the edit stays); a database refusal is shown and that row reverted; false then.
   bool Gravar();
   void Cancelar();
-  // Asks first when confirmation is on; true when the row went.
+  // Asks first when confirmation is on, naming the row ("Deseja realmente excluir o registro '63 - EFD-Reinf'?");
+  // true when the row went.
   bool Excluir();
+  // The current row as the user knows it: its code and its name.
+  QString DescricaoRegistro() const;
   // Writes the pending changes as Gravar does, without posting first; the number of refused rows.
   int AplicarAlteracoes();
 
@@ -508,6 +520,7 @@ private:
   TnEstadoCampo& Estado(const QString& ANome);
   const TnEstadoCampo* EstadoConst(const QString& ANome) const;
   void Validar();
+  void PreencherSimNaoVazios();
   TnReconcileAction Reconciliar(TnClientDataSet& ADataSet, const EnDatabaseError& AErro, TnUpdateKind AKind);
   bool EhChave(const QString& ANome) const;
   QString Tabela() const;
@@ -536,7 +549,6 @@ private:
   void AposAplicar();
   void EsquecerDetalhe(TnDMClientDataSet* ADetalhe);
   void LerDeNovo();
-  void DescartarAlteracoes();
   QString SqlPeloMestre(const QString& ASql) const;
 
   TnDefModulo FModulo;

@@ -691,8 +691,7 @@ void TnDMPowerParam::SetTemAlteracao(bool AValor) {
 
 bool TnDMPowerParam::PodeDescartar(bool ADigitado) const {
   if (!ADigitado && !TemTrabalhoNaoGravado()) return true;
-  return Ndialogs::nMessageDlg(QStringLiteral("Descartar as alterações?"), TnMsgDlgType::mtConfirmation,
-                               {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) == 0;
+  return Ndialogs::ConfirmarDescarte();
 }
 
 bool TnDMPowerParam::Gravar() {

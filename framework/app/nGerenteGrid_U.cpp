@@ -648,7 +648,15 @@ void TnGerentecxGrid::MoverColuna(TnGerenteColuna& AColuna, int AIndex) {
 
 void TnGerentecxGrid::SetTextoPesquisa(const QString& ATexto) {
   FProxyOrdenacao->SetTextoPesquisa(ATexto);
-  SeguirCursor();
+  // A search leaves the first row it shows current, so that what OK or Enter take is the row in view and never one
+  // the search hid; no row shown, none is current.
+  if (ATexto.trimmed().isEmpty())
+    SeguirCursor();
+  else if (LinhasNaVista() > 0)
+    SetBookmarkAtual(FProxyGrupo->BookmarkDaLinhaFonte(0));
+  else
+    FSelecao->clear();
+  Q_EMIT EstadoDadosAlterado();
 }
 
 QString TnGerentecxGrid::TextoPesquisa() const { return FProxyOrdenacao->TextoPesquisa(); }

@@ -174,7 +174,8 @@ public:
   void ClicarCabecalho(int AColunaModelo, Qt::KeyboardModifiers AModificadores = Qt::NoModifier);
 
   // The search of a look-up: only the rows showing this text in some column (without regard to case or accents);
-  // empty shows every row.
+  // empty shows every row. A search makes its first row shown current (the dataset's cursor follows), or none when
+  // it shows no row; clearing it keeps the dataset's row.
   void SetTextoPesquisa(const QString& ATexto);
   QString TextoPesquisa() const;
 

@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -116,6 +117,8 @@ struct TnFrmCadastro::TnPrivado {
   TnConexao AvisoTabelas;
   // its tables changed while it held unsaved work: read again once that work is saved or cancelled
   bool AtualizarDepois = false;
+  // a value typed into an editor that takes it only on Enter or on leaving (a code, a date), not taken yet
+  bool Digitado = false;
   bool AtualizarProprio = false;  // the module has a tool button "Atualizar" of its own
   QSplitter* Divisor = nullptr;     // the grid, the record's fields and the places of details, one over the other
   QScrollArea* Rolagem = nullptr;   // the record's fields
@@ -490,6 +493,7 @@ void TnFrmCadastro::MontarCampos(QWidget* APainel) {
     FRotulos.insert(nome, rotulo);
     connect(ed, &TnEditor::ValorEditado, this, [this, nome](const QVariant& v) { AoEditar(nome, v); });
     connect(ed, &TnEditor::LookUpPedido, this, [this, nome] { PesquisarLink(nome); });
+    connect(ed, &TnEditor::Digitando, this, [this] { F->Digitado = true; });
     connect(ed, &TnEditor::ValorInvalido, this, [this, nome](const QString& m) { MostrarErro(EnField(nome, m)); });
     // Esc on a refused field: the value the field holds comes back into its editor
     connect(ed, &TnEditor::Desfazer, this, [this, nome, ed] {
@@ -531,6 +535,8 @@ TnFrmCadastro* TnFrmCadastro::FormDetalhe(const QString& AClasse) const {
 }
 
 void TnFrmCadastro::MostrarValores() {
+  // the editors show the module's values again: what was typed and not taken is gone from them
+  F->Digitado = false;
   ++FMostrando;
   for (auto it = FEditores.begin(); it != FEditores.end(); ++it) it.value()->SetValor(FDM.ValorParaEditor(it.key()));
   for (auto it = FDescricoes.begin(); it != FDescricoes.end(); ++it) {
@@ -765,6 +771,62 @@ bool TnFrmCadastro::Excluir() {
   const bool ok = Proteger([this, &excluiu] { excluiu = FDM.Excluir(); });
   MostrarValores();
   return ok && excluiu;
+}
+
+namespace {
+
+QList<TnFrmCadastro*> FormsCadastro(QWidget* AJanela) {
+  QList<TnFrmCadastro*> r = AJanela->findChildren<TnFrmCadastro*>();
+  if (auto* f = qobject_cast<TnFrmCadastro*>(AJanela)) r.prepend(f);
+  return r;
+}
+
+}  // namespace
+
+bool TnFrmCadastro::TemTrabalhoNaoGravado(QWidget* AJanela) {
+  const QList<TnFrmCadastro*> forms = FormsCadastro(AJanela);
+  return std::any_of(forms.begin(), forms.end(), [](TnFrmCadastro* f) {
+    return f->F->Digitado || (!f->FDM.EhLote() && f->FDM.TemAlteracaoPendente());
+  });
+}
+
+void TnFrmCadastro::DescartarTrabalho(QWidget* AJanela) {
+  const QList<TnFrmCadastro*> forms = FormsCadastro(AJanela);
+  for (TnFrmCadastro* f : forms)
+    if (!f->FDM.EhLote()) f->Proteger([f] { f->FDM.DescartarAlteracoes(); });
+  for (TnFrmCadastro* f : forms) {
+    f->LimparErros();
+    f->MostrarValores();
+  }
+}
+
+bool TnFrmCadastro::PodeFechar() {
+  if (!TemTrabalhoNaoGravado(this)) return true;
+  if (!Ndialogs::ConfirmarDescarte()) return false;
+  DescartarTrabalho(this);
+  return true;
+}
+
+void TnFrmCadastro::reject() {
+  if (FEmbutido) return;
+  if (isVisible() && !PodeFechar()) return;
+  QDialog::reject();
+}
+
+void TnFrmCadastro::keyPressEvent(QKeyEvent* AEvento) {
+  if (AEvento->matches(QKeySequence::Cancel) && FEmbutido) {
+    bool desfez = false;
+    if (FDM.DmMaster()) Proteger([this, &desfez] { desfez = FDM.DesfazerLinha(); });
+    if (desfez || F->Digitado) {
+      LimparErros();
+      MostrarValores();
+      AEvento->accept();
+    } else {
+      AEvento->ignore();  // nothing of the page's to undo: the window around it decides
+    }
+    return;
+  }
+  QDialog::keyPressEvent(AEvento);
 }
 
 bool TnFrmCadastro::PesquisarLink(const QString& ACampo) {
@@ -1115,19 +1177,58 @@ TnFrmConGrid::TnFrmConGrid(TnDMClientDataSet& ADM, bool AMultiplo, QWidget* APar
   layout->addWidget(pesquisa);
   g.SetTextoPesquisa({});
   connect(pesquisa, &QLineEdit::textChanged, this, [&g](const QString& ATexto) { g.SetTextoPesquisa(ATexto); });
+  // the arrows move through the rows shown while the search keeps the focus
+  pesquisa->installEventFilter(this);
+  FPesquisa = pesquisa;
   FGrade = new TnVisaoGrid(g, this);
   FGrade->setObjectName(QStringLiteral("Grade"));
   layout->addWidget(FGrade, 1);
   auto* botoes = new QDialogButtonBox(this);
   FOk = botoes->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  FOk->setDefault(true);
   FCancelarBotao = botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
   connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(FGrade->View(), &QTreeView::doubleClicked, this, [this] {
-    if (!FMultiplo) accept();
+  connect(FGrade->View(), &QTreeView::doubleClicked, this, [this](const QModelIndex& AIndice) {
+    if (!FMultiplo && FDM.GerenteGrid().BookmarkDoIndice(AIndice) >= 0) accept();
   });
+  connect(&g, &TnGerentecxGrid::EstadoDadosAlterado, this, &TnFrmConGrid::AtualizarOk);
   layout->addWidget(botoes);
+  AtualizarOk();
   resize(640, 420);
+}
+
+TnBookmark TnFrmConGrid::LinhaEscolhida() const {
+  const TnGerentecxGrid& g = FDM.GerenteGrid();
+  return g.LinhasNaVista() > 0 ? g.BookmarkAtual() : -1;
+}
+
+void TnFrmConGrid::AtualizarOk() {
+  // rows marked count even when the search hides them; otherwise OK needs the highlighted row
+  FOk->setEnabled(LinhaEscolhida() >= 0 || (FMultiplo && !FDM.GerenteGrid().BookmarksSelecionados().isEmpty()));
+}
+
+void TnFrmConGrid::accept() {
+  AtualizarOk();
+  if (!FOk->isEnabled()) return;
+  // what the caller reads is the dataset's row: the one highlighted
+  if (const TnBookmark linha = LinhaEscolhida(); linha >= 0) {
+    TnClientDataSet& cds = FDM.nClientDataSet();
+    if (cds.GetBookmark() != linha) cds.GotoBookmark(linha);
+  }
+  QDialog::accept();
+}
+
+bool TnFrmConGrid::eventFilter(QObject* AObjeto, QEvent* AEvento) {
+  if (AObjeto == FPesquisa && AEvento->type() == QEvent::KeyPress) {
+    using M = TnGerentecxGrid::TnMovimentoVista;
+    const int tecla = static_cast<QKeyEvent*>(AEvento)->key();
+    if (tecla == Qt::Key_Down || tecla == Qt::Key_Up) {
+      FDM.GerenteGrid().MoverNaVista(tecla == Qt::Key_Down ? M::Proxima : M::Anterior);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(AObjeto, AEvento);
 }
 
 TnFrmConGrid::~TnFrmConGrid() {

@@ -14,7 +14,11 @@
 //    screen is short the list keeps ten rows and the details share the rest, the page in view whole. The list takes
 //    what a resize gives or takes until the user moves a splitter; the user's size, position and splitters are kept
 //    per user in janelas.ini and come back at the next opening.
-//  - TnFrmConGrid: the modal look-up over the module's grid, one row or several marked, OK or Cancelar.
+//    Unsaved work is never closed away unasked: Esc, the title bar's close and the program closing ask "Descartar as
+//    alterações?" first (PodeFechar); Esc in a detail's page undoes that detail's pending edit and keeps the page.
+//  - TnFrmConGrid: the modal look-up over the module's grid, one row or several marked, OK or Cancelar. Its search
+//    narrows the rows as the user types and leaves the first one shown highlighted; OK and Enter take the highlighted
+//    row, never one the search hid, and do nothing while no row shows.
 // Both hand every gesture to the module; a refused row shows its message on its field, keeping what was typed.
 #include <QDialog>
 #include <QHash>
@@ -26,7 +30,9 @@
 
 class QAction;
 class QFormLayout;
+class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QResizeEvent;
 class QSplitter;
@@ -79,6 +85,18 @@ public:
   // A consultation's paired module on the current row (a double click does the same).
   bool AbrirCadCons();
 
+  // Before the window closes (Esc, its close button, the program closing): unsaved work of the module, its details
+  // or a value typed and not yet taken asks "Descartar as alterações?"; "Sim" drops it, "Não" keeps the window open
+  // with it. True to go on.
+  bool PodeFechar();
+  // The registration forms inside a window (the window itself when it is one, its details, a module embedded in a
+  // dialog): whether they hold unsaved work (their modules' pending changes, a value typed and not yet taken; a batch
+  // alteration's template is its dialog's), and that work dropped, the editors showing the rows as they were read.
+  static bool TemTrabalhoNaoGravado(QWidget* AJanela);
+  static void DescartarTrabalho(QWidget* AJanela);
+  // A window of its own closes only once PodeFechar lets it; an embedded form never closes itself.
+  void reject() override;
+
   // The first showing of a window of its own takes its size (the user's last, or the one its content needs) and is
   // kept inside the screen; hiding it keeps the user's size, position and splitters.
   void setVisible(bool AVisivel) override;
@@ -92,6 +110,9 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* AEvento) override;
+  // Esc in a detail's page undoes that detail's pending edit, the page staying as it was; otherwise it is the
+  // window's (its question about unsaved work).
+  void keyPressEvent(QKeyEvent* AEvento) override;
 
 private:
   void Montar();
@@ -158,10 +179,20 @@ public:
   QPushButton* BotaoOk() const { return FOk; }
   QPushButton* BotaoCancelar() const { return FCancelarBotao; }
   bool Multiplo() const { return FMultiplo; }
+  // OK and Enter take the highlighted row among those shown (or, multiple, the rows marked); with none, nothing.
+  void accept() override;
+
+protected:
+  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
 
 private:
+  // The highlighted row among those shown; -1 when none.
+  qint64 LinhaEscolhida() const;
+  void AtualizarOk();
+
   TnDMClientDataSet& FDM;
   bool FMultiplo;
+  QLineEdit* FPesquisa = nullptr;
   TnVisaoGrid* FGrade = nullptr;
   QPushButton* FOk = nullptr;
   QPushButton* FCancelarBotao = nullptr;

@@ -9,6 +9,7 @@
 #include "ui/Nutilui_U.h"
 #include "ui/nEditorData_U.h"
 #include "ui/nEditores_U.h"
+#include "ui/nFrmCadastro_U.h"
 #include "ui/nVisaoGrid_U.h"
 
 #include <QAction>
@@ -747,7 +748,11 @@ void TnFrmPowerParam::reject() {
     bool pode = true;
     if (!Proteger([this, &pode] { pode = FDM.PodeFechar(); }) || !pode) return;
   }
-  if (FDM.GetPerguntarAoDescartar() && isVisible() && !FDM.PodeDescartar(F->Digitado)) return;
+  // a registration module embedded in the dialog: its unsaved work is the dialog's, asked about in the same question
+  const bool cadastro = isVisible() && TnFrmCadastro::TemTrabalhoNaoGravado(this);
+  if ((FDM.GetPerguntarAoDescartar() || cadastro) && isVisible() && !FDM.PodeDescartar(F->Digitado || cadastro))
+    return;
+  if (cadastro) TnFrmCadastro::DescartarTrabalho(this);
   QDialog::reject();
 }
 

@@ -163,7 +163,7 @@ TEST_P(CadastroDM, HooksDoProvedorRecebemInclusaoAlteracaoEExclusao) {
   ASSERT_TRUE(dm->nClientDataSet().Locate("ID", {2}));
   FDialogos->ResponderBotao("Sim");
   ASSERT_TRUE(dm->Excluir());
-  EXPECT_EQ(FDialogos->Mensagens().value(0), "Confirma a exclusão do registro?");
+  EXPECT_EQ(FDialogos->Mensagens().value(0), "Deseja realmente excluir o registro '2 - Beta'?");
   EXPECT_EQ(Hooks().Eventos, (QStringList{"antes 1 Gama", "depois 1 Gama", "antes 0 Alfa2", "depois 0 Alfa2",
                                           "antes 2 Beta", "depois 2 Beta"}));
   EXPECT_EQ(Nomes(), (QStringList{"Alfa2", "Gama"}));

@@ -270,7 +270,7 @@ TEST_F(CadastroCatalogoTela, BotaoApertadoDuranteAMensagemDaRecusa) {
   const auto restaurar = qScopeGuard([&] { Ndialogs::DefinirServico(anterior); });
   bool excluiu = false;
   servico->Acao = [&] {
-    servico->ResponderBotao(QStringLiteral("Sim"));  // "Confirma a exclusão do registro?"
+    servico->ResponderBotao(QStringLiteral("Sim"));  // the delete question
     excluiu = Clicar(itens, "Excluir");
   };
   editor->selectAll();

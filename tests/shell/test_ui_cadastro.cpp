@@ -2,6 +2,7 @@
 // from their menu entries in the real shell on a fresh embedded database, driven with QTest, the table read back.
 // Also the catalogue's consultations, opened through their actions over the sample office.
 #include "nCadastroTeste.h"
+#include "app/Nutilform_U.h"
 #include "app/nAction_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nGerenteGrid_U.h"
@@ -9,13 +10,20 @@
 #include "nShellTeste.h"
 #include "ui/nEditores_U.h"
 #include "ui/nFrmCadastro_U.h"
+#include "ui/nFrmMenu_U.h"
 #include "ui/nVisaoGrid_U.h"
 
 #include <QAbstractItemModel>
-#include <QDir>
-#include <QLabel>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
@@ -86,7 +94,7 @@ TEST_F(CadastroTela, IncluiAlteraEExcluiComConfirmacao) {
   EXPECT_EQ(Nfixtures::Contar("select count(*) from CADM"), 3);
   FShell->Dialogos().ResponderBotao("Sim");
   ASSERT_TRUE(TnShellTeste::Clicar(j, "Excluir"));
-  EXPECT_EQ(FShell->Dialogos().Mensagens().constLast(), "Confirma a exclusão do registro?");
+  EXPECT_EQ(FShell->Dialogos().Mensagens().constLast(), "Deseja realmente excluir o registro '1 - Alfa'?");
   EXPECT_EQ(Linhas("select NOME from CADM order by ID"), (QStringList{"Beta Editado", "Gama"}));
 }
 
@@ -300,6 +308,300 @@ TEST(CadastroCatalogo, ConsultasDoCatalogoTemSuaAcaoEAbremSobreOEscritorioExempl
   }
   // the detailed activities' class answers to its name in capitals
   EXPECT_TRUE(Nutilform::ClasseRegistrada("TnKivDCATIVIDADEDETALHADO"));
+}
+
+// Every single-pick look-up as the user works it: the search narrows the list to the row he wants, which is the
+// one highlighted, and Enter or OK puts its code in the field, never the row the list stood on before (its first).
+// A search that shows nothing leaves OK off, and Enter does nothing.
+TEST(CadastroCatalogo, PesquisaNaConsultaDevolveALinhaEmDestaque) {
+  struct Caso {
+    QString Nome;
+    QString Menu;
+    QString Detalhe{};  // the detail whose field it is (a "Novo" on it first); empty: the window's own field
+    QString Campo;
+    QString Consulta;  // the look-up's title
+    QString Pesquisa;
+    QString Esperado;  // the code that must land in the field
+    bool PorEnter;
+  };
+  TnShellTeste shell;
+  ASSERT_TRUE(shell.Iniciar());
+  // a second template procedure, after the sample's own
+  Nfixtures::Exec(QStringLiteral("INSERT INTO KIVOPROCEDIMENTOS (ID, NOME) VALUES (%1, 'Obrigações Anuais')")
+                      .arg(Nfixtures::Numero("select max(ID) from KIVOPROCEDIMENTOS") + 100));
+  const auto id = [](const char* ASql) { return QString::number(Nfixtures::Numero(QString::fromUtf8(ASql))); };
+  const std::vector<Caso> casos = {
+      {.Nome = "atividade de um fluxo", .Menu = "Cadastros/Fluxos", .Detalhe = "TnKivDMFLUXOATIVIDADES",
+       .Campo = "ATIVIDADEID", .Consulta = "Atividades", .Pesquisa = "fgts",
+       .Esperado = id("select ID from KIVOATIVIDADES where NOME like 'FGTS%' and OWNERID is null"), .PorEnter = true},
+      {.Nome = "fluxo de um procedimento", .Menu = "Cadastros/Procedimento", .Detalhe = "TnKivDMProcedimentoFluxo",
+       .Campo = "FLUXOID", .Consulta = "Fluxos", .Pesquisa = "pessoal",
+       .Esperado = id("select ID from KIVOFLUXOS where NOME='Departamento Pessoal' and OWNERID is null"),
+       .PorEnter = false},
+      {.Nome = "departamento de um fluxo", .Menu = "Cadastros/Fluxos", .Campo = "DEPARTAMENTOID",
+       .Consulta = "Departamentos", .Pesquisa = "pess",
+       .Esperado = id("select ID from KIVODEPARTAMENTOS where DESCRDPTOESCRIT='Pessoal'"), .PorEnter = false},
+      {.Nome = "procedimento da agenda", .Menu = "Movimentos/Agenda Tributária", .Campo = "pProcedimento",
+       .Consulta = "Procedimento", .Pesquisa = "anuais",
+       .Esperado = id("select ID from KIVOPROCEDIMENTOS where NOME='Obrigações Anuais'"), .PorEnter = true},
+  };
+  shell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));  // the windows close over the codes picked
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome.toStdString());
+    QWidget* janela = shell.AcionarMenu(c.Menu);
+    ASSERT_NE(janela, nullptr);
+    QLineEdit* campo = nullptr;
+    if (auto* cadastro = dynamic_cast<TnFrmCadastro*>(janela)) {
+      TnFrmCadastro* form = c.Detalhe.isEmpty() ? cadastro : cadastro->FormDetalhe(c.Detalhe);
+      ASSERT_NE(form, nullptr);
+      if (!c.Detalhe.isEmpty()) {
+        ASSERT_TRUE(Ncadastrotela::Clicar(form, "Novo"));
+      }
+      campo = qobject_cast<QLineEdit*>(Ncadastrotela::Campo(form, c.Campo.toLatin1().constData()));
+    } else {
+      campo = qobject_cast<QLineEdit*>(TnShellTeste::Campo(janela, c.Campo));
+    }
+    ASSERT_NE(campo, nullptr);
+    auto* botao = campo->parentWidget()->findChild<QPushButton*>();
+    ASSERT_NE(botao, nullptr);
+    bool abriu = false;
+    shell.AoAbrir(c.Consulta, [&](QWidget* w) {
+      abriu = true;
+      auto* f = dynamic_cast<TnFrmConGrid*>(w);
+      ASSERT_NE(f, nullptr);
+      auto* pesquisa = f->findChild<QLineEdit*>(QStringLiteral("Pesquisa"));
+      ASSERT_NE(pesquisa, nullptr);
+      QTest::keyClicks(pesquisa, QStringLiteral("zzzz"));
+      EXPECT_FALSE(f->BotaoOk()->isEnabled());
+      QTest::keyClick(pesquisa, Qt::Key_Return);
+      EXPECT_TRUE(f->isVisible());
+      pesquisa->clear();
+      QTest::keyClicks(pesquisa, c.Pesquisa);
+      // the row shown is the one highlighted
+      const QModelIndex atual = f->Grade()->View()->currentIndex();
+      ASSERT_TRUE(atual.isValid());
+      EXPECT_TRUE(f->Grade()->View()->selectionModel()->isRowSelected(atual.row(), atual.parent()));
+      EXPECT_TRUE(f->BotaoOk()->isEnabled());
+      if (c.PorEnter)
+        QTest::keyClick(pesquisa, Qt::Key_Return);
+      else
+        QTest::mouseClick(f->BotaoOk(), Qt::LeftButton);
+    });
+    QTest::mouseClick(botao, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(abriu);
+    EXPECT_EQ(campo->text(), c.Esperado);
+    TnShellTeste::Fechar(janela);
+    ASSERT_TRUE(TnShellTeste::Aguardar([&shell] { return shell.JanelasAbertas().isEmpty(); }));
+  }
+}
+
+// Typed work is not closed away unasked: Esc, the title bar's close button and the program closing from its menu ask
+// "Descartar as alterações?" over an activity's name edited, or over its periodicity's day edited on its page. "Não"
+// keeps the window open with the edit; "Sim" drops it and closes.
+TEST(CadastroCatalogo, FecharComAlteracaoPerguntaAntesDeDescartar) {
+  enum class Fechamento : quint8 { Esc, BotaoFechar, Programa };
+  struct Caso {
+    QString Nome;
+    Fechamento Como;
+    QString Detalhe{};  // the detail whose field is edited; empty: the activity's name
+  };
+  const std::vector<Caso> casos = {
+      {.Nome = "Esc sobre o nome", .Como = Fechamento::Esc},
+      {.Nome = "botão fechar com a periodicidade alterada", .Como = Fechamento::BotaoFechar,
+       .Detalhe = "TnKivDMKivoAtividadePeriod"},
+      {.Nome = "programa fechado pelo menu", .Como = Fechamento::Programa},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome.toStdString());
+    TnShellTeste shell;
+    ASSERT_TRUE(shell.Iniciar());
+    // the window and its module go once it closes
+    QPointer<TnFrmCadastro> j = dynamic_cast<TnFrmCadastro*>(shell.AcionarMenu(QStringLiteral("Cadastros/Atividades")));
+    ASSERT_NE(j, nullptr);
+    TnDMClientDataSet& dm = j->DM();
+    const qint64 id = dm.FieldByName("ID").AsLargeInt();
+    const QString sqlNome = QStringLiteral("select NOME from KIVOATIVIDADES where ID=%1").arg(id);
+    const QString sqlDia = QStringLiteral("select CADAXDIASMESESXDIAS from KIVOATIVIDADEPERIOD where ATIVIDADEID=%1").arg(id);
+    const QString nomeAntes = Nfixtures::Valor(sqlNome).toString();
+    const qint64 diaAntes = Nfixtures::Numero(sqlDia);
+    QWidget* editado = nullptr;
+    QString valorEditado;
+    if (c.Detalhe.isEmpty()) {
+      editado = Ncadastrotela::Campo(j, "NOME");
+      valorEditado = QStringLiteral("Nome digitado sem gravar");
+    } else {
+      TnFrmCadastro* d = j->FormDetalhe(c.Detalhe);
+      ASSERT_NE(d, nullptr);
+      j->PaginasDetalhes()->setCurrentWidget(d);
+      editado = Ncadastrotela::Campo(d, "CADAXDIASMESESXDIAS");
+      valorEditado = QString::number(diaAntes + 1);
+    }
+    ASSERT_NE(editado, nullptr);
+    TnShellTeste::Digitar(editado, valorEditado);
+    ASSERT_TRUE(dm.TemAlteracaoPendente());
+    const auto fechar = [&] {
+      switch (c.Como) {
+      case Fechamento::Esc:
+        editado->setFocus();
+        QTest::keyClick(editado, Qt::Key_Escape);
+        break;
+      case Fechamento::BotaoFechar: TnShellTeste::Fechar(j); break;
+      case Fechamento::Programa: shell.Janela().close(); break;
+      }
+      QCoreApplication::processEvents();
+    };
+    const auto texto = [editado] {
+      if (auto* l = qobject_cast<QLineEdit*>(editado)) return l->text();
+      return qobject_cast<QAbstractSpinBox*>(editado)->text();
+    };
+
+    shell.Dialogos().ResponderBotao(QStringLiteral("Não"));
+    fechar();
+    const auto& registros = shell.Dialogos().Registros();
+    EXPECT_EQ(registros.empty() ? QString() : registros.back().Texto, QStringLiteral("Descartar as alterações?"));
+    ASSERT_TRUE(j && j->isVisible());
+    EXPECT_EQ(texto(), valorEditado);
+    EXPECT_TRUE(dm.TemAlteracaoPendente());
+
+    shell.Dialogos().ResponderBotao(QStringLiteral("Sim"));
+    fechar();
+    EXPECT_EQ(shell.Dialogos().RespostasPendentes(), 0);
+    EXPECT_TRUE(!j || !j->isVisible());
+    EXPECT_EQ(Nfixtures::Valor(sqlNome).toString(), nomeAntes);
+    EXPECT_EQ(Nfixtures::Numero(sqlDia), diaAntes);
+  }
+}
+
+// Esc in the editor of a detail's page (an activity's periodicity, its day 10 typed over as 11) puts the detail's
+// value back and leaves the page as it was: its grid, tool bar and fields in view, nothing pending, the window open.
+TEST(CadastroCatalogo, EscNoEditorDoDetalheDesfazEMantemAPagina) {
+  TnShellTeste shell;
+  ASSERT_TRUE(shell.Iniciar());
+  auto* j = dynamic_cast<TnFrmCadastro*>(shell.AcionarMenu(QStringLiteral("Cadastros/Atividades")));
+  ASSERT_NE(j, nullptr);
+  TnFrmCadastro* d = j->FormDetalhe(QStringLiteral("TnKivDMKivoAtividadePeriod"));
+  ASSERT_NE(d, nullptr);
+  j->PaginasDetalhes()->setCurrentWidget(d);
+  QCoreApplication::processEvents();
+  auto* dia = qobject_cast<QAbstractSpinBox*>(Ncadastrotela::Campo(d, "CADAXDIASMESESXDIAS"));
+  ASSERT_NE(dia, nullptr);
+  ASSERT_TRUE(dia->isVisible());
+  const QString antes = dia->text();
+  ASSERT_FALSE(antes.trimmed().isEmpty());
+  QApplication::setActiveWindow(j);
+  dia->setFocus();
+  QTest::keyClick(dia, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(dia, QString::number(antes.trimmed().toInt() + 1));
+  ASSERT_TRUE(d->AcaoGravar()->isEnabled());
+  const qsizetype mensagens = shell.Dialogos().Registros().size();
+
+  QTest::keyClick(dia, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dia->text(), antes);
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_TRUE(d->Grade()->isVisible());
+  EXPECT_TRUE(dia->isVisible());
+  EXPECT_TRUE(j->isVisible());
+  EXPECT_FALSE(j->DM().TemAlteracaoPendente());
+  EXPECT_FALSE(d->AcaoGravar()->isEnabled());
+  EXPECT_EQ(shell.Dialogos().Registros().size(), mensagens);  // nothing asked
+}
+
+namespace {
+
+// The texts of a grid's row that shows ATexto, left to right as the user sees its columns.
+QStringList CelulasDaLinha(TnVisaoGrid* AGrade, const QString& ATexto) {
+  QTreeView* v = AGrade->View();
+  const QAbstractItemModel* m = v->model();
+  QHeaderView* h = v->header();
+  for (int r = 0; r < m->rowCount(); ++r) {
+    QStringList celulas;
+    for (int visual = 0; visual < h->count(); ++visual)
+      if (const int c = h->logicalIndex(visual); !h->isSectionHidden(c)) celulas << m->index(r, c).data().toString();
+    if (celulas.contains(ATexto)) return celulas;
+  }
+  return {};
+}
+
+}  // namespace
+
+// Names where the user would otherwise read bare codes: the flows picker names each flow's department, the agenda's
+// activity filter names the activities typed, and a help-desk category mapping shows the category's name before the
+// portal's GUID.
+TEST(CadastroCatalogo, NomesNoLugarDosCodigos) {
+  TnShellTeste shell;
+  ASSERT_TRUE(shell.Iniciar());
+  shell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));
+
+  // the flows picker of a procedure
+  auto* proc = dynamic_cast<TnFrmCadastro*>(shell.AcionarMenu(QStringLiteral("Cadastros/Procedimento")));
+  ASSERT_NE(proc, nullptr);
+  TnFrmCadastro* fluxos = proc->FormDetalhe(QStringLiteral("TnKivDMProcedimentoFluxo"));
+  ASSERT_NE(fluxos, nullptr);
+  ASSERT_TRUE(Ncadastrotela::Clicar(fluxos, "Novo"));
+  QStringList linhaFluxo;
+  shell.AoAbrir(QStringLiteral("Fluxos"), [&](QWidget* w) {
+    auto* f = dynamic_cast<TnFrmConGrid*>(w);
+    ASSERT_NE(f, nullptr);
+    linhaFluxo = CelulasDaLinha(f->Grade(), QString::fromUtf8("Apuração de Impostos"));
+    f->reject();
+  });
+  QTest::mouseClick(fluxos->Editor("FLUXOID")->BotaoLookUp(), Qt::LeftButton);
+  EXPECT_TRUE(linhaFluxo.contains(QStringLiteral("Fiscal"))) << linhaFluxo.join(" | ").toStdString();
+  TnShellTeste::Fechar(proc);
+
+  // the agenda's activity filter
+  QWidget* agenda = shell.AcionarMenu(QStringLiteral("Movimentos/Agenda Tributária"));
+  ASSERT_NE(agenda, nullptr);
+  const QList<qint64> atividades = Nfixtures::Coluna(
+      "select ID from KIVOATIVIDADES where OWNERID is null and NOME in ('ICMS - Apuração e Recolhimento', "
+      "'FGTS - Recolhimento') order by ID");
+  ASSERT_EQ(atividades.size(), 2);
+  TnShellTeste::Digitar(TnShellTeste::Campo(agenda, "pAtividades"),
+                        QStringLiteral("%1;%2").arg(atividades[0]).arg(atividades[1]));
+  auto* nomes = agenda->findChild<QLabel*>(QStringLiteral("lkppAtividades"));
+  ASSERT_NE(nomes, nullptr);
+  EXPECT_EQ(nomes->toolTip(), QString::fromUtf8("%1 - ICMS - Apuração e Recolhimento; %2 - FGTS - Recolhimento")
+                                  .arg(atividades[0])
+                                  .arg(atividades[1]));
+  TnShellTeste::Fechar(agenda);
+
+  // a category mapped to a flow, in its consultation
+  const QString guid = QStringLiteral("7f3c2a10-9b4e-4d1a-8c55-0e2f6a1b9d42");
+  Nfixtures::Exec(QStringLiteral("INSERT INTO KIVOVEXTACATEGORIA (CODKVEXTACATEGORIA, DESCRICAO) VALUES ('%1', "
+                                 "'Folha de pagamento')").arg(guid));
+  Nfixtures::Exec(QStringLiteral("INSERT INTO KIVOSETTINGSCATEGFLUXO (ESCRITORIOSETTINGID, CODKVEXTACATEGORIA, "
+                                 "CODKFLUXO) VALUES (%1, '%2', %3)")
+                      .arg(Nfixtures::Numero("select min(ID) from KIVOESCRITORIOSETTING"))
+                      .arg(guid)
+                      .arg(Nfixtures::Numero("select min(ID) from KIVOFLUXOS where OWNERID is null")));
+  TnAction* a = Nutilform::MainAction(QStringLiteral("actTnKivDCKIVOSETTINGSCATEGFLUXO"));
+  ASSERT_NE(a, nullptr);
+  a->Execute();
+  QWidget* w = nullptr;
+  ASSERT_TRUE(TnShellTeste::Aguardar([&] { return (w = shell.JanelaPorTitulo(QStringLiteral("Fluxos / Categorias"))); }));
+  auto* mapeamentos = dynamic_cast<TnFrmCadastro*>(w);
+  ASSERT_NE(mapeamentos, nullptr);
+  const QStringList linha = CelulasDaLinha(mapeamentos->Grade(), guid);
+  ASSERT_TRUE(linha.contains(QStringLiteral("Folha de pagamento"))) << linha.join(" | ").toStdString();
+  EXPECT_LT(linha.indexOf(QStringLiteral("Folha de pagamento")), linha.indexOf(guid)) << linha.join(" | ").toStdString();
+}
+
+// A new activity whose "sábado" box the user leaves unticked is saved with it as "Não", not refused as empty.
+TEST(CadastroCatalogo, AtividadeNovaComSabadoDesmarcadoGrava) {
+  TnShellTeste shell;
+  ASSERT_TRUE(shell.Iniciar());
+  auto* j = dynamic_cast<TnFrmCadastro*>(shell.AcionarMenu(QStringLiteral("Cadastros/Atividades")));
+  ASSERT_NE(j, nullptr);
+  ASSERT_TRUE(Ncadastrotela::Clicar(j, "Novo"));
+  TnShellTeste::Digitar(Ncadastrotela::Campo(j, "NOME"), QStringLiteral("Balancete mensal"));
+  TnShellTeste::Digitar(Ncadastrotela::Campo(j, "ATIVIDADETIPOID"),
+                        QString::number(Nfixtures::Numero("select min(ID) from KIVOATIVIDADETIPOS")));
+  TnShellTeste::Digitar(Ncadastrotela::Campo(j, "APARTIRDE"), QStringLiteral("01012026"));
+  ASSERT_TRUE(Ncadastrotela::Clicar(j, "Gravar"));
+  EXPECT_EQ(Linhas("select ISSATURDAYWORKINGDAY from KIVOATIVIDADES where NOME='Balancete mensal'"), QStringList{"0"})
+      << shell.Dialogos().Mensagens().join(u'\n').toStdString();
 }
 
 // The README's picture of the look-up form over the sample office's flows (scripts/capturas.sh).
