@@ -604,7 +604,8 @@ bool TnDMClientDataSet::Atualizar(bool APerguntar) {
 bool TnDMClientDataSet::DesfazerLinha() {
   if (!FCds->Active()) return false;
   const bool editando = FCds->State() == TnDataSetState::dsEdit || FCds->State() == TnDataSetState::dsInsert;
-  if (!editando && (FCds->IsEmpty() || FCds->UpdateStatus() == TnStatusLinha::usUnmodified)) return false;
+  // a batch alteration's rows are the values the user chose, never written: only the edit in progress goes
+  if (!editando && (EhLote() || FCds->IsEmpty() || FCds->UpdateStatus() == TnStatusLinha::usUnmodified)) return false;
   // a new row goes; dropping it leaves the cursor on another row, whose own change stays
   if (FCds->State() == TnDataSetState::dsInsert)
     FCds->Cancel();

@@ -329,8 +329,8 @@ public:
   // Drops the unsaved work of this module and its details: the rows as they were read (a window closed over it, once
   // the user said so).
   void DescartarAlteracoes();
-  // Undoes the current row's pending change (being edited, new, or changed and not written yet): Esc in a detail's
-  // editor. False when the row had none.
+  // Undoes the current row's pending change (being edited, new, or changed and not written yet; in a batch
+  // alteration only the edit in progress): Esc in a detail's editor. False when the row had none.
   bool DesfazerLinha();
   // The tables its rows and its details' come from (the FROM and JOIN of their command texts), upper-cased.
   QSet<QString> TabelasLidas() const;

@@ -1,6 +1,6 @@
 // The look-ups of company configurations, flows and activities: their SQL (compared without white space), opening
-// empty, refreshing, ids refused before any SQL is made, and their rows on the sample office for the administrator
-// and for staff outside every permission group.
+// empty yet naming the codes asked for, refreshing, ids refused before any SQL is made, and their rows on the sample
+// office for the administrator and for staff outside every permission group.
 #include "app/nConfiguracaoUsuario_U.h"
 #include "catalogue/nKivDCConsultas_U.h"
 #include "catalogue/nKivDCLookups_U.h"
@@ -116,7 +116,6 @@ TEST_P(DCLookups, AbremVaziosEORefreshLembraOFiltro) {
   fluxo.DataModuleCreate();
   fluxo.Configurar();
   EXPECT_EQ(fluxo.nClientDataSet().RecordCount(), 0);
-  EXPECT_TRUE(SemEspacos(fluxo.SQLAtual()).contains("WHEREID=-1ORDERBYT_T.ID"));
   fluxo.Refresh();
   EXPECT_EQ(fluxo.nClientDataSet().RecordCount(), 0);
   EXPECT_EQ(fluxo.ClasseFormConsulta, "TnFrmConGridInativo");
@@ -148,6 +147,37 @@ TEST_P(DCLookups, AbremVaziosEORefreshLembraOFiltro) {
   atividade.Refresh();
   EXPECT_EQ(atividade.nClientDataSet().RecordCount(), 0);
   EXPECT_TRUE(atividade.SqlAtual().isEmpty());
+}
+
+// A look-up that opens empty still names the codes a field holds (the agenda's filters show the names under them),
+// and the flows' look-up names each flow's department under a caller's condition on its own columns.
+TEST_P(DCLookups, NomeiamOsCodigos) {
+  TnUsuarioLogadoEscopo adm(Usuario(0, true));
+  const QString modelos = QStringLiteral(" from KIVOFLUXOS where OWNERID is null");
+  const qint64 primeiro = Nfixtures::Numero("select min(ID)" + modelos);
+  TnKivDCFluxo fluxo;
+  fluxo.Configurar();
+  ASSERT_EQ(fluxo.nClientDataSet().RecordCount(), 0);
+  fluxo.FetchRegistros(Nutilinclusao::FilterInterval("ID", QString::number(primeiro)));
+  EXPECT_EQ(Nomes(fluxo), Nfixtures::Linhas("select NOME" + modelos + " and ID = " + QString::number(primeiro)));
+  const qint64 atividade = Nfixtures::Numero("select min(ID) from KIVOATIVIDADES where OWNERID is null");
+  TnKivDCAtividade atividades;
+  atividades.Configurar();
+  ASSERT_EQ(atividades.nClientDataSet().RecordCount(), 0);
+  atividades.FetchRegistros(Nutilinclusao::FilterInterval("ID", QString::number(atividade)));
+  EXPECT_EQ(Nomes(atividades), Nfixtures::Linhas("select NOME from KIVOATIVIDADES where ID = " + QString::number(atividade)));
+
+  TnKivDCKIVOFLUXOS fluxos;
+  fluxos.Configurar();
+  fluxos.FetchRegistros("ID not in (" + QString::number(primeiro) + ")");
+  QStringList departamentos;
+  TnClientDataSet& c = fluxos.nClientDataSet();
+  for (c.First(); !c.Eof(); c.Next())
+    departamentos << c.FieldByName("NOME").AsString() + '|' + c.FieldByName("NOMEDEPARTAMENTO").AsString();
+  EXPECT_EQ(departamentos, Nfixtures::Linhas("select f.NOME, d.DESCRDPTOESCRIT from KIVOFLUXOS f join KIVODEPARTAMENTOS "
+                                             "d on d.ID = f.DEPARTAMENTOID where f.OWNERID is null and f.ID <> " +
+                                             QString::number(primeiro) + " order by f.ID"));
+  EXPECT_FALSE(departamentos.isEmpty());
 }
 
 // "Gerar Agenda" narrows the configurations' look-up by the chosen companies and establishments, naming the columns
