@@ -507,6 +507,7 @@ public:
   void Avisar(const QString& ACampo, TnAlteracaoCadastro AAlteracao) { FObservadores(ACampo, AAlteracao); }
 
 private:
+  friend class TnSelecaoSeletor;  // Selecionar's steps
   struct TnEstadoCampo {
     TnDefCampo Def;
     std::optional<TnEntradaDicionarioDados> Entrada;  // the dictionary entry it names
