@@ -3,6 +3,7 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/Nutilsequence_U.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-QString Literal(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
-QString Numero(qint64 AValor) { return QString::number(AValor); }
+using Nutiltexto::Literal;
+using Nutiltexto::Numero;
 QString SimNao(bool AValor) { return Nutil::ValorParaSQL(AValor); }
 // Codes and dates that mean "no filter" are stored as null.
 QString NuloSeZero(qint64 AValor) { return AValor == 0 ? QStringLiteral("null") : Numero(AValor); }

@@ -2,6 +2,8 @@
 // What the "Agenda Tributária" window is made of, declared once without widgets: its nineteen filter parameters (in
 // panel order), the 33 fields of its grid dataset and the columns it shows by default. The window declares itself
 // from here; the saved-filter manager, the traffic light and their tests drive a dialog declared the same way.
+#include "core/Nutiltexto_U.h"
+
 #include <QString>
 #include <memory>
 
@@ -34,7 +36,7 @@ inline constexpr const char* pStatusAtendimento = "pStatusAtendimento";
 inline constexpr const char* pSomenteChamadosNaoLidos = "pSomenteChamadosNaoLidos";
 
 // The name as the view and the dialog take it.
-inline QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
+using Nutiltexto::Latin1;
 
 // The grid columns shown when the window opens, in this order; every other column starts hidden.
 inline constexpr const char* kColunasPadrao =

@@ -11,6 +11,7 @@
 #include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nDMPowerParam_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
@@ -34,7 +35,7 @@ bool PodeEditarTerceiros() {
   return Usuario().TodosDireitos || Usuario().TemDireito(TnDireitoMovimentacao::EditarOcorrenciasDeTerceiros);
 }
 
-QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
+using Nutiltexto::Utf8;
 
 // An inclusion text of a parameter checked before any query: its error names the parameter.
 QString ValidarSelecao(InKivViewPadrao& AView, const char* ANome, const QString& ACaption) {

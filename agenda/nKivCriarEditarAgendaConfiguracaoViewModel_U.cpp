@@ -3,6 +3,7 @@
 #include "agenda/nKivAgendaConfiguracaoDAO_U.h"
 #include "app/Ndialogs_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
 #include "model/nKivModels_U.h"
@@ -13,7 +14,7 @@
 using namespace NkivCriarEditarAgendaConfiguracao;
 
 namespace {
-QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
+using Nutiltexto::Latin1;
 }  // namespace
 
 namespace NkivCriarEditarAgendaConfiguracao {

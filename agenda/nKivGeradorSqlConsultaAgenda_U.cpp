@@ -2,6 +2,7 @@
 
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 
 #include <QStringList>
@@ -11,9 +12,7 @@ namespace {
 // What a notice manager writes as the reading time of a notice nobody has read: the zero date-time.
 const QDateTime kDataHoraZero(QDate(1899, 12, 30), QTime(0, 0));
 
-QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
-  return Nutil::ValorParaSQL(AValor, ATipo);
-}
+using Nutiltexto::Literal;
 
 // Midnight of the day: the bound that makes "C >= dia" and "C < dia seguinte" whole-day comparisons, whatever time
 // of day the column holds.

@@ -16,6 +16,7 @@
 #include "app/nProgresso_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nBlockCommand_U.h"
 #include "db/nComandoPreparado_U.h"
@@ -45,7 +46,7 @@ namespace {
 
 constexpr int kAno = 2025;
 
-QString Literal(const QVariant& v) { return Nutil::ValorParaSQL(v); }
+using Nutiltexto::Literal;
 
 // One activity's periodicity columns by its position in the configuration: the mix of an accounting office, most
 // activities monthly, some weekly, a few daily.

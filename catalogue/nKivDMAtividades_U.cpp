@@ -3,6 +3,7 @@
 #include "app/Nutilform_U.h"
 #include "catalogue/nKivCadastrosComum_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "generation/nKivUtilitariosAtividades_U.h"
 #include "model/nKivArquivosDAO_U.h"
@@ -25,7 +26,7 @@ const QString kGrupo = QStringLiteral("TnKivDMAtividadeGrupo");
 const QString kResponsaveis = QStringLiteral("TnKivDMAtividadeResp");
 const QString kArquivos = QStringLiteral("TnKivDMAtividadeArq");
 
-QString Numero(qint64 AId) { return QString::number(AId); }
+using Nutiltexto::Numero;
 
 }  // namespace
 

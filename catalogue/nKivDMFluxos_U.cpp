@@ -2,6 +2,7 @@
 
 #include "app/Nutilform_U.h"
 #include "catalogue/nKivCadastrosComum_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "generation/nKivUtilDuplicacao_U.h"
@@ -26,7 +27,7 @@ const Nutilform::TnUnidadeClasses gClasses(
 const QString kAtividades = QStringLiteral("TnKivDMFLUXOATIVIDADES");
 const QString kRevisores = QStringLiteral("TnKivDMFluxoResp");
 
-QString Numero(qint64 AId) { return QString::number(AId); }
+using Nutiltexto::Numero;
 
 // The reviewers with their names, in the same statement.
 const QString kSqlRevisores = QStringLiteral(

@@ -4,6 +4,7 @@
 #include "app/Nutilform_U.h"
 #include "catalogue/nKivCadastrosComum_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nBlockCommand_U.h"
@@ -111,7 +112,7 @@ int GrupoDoMestre(const TnDMClientDataSet& ADetalhe) {
   return m->FieldByName(QStringLiteral("CODKGRUPOUSU")).AsInteger();
 }
 
-QString Literal(qint64 AValor) { return Nutil::ValorParaSQL(QVariant::fromValue(AValor), TnFieldType::ftInteger); }
+using Nutiltexto::Literal;
 
 // A member row goes in only while its group is there: locked, so that a delete of the group waits for the row (and
 // then takes it too), or went first and the row is refused.

@@ -2,6 +2,7 @@
 
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-QString Numero(qint64 AValor) { return QString::number(AValor); }
+using Nutiltexto::Numero;
 
 // Null deactivation dates first on both databases (PostgreSQL would put them last): the active configuration of
 // an establishment comes before its history.

@@ -7,6 +7,7 @@
 #include "app/nGerenteGrid_U.h"
 #include "app/nProgresso_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
@@ -29,7 +30,7 @@ const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
 
 using TnDP = TnKivDPCriarConfiguracoesEmpresas;
 
-QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
+using Nutiltexto::Latin1;
 
 const QString kSelecionado = QStringLiteral("SELECIONADO");
 const QString kData = QStringLiteral("DATA");

@@ -9,6 +9,7 @@
 #include "app/nDMClientDataSet_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nBlockCommand_U.h"
@@ -37,8 +38,8 @@ const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
 
 using TnDP = TnKivDPEditarConfiguracaoEmpresa;
 
-QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
-QString Literal(qint64 AValor) { return Nutil::ValorParaSQL(AValor); }
+using Nutiltexto::Latin1;
+using Nutiltexto::Literal;
 
 const QString kMovimentar = QStringLiteral("MOVIMENTAR");
 const QString kCodigoFluxo = QStringLiteral("CODIGOFLUXO");

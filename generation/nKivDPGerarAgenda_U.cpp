@@ -1,5 +1,6 @@
 #include "generation/nKivDPGerarAgenda_U.h"
 
+#include "core/Nutiltexto_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nProgresso_U.h"
 #include "db/Nutildb_U.h"
@@ -18,7 +19,7 @@ const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
                                            {Nutilform::DefinirClasse<TnKivDPGerarAgenda>(
                                                QStringLiteral("TnKivDPGerarAgenda"))});
 
-QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
+using Nutiltexto::Latin1;
 
 QString IdDescricao(const TnKivResumoGeracaoAgenda& AResumo) {
   return QString::number(AResumo.IdConf) + QStringLiteral(" - ") + AResumo.DescricaoConfiguracao;

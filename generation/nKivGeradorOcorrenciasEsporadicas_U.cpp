@@ -2,6 +2,7 @@
 
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/Nutilsequence_U.h"
@@ -23,18 +24,17 @@ const QString kSequenceOcorrencias = QStringLiteral("GLATIVIDADEOCORRENCIAS");
 
 const TnConfiguracaoUsuario& UsuarioLogado() { return ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado(); }
 
-QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
-  return Nutil::ValorParaSQL(AValor, ATipo);
-}
+using Nutiltexto::Literal;
 
 // Typed nulls: a bare NULL in a select list is text to PostgreSQL wherever the target column does not reach it.
 QString Nulo(const char* ATipo) { return QStringLiteral("CAST(NULL AS ") + QLatin1String(ATipo) + u')'; }
 
-QString Texto(const QString& AValor) {
+// A text as a literal; a null text is the empty one.
+QString LiteralTexto(const QString& AValor) {
   return Literal(AValor.isNull() ? QString(QLatin1String("")) : AValor, TnFieldType::ftString);
 }
 
-QString TextoOuNulo(bool ATem, const QString& AValor, const char* ATipo) { return ATem ? Texto(AValor) : Nulo(ATipo); }
+QString TextoOuNulo(bool ATem, const QString& AValor, const char* ATipo) { return ATem ? LiteralTexto(AValor) : Nulo(ATipo); }
 
 QString Data(const QDate& AData) { return AData.isValid() ? Literal(AData) : Nulo("TIMESTAMP"); }
 
@@ -305,19 +305,19 @@ QString TnKivGeradorOcorrenciasEsporadicas::AddSqlInsertOcorrencia(qint64 AAtivi
       Data(GetVencimentoInterno(r.Data, AAtividadeId)),
       QStringLiteral("0"),  // EDITADA
       QStringLiteral("0"),  // REABERTA
-      Texto(r.Informacoes),
+      LiteralTexto(r.Informacoes),
       Nulo("TIMESTAMP"),    // DATAFINALIZACAO
       QStringLiteral("0"),  // STATUS
       Data(r.Competencia),
       QStringLiteral("CAST(") +
-          Texto(TnKivUtilitarios::Join(QStringLiteral(","), Responsaveis(), QStringLiteral("%d"))) +
+          LiteralTexto(TnKivUtilitarios::Join(QStringLiteral(","), Responsaveis(), QStringLiteral("%d"))) +
           QStringLiteral(" AS VARCHAR(1000))"),
       TextoOuNulo(vexta, r.VextaAssunto, "VARCHAR(255)"),
       vexta ? Literal(r.VextaStatusAtend) : Nulo("SMALLINT"),
       TextoOuNulo(vexta, r.VextaIdChamado, "VARCHAR(255)"),
-      Texto(QString::number(AOcorrenciaId)),  // NROCHAMADO is text
+      LiteralTexto(QString::number(AOcorrenciaId)),  // NROCHAMADO is text
       temConclusao ? Literal(r.VextaHoraConclusao) : Nulo("TIMESTAMP"),
-      Texto(usuarioAbertura),
+      LiteralTexto(usuarioAbertura),
       TextoOuNulo(vexta && !r.VextaEmailUsuarioAbertura.isEmpty(), r.VextaEmailUsuarioAbertura, "VARCHAR(150)"),
       origemKivo ? Literal(UsuarioLogado().Codigo) : Nulo("INTEGER"),
       origemKivo ? QStringLiteral("1") : QStringLiteral("2"),

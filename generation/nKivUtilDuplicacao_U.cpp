@@ -3,6 +3,7 @@
 #include "app/nProgresso_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr int kBlocoPrincipal = 0;    // procedures, flows, activities, unlinking deletes
 constexpr int kBlocoDependentes = 1;  // rows that point at block 0 rows
 
-QString Numero(qint64 AValor) { return QString::number(AValor); }
+using Nutiltexto::Numero;
 
 // INSERT ... SELECT of one row of ATabela: the new key, OWNERID = the source key, the listed columns copied.
 QString SqlCopiaLinha(const QString& ATabela, const QString& AColunas, qint64 AIdOrigem, qint64 AIdNovo) {

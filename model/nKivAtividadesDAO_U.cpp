@@ -2,6 +2,7 @@
 
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nBlockCommand_U.h"
 #include "db/nClientDataSet_U.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-QString Numero(qint64 AValor) { return QString::number(AValor); }
+using Nutiltexto::Numero;
 
 // The eleven periodicity columns of KIVOATIVIDADEPERIOD under table alias AAlias, each aliased APrefixo + name.
 QString ColunasPeriodicidade(const QString& AAlias, const QString& APrefixo) {

@@ -2,6 +2,7 @@
 
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
@@ -13,7 +14,7 @@
 #include <QSet>
 
 namespace {
-QString Numero(qint64 AValor) { return QString::number(AValor); }
+using Nutiltexto::Numero;
 
 QList<qint64> LerIds(const QString& ASql, const QString& ACampo) {
   QList<qint64> r;

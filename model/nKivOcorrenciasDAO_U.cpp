@@ -4,6 +4,7 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "model/nKivArquivosDAO_U.h"
@@ -18,9 +19,7 @@ namespace {
 
 constexpr int kTamanhoLote = 500;  // keeps IN lists short
 
-QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
-  return Nutil::ValorParaSQL(AValor, ATipo);
-}
+using Nutiltexto::Literal;
 
 // "C >= day AND C < next day": a due date stored with a time of day still belongs to its day. The last day a date
 // holds (31/12/9999) has no next day to write, and nothing lies after it.

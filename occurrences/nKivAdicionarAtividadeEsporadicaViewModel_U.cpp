@@ -16,6 +16,7 @@
 #include "model/nKivUtilitarios_U.h"
 #include "net/Nutilhttp_U.h"
 #include "core/Nutilcompress_U.h"
+#include "core/Nutiltexto_U.h"
 #include "occurrences/nKivCriarAtividadeEsporadica_U.h"
 #include "occurrences/nKivGerenciadorArquivos_U.h"
 #include "occurrences/nKivSincUtils_U.h"
@@ -31,12 +32,10 @@ using namespace NkivAtividadeEsporadica;
 
 namespace {
 
-QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
-QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
+using Nutiltexto::Latin1;
+using Nutiltexto::Utf8;
 
-QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
-  return Nutil::ValorParaSQL(AValor, ATipo);
-}
+using Nutiltexto::Literal;
 
 const TnConfiguracaoUsuario& Usuario() { return ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado(); }
 

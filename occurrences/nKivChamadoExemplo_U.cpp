@@ -4,6 +4,7 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "core/nJson_U.h"
 #include "db/Nutildb_U.h"
@@ -22,9 +23,7 @@ constexpr int kJoao = 2;
 // The client expects the answer in about three weeks: the ticket's occurrence is not due soon on a first run.
 constexpr int kDiasRetorno = 21;
 
-QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
-  return Nutil::ValorParaSQL(AValor, ATipo);
-}
+using Nutiltexto::Literal;
 
 void Exec(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
 

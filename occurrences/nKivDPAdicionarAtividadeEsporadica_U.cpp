@@ -1,5 +1,6 @@
 #include "occurrences/nKivDPAdicionarAtividadeEsporadica_U.h"
 
+#include "core/Nutiltexto_U.h"
 #include "agenda/nKivUtilitariosAgenda_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nGerenteGrid_U.h"
@@ -16,7 +17,7 @@ const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
                                            {Nutilform::DefinirClasse<TnKivDPAdicionarAtividadeEsporadica>(
                                                QStringLiteral("TnKivDPAdicionarAtividadeEsporadica"))});
 
-QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
+using Nutiltexto::Latin1;
 
 const QString cNomeArquivo = QStringLiteral("NomeArquivo");
 const QString cOrdem = QStringLiteral("Ordem");

@@ -1,5 +1,6 @@
 #include "occurrences/nKivDPAdicionarAtividadeVexta_U.h"
 
+#include "core/Nutiltexto_U.h"
 #include "app/Nutilform_U.h"
 #include "db/nClientDataSet_U.h"
 #include "model/nKivPkPb_U.h"
@@ -18,7 +19,7 @@ const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
                                            {Nutilform::DefinirClasse<TnKivDPAdicionarAtividadeVexta>(
                                                QStringLiteral("TnKivDPAdicionarAtividadeVexta"))});
 
-QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
+using Nutiltexto::Latin1;
 
 bool Eh(const TnParam& AParam, const char* ANome) { return AParam.Nome().compare(Latin1(ANome), Qt::CaseInsensitive) == 0; }
 

@@ -4,6 +4,7 @@
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "model/nKivOcorrenciasDAO_U.h"
 #include "app/nGerenteGrid_U.h"
@@ -28,7 +29,7 @@ const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
                                            {Nutilform::DefinirClasse<TnKivDPMovimentarOcorrencia>(
                                                QStringLiteral("TnKivDPMovimentarOcorrencia"))});
 
-QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
+using Nutiltexto::Utf8;
 
 // Fields of the attachment list.
 const QString cObject = QStringLiteral("Object");

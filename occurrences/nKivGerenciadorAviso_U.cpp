@@ -1,6 +1,7 @@
 #include "occurrences/nKivGerenciadorAviso_U.h"
 
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nBlockCommand_U.h"
 #include "db/nDMConexao_U.h"
@@ -18,7 +19,7 @@ constexpr int TamanhoTexto = 4000;
 constexpr int TamanhoAssunto = 200;
 constexpr int TamanhoNumeroChamado = 50;
 
-QString Literal(const QVariant& AValor, TnFieldType ATipo) { return Nutil::ValorParaSQL(AValor, ATipo); }
+using Nutiltexto::Literal;
 
 // The connection belongs to the main thread: a call from another thread runs there while the caller waits.
 void ExecutarNaThreadPrincipal(const std::function<void()>& AJob) {

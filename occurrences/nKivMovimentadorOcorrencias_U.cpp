@@ -32,7 +32,7 @@ constexpr int kIdsPorComando = 100;
 
 // A text column: an empty text is stored as null, so that readers see "nothing recorded" the same way on every
 // database.
-QString Texto(const QString& AValor, int ALargura = 0) {
+QString LiteralOuNulo(const QString& AValor, int ALargura = 0) {
   if (AValor.isEmpty()) return QStringLiteral("null");
   return Nutil::ValorParaSQL(ALargura > 0 ? AValor.left(ALargura) : AValor, TnFieldType::ftString);
 }
@@ -944,20 +944,20 @@ QString TnKivMovimentadorOcorrencias::ValoresHistorico(const TnKivOcorrenciaHist
       AId,
       Nutil::ValorParaSQL(h.AtividadeOcorrenciaId),
       QString::number(int(h.MovimentacaoTipo)),
-      Texto(h.Nota),
-      Texto(checklist, kLarguraChecklist),
+      LiteralOuNulo(h.Nota),
+      LiteralOuNulo(checklist, kLarguraChecklist),
       Nutil::ValorParaSQL(h.DataAtualizacao, TnFieldType::ftDateTime),
       Nutil::ValorParaSQL(h.UsuarioId),
-      Texto(h.ResponsaveisMarcados, kLarguraListas),
-      Texto(h.ResponsaveisDesmarcados, kLarguraListas),
-      Texto(h.ArquivosIncluidos, kLarguraListas),
-      Texto(h.ArquivosExcluidos, kLarguraListas),
+      LiteralOuNulo(h.ResponsaveisMarcados, kLarguraListas),
+      LiteralOuNulo(h.ResponsaveisDesmarcados, kLarguraListas),
+      LiteralOuNulo(h.ArquivosIncluidos, kLarguraListas),
+      LiteralOuNulo(h.ArquivosExcluidos, kLarguraListas),
       h.TemStatusDiferente ? QString::number(int(h.StatusDiferente)) : QStringLiteral("null"),
       Nutil::ValorParaSQL(h.EhComentarioVexta),
       // A small-integer column: an unchanged (empty) service status is null, a code its integer.
       Nutil::ValorParaSQL(h.StatusAtendimento, TnFieldType::ftSmallint),
-      Texto(h.ComplementoStatus),
-      Texto(h.NomeUsuarioCliente),
+      LiteralOuNulo(h.ComplementoStatus),
+      LiteralOuNulo(h.NomeUsuarioCliente),
       TextoMudancaData(h.DataVenctoLegalOld, h.DataVenctoLegal),
       TextoMudancaData(h.DataVenctoInternoOld, h.DataVenctoInterno),
   };

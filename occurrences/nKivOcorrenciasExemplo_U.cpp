@@ -2,6 +2,7 @@
 
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
@@ -45,9 +46,7 @@ void RegistrarNoCatalogo() {
 }
 const bool gRegistrado = (RegistrarNoCatalogo(), true);
 
-QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
-  return Nutil::ValorParaSQL(AValor, ATipo);
-}
+using Nutiltexto::Literal;
 
 // What a sample occurrence hangs on: a configuration, the flow copy and the activity copy in it.
 struct TnAlvo {

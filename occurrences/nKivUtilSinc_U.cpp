@@ -2,6 +2,7 @@
 
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
@@ -12,9 +13,7 @@
 
 namespace {
 
-QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
-  return Nutil::ValorParaSQL(AValor, ATipo);
-}
+using Nutiltexto::Literal;
 
 QString EmpresaFilial(int AEmpresa, int AEstab) {
   return QStringLiteral("Empresa %1 Filial %2").arg(AEmpresa).arg(AEstab);

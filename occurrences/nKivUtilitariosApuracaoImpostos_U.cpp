@@ -6,6 +6,7 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nBlockCommand_U.h"
 #include "db/nClientDataSet_U.h"
@@ -23,7 +24,7 @@ namespace {
 
 using Acao = TnKivBaixasAutomaticaAcao;
 
-QString Inteiro(int AValor) { return Nutil::ValorParaSQL(AValor, TnFieldType::ftInteger); }
+using Nutiltexto::Numero;
 QString DataHora(const QDateTime& AValor) { return Nutil::ValorParaSQL(AValor, TnFieldType::ftDateTime); }
 
 // The computed situation of an occurrence (0 pending, 1 overdue, 2 done on time, 3 done late), as the agenda has it.
@@ -59,14 +60,14 @@ QSet<qint64> TravarOcorrenciasNotadas(QList<qint64> AIds) {
 QString TnKivUtilitariosApuracaoImpostos::GetFiltroNomeInterno(const TFiltroBaixaAutomatica& AFiltro) {
   // Compared exactly: "FOLHA_1" is no pattern that "FOLHAX1" would match.
   return QStringLiteral("{UCASE(qm.nomeINTERNO)} = ") + Nutil::ValorParaSQL(AFiltro.NomeInterno.toUpper()) +
-         QStringLiteral(" and qm.modulo=") + Inteiro(int(AFiltro.Modulo) + 1);
+         QStringLiteral(" and qm.modulo=") + Numero(int(AFiltro.Modulo) + 1);
 }
 
 QString TnKivUtilitariosApuracaoImpostos::GetFiltroCodigoImposto(const TFiltroBaixaAutomatica& AFiltro) {
   if (!AFiltro.CodigoImposto.HasValue) return {};
   // the variation's stored value counts whenever the tax has one
-  return QStringLiteral("((qa.pesquisaavancada=0) or (ai.codigoimposto=") + Inteiro(AFiltro.CodigoImposto.Value) +
-         QStringLiteral(" and ai.variacaoimposto=") + Inteiro(AFiltro.VariacaoImposto.Value) + QStringLiteral("))");
+  return QStringLiteral("((qa.pesquisaavancada=0) or (ai.codigoimposto=") + Numero(AFiltro.CodigoImposto.Value) +
+         QStringLiteral(" and ai.variacaoimposto=") + Numero(AFiltro.VariacaoImposto.Value) + QStringLiteral("))");
 }
 
 QString TnKivUtilitariosApuracaoImpostos::GetFiltroCompetenciaInicial(const TFiltroBaixaAutomatica& AFiltro) {
@@ -87,12 +88,12 @@ QString TnKivUtilitariosApuracaoImpostos::GetFiltroDataVencimento(const TFiltroB
 
 QString TnKivUtilitariosApuracaoImpostos::GetFiltroCodigoEmpresa(const TFiltroBaixaAutomatica& AFiltro) {
   if (!AFiltro.CodigoEmpresa.HasValue) return {};
-  return QStringLiteral("c.CODIGOEMPRESA=") + Inteiro(AFiltro.CodigoEmpresa.Value);
+  return QStringLiteral("c.CODIGOEMPRESA=") + Numero(AFiltro.CodigoEmpresa.Value);
 }
 
 QString TnKivUtilitariosApuracaoImpostos::GetFiltroCodigoEstab(const TFiltroBaixaAutomatica& AFiltro) {
   if (!AFiltro.CodigoEstab.HasValue) return {};
-  return QStringLiteral("c.CODIGOESTAB=") + Inteiro(AFiltro.CodigoEstab.Value);
+  return QStringLiteral("c.CODIGOESTAB=") + Numero(AFiltro.CodigoEstab.Value);
 }
 
 QString TnKivUtilitariosApuracaoImpostos::GetFiltroImpostos(const TFiltroBaixaAutomatica& AFiltro) {
@@ -250,7 +251,7 @@ int TnKivCriadorNotasOcorrenciasBaixasAutomaticas::Executar() {
   TnDMConexao& con = nDMConexao();
   const int codigo = con.GetCodigoUsuarioLogado();
   FNomeUsuario = Nutildb::PegarValorCampo(QStringLiteral("USUARIO"), QStringLiteral("NOMEUSUARIOCOMPL"),
-                                          QStringLiteral("CODIGOUSUARIO=") + Inteiro(codigo))
+                                          QStringLiteral("CODIGOUSUARIO=") + Numero(codigo))
                      .toString();
   // the notes go to the occurrences of other responsible users
   const QString responsavel = usuario.TemOpcaoBaixaAutomatica(TnOpcaoBaixaAutomatica::NaoLimitadaAoUsuario)
@@ -284,7 +285,7 @@ int TnKivCriadorNotasOcorrenciasBaixasAutomaticas::Executar() {
                                   "NOTA, ATUALIZACAOCHECKLIST, DATAATUALIZACAO, USUARIOID) VALUES (") +
                    id + u',' + Nutil::ValorParaSQL(ocorrencia, TnFieldType::ftLargeint) + QStringLiteral(",2,") +
                    Nutil::ValorParaSQL(nota) + QStringLiteral(",'[]',") + DataHora(Nutil::Now()) + u',' +
-                   Inteiro(codigo) + u')');
+                   Numero(codigo) + u')');
       ++escritas;
     }
     comandos.Executar();

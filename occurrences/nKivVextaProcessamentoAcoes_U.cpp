@@ -1,6 +1,7 @@
 #include "occurrences/nKivVextaProcessamentoAcoes_U.h"
 
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nXmlConversores_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
@@ -20,9 +21,7 @@
 
 namespace {
 
-QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
-  return Nutil::ValorParaSQL(AValor, ATipo);
-}
+using Nutiltexto::Literal;
 
 QString Valor(const Njson::TnJson& AItem, const char* ACaminho) {
   return TnKivSincUtils::GetValorJson(AItem, QString::fromLatin1(ACaminho));

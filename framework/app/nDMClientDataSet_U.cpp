@@ -140,7 +140,7 @@ TnDMClientDataSet::TnDMClientDataSet()
     QStringList chave;
     for (const QString& c : ChavePrimaria().split(u';', Qt::SkipEmptyParts)) {
       const TnField* f = d.FindField(c.trimmed());
-      if (f) chave << (f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel) + u' ' + f->TextoDoValor(f->OldValue());
+      if (f) chave << f->Rotulo() + u' ' + f->TextoDoValor(f->OldValue());
     }
     return QStringLiteral("'%1', %2").arg(Caption(), chave.join(QStringLiteral(", ")));
   };
@@ -273,7 +273,7 @@ TnField& TnDMClientDataSet::AddCampo(const TnDefCampo& ADef) {
   // its constraints take their place among the module's checks
   const TnDefCampo& def = FCampos.back().Def;
   if (def.MinValue || def.MaxValue || def.CustomConstraint) {
-    const QString rotulo = def.DisplayLabel.isEmpty() ? def.FieldName : def.DisplayLabel;
+    const QString rotulo = def.Rotulo();
     const QString msg = def.ConstraintErrorMessage.isEmpty()
                             ? QStringLiteral("Valor inválido para o campo '%1'.").arg(rotulo)
                             : def.ConstraintErrorMessage;
@@ -706,7 +706,7 @@ void TnDMClientDataSet::Validar() {
   PreencherSimNaoVazios();
   for (const TnEstadoCampo& e : FCampos) {
     const TnField& f = FCds->FieldByName(e.Def.FieldName);
-    const QString rotulo = e.Def.DisplayLabel.isEmpty() ? e.Def.FieldName : e.Def.DisplayLabel;
+    const QString rotulo = e.Def.Rotulo();
     if (e.Def.Required && Vazio(f))
       throw EnField(e.Def.FieldName, QStringLiteral("Campo '%1' obrigatório.").arg(rotulo));
   }
@@ -1194,7 +1194,7 @@ void TnDMClientDataSet::ValidarLinksCompostos() {
     if (!mudou || !algumCheio) continue;
     const auto rotulo = [this](const QString& ANome) {
       const TnDefCampo* d = TemCampo(ANome) ? &DefCampo(ANome) : nullptr;
-      return d && !d->DisplayLabel.isEmpty() ? d->DisplayLabel : ANome;
+      return TnField::Rotulo(d ? d->DisplayLabel : QString(), ANome);
     };
     if (algumVazio)
       throw EnField(vazio, QStringLiteral("Preencha '%1' junto com '%2'.").arg(rotulo(vazio), rotulo(cheio)));
@@ -1490,7 +1490,7 @@ private:
     QStringList membro;
     for (const QString& c : FCampos) {
       const TnField& f = ALinha.FieldByName(c);
-      membro << (f.DisplayLabel.isEmpty() ? f.FieldName() : f.DisplayLabel) + u' ' + f.TextoDoValor(f.Value());
+      membro << f.Rotulo() + u' ' + f.TextoDoValor(f.Value());
     }
     FDM.MensagemErro = QStringLiteral("Outro usuário incluiu em '%1' um dos registros escolhidos (%2) depois que a "
                                       "consulta foi aberta. Nada foi incluído; escolha novamente.")

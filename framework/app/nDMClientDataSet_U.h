@@ -87,6 +87,7 @@ struct TnDefCampo {
   TnTipoCampoCad Tipo = TnTipoCampoCad::String;
   int Size = 0;                 // strings
   QString DisplayLabel{};
+  QString Rotulo() const { return TnField::Rotulo(DisplayLabel, FieldName); }  // the caption, or else the name
   bool Required = false;
   bool Visible = true;
   bool ReadOnly = false;

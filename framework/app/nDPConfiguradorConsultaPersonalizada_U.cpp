@@ -4,6 +4,7 @@
 #include "app/nConsultasSalvas_U.h"
 #include "app/nDPConsultaPersonalizada_U.h"
 #include "app/nGerenteGrid_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
+using Nutiltexto::Utf8;
 
 const QString kIgual = QString::number(static_cast<int>(TnOperadorConsulta::Igual));
 

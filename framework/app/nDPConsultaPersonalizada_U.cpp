@@ -3,6 +3,7 @@
 #include "app/Nutildialogo_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nConsultasSalvas_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
 
@@ -13,7 +14,7 @@ using Nconsultapersonalizada::EhTipoData;
 
 namespace {
 
-QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
+using Nutiltexto::Utf8;
 
 // A value the runner asks for: one for each asked condition, two for a range ("entre").
 struct TnPergunta {

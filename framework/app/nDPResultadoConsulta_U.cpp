@@ -50,7 +50,7 @@ std::map<QString, qsizetype> LetrasPorCampo(TnClientDataSet& ACds) {
   std::map<QString, qsizetype> letras;
   for (int i = 0; i < ACds.FieldCount(); ++i) {
     const TnField& f = ACds.Fields(i);
-    letras[f.FieldName().toUpper()] = (f.DisplayLabel.isEmpty() ? f.FieldName() : f.DisplayLabel).size();
+    letras[f.FieldName().toUpper()] = f.Rotulo().size();
   }
   int n = 0;
   for (ACds.First(); !ACds.Eof() && n < kAmostra; ACds.Next(), ++n)

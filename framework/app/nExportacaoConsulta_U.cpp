@@ -16,7 +16,7 @@ public:
     for (int i = 0; i < AColunas.FieldCount(); ++i)
       if (const TnField& f = AColunas.Fields(i); f.Visible) {
         FVisiveis << i;
-        cabecalho << Ncsv::Celula(f.DisplayLabel.isEmpty() ? f.FieldName() : f.DisplayLabel);
+        cabecalho << Ncsv::Celula(f.Rotulo());
       }
     FArquivo.EscreverLinha(cabecalho);
   }

@@ -91,7 +91,7 @@ QVariant TnClientDataSetModel::headerData(int ASection, Qt::Orientation AOrienta
   if (AOrientation != Qt::Horizontal) return QAbstractTableModel::headerData(ASection, AOrientation, ARole);
   const TnField* f = CampoDaColuna(ASection);
   if (!f) return {};
-  if (ARole == Qt::DisplayRole) return f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel;
+  if (ARole == Qt::DisplayRole) return f->Rotulo();
   if (ARole == FieldNameRole) return f->FieldName();
   return {};
 }

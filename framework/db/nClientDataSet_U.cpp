@@ -1364,13 +1364,12 @@ TnField::TnField(TnClientDataSet* ADataSet, int AIndex, QString AName, TnFieldTy
       FSize(ASize) {}
 
 namespace {
-QString Rotulo(const TnField& F) { return F.DisplayLabel.isEmpty() ? F.FieldName() : F.DisplayLabel; }
 
 QVariant ConverterCampo(const TnField& F, TnFieldType ATipo, const QVariant& V) {
   try {
     return nConverterValor(ATipo, V);
   } catch (const Exception& e) {
-    throw EnField(F.FieldName(), QStringLiteral("Campo '%1': %2").arg(Rotulo(F), e.Message()));
+    throw EnField(F.FieldName(), QStringLiteral("Campo '%1': %2").arg(F.Rotulo(), e.Message()));
   }
 }
 }  // namespace
@@ -1382,8 +1381,8 @@ void TnField::SetValue(const QVariant& AValue) {
   if (!d.Editando())
     throw EnField(FFieldName, QStringLiteral("Não é possível alterar o campo '%1': o conjunto de dados não está em "
                                              "edição ou inclusão.")
-                                  .arg(Rotulo(*this)));
-  if (ReadOnly) throw EnField(FFieldName, QStringLiteral("Campo '%1' é somente leitura.").arg(Rotulo(*this)));
+                                  .arg(Rotulo()));
+  if (ReadOnly) throw EnField(FFieldName, QStringLiteral("Campo '%1' é somente leitura.").arg(Rotulo()));
   const QVariant v = ConverterCampo(*this, FDataType, AValue);
   OnValidate(*this, v);
   d.Buffer[FIndex] = v;
@@ -2051,7 +2050,7 @@ void TnClientDataSet::Post() {
     const QVariant& v = d.Buffer[f->Index()];
     const bool vazio = EhNulo(v) || ((f->DataType() == TnFieldType::ftString || f->DataType() == TnFieldType::ftMemo) &&
                                      v.typeId() == QMetaType::QString && Ref<QString>(v).isEmpty());
-    if (vazio) throw EnField(f->FieldName(), QStringLiteral("Campo '%1' obrigatório.").arg(Rotulo(*f)));
+    if (vazio) throw EnField(f->FieldName(), QStringLiteral("Campo '%1' obrigatório.").arg(f->Rotulo()));
   }
   const bool fixo = d.SlotFixo >= 0;
   if (d.Estado == TnDataSetState::dsInsert) {

@@ -75,6 +75,11 @@ public:
   bool ReadOnly = false;
   bool Visible = true;
   QString DisplayLabel;   // caption of the grid column; the field name when empty
+  // What a grid, a report, a form or a message calls the field: its caption, or else its name.
+  QString Rotulo() const { return Rotulo(DisplayLabel, FFieldName); }
+  static QString Rotulo(const QString& ADisplayLabel, const QString& AFieldName) {
+    return ADisplayLabel.isEmpty() ? AFieldName : ADisplayLabel;
+  }
   // What a grid sorts this field by, from its value (the value itself when empty): a text that stands for a
   // number ("3 dia(s) atrasado") sorts by that number.
   std::function<QVariant(const QVariant&)> ChaveOrdenacao;

@@ -166,7 +166,7 @@ private:
 
   [[noreturn]] void RecusarAlterado(const TnField& AField, const QVariant& AAgora) const {
     const QString registro = FDescreverRegistro ? FDescreverRegistro(FDataSet) : DescricaoPelaChave();
-    const QString rotulo = AField.DisplayLabel.isEmpty() ? AField.FieldName() : AField.DisplayLabel;
+    const QString rotulo = AField.Rotulo();
     const QString valor =
         Nulo(AAgora) ? QStringLiteral("vazio") : QString(u'\'' + AField.TextoDoValor(AAgora) + u'\'');
     throw EnRegistroAlterado(
@@ -182,7 +182,7 @@ private:
     QStringList r;
     for (int c : FChaves) {
       const TnField& f = FDataSet.Fields(c);
-      r << (f.DisplayLabel.isEmpty() ? f.FieldName() : f.DisplayLabel) + u' ' + f.TextoDoValor(f.OldValue());
+      r << f.Rotulo() + u' ' + f.TextoDoValor(f.OldValue());
     }
     return r.join(QStringLiteral(", "));
   }

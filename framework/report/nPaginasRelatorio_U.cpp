@@ -145,7 +145,6 @@ bool EhNumero(TnFieldType ATipo) {
          ATipo == TnFieldType::ftFloat;
 }
 
-QString Rotulo(const TnField& ACampo) { return ACampo.DisplayLabel.isEmpty() ? ACampo.FieldName() : ACampo.DisplayLabel; }
 
 QString TextoTotal(double AValor) {
   if (std::floor(AValor) == AValor && std::abs(AValor) < 1e15) return QString::number(static_cast<qint64>(AValor));
@@ -210,7 +209,7 @@ std::unique_ptr<TnBandaPreparada> Preparar(const TnBandaRelatorio& ABanda, doubl
     p.Definicao = &c;
     const TnField& campo = ds.FieldByName(c.Campo);
     p.Campo = campo.Index();
-    p.Titulo = c.Titulo.isEmpty() ? Rotulo(campo) : c.Titulo;
+    p.Titulo = c.Titulo.isEmpty() ? campo.Rotulo() : c.Titulo;
     switch (c.Alinhamento) {
       case TnAlinhamentoRelatorio::Esquerda: p.Alinhamento = Qt::AlignLeft; break;
       case TnAlinhamentoRelatorio::Direita: p.Alinhamento = Qt::AlignRight; break;
@@ -419,7 +418,7 @@ struct TnPaginasRelatorio::Impl {
       texto = d.TextoGrupo(ds, ANivel);
     } else {
       const TnField& campo = ds.Fields(ABanda.CamposGrupo[size_t(ANivel)]);
-      texto = Rotulo(campo) + QStringLiteral(": ") + (campo.IsNull() ? QString() : campo.DisplayText());
+      texto = campo.Rotulo() + QStringLiteral(": ") + (campo.IsNull() ? QString() : campo.DisplayText());
     }
     const double recuo = ANivel * kRecuoNivel;
     AItem.Celula(texto, recuo, ABanda.Largura - recuo, fNegrito);

@@ -14,11 +14,10 @@
 
 namespace {
 
-QString Rotulo(const TnField& ACampo) { return ACampo.DisplayLabel.isEmpty() ? ACampo.FieldName() : ACampo.DisplayLabel; }
 
 QString TituloColuna(TnClientDataSet& ADataSet, const TnColunaRelatorio& AColuna) {
   if (!AColuna.Titulo.isEmpty()) return AColuna.Titulo;
-  return Rotulo(ADataSet.FieldByName(AColuna.Campo));
+  return ADataSet.FieldByName(AColuna.Campo).Rotulo();
 }
 
 // Walks the rows of one dataset with the fields fixed on each row, without moving the cursor; the row is let go on
@@ -77,8 +76,8 @@ private:
     TnClientDataSet& ds = *ABanda.DataSet;
     if (!APrimeira) FLinha({});
     QStringList cabecalho;
-    if (!AChave.isEmpty()) cabecalho << Ncsv::Celula(Rotulo(ds.FieldByName(AChave)));
-    for (const QString& g : ABanda.Grupos) cabecalho << Ncsv::Celula(Rotulo(ds.FieldByName(g)));
+    if (!AChave.isEmpty()) cabecalho << Ncsv::Celula(ds.FieldByName(AChave).Rotulo());
+    for (const QString& g : ABanda.Grupos) cabecalho << Ncsv::Celula(ds.FieldByName(g).Rotulo());
     for (const auto& c : ABanda.Colunas) cabecalho << Ncsv::Celula(TituloColuna(ds, c));
     FLinha(cabecalho);
     for (const TnBookmark linha : ds.LinhasVisiveis()) {

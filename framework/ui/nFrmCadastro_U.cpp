@@ -469,7 +469,7 @@ void TnFrmCadastro::MontarCampos(QWidget* APainel) {
     if (de.Tipo == TnTipoEditor::Memo)
       ed->Editor()->setFixedHeight(ed->Editor()->fontMetrics().lineSpacing() * 4 + 12);
     ed->Controle()->setToolTip(def.Definicao.Hint);
-    auto* rotulo = new QLabel(def.DisplayLabel.isEmpty() ? nome : def.DisplayLabel, dono);
+    auto* rotulo = new QLabel(TnField::Rotulo(def.DisplayLabel, nome), dono);
     rotulo->setObjectName(QStringLiteral("lbl") + nome);
     rotulo->setBuddy(ed->Editor());
     QWidget* linha = ed->Controle();

@@ -1,5 +1,6 @@
 #include "tools/batch/nKivAlteradorLoteAtividade_U.h"
 
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
@@ -16,8 +17,8 @@ constexpr int kBlocoInclusoes = 1;   // inserts, after every delete
 
 using Nutil::ValorParaSQL;
 
-QString Inteiro(qint64 AValor) { return QString::number(AValor); }
-QString Texto(const QString& AValor) { return ValorParaSQL(AValor, TnFieldType::ftString); }
+using Nutiltexto::Numero;
+using Nutiltexto::Literal;
 QString Data(bool ATem, const QDate& AValor) {
   // a template without the date gives the copies none: null, never a zero date
   return ATem && AValor.isValid() ? ValorParaSQL(AValor, TnFieldType::ftDate) : QStringLiteral("null");
@@ -34,7 +35,7 @@ QList<TnKivAlteracaoValidacao> TnKivAlteradorLoteAtividade::DoValidacao(const Tn
   // the template's copies alone, read from them: the preview grows with the copies, not with the office; an
   // activity copy never fails, whatever occurrences it has
   std::unique_ptr<TnClientDataSet> cds = ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas(
-      f.Empresas, f.Estabs, f.Procedimentos, f.Fluxos, Inteiro(modelo.Id), false);
+      f.Empresas, f.Estabs, f.Procedimentos, f.Fluxos, Numero(modelo.Id), false);
   QList<TnKivAlteracaoValidacao> r;
   r.reserve(cds->RecordCount());
   const TnField& id = cds->FieldByName(QStringLiteral("a_id"));
@@ -118,29 +119,29 @@ QString TnKivAlteradorLoteAtividade::CondicaoAlvos(const QString& ACampo) const 
 void TnKivAlteradorLoteAtividade::AddSqlCampos(const QStringList& ANomes) {
   const TnKivAtividade& a = *FAtividade;
   const QStringList atribuicoes = AtribuicoesEscolhidas(ANomes, {
-      {"Nome", [&]() -> QString { return QStringLiteral("nome=") + Texto(a.Nome); }},
+      {"Nome", [&]() -> QString { return QStringLiteral("nome=") + Literal(a.Nome, TnFieldType::ftString); }},
       {"Ambito",
        [&]() -> QString {
-         return QStringLiteral("ambitotipoid=") + (a.AmbitoId == 0 ? QStringLiteral("null") : Inteiro(a.AmbitoId));
+         return QStringLiteral("ambitotipoid=") + (a.AmbitoId == 0 ? QStringLiteral("null") : Numero(a.AmbitoId));
        }},
-      {"AtividadeTipo", [&]() -> QString { return QStringLiteral("atividadetipoid=") + Inteiro(a.AtividadeTipoId); }},
+      {"AtividadeTipo", [&]() -> QString { return QStringLiteral("atividadetipoid=") + Numero(a.AtividadeTipoId); }},
       {"StatusVencimento",
-       [&]() -> QString { return QStringLiteral("statusvencimento=") + Inteiro(static_cast<int>(a.StatusVencimento)); }},
+       [&]() -> QString { return QStringLiteral("statusvencimento=") + Numero(static_cast<int>(a.StatusVencimento)); }},
       {"APartirDe", [&]() -> QString { return QStringLiteral("APartirDe=") + Data(a.TemAPartirDe, a.APartirDe); }},
       {"EncerraseEm", [&]() -> QString { return QStringLiteral("EncerraseEm=") + Data(a.TemEncerraseEm, a.EncerraseEm); }},
       {"XMESESANTESVENCPERIOD",
-       [&]() -> QString { return QStringLiteral("XMESESANTESVENCPERIOD=") + Inteiro(a.XMesesAntesVencPeriod); }},
+       [&]() -> QString { return QStringLiteral("XMESESANTESVENCPERIOD=") + Numero(a.XMesesAntesVencPeriod); }},
       {"IsSaturdayWorkingDay",
        [&]() -> QString {
          return QStringLiteral("IsSaturdayWorkingDay=") + ValorParaSQL(a.IsSaturdayWorkingDay, TnFieldType::ftBoolean);
        }},
       {"InformacoesComplementares",
-       [&]() -> QString { return QStringLiteral("InformacoesComplementares=") + Texto(a.InformacoesComplementares); }},
-      {"PrazoInterno", [&]() -> QString { return QStringLiteral("PrazoInterno=") + Inteiro(a.PrazoInterno); }},
+       [&]() -> QString { return QStringLiteral("InformacoesComplementares=") + Literal(a.InformacoesComplementares, TnFieldType::ftString); }},
+      {"PrazoInterno", [&]() -> QString { return QStringLiteral("PrazoInterno=") + Numero(a.PrazoInterno); }},
       {"TempoEstimado",
        [&]() -> QString {
-         return QStringLiteral("TEMPOESTIMADOHORAS=") + Inteiro(a.TempoEstimadoHoras) +
-                QStringLiteral(",TEMPOESTIMADOMINUTOS=") + Inteiro(a.TempoEstimadoMinutos);
+         return QStringLiteral("TEMPOESTIMADOHORAS=") + Numero(a.TempoEstimadoHoras) +
+                QStringLiteral(",TEMPOESTIMADOMINUTOS=") + Numero(a.TempoEstimadoMinutos);
        }},
   });
   if (atribuicoes.isEmpty()) return;
@@ -154,17 +155,17 @@ void TnKivAlteradorLoteAtividade::AddSqlPeriodicidade() {
   // a template without a periodicity row leaves its copies without one too
   const TnKivPeriodicidade* p = FAtividade->Periodicidade.get();
   if (!p) return;
-  const QStringList valores = {Inteiro(static_cast<int>(p->TipoPeriodicidade)),
-                               Inteiro(p->ACadaXDiasXDias),
-                               Inteiro(p->RepeteseCadaXSemanasXSem),
-                               Inteiro(p->DiaXDiaYCadaXMesesDiaX),
-                               Inteiro(p->DiaXDiaYCadaXMesesDiaY),
-                               Inteiro(p->DiaXDiaYCadaXMesesMes),
-                               Inteiro(p->CadaXDiasMesesXDias),
-                               Texto(p->CadaXDiasMesesXMeses),
-                               Inteiro(p->NoDiaXUtilMesesDiaX),
-                               Texto(p->NoDiaXUtilMesesMeses),
-                               Texto(p->RepeteseCadaXSemanasXDias)};
+  const QStringList valores = {Numero(static_cast<int>(p->TipoPeriodicidade)),
+                               Numero(p->ACadaXDiasXDias),
+                               Numero(p->RepeteseCadaXSemanasXSem),
+                               Numero(p->DiaXDiaYCadaXMesesDiaX),
+                               Numero(p->DiaXDiaYCadaXMesesDiaY),
+                               Numero(p->DiaXDiaYCadaXMesesMes),
+                               Numero(p->CadaXDiasMesesXDias),
+                               Literal(p->CadaXDiasMesesXMeses, TnFieldType::ftString),
+                               Numero(p->NoDiaXUtilMesesDiaX),
+                               Literal(p->NoDiaXUtilMesesMeses, TnFieldType::ftString),
+                               Literal(p->RepeteseCadaXSemanasXDias, TnFieldType::ftString)};
   FGerBlock->AddSql(kBlocoInclusoes,
                     QStringLiteral(" insert into KIVOATIVIDADEPERIOD (  ATIVIDADEID , TIPOPERIODICIDADE , ACADAXDIASXDIAS , "
                                    "REPETESECADAXSEMANASXSEM , DIAXDIAYCADAXMESESDIAX , DIAXDIAYCADAXMESESDIAY , "
@@ -185,7 +186,7 @@ void TnKivAlteradorLoteAtividade::AddSqlResponsaveis() {
                         CondicaoAlvos(QStringLiteral("a.id")) + QStringLiteral(" and ") +
                         TnKivUtilitarios::SqlIn(QStringLiteral("u.codigousuario"), FAtividade->Responsaveis));
   FGerBlock->AddSql(kBlocoAlteracoes, QStringLiteral("update kivoatividadegrupo set grupoid = ") +
-                                          Inteiro(FAtividade->RespGrupo) + QStringLiteral(" where ") +
+                                          Numero(FAtividade->RespGrupo) + QStringLiteral(" where ") +
                                           CondicaoAlvos(QStringLiteral("codatividade")));
 }
 
@@ -198,11 +199,11 @@ void TnKivAlteradorLoteAtividade::AddSqlChecklist() {
   FGerBlock->AddSql(kBlocoAlteracoes, QStringLiteral("delete from kivoatividadechecklist where ") +
                                           CondicaoAlvos(QStringLiteral("atividadeid")));
   for (std::size_t i = 0; i < itens.size(); ++i) {
-    const QString posicao = Inteiro(static_cast<qint64>(i) + 1);
+    const QString posicao = Numero(static_cast<qint64>(i) + 1);
     FGerBlock->AddSql(kBlocoInclusoes,
                       QStringLiteral("insert into KIVOATIVIDADECHECKLIST (  ATIVIDADEID , SEQ , NOME , ORDEM ) select "
                                      "a.id , %1 , %2 , %1 from kivoatividades a where %3")
-                          .arg(posicao, Texto(itens[i].Nome), CondicaoAlvos(QStringLiteral("id"))));
+                          .arg(posicao, Literal(itens[i].Nome, TnFieldType::ftString), CondicaoAlvos(QStringLiteral("id"))));
   }
 }
 
@@ -212,5 +213,5 @@ void TnKivAlteradorLoteAtividade::AddSqlArquivos() {
   for (const qint64 arquivo : FAtividade->Arquivos)
     FGerBlock->AddSql(kBlocoInclusoes, QStringLiteral("insert into KIVOATIVIDADEARQ (  ATIVIDADEID , arquivoid ) select "
                                                       "a.id , %1 from kivoatividades a where %2")
-                                           .arg(Inteiro(arquivo), CondicaoAlvos(QStringLiteral("id"))));
+                                           .arg(Numero(arquivo), CondicaoAlvos(QStringLiteral("id"))));
 }

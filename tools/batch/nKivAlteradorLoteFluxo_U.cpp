@@ -1,6 +1,7 @@
 #include "tools/batch/nKivAlteradorLoteFluxo_U.h"
 
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nBlockCommand_U.h"
 #include "db/nClientDataSet_U.h"
@@ -18,7 +19,7 @@ constexpr int kBlocoAlteracoes = 0;
 
 using U = TnKivUtilitarios;
 
-QString Numero(qint64 AValor) { return QString::number(AValor); }
+using Nutiltexto::Numero;
 
 }  // namespace
 

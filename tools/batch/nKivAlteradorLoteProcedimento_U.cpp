@@ -1,6 +1,7 @@
 #include "tools/batch/nKivAlteradorLoteProcedimento_U.h"
 
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
@@ -19,7 +20,7 @@ constexpr int kBlocoAlteracoes = 0;
 
 using U = TnKivUtilitarios;
 
-QString Numero(qint64 AValor) { return QString::number(AValor); }
+using Nutiltexto::Numero;
 
 // A preview row with the configuration it came from, to keep the configurations' order.
 struct TnValidacaoConfiguracao {

@@ -5,6 +5,7 @@
 #include "app/Nutiltabelas_U.h"
 #include "app/nProgresso_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nComandoPreparado_U.h"
@@ -31,7 +32,7 @@ const Nutilform::TnUnidadeClasses gClasses(
     {Nutilform::DefinirClasse<TnKivDPLimparOcorrencias>(QStringLiteral("TnKivDPLimparOcorrencias")),
      Nutilform::DefinirClasse<TnKivDPTemplate>(QStringLiteral("TnKivDPTemplate"))});
 
-QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
+using Nutiltexto::Latin1;
 
 constexpr qint64 kMaiorCodigo = 99999999999999LL;  // ids of 14 digits
 

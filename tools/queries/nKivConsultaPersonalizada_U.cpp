@@ -1,5 +1,6 @@
 #include "tools/queries/nKivConsultaPersonalizada_U.h"
 
+#include "core/Nutiltexto_U.h"
 #include "agenda/nKivGeradorSqlConsultaAgenda_U.h"
 #include "agenda/nKivUtilitariosAgenda_U.h"
 #include "app/Nutilform_U.h"
@@ -26,7 +27,7 @@ const bool gExecutor = [] {
   return true;
 }();
 
-QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
+using Nutiltexto::Utf8;
 
 // The occurrences the logged user may see, as the agenda lets him: the ids of the agenda's statement without any
 // filter but its access rules.

@@ -2,6 +2,7 @@
 
 #include "agenda/nKivUtilitariosAgenda_U.h"
 #include "app/Nutilform_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
@@ -28,7 +29,7 @@ const NkivRelatorios::TnUnidadeRelatorios gRelatorios(
 
 using F = TnFieldType;
 
-QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
+using Nutiltexto::Latin1;
 
 const char* const kContagens[] = {"QTDEPENDENTES", "QTDEATRASO", "QTDECONCLUIDASNOPRAZO", "QTDECONCLUIDASFORADOPRAZO"};
 

@@ -2,6 +2,7 @@
 
 #include "app/Nutilform_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
@@ -25,7 +26,7 @@ const NkivRelatorios::TnUnidadeRelatorios gRelatorios({QStringLiteral("TnKivDPRe
 using F = TnFieldType;
 using T = TnTipoParametro;
 
-QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
+using Nutiltexto::Latin1;
 
 // The interval filter of a parameter's text, its error raised on the parameter.
 QString Intervalo(const TnParam& AParam, const QString& AColuna) {
