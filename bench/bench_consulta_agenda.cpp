@@ -323,12 +323,10 @@ void Detalhes(TnDMConexao& ACon) {
 }
 
 void MostrarPlano(TnDMConexao& ACon, const QString& ASql) {
-  const bool pg = ACon.PegarTipoCon() == 1;
+  const TnDialeto& dialeto = ACon.Dialeto();
   QSqlQuery q(ACon.Banco());
-  if (!q.exec((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) +
-              Nutildb::TraduzirSQL(ASql, ACon.Dialeto())))
-    throw Exception(q.lastError().text());
-  while (q.next()) std::printf("   %s\n", qPrintable(q.value(pg ? 0 : 3).toString()));
+  if (!q.exec(dialeto.ComandoPlano(Nutildb::TraduzirSQL(ASql, dialeto)))) throw Exception(q.lastError().text());
+  while (q.next()) std::printf("   %s\n", qPrintable(q.value(dialeto.ColunaPlano()).toString()));
 }
 
 void Medir(const Nbench::TnBackend& ABackend, const std::vector<qint64>& ATamanhos) {

@@ -437,9 +437,10 @@ struct TnPaginas {
 };
 TnPaginas PaginasDesdeAUltima(TnDMConexao& ACon) {
   TnPaginas r;
-  if (ACon.PegarTipoCon() != 3) return r;
+  // SQLite's own counters, where the driver's handle is SQLite's
   const QVariant h = ACon.Banco().driver()->handle();
-  sqlite3* banco = h.isValid() ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
+  if (qstrcmp(h.typeName(), "sqlite3*") != 0) return r;
+  sqlite3* banco = *static_cast<sqlite3* const*>(h.constData());
   if (!banco) return r;
   int atual = 0, maximo = 0;
   sqlite3_db_status(banco, SQLITE_DBSTATUS_CACHE_WRITE, &atual, &maximo, 1);

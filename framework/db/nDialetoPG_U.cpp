@@ -480,6 +480,30 @@ public:
   }
 
   QString ComandoLoginAtual() const override { return QStringLiteral("SELECT CURRENT_USER AS LOGIN"); }
+  QString ComandoDefinirSequence(const QString& ASequence, qint64 AValor) const override {
+    return QStringLiteral("SELECT setval(%1, %2)").arg(LiteralTexto(ASequence.toUpper())).arg(AValor);
+  }
+  QString ComandoPlano(const QString& ASql) const override { return QStringLiteral("EXPLAIN ") + ASql; }
+  int ColunaPlano() const override { return 0; }
+
+  QString ColunaIdTabelaIds() const override { return QStringLiteral("ID BIGINT NOT NULL"); }
+  QStringList ComandosChavearTabelaIds(const QString& ATabela) const override {
+    return {QStringLiteral("ALTER TABLE ") + ATabela + QStringLiteral(" ADD PRIMARY KEY (ID)")};
+  }
+  // The array's elements read as text: several times quicker than rows of one-column arrays.
+  QString SelectIdsJson() const override {
+    return QStringLiteral("SELECT CAST(value AS BIGINT) AS C0 FROM json_array_elements_text(CAST(? AS json))");
+  }
+  // A run costs the server what one id of the flat array does.
+  QString SelectFaixasIdsJson() const override {
+    return QStringLiteral("SELECT generate_series(CAST(value->>0 AS BIGINT), CAST(value->>1 AS BIGINT)) AS C0 "
+                          "FROM json_array_elements(CAST(? AS json))");
+  }
+  QString SelectIdsEmTexto(const QString& ASelect) const override {
+    return QStringLiteral("SELECT string_agg(CAST(S.ID AS TEXT), ',' ORDER BY S.ID) FROM (") + ASelect +
+           QStringLiteral(") S");
+  }
+  bool LimitarColunaPelaFaixaDeIds() const override { return true; }
 
   QString MarcadorTipado(const QString& ATipoSQL) const override {
     return QStringLiteral("CAST(? AS ") + ATipoSQL + u')';

@@ -392,6 +392,14 @@ public:
 
   // BEGIN IMMEDIATE takes the database's write lock for the whole transaction: there is nothing left to lock.
   QString ClausulaTravarRegistros() const override { return {}; }
+
+  QString ColunaIdTabelaIds() const override { return QStringLiteral("ID INTEGER PRIMARY KEY"); }
+  QString SelectIdsJson() const override { return QStringLiteral("SELECT value AS C0 FROM json_each(?)"); }
+  QString ComandoDefinirSequence(const QString& ASequence, qint64 AValor) const override {
+    return QStringLiteral("UPDATE NSEQUENCES SET VALOR = %1 WHERE NOME = %2").arg(AValor).arg(LiteralTexto(ASequence.toUpper()));
+  }
+  QString ComandoPlano(const QString& ASql) const override { return QStringLiteral("EXPLAIN QUERY PLAN ") + ASql; }
+  int ColunaPlano() const override { return 3; }
   QString ComandoBegin() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
 
   bool TabelaExiste(QSqlDatabase& ABanco, const QString& ATabela) const override {

@@ -63,6 +63,35 @@ public:
   // same rows waits there and then reads what the first wrote. Empty where a writing transaction already holds the
   // whole database from its begin (SQLite).
   virtual QString ClausulaTravarRegistros() const { return QStringLiteral(" FOR UPDATE"); }
+  // Whether a writing transaction locks the rows it reads one by one (ClausulaTravarRegistros), rather than holding
+  // the whole database: a condition read before the lock must then be read again under it.
+  bool TravaRegistros() const { return !ClausulaTravarRegistros().isEmpty(); }
+
+  // A list of ids as a table of the session (TnTabelaIds, db/nTabelaIds_U.h).
+  // The id column of such a table: the row's own key where the database has one (SQLite's INTEGER PRIMARY KEY: no
+  // index beside the rows, to fill and to look up), or a plain column keyed once the table is filled.
+  virtual QString ColunaIdTabelaIds() const = 0;
+  // The statements that key such a table once it is filled (a key built from the sorted ids costs half of one kept up
+  // row by row); none where the id is the row's key from the start.
+  virtual QStringList ComandosChavearTabelaIds(const QString& ATabela) const {
+    (void)ATabela;
+    return {};
+  }
+  // A SELECT of the ids held by one placeholder bound to a flat JSON array of integers ("[1,2]"), as column C0.
+  virtual QString SelectIdsJson() const = 0;
+  // The same over runs of consecutive ids as [first,last] pairs ("[[1,200],[401,600]]"), each run made rows by the
+  // database; empty where a run costs no less than its ids in the flat array.
+  virtual QString SelectFaixasIdsJson() const { return {}; }
+  // A statement that reads the ids of ASelect (its column ID) as one text, ascending and separated by commas (null
+  // when there is none); empty where reading them row by row costs no more (a server's driver makes a result of each
+  // row).
+  virtual QString SelectIdsEmTexto(const QString& ASelect) const {
+    (void)ASelect;
+    return {};
+  }
+  // Whether a statement that joins a column to a range of a table of ids reads best with the range bounding that
+  // column too: a server merges the ranges of the two indexes; SQLite would go through the ids again for each row.
+  virtual bool LimitarColunaPelaFaixaDeIds() const { return false; }
 
   // Savepoint / begin statements
   virtual QString ComandoBegin() const { return QStringLiteral("BEGIN"); }
@@ -87,6 +116,12 @@ public:
   // The statement that reads the session's database login (column LOGIN), where the database authenticates its
   // users itself; empty where it does not (the embedded database).
   virtual QString ComandoLoginAtual() const { return {}; }
+  bool AutenticaUsuarios() const { return !ComandoLoginAtual().isEmpty(); }
+  // The statement that sets ASequence so that the next value it hands out is AValor + 1.
+  virtual QString ComandoDefinirSequence(const QString& ASequence, qint64 AValor) const = 0;
+  // The statement that shows how the database would run ASql, and the column of its rows that describes each step.
+  virtual QString ComandoPlano(const QString& ASql) const = 0;
+  virtual int ColunaPlano() const = 0;
   // A placeholder whose value stands where the database cannot tell its type from the statement (a SELECT list):
   // typed where the database needs it (ATipoSQL a neutral column type), plain where every value keeps its own.
   virtual QString MarcadorTipado(const QString& ATipoSQL) const {

@@ -10,6 +10,7 @@
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 #include "suite/nSuiteUsuario_U.h"
 
 #include <QHash>
@@ -72,7 +73,8 @@ const QList<QPair<QString, int>>& OpcoesEmpresa() {
   return o;
 }
 
-bool EhPG() { return nDMConexao().PegarTipoCon() == 1; }
+// The database's own login beside the suite user, where the database authenticates its users.
+bool LoginNoBanco() { return nDMConexao().Dialeto().AutenticaUsuarios(); }
 
 }  // namespace
 
@@ -166,7 +168,7 @@ void TnDPUsuariosDireitos::DepoisConfigurar() {
   ExigirAdministrador();
   MontarAcoes();
   // the role a user connects as means something only on the office's server
-  EdVisibleField(pLoginBanco, EhPG());
+  EdVisibleField(pLoginBanco, LoginNoBanco());
   Recarregar(ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo);
 }
 
@@ -236,7 +238,7 @@ void TnDPUsuariosDireitos::Recarregar(int ACodigo) {
   novo->FieldByName(QStringLiteral("NOMEUSUARIO")).DisplayLabel = QStringLiteral("Login");
   novo->FieldByName(QStringLiteral("NOMEUSUARIOCOMPL")).DisplayLabel = QStringLiteral("Nome completo");
   novo->FieldByName(QStringLiteral("LOGINBANCO")).DisplayLabel = QStringLiteral("Papel no PostgreSQL");
-  novo->FieldByName(QStringLiteral("LOGINBANCO")).Visible = EhPG();
+  novo->FieldByName(QStringLiteral("LOGINBANCO")).Visible = LoginNoBanco();
   {
     const QScopedValueRollback<bool> guarda(FCarregando, true);
     SetDataSetGrid(novo.get());
@@ -393,9 +395,9 @@ void TnDPUsuariosDireitos::Salvar() {
     throw EnParam(pLogin, QStringLiteral("Já existe um usuário com o login \"%1\".").arg(login));
   // The person's role is made by the office's IT on the server: the program only names it. A new user needs one to
   // work at all; one registered before without it (by the suite's own registration) may still be edited.
-  if (EhPG() && papel.isEmpty() && FNovo)
+  if (LoginNoBanco() && papel.isEmpty() && FNovo)
     throw EnParam(pLoginBanco, QStringLiteral("Informe o papel (usuário) do PostgreSQL com que a pessoa entra."));
-  if (EhPG() && !papel.isEmpty()) {
+  if (LoginNoBanco() && !papel.isEmpty()) {
     if (papel.size() > 63) throw EnParam(pLoginBanco, QStringLiteral("O papel do PostgreSQL tem no máximo 63 caracteres."));
     if (conta(QStringLiteral("LOGINBANCO = :PAPEL AND CODIGOUSUARIO <> :CODIGO"),
               {{QStringLiteral("PAPEL"), papel}, {QStringLiteral("CODIGO"), codigo}}) > 0)

@@ -11,6 +11,7 @@
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 #include "generation/nKivGeradorAgenda_U.h"
 #include "nFixturesModulo.h"
 #include "nProcessoTeste.h"
@@ -109,7 +110,7 @@ int SegurarEmOutroProcesso() {
   TnDesktop desktop;
   TnDMConexao& con = nDMConexao();
   con.StartTransaction();
-  if (con.PegarTipoCon() == 1) {
+  if (con.Dialeto().TravaRegistros()) {
     Nutildb::TravarRegistros(QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("ID = %1").arg(kConf));
     Nutildb::TravarRegistros(QStringLiteral("KIVOATIVIDADEOCORRENCIAS"),
                              QStringLiteral("ID = ") + qEnvironmentVariable("KIV_TESTE_OCORRENCIA"));

@@ -5,6 +5,7 @@
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -65,11 +66,8 @@ QList<qint64> Coluna(const QString& ASql) {
 }
 
 void AvancarSequencia(const QString& ASequencia, qint64 AValor) {
-  // PostgreSQL keeps real sequences; the embedded database a row of NSEQUENCES per name.
-  if (nDMConexao().PegarTipoCon() == 1)
-    Nutildb::ExecutarSQL(QStringLiteral("select setval(%1, %2)").arg(Literal(ASequencia)).arg(AValor));
-  else
-    Exec(QStringLiteral("update NSEQUENCES set VALOR = %1 where NOME = %2").arg(AValor).arg(Literal(ASequencia)));
+  TnDMConexao& con = nDMConexao();
+  con.ExecuteDirect(con.Dialeto().ComandoDefinirSequence(ASequencia, AValor));
 }
 
 QString Erro(const std::function<void()>& AChamada) {
