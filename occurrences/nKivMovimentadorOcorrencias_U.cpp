@@ -7,6 +7,7 @@
 #include "db/Nutilsequence_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
+#include "db/nTabelaIds_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -439,19 +440,6 @@ QVariantList ValoresHistoricoVinculados(const TnKivOcorrenciaHistorico& h, qint6
           MudancaData(h.DataVenctoInternoOld, h.DataVenctoInterno)};
 }
 
-// "insert into ATabela (AColunas) values (?, ...), ..." for ALinhas rows of AMarcadores values.
-QString InsertVarias(const QString& ATabela, const QString& AColunas, int AMarcadores, int ALinhas) {
-  QString linha = QStringLiteral("(");
-  for (int i = 0; i < AMarcadores; ++i) linha += i ? QStringLiteral(", ?") : QStringLiteral("?");
-  linha += u')';
-  QString sql = QStringLiteral("insert into ") + ATabela + QStringLiteral(" (") + AColunas + QStringLiteral(") values ");
-  for (int i = 0; i < ALinhas; ++i) {
-    if (i) sql += QStringLiteral(", ");
-    sql += linha;
-  }
-  return sql;
-}
-
 // What a chunk writes, worked out from its requests before anything is written.
 struct TnPlanoLote {
   // An occurrence update: its columns and values, and whether it sets the status (each occurrence its own).
@@ -575,11 +563,13 @@ TnPlanoLote PlanejarLote(const TnKivMovOcorrenciaIndividualRequestList& ALista) 
 
 }  // namespace
 
-// The chunk's statements, prepared once per movement and run again for every chunk with its values bound; whether
-// the session's work tables are there; and the steps that write a chunk's plan with them.
+// The chunk's statements, prepared once per movement and run again for every chunk with its values bound; the
+// movement's work tables; and the steps that write a chunk's plan with them.
 struct TnKivMovimentadorOcorrencias::TnComandos {
   std::map<QString, std::unique_ptr<TnComandoPreparado>> Preparados;
-  bool TabelasProntas = false;
+  // The chunk's occurrences (with the status and the groups each takes and its history row) and the (occurrence,
+  // file or user) pairs it links and unlinks: the set statements join them.
+  std::unique_ptr<TnTabelaIds> Ocorrencias, Pares;
   std::map<std::pair<int, int>, QString> Listas;  // placeholder lists by (entries, values an entry)
   bool PorListas = false;  // the chunk's statements name their occurrences in lists of bound ids
 
@@ -629,19 +619,19 @@ struct TnKivMovimentadorOcorrencias::TnComandos {
     }
   }
 
-  // The chunk's occurrences (with the status each takes and the groups of its update and its checklist change)
-  // and the (occurrence, file or user) pairs it links and unlinks: the set statements join them.
-  void PrepararTabelas() {
-    if (TabelasProntas) return;
-    TnDMConexao& con = nDMConexao();
-    con.ExecuteDirect(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + kTmpOcorrencias +
-                      QStringLiteral(" (ID BIGINT NOT NULL, STATUS INTEGER, GRUPO INTEGER, GRUPOCK INTEGER, HISTID BIGINT, "
-                                     "HISTOCORRENCIA BIGINT, GRUPOHIST INTEGER)"));
-    con.ExecuteDirect(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + kTmpOcorrencias + QStringLiteral("_ID ON ") +
-                      kTmpOcorrencias + QStringLiteral(" (ID)"));
-    con.ExecuteDirect(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + kTmpPares +
-                      QStringLiteral(" (OCORRENCIAID BIGINT NOT NULL, VALOR BIGINT NOT NULL, TIPO INTEGER NOT NULL)"));
-    TabelasProntas = true;
+  // AJson's rows into a work table: made at the movement's first chunk, emptied for the next ones (the statements
+  // prepared over it stay).
+  static void Carregar(std::unique_ptr<TnTabelaIds>& ATabela, const QString& ANome,
+                       const QList<TnTabelaIds::TnColuna>& AColunas, TnTabelaIds::TnChave AChave, const QString& AJson) {
+    const bool nova = !ATabela;
+    if (nova) {
+      ATabela = std::make_unique<TnTabelaIds>(ANome, AColunas, AChave);
+      ATabela->Criar();
+    } else {
+      ATabela->Esvaziar();
+    }
+    ATabela->IncluirLinhas(AJson);
+    if (nova) ATabela->Chavear();
   }
 
   // ---- the steps of a chunk, in the order they run (Escrever)
@@ -671,15 +661,6 @@ struct TnKivMovimentadorOcorrencias::TnComandos {
   // The chunk's occurrences, with the status and the groups each takes and its history row, into the work table:
   // one JSON text (a placeholder per value costs more to bind than the statement costs to run).
   void CarregarOcorrencias(const TnPlanoLote& APlano, const QList<qint64>& AIdsHistorico) {
-    PrepararTabelas();
-    Comando(QStringLiteral("delete from ") + kTmpOcorrencias).Executar();
-    static const QStringList kTipos = {QStringLiteral("BIGINT"),  QStringLiteral("INTEGER"), QStringLiteral("INTEGER"),
-                                       QStringLiteral("INTEGER"), QStringLiteral("BIGINT"),  QStringLiteral("BIGINT"),
-                                       QStringLiteral("INTEGER")};
-    TnComandoPreparado& ins =
-        Comando(QStringLiteral("insert into ") + kTmpOcorrencias +
-                QStringLiteral(" (ID, STATUS, GRUPO, GRUPOCK, HISTID, HISTOCORRENCIA, GRUPOHIST) ") +
-                nDMConexao().Dialeto().SelectLinhasJson(kTipos));
     const auto inteiro = [](QString& ATexto, qint64 AValor, bool ANulo) {
       if (ANulo) ATexto += QLatin1String("null");
       else ATexto += QString::number(AValor);
@@ -708,22 +689,28 @@ struct TnKivMovimentadorOcorrencias::TnComandos {
       json += u']';
     }
     json += u']';
-    ins.Definir(0, json);
-    ins.Executar();
+    static const QList<TnTabelaIds::TnColuna> kColunas = {
+        {QStringLiteral("STATUS"), QStringLiteral("INTEGER")},        {QStringLiteral("GRUPO"), QStringLiteral("INTEGER")},
+        {QStringLiteral("GRUPOCK"), QStringLiteral("INTEGER")},       {QStringLiteral("HISTID"), QStringLiteral("BIGINT")},
+        {QStringLiteral("HISTOCORRENCIA"), QStringLiteral("BIGINT")}, {QStringLiteral("GRUPOHIST"), QStringLiteral("INTEGER")}};
+    Carregar(Ocorrencias, kTmpOcorrencias, kColunas, TnTabelaIds::TnChave::Unica, json);
   }
 
-  // The (occurrence, file or user) pairs the chunk links and unlinks, into their work table.
+  // The (occurrence, file or user) pairs the chunk links and unlinks, into their work table (the occurrence as ID,
+  // once for each of its pairs).
   void CarregarPares(const TnPlanoLote& APlano) {
     if (APlano.Pares.empty()) return;
-    PrepararTabelas();
-    Comando(QStringLiteral("delete from ") + kTmpPares).Executar();
-    TnComandoPreparado& ins = Comando(InsertVarias(kTmpPares, QStringLiteral("OCORRENCIAID, VALOR, TIPO"), 3, 1));
+    QString json;
+    json.reserve(qsizetype(APlano.Pares.size()) * 24 + 2);
+    json += u'[';
     for (const TnPlanoLote::TnPar& p : APlano.Pares) {
-      ins.Definir(0, p.Ocorrencia);
-      ins.Definir(1, p.Valor);
-      ins.Definir(2, p.Tipo);
-      ins.Executar();
+      json += json.size() > 1 ? QLatin1String(",[") : QLatin1String("[");
+      json += QString::number(p.Ocorrencia) + u',' + QString::number(p.Valor) + u',' + QString::number(p.Tipo) + u']';
     }
+    json += u']';
+    static const QList<TnTabelaIds::TnColuna> kColunas = {{QStringLiteral("VALOR"), QStringLiteral("BIGINT")},
+                                                          {QStringLiteral("TIPO"), QStringLiteral("INTEGER")}};
+    Carregar(Pares, kTmpPares, kColunas, TnTabelaIds::TnChave::Nenhuma, json);
   }
 
   // " in (select ID from <work table> where ": the occurrences of the work table the statement joins.
@@ -798,9 +785,9 @@ struct TnKivMovimentadorOcorrencias::TnComandos {
   void ExcluirPares(const TnPlanoLote& APlano, const QString& ATabela, const QString& AColunaValor, int ATipo) {
     if (!APlano.TemPar(ATipo)) return;
     const QString tipo = QString::number(ATipo);
-    Comando(QStringLiteral("delete from ") + ATabela + QStringLiteral(" where OCORRENCIAID in (select OCORRENCIAID from ") +
+    Comando(QStringLiteral("delete from ") + ATabela + QStringLiteral(" where OCORRENCIAID in (select ID from ") +
             kTmpPares + QStringLiteral(" where TIPO=") + tipo + QStringLiteral(") and exists (select 1 from ") +
-            kTmpPares + QStringLiteral(" p where p.TIPO=") + tipo + QStringLiteral(" and p.OCORRENCIAID=") + ATabela +
+            kTmpPares + QStringLiteral(" p where p.TIPO=") + tipo + QStringLiteral(" and p.ID=") + ATabela +
             QStringLiteral(".OCORRENCIAID and p.VALOR=") + ATabela + u'.' + AColunaValor + u')')
         .Executar();
   }
@@ -809,7 +796,7 @@ struct TnKivMovimentadorOcorrencias::TnComandos {
   void IncluirPares(const TnPlanoLote& APlano, const QString& ATabela, const QString& AColunaValor, int ATipo) {
     if (!APlano.TemPar(ATipo)) return;
     Comando(QStringLiteral("insert into ") + ATabela + QStringLiteral(" (OCORRENCIAID, ") + AColunaValor +
-            QStringLiteral(") select OCORRENCIAID, VALOR from ") + kTmpPares + QStringLiteral(" where TIPO=") +
+            QStringLiteral(") select ID, VALOR from ") + kTmpPares + QStringLiteral(" where TIPO=") +
             QString::number(ATipo))
         .Executar();
   }

@@ -7,6 +7,7 @@
 #include "db/nComandoPreparado_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
+#include "db/nTabelaIds_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <QSet>
@@ -160,34 +161,15 @@ QHash<qint64, QString> TnKivAlteradorLoteAbstract::LerEstados(const QList<TnKivA
 }
 
 QString TnKivAlteradorLoteAbstract::GuardarIds(const QList<qint64>& AIds) {
-  TnDMConexao& con = nDMConexao();
   // made again rather than emptied: PostgreSQL would go through the last batch's dead rows
-  con.ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS ") + kTabelaIds);
-  con.ExecuteDirect(QStringLiteral("CREATE TEMPORARY TABLE ") + kTabelaIds +
-                    QStringLiteral(" (ID BIGINT NOT NULL PRIMARY KEY)"));
-  QList<qint64> ids = AIds;
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  if (!ids.isEmpty()) {
-    // the ids go as one bound JSON text a statement: nothing to parse per id, one round trip to a server
-    TnComandoPreparado q(QStringLiteral("INSERT INTO ") + kTabelaIds + QStringLiteral(" (ID) SELECT C0 FROM (") +
-                         con.Dialeto().SelectLinhasJson({QStringLiteral("BIGINT")}) + QStringLiteral(") J"));
-    for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(ids, TamanhoLoteCopias)) {
-      // one-column rows: "[[1],[2]]"
-      const QString json =
-          QStringLiteral("[[") + TnKivUtilitarios::Join(QStringLiteral("],["), lote, QStringLiteral("%d")) + u"]]";
-      q.Definir(0, json);
-      q.Executar();
-    }
-  }
+  TnTabelaIds tabela(kTabelaIds);
+  tabela.Criar();
+  const QList<qint64> ids = TnTabelaIds::IdsOrdenados(AIds);
+  tabela.Incluir(std::span<const qint64>(ids.constData(), size_t(ids.size())), {}, TamanhoLoteCopias);
   // the planner learns how many there are: a few hundred copies of a large office are found by their keys, not by
   // reading every activity
-  const QStringList estatisticas = con.Dialeto().ComandosAtualizarEstatisticas({{kTabelaIds}});
-  if (!estatisticas.isEmpty())
-    con.EmTransacao([&] {
-      for (const QString& c : estatisticas) con.ExecuteDirect(c);
-    });
-  return QStringLiteral("select ID from ") + kTabelaIds;
+  tabela.Chavear();
+  return tabela.Ids();
 }
 
 QString TnKivAlteradorLoteAbstract::TextoColunas(const QStringList& AColunas) {

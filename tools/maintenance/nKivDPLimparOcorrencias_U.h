@@ -6,15 +6,17 @@
 // responsible users, document searches, attachment links, and the stored files no other row uses) in one
 // transaction. It acts regardless of the user's activity permissions; the warning says so.
 //
-// Beside other desktops: the occurrences counted are locked in ascending id order (the order in which movements and
-// the calendar's generation lock them) before any row is deleted, and the conditions on the occurrence itself are
-// read again under the lock. One another desktop moved after the count (or whose due date it moved out of the period)
-// is left as that desktop left it and named in the result; nothing is deleted by a condition read before the lock.
+// Beside other desktops (the deletion is TnKivExclusaoOcorrencias'): the occurrences counted are locked in ascending
+// id order (the order in which movements and the calendar's generation lock them) before any row is deleted, and the
+// conditions on the occurrence itself are read again under the lock. One another desktop moved after the count (or
+// whose due date it moved out of the period) is left as that desktop left it and named in the result; nothing is
+// deleted by a condition read before the lock.
 // The deletion shows the progress frame with its bar; cancelling it undoes the whole deletion and says so.
 //
 // Also here: "Teste" (TnKivDPTemplate), a small dialog of the internal installation with a file and two texts,
 // whose run does nothing of its own.
 #include "app/nDMPowerParam_U.h"
+#include "model/nKivExclusaoOcorrencias_U.h"
 
 #include <QList>
 #include <QString>
@@ -29,10 +31,7 @@ public:
 
   // What a deletion did: how many occurrences went, and those counted that another desktop changed meanwhile
   // (left as they were).
-  struct TnResultado {
-    int Removidas = 0;
-    QList<qint64> Alteradas;
-  };
+  using TnResultado = TnKivExclusaoOcorrencias::TnResultado;
 
   TnKivDPLimparOcorrencias();
 
