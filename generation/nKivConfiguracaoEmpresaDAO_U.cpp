@@ -6,7 +6,11 @@
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
+#include "app/Nutiltabelas_U.h"
+#include "app/nProgresso_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nTabelaIds_U.h"
+#include "model/nKivExclusaoOcorrencias_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivAtividadesDAO_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -108,8 +112,9 @@ QDate TnKivConfiguracaoEmpresaDAO::PegarDataAtivacao(qint64 AConfiguracaoId) {
 
 // ---- changes -----------------------------------------------------------------------------------------------------
 
-void TnKivConfiguracaoEmpresaDAO::DesativarConfiguracao(qint64 AConfiguracaoId, const QDate& ADataDesativacao) {
-  TnKivDesativadorConfiguracaoEmpresa().Desativar(AConfiguracaoId, ADataDesativacao);
+TnKivResultadoDesativacao TnKivConfiguracaoEmpresaDAO::DesativarConfiguracao(qint64 AConfiguracaoId,
+                                                                             const QDate& ADataDesativacao) {
+  return TnKivDesativadorConfiguracaoEmpresa().Desativar(AConfiguracaoId, ADataDesativacao);
 }
 
 bool TnKivConfiguracaoEmpresaDAO::PodeReativar(qint64 AConfiguracaoId) {
@@ -181,11 +186,12 @@ TnKivConfiguracaoEmpresaDAO& ConfiguracaoEmpresaDAO() { return Nutil::CriarUtili
 
 // ---- TnKivDesativadorConfiguracaoEmpresa -------------------------------------------------------------------------
 
-void TnKivDesativadorConfiguracaoEmpresa::Desativar(qint64 AConfiguracaoEmpresaId, const QDate& ADataDesativacao) {
+TnKivResultadoDesativacao TnKivDesativadorConfiguracaoEmpresa::Desativar(qint64 AConfiguracaoEmpresaId,
+                                                                         const QDate& ADataDesativacao) {
   FConfiguracaoEmpresaId = AConfiguracaoEmpresaId;
   FDataDesativacao = ADataDesativacao;
   ValidarDataDesativacao();
-  GravarDesativacao();
+  return GravarDesativacao();
 }
 
 void TnKivDesativadorConfiguracaoEmpresa::ValidarDataDesativacao() {
@@ -196,36 +202,57 @@ void TnKivDesativadorConfiguracaoEmpresa::ValidarDataDesativacao() {
     throw Exception(QStringLiteral("Data deve ser posterior a ") + ativacao.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-void TnKivDesativadorConfiguracaoEmpresa::GravarDesativacao() {
-  const QString id = Numero(FConfiguracaoEmpresaId);
+QString TnKivDesativadorConfiguracaoEmpresa::CondicaoOcorrencia() const {
   // The last day a date holds (31/12/9999) has no day after it to write, and no occurrence is due after it.
-  const QString depoisDoDia = FDataDesativacao < QDate(9999, 12, 31)
-                                  ? QStringLiteral("oc.datavencimentolegal >= ") +
-                                        Nutil::ValorParaSQL(FDataDesativacao.addDays(1))
-                                  : QStringLiteral("1=0");
-  nDMConexao().EmTransacao([&] {
-    Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=") +
-                               Nutil::ValorParaSQL(FDataDesativacao) + QStringLiteral(" where id=") + id);
-    // Only what nobody touched goes: open, never edited, and legally due after the deactivation day.
-    const QString ocorrencias =
-        QStringLiteral("(select oc.id  from kivoatividadeocorrencias oc "
-                       " join kivofluxoatividades fa on fa.atividadeid=oc.atividadeid "
-                       " join kivoprocedimentofluxos pf on pf.fluxoid=fa.fluxoid "
-                       " join kivoconfiguracao c on c.procedimentoid=pf.procedimentoid where c.id=%1 "
-                       " and oc.datafinalizacao is null  AND oc.editada=0  and %2)")
-            .arg(id, depoisDoDia);
-    // Their own rows first, while the sub-query still finds them; then the files nothing links any more.
-    static const char* const kFilhas[][2] = {{"kivoocorrenciachecklist", "ocorrenciaid"},
-                                             {"kivoocorrenciaresp", "ocorrenciaid"},
-                                             {"kivoocorrenciapesquisa", "codkatividadeocorrencia"},
-                                             {"kivoocorrenciaarq", "ocorrenciaid"},
-                                             {"kivoocorrenciahistoricos", "atividadeocorrenciaid"}};
-    for (const auto& filha : kFilhas)
-      Nutildb::ExecutarSQLDireto(QStringLiteral("delete from ") + QLatin1String(filha[0]) + QStringLiteral(" where ") +
-                                 QLatin1String(filha[1]) + QStringLiteral(" in ") + ocorrencias);
-    Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoatividadeocorrencias where id in ") + ocorrencias);
-    ArquivosDAO().ExcluirArquivosNaoUsados(false);
+  if (FDataDesativacao >= QDate(9999, 12, 31)) return QStringLiteral("1=0");
+  return QStringLiteral("OC.DATAFINALIZACAO is null AND OC.EDITADA=0 AND OC.DATAVENCIMENTOLEGAL >= ") +
+         Nutil::ValorParaSQL(FDataDesativacao.addDays(1));
+}
+
+QList<qint64> TnKivDesativadorConfiguracaoEmpresa::SelecionarOcorrencias() const {
+  return TnTabelaIds::Selecionar(
+      QStringLiteral("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + CondicaoOcorrencia() +
+      QStringLiteral(" AND OC.ATIVIDADEID in (select FA.ATIVIDADEID from KIVOFLUXOATIVIDADES FA join "
+                     "KIVOPROCEDIMENTOFLUXOS PF on PF.FLUXOID = FA.FLUXOID join KIVOCONFIGURACAO C on "
+                     "C.PROCEDIMENTOID = PF.PROCEDIMENTOID where C.ID = ") +
+      Numero(FConfiguracaoEmpresaId) + QStringLiteral(") order by OC.ID"));
+}
+
+TnKivResultadoDesativacao TnKivDesativadorConfiguracaoEmpresa::GravarDesativacao() {
+  // What the deactivation deletes as the user asked for it: one another desktop moves meanwhile is left and named.
+  const QList<qint64> escolhidas = SelecionarOcorrencias();
+  TnKivResultadoDesativacao r;
+  TnDMConexao& con = nDMConexao();
+  con.RepetirEmConflito([&](int) {
+    con.EmTransacao([&] {
+      // The configuration first, as the calendar's generation locks it before its occurrences: a generation under
+      // way is waited for, and the occurrences it wrote are chosen too.
+      Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=") +
+                                 Nutil::ValorParaSQL(FDataDesativacao) + QStringLiteral(" where id=") +
+                                 Numero(FConfiguracaoEmpresaId));
+      TnProgressoNulo semJanela;
+      const TnKivExclusaoOcorrencias::TnResultado e =
+          TnKivExclusaoOcorrencias(escolhidas + SelecionarOcorrencias(), CondicaoOcorrencia(), semJanela).Executar();
+      r = {e.Removidas, e.Alteradas};
+    });
   });
+  if (r.Removidas > 0) Nutiltabelas::AvisarAlteracao(TnKivExclusaoOcorrencias::TabelasAlteradas());
+  return r;
+}
+
+QString TnKivResultadoDesativacao::Aviso() const {
+  if (Mantidas.isEmpty()) return {};
+  if (Mantidas.size() == 1)
+    return QStringLiteral("Atenção: a ocorrência %1 foi movimentada por outro usuário durante a desativação e não foi "
+                          "excluída.")
+        .arg(Mantidas[0]);
+  constexpr int kNomeadas = 20;
+  QString lista = TnKivUtilitarios::Join(QStringLiteral(", "), Mantidas.mid(0, kNomeadas), QStringLiteral("%d"));
+  if (Mantidas.size() > kNomeadas) lista += QStringLiteral(" e mais %1").arg(Mantidas.size() - kNomeadas);
+  return QStringLiteral("Atenção: %1 ocorrências foram movimentadas por outro usuário durante a desativação e não "
+                        "foram excluídas: %2.")
+      .arg(Mantidas.size())
+      .arg(lista);
 }
 
 bool TnKivDesativadorConfiguracaoEmpresa::PodeReativar(qint64 AConfiguracaoEmpresaId) {
@@ -243,9 +270,13 @@ bool TnKivDesativadorConfiguracaoEmpresa::PodeReativar(qint64 AConfiguracaoEmpre
 
 namespace {
 
-// Why the configuration, which could be reactivated a moment ago, cannot be now: an active configuration of its
-// establishment, which another desktop created (or this one, which it reactivated); empty when none stands in the way.
-QString ConfiguracaoAtivaNoCaminho(qint64 AConfiguracaoEmpresaId) {
+// The active configuration of the establishment of AConfiguracaoEmpresaId (0: none) and why it stands in the way of
+// the reactivation: itself, which another desktop reactivated, or another one, which another desktop created.
+struct TnConfiguracaoAtiva {
+  qint64 Id = 0;
+  QString Motivo;
+};
+TnConfiguracaoAtiva ConfiguracaoAtivaNoCaminho(qint64 AConfiguracaoEmpresaId) {
   auto d = Nutildb::ExecutarSQL(QStringLiteral("select c.id, c.codigoempresa, c.codigoestab, e.nomeestab from "
                                                "kivoconfiguracao c join kivoconfiguracao a on a.id = :pId and "
                                                "a.codigoempresa = c.codigoempresa and a.codigoestab = c.codigoestab "
@@ -256,40 +287,41 @@ QString ConfiguracaoAtivaNoCaminho(qint64 AConfiguracaoEmpresaId) {
   d->First();
   const qint64 ativa = d->FieldByName(QStringLiteral("id")).AsLargeInt();
   if (ativa == AConfiguracaoEmpresaId)
-    return QStringLiteral("A configuração %1 já está ativa: outro usuário a reativou. Nada foi alterado.").arg(ativa);
+    return {ativa,
+            QStringLiteral("A configuração %1 já está ativa: outro usuário a reativou. Nada foi alterado.").arg(ativa)};
   const QString nome = d->FieldByName(QStringLiteral("nomeestab")).AsString();
-  return QStringLiteral("A configuração %1 não pode ser reativada: a empresa %2, filial %3%4 já tem uma configuração "
-                        "ativa, a %5, criada por outro usuário. Nada foi alterado.")
-      .arg(AConfiguracaoEmpresaId)
-      .arg(d->FieldByName(QStringLiteral("codigoempresa")).AsInteger())
-      .arg(d->FieldByName(QStringLiteral("codigoestab")).AsInteger())
-      .arg(nome.isEmpty() ? QString() : QStringLiteral(" (") + nome + u')')
-      .arg(ativa);
+  return {ativa, QStringLiteral("A configuração %1 não pode ser reativada: a empresa %2, filial %3%4 já tem uma "
+                                "configuração ativa, a %5, criada por outro usuário. Nada foi alterado.")
+                     .arg(AConfiguracaoEmpresaId)
+                     .arg(d->FieldByName(QStringLiteral("codigoempresa")).AsInteger())
+                     .arg(d->FieldByName(QStringLiteral("codigoestab")).AsInteger())
+                     .arg(nome.isEmpty() ? QString() : QStringLiteral(" (") + nome + u')')
+                     .arg(ativa)};
 }
 
 }  // namespace
 
 void TnKivDesativadorConfiguracaoEmpresa::Reativar(qint64 AConfiguracaoEmpresaId) {
-  const QString antiga = QStringLiteral("Não é permitido reativar configurações antigas");
-  if (!PodeReativar(AConfiguracaoEmpresaId)) throw Exception(antiga);
+  // Read as the user asked for it, only to word a refusal: another configuration that stood in the way then is the
+  // rule's, one that came since is named. Whether it may be reactivated is decided under the lock.
+  const bool podia = PodeReativar(AConfiguracaoEmpresaId);
   try {
     TnKivUtilitarios::EmTransacaoRepetindoNaChave([&] {
-      // Asked again where it is written: what stands in the way now came since, from another desktop that
-      // configured the establishment or reactivated this configuration.
       Nutildb::TravarRegistros(QStringLiteral("kivoconfiguracao"),
                                QStringLiteral("id=") + Numero(AConfiguracaoEmpresaId));
-      // the rule first, so that a configuration another desktop committed between the two reads is named
-      const bool pode = PodeReativar(AConfiguracaoEmpresaId);
-      if (const QString motivo = ConfiguracaoAtivaNoCaminho(AConfiguracaoEmpresaId); !motivo.isEmpty())
-        throw Exception(motivo);
-      if (!pode) throw Exception(antiga);
+      if (!PodeReativar(AConfiguracaoEmpresaId)) {
+        // itself active: another desktop reactivated it, whenever that was
+        const TnConfiguracaoAtiva ativa = ConfiguracaoAtivaNoCaminho(AConfiguracaoEmpresaId);
+        const bool nomear = ativa.Id == AConfiguracaoEmpresaId || (podia && ativa.Id != 0);
+        throw Exception(nomear ? ativa.Motivo : QStringLiteral("Não é permitido reativar configurações antigas"));
+      }
       Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=null where id=") +
                                  Numero(AConfiguracaoEmpresaId));
     });
   } catch (const EnDatabaseError& e) {
     // the establishment configured again and again while this ran: the other desktop's configuration is named
     if (!e.EhViolacaoChave()) throw;
-    const QString motivo = ConfiguracaoAtivaNoCaminho(AConfiguracaoEmpresaId);
+    const QString motivo = ConfiguracaoAtivaNoCaminho(AConfiguracaoEmpresaId).Motivo;
     if (motivo.isEmpty()) throw;
     throw Exception(motivo);
   }

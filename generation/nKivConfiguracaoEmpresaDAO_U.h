@@ -4,11 +4,21 @@
 // singleton reached through ConfiguracaoEmpresaDAO(). Queries run in the caller's transaction; the changes open
 // their own and roll back whole on failure.
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 class TnClientDataSet;
+
+// What a deactivation did: how many occurrences it deleted, and those it would have deleted that another desktop
+// moved while it ran (left whole).
+struct TnKivResultadoDesativacao {
+  int Removidas = 0;
+  QList<qint64> Mantidas;
+  // The warning that names those left; empty when none.
+  QString Aviso() const;
+};
 
 class TnKivConfiguracaoEmpresaDAO {
 public:
@@ -37,13 +47,18 @@ public:
   QDate PegarDataAtivacao(qint64 AConfiguracaoId);
   // Raises "Data deve ser posterior a dd/mm/yyyy" for a day before the activation. Sets the deactivation day and
   // deletes the configuration's occurrences due after it that are still open and were never edited, with their
-  // checklist, responsible, search, file-link and history rows, then purges the files nothing links any more.
-  void DesativarConfiguracao(qint64 AConfiguracaoId, const QDate& ADataDesativacao);
+  // checklist, responsible, search, file-link and history rows, and the stored files nothing links any more.
+  // Beside other desktops: the configuration is written first (as the calendar's generation locks it before its
+  // occurrences), then its occurrences are deleted through TnKivExclusaoOcorrencias, locked and checked again: one
+  // another desktop moved since the deactivation began stays whole and is named in the result's warning.
+  TnKivResultadoDesativacao DesativarConfiguracao(qint64 AConfiguracaoId, const QDate& ADataDesativacao);
   // Only the deactivated configuration with the latest activation of its establishment can be reactivated.
   bool PodeReativar(qint64 AConfiguracaoId);
-  // Raises "Não é permitido reativar configurações antigas" when PodeReativar says no. Asked again inside the
-  // reactivation's transaction: an establishment another desktop configured since (or this configuration it
-  // reactivated) is refused naming the configuration that is active, nothing written.
+  // Every check is made inside the reactivation's transaction, once the configuration is locked: a configuration
+  // already active is refused with "A configuração n já está ativa: outro usuário a reativou. Nada foi alterado.";
+  // one that PodeReativar refuses with "Não é permitido reativar configurações antigas", or, when it could be
+  // reactivated as the reactivation began, naming the active configuration another desktop created since. Nothing
+  // written on a refusal.
   void ReativarConfiguracao(qint64 AConfiguracaoId);
   // Deletes the configuration with its procedure, flow and activity copies, their links and the copies' own rows
   // (periodicity, checklist, group, responsible users, taxes, file links; the flows' responsible users), then purges
@@ -58,13 +73,18 @@ TnKivConfiguracaoEmpresaDAO& ConfiguracaoEmpresaDAO();
 // Deactivation and reactivation of one configuration; lives for one call.
 class TnKivDesativadorConfiguracaoEmpresa {
 public:
-  void Desativar(qint64 AConfiguracaoEmpresaId, const QDate& ADataDesativacao);
+  TnKivResultadoDesativacao Desativar(qint64 AConfiguracaoEmpresaId, const QDate& ADataDesativacao);
   bool PodeReativar(qint64 AConfiguracaoEmpresaId);
   void Reativar(qint64 AConfiguracaoEmpresaId);
 
 private:
   void ValidarDataDesativacao();
-  void GravarDesativacao();
+  TnKivResultadoDesativacao GravarDesativacao();
+  // The condition on an occurrence row (alias OC) that the deactivation deletes: open, never edited, legally due
+  // after the day.
+  QString CondicaoOcorrencia() const;
+  // The configuration's occurrences that meet it now, ascending.
+  QList<qint64> SelecionarOcorrencias() const;
 
   qint64 FConfiguracaoEmpresaId = 0;
   QDate FDataDesativacao;

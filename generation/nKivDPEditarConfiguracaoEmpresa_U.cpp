@@ -277,13 +277,14 @@ void TnKivDPEditarConfiguracaoEmpresa::AtualizarLookUp() {
 void TnKivDPEditarConfiguracaoEmpresa::DesativarConfiguracao() {
   ExigirConfiguracao();
   QDate data;
+  TnKivResultadoDesativacao r;
   // a date the configuration refuses is told and asked again, the one typed kept to be mended
   for (;;) {
     if (!Ndialogs::nInputQueryData(QStringLiteral("Informe a data de desativação"),
                                    QStringLiteral("Informe a data de desativação"), data))
       return;
     try {
-      ConfiguracaoEmpresaDAO().DesativarConfiguracao(FConfiguracaoId, data);
+      r = ConfiguracaoEmpresaDAO().DesativarConfiguracao(FConfiguracaoId, data);
       break;
     } catch (const EnDatabaseError&) {
       throw;
@@ -293,6 +294,7 @@ void TnKivDPEditarConfiguracaoEmpresa::DesativarConfiguracao() {
   }
   AvisarAlteracao();
   TnKivUtilitarios::ShowMessageSuccess(QStringLiteral("Configuração desativada com sucesso"));
+  if (const QString aviso = r.Aviso(); !aviso.isEmpty()) TnKivUtilitarios::ShowMessageAlert(aviso);
   AtualizarLookUp();
   AtualizarBotoes();
 }

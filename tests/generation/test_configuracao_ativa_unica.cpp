@@ -1,8 +1,9 @@
 // One active configuration per establishment: the creator refuses, naming it, an establishment that has one (or is
 // listed twice) and writes nothing; two creators in two processes at once leave one configuration and one copy; a
-// reactivation while another desktop configures the same establishment leaves one of them done and the other
-// refused in Portuguese; a database that already holds several active configurations of one establishment is
-// upgraded to the one activated last, and the index then refuses another.
+// reactivation while another desktop configures the same establishment, or reactivates the same configuration (at
+// the same moment or a moment before), leaves one of them done and the other refused in Portuguese; a database that
+// already holds several active configurations of one establishment is upgraded to the one activated last, and the
+// index then refuses another.
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
@@ -219,68 +220,106 @@ TEST_P(ConfiguracaoAtivaUnica, DoisCriadoresEmDoisProcessosUmGravaOutroERecusado
   EXPECT_EQ(Contar("select count(*) from KIVOATIVIDADES where OWNERID is not null"), 1);
 }
 
-// Configuration 10 of establishment 5/1, deactivated, reactivated on one desktop while another configures the
-// establishment anew, the two let go at the same moment, six times: each time one of them is done and the other
-// refused in Portuguese (the reactivation naming the configuration that is active when it came while it was on its
-// way); the establishment has one active configuration.
+// Configuration 10 of establishment 5/1, deactivated.
+void ConfiguracaoDesativada() {
+  Exec("delete from KIVOCONFIGURACAO");
+  Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, STATUS, "
+                      "DATAATIVACAO, DATADESATIVACAO) values (10, 5, 1, %1, 1, %2, %3)")
+           .arg(kProcedimento)
+           .arg(Literal(QDate(2025, 1, 1)), Literal(QDate(2025, 12, 31))));
+}
+const QString kJaAtiva = QStringLiteral("A configuração 10 já está ativa: outro usuário a reativou. Nada foi alterado.");
+
+// Another desktop reactivated configuration 10 a moment ago, while this one still showed it deactivated: this one is
+// told it is active already, and nothing changes.
+TEST_P(ConfiguracaoAtivaUnica, ReativadaPorOutraMesaHaPoucoJaEstaAtiva) {
+  ConfiguracaoDesativada();
+  QProcessEnvironment ambiente = AmbienteBancoTeste(FCfg);
+  ambiente.insert(QStringLiteral("KIV_TESTE_PASTA"), FDir->path());
+  ambiente.insert(QStringLiteral("KIV_TESTE_ACAO"), QStringLiteral("reativar 10"));
+  auto mesa = IniciarProcessoTeste(QStringLiteral("mesa-de-configuracao"), ambiente);
+  QByteArray saida;
+  ASSERT_EQ(RespostaProcessoTeste(*mesa, saida, {QStringLiteral("pronto")}), QStringLiteral("pronto")) << saida.toStdString();
+  mesa->write("vai\n");
+  mesa->waitForBytesWritten(10000);
+  ASSERT_EQ(RespostaProcessoTeste(*mesa, saida, {QStringLiteral("ok"), QStringLiteral("recusa ")}), QStringLiteral("ok"))
+      << saida.toStdString();
+  const TnFimProcessoTeste fim = AguardarProcessoTeste(*mesa);
+  EXPECT_TRUE(fim.Terminou && !fim.Caiu && fim.Codigo == 0) << fim.Saida.toStdString();
+
+  const QString antes = Foto();
+  EXPECT_EQ(Erro([] { ConfiguracaoEmpresaDAO().ReativarConfiguracao(10); }).toStdString(), kJaAtiva.toStdString());
+  EXPECT_EQ(Foto(), antes);
+}
+
+// Configuration 10 reactivated on one desktop while another configures the establishment anew, or reactivates it too,
+// the two let go at the same moment, several times: each time one of them is done and the other refused in
+// Portuguese (a reactivation naming the configuration that is active when it came while it was on its way); the
+// establishment has one active configuration.
 TEST_P(ConfiguracaoAtivaUnica, ReativacaoEnquantoOutraMesaConfiguraAMesmaFilial) {
   const QString aplicacao = QStringLiteral("kivreativacao_%1").arg(QCoreApplication::applicationPid());
   QProcessEnvironment ambiente = AmbienteBancoTeste(FCfg);
   ambiente.insert(QStringLiteral("KIV_TESTE_PASTA"), FDir->path());
   ambiente.insert(QStringLiteral("PGAPPNAME"), aplicacao);
   const QStringList respostas{QStringLiteral("ok"), QStringLiteral("recusa ")};
-  for (int rodada = 0; rodada < 6; ++rodada) {
-    SCOPED_TRACE(rodada);
-    Exec("delete from KIVOCONFIGURACAO");
-    Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, STATUS, "
-                        "DATAATIVACAO, DATADESATIVACAO) values (10, 5, 1, %1, 1, %2, %3)")
-             .arg(kProcedimento)
-             .arg(Literal(QDate(2025, 1, 1)), Literal(QDate(2025, 12, 31))));
-    QProcessEnvironment reativa = ambiente, cria = ambiente;
-    reativa.insert(QStringLiteral("KIV_TESTE_ACAO"), QStringLiteral("reativar 10"));
-    cria.insert(QStringLiteral("KIV_TESTE_ACAO"), QStringLiteral("criar"));
-    std::unique_ptr<QProcess> mesas[] = {IniciarProcessoTeste(QStringLiteral("mesa-de-configuracao"), reativa),
-                                         IniciarProcessoTeste(QStringLiteral("mesa-de-configuracao"), cria)};
-    QByteArray saidas[2];
-    for (int i = 0; i < 2; ++i)
-      ASSERT_EQ(RespostaProcessoTeste(*mesas[i], saidas[i], {QStringLiteral("pronto")}), QStringLiteral("pronto"))
-          << saidas[i].toStdString();
-    // both wait to write: on the server for the table, on the embedded database for its write lock
-    std::unique_ptr<TnDMConexao> barreira = NovaConexao();
-    barreira->StartTransaction();
-    if (EhPG()) barreira->ExecuteDirect(QStringLiteral("LOCK TABLE KIVOCONFIGURACAO IN ACCESS EXCLUSIVE MODE"));
-    for (auto& m : mesas) {
-      m->write("vai\n");
-      m->waitForBytesWritten(10000);
-    }
-    if (EhPG())
-      EXPECT_EQ(AguardarSessoesEsperandoTrava(aplicacao, 2), 2) << "as duas mesas não chegaram juntas às configurações";
-    else
-      QThread::msleep(300);
-    barreira->RollBack();
-    barreira.reset();
-    QString r[2];
-    for (int i = 0; i < 2; ++i) r[i] = RespostaProcessoTeste(*mesas[i], saidas[i], respostas);
-    for (auto& m : mesas) {
-      const TnFimProcessoTeste fim = AguardarProcessoTeste(*m);
-      EXPECT_TRUE(fim.Terminou && !fim.Caiu && fim.Codigo == 0) << fim.Saida.toStdString();
-    }
-    const bool reativou = r[0] == QLatin1String("ok"), criou = r[1] == QLatin1String("ok");
-    EXPECT_NE(reativou, criou) << r[0].toStdString() << "\n" << r[1].toStdString();
-    const qint64 ativa = Numero("select ID from KIVOCONFIGURACAO where DATADESATIVACAO is null");
-    EXPECT_EQ(Contar("select count(*) from KIVOCONFIGURACAO where DATADESATIVACAO is null"), 1);
-    if (reativou) {
-      EXPECT_EQ(ativa, 10);
-      EXPECT_EQ(r[1], QStringLiteral("recusa ") + kRecusa);
-    } else if (criou) {
-      // named when the other desktop's configuration came after the button was pressed; the rule's own words when
-      // it came before
-      const QStringList recusas{QStringLiteral("recusa A configuração 10 não pode ser reativada: a empresa 5, filial 1 "
-                                               "(Loja Cinco) já tem uma configuração ativa, a %1, criada por outro "
-                                               "usuário. Nada foi alterado.")
-                                    .arg(ativa),
-                                QStringLiteral("recusa Não é permitido reativar configurações antigas")};
-      EXPECT_TRUE(recusas.contains(r[0])) << r[0].toStdString();
+  struct Caso {
+    const char* Nome;
+    const char* Outra;  // what the second desktop does
+  };
+  for (const Caso& c : {Caso{"a outra mesa configura a filial", "criar"}, Caso{"a outra mesa reativa a mesma", "reativar 10"}}) {
+    for (int rodada = 0; rodada < 5; ++rodada) {
+      SCOPED_TRACE(QStringLiteral("%1, rodada %2").arg(QLatin1String(c.Nome)).arg(rodada).toStdString());
+      ConfiguracaoDesativada();
+      QProcessEnvironment reativa = ambiente, outra = ambiente;
+      reativa.insert(QStringLiteral("KIV_TESTE_ACAO"), QStringLiteral("reativar 10"));
+      outra.insert(QStringLiteral("KIV_TESTE_ACAO"), QLatin1String(c.Outra));
+      std::unique_ptr<QProcess> mesas[] = {IniciarProcessoTeste(QStringLiteral("mesa-de-configuracao"), reativa),
+                                           IniciarProcessoTeste(QStringLiteral("mesa-de-configuracao"), outra)};
+      QByteArray saidas[2];
+      for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(RespostaProcessoTeste(*mesas[i], saidas[i], {QStringLiteral("pronto")}), QStringLiteral("pronto"))
+            << saidas[i].toStdString();
+      // both wait to write: on the server for the table, on the embedded database for its write lock
+      std::unique_ptr<TnDMConexao> barreira = NovaConexao();
+      barreira->StartTransaction();
+      if (EhPG()) barreira->ExecuteDirect(QStringLiteral("LOCK TABLE KIVOCONFIGURACAO IN ACCESS EXCLUSIVE MODE"));
+      for (auto& m : mesas) {
+        m->write("vai\n");
+        m->waitForBytesWritten(10000);
+      }
+      if (EhPG())
+        EXPECT_EQ(AguardarSessoesEsperandoTrava(aplicacao, 2), 2) << "as duas mesas não chegaram juntas às configurações";
+      else
+        QThread::msleep(300);
+      barreira->RollBack();
+      barreira.reset();
+      QString r[2];
+      for (int i = 0; i < 2; ++i) r[i] = RespostaProcessoTeste(*mesas[i], saidas[i], respostas);
+      for (auto& m : mesas) {
+        const TnFimProcessoTeste fim = AguardarProcessoTeste(*m);
+        EXPECT_TRUE(fim.Terminou && !fim.Caiu && fim.Codigo == 0) << fim.Saida.toStdString();
+      }
+      const bool primeira = r[0] == QLatin1String("ok"), segunda = r[1] == QLatin1String("ok");
+      EXPECT_NE(primeira, segunda) << r[0].toStdString() << "\n" << r[1].toStdString();
+      const qint64 ativa = Numero("select ID from KIVOCONFIGURACAO where DATADESATIVACAO is null");
+      EXPECT_EQ(Contar("select count(*) from KIVOCONFIGURACAO where DATADESATIVACAO is null"), 1);
+      const QString recusa = primeira ? r[1] : r[0];
+      if (QLatin1String(c.Outra) != QLatin1String("criar")) {
+        EXPECT_EQ(ativa, 10);
+        EXPECT_EQ(recusa, QStringLiteral("recusa ") + kJaAtiva);
+      } else if (primeira) {
+        EXPECT_EQ(ativa, 10);
+        EXPECT_EQ(recusa, QStringLiteral("recusa ") + kRecusa);
+      } else if (segunda) {
+        // named when the other desktop's configuration came after the button was pressed; the rule's own words when
+        // it came before
+        const QStringList recusas{QStringLiteral("recusa A configuração 10 não pode ser reativada: a empresa 5, filial "
+                                                 "1 (Loja Cinco) já tem uma configuração ativa, a %1, criada por outro "
+                                                 "usuário. Nada foi alterado.")
+                                      .arg(ativa),
+                                  QStringLiteral("recusa Não é permitido reativar configurações antigas")};
+        EXPECT_TRUE(recusas.contains(recusa)) << recusa.toStdString();
+      }
     }
   }
 }

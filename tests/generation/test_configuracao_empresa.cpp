@@ -376,9 +376,14 @@ TEST_P(KivConfiguracaoEmpresa, SoAUltimaConfiguracaoDesativadaPodeSerReativada) 
     const char* Nome;
     qint64 Id;
     bool Pode;
+    QString Recusa;
   };
-  for (const Caso& c : {Caso{"antiga", 20, false}, Caso{"ativa", 21, false}, Caso{"inexistente", 99, false},
-                        Caso{"ultima desativada", 30, true}}) {
+  // an active one was reactivated by someone else: the screen offers the reactivation only while deactivated
+  for (const Caso& c : {Caso{"antiga", 20, false, msg},
+                        Caso{"ativa", 21, false,
+                             QStringLiteral("A configuração 21 já está ativa: outro usuário a reativou. Nada foi "
+                                            "alterado.")},
+                        Caso{"inexistente", 99, false, msg}, Caso{"ultima desativada", 30, true, {}}}) {
     SCOPED_TRACE(c.Nome);
     EXPECT_EQ(ConfiguracaoEmpresaDAO().PodeReativar(c.Id), c.Pode);
     if (c.Pode) continue;
@@ -386,7 +391,7 @@ TEST_P(KivConfiguracaoEmpresa, SoAUltimaConfiguracaoDesativadaPodeSerReativada) 
       ConfiguracaoEmpresaDAO().ReativarConfiguracao(c.Id);
       ADD_FAILURE() << "esperava erro";
     } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), msg);
+      EXPECT_EQ(e.Message().toStdString(), c.Recusa.toStdString());
     }
   }
   EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOCONFIGURACAO where DATADESATIVACAO is null order by ID")), QList<qint64>{21});
