@@ -3,9 +3,11 @@
 // single movements of overlapping selections, "Gerar Agenda" continuing to a random date, a checklist item added
 // and an activity edited through the activity screen's data module, automatic write-offs and their reopening), the
 // permission groups (a sample group duplicated, members picked into a copy through its screen's pickers, a copy
-// deleted), the office settings edited through their screen, and one establishment's configurations deactivated,
-// reactivated and created anew as the configuration dialogs do it, "Limpar Ocorrências" of a month's unmoved
-// occurrences, and "Alterar Atividades em Lote" carrying a template's complementary information to its copies.
+// deleted), the office settings edited through their screen, one establishment's configurations deactivated,
+// reactivated and created anew as the configuration dialogs do it, the configurations whose occurrences they move
+// deactivated (on a day among those occurrences' due dates) and reactivated, "Limpar Ocorrências" of a month's
+// unmoved occurrences, and "Alterar Atividades em Lote" carrying a template's complementary information to its
+// copies.
 // Each desktop logs every success and every refusal to a file of its own; afterwards the test checks what must hold
 // whatever the order the desktops went in, and prints its figures by kind.
 // Every operation that can carry a mark of its own (a note, an item's name, a text) carries one: a success is seen
@@ -82,6 +84,7 @@ const char* const kSeletor = "seletor";
 const char* const kGrupoExcluido = "grupoexcluido";
 const char* const kOpcoes = "opcoes";
 const char* const kConfiguracao = "configuracao";
+const char* const kDesativacao = "desativacao";
 const char* const kLimpeza = "limpeza";
 const char* const kAlteracaoLote = "alteracaolote";
 
@@ -186,8 +189,8 @@ public:
         int Peso;
         TnResultado (TnDesktop::*Fazer)(const QString&);
       };
-      static const TnTipo tipos[] = {{kLote, 18, &TnDesktop::Lote},
-                                     {kAvulsa, 13, &TnDesktop::Avulsa},
+      static const TnTipo tipos[] = {{kLote, 16, &TnDesktop::Lote},
+                                     {kAvulsa, 11, &TnDesktop::Avulsa},
                                      {kGeracao, 12, &TnDesktop::Geracao},
                                      {kChecklist, 9, &TnDesktop::ItemChecklist},
                                      {kEdicao, 7, &TnDesktop::EdicaoAtividade},
@@ -198,6 +201,7 @@ public:
                                      {kGrupoExcluido, 3, &TnDesktop::ExclusaoGrupo},
                                      {kOpcoes, 4, &TnDesktop::EdicaoOpcoes},
                                      {kConfiguracao, 4, &TnDesktop::ConfiguracaoEmpresa},
+                                     {kDesativacao, 4, &TnDesktop::DesativacaoMovimentada},
                                      {kLimpeza, 3, &TnDesktop::Limpeza},
                                      {kAlteracaoLote, 3, &TnDesktop::AlteracaoLote}};
       const TnTipo* t = tipos;
@@ -478,6 +482,37 @@ private:
     return {TnResultado::Feito, {}, 0};
   }
 
+  // "Desativar configuração" of one of the configurations whose occurrences the desktops move, on the day before the
+  // legal due date of one of its first open occurrences nobody moved (those due after it go, beside the movements of
+  // the same occurrences), or "Reativar configuração" of one deactivated. What a deactivation leaves, and every
+  // occurrence moved meanwhile, is checked at the end: the checklist, history and responsible checks.
+  TnResultado DesativacaoMovimentada(const QString&) {
+    const qint64 id = FConfiguracoes[int(FAleatorio.bounded(int(FConfiguracoes.size())))];
+    const QDate ativacao = ConfiguracaoEmpresaDAO().PegarDataAtivacao(id);
+    const bool ativa = Contar(QStringLiteral("select count(*) from KIVOCONFIGURACAO where ID = %1 and DATADESATIVACAO "
+                                             "is null")
+                                  .arg(id)) == 1;
+    if (!ativa) {
+      Pausa();
+      ConfiguracaoEmpresaDAO().ReativarConfiguracao(id);
+      return {TnResultado::Feito, {}, 0};
+    }
+    const auto abertas = Nutildb::ExecutarSQL(
+        QStringLiteral("select o.DATAVENCIMENTOLEGAL from KIVOATIVIDADEOCORRENCIAS o join KIVOFLUXOATIVIDADES fa on "
+                       "fa.ATIVIDADEID = o.ATIVIDADEID join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = fa.FLUXOID join "
+                       "KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID where c.ID = %1 and o.EDITADA = 0 "
+                       "and o.DATAFINALIZACAO is null and o.IDCHAMADO is null order by o.ID")
+            .arg(id));
+    QList<QDate> vencimentos;
+    for (abertas->First(); !abertas->Eof() && vencimentos.size() < 60; abertas->Next())
+      vencimentos << abertas->Fields(0).AsDate();
+    if (vencimentos.isEmpty()) return {};
+    const QDate vencimento = vencimentos[int(FAleatorio.bounded(int(vencimentos.size())))];
+    Pausa();
+    ConfiguracaoEmpresaDAO().DesativarConfiguracao(id, std::max(ativacao, vencimento.addDays(-1)));
+    return {TnResultado::Feito, {}, 0};
+  }
+
   // "Limpar Ocorrências" of the unmoved occurrences of companies 1 and 2 due in one month between April and December,
   // answered "Sim". Moved ones stay (their notes are checked at the end), and so does one another desktop moves
   // meanwhile. What it removed leaves nothing behind: the orphan checks at the end.
@@ -722,6 +757,15 @@ protected:
           orfaos != 0)
         r << QStringLiteral("%1 linhas de %2 sem grupo").arg(orfaos).arg(QString::fromLatin1(tabela));
 
+    // a moved occurrence (edited, or with a history row) keeps the checklist it was generated with: its activity's
+    for (const QString& o : Linhas("select o.ID, (select count(*) from KIVOOCORRENCIACHECKLIST c where c.OCORRENCIAID = "
+                                   "o.ID), (select count(*) from KIVOATIVIDADECHECKLIST a where a.ATIVIDADEID = "
+                                   "o.ATIVIDADEID) from KIVOATIVIDADEOCORRENCIAS o where o.IDCHAMADO is null and "
+                                   "(o.EDITADA = 1 or exists (select 1 from KIVOOCORRENCIAHISTORICOS h where "
+                                   "h.ATIVIDADEOCORRENCIAID = o.ID))")) {
+      const QStringList c = o.split(u'|');
+      if (c[1] != c[2]) r << QStringLiteral("ocorrência movimentada %1 com %2 de %3 itens do checklist").arg(c[0], c[1], c[2]);
+    }
     for (const auto& [tabela, coluna] : {std::pair{"KIVOOCORRENCIACHECKLIST", "OCORRENCIAID"},
                                          {"KIVOOCORRENCIARESP", "OCORRENCIAID"},
                                          {"KIVOOCORRENCIAARQ", "OCORRENCIAID"},
@@ -850,11 +894,11 @@ TEST_P(OitoDesktops, EscritorioInteiroAoMesmoTempoSemPerderNada) {
   std::fflush(stdout);
 
   for (const char* tipo : {kLote, kAvulsa, kGeracao, kChecklist, kEdicao, kBaixa, kReabertura, kDuplicacao, kSeletor,
-                           kGrupoExcluido, kOpcoes, kConfiguracao, kLimpeza, kAlteracaoLote})
+                           kGrupoExcluido, kOpcoes, kConfiguracao, kDesativacao, kLimpeza, kAlteracaoLote})
     EXPECT_GT(porTipo.value(QString::fromLatin1(tipo)).first + porTipo.value(QString::fromLatin1(tipo)).second, 0)
         << tipo << " nunca foi tentada";
   for (const char* tipo : {kLote, kAvulsa, kGeracao, kChecklist, kDuplicacao, kSeletor, kOpcoes, kConfiguracao,
-                           kLimpeza, kAlteracaoLote})
+                           kDesativacao, kLimpeza, kAlteracaoLote})
     EXPECT_GT(porTipo.value(QString::fromLatin1(tipo)).first, 0) << tipo << " nunca foi feita";
   const QStringList violacoes = Violacoes();
   EXPECT_TRUE(violacoes.isEmpty()) << violacoes.size() << " violações, por exemplo:\n"
