@@ -759,8 +759,8 @@ protected:
 
     // a moved occurrence (edited, or with a history row) keeps the checklist it was generated with: its activity's
     for (const QString& o : Linhas("select o.ID, (select count(*) from KIVOOCORRENCIACHECKLIST c where c.OCORRENCIAID = "
-                                   "o.ID), (select count(*) from KIVOATIVIDADECHECKLIST a where a.ATIVIDADEID = "
-                                   "o.ATIVIDADEID) from KIVOATIVIDADEOCORRENCIAS o where o.IDCHAMADO is null and "
+                                   "o.ID) ITENS, (select count(*) from KIVOATIVIDADECHECKLIST a where a.ATIVIDADEID = "
+                                   "o.ATIVIDADEID) DAATIVIDADE from KIVOATIVIDADEOCORRENCIAS o where o.IDCHAMADO is null and "
                                    "(o.EDITADA = 1 or exists (select 1 from KIVOOCORRENCIAHISTORICOS h where "
                                    "h.ATIVIDADEOCORRENCIAID = o.ID))")) {
       const QStringList c = o.split(u'|');
