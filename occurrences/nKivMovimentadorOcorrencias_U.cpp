@@ -619,19 +619,17 @@ struct TnKivMovimentadorOcorrencias::TnComandos {
     }
   }
 
-  // AJson's rows into a work table: made at the movement's first chunk, emptied for the next ones (the statements
-  // prepared over it stay).
+  // AJson's rows into a work table: made, keyed, at the movement's first chunk and emptied for the next ones (the
+  // statements prepared over it stay).
   static void Carregar(std::unique_ptr<TnTabelaIds>& ATabela, const QString& ANome,
                        const QList<TnTabelaIds::TnColuna>& AColunas, TnTabelaIds::TnChave AChave, const QString& AJson) {
-    const bool nova = !ATabela;
-    if (nova) {
+    if (!ATabela) {
       ATabela = std::make_unique<TnTabelaIds>(ANome, AColunas, AChave);
-      ATabela->Criar();
+      ATabela->Criar(true);
     } else {
       ATabela->Esvaziar();
     }
     ATabela->IncluirLinhas(AJson);
-    if (nova) ATabela->Chavear();
   }
 
   // ---- the steps of a chunk, in the order they run (Escrever)

@@ -66,15 +66,19 @@ TnTabelaIds::~TnTabelaIds() = default;
 
 QString TnTabelaIds::Ids() const { return QStringLiteral("select ID from ") + FNome; }
 
-void TnTabelaIds::Criar() {
+void TnTabelaIds::Criar(bool AChaveJa) {
   FIncluirIds.reset();
   FIncluirFaixas.reset();
   FIncluirLinhas.reset();
-  QStringList colunas{FChave == TnChave::Unica ? FCon.Dialeto().ColunaIdTabelaIds() : QStringLiteral("ID BIGINT NOT NULL")};
+  const TnDialeto& dialeto = FCon.Dialeto();
+  QStringList colunas{FChave == TnChave::Unica ? dialeto.ColunaIdTabelaIds() : QStringLiteral("ID BIGINT NOT NULL")};
   for (const TnColuna& c : FColunas) colunas << c.Nome + u' ' + c.Tipo;
   FCon.ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS ") + FNome);
   FCon.ExecuteDirect(QStringLiteral("CREATE TEMPORARY TABLE ") + FNome + QStringLiteral(" (") +
                      colunas.join(QStringLiteral(", ")) + u')');
+  FChaveada = AChaveJa;
+  if (AChaveJa && FChave == TnChave::Unica)
+    for (const QString& c : dialeto.ComandosChavearTabelaIds(FNome)) FCon.ExecuteDirect(c);
 }
 
 void TnTabelaIds::Esvaziar() { FCon.ExecuteDirect(QStringLiteral("DELETE FROM ") + FNome); }
@@ -125,7 +129,8 @@ void TnTabelaIds::IncluirConsulta(const QString& ASelect) {
 void TnTabelaIds::Chavear() {
   const TnDialeto& dialeto = FCon.Dialeto();
   QStringList comandos;
-  if (FChave == TnChave::Unica) comandos << dialeto.ComandosChavearTabelaIds(FNome);
+  if (FChave == TnChave::Unica && !FChaveada) comandos << dialeto.ComandosChavearTabelaIds(FNome);
+  FChaveada = true;
   comandos << dialeto.ComandosAtualizarEstatisticas({{FNome}});
   if (comandos.isEmpty()) return;
   const auto executar = [&] {

@@ -11,7 +11,9 @@
 // The table is the session's and the job's that fills it: Criar makes it anew (dropping one of the same name, whose
 // dead rows PostgreSQL would go through again), in the caller's transaction when one is open, so that on PostgreSQL
 // it goes with the job's rollback. A job that fills it again and again through statements prepared over it empties it
-// instead (Esvaziar): a table made again would leave those statements on the old one.
+// instead (Esvaziar): a table made again would leave those statements on the old one. Such a table is keyed from the
+// start: figures read from its first chunk mislead the planner for the next ones (a batch movement of 10,000
+// occurrences took 1.6 times as long), and a key built after each fill would cost more than the rows.
 //
 // The other way, Selecionar reads the ids of a SELECT into a list: on a server as one text, a row per id costing its
 // driver a result of its own each.
@@ -50,8 +52,9 @@ public:
   // "select ID from <table>": the subquery that stands for the ids.
   QString Ids() const;
 
-  // The table made anew, empty.
-  void Criar();
+  // The table made anew, empty. AChaveJa: keyed from the start (the key kept up as the rows come), for a table that
+  // takes a few thousand ids or is emptied and filled again chunk after chunk; else Chavear keys it once it is filled.
+  void Criar(bool AChaveJa = false);
   // Its rows gone, the table kept.
   void Esvaziar();
   // AIds (ascending, each once; ids taken from a list are put so by IdsOrdenados) into the table, ATamanhoLote a
@@ -62,7 +65,7 @@ public:
   void IncluirLinhas(const QString& AJson);
   // The ids ASelect reads (its first column), by one statement: the locks of a locking SELECT are taken by it.
   void IncluirConsulta(const QString& ASelect);
-  // After the fill: the key where the dialect makes it then, and the planner's figures. Once.
+  // After the fill: the key, where the dialect makes it then and Criar did not, and the planner's figures.
   void Chavear();
 
   // AIds ascending and each once, copied only when they are not.
@@ -79,6 +82,7 @@ private:
   QString FNome;
   QList<TnColuna> FColunas;
   TnChave FChave;
+  bool FChaveada = false;
   // the statements that fill it, prepared once the table is there: flat ids, runs of ids, rows
   std::unique_ptr<TnComandoPreparado> FIncluirIds, FIncluirFaixas, FIncluirLinhas;
 };

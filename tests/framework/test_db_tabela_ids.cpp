@@ -1,5 +1,5 @@
 // TnTabelaIds on a real database: ids handed over as single ids or as runs, in several statements, come back exactly
-// as given and keyed (a repeated id refused where the table has a key); a table made again starts empty and one
+// as given and keyed (a repeated id refused), once filled or from the start; a table made again starts empty and one
 // emptied keeps taking rows; rows with columns after the id, ids read from a query, a table whose ids repeat; the
 // other way, the ids of a query read back ascending; names that are not identifiers refused.
 #include "core/nException_U.h"
@@ -73,12 +73,13 @@ TEST_P(TabelaIdsTest, IdsVoltamComoDadosEChaveados) {
 TEST_P(TabelaIdsTest, FeitaDeNovoVemVaziaEsvaziadaContinuaRecebendo) {
   const QList<TnTabelaIds::TnColuna> colunas{{QStringLiteral("STATUS"), QStringLiteral("INTEGER")},
                                              {QStringLiteral("HISTID"), QStringLiteral("BIGINT")}};
+  // keyed from the start, as a table filled chunk after chunk is
   TnTabelaIds t(QStringLiteral("KIVTMPTESTELINHAS"), colunas);
-  t.Criar();
+  t.Criar(true);
   t.IncluirLinhas(QStringLiteral("[[7,1,5000000000],[8,null,null]]"));
-  t.Chavear();
   EXPECT_EQ(Linhas("select ID, STATUS, HISTID from KIVTMPTESTELINHAS order by ID"),
             (QStringList{"7|1|5000000000", "8|-|-"}));
+  EXPECT_THROW(t.IncluirLinhas(QStringLiteral("[[8,1,1]]")), EnDatabaseError);
   // the statement prepared for the first rows takes the next ones
   t.Esvaziar();
   t.IncluirLinhas(QStringLiteral("[[9,2,1]]"));

@@ -161,9 +161,10 @@ QHash<qint64, QString> TnKivAlteradorLoteAbstract::LerEstados(const QList<TnKivA
 }
 
 QString TnKivAlteradorLoteAbstract::GuardarIds(const QList<qint64>& AIds) {
-  // made again rather than emptied: PostgreSQL would go through the last batch's dead rows
+  // made again rather than emptied: PostgreSQL would go through the last batch's dead rows; keyed from the start, as
+  // a few thousand copies at most come
   TnTabelaIds tabela(kTabelaIds);
-  tabela.Criar();
+  tabela.Criar(true);
   const QList<qint64> ids = TnTabelaIds::IdsOrdenados(AIds);
   tabela.Incluir(std::span<const qint64>(ids.constData(), size_t(ids.size())), {}, TamanhoLoteCopias);
   // the planner learns how many there are: a few hundred copies of a large office are found by their keys, not by
