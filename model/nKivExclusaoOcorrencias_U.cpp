@@ -1,6 +1,7 @@
 #include "model/nKivExclusaoOcorrencias_U.h"
 
 #include "app/nProgresso_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/nComandoPreparado_U.h"
 #include "db/nDMConexao_U.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-QString Latin1(const char* ATexto) { return QString::fromLatin1(ATexto); }
+using Nutiltexto::Latin1;
 
 // What hangs on an occurrence, then the occurrence itself: (table, column naming the occurrence).
 constexpr std::pair<const char*, const char*> kFilhas[] = {{"KIVOOCORRENCIAHISTORICOS", "ATIVIDADEOCORRENCIAID"},
