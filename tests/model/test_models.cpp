@@ -10,9 +10,6 @@
 #include <ostream>
 #include <type_traits>
 
-// Readable failures.
-inline void PrintTo(const QString& ATexto, std::ostream* AOut) { *AOut << '"' << ATexto.toStdString() << '"'; }
-
 namespace {
 
 // ---- byte enumerations: columns hold the ordinal, so a reordered member would silently change stored data

@@ -21,9 +21,6 @@
 
 #include <ostream>
 
-// Readable failures.
-inline void PrintTo(const QString& ATexto, std::ostream* AOut) { *AOut << '"' << ATexto.toStdString() << '"'; }
-
 namespace {
 
 using U = TnKivUtilitarios;

@@ -17,9 +17,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-// Failures show texts as texts.
-inline void PrintTo(const QString& ATexto, std::ostream* AOut) { *AOut << '"' << ATexto.toStdString() << '"'; }
-
 namespace Nfixtures {
 
 inline constexpr int kEmpresaVexta = 12;

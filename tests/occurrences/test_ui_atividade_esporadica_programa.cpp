@@ -31,8 +31,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-inline void PrintTo(const QString& ATexto, std::ostream* AOut) { *AOut << '"' << ATexto.toStdString() << '"'; }
-
 namespace {
 
 using Nfixtures::Coluna;
