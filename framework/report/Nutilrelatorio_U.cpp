@@ -28,6 +28,12 @@ QHash<QString, QString>& Nomes() {
   return r;
 }
 
+// The example values of each report's required parameters, by class (upper case).
+QHash<QString, QStringList>& Exemplos() {
+  static QHash<QString, QStringList> r;
+  return r;
+}
+
 }  // namespace
 
 void InSaidaRelatorio::Definir(std::shared_ptr<InSaidaRelatorio> ASaida) { Saida() = std::move(ASaida); }
@@ -36,10 +42,11 @@ InSaidaRelatorio* InSaidaRelatorio::Instalada() { return Saida().get(); }
 
 namespace Nutilrelatorio {
 
-void RegistrarRelatorio(const QString& AClasse, const QStringList& ANomes) {
+void RegistrarRelatorio(const QString& AClasse, const QStringList& ANomes, const QStringList& AExemplo) {
   const QString nome = AClasse.trimmed();
   if (nome.isEmpty()) return;
   if (!Registrados().contains(nome, Qt::CaseInsensitive)) Registrados() << nome;
+  Exemplos().insert(nome.toUpper(), AExemplo);
   for (const QString& outro : ANomes)
     if (!outro.trimmed().isEmpty()) Nomes().insert(outro.trimmed().toUpper(), nome);
 }
@@ -47,11 +54,14 @@ void RegistrarRelatorio(const QString& AClasse, const QStringList& ANomes) {
 void RemoverRelatorio(const QString& AClasse) {
   const QString nome = AClasse.trimmed();
   Registrados().removeIf([&](const QString& n) { return n.compare(nome, Qt::CaseInsensitive) == 0; });
+  Exemplos().remove(nome.toUpper());
   for (auto it = Nomes().begin(); it != Nomes().end();)
     it = it.value().compare(nome, Qt::CaseInsensitive) == 0 ? Nomes().erase(it) : std::next(it);
 }
 
 QString ClasseDoRelatorio(const QString& ANome) { return Nomes().value(ANome.trimmed().toUpper(), ANome.trimmed()); }
+
+QStringList ParametrosExemplo(const QString& ANome) { return Exemplos().value(ClasseDoRelatorio(ANome).toUpper()); }
 
 bool Existe(const QString& ANome) { return Nutilform::ClasseRegistrada(ClasseDoRelatorio(ANome)); }
 

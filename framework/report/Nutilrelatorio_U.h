@@ -9,13 +9,16 @@
 
 class TnDataModule;
 class TnDMPowerParam;
+class TnPaginasRelatorio;
 struct TnDocumentoRelatorio;
 
 class InSaidaRelatorio {
 public:
   virtual ~InSaidaRelatorio() = default;
-  // Shows the document in a preview window (which can print it) until the user closes it.
-  virtual void Visualizar(const TnDocumentoRelatorio& ADocumento) = 0;
+  // Shows the document in a preview window (which can print it) until the user closes it. APaginas: its pages,
+  // prepared already under the run's progress frame (report/nPaginasRelatorio_U.h); nullptr: the preview prepares
+  // them.
+  virtual void Visualizar(const TnDocumentoRelatorio& ADocumento, std::unique_ptr<TnPaginasRelatorio> APaginas) = 0;
   // Asks for the printer and prints; false when the user cancelled.
   virtual bool Imprimir(const TnDocumentoRelatorio& ADocumento) = 0;
   // Opens a file the report wrote in the program the desktop has for it, or a folder in the file manager.
@@ -29,8 +32,12 @@ namespace Nutilrelatorio {
 
 // A registered class that is a report (without regard to case); a name registered twice stays once. ANomes: other
 // names the report is opened by (a screen that names it as the suite did, "nKivRRMovimentacoesOcorrencias").
-void RegistrarRelatorio(const QString& AClasse, const QStringList& ANomes = {});
+// AExemplo: "name=value" of each parameter the report requires, with values of the sample office, as CriarRelatorio
+// takes them: what a test over every report (or a benchmark) fills in.
+void RegistrarRelatorio(const QString& AClasse, const QStringList& ANomes = {}, const QStringList& AExemplo = {});
 void RemoverRelatorio(const QString& AClasse);
+// The example values of a report (a class or another name of one) registered now.
+QStringList ParametrosExemplo(const QString& ANome);
 // The class a report name stands for: the class of that other name, or the name itself.
 QString ClasseDoRelatorio(const QString& ANome);
 // Whether a report of that name (a class or another name of one) can be opened now: its class is registered.

@@ -7,6 +7,7 @@
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "report/Nutilrelatorio_U.h"
+#include "report/nPaginasRelatorio_U.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -61,7 +62,8 @@ class TnDMRelatorio::TnEtapa {
 public:
   explicit TnEtapa(TnDMRelatorio& ARelatorio) : FRelatorio(ARelatorio) {
     FRelatorio.FProgresso = FRelatorio.CriarProgressoForm();
-    InProgresso* progresso = FRelatorio.FProgresso.get();
+    InProgresso* progresso = FRelatorio.FProgresso ? FRelatorio.FProgresso.get() : FRelatorio.FProgressoExterno;
+    FRelatorio.FEtapa = progresso;
     if (!progresso) return;
     FLeitura.emplace(
         [progresso, ultimo = QElapsedTimer()](int ALinhas) mutable {
@@ -77,12 +79,13 @@ public:
   }
   ~TnEtapa() {
     FLeitura.reset();
+    FRelatorio.FEtapa = nullptr;
     FRelatorio.FProgresso.reset();
   }
   TnEtapa(const TnEtapa&) = delete;
   TnEtapa& operator=(const TnEtapa&) = delete;
 
-  InProgresso* Progresso() const { return FRelatorio.FProgresso.get(); }
+  InProgresso* Progresso() const { return FRelatorio.FEtapa; }
 
 private:
   TnDMRelatorio& FRelatorio;
@@ -106,17 +109,26 @@ TnDMRelatorio::~TnDMRelatorio() = default;
 
 void TnDMRelatorio::Executar() {
   TnDMPowerParam::Executar();
+  // OK on the window: the report is what the user wants to see
+  InSaidaRelatorio* previa = FSaida == TnSaida::Visualizar || (FSaida == TnSaida::Padrao && Form())
+                                 ? InSaidaRelatorio::Instalada()
+                                 : nullptr;
+  std::optional<TnDocumentoRelatorio> documento;
+  std::unique_ptr<TnPaginasRelatorio> paginas;
   {
+    // the rows, then the pages' preparation, under one frame: the preview opens on its first page at once
     const TnEtapa etapa(*this);
     GerarDados();
+    if (previa) {
+      documento.emplace(Documento());
+      paginas = std::make_unique<TnPaginasRelatorio>(*documento, TnPaginasRelatorio::AreaA4(), etapa.Progresso());
+    }
   }
-  // OK on the window: the report is what the user wants to see
-  if (FSaida == TnSaida::Padrao && Form() && InSaidaRelatorio::Instalada())
-    InSaidaRelatorio::Instalada()->Visualizar(Documento());
+  if (previa) previa->Visualizar(*documento, std::move(paginas));
 }
 
-void TnDMRelatorio::ExecutarSemVisualizar() {
-  FSaida = TnSaida::Outra;
+void TnDMRelatorio::ExecutarPara(TnSaida ASaida) {
+  FSaida = ASaida;
   try {
     Executar();
   } catch (...) {
@@ -126,7 +138,8 @@ void TnDMRelatorio::ExecutarSemVisualizar() {
   FSaida = TnSaida::Padrao;
 }
 
-InProgresso& TnDMRelatorio::Progresso() { return FProgresso ? *FProgresso : FSemProgresso; }
+InProgresso& TnDMRelatorio::Progresso() { return FEtapa ? *FEtapa : FSemProgresso; }
+
 
 TnDocumentoRelatorio TnDMRelatorio::Documento() {
   TnDocumentoRelatorio d;
@@ -152,14 +165,13 @@ QList<QPair<QString, QString>> TnDMRelatorio::ParametrosUsados() const {
 void TnDMRelatorio::Visualizar() {
   InSaidaRelatorio* saida = InSaidaRelatorio::Instalada();
   if (!saida) throw Exception(QStringLiteral("Não há como visualizar o relatório nesta instalação; grave-o em PDF."));
-  ExecutarSemVisualizar();
-  saida->Visualizar(Documento());
+  ExecutarPara(TnSaida::Visualizar);
 }
 
 bool TnDMRelatorio::Imprimir() {
   InSaidaRelatorio* saida = InSaidaRelatorio::Instalada();
   if (!saida) throw Exception(QStringLiteral("Não há como imprimir o relatório nesta instalação; grave-o em PDF."));
-  ExecutarSemVisualizar();
+  ExecutarPara(TnSaida::Outra);
   return saida->Imprimir(Documento());
 }
 
@@ -168,7 +180,7 @@ QString TnDMRelatorio::PerguntarArquivo(const QString& AExtensao, const QString&
 }
 
 bool TnDMRelatorio::GerarPdf(const QString& AArquivo) {
-  ExecutarSemVisualizar();
+  ExecutarPara(TnSaida::Outra);
   const QString arquivo = AArquivo.isEmpty() ? PerguntarArquivo(QStringLiteral("pdf"), QStringLiteral("PDF (*.pdf)"))
                                              : AArquivo;
   if (arquivo.isEmpty()) return false;
@@ -180,7 +192,7 @@ bool TnDMRelatorio::GerarPdf(const QString& AArquivo) {
 }
 
 bool TnDMRelatorio::GerarCsv(const QString& AArquivo) {
-  ExecutarSemVisualizar();
+  ExecutarPara(TnSaida::Outra);
   const QString arquivo = AArquivo.isEmpty() ? PerguntarArquivo(QStringLiteral("csv"), QStringLiteral("CSV (*.csv)"))
                                              : AArquivo;
   if (arquivo.isEmpty()) return false;

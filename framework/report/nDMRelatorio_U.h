@@ -9,8 +9,10 @@
 // or its folder). The report names in its heading the office (the suite's ESCRITORIO) and the user who issued it.
 //
 // With a window, each step of a run shows the framework's progress frame over it, with its cancel button: the data
-// step (every read of the database is heard, rows counted, and a cancel stops the read at once) and the output
-// (pages or rows done of all). A cancelled output leaves no file under the name chosen.
+// step (every read of the database is heard, rows counted, and a cancel stops the read at once; every loop of the
+// report's own over rows goes through a TnLacoRelatorio (report/nRelatorio_U.h), which moves the partial bar and hears the cancel every few
+// rows) and the output (pages or rows done of all). A cancelled output leaves no file under the name chosen. A run
+// without a window reports to the progress given to SetProgresso (a benchmark, a test), or to none.
 #include "app/nDMPowerParam_U.h"
 #include "app/nProgresso_U.h"
 #include "report/nRelatorio_U.h"
@@ -43,6 +45,10 @@ public:
   // The filled parameters as the user sees them (caption, text), in their order.
   QList<QPair<QString, QString>> ParametrosUsados() const;
 
+  // The progress of the runs made without a window (not owned; nullptr: none): their steps, the rows read and the
+  // rows of each loop, and the cancel, as the frame over the window shows them.
+  void SetProgresso(InProgresso* AProgresso) { FProgressoExterno = AProgresso; }
+
   // Runs the report and gives it that way. PDF and CSV into the file given, or, with an empty name, into the one
   // the user picks (nothing done when he cancels); false when nothing was written or printed.
   void Visualizar();
@@ -60,10 +66,11 @@ protected:
   virtual void MontarLayout(TnDocumentoRelatorio& ADocumento) = 0;
 
 private:
-  enum class TnSaida : quint8 { Padrao, Outra };
+  // Padrao: OK on the window, previewed when there is one; Visualizar: previewed; Outra: printed or written.
+  enum class TnSaida : quint8 { Padrao, Visualizar, Outra };
   class TnEtapa;
-  // Executar without the preview; the datasets hold the run's rows afterwards.
-  void ExecutarSemVisualizar();
+  // Executar with the output given (Outra: without the preview); the datasets hold the run's rows afterwards.
+  void ExecutarPara(TnSaida ASaida);
   QString PerguntarArquivo(const QString& AExtensao, const QString& AFiltro);
   // The message that ends a PDF or CSV (ATexto with the file's name); with a window, also asked with the buttons
   // that open the file or its folder.
@@ -72,5 +79,8 @@ private:
   bool Gravar(const QString& AArquivo, const std::function<void(InProgresso*)>& AGravar);
   TnSaida FSaida = TnSaida::Padrao;
   std::unique_ptr<InProgresso> FProgresso;  // the step's frame, while one runs
+  InProgresso* FProgressoExterno = nullptr;
+  InProgresso* FEtapa = nullptr;            // the progress of the step running
   TnProgressoNulo FSemProgresso;
 };
+

@@ -159,6 +159,72 @@ struct TnColunaPreparada {
   Qt::Alignment Alinhamento = Qt::AlignLeft;
 };
 
+// Some rows of a band, in order: a band's own, or a detail band's of one master row.
+struct TnTrechoLinhas {
+  const TnBookmark* Inicio = nullptr;
+  int Tamanho = 0;
+  int size() const { return Tamanho; }
+  bool isEmpty() const { return Tamanho == 0; }
+  TnBookmark at(int AIndice) const { return Inicio[AIndice]; }
+};
+
+// A detail band's rows ordered by the key of their master row (in the dataset's order within a key), with the keys
+// beside them: the rows of a master row are found by a binary search, without a list per key. An integer key is
+// kept as a number, any other as its text.
+class TnIndiceDetalhe {
+public:
+  void Montar(TnClientDataSet& ADataSet, int ACampo, QVector<TnBookmark> ALinhas, InProgresso* AProgresso) {
+    FLinhas = std::move(ALinhas);
+    FInteiro = EhInteiro(ADataSet.Fields(ACampo).DataType());
+    TnProgressoNulo semProgresso;
+    TnLacoRelatorio laco(AProgresso ? *AProgresso : semProgresso, QStringLiteral("Preparando as páginas do relatório..."),
+                         FLinhas.size());
+    if (FInteiro) Ordenar(ADataSet, ACampo, laco, FInteiros, [](const QVariant& v) { return v.toLongLong(); });
+    else Ordenar(ADataSet, ACampo, laco, FTextos, [](const QVariant& v) { return v.toString(); });
+  }
+  TnTrechoLinhas Linhas(const QVariant& AChave) const {
+    if (AChave.isNull()) return {};
+    return FInteiro ? Trecho(FInteiros, AChave.toLongLong()) : Trecho(FTextos, AChave.toString());
+  }
+
+private:
+  static bool EhInteiro(TnFieldType ATipo) {
+    return ATipo == TnFieldType::ftSmallint || ATipo == TnFieldType::ftInteger || ATipo == TnFieldType::ftLargeint;
+  }
+  template <class T, class F>
+  void Ordenar(TnClientDataSet& ADataSet, int ACampo, TnLacoRelatorio& ALaco, std::vector<T>& AChaves, F AChave) {
+    AChaves.reserve(size_t(FLinhas.size()));
+    for (const TnBookmark linha : FLinhas) {
+      ALaco.Passo();
+      AChaves.push_back(AChave(ADataSet.ValorLinha(linha, ACampo)));
+    }
+    // a query's details usually come in the order of their master: then nothing is sorted
+    if (std::is_sorted(AChaves.begin(), AChaves.end())) return;
+    std::vector<int> ordem(AChaves.size());
+    for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = int(i);
+    std::stable_sort(ordem.begin(), ordem.end(), [&AChaves](int a, int b) { return AChaves[size_t(a)] < AChaves[size_t(b)]; });
+    std::vector<T> chaves(AChaves.size());
+    QVector<TnBookmark> linhas(FLinhas.size());
+    for (size_t i = 0; i < ordem.size(); ++i) {
+      chaves[i] = std::move(AChaves[size_t(ordem[i])]);
+      linhas[qsizetype(i)] = FLinhas[ordem[i]];
+    }
+    AChaves = std::move(chaves);
+    FLinhas = std::move(linhas);
+  }
+  template <class T>
+  TnTrechoLinhas Trecho(const std::vector<T>& AChaves, const T& AChave) const {
+    const auto [de, ate] = std::equal_range(AChaves.begin(), AChaves.end(), AChave);
+    if (de == ate) return {};
+    return {FLinhas.constData() + (de - AChaves.begin()), int(ate - de)};
+  }
+
+  QVector<TnBookmark> FLinhas;
+  bool FInteiro = false;
+  std::vector<qint64> FInteiros;
+  std::vector<QString> FTextos;
+};
+
 struct TnBandaPreparada {
   const TnBandaRelatorio* Definicao = nullptr;
   TnClientDataSet* DataSet = nullptr;
@@ -168,12 +234,13 @@ struct TnBandaPreparada {
   bool TemTotal = false;
   int CampoMestre = -1;
   std::vector<std::unique_ptr<TnBandaPreparada>> Detalhes;
-  QVector<TnBookmark> Linhas;                     // a band of the document: its rows
-  QHash<QString, QVector<TnBookmark>> PorChave;  // a detail band: its rows by the key of their master row
+  QVector<TnBookmark> Linhas;  // a band of the document: its rows
+  TnIndiceDetalhe PorChave;    // a detail band: its rows by the key of their master row
 
   bool Ficha() const { return Definicao->Ficha; }
   int Niveis() const { return int(CamposGrupo.size()); }
   int NumColunas() const { return int(Colunas.size()); }
+  TnTrechoLinhas Todas() const { return {Linhas.constData(), int(Linhas.size())}; }
 };
 
 // Shares of the width: a column's percent, and what the percents leave shared among the columns without one.
@@ -196,7 +263,7 @@ void Distribuir(std::vector<TnColunaPreparada>& AColunas, double ALargura) {
 }
 
 std::unique_ptr<TnBandaPreparada> Preparar(const TnBandaRelatorio& ABanda, double ARecuo, double ALargura,
-                                           bool ADetalhe) {
+                                           bool ADetalhe, InProgresso* AProgresso) {
   if (!ABanda.DataSet) throw Exception(QStringLiteral("Banda de relatório sem conjunto de dados."));
   auto b = std::make_unique<TnBandaPreparada>();
   TnClientDataSet& ds = *ABanda.DataSet;
@@ -224,16 +291,16 @@ std::unique_ptr<TnBandaPreparada> Preparar(const TnBandaRelatorio& ABanda, doubl
   Distribuir(b->Colunas, ALargura);
   for (const QString& g : ABanda.Grupos) b->CamposGrupo.push_back(ds.FieldByName(g).Index());
   if (!ADetalhe) {
-    b->Linhas = ds.LinhasVisiveis();
+    b->Linhas = Nrelatorio::LinhasDaBanda(ABanda, false, AProgresso);
   } else {
     // once per report: each master row finds its details by key
-    const int campo = ds.FieldByName(ABanda.CampoDetalhe).Index();
-    for (const TnBookmark linha : ds.LinhasVisiveis()) b->PorChave[ds.ValorLinha(linha, campo).toString()].append(linha);
+    b->PorChave.Montar(ds, ds.FieldByName(ABanda.CampoDetalhe).Index(), Nrelatorio::LinhasDaBanda(ABanda, true, AProgresso),
+                       AProgresso);
   }
   if (!ABanda.Detalhes.empty()) {
     b->CampoMestre = ds.FieldByName(ABanda.CampoMestre).Index();
     for (const TnBandaRelatorio& d : ABanda.Detalhes)
-      b->Detalhes.push_back(Preparar(d, ARecuo + kRecuoDetalhe, ALargura - kRecuoDetalhe, true));
+      b->Detalhes.push_back(Preparar(d, ARecuo + kRecuoDetalhe, ALargura - kRecuoDetalhe, true, AProgresso));
   }
   return b;
 }
@@ -266,7 +333,7 @@ enum class TnFase : quint8 {
 
 struct TnQuadro {
   const TnBandaPreparada* Banda = nullptr;
-  const QVector<TnBookmark>* Linhas = nullptr;
+  TnTrechoLinhas Linhas;
   int Linha = -1;  // the row being printed
   TnFase Fase = TnFase::Titulo;
   int Sub = 0;     // the group level, the record's column or the detail band the phase is at
@@ -289,8 +356,8 @@ class TnLinhasFixas {
 public:
   explicit TnLinhasFixas(const TnEstado& AEstado) {
     for (const TnQuadro& q : AEstado.Pilha) {
-      if (q.Linha < 0 || q.Linha >= q.Linhas->size()) continue;
-      q.Banda->DataSet->FixarLinha(q.Linhas->at(q.Linha));
+      if (q.Linha < 0 || q.Linha >= q.Linhas.size()) continue;
+      q.Banda->DataSet->FixarLinha(q.Linhas.at(q.Linha));
       FFixados.append(q.Banda->DataSet);
     }
   }
@@ -303,8 +370,6 @@ public:
 private:
   QVarLengthArray<TnClientDataSet*, 4> FFixados;
 };
-
-const QVector<TnBookmark> kNenhumaLinha;
 
 }  // namespace
 
@@ -322,10 +387,10 @@ struct TnPaginasRelatorio::Impl {
   bool Fim = false;
   TnItem Item, Seguinte;          // the lines being placed, kept to reuse their room
 
-  Impl(const TnDocumentoRelatorio& ADocumento, const QSizeF& AArea)
+  Impl(const TnDocumentoRelatorio& ADocumento, const QSizeF& AArea, InProgresso* AProgresso)
       : Documento(ADocumento), Area(AArea), AlturaTexto(AArea.height() - kRodape) {
     MontarCabecalho();
-    for (const TnBandaRelatorio& b : ADocumento.Bandas) Bandas.push_back(Preparar(b, 0, Area.width(), false));
+    for (const TnBandaRelatorio& b : ADocumento.Bandas) Bandas.push_back(Preparar(b, 0, Area.width(), false, AProgresso));
   }
 
   // Heights of an item's cells and of the item, as its texts wrap in their columns.
@@ -461,7 +526,7 @@ struct TnPaginasRelatorio::Impl {
 
   // ---- walking the bands
 
-  static TnQuadro NovoQuadro(const TnBandaPreparada& ABanda, const QVector<TnBookmark>* ALinhas) {
+  static TnQuadro NovoQuadro(const TnBandaPreparada& ABanda, TnTrechoLinhas ALinhas) {
     TnQuadro q;
     q.Banda = &ABanda;
     q.Linhas = ALinhas;
@@ -471,7 +536,7 @@ struct TnPaginasRelatorio::Impl {
   }
 
   static TnFase DepoisDoTitulo(const TnQuadro& AQuadro) {
-    if (AQuadro.Linhas->isEmpty()) return TnFase::Vazio;
+    if (AQuadro.Linhas.isEmpty()) return TnFase::Vazio;
     return AQuadro.Banda->Ficha() ? TnFase::ProximaLinha : TnFase::Cabecalho;
   }
 
@@ -487,7 +552,7 @@ struct TnPaginasRelatorio::Impl {
       if (AEstado.Pilha.empty()) {
         if (AEstado.Banda >= int(Bandas.size())) return false;
         const TnBandaPreparada& b = *Bandas[size_t(AEstado.Banda)];
-        AEstado.Pilha.push_back(NovoQuadro(b, &b.Linhas));
+        AEstado.Pilha.push_back(NovoQuadro(b, b.Todas()));
       }
       TnQuadro& q = AEstado.Pilha.back();
       const TnBandaPreparada& b = *q.Banda;
@@ -511,7 +576,7 @@ struct TnPaginasRelatorio::Impl {
           ItemCabecalho(AItem, b);
           return true;
         case TnFase::ProximaLinha: {
-          if (q.Linha + 1 >= q.Linhas->size()) {
+          if (q.Linha + 1 >= q.Linhas.size()) {
             q.Fase = b.Ficha() ? TnFase::Fim : TnFase::FecharFim;
             q.Sub = b.Niveis() - 1;
             continue;
@@ -522,7 +587,7 @@ struct TnPaginasRelatorio::Impl {
             q.Sub = q.LinhasFicha = 0;
             continue;
           }
-          const TnBookmark linha = q.Linhas->at(q.Linha);
+          const TnBookmark linha = q.Linhas.at(q.Linha);
           q.Nivel = b.Niveis();
           for (int n = 0; n < b.Niveis(); ++n)
             if (q.Linha == 0 || b.DataSet->ValorLinha(linha, b.CamposGrupo[size_t(n)]).toString() != q.Grupos[size_t(n)]) {
@@ -576,11 +641,10 @@ struct TnPaginasRelatorio::Impl {
             continue;
           }
           const TnBandaPreparada& detalhe = *b.Detalhes[size_t(q.Sub)];
-          const QString chave = b.DataSet->ValorLinha(q.Linhas->at(q.Linha), b.CampoMestre).toString();
-          const auto it = detalhe.PorChave.constFind(chave);
+          const TnTrechoLinhas linhas = detalhe.PorChave.Linhas(b.DataSet->ValorLinha(q.Linhas.at(q.Linha), b.CampoMestre));
           ++q.Sub;
           // q is not to be touched after this: the stack may move
-          AEstado.Pilha.push_back(NovoQuadro(detalhe, it == detalhe.PorChave.cend() ? &kNenhumaLinha : &*it));
+          AEstado.Pilha.push_back(NovoQuadro(detalhe, linhas));
           continue;
         }
         case TnFase::FecharFim:
@@ -621,14 +685,14 @@ struct TnPaginasRelatorio::Impl {
       case TnFase::FecharGrupos:
       case TnFase::FecharFim: --q.Sub; break;
       case TnFase::AbrirGrupos: {
-        q.Grupos[size_t(q.Sub)] = b.DataSet->ValorLinha(q.Linhas->at(q.Linha), b.CamposGrupo[size_t(q.Sub)]).toString();
+        q.Grupos[size_t(q.Sub)] = b.DataSet->ValorLinha(q.Linhas.at(q.Linha), b.CamposGrupo[size_t(q.Sub)]).toString();
         const auto inicio = q.Totais.begin() + q.Sub * b.NumColunas();
         std::fill(inicio, inicio + b.NumColunas(), 0.0);
         ++q.Sub;
         break;
       }
       case TnFase::Linha: {
-        const TnBookmark linha = q.Linhas->at(q.Linha);
+        const TnBookmark linha = q.Linhas.at(q.Linha);
         for (int i = 0; i < b.NumColunas(); ++i) {
           const TnColunaPreparada& c = b.Colunas[size_t(i)];
           if (c.Definicao->Total == TnTotalRelatorio::Nenhum) continue;
@@ -778,8 +842,9 @@ void TnPaginasRelatorio::EscalarPintor(QPainter& APintor, const QPagedPaintDevic
   APintor.scale(ADispositivo.logicalDpiX() / kDpi, ADispositivo.logicalDpiY() / kDpi);
 }
 
-TnPaginasRelatorio::TnPaginasRelatorio(const TnDocumentoRelatorio& ADocumento, const QSizeF& AArea)
-    : D(std::make_unique<Impl>(ADocumento, AArea)) {}
+TnPaginasRelatorio::TnPaginasRelatorio(const TnDocumentoRelatorio& ADocumento, const QSizeF& AArea,
+                                       InProgresso* AProgresso)
+    : D(std::make_unique<Impl>(ADocumento, AArea, AProgresso)) {}
 
 TnPaginasRelatorio::~TnPaginasRelatorio() = default;
 

@@ -29,8 +29,10 @@ public:
   static void EscalarPintor(QPainter& APintor, const QPagedPaintDevice& ADispositivo);
 
   // Raises "Banda de relatório sem conjunto de dados." for a band without dataset and the dataset's own error for a
-  // field it does not have.
-  explicit TnPaginasRelatorio(const TnDocumentoRelatorio& ADocumento, const QSizeF& AArea = AreaA4());
+  // field it does not have. The bands' rows are gathered once, detail bands' by their key (the preparation, a walk
+  // over every row the report prints), as loops heard on AProgresso when given (EAbort on its cancel).
+  explicit TnPaginasRelatorio(const TnDocumentoRelatorio& ADocumento, const QSizeF& AArea = AreaA4(),
+                              InProgresso* AProgresso = nullptr);
   ~TnPaginasRelatorio();
   TnPaginasRelatorio(const TnPaginasRelatorio&) = delete;
   TnPaginasRelatorio& operator=(const TnPaginasRelatorio&) = delete;

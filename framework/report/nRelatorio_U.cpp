@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -41,10 +44,9 @@ QString CelulaCsv(TnClientDataSet& ADataSet, const TnColunaRelatorio& AColuna) {
 }
 
 // The rows of a band and of its details.
-int LinhasBanda(const TnBandaRelatorio& ABanda) {
-  if (!ABanda.DataSet) throw Exception(QStringLiteral("Banda de relatório sem conjunto de dados."));
-  int r = ABanda.DataSet->RecordCount();
-  for (const TnBandaRelatorio& d : ABanda.Detalhes) r += LinhasBanda(d);
+int LinhasBanda(const TnBandaRelatorio& ABanda, bool ADetalhe = false) {
+  int r = int(Nrelatorio::LinhasDaBanda(ABanda, ADetalhe).size());
+  for (const TnBandaRelatorio& d : ABanda.Detalhes) r += LinhasBanda(d, true);
   return r;
 }
 
@@ -80,7 +82,7 @@ private:
     for (const QString& g : ABanda.Grupos) cabecalho << Ncsv::Celula(ds.FieldByName(g).Rotulo());
     for (const auto& c : ABanda.Colunas) cabecalho << Ncsv::Celula(TituloColuna(ds, c));
     FLinha(cabecalho);
-    for (const TnBookmark linha : ds.LinhasVisiveis()) {
+    for (const TnBookmark linha : Nrelatorio::LinhasDaBanda(ABanda, !AChave.isEmpty())) {
       {
         TnLinhaFixa fixa(ds, linha);
         QStringList valores;
@@ -106,17 +108,76 @@ private:
   int FFeitas = 0;
 };
 
+// The pages' preparation before an output, heard on the output's progress without bars of its own: the frame's bar is
+// the pages'.
+class TnPreparacaoOuvida : public InProgresso {
+public:
+  explicit TnPreparacaoOuvida(InProgresso& AProgresso) : FProgresso(AProgresso) {}
+  void IniciarTotal(int) override {}
+  void AvancarTotal(int) override {}
+  void IniciarParcial(int) override {}
+  void AvancarParcial(int) override {}
+  void Texto(const QString& ATexto) override { FProgresso.Texto(ATexto); }
+  bool Cancelado() const override { return FProgresso.Cancelado(); }
+
+private:
+  InProgresso& FProgresso;
+};
+
 [[noreturn]] void ErroGravar(const QString& AArquivo, const QString& AMotivo) {
   throw Exception(QStringLiteral("Não foi possível gravar o arquivo '%1'. %2").arg(AArquivo, AMotivo).trimmed());
 }
 
 }  // namespace
 
+TnLacoRelatorio::TnLacoRelatorio(InProgresso& AProgresso, const QString& ATexto, qint64 ALinhas)
+    : FProgresso(AProgresso) {
+  FProgresso.Texto(ATexto);
+  FProgresso.IniciarParcial(int(std::min<qint64>(ALinhas, std::numeric_limits<int>::max())));
+  if (FProgresso.Cancelado()) throw EAbort();
+}
+
+void TnLacoRelatorio::Ouvir() {
+  FProgresso.AvancarParcial(FDesdeUltima);
+  FDesdeUltima = 0;
+  if (FProgresso.Cancelado()) throw EAbort();
+}
+
 namespace Nrelatorio {
+
+QVector<qint64> LinhasDaBanda(const TnBandaRelatorio& ABanda, bool ADetalhe, InProgresso* AProgresso) {
+  if (!ABanda.DataSet) throw Exception(QStringLiteral("Banda de relatório sem conjunto de dados."));
+  TnClientDataSet& ds = *ABanda.DataSet;
+  QVector<TnBookmark> linhas = ds.LinhasVisiveis();
+  const int unico = ABanda.CampoUnico.isEmpty() ? -1 : ds.FieldByName(ABanda.CampoUnico).Index();
+  const int chave = ADetalhe ? ds.FieldByName(ABanda.CampoDetalhe).Index() : -1;
+  if (unico < 0 && chave < 0) return linhas;
+  TnProgressoNulo semProgresso;
+  TnLacoRelatorio laco(AProgresso ? *AProgresso : semProgresso, QStringLiteral("Preparando as páginas do relatório..."),
+                       linhas.size());
+  qsizetype ficam = 0;
+  QVariant anterior;
+  for (qsizetype i = 0; i < linhas.size(); ++i) {
+    laco.Passo();
+    const TnBookmark linha = linhas[i];
+    if (chave >= 0 && ds.ValorLinha(linha, chave).isNull()) continue;
+    if (unico >= 0) {
+      QVariant valor = ds.ValorLinha(linha, unico);
+      if (ficam > 0 && valor == anterior) continue;
+      anterior = std::move(valor);
+    }
+    linhas[ficam++] = linha;
+  }
+  linhas.resize(ficam);
+  return linhas;
+}
 
 void Imprimir(const TnDocumentoRelatorio& ADocumento, QPagedPaintDevice& ADispositivo, InProgresso* AProgresso,
               const std::function<void()>& AAoCancelar) {
-  TnPaginasRelatorio paginas(ADocumento, TnPaginasRelatorio::AreaDispositivo(ADispositivo));
+  std::optional<TnPreparacaoOuvida> preparacao;
+  if (AProgresso) preparacao.emplace(*AProgresso);
+  TnPaginasRelatorio paginas(ADocumento, TnPaginasRelatorio::AreaDispositivo(ADispositivo),
+                             preparacao ? &*preparacao : nullptr);
   if (AProgresso) {
     AProgresso->IniciarTotal(0);
     AProgresso->Texto(QStringLiteral("Contando as páginas do relatório..."));

@@ -12,6 +12,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 #include <vector>
 
@@ -37,7 +38,10 @@ struct TnColunaRelatorio {
 // A band: the rows of one dataset. A band with groups shows a heading whenever a group field changes value (the
 // dataset's order must keep each group's rows together) and, with TotalPorGrupo, a total line after each group.
 // A record band (Ficha) prints each row as "caption: value" lines instead of a table row. Detail bands print, after
-// each row, the rows of their dataset whose CampoDetalhe equals the row's CampoMestre.
+// each row, the rows of their dataset whose CampoDetalhe equals the row's CampoMestre, in the dataset's order; a row
+// whose CampoDetalhe is null belongs to no row. A band with CampoUnico prints the first of each run of rows with the
+// same value there: the report reads in place a query that repeats a record on each of its detail rows (the same
+// dataset may then be the band and its detail).
 struct TnBandaRelatorio {
   TnClientDataSet* DataSet = nullptr;  // not owned
   QString Titulo{};                    // a heading above the band; empty: none
@@ -54,6 +58,7 @@ struct TnBandaRelatorio {
   // Detail bands (CampoMestre of this band, CampoDetalhe of theirs).
   QString CampoMestre{};
   QString CampoDetalhe{};
+  QString CampoUnico{};
   std::vector<TnBandaRelatorio> Detalhes{};
 };
 
@@ -68,7 +73,32 @@ struct TnDocumentoRelatorio {
   std::vector<TnBandaRelatorio> Bandas{};
 };
 
+// A loop over rows of a report (its data step's, or the preparation of its pages): it shows its text and its rows on
+// the partial bar and, every kLinhas rows, moves the bar and asks whether the user cancelled, raising EAbort then.
+// Passo() after each row costs a count; kLinhas rows of any work a report does per row take well under a tenth of a
+// second at a large office, so the cancel is heard and the window repainted within that.
+//   TnLacoRelatorio laco(Progresso(), QStringLiteral("Descrevendo as situações..."), cds.RecordCount());
+//   for (cds.First(); !cds.Eof(); cds.Next()) { laco.Passo(); ... }
+class TnLacoRelatorio {
+public:
+  static constexpr int kLinhas = 256;
+  TnLacoRelatorio(InProgresso& AProgresso, const QString& ATexto, qint64 ALinhas);
+  void Passo() {
+    if (++FDesdeUltima == kLinhas) Ouvir();
+  }
+
+private:
+  void Ouvir();
+  InProgresso& FProgresso;
+  int FDesdeUltima = 0;
+};
+
 namespace Nrelatorio {
+
+// The rows a band prints, as bookmarks of its dataset in the dataset's order: its visible rows, only the first of each
+// run of the same CampoUnico, and of a detail band (ADetalhe) only those whose CampoDetalhe is not null. The walk is
+// a TnLacoRelatorio on AProgresso when given.
+QVector<qint64> LinhasDaBanda(const TnBandaRelatorio& ABanda, bool ADetalhe, InProgresso* AProgresso = nullptr);
 
 // Draws the document onto a paged device (a PDF writer, a printer) in the device's page size, page after page,
 // with the title and "Página n de m" in each page's foot: the pages are counted first, then drawn. AProgresso, when

@@ -58,8 +58,11 @@ bool Imprimir(const TnDocumentoRelatorio& ADocumento, QWidget* AJanela) {
 
 }  // namespace Nrelatorioui
 
-TnFrmPreviaRelatorio::TnFrmPreviaRelatorio(const TnDocumentoRelatorio& ADocumento, QWidget* AParent)
-    : QDialog(AParent), FDocumento(ADocumento), FPaginas(std::make_unique<TnPaginasRelatorio>(ADocumento)) {
+TnFrmPreviaRelatorio::TnFrmPreviaRelatorio(const TnDocumentoRelatorio& ADocumento, QWidget* AParent,
+                                           std::unique_ptr<TnPaginasRelatorio> APaginas)
+    : QDialog(AParent),
+      FDocumento(ADocumento),
+      FPaginas(APaginas ? std::move(APaginas) : std::make_unique<TnPaginasRelatorio>(ADocumento)) {
   setObjectName(QStringLiteral("PreviaRelatorio"));
   setWindowTitle(QStringLiteral("Visualização - %1").arg(ADocumento.Titulo));
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);

@@ -23,8 +23,10 @@ class TnFrmPreviaRelatorio : public QDialog {
   Q_OBJECT
 
 public:
-  // The document (and its datasets) must outlive the window.
-  explicit TnFrmPreviaRelatorio(const TnDocumentoRelatorio& ADocumento, QWidget* AParent = nullptr);
+  // The document (and its datasets) must outlive the window. APaginas: the document's pages, prepared already (A4);
+  // nullptr: prepared here.
+  explicit TnFrmPreviaRelatorio(const TnDocumentoRelatorio& ADocumento, QWidget* AParent = nullptr,
+                                std::unique_ptr<TnPaginasRelatorio> APaginas = {});
   ~TnFrmPreviaRelatorio() override;
 
   // The page shown, from 0; the pages laid out so far, and whether that is all of them.

@@ -4,6 +4,7 @@
 // written is opened through the desktop (QDesktopServices).
 #include "app/Ndialogs_U.h"
 #include "report/Nutilrelatorio_U.h"
+#include "report/nPaginasRelatorio_U.h"
 #include "report/nRelatorio_U.h"
 #include "ui/nPreviaRelatorio_U.h"
 
@@ -16,8 +17,8 @@ namespace {
 
 class TnSaidaRelatorioJanela : public InSaidaRelatorio {
 public:
-  void Visualizar(const TnDocumentoRelatorio& ADocumento) override {
-    TnFrmPreviaRelatorio previa(ADocumento, QApplication::activeWindow());
+  void Visualizar(const TnDocumentoRelatorio& ADocumento, std::unique_ptr<TnPaginasRelatorio> APaginas) override {
+    TnFrmPreviaRelatorio previa(ADocumento, QApplication::activeWindow(), std::move(APaginas));
     previa.exec();
   }
 

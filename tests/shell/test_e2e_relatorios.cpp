@@ -8,6 +8,8 @@
 #include "nPdfTeste.h"
 #include "nProcessoTeste.h"
 #include "nShellTeste.h"
+#include "app/nDataModule_U.h"
+#include "report/Nutilrelatorio_U.h"
 #include "report/nDMRelatorio_U.h"
 #include "suite/nEscritorioExemplo_U.h"
 #include "ui/nFraProgresso_U.h"
@@ -18,12 +20,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCollator>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
+#include <QMap>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
@@ -65,6 +70,30 @@ bool Escolher(QWidget* AJanela, const char* AParam, const QString& AValor) {
   return TnShellTeste::Escolher(AJanela, QString::fromLatin1(AParam), AValor);
 }
 
+// The reports the menu "Relatórios" lists, by their titles in its order.
+QStringList RelatoriosDoMenu(const TnShellTeste& AShell) {
+  QStringList r;
+  for (const QString& c : AShell.CaminhosMenu())
+    if (c.startsWith(QStringLiteral("Relatórios/"))) r << c.mid(11);
+  return r;
+}
+
+// The reports of the registry (what the menu lists), by title: their classes.
+QMap<QString, QString> RelatoriosRegistrados() {
+  QMap<QString, QString> r;
+  for (const QString& classe : Nutilrelatorio::Relatorios()) {
+    const std::unique_ptr<TnDataModule> dm = Nutilrelatorio::CriarRelatorio(classe);
+    if (auto* relatorio = dynamic_cast<TnDMRelatorio*>(dm.get())) r.insert(relatorio->Caption(), classe);
+  }
+  return r;
+}
+
+// A parameter's value as a user types it: a date's digits (its field writes the slashes).
+QString ComoDigitado(const QString& AValor) {
+  static const QRegularExpression data(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"));
+  return data.match(AValor).hasMatch() ? QString(AValor).remove(u'/') : AValor;
+}
+
 QString TextoMemo(QWidget* AJanela, const char* AParam) {
   QWidget* w = TnShellTeste::Campo(AJanela, AParam);
   if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText();
@@ -74,16 +103,17 @@ QString TextoMemo(QWidget* AJanela, const char* AParam) {
 
 }  // namespace
 
+// The menu "Relatórios" lists every report of the module's registry, each under its own title, in the order of the
+// titles.
 TEST(ShellRelatorios, MenuRelatoriosAteOPdf) {
   TnShellTeste shell({.Agora = kAgora, .Usuario = QStringLiteral("MARIA")});
   ASSERT_TRUE(shell.Iniciar());
-  QStringList relatorios;
-  for (const QString& c : shell.CaminhosMenu())
-    if (c.startsWith(QStringLiteral("Relatórios/"))) relatorios << c.mid(11);
-  EXPECT_EQ(relatorios, (QStringList{"Atividades Por Empresa", "Atividades Por Funcionários", "Atividades Por Período",
-                                     "Atividades Por Situação", "Cadastros de Procedimentos / Fluxos / Atividades",
-                                     "Cadastros de Procedimentos / Fluxos / Atividades por Empresa",
-                                     "Cadastros Empresas por Usuário", "Histórico de movimentações das ocorrências"}));
+  const QStringList relatorios = RelatoriosDoMenu(shell);
+  QStringList registrados = RelatoriosRegistrados().keys();
+  ASSERT_FALSE(registrados.isEmpty());
+  const QCollator ordem(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  std::sort(registrados.begin(), registrados.end(), [&ordem](const QString& a, const QString& b) { return ordem.compare(a, b) < 0; });
+  EXPECT_EQ(relatorios, registrados);
 
   QWidget* janela = shell.AcionarMenu(QStringLiteral("Relatórios/Atividades Por Período"));
   ASSERT_NE(janela, nullptr);
@@ -108,9 +138,9 @@ TEST(ShellRelatorios, MenuRelatoriosAteOPdf) {
 }
 
 // Every report of the menu, for the office's administrator of the module and for a staff user with few rights: it
-// opens, its required parameters filled as a user types them, and "PDF" writes a file headed by the office's name,
-// its title and the issue time with the user's full name.
-// João's "Atividades Por Empresa" is of an establishment his groups reach.
+// opens, its required parameters filled as a user types them (with the values its registration gives as an example,
+// of the sample office, which every staff member's groups reach), and "PDF" writes a file headed by the office's
+// name, its title and the issue time with the user's full name.
 TEST(ShellRelatorios, CadaRelatorioDoMenuDaUmPdfAMariaEAJoao) {
   for (const char* usuario : {"MARIA", "JOAO"}) {
     SCOPED_TRACE(usuario);
@@ -118,22 +148,13 @@ TEST(ShellRelatorios, CadaRelatorioDoMenuDaUmPdfAMariaEAJoao) {
     ASSERT_TRUE(shell.Iniciar());
     const qint64 codigo = Numero(QStringLiteral("select CODIGOUSUARIO from USUARIO where NOMEUSUARIO = '%1'")
                                      .arg(QString::fromLatin1(usuario)));
-    const QString grupos = QStringLiteral("from KIVOGRUPOUSUESTAB GE join KIVOGRUPOUSUUSUARIO GU on GU.CODKGRUPOUSU = "
-                                          "GE.CODIGOGRUPOUSUARIO where GU.CODIGOUSUARIO = %1")
-                               .arg(codigo);
-    const qint64 empresa = Numero("select min(GE.CODIGOEMPRESA) " + grupos);
-    const qint64 estab = Numero(QStringLiteral("select min(GE.CODIGOESTAB) %1 and GE.CODIGOEMPRESA = %2")
-                                    .arg(grupos)
-                                    .arg(empresa));
-    ASSERT_GT(empresa, 0);
     const QString nome =
         Nfixtures::Valor(QStringLiteral("select NOMEUSUARIOCOMPL from USUARIO where CODIGOUSUARIO = %1").arg(codigo))
             .toString();
     const QString emitidoPor = QStringLiteral(" por ") + nome;
-    QStringList relatorios;
-    for (const QString& c : shell.CaminhosMenu())
-      if (c.startsWith(QStringLiteral("Relatórios/"))) relatorios << c.mid(11);
-    ASSERT_EQ(relatorios.size(), 8);
+    const QStringList relatorios = RelatoriosDoMenu(shell);
+    const QMap<QString, QString> classes = RelatoriosRegistrados();
+    ASSERT_FALSE(relatorios.isEmpty());
     QTemporaryDir dir;
     for (const QString& relatorio : relatorios) {
       SCOPED_TRACE(relatorio.toStdString());
@@ -143,13 +164,12 @@ TEST(ShellRelatorios, CadaRelatorioDoMenuDaUmPdfAMariaEAJoao) {
       QWidget* janela = shell.AcionarMenu(QStringLiteral("Relatórios/") + relatorio);
       ASSERT_NE(janela, nullptr);
       EXPECT_TRUE(TnShellTeste::ForaDaTela(janela).isEmpty()) << TnShellTeste::ForaDaTela(janela).join(", ").toStdString();
-      if (TnShellTeste::Campo(janela, "pDataInicial")) {
-        TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataInicial"), "01012026");
-        TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataFinal"), "31032026");
-      }
-      if (relatorio == QLatin1String("Atividades Por Empresa")) {
-        TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pCodigoEmpresa"), QString::number(empresa));
-        TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pCodigoEstab"), QString::number(estab));
+      // the report's own example of its required parameters, typed as a user types them
+      for (const QString& entrada : Nutilrelatorio::ParametrosExemplo(classes.value(relatorio))) {
+        const QString nome = entrada.section(u'=', 0, 0), valor = entrada.section(u'=', 1);
+        QWidget* campo = TnShellTeste::Campo(janela, qPrintable(nome));
+        ASSERT_NE(campo, nullptr) << entrada.toStdString();
+        TnShellTeste::Digitar(campo, ComoDigitado(valor));
       }
       const QString pdf = dir.filePath(QString::number(relatorios.indexOf(relatorio)) + QStringLiteral(".pdf"));
       shell.Dialogos().ResponderArquivo(pdf);

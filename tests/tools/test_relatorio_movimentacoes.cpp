@@ -6,6 +6,7 @@
 #include "db/nClientDataSet_U.h"
 #include "nFixturesRelatorios.h"
 #include "report/Nutilrelatorio_U.h"
+#include "report/nRelatorio_U.h"
 #include "tools/reports/nKivDPRelatMovimentacoesOcorrencias_U.h"
 
 #include <QRegularExpression>
@@ -16,11 +17,22 @@ namespace {
 using namespace Nrelatoriosteste;
 using Nfixtures::Exec;
 
-QStringList Linhas(TnClientDataSet& ACds, const QStringList& ACampos) {
+// The rows of one band of the report's CSV (0 the occurrences, 1 their history rows, 2 the items of each), the cells
+// under the headings named joined by "|".
+QStringList Banda(TnKivDPRelatMovimentacoesOcorrencias& ARelatorio, int ABanda, const QStringList& AColunas) {
+  QList<QStringList> bandas{{}};
+  for (const QString& linha : Nrelatorio::LinhasCsv(ARelatorio.Documento())) {
+    if (linha.isEmpty()) bandas.append(QStringList());
+    else bandas.last() << linha;
+  }
+  const QStringList linhas = bandas.value(ABanda);
+  if (linhas.isEmpty()) return {QStringLiteral("<sem banda>")};
+  const QStringList cabecalho = linhas.first().split(u';');
   QStringList r;
-  for (ACds.First(); !ACds.Eof(); ACds.Next()) {
+  for (qsizetype i = 1; i < linhas.size(); ++i) {
+    const QStringList celulas = linhas[i].split(u';');
     QStringList v;
-    for (const QString& c : ACampos) v << ACds.FieldByName(c).AsString();
+    for (const QString& c : AColunas) v << celulas.value(cabecalho.indexOf(c), QStringLiteral("<sem coluna>"));
     r << v.join(u'|');
   }
   return r;
@@ -41,17 +53,18 @@ TEST_P(KivRelatorioMovimentacoes, OcorrenciasHistoricosEItens) {
   struct Caso {
     const char* Nome;
     const char* NotaPrivada;
-    QStringList Historicos;  // ORDEM|ID|USUARIOMOV
-    QStringList Itens;       // IDMASTER|Item|ACAO, by history id
+    QStringList Historicos;  // Ocorrência|Nº|Movimentado por
+    QStringList Itens;       // Histórico|Item|Ação, in the order of the history rows
   };
+  const QString movida = QString::number(kMovida);
   const QString nota = QString::number(kHistNota), fim = QString::number(kHistFinal);
   const std::vector<Caso> casos{
-      {.Nome = "sem notas privadas", .NotaPrivada = "0", .Historicos = {"1|" + fim + "|3 - caio"},
+      {.Nome = "sem notas privadas", .NotaPrivada = "0", .Historicos = {movida + "|1|3 - caio"},
        .Itens = {fim + "|Status|Alterado para Finalizada", fim + "|Nota Privada|Não", fim + "|Nota|enviado ao cliente"}},
       {.Nome = "com notas privadas", .NotaPrivada = "1",
-       .Historicos = {"1|" + fim + "|3 - caio", "2|" + nota + "|1 - ana"},
-       .Itens = {nota + "|Nota Privada|Sim", nota + "|Nota|[PRIVADO] conferido", fim + "|Status|Alterado para Finalizada",
-                 fim + "|Nota Privada|Não", fim + "|Nota|enviado ao cliente"}},
+       .Historicos = {movida + "|1|3 - caio", movida + "|2|1 - ana"},
+       .Itens = {fim + "|Status|Alterado para Finalizada", fim + "|Nota Privada|Não", fim + "|Nota|enviado ao cliente",
+                 nota + "|Nota Privada|Sim", nota + "|Nota|[PRIVADO] conferido"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
@@ -60,12 +73,12 @@ TEST_P(KivRelatorioMovimentacoes, OcorrenciasHistoricosEItens) {
     r.Param("pNotaPrivada").SetAsString(QString::fromLatin1(c.NotaPrivada));
     r.Executar();
     // each occurrence once, the user codes turned into names (an unknown code left out), its situation in words
-    EXPECT_EQ(Linhas(r.cdsAtividadeOcorrencias(), {"ID", "Nome_Atividade", "RESPONSAVEIS", "DESCRSTATUS"}),
+    EXPECT_EQ(Banda(r, 0, {"Ocorrência", "Atividade", "Responsáveis", "Situação"}),
               (QStringList{QStringLiteral("%1|ISS||Em Atraso").arg(kParada),
                            QStringLiteral("%1|ICMS|Caio Reis|Em Atraso").arg(kMercado),
                            QStringLiteral("%1|ICMS|Ana Lima, Caio Reis|Concluída no Prazo").arg(kMovida)}));
-    EXPECT_EQ(Linhas(r.cdsOcorrenciaHistoricos(), {"ORDEM", "ID", "USUARIOMOV"}), c.Historicos);
-    EXPECT_EQ(Linhas(r.cdsItemHistorico(), {"IDMASTER", "Item", "ACAO"}), c.Itens);
+    EXPECT_EQ(Banda(r, 1, {"Ocorrência", "Nº", "Movimentado por"}), c.Historicos);
+    EXPECT_EQ(Banda(r, 2, {"Histórico", "Item", "Ação"}), c.Itens);
   }
 }
 
@@ -84,8 +97,8 @@ TEST_P(KivRelatorioMovimentacoes, AbertoPorNomeComoAMovimentacaoAbre) {
   auto* r = dynamic_cast<TnKivDPRelatMovimentacoesOcorrencias*>(dm.get());
   ASSERT_NE(r, nullptr);
   r->Executar();
-  EXPECT_EQ(Linhas(r->cdsAtividadeOcorrencias(), {"ID"}), QStringList{id});
-  EXPECT_EQ(r->cdsOcorrenciaHistoricos().RecordCount(), 2);  // the office's own notes shown
+  EXPECT_EQ(Banda(*r, 0, {"Ocorrência"}), QStringList{id});
+  EXPECT_EQ(Banda(*r, 1, {"Ocorrência"}), (QStringList{id, id}));  // the office's own notes shown
   Nutilrelatorio::RemoverRelatorio(QStringLiteral("TnKivDPRelatMovimentacoesOcorrencias"));
   EXPECT_FALSE(Nutilrelatorio::Existe(QStringLiteral("nKivRRMovimentacoesOcorrencias")));
 }
@@ -101,7 +114,7 @@ TEST_P(KivRelatorioMovimentacoes, CodigoDeOcorrenciaInvalido) {
     EXPECT_EQ(e.ParamName(), QStringLiteral("pCodigoOcorrencia"));
     EXPECT_FALSE(e.Message().isEmpty());
   }
-  EXPECT_TRUE(r.cdsAtividadeOcorrencias().IsEmpty());
+  EXPECT_TRUE(r.cdsDados().IsEmpty());
 }
 
 // A user without every right sees only what his permission groups reach.
@@ -113,7 +126,7 @@ TEST_P(KivRelatorioMovimentacoes, SoOQueOUsuarioAlcanca) {
   Janeiro(r);
   r.Executar();
   // without the right to see others' occurrences: those of nobody, in the companies and flows of his groups
-  EXPECT_EQ(Linhas(r.cdsAtividadeOcorrencias(), {"ID"}), QStringList{QString::number(kParada)});
+  EXPECT_EQ(Banda(r, 0, {"Ocorrência"}), QStringList{QString::number(kParada)});
 }
 
 // Texts from staff and from the help-desk portal that a spreadsheet would run as formulas ("=", "+", "-", "@" first)

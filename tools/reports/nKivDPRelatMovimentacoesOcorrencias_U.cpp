@@ -16,6 +16,7 @@
 #include "tools/reports/nKivRelatoriosRegistro_U.h"
 
 #include <QHash>
+#include <functional>
 
 namespace {
 
@@ -24,12 +25,68 @@ const Nutilform::TnUnidadeClasses gClasses(
     {Nutilform::DefinirClasse<TnKivDPRelatMovimentacoesOcorrencias>(
         QStringLiteral("TnKivDPRelatMovimentacoesOcorrencias"))});
 // "Movimentar Ocorrência" opens it by the suite's report name
-const NkivRelatorios::TnUnidadeRelatorios gRelatorios({QStringLiteral("TnKivDPRelatMovimentacoesOcorrencias")},
-                                                      {QStringLiteral("nKivRRMovimentacoesOcorrencias")});
+const NkivRelatorios::TnUnidadeRelatorios gRelatorios(
+    {{.Classe = QStringLiteral("TnKivDPRelatMovimentacoesOcorrencias"),
+      .Nomes = {QStringLiteral("nKivRRMovimentacoesOcorrencias")},
+      .Exemplo = {QStringLiteral("pDataInicial=01/01/2026"), QStringLiteral("pDataFinal=31/03/2026")}}});
 
 using F = TnFieldType;
 
 using Nutiltexto::Latin1;
+
+// The report's statement: the agenda's filter, joins and access rules, with the columns the report prints. The
+// history row's columns keep the history's own names, so that its record (CriarRecHistorico) reads them; the
+// occurrence's that share a name with them are renamed.
+class TnGeradorSqlRelatorio : public TnKivGeradorSqlMovimentacoesOcorrencias {
+public:
+  using TnKivGeradorSqlMovimentacoesOcorrencias::TnKivGeradorSqlMovimentacoesOcorrencias;
+  QString GetCamposSqlOcorrencias() const override {
+    return QStringLiteral(
+               "KIVOATIVIDADEOCORRENCIAS.ID OCORRENCIA, KIVOATIVIDADES.NOME NOME_ATIVIDADE, KIVOFLUXOS.NOME NOME_FLUXO, "
+               "ESTAB.NOMEESTAB NOMEEMPRESA, KIVODEPARTAMENTOS.DESCRDPTOESCRIT, KIVOATIVIDADEOCORRENCIAS.COMPETENCIA, "
+               "KIVOATIVIDADEOCORRENCIAS.DATAVENCIMENTOLEGAL, KIVOATIVIDADEOCORRENCIAS.DATAVENCIMENTOINTERNO, "
+               "TEMPSTATUS.STATUSBANCO, KIVOATIVIDADEOCORRENCIAS.DATAFINALIZACAO, ULTIMOCONLUIDO.CONCLUIDOPOR, "
+               "KIVOATIVIDADEOCORRENCIAS.RESPONSAVEIS, KIVOATIVIDADEOCORRENCIAS.ASSUNTO, "
+               "KIVOATIVIDADEOCORRENCIAS.STATUSATEND OCORRENCIASTATUSATEND, "
+               "KIVOATIVIDADEOCORRENCIAS.COMPLEMENTOSTATUS OCORRENCIACOMPLEMENTOSTATUS, "
+               "KIVOATIVIDADEOCORRENCIAS.INFORMACOES, "
+               "OH.ID, OH.ATIVIDADEOCORRENCIAID, OH.MOVIMENTACAOTIPO, OH.ATUALIZACAOCHECKLIST, OH.NOTA, OH.USUARIOID, "
+               "OH.DATAATUALIZACAO, OH.RESPONSAVEISMARCADOS, OH.RESPONSAVEISDESMARCADOS, OH.ARQUIVOSINCLUIDOS, "
+               "OH.ARQUIVOSEXCLUIDOS, OH.STATUSDIFERENTE, COALESCE(OH.EHCOMENTARIOVEXTA, ") +
+           Nutil::ValorParaSQL(QStringLiteral("0")) +
+           QStringLiteral(
+               ") EHCOMENTARIOVEXTA, OH.STATUSATEND, OH.COMPLEMENTOSTATUS, OH.NOMEUSUARIOCLIENTE, "
+               "OH.DATAVENCTOLEGAL, OH.DATAVENCTOINTERNO, U.NOMEUSUARIO ");
+  }
+};
+
+// The captions (and formats) of the columns the report prints.
+struct TnCampoImpresso {
+  const char* Campo;
+  const char* Titulo;
+  const char* Formato = nullptr;
+};
+const TnCampoImpresso kCamposImpressos[] = {
+    {"OCORRENCIA", "Ocorrência"},
+    {"NOME_ATIVIDADE", "Atividade"},
+    {"NOME_FLUXO", "Fluxo"},
+    {"NOMEEMPRESA", "Empresa"},
+    {"DESCRDPTOESCRIT", "Departamento"},
+    {"COMPETENCIA", "Competência", "MM/yyyy"},
+    {"DATAVENCIMENTOLEGAL", "Vencimento Legal", "dd/MM/yyyy"},
+    {"DATAVENCIMENTOINTERNO", "Vencimento Interno", "dd/MM/yyyy"},
+    {"STATUSBANCO", "Situação"},
+    {"DATAFINALIZACAO", "Finalização", "dd/MM/yyyy"},
+    {"CONCLUIDOPOR", "Concluído por"},
+    {"RESPONSAVEIS", "Responsáveis"},
+    {"ASSUNTO", "Assunto"},
+    {"OCORRENCIASTATUSATEND", "Situação Atendimento"},
+    {"OCORRENCIACOMPLEMENTOSTATUS", "Complemento Situação"},
+    {"INFORMACOES", "Informações"},
+    {"ATIVIDADEOCORRENCIAID", "Ocorrência"},
+    {"DATAATUALIZACAO", "Data", "dd/MM/yyyy HH:mm"},
+    {"MOVIMENTACAOTIPO", "Movimentação"},
+};
 
 }  // namespace
 
@@ -62,63 +119,11 @@ TnKivDPRelatMovimentacoesOcorrencias::TnKivDPRelatMovimentacoesOcorrencias() {
   AddParam({.Nome = Latin1("pNotaPrivada"), .Caption = QStringLiteral("Exibir notas privadas"), .Dicionario = Latin1("DICSIMNAO"),
             .Padrao = QStringLiteral("1")});
 
-  FOcorrencias = TnClientDataSet::Novo(
-      {{.Nome = "TITULO", .Tipo = F::ftString, .Tamanho = 255, .Titulo = "Título"},
-       {.Nome = "Nome_Atividade", .Tipo = F::ftString, .Tamanho = 255, .Titulo = "Atividade"},
-       {.Nome = "ATIVIDADEID", .Tipo = F::ftLargeint, .Titulo = "Código Atividade"},
-       {.Nome = "DATAVENCIMENTOLEGAL", .Tipo = F::ftDate, .Titulo = "Vencimento Legal"},
-       {.Nome = "DATAVENCIMENTOINTERNO", .Tipo = F::ftDate, .Titulo = "Vencimento Interno"},
-       {.Nome = "EDITADA", .Tipo = F::ftSmallint, .Titulo = "Editada"},
-       {.Nome = "REABERTA", .Tipo = F::ftSmallint, .Titulo = "Reaberta"},
-       {.Nome = "INFORMACOES", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Informações"},
-       {.Nome = "DATAFINALIZACAO", .Tipo = F::ftDate, .Titulo = "Finalização"},
-       {.Nome = "STATUSBANCO", .Tipo = F::ftInteger, .Titulo = "Situação"},
-       {.Nome = "RESPONSAVEIS", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Responsáveis"},
-       {.Nome = "COMPETENCIA", .Tipo = F::ftDateTime, .Titulo = "Competência", .Formato = "MM/yyyy"},
-       {.Nome = "ID", .Tipo = F::ftLargeint, .Titulo = "Ocorrência"},
-       {.Nome = "NOMEEMPRESA", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Empresa"},
-       {.Nome = "Nome_fluxo", .Tipo = F::ftString, .Tamanho = 255, .Titulo = "Fluxo"},
-       {.Nome = "STATUS", .Tipo = F::ftInteger, .Titulo = "Status"},
-       {.Nome = "DESCRSTATUS", .Tipo = F::ftString, .Tamanho = 30, .Titulo = "Situação"},
-       {.Nome = "ASSUNTO", .Tipo = F::ftString, .Tamanho = 255, .Titulo = "Assunto"},
-       {.Nome = "DATAABERTURA", .Tipo = F::ftDate, .Titulo = "Abertura"},
-       {.Nome = "EMAIL", .Tipo = F::ftString, .Tamanho = 150, .Titulo = "E-mail"},
-       {.Nome = "NROCHAMADO", .Tipo = F::ftString, .Tamanho = 50, .Titulo = "Chamado", .Visivel = false},
-       {.Nome = "STATUSATEND", .Tipo = F::ftSmallint, .Titulo = "Situação Atendimento"},
-       {.Nome = "USUARIOABERTURAVEXTA", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Aberto por"},
-       {.Nome = "CONCLUIDOPOR", .Tipo = F::ftString, .Tamanho = 20, .Titulo = "Concluído por"},
-       {.Nome = "DESCRDPTOESCRIT", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Departamento"},
-       {.Nome = "HORACONCLUSAO", .Tipo = F::ftDateTime, .Titulo = "Hora Conclusão"},
-       {.Nome = "DescricaoVextaStatusAtend", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Situação Atendimento"},
-       {.Nome = "COMPLEMENTOSTATUS", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Complemento Situação"}},
-      QStringLiteral("ID"));
-  FHistoricos = TnClientDataSet::Novo(
-      {{.Nome = "ID", .Tipo = F::ftLargeint, .Titulo = "Histórico"},
-       {.Nome = "ATIVIDADEOCORRENCIAID", .Tipo = F::ftLargeint, .Titulo = "Ocorrência"},
-       {.Nome = "MOVIMENTACAOTIPO", .Tipo = F::ftInteger, .Titulo = "Movimentação"},
-       {.Nome = "NOTA", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Nota"},
-       {.Nome = "ATUALIZACAOCHECKLIST", .Tipo = F::ftString, .Tamanho = 3000, .Titulo = "Checklist"},
-       {.Nome = "USUARIOID", .Tipo = F::ftSmallint, .Titulo = "Usuário"},
-       {.Nome = "RESPONSAVEISMARCADOS", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Responsáveis incluídos"},
-       {.Nome = "RESPONSAVEISDESMARCADOS", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Responsáveis removidos"},
-       {.Nome = "ARQUIVOSINCLUIDOS", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Arquivos incluídos"},
-       {.Nome = "ARQUIVOSEXCLUIDOS", .Tipo = F::ftString, .Tamanho = 4000, .Titulo = "Arquivos excluídos"},
-       {.Nome = "STATUSDIFERENTE", .Tipo = F::ftInteger, .Titulo = "Status"},
-       {.Nome = "NOMEUSUARIO", .Tipo = F::ftString, .Tamanho = 20, .Titulo = "Usuário"},
-       {.Nome = "STATUSATEND", .Tipo = F::ftLargeint, .Titulo = "Situação Atendimento"},
-       {.Nome = "COMPLEMENTOSTATUS", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Complemento Situação"},
-       {.Nome = "NOMEUSUARIOCLIENTE", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Cliente"},
-       {.Nome = "EHCOMENTARIOVEXTA", .Tipo = F::ftInteger, .Titulo = "Comentário Vexta"},
-       {.Nome = "DATAATUALIZACAO", .Tipo = F::ftDateTime, .Titulo = "Data", .Formato = "dd/MM/yyyy HH:mm"},
-       {.Nome = "USUARIOMOV", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Movimentado por"},
-       {.Nome = "ORDEM", .Tipo = F::ftInteger, .Titulo = "Nº"},
-       {.Nome = "DATAVENCTOLEGAL", .Tipo = F::ftString, .Tamanho = 30, .Titulo = "Vencimento Legal"},
-       {.Nome = "DATAVENCTOINTERNO", .Tipo = F::ftString, .Tamanho = 30, .Titulo = "Vencimento Interno"}},
-      QStringLiteral("ORDEM"));
+  FDados = std::make_unique<TnClientDataSet>();
+  // in the order of their history rows, which is the order they are printed in
   FItens = TnClientDataSet::Novo({{.Nome = "IDMASTER", .Tipo = F::ftLargeint, .Titulo = "Histórico"},
                                   {.Nome = "Item", .Tipo = F::ftString, .Tamanho = 50, .Titulo = "Item"},
-                                  {.Nome = "ACAO", .Tipo = F::ftString, .Tamanho = 250, .Titulo = "Ação"}},
-                                 QStringLiteral("IDMASTER"));
+                                  {.Nome = "ACAO", .Tipo = F::ftString, .Tamanho = 250, .Titulo = "Ação"}});
 }
 
 TnKivDPRelatMovimentacoesOcorrencias::~TnKivDPRelatMovimentacoesOcorrencias() = default;
@@ -149,187 +154,193 @@ void TnKivDPRelatMovimentacoesOcorrencias::CriarAgendaFiltro(TnKivAgendaFiltroSe
   }
 }
 
+QString TnKivDPRelatMovimentacoesOcorrencias::MontarSql() {
+  TnKivAgendaFiltroServiceModel filtro;
+  TnKivUtilitariosAgenda::CriarFiltroVazio(filtro);
+  CriarAgendaFiltro(filtro);
+  return TnGeradorSqlRelatorio(filtro, false).BuildSqlOcorrencias();
+}
+
 void TnKivDPRelatMovimentacoesOcorrencias::GerarDados() {
   InProgresso& p = Progresso();
   p.TextoTotal(QStringLiteral("Carregando dados ..."));
-  p.IniciarTotal(6);
-  for (TnClientDataSet* cds : {FOcorrencias.get(), FHistoricos.get(), FItens.get()}) cds->Esvaziar();
-  p.Texto(QStringLiteral("Carregando Ocorrencias de Atividade ..."));
-  CarregarOcorrencias();
-  p.AvancarTotal(2);
-  p.Texto(QStringLiteral("Carregando itens de CheckList ..."));
-  std::unique_ptr<TnClientDataSet> checklists = CarregarChecklists();
-  p.AvancarTotal(2);
-  p.Texto(QStringLiteral("Carregando Itens de Histórico de Ocorrencias ..."));
-  CarregarItens(std::move(checklists), p);
-  p.AvancarTotal(2);
+  p.IniciarTotal(3);
+  const auto esvaziar = [this] {
+    FDados = std::make_unique<TnClientDataSet>();
+    FItens->Esvaziar();
+    FOrdem.clear();
+    FResponsaveis.clear();
+    FOcorrencia.reset();
+  };
+  esvaziar();
+  // a run stopped half-way leaves nothing a document could show
+  try {
+    p.Texto(QStringLiteral("Carregando Ocorrencias de Atividade ..."));
+    CarregarOcorrencias();
+    p.AvancarTotal();
+    NumerarHistoricos();
+    p.AvancarTotal();
+    CarregarItens();
+    p.AvancarTotal();
+  } catch (...) {
+    esvaziar();
+    throw;
+  }
 }
 
 void TnKivDPRelatMovimentacoesOcorrencias::CarregarOcorrencias() {
-  TnKivAgendaFiltroServiceModel filtro;
-  TnKivUtilitariosAgenda::CriarFiltroVazio(filtro);
-  CriarAgendaFiltro(filtro);
-  std::unique_ptr<TnClientDataSet> consulta;
-  {
-    TnKivGeradorSqlMovimentacoesOcorrencias gerador(filtro, false);
-    consulta = Nutildb::ExecutarSQL(gerador.BuildSqlOcorrencias());
+  FDados = Nutildb::ExecutarSQL(MontarSql());
+  for (const TnCampoImpresso& c : kCamposImpressos)
+    if (TnField* f = FDados->FindField(QLatin1String(c.Campo))) {
+      f->DisplayLabel = QString::fromUtf8(c.Titulo);
+      if (c.Formato) f->DisplayFormat = QLatin1String(c.Formato);
+    }
+  FUsuarios.clear();
+  std::unique_ptr<TnClientDataSet> usuarios =
+      Nutildb::ExecutarSQL(QStringLiteral("select CODIGOUSUARIO, NOMEUSUARIOCOMPL from USUARIO"));
+  TnLacoRelatorio laco(Progresso(), QStringLiteral("Carregando os nomes dos usuários ..."), usuarios->RecordCount());
+  for (usuarios->First(); !usuarios->Eof(); usuarios->Next()) {
+    laco.Passo();
+    FUsuarios.insert(usuarios->Fields(0).AsLargeInt(), usuarios->Fields(1).AsString());
   }
-  TnClientDataSet& q = *consulta;
-  // the query's columns that the occurrence dataset has, by name
-  std::vector<std::pair<const TnField*, TnField*>> copiados;
-  for (int i = 0; i < q.FieldCount(); ++i)
-    if (TnField* destino = FOcorrencias->FindField(q.Fields(i).FieldName())) copiados.push_back({&q.Fields(i), destino});
-  const TnField& id = q.FieldByName(QStringLiteral("ID"));
-  const TnField& ohId = q.FieldByName(QStringLiteral("OH_ID"));
-  const auto oh = [&q](const char* ACampo) -> const TnField& {
-    return q.FieldByName(QStringLiteral("OH_") + QLatin1String(ACampo));
-  };
-  static const char* const historicos[] = {"MOVIMENTACAOTIPO",  "NOTA",
-                                           "ATUALIZACAOCHECKLIST", "DATAATUALIZACAO",
-                                           "USUARIOID",         "RESPONSAVEISMARCADOS",
-                                           "RESPONSAVEISDESMARCADOS", "ARQUIVOSINCLUIDOS",
-                                           "ARQUIVOSEXCLUIDOS", "STATUSDIFERENTE",
-                                           "STATUSATEND",       "COMPLEMENTOSTATUS",
-                                           "NOMEUSUARIOCLIENTE", "EHCOMENTARIOVEXTA",
-                                           "DATAVENCTOLEGAL",   "DATAVENCTOINTERNO"};
+}
+
+// The history rows of each occurrence numbered from the latest, and each occurrence's responsible users named (once
+// per list as written: the same lists come again and again).
+void TnKivDPRelatMovimentacoesOcorrencias::NumerarHistoricos() {
+  TnClientDataSet& d = *FDados;
+  const TnField& ocorrencia = d.FieldByName(QStringLiteral("OCORRENCIA"));
+  const TnField& historico = d.FieldByName(QStringLiteral("ID"));
+  const TnField& responsaveis = d.FieldByName(QStringLiteral("RESPONSAVEIS"));
+  FOrdem.assign(size_t(d.RecordCount()), 0);
+  TnLacoRelatorio laco(Progresso(), QStringLiteral("Numerando as movimentações ..."), d.RecordCount());
   QVariant anterior;
-  int ordem = 1;
-  for (q.First(); !q.Eof(); q.Next()) {
-    if (!anterior.isValid() || id.Value() != anterior) {
-      anterior = id.Value();
-      FOcorrencias->Append();
-      for (const auto& [origem, destino] : copiados) destino->SetValue(origem->Value());
-      FOcorrencias->FieldByName(QStringLiteral("DescricaoVextaStatusAtend"))
-          .SetAsString(TnKivUtilitariosAgenda::GetDescricaoVextaStatusAtend(q.FieldByName(QStringLiteral("STATUSATEND")).AsString()));
-      FOcorrencias->Post();
-      ordem = 1;
+  int ordem = 0;
+  for (d.First(); !d.Eof(); d.Next()) {
+    laco.Passo();
+    QVariant id = ocorrencia.Value();
+    if (id != anterior) {
+      anterior = std::move(id);
+      ordem = 0;
+      const QString codigos = responsaveis.AsString();
+      if (!FResponsaveis.contains(codigos)) FResponsaveis.insert(codigos, NomesResponsaveis(codigos, ocorrencia.AsString()));
     }
-    if (ohId.IsNull()) continue;
-    FHistoricos->Append();
-    FHistoricos->FieldByName(QStringLiteral("ORDEM")).SetAsInteger(ordem++);
-    FHistoricos->FieldByName(QStringLiteral("ID")).SetValue(ohId.Value());
-    FHistoricos->FieldByName(QStringLiteral("ATIVIDADEOCORRENCIAID")).SetValue(oh("ATIVIDADEOCORRENCIAID").Value());
-    for (const char* c : historicos) FHistoricos->FieldByName(QLatin1String(c)).SetValue(oh(c).Value());
-    const TnField& nome = q.FieldByName(QStringLiteral("U_NOMEUSUARIO"));
-    FHistoricos->FieldByName(QStringLiteral("NOMEUSUARIO")).SetValue(nome.Value());
-    const TnField& cliente = oh("NOMEUSUARIOCLIENTE");
-    FHistoricos->FieldByName(QStringLiteral("USUARIOMOV"))
-        .SetAsString(cliente.IsNull() ? oh("USUARIOID").AsString() + QStringLiteral(" - ") + nome.AsString()
-                                      : cliente.AsString());
-    FHistoricos->Post();
+    const TnBookmark linha = d.GetBookmark();
+    if (size_t(linha) >= FOrdem.size()) FOrdem.resize(size_t(linha) + 1, 0);
+    if (!historico.IsNull()) FOrdem[size_t(linha)] = ++ordem;
   }
-  Nutildb::DestruirSQL(consulta);
-
-  TnKivUtilitarios::ExecCds(*FOcorrencias, [](TnClientDataSet& ACds) {
-    const TnField& status = ACds.FieldByName(QStringLiteral("STATUSBANCO"));
-    ACds.Edit();
-    ACds.FieldByName(QStringLiteral("DESCRSTATUS"))
-        .SetAsString(status.IsNull() ? QString() : TnKivUtilitariosAgenda::GetDescricaoStatus(status.AsInteger()));
-    ACds.Post();
-  });
-  if (!FOcorrencias->IsEmpty()) TrocarCodigosResponsaveis();
 }
 
-void TnKivDPRelatMovimentacoesOcorrencias::TrocarCodigosResponsaveis() {
-  QHash<qint64, QString> nomes;
-  TnKivUtilitarios::ExecSql(QStringLiteral("select codigousuario, NOMEUSUARIOCOMPL from usuario"),
-                            [&nomes](TnClientDataSet& ACds) {
-                              nomes.insert(ACds.Fields(0).AsLargeInt(), ACds.Fields(1).AsString());
-                            });
-  // a code of no user is left out; a part that is no number stops the report with its message
-  TnKivUtilitarios::ExecCds(*FOcorrencias, [&nomes](TnClientDataSet& ACds) {
-    TnField& responsaveis = ACds.FieldByName(QStringLiteral("RESPONSAVEIS"));
-    QStringList lista;
-    for (const QString& parte : responsaveis.AsString().split(u',')) {
-      if (parte.trimmed().isEmpty()) continue;
-      bool ok = false;
-      const qint64 codigo = parte.trimmed().toLongLong(&ok);
-      if (!ok)
-        throw Exception(QStringLiteral("'%1' não é um código de usuário válido (ocorrência %2).")
-                            .arg(parte.trimmed(), ACds.FieldByName(QStringLiteral("ID")).AsString()));
-      if (nomes.contains(codigo)) lista << nomes.value(codigo);
-    }
-    ACds.Edit();
-    responsaveis.SetAsString(lista.join(QStringLiteral(", ")));
-    ACds.Post();
-  });
+// A code of no user is left out; a part that is no number stops the report with its message.
+QString TnKivDPRelatMovimentacoesOcorrencias::NomesResponsaveis(const QString& ACodigos, const QString& AOcorrencia) const {
+  QStringList nomes;
+  for (const QString& parte : ACodigos.split(u',')) {
+    if (parte.trimmed().isEmpty()) continue;
+    bool ok = false;
+    const qint64 codigo = parte.trimmed().toLongLong(&ok);
+    if (!ok)
+      throw Exception(QStringLiteral("'%1' não é um código de usuário válido (ocorrência %2).").arg(parte.trimmed(), AOcorrencia));
+    if (const auto it = FUsuarios.constFind(codigo); it != FUsuarios.cend()) nomes << *it;
+  }
+  return nomes.join(QStringLiteral(", "));
 }
 
-std::unique_ptr<TnClientDataSet> TnKivDPRelatMovimentacoesOcorrencias::CarregarChecklists() {
-  TnKivAgendaFiltroServiceModel filtro;
-  TnKivUtilitariosAgenda::CriarFiltroVazio(filtro);
-  CriarAgendaFiltro(filtro);
-  TnKivGeradorSqlChecklists gerador(filtro, false);
-  std::unique_ptr<TnClientDataSet> r = Nutildb::ExecutarSQL(gerador.BuildSqlOcorrencias());
-  r->SetIndexFieldNames(QStringLiteral("OCORRENCIAID;SEQ"));
-  return r;
-}
-
-void TnKivDPRelatMovimentacoesOcorrencias::CarregarItens(std::unique_ptr<TnClientDataSet> AChecklists,
-                                                        InProgresso& AProgresso) {
+void TnKivDPRelatMovimentacoesOcorrencias::CarregarItens() {
+  Progresso().Texto(QStringLiteral("Carregando itens de CheckList ..."));
   FOcorrencia = std::make_unique<TnKivMovimentacaoOcorrenciaDados>();
-  FOcorrencia->CdsHistorico = std::move(FHistoricos);
-  FOcorrencia->CdsChecklist = std::move(AChecklists);
-  // the history rows go back to the report, and the checklist is released, whatever happens
+  {
+    TnKivAgendaFiltroServiceModel filtro;
+    TnKivUtilitariosAgenda::CriarFiltroVazio(filtro);
+    CriarAgendaFiltro(filtro);
+    TnKivGeradorSqlChecklists gerador(filtro, false);
+    FOcorrencia->CdsChecklist = Nutildb::ExecutarSQL(gerador.BuildSqlOcorrencias());
+  }
+  FOcorrencia->CdsChecklist->SetIndexFieldNames(QStringLiteral("OCORRENCIAID;SEQ"));
+  // the rows lend themselves to the history's record (its columns have the history's names) and come back to the
+  // report, and the checklist is released, whatever happens
+  FOcorrencia->CdsHistorico = std::move(FDados);
   struct TnDevolver {
     TnKivDPRelatMovimentacoesOcorrencias& R;
     ~TnDevolver() {
-      R.FHistoricos = std::move(R.FOcorrencia->CdsHistorico);
-      R.FOcorrencia->MapHistoricos = nullptr;
-      R.FOcorrencia->CdsChecklist.reset();
-      R.FOcorrencia->MapChecklist = nullptr;
+      R.FDados = std::move(R.FOcorrencia->CdsHistorico);
+      R.FOcorrencia.reset();
     }
   } devolver{*this};
   FOcorrencia->MapearDataSets();
-  TnClientDataSet& historicos = *FOcorrencia->CdsHistorico;
-  AProgresso.IniciarParcial(historicos.RecordCount());
-  TnKivUtilitarios::ExecCds(historicos, [&](TnClientDataSet& ACds) {
-    AProgresso.Texto(QStringLiteral("Carregando informação de ") +
-                     ACds.FieldByName(QStringLiteral("NOMEUSUARIO")).AsString());
-    AProgresso.AvancarParcial();
-    if (AProgresso.Cancelado()) throw EAbort();
-    TnKivUtilitariosMovimentacaoAtividades::AddHistoricoItemAcao(*FOcorrencia, *FItens);
-  });
+  TnClientDataSet& h = *FOcorrencia->CdsHistorico;
+  const TnField& id = h.FieldByName(QStringLiteral("ID"));
+  TnLacoRelatorio laco(Progresso(), QStringLiteral("Carregando Itens de Histórico de Ocorrencias ..."), h.RecordCount());
+  for (h.First(); !h.Eof(); h.Next()) {
+    laco.Passo();
+    if (id.IsNull()) continue;
+    const TnHistorico registro = TnKivUtilitariosMovimentacaoAtividades::CriarRecHistorico(*FOcorrencia);
+    for (const TnHistoricoItem& item : registro.Itens) FItens->CarregarLinha({registro.Id, item.Item, item.Acao});
+  }
+  FItens->FinalizarCarga();
 }
 
 void TnKivDPRelatMovimentacoesOcorrencias::MontarLayout(TnDocumentoRelatorio& ADocumento) {
-  const auto texto = [](const char* ACampo) { return TnColunaRelatorio{.Campo = QString::fromLatin1(ACampo)}; };
+  const auto campo = [](const char* ACampo) { return TnColunaRelatorio{.Campo = QString::fromLatin1(ACampo)}; };
+  const auto texto = [](const char* ACampo, std::function<QString(TnClientDataSet&)> ATexto) {
+    return TnColunaRelatorio{.Campo = QString::fromLatin1(ACampo), .Texto = std::move(ATexto)};
+  };
   TnBandaRelatorio ocorrencias;
-  ocorrencias.DataSet = FOcorrencias.get();
+  ocorrencias.DataSet = FDados.get();
   ocorrencias.Ficha = true;
+  ocorrencias.CampoUnico = ocorrencias.CampoMestre = QStringLiteral("OCORRENCIA");
   ocorrencias.TextoVazio = QStringLiteral("Nenhuma ocorrência encontrada para os filtros informados.");
-  ocorrencias.Colunas = {texto("ID"),
-                         texto("Nome_Atividade"),
-                         texto("Nome_fluxo"),
-                         texto("NOMEEMPRESA"),
-                         texto("DESCRDPTOESCRIT"),
-                         texto("COMPETENCIA"),
-                         texto("DATAVENCIMENTOLEGAL"),
-                         texto("DATAVENCIMENTOINTERNO"),
-                         texto("DESCRSTATUS"),
-                         texto("DATAFINALIZACAO"),
-                         texto("CONCLUIDOPOR"),
-                         texto("RESPONSAVEIS"),
-                         texto("ASSUNTO"),
-                         texto("DescricaoVextaStatusAtend"),
-                         texto("COMPLEMENTOSTATUS"),
-                         texto("INFORMACOES")};
-  ocorrencias.CampoMestre = QStringLiteral("ID");
+  ocorrencias.Colunas = {
+      campo("OCORRENCIA"),
+      campo("NOME_ATIVIDADE"),
+      campo("NOME_FLUXO"),
+      campo("NOMEEMPRESA"),
+      campo("DESCRDPTOESCRIT"),
+      campo("COMPETENCIA"),
+      campo("DATAVENCIMENTOLEGAL"),
+      campo("DATAVENCIMENTOINTERNO"),
+      texto("STATUSBANCO",
+            [](TnClientDataSet& ADados) {
+              const TnField& status = ADados.FieldByName(QStringLiteral("STATUSBANCO"));
+              return status.IsNull() ? QString() : TnKivUtilitariosAgenda::GetDescricaoStatus(status.AsInteger());
+            }),
+      campo("DATAFINALIZACAO"),
+      campo("CONCLUIDOPOR"),
+      texto("RESPONSAVEIS",
+            [this](TnClientDataSet& ADados) {
+              return FResponsaveis.value(ADados.FieldByName(QStringLiteral("RESPONSAVEIS")).AsString());
+            }),
+      campo("ASSUNTO"),
+      texto("OCORRENCIASTATUSATEND",
+            [](TnClientDataSet& ADados) {
+              return TnKivUtilitariosAgenda::GetDescricaoVextaStatusAtend(
+                  ADados.FieldByName(QStringLiteral("OCORRENCIASTATUSATEND")).AsString());
+            }),
+      campo("OCORRENCIACOMPLEMENTOSTATUS"),
+      campo("INFORMACOES")};
 
   TnBandaRelatorio historicos;
-  historicos.DataSet = FHistoricos.get();
+  historicos.DataSet = FDados.get();
   historicos.CampoDetalhe = QStringLiteral("ATIVIDADEOCORRENCIAID");
   historicos.CampoMestre = QStringLiteral("ID");
   historicos.TextoVazio = QStringLiteral("Sem movimentações.");
-  historicos.Colunas = {{.Campo = QStringLiteral("ORDEM"), .Largura = 6, .Alinhamento = TnAlinhamentoRelatorio::Esquerda},
-                        {.Campo = QStringLiteral("DATAATUALIZACAO"), .Largura = 20},
-                        {.Campo = QStringLiteral("USUARIOMOV"), .Largura = 30},
-                        {.Campo = QStringLiteral("MOVIMENTACAOTIPO"), .Largura = 44, .Alinhamento = TnAlinhamentoRelatorio::Esquerda,
-                         .Texto = [](TnClientDataSet& ACds) {
-                           const TnField& f = ACds.FieldByName(QStringLiteral("MOVIMENTACAOTIPO"));
-                           return f.IsNull() ? QString()
-                                             : TnKivUtilitariosMovimentacaoAtividades::DescrMovimentacaoTipo(f.AsInteger());
-                         }}};
+  historicos.Colunas = {
+      {.Campo = QStringLiteral("ID"), .Titulo = QStringLiteral("Nº"), .Largura = 6,
+       .Alinhamento = TnAlinhamentoRelatorio::Esquerda,
+       .Texto = [this](TnClientDataSet& ADados) { return QString::number(FOrdem.at(size_t(ADados.LinhaFixada()))); }},
+      {.Campo = QStringLiteral("DATAATUALIZACAO"), .Largura = 20},
+      {.Campo = QStringLiteral("NOMEUSUARIO"), .Titulo = QStringLiteral("Movimentado por"), .Largura = 30,
+       .Texto =
+           [](TnClientDataSet& ADados) {
+             const TnField& cliente = ADados.FieldByName(QStringLiteral("NOMEUSUARIOCLIENTE"));
+             return cliente.IsNull() ? ADados.FieldByName(QStringLiteral("USUARIOID")).AsString() + QStringLiteral(" - ") +
+                                           ADados.FieldByName(QStringLiteral("NOMEUSUARIO")).AsString()
+                                     : cliente.AsString();
+           }},
+      {.Campo = QStringLiteral("MOVIMENTACAOTIPO"), .Largura = 44, .Alinhamento = TnAlinhamentoRelatorio::Esquerda,
+       .Texto = [](TnClientDataSet& ADados) {
+         const TnField& f = ADados.FieldByName(QStringLiteral("MOVIMENTACAOTIPO"));
+         return f.IsNull() ? QString() : TnKivUtilitariosMovimentacaoAtividades::DescrMovimentacaoTipo(f.AsInteger());
+       }}};
   TnBandaRelatorio itens;
   itens.DataSet = FItens.get();
   itens.CampoDetalhe = QStringLiteral("IDMASTER");

@@ -1,18 +1,24 @@
 #pragma once
 // "Histórico de movimentações das ocorrências": for the occurrences its parameters choose (the agenda's filter and
 // access rules, on the legal due date or, for help-desk tickets, on another date), each occurrence with its
-// responsible users' names, its history rows numbered from the latest (ORDEM 1) and the items of each row; the
-// office's private notes (every movement that is no comment of the help desk) unless "Exibir notas privadas" is
-// "Não". Three in-memory datasets, printed one under the other by the report layout.
+// responsible users' names, its history rows numbered from the latest (1) and the items of each row; the office's
+// private notes (every movement that is no comment of the help desk) unless "Exibir notas privadas" is "Não".
+//
+// The report prints its query's rows in place: one row per occurrence and history row (cdsDados), the occurrence's
+// record on the first row of each occurrence and each history row under it, so no row is copied; what the rows
+// only hold as codes (the situation, the responsible users, the user who moved) is written as the page is drawn. The
+// items of each history row are a dataset of their own (cdsItemHistorico). Every loop of the data step is heard by
+// the run's progress (TnLacoRelatorio).
 //
 // Registered as "TnKivDPRelatMovimentacoesOcorrencias" (menu action without a menu item: the main window's
 // "Relatórios" menu lists it); the report runner also knows it as "nKivRRMovimentacoesOcorrencias", the name under
 // which "Movimentar Ocorrência" opens it for one occurrence.
 #include "report/nDMRelatorio_U.h"
 
+#include <QHash>
 #include <memory>
+#include <vector>
 
-class InProgresso;
 class TnClientDataSet;
 class TnKivMovimentacaoOcorrenciaDados;
 struct TnKivAgendaFiltroServiceModel;
@@ -24,9 +30,14 @@ public:
 
   // Fills AFiltro (an empty agenda filter) from the parameters; a malformed "Código Ocorrência" raises EnParam on it.
   virtual void CriarAgendaFiltro(TnKivAgendaFiltroServiceModel& AFiltro);
+  // The statement of the report's rows for its parameters: the occurrence's columns (its id as OCORRENCIA) and the
+  // history row's under the history's own names (ID, NOTA ...), one row per occurrence and history row (the
+  // history's columns null for an occurrence without one), by occurrence, the latest movement first.
+  QString MontarSql();
 
-  TnClientDataSet& cdsAtividadeOcorrencias() const { return *FOcorrencias; }
-  TnClientDataSet& cdsOcorrenciaHistoricos() const { return *FHistoricos; }
+  // The last run's rows (above); empty after a failed or cancelled run.
+  TnClientDataSet& cdsDados() const { return *FDados; }
+  // IDMASTER (the history row), Item, ACAO: each history row's items, in the order of the rows.
   TnClientDataSet& cdsItemHistorico() const { return *FItens; }
 
 protected:
@@ -35,12 +46,14 @@ protected:
 
 private:
   void CarregarOcorrencias();
-  void TrocarCodigosResponsaveis();
-  std::unique_ptr<TnClientDataSet> CarregarChecklists();
-  void CarregarItens(std::unique_ptr<TnClientDataSet> AChecklists, InProgresso& AProgresso);
+  void NumerarHistoricos();
+  void CarregarItens();
+  QString NomesResponsaveis(const QString& ACodigos, const QString& AOcorrencia) const;
 
-  std::unique_ptr<TnClientDataSet> FOcorrencias;
-  std::unique_ptr<TnClientDataSet> FHistoricos;
+  std::unique_ptr<TnClientDataSet> FDados;
   std::unique_ptr<TnClientDataSet> FItens;
-  std::unique_ptr<TnKivMovimentacaoOcorrenciaDados> FOcorrencia;  // the last run's
+  std::vector<int> FOrdem;                // by row of FDados: the history row's number, the latest 1
+  QHash<qint64, QString> FUsuarios;       // the users' full names
+  QHash<QString, QString> FResponsaveis;  // RESPONSAVEIS as written -> the users' names
+  std::unique_ptr<TnKivMovimentacaoOcorrenciaDados> FOcorrencia;  // the checklist the items name
 };

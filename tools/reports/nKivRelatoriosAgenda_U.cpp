@@ -23,9 +23,14 @@ const Nutilform::TnUnidadeClasses gClasses(
          QStringLiteral("TnKivDPRelatRelacaoAtivsPorFuncionarios")),
      Nutilform::DefinirClasse<TnKivDPRelatRelacaoAtivsPorSituacao>(QStringLiteral("TnKivDPRelatRelacaoAtivsPorSituacao")),
      Nutilform::DefinirClasse<TnKivDPRelatSituacaoAtivPorEmpresa>(QStringLiteral("TnKivDPRelatSituacaoAtivPorEmpresa"))});
+// the first quarter of the sample office's year; its bakery, which every staff member's groups reach
+const QStringList kTrimestre{QStringLiteral("pDataInicial=01/01/2026"), QStringLiteral("pDataFinal=31/03/2026")};
 const NkivRelatorios::TnUnidadeRelatorios gRelatorios(
-    {QStringLiteral("TnKivDPRelatAtividadesPorPeriodo"), QStringLiteral("TnKivDPRelatRelacaoAtivsPorFuncionarios"),
-     QStringLiteral("TnKivDPRelatRelacaoAtivsPorSituacao"), QStringLiteral("TnKivDPRelatSituacaoAtivPorEmpresa")});
+    {{.Classe = QStringLiteral("TnKivDPRelatAtividadesPorPeriodo"), .Exemplo = kTrimestre},
+     {.Classe = QStringLiteral("TnKivDPRelatRelacaoAtivsPorFuncionarios")},
+     {.Classe = QStringLiteral("TnKivDPRelatRelacaoAtivsPorSituacao")},
+     {.Classe = QStringLiteral("TnKivDPRelatSituacaoAtivPorEmpresa"),
+      .Exemplo = kTrimestre + QStringList{QStringLiteral("pCodigoEmpresa=1"), QStringLiteral("pCodigoEstab=1")}}});
 
 using F = TnFieldType;
 
@@ -140,7 +145,9 @@ void TnKivDPRelatAtividadesPorPeriodo::GerarDados() {
     const TnField& total = totais->FieldByName(Latin1("TOTAL"));
     TnField& totalDia = r.FieldByName(Latin1("TOTAL"));
     QHash<QPair<QString, QDate>, TnBookmark> linhas;
+    TnLacoRelatorio laco(Progresso(), QStringLiteral("Somando as atividades por dia..."), totais->RecordCount());
     for (totais->First(); !totais->Eof(); totais->Next()) {
+      laco.Passo();
       const QDate dia = vencimento.IsNull() ? QDate() : vencimento.AsDate();
       const QPair<QString, QDate> chave{nome.AsString(), dia};
       if (const auto it = linhas.constFind(chave); it != linhas.cend()) {
@@ -218,7 +225,10 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
   const TnField& nome = totais->FieldByName(Latin1("ATIVNOME"));
   const TnField& status = totais->FieldByName(Latin1("STATUSBANCO"));
   const TnField& total = totais->FieldByName(Latin1("TOTAL"));
+  TnLacoRelatorio laco(Progresso(), QStringLiteral("Contando as atividades de cada responsável..."),
+                       totais->RecordCount());
   for (totais->First(); !totais->Eof(); totais->Next()) {
+    laco.Passo();
     if (responsaveis.IsNull()) continue;
     const qint64 atividade = IdModelo(dono);
     const auto conhecido = nomesAtividades.constFind(atividade);
@@ -238,12 +248,16 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
   Nutildb::DestruirSQL(totais);
 
   QHash<qint64, QString> usuarios;
-  TnKivUtilitarios::ExecSql(Latin1("select codigousuario, nomeusuario, nomeusuariocompl from usuario order by codigousuario"),
-                            [&usuarios](TnClientDataSet& ACds) {
-                              usuarios.insert(ACds.Fields(0).AsLargeInt(), ACds.Fields(1).AsString());
-                            });
+  std::unique_ptr<TnClientDataSet> lidos = Nutildb::ExecutarSQL(Latin1("select codigousuario, nomeusuario from usuario"));
+  TnLacoRelatorio nomes(Progresso(), QStringLiteral("Carregando os nomes dos usuários..."), lidos->RecordCount());
+  for (lidos->First(); !lidos->Eof(); lidos->Next()) {
+    nomes.Passo();
+    usuarios.insert(lidos->Fields(0).AsLargeInt(), lidos->Fields(1).AsString());
+  }
   TnClientDataSet& r = *FDados;
+  TnLacoRelatorio linhas(Progresso(), QStringLiteral("Montando as linhas do relatório..."), contagens.size());
   for (auto it = contagens.cbegin(); it != contagens.cend(); ++it) {
+    linhas.Passo();
     const qint64 codigo = it.key().first;
     r.Append();
     // a code of no user shows as the code itself
@@ -295,7 +309,9 @@ void TnKivDPRelatRelacaoAtivsPorSituacao::GerarDados() {
   const TnField& status = totais->FieldByName(Latin1("STATUSBANCO"));
   const TnField& total = totais->FieldByName(Latin1("TOTAL"));
   TnField& atividade = r.FieldByName(Latin1("ATIVIDADE"));
+  TnLacoRelatorio laco(Progresso(), QStringLiteral("Somando as atividades por situação..."), totais->RecordCount());
   for (totais->First(); !totais->Eof(); totais->Next()) {
+    laco.Passo();
     const qint64 id = IdModelo(dono);
     if (!r.FindKey({id})) {
       r.Append();
@@ -381,7 +397,9 @@ void TnKivDPRelatSituacaoAtivPorEmpresa::GerarCabecalho() {
   if (q->FieldByName(Latin1("p_id")).IsNull()) {
     procedimentos = QStringLiteral("Nenhum procedimento configurado para esta empresa");
   } else {
+    TnLacoRelatorio laco(Progresso(), QStringLiteral("Lendo os procedimentos do estabelecimento..."), q->RecordCount());
     for (; !q->Eof(); q->Next()) {
+      laco.Passo();
       if (q->FieldByName(Latin1("p_id")).IsNull()) continue;
       if (!procedimentos.isEmpty()) procedimentos += QStringLiteral(", ");
       procedimentos += q->FieldByName(Latin1("p_nome")).AsString();
@@ -401,7 +419,9 @@ void TnKivDPRelatSituacaoAtivPorEmpresa::GerarOcorrencias() {
   const TnField& fluxo = ocorrencias->FieldByName(Latin1("FLUXONOME"));
   const TnField& nome = ocorrencias->FieldByName(Latin1("ATIVNOME"));
   const TnField& status = ocorrencias->FieldByName(Latin1("STATUSBANCO"));
+  TnLacoRelatorio laco(Progresso(), QStringLiteral("Descrevendo as ocorrências..."), ocorrencias->RecordCount());
   for (ocorrencias->First(); !ocorrencias->Eof(); ocorrencias->Next()) {
+    laco.Passo();
     r.Append();
     r.FieldByName(Latin1("FLUXO")).SetAsString(fluxo.AsString());
     r.FieldByName(Latin1("ATIVIDADE")).SetAsString(nome.AsString());

@@ -19,9 +19,10 @@ const Nutilform::TnUnidadeClasses gClasses(
          QStringLiteral("TnKivDPRelatCadProcedFluxoAtividadePorEmpresa")),
      Nutilform::DefinirClasse<TnKivDPRelatRelacaoEmpresaPorUsuario>(
          QStringLiteral("TnKivDPRelatRelacaoEmpresaPorUsuario"))});
-const NkivRelatorios::TnUnidadeRelatorios gRelatorios({QStringLiteral("TnKivDPRelatCadProcedFluxoAtividade"),
-                                                       QStringLiteral("TnKivDPRelatCadProcedFluxoAtividadePorEmpresa"),
-                                                       QStringLiteral("TnKivDPRelatRelacaoEmpresaPorUsuario")});
+const NkivRelatorios::TnUnidadeRelatorios gRelatorios(
+    {{.Classe = QStringLiteral("TnKivDPRelatCadProcedFluxoAtividade")},
+     {.Classe = QStringLiteral("TnKivDPRelatCadProcedFluxoAtividadePorEmpresa")},
+     {.Classe = QStringLiteral("TnKivDPRelatRelacaoEmpresaPorUsuario")}});
 
 using F = TnFieldType;
 using T = TnTipoParametro;
@@ -51,23 +52,25 @@ QString TnKivDPRelatCadastro::Filtro(const char* AParam, const char* AColuna) co
   return Latin1(" and ") + Intervalo(p, Latin1(AColuna));
 }
 
+// The statement's columns carry the dataset's names: each field takes its column's cells (no copy where they are
+// stored alike), in the dataset's own order and types.
 void TnKivDPRelatCadastro::GerarDados() {
   FDados->Esvaziar();
-  TnClientDataSet& r = *FDados;
-  TnKivUtilitarios::ExecSql(MontarSql(), [&](TnClientDataSet& ALinha) {
-    r.Append();
-    for (const auto& [campo, coluna] : FColunas) {
-      const TnField& origem = ALinha.FieldByName(coluna);
-      TnField& destino = r.FieldByName(campo);
-      if (origem.IsNull()) continue;
-      if (destino.DataType() == F::ftDate)
-        destino.SetAsDate(origem.AsDate());
-      else
-        destino.SetAsString(origem.AsString());
-    }
-    r.Post();
+  std::unique_ptr<TnClientDataSet> lidos = Nutildb::ExecutarSQL(MontarSql());
+  std::vector<TnCampoCarga> campos;
+  for (int i = 0; i < FDados->FieldCount(); ++i) {
+    TnCampoCarga& c = campos.emplace_back();
+    c.Campo = i;
+    c.Origem = {lidos->FieldByName(FDados->Fields(i).FieldName()).Index()};
+  }
+  InProgresso& progresso = Progresso();
+  progresso.Texto(QStringLiteral("Montando as linhas do relatório..."));
+  progresso.IniciarParcial(int(campos.size()));
+  FDados->CarregarColunas(std::move(*lidos), campos, [&progresso](int, int) {
+    progresso.AvancarParcial();
+    if (progresso.Cancelado()) throw EAbort();
   });
-  r.First();
+  FDados->FinalizarCarga();
 }
 
 // ---- Cadastros de Procedimentos / Fluxos / Atividades ----------------------------------------------------------------
@@ -85,7 +88,6 @@ TnKivDPRelatCadProcedFluxoAtividade::TnKivDPRelatCadProcedFluxoAtividade() {
        {.Nome = "FLUXO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Fluxo"},
        {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Atividade"}},
       Latin1("PROCEDIMENTO;FLUXO;ATIVIDADE"));
-  FColunas = {{Latin1("PROCEDIMENTO"), Latin1("P_NOME")}, {Latin1("FLUXO"), Latin1("F_NOME")}, {Latin1("ATIVIDADE"), Latin1("A_NOME")}};
 }
 
 QString TnKivDPRelatCadProcedFluxoAtividade::MontarSql() const {
@@ -100,7 +102,7 @@ QString TnKivDPRelatCadProcedFluxoAtividade::MontarSql() const {
     filtro = Latin1("and p.id = ") + Nutil::ValorParaSQL(id, F::ftLargeint);
   }
   filtro += Filtro("pFluxos", "f.id") + Filtro("pAtividades", "a.id");
-  return Latin1("select P.ID P_ID ,F.ID F_ID ,A.ID A_ID ,p.nome p_nome ,f.nome f_nome ,a.nome a_nome  from "
+  return Latin1("select P.ID P_ID ,F.ID F_ID ,A.ID A_ID ,p.nome PROCEDIMENTO ,f.nome FLUXO ,a.nome ATIVIDADE  from "
            "kivoprocedimentos p left join kivoprocedimentofluxos pf on pf.procedimentoid=p.id  left join kivofluxos f "
            "on f.id=pf.fluxoid  left join kivofluxoatividades fa on fa.fluxoid=f.id  left join kivoatividades a on "
            "a.id=fa.atividadeid  where p.ownerid is null  ") +
@@ -135,11 +137,6 @@ TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::TnKivDPRelatCadProcedFluxoAtivida
        {.Nome = "FLUXO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Fluxo"},
        {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Atividade"}},
       Latin1("EMPRESA;FILIAL;PROCEDIMENTO;FLUXO;ATIVIDADE"));
-  FColunas = {{Latin1("EMPRESA"), Latin1("EMPRESA")},
-              {Latin1("FILIAL"), Latin1("FILIAL")},
-              {Latin1("PROCEDIMENTO"), Latin1("PROCEDIMENTO")},
-              {Latin1("FLUXO"), Latin1("FLUXO")},
-              {Latin1("ATIVIDADE"), Latin1("ATIVIDADE")}};
 }
 
 QString TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::MontarSql() const {
@@ -186,9 +183,6 @@ TnKivDPRelatRelacaoEmpresaPorUsuario::TnKivDPRelatRelacaoEmpresaPorUsuario() {
        {.Nome = "DATAATIVACAO", .Tipo = F::ftDate, .Titulo = "Ativação"},
        {.Nome = "DATADESATIVACAO", .Tipo = F::ftDate, .Titulo = "Desativação"}},
       Latin1("USUARIO;FILIAL;INSCRFEDERAL;PROCEDIMENTO;DATAATIVACAO;DATADESATIVACAO"));
-  FColunas = {{Latin1("USUARIO"), Latin1("USUARIO")},           {Latin1("FILIAL"), Latin1("FILIAL")},
-              {Latin1("INSCRFEDERAL"), Latin1("INSCRFEDERAL")}, {Latin1("PROCEDIMENTO"), Latin1("PROCEDIMENTO")},
-              {Latin1("DATAATIVACAO"), Latin1("DATAATIVACAO")}, {Latin1("DATADESATIVACAO"), Latin1("DATADESATIVACAO")}};
 }
 
 QString TnKivDPRelatRelacaoEmpresaPorUsuario::MontarFiltro() const {

@@ -27,9 +27,8 @@ protected:
   // The interval filter of a filled parameter on a column, with " and " before it; empty when the parameter is.
   QString Filtro(const char* AParam, const char* AColuna) const;
 
+  // Its fields are the statement's columns of the same names (their captions and types the report's own).
   std::unique_ptr<TnClientDataSet> FDados;
-  // Each result field and the query column it takes.
-  std::vector<std::pair<QString, QString>> FColunas;
 };
 
 class TnKivDPRelatCadProcedFluxoAtividade : public TnKivDPRelatCadastro {

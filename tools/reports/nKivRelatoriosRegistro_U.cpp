@@ -5,13 +5,14 @@
 
 namespace NkivRelatorios {
 
-TnUnidadeRelatorios::TnUnidadeRelatorios(const QStringList& AClasses, const QStringList& ANomes) {
+TnUnidadeRelatorios::TnUnidadeRelatorios(std::initializer_list<TnRelatorioDaUnidade> ARelatorios) {
+  std::vector<TnRelatorioDaUnidade> relatorios(ARelatorios);
   NkivPkPb::RegistrarInstalacao(
-      [AClasses, ANomes] {
-        for (const QString& c : AClasses) Nutilrelatorio::RegistrarRelatorio(c, c == AClasses.first() ? ANomes : QStringList{});
+      [relatorios] {
+        for (const TnRelatorioDaUnidade& r : relatorios) Nutilrelatorio::RegistrarRelatorio(r.Classe, r.Nomes, r.Exemplo);
       },
-      [AClasses] {
-        for (const QString& c : AClasses) Nutilrelatorio::RemoverRelatorio(c);
+      [relatorios] {
+        for (const TnRelatorioDaUnidade& r : relatorios) Nutilrelatorio::RemoverRelatorio(r.Classe);
       });
 }
 
