@@ -13,7 +13,9 @@
 // The floor locks no configuration and compares nothing: what the program does beyond it is its own cost. Also the
 // preview alone against the floor's preview, the memory the preview keeps, and, in the large office, a batch
 // narrowed to the first 200 companies: the time follows the copies, not the office.
-// Prints the best time of each over the rounds and the ratio of the bests.
+// Prints the best time of each over the rounds and the ratio of the bests. Each office is warmed by one round left
+// out of the figures; in each round the program and the floor, and in the large office its two batches, take turns
+// going first. Every figure has its target; the run ends with 2, naming them, when one misses it (nBenchComum.h).
 // Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
 // Usage: bench_lote_alteracao [companies ...] [-r rounds]      default: 200 2000, 3 rounds
 #include "app/Ndialogs_U.h"
@@ -201,15 +203,31 @@ struct TnResultado {
   TnPiso Piso;
 };
 
-TnResultado Melhores(TnDMConexao& ACon, int AEmpresas, int ARodadas, int& ARodada) {
-  TnResultado r;
-  r.Programa.Previa = r.Programa.Aplicacao = r.Piso.Selecao = r.Piso.Total = 1e9;
-  for (int i = 0; i < ARodadas; ++i) {
-    const TnTempos p = MedirPrograma(AEmpresas, ++ARodada);
-    const TnPiso f = MedirPiso(ACon, AEmpresas, ++ARodada);
-    if (p.Previa + p.Aplicacao < r.Programa.Previa + r.Programa.Aplicacao) r.Programa = p;
-    r.Piso.Selecao = std::min(r.Piso.Selecao, f.Selecao);
-    r.Piso.Total = std::min(r.Piso.Total, f.Total);
+// The batches of AEmpresas (each a number of companies) over ARodadas rounds after one that warms the office: in each
+// round every batch, the program and its floor; the batches' order and, in each, which of the two goes first turn
+// over from a round to the next. The best of each.
+std::vector<TnResultado> Melhores(TnDMConexao& ACon, const std::vector<int>& AEmpresas, int ARodadas, int& ARodada) {
+  std::vector<TnResultado> r(AEmpresas.size());
+  for (TnResultado& x : r) x.Programa.Previa = x.Programa.Aplicacao = x.Piso.Selecao = x.Piso.Total = 1e9;
+  for (int i = -1; i < ARodadas; ++i) {
+    for (size_t k = 0; k < AEmpresas.size(); ++k) {
+      const size_t lado = (i % 2 == 0) ? k : AEmpresas.size() - 1 - k;
+      const int empresas = AEmpresas[lado];
+      TnTempos p;
+      TnPiso f;
+      if ((i + int(k)) % 2 == 0) {
+        p = MedirPrograma(empresas, ++ARodada);
+        f = MedirPiso(ACon, empresas, ++ARodada);
+      } else {
+        f = MedirPiso(ACon, empresas, ++ARodada);
+        p = MedirPrograma(empresas, ++ARodada);
+      }
+      if (i < 0) continue;  // the warming round
+      TnResultado& m = r[lado];
+      if (p.Previa + p.Aplicacao < m.Programa.Previa + m.Programa.Aplicacao) m.Programa = p;
+      m.Piso.Selecao = std::min(m.Piso.Selecao, f.Selecao);
+      m.Piso.Total = std::min(m.Piso.Total, f.Total);
+    }
   }
   return r;
 }
@@ -219,8 +237,9 @@ void Imprimir(const char* ARotulo, const TnBackend& ABackend, const TnResultado&
   std::printf("%s: %d cópias; prévia %.1f ms (%.1f MB retidos), aplicação %.1f ms; piso %.1f ms (prévia %.1f ms)\n",
               ARotulo, p.Copias, p.Previa * 1e3, p.Heap / 1048576.0, p.Aplicacao * 1e3, AR.Piso.Total * 1e3,
               AR.Piso.Selecao * 1e3);
-  std::printf("razão prévia+aplicação/piso%s (%s): %.2f (meta <= 2)\n", ABackend.Sufixo(), ARotulo,
-              (p.Previa + p.Aplicacao) / AR.Piso.Total);
+  // a batch of a few copies carries the fixed cost of its work table: on a server more than the floor's statements
+  Figura(QStringLiteral("razão prévia+aplicação/piso%1 (%2)").arg(ABackend.Sufixo(), QLatin1String(ARotulo)),
+         (p.Previa + p.Aplicacao) / AR.Piso.Total, AteNoMaximo(ABackend.PG() && p.Copias < 1000 ? 2.5 : 2));
   std::printf("razão prévia/prévia do piso%s (%s): %.2f\n", ABackend.Sufixo(), ARotulo, p.Previa / AR.Piso.Selecao);
 }
 
@@ -240,22 +259,29 @@ void Medir(const TnBackend& ABackend, const std::vector<int>& AEmpresas, int ARo
     std::printf("\nescritório: %d empresas, %lld ocorrências (acrescentado em %.1f s)\n", empresas,
                 static_cast<long long>(qint64(empresas) * kOcorrenciasPorEmpresa), t.nsecsElapsed() / 1e9);
     std::fflush(stdout);
-    const TnResultado todas = Melhores(con, empresas, ARodadas, rodada);
+    // in the large office, the batch of all its companies and the one of as many as the small office had
+    std::vector<int> lotes{empresas};
+    if (menor > 0) lotes.push_back(menor);
+    const std::vector<TnResultado> resultados = Melhores(con, lotes, ARodadas, rodada);
+    const TnResultado& todas = resultados[0];
     Imprimir("todas as empresas", ABackend, todas);
     const double porCopia = (todas.Programa.Previa + todas.Programa.Aplicacao) / empresas;
     if (menor == 0) {
       menor = empresas;
       porCopiaMenor = porCopia;
     } else {
-      std::printf("tempo por cópia, %d contra %d empresas%s: %.2f vezes\n", empresas, menor, ABackend.Sufixo(),
-                  porCopia / porCopiaMenor);
+      Figura(QStringLiteral("tempo por cópia, %1 contra %2 empresas%3").arg(empresas).arg(menor).arg(ABackend.Sufixo()),
+             porCopia / porCopiaMenor, AteNoMaximo(1.3), QStringLiteral(" vezes"));
       // the same number of copies as the small office, in the large one
-      const TnResultado parte = Melhores(con, menor, ARodadas, rodada);
+      const TnResultado& parte = resultados[1];
       const QString rotulo = QStringLiteral("empresas 1 a %1").arg(menor);
       Imprimir(qPrintable(rotulo), ABackend, parte);
-      std::printf("razão %d cópias no escritório de %d empresas / no de %d%s: %.2f (o tempo acompanha as cópias)\n",
-                  menor, empresas, menor, ABackend.Sufixo(),
-                  (parte.Programa.Previa + parte.Programa.Aplicacao) / (porCopiaMenor * menor));
+      const double razao = (parte.Programa.Previa + parte.Programa.Aplicacao) / (porCopiaMenor * menor);
+      // said only when the figure shows it
+      Figura(QStringLiteral("razão %1 cópias no escritório de %2 empresas / no de %3%4").arg(menor).arg(empresas).arg(menor).arg(ABackend.Sufixo()),
+             razao, AteNoMaximo(1.3), {},
+             razao <= 1.3 ? QStringLiteral("o tempo acompanha as cópias, não o escritório")
+                          : QStringLiteral("o tempo cresce com o escritório"));
     }
     std::fflush(stdout);
   }

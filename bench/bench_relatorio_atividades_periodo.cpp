@@ -1,11 +1,15 @@
 // "Atividades Por Período" over a year of a large office (bench/nBenchEscritorio.h: 200 occurrences per company),
 // as its "PDF" button runs it (the report's statement, its dataset of totals, the pages) for a user who sees every
-// company, against its own SQL: the same statement read to the end through the program's connection, forward only,
-// each value taken (what the database alone costs); beside them, for scale, the agenda's statement of every row that
-// the report folded before the database counted for it. Sides alternate, the best of the repetitions counts. The memory
-// the report's run takes: the process's peak resident set (VmHWM, reset before the run) above what it held before.
+// company, against an independent floor: the same totals by a plain statement written here (the occurrences of the
+// period counted per activity's name and day, nothing of the agenda's query), read through the database's own
+// interface on a connection of its own (SQLite's, or libpq on the server), its totals checked to be the report's.
+// Beside them, for scale, the agenda's statement of every row that the report folded before the database counted
+// for it. Sides take turns going first, the best of the repetitions counts. The memory the report's run takes: the
+// process's peak resident set (VmHWM, reset before the run) above what it held before, the first run included (no
+// read warms the program's connection before it). Every figure has its target; the run ends with 2, naming them,
+// when one misses it (nBenchComum.h).
 // Runs on SQLite and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL. KIV_BENCH_DB keeps the
-// database (nBenchComum.h) and writes both statements to KIV_BENCH_DB + ".sql".
+// database (nBenchComum.h) and writes the statements to KIV_BENCH_DB + ".sql".
 // Usage: bench_relatorio_atividades_periodo [companies ...]      (default 200 2000)
 #include "agenda/nKivGeradorSqlConsultaAgenda_U.h"
 #include "agenda/nKivUtilitariosAgenda_U.h"
@@ -18,9 +22,12 @@
 #include "db/nSchema_U.h"
 #include "nBenchComum.h"
 #include "nBenchEscritorio.h"
+#include "nBenchLeitor.h"
+#include "db/nClientDataSet_U.h"
 #include "tools/reports/nKivRelatoriosAgenda_U.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QGuiApplication>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -54,31 +61,54 @@ qint64 LerSql(TnDMConexao& ACon, const QString& ASql) {
   return linhas;
 }
 
-void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, int AEmpresas, const QString& APasta) {
+// The floor's statement: the occurrences of the report's period counted per activity's name and day.
+QByteArray SqlPiso(const TnBackend& ABackend) {
+  const QString dia = ABackend.PG() ? QStringLiteral("CAST(O.DATAVENCIMENTOLEGAL AS DATE)")
+                                    : QStringLiteral("substr(O.DATAVENCIMENTOLEGAL, 1, 10)");
+  return QStringLiteral("SELECT A.NOME, %1 DIA, COUNT(*) TOTAL FROM KIVOATIVIDADEOCORRENCIAS O JOIN KIVOATIVIDADES A "
+                        "ON A.ID = O.ATIVIDADEID WHERE O.DATAVENCIMENTOLEGAL >= '%2' AND O.DATAVENCIMENTOLEGAL < '%3' "
+                        "GROUP BY A.NOME, %1")
+      .arg(dia, kHoje.addDays(-200).toString(Qt::ISODate), kHoje.addDays(201).toString(Qt::ISODate))
+      .toUtf8();
+}
+
+using TnTotais = QMap<QPair<QString, QDate>, qint64>;
+
+TnTotais TotaisDoRelatorio(TnClientDataSet& ADados) {
+  TnTotais r;
+  for (ADados.First(); !ADados.Eof(); ADados.Next())
+    r[{ADados.FieldByName(QStringLiteral("ATIVIDADE")).AsString(), ADados.FieldByName(QStringLiteral("DATA")).AsDate()}] +=
+        ADados.FieldByName(QStringLiteral("TOTAL")).AsLargeInt();
+  return r;
+}
+
+void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, const TnLeitor& ALer, int AEmpresas, const QString& APasta) {
   const int repeticoes = 5;
   const QString arquivo = APasta + QStringLiteral("/periodo.pdf");
-  QString sql, sqlLinhas;
+  QString sqlLinhas;
+  const QByteArray sqlPiso = SqlPiso(ABackend);
   {
     TnKivDPRelatAtividadesPorPeriodo r;
     Parametros(r);
-    sql = Nutildb::TraduzirSQL(r.MontarSql(), ACon.Dialeto());
     const TnKivAgendaFiltroServiceModel filtro = TnKivUtilitariosAgenda::CriarAgendaFiltroRelatorioPadrao(
         [&r](const QString& ANome) -> QVariant {
           const TnParam* p = r.EdFindFieldControl(ANome);
           return p && !p->IsNull() ? QVariant(p->GetAsDate()) : QVariant();
         });
     sqlLinhas = Nutildb::TraduzirSQL(TnKivGeradorSqlConsultaAgenda2(filtro, false).BuildSqlOcorrencias(), ACon.Dialeto());
+    if (qEnvironmentVariableIsSet("KIV_BENCH_DB")) {
+      QFile f(qEnvironmentVariable("KIV_BENCH_DB") + QStringLiteral(".sql"));
+      if (f.open(QIODevice::WriteOnly))
+        f.write(Nutildb::TraduzirSQL(r.MontarSql(), ACon.Dialeto()).toUtf8() + ";\n" + sqlPiso + ";\n" +
+                sqlLinhas.toUtf8() + ";\n");
+    }
   }
-  if (qEnvironmentVariableIsSet("KIV_BENCH_DB")) {
-    QFile f(qEnvironmentVariable("KIV_BENCH_DB") + QStringLiteral(".sql"));
-    if (f.open(QIODevice::WriteOnly)) f.write(sql.toUtf8() + ";\n" + sqlLinhas.toUtf8() + ";\n");
-  }
-  double relatorio = 1e100, consulta = 1e100, todasAsLinhas = 1e100;
-  qint64 acrescimo = 0, linhasSql = 0, linhasAgenda = 0;
+  double relatorio = 1e100, piso = 1e100, todasAsLinhas = 1e100;
+  qint64 acrescimo = 0, linhasPiso = 0, linhasAgenda = 0;
   int linhasRelatorio = 0;
-  LerSql(ACon, sql);  // the caches warmed
+  TnTotais totaisRelatorio, totaisPiso;
   for (int i = 0; i < repeticoes; ++i) {
-    {
+    const auto medirRelatorio = [&] {
       TnKivDPRelatAtividadesPorPeriodo r;
       Parametros(r);
       const TnPicoDaTarefa m = MedirPico([&] {
@@ -87,12 +117,29 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, int AEmpresas, const 
       relatorio = std::min(relatorio, m.Segundos);
       acrescimo = std::max(acrescimo, m.Acrescimo);
       linhasRelatorio = r.nClientDataSet().RecordCount();
-    }
+      totaisRelatorio = TotaisDoRelatorio(r.nClientDataSet());
+    };
+    // the report first in odd rounds (the first of all, with its connection cold), the floor first in even ones
+    if (i % 2 == 0) medirRelatorio();
     QElapsedTimer t;
     t.start();
-    linhasSql = LerSql(ACon, sql);
-    consulta = std::min(consulta, t.nsecsElapsed() / 1e9);
+    TnTotais totais;
+    qint64 linhas = 0;
+    ALer(sqlPiso, {QStringLiteral("NOME"), QStringLiteral("DIA"), QStringLiteral("TOTAL")},
+         [&](const std::vector<const char*>& v) {
+           ++linhas;
+           totais[{QString::fromUtf8(v[0] ? v[0] : ""), QDate::fromString(QString::fromLatin1(v[1]), Qt::ISODate)}] +=
+               QByteArray(v[2]).toLongLong();
+         });
+    piso = std::min(piso, t.nsecsElapsed() / 1e9);
+    linhasPiso = linhas;
+    totaisPiso = std::move(totais);
+    if (i % 2 == 1) medirRelatorio();
   }
+  if (totaisRelatorio != totaisPiso)
+    throw Exception(QStringLiteral("os totais do piso (%1 linhas) não são os do relatório (%2 linhas)")
+                        .arg(totaisPiso.size())
+                        .arg(totaisRelatorio.size()));
   // apart: its pages in the database's cache are not the report's
   for (int i = 0; i < 2; ++i) {
     QElapsedTimer t;
@@ -105,13 +152,15 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, int AEmpresas, const 
               repeticoes);
   std::printf("relatório em PDF (como o botão PDF)   %9.1f ms  (%d linhas de atividade e dia)\n", relatorio * 1e3,
               linhasRelatorio);
-  std::printf("o SQL do relatório, lido até o fim     %9.1f ms  (%lld linhas)\n", consulta * 1e3,
-              static_cast<long long>(linhasSql));
+  std::printf("piso: os mesmos totais por %s      %9.1f ms  (%lld linhas, os totais do relatório)\n",
+              ABackend.PG() ? "libpq  " : "sqlite3", piso * 1e3, static_cast<long long>(linhasPiso));
   std::printf("a consulta da agenda, cada ocorrência   %9.1f ms  (%lld linhas)\n", todasAsLinhas * 1e3,
               static_cast<long long>(linhasAgenda));
-  std::printf("razão relatório/SQL, %d empresas%s: %.2f (meta <= 1.3)\n", AEmpresas, s, relatorio / consulta);
-  std::printf("memória do relatório, %d empresas%s: +%.1f MB acima do que havia antes (meta < +64 MB)\n", AEmpresas, s,
-              MB(acrescimo));
+  // the document's fixed cost weighs on a small office; at a large one the report is its statement
+  Figura(QStringLiteral("razão relatório/piso, %1 empresas%2").arg(AEmpresas).arg(s), relatorio / piso,
+         AteNoMaximo(AEmpresas >= 2000 ? 1.5 : 4));
+  Figura(QStringLiteral("memória do relatório, %1 empresas%2: acima do que havia antes").arg(AEmpresas).arg(s),
+         MB(acrescimo), AteNoMaximo(64), QStringLiteral(" MB"), {}, 1);
   std::fflush(stdout);
 }
 
@@ -119,13 +168,14 @@ void Medir(const TnBackend& ABackend, std::vector<int> AEmpresas) {
   TnBancoBench banco(ABackend, QStringLiteral("relper"));
   TnDMConexao& con = Nbench::AbrirBancoBench(banco, ABackend);
   CriarModelos(con);
+  const TnLeitor ler = Leitor(ABackend, banco);
   TnEscritorio escritorio;
   for (const int empresas : AEmpresas) {
     QElapsedTimer t;
     t.start();
     AdicionarEmpresas(con, escritorio, empresas);
     std::printf("\nescritório: %d empresas (acrescentado em %.1f s)\n", empresas, t.nsecsElapsed() / 1e9);
-    Tamanho(con, ABackend, empresas, banco.Pasta());
+    Tamanho(con, ABackend, ler, empresas, banco.Pasta());
   }
   Nutil::DestruirUtilitarios();
   Ndmconexao_u::Fechar();

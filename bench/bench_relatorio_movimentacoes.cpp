@@ -1,16 +1,19 @@
-// "Histórico de movimentações das ocorrências" to PDF at a large office's size (bench/nBenchEscritorio.h, 200
-// occurrences per company, every occurrence of the year in the report): the report as its "PDF" button runs it (its
-// data step into its three datasets, then the pages drawn one at a time), against an independent floor that reads the
-// same rows, with the report's own statement, through the database's own interface (SQLite's, or libpq on the
-// server: no framework, no Qt driver) and draws the same kind of text lines straight onto a QPdfWriter with a
-// QPainter, in the report's font, a new page when one is full: each occurrence's non-empty fields as
-// "caption: value" lines, above its history rows a heading, each history row with an item line under its own
-// heading. Sides alternate, the best of the repetitions counts.
-// Also: the peak memory of the report's run (the process's VmHWM, reset before it), and the preview's first page:
-// the report's data read, the time until the preview window has its first page drawn (the window made, not shown).
-// Usage: bench_relatorio_movimentacoes [occurrences ...]      (default 1000 10000 40000)
-#include "agenda/nKivGeradorSqlMovimentacao_U.h"
-#include "agenda/nKivUtilitariosAgenda_U.h"
+// "Histórico de movimentações das ocorrências" at a large office's size (bench/nBenchEscritorio.h, 200 occurrences
+// per company, every occurrence of the year in the report), on the paths a user takes:
+// - "Visualizar" clicked on the report's window (offscreen) until the preview has painted its first page: the data
+//   step, the pages' preparation and the first page, with the progress frame over the window as the program shows it.
+//   Also the longest stretch without the event loop running (a timer that ticks every 10 ms, the longest gap between
+//   its ticks from the click to the first page: what the user waits for a repaint or the cancel) and the process's
+//   peak memory in the click (VmHWM, reset before it), with what it held before.
+// - the report as its "PDF" button runs it (the data step, then the pages drawn one at a time), against an
+//   independent floor that reads the same rows, with the report's own statement, through the database's own
+//   interface (SQLite's, or libpq on the server: no framework, no Qt driver) and draws the same kind of text lines
+//   straight onto a QPdfWriter with a QPainter, in the report's font, a new page when one is full: each occurrence's
+//   non-empty fields as "caption: value" lines, above its history rows a heading, each history row with an item line
+//   under its own heading. Sides take turns going first, the best of the repetitions counts; up to 40,000
+//   occurrences (a PDF of a whole large office takes a quarter of an hour).
+// Every figure has its target; the run ends with 2, naming them, when one misses it (nBenchComum.h).
+// Usage: bench_relatorio_movimentacoes [occurrences ...]      (default 1000 10000 40000 400000)
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
@@ -20,10 +23,15 @@
 #include "db/nSchema_U.h"
 #include "nBenchComum.h"
 #include "nBenchEscritorio.h"
+#include "nBenchLeitor.h"
 #include "tools/reports/nKivDPRelatMovimentacoesOcorrencias_U.h"
+#include "ui/nFraProgresso_U.h"
+#include "ui/nFrmPowerParam_U.h"
 #include "ui/nPreviaRelatorio_U.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFont>
@@ -32,11 +40,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -55,73 +62,17 @@ void Parametros(TnKivDPRelatMovimentacoesOcorrencias& ARelatorio) {
 QString SqlDoRelatorio() {
   TnKivDPRelatMovimentacoesOcorrencias r;
   Parametros(r);
-  TnKivAgendaFiltroServiceModel filtro;
-  TnKivUtilitariosAgenda::CriarFiltroVazio(filtro);
-  r.CriarAgendaFiltro(filtro);
-  return TnKivGeradorSqlMovimentacoesOcorrencias(filtro, false).BuildSqlOcorrencias();
+  return r.MontarSql();
 }
 
 // ---- the floor ----------------------------------------------------------------------------------------------------
 
-// Rows of a statement, each value as text (null: nullptr), through the database's own interface.
-using TnLinhaLida = std::function<void(const std::vector<const char*>& AValores)>;
-using TnLeitor = std::function<void(const QByteArray& ASql, const QStringList& AColunas, const TnLinhaLida& ALinha)>;
-
-TnLeitor LeitorSqlite(const QString& AArquivo) {
-  return [AArquivo](const QByteArray& ASql, const QStringList& AColunas, const TnLinhaLida& ALinha) {
-    sqlite3* banco = nullptr;
-    if (sqlite3_open_v2(AArquivo.toUtf8().constData(), &banco, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-      throw Exception(QStringLiteral("piso: %1").arg(QString::fromUtf8(sqlite3_errmsg(banco))));
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(banco, ASql.constData(), int(ASql.size()), &st, nullptr) != SQLITE_OK)
-      throw Exception(QStringLiteral("piso: %1").arg(QString::fromUtf8(sqlite3_errmsg(banco))));
-    std::vector<int> indices;
-    for (const QString& c : AColunas)
-      for (int i = 0; i < sqlite3_column_count(st); ++i)
-        if (QString::fromUtf8(sqlite3_column_name(st, i)).compare(c, Qt::CaseInsensitive) == 0) indices.push_back(i);
-    std::vector<const char*> valores(indices.size());
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      for (size_t i = 0; i < indices.size(); ++i)
-        valores[i] = reinterpret_cast<const char*>(sqlite3_column_text(st, indices[i]));
-      ALinha(valores);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(banco);
-  };
-}
-
-TnLeitor LeitorPG(const QString& AEsquema) {
-  return [AEsquema](const QByteArray& ASql, const QStringList& AColunas, const TnLinhaLida& ALinha) {
-    PGconn* con = PQconnectdb((ConexaoPG() + QStringLiteral(" options='-c search_path=%1'").arg(AEsquema)).toUtf8());
-    if (PQstatus(con) != CONNECTION_OK) throw Exception(QStringLiteral("piso: %1").arg(PQerrorMessage(con)));
-    if (!PQsendQuery(con, ASql.constData()) || !PQsetSingleRowMode(con))
-      throw Exception(QStringLiteral("piso: %1").arg(PQerrorMessage(con)));
-    std::vector<int> indices;
-    std::vector<const char*> valores;
-    while (PGresult* r = PQgetResult(con)) {
-      if (PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
-        if (indices.empty()) {
-          for (const QString& c : AColunas) indices.push_back(PQfnumber(r, c.toLower().toUtf8().constData()));
-          valores.resize(indices.size());
-        }
-        for (size_t i = 0; i < indices.size(); ++i)
-          valores[i] = indices[i] < 0 || PQgetisnull(r, 0, indices[i]) ? nullptr : PQgetvalue(r, 0, indices[i]);
-        ALinha(valores);
-      } else if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        throw Exception(QStringLiteral("piso: %1").arg(PQresultErrorMessage(r)));
-      }
-      PQclear(r);
-    }
-    PQfinish(con);
-  };
-}
-
 // The fields the report shows of each occurrence, in its order, and of each history row.
-const QStringList kCamposOcorrencia{"ID",         "NOME_ATIVIDADE",        "NOME_FLUXO",      "NOMEEMPRESA",
-                                    "DESCRDPTOESCRIT", "COMPETENCIA",       "DATAVENCIMENTOLEGAL", "DATAVENCIMENTOINTERNO",
-                                    "STATUSBANCO", "DATAFINALIZACAO",       "CONCLUIDOPOR",    "RESPONSAVEIS",
-                                    "ASSUNTO",    "STATUSATEND",           "COMPLEMENTOSTATUS", "INFORMACOES"};
-const QStringList kCamposHistorico{"OH_ID", "OH_DATAATUALIZACAO", "OH_USUARIOID", "U_NOMEUSUARIO", "OH_MOVIMENTACAOTIPO"};
+const QStringList kCamposOcorrencia{"OCORRENCIA",      "NOME_ATIVIDADE",        "NOME_FLUXO",      "NOMEEMPRESA",
+                                    "DESCRDPTOESCRIT", "COMPETENCIA",           "DATAVENCIMENTOLEGAL", "DATAVENCIMENTOINTERNO",
+                                    "STATUSBANCO",     "DATAFINALIZACAO",       "CONCLUIDOPOR",    "RESPONSAVEIS",
+                                    "ASSUNTO",         "OCORRENCIASTATUSATEND", "OCORRENCIACOMPLEMENTOSTATUS", "INFORMACOES"};
+const QStringList kCamposHistorico{"ID", "DATAATUALIZACAO", "USUARIOID", "NOMEUSUARIO", "MOVIMENTACAOTIPO"};
 
 struct TnResultadoPiso {
   int Paginas = 0;
@@ -182,7 +133,99 @@ TnResultadoPiso Piso(const TnLeitor& ALer, const QByteArray& ASql, const QString
   return r;
 }
 
+// ---- the preview from the click --------------------------------------------------------------------------------------
+
+struct TnMedidaPrevia {
+  double Segundos = 0;      // from the click to the first page painted
+  double MaiorTrecho = 0;   // the longest gap of the event loop in it
+  QString PassoDoTrecho;    // the progress frame's text when that gap began
+  qint64 Pico = 0, Acrescimo = 0;
+  int Paginas = 0;          // laid out when the first one was painted
+};
+
+// "Visualizar" clicked on the report's window; the preview is closed once its first page is painted.
+TnMedidaPrevia MedirPrevia() {
+  TnKivDPRelatMovimentacoesOcorrencias r;
+  Parametros(r);
+  TnFrmPowerParam* janela = r.CriarForm();
+  janela->show();
+  QAction* visualizar = nullptr;
+  for (QAction* a : janela->findChildren<QAction*>())
+    if (QString(a->text()).remove(u'&') == QLatin1String(TnDMRelatorio::BotaoVisualizar)) visualizar = a;
+  if (!visualizar) throw Exception(QStringLiteral("o relatório não tem o botão Visualizar"));
+  QCoreApplication::processEvents();
+
+  TnMedidaPrevia m;
+  QElapsedTimer relogio, tique;
+  bool pintou = false;
+  // the event loop's ticks: the longest gap between two of them, until the first page is painted
+  QTimer batida;
+  batida.setInterval(10);
+  QString passo;  // the frame's text at the last tick
+  const auto textoDoFrame = []() -> QString {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      QList<TnFraProgresso*> frames = w->findChildren<TnFraProgresso*>();
+      if (auto* f = qobject_cast<TnFraProgresso*>(w)) frames << f;
+      for (TnFraProgresso* f : frames)
+        if (f->isVisible()) return f->TextoTotal() + QStringLiteral(" / ") + f->TextoParcial();
+    }
+    return QStringLiteral("(sem o quadro de progresso)");
+  };
+  QObject::connect(&batida, &QTimer::timeout, [&] {
+    const double trecho = tique.nsecsElapsed() / 1e9;
+    if (!pintou && trecho > m.MaiorTrecho) {
+      m.MaiorTrecho = trecho;
+      m.PassoDoTrecho = passo;
+    }
+    passo = textoDoFrame();
+    tique.restart();
+  });
+  // the preview's page painted: the time taken, and the window closed
+  struct TnFiltroPintura : QObject {
+    std::function<void(QObject*)> AoPintar;
+    bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
+      if (AEvento->type() == QEvent::Paint && AObjeto->objectName() == QLatin1String("Folha")) AoPintar(AObjeto);
+      return false;
+    }
+  } filtro;
+  filtro.AoPintar = [&](QObject* AFolha) {
+    if (pintou) return;
+    pintou = true;
+    m.Segundos = relogio.nsecsElapsed() / 1e9;
+    if (tique.nsecsElapsed() / 1e9 > m.MaiorTrecho) {
+      m.MaiorTrecho = tique.nsecsElapsed() / 1e9;
+      m.PassoDoTrecho = passo;
+    }
+    auto* previa = qobject_cast<TnFrmPreviaRelatorio*>(qobject_cast<QWidget*>(AFolha)->window());
+    if (previa) {
+      m.Paginas = previa->Paginas();
+      QTimer::singleShot(0, previa, &QDialog::reject);
+    }
+  };
+  qApp->installEventFilter(&filtro);
+  QEventLoop laco;
+  QTimer::singleShot(0, [&] {
+    malloc_trim(0);
+    const qint64 antes = Residente();
+    ZerarPicoResidente();
+    batida.start();
+    tique.start();
+    relogio.start();
+    visualizar->trigger();
+    batida.stop();
+    m.Pico = PicoResidente();
+    m.Acrescimo = m.Pico - antes;
+    laco.quit();
+  });
+  laco.exec();
+  qApp->removeEventFilter(&filtro);
+  if (!pintou) throw Exception(QStringLiteral("a prévia não pintou a primeira página"));
+  return m;
+}
+
 // ---- one size ----------------------------------------------------------------------------------------------------------
+
+constexpr qint64 kMaiorPdf = 40000;  // a PDF of more takes too long for a benchmark
 
 struct TnMedidaRelatorio {
   double Segundos = 1e100;
@@ -190,8 +233,8 @@ struct TnMedidaRelatorio {
   qint64 Bytes = 0;
 };
 
-void Tamanho(const TnBackend& ABackend, const TnLeitor& ALer, qint64 AOcorrencias, const QString& APasta,
-             std::vector<std::pair<qint64, double>>& ACurva) {
+// The PDF against its floor; the time of the PDF.
+double MedirPdf(const TnBackend& ABackend, const TnLeitor& ALer, qint64 AOcorrencias, const QString& APasta) {
   const int repeticoes = AOcorrencias <= 10000 ? 3 : 2;
   const QString arquivoRelatorio = APasta + QStringLiteral("/relatorio.pdf");
   const QString arquivoPiso = APasta + QStringLiteral("/piso.pdf");
@@ -200,7 +243,7 @@ void Tamanho(const TnBackend& ABackend, const TnLeitor& ALer, qint64 AOcorrencia
   double piso = 1e100;
   TnResultadoPiso resultadoPiso;
   for (int i = 0; i < repeticoes; ++i) {
-    {
+    const auto medirRelatorio = [&] {
       TnKivDPRelatMovimentacoesOcorrencias r;
       Parametros(r);
       const TnPicoDaTarefa m = MedirPico([&] {
@@ -210,43 +253,61 @@ void Tamanho(const TnBackend& ABackend, const TnLeitor& ALer, qint64 AOcorrencia
       relatorio.Pico = std::max(relatorio.Pico, m.Pico);
       relatorio.Acrescimo = std::max(relatorio.Acrescimo, m.Acrescimo);
       relatorio.Bytes = QFileInfo(arquivoRelatorio).size();
-    }
+    };
+    // the report first in odd rounds, the floor first in even ones
+    if (i % 2 == 0) medirRelatorio();
     QElapsedTimer t;
     t.start();
     resultadoPiso = Piso(ALer, sql, arquivoPiso);
     piso = std::min(piso, t.nsecsElapsed() / 1e9);
+    if (i % 2 == 1) medirRelatorio();
   }
-  // the preview's first page, once the report's data are there
-  double previa = 1e100;
-  int paginasConhecidas = 0;
-  {
-    TnKivDPRelatMovimentacoesOcorrencias r;
-    Parametros(r);
-    r.Executar();
-    const TnDocumentoRelatorio documento = r.Documento();
-    for (int i = 0; i < repeticoes; ++i) {
-      QElapsedTimer t;
-      t.start();
-      TnFrmPreviaRelatorio janela(documento);
-      previa = std::min(previa, t.nsecsElapsed() / 1e9);
-      paginasConhecidas = janela.Paginas();
-    }
-  }
-  ACurva.push_back({AOcorrencias, relatorio.Segundos});
   const char* s = ABackend.Sufixo();
   const long long n = AOcorrencias;
-  std::printf("\n-- %lld ocorrências (melhor de %d)\n", n, repeticoes);
-  std::printf("relatório em PDF (como o botão PDF)          %9.1f ms  %8.1f MB de PDF\n", relatorio.Segundos * 1e3,
-              MB(relatorio.Bytes));
+  std::printf("relatório em PDF (como o botão PDF)          %9.1f ms  %8.1f MB de PDF (melhor de %d)\n",
+              relatorio.Segundos * 1e3, MB(relatorio.Bytes), repeticoes);
   std::printf("piso: leitura %s + QPdfWriter/QPainter %9.1f ms  (%lld linhas, %d páginas)\n",
               ABackend.PG() ? "libpq" : "sqlite3", piso * 1e3, static_cast<long long>(resultadoPiso.Linhas),
               resultadoPiso.Paginas);
-  std::printf("razão relatório/piso, %lld ocorrências%s: %.2f (meta <= 2)\n", n, s, relatorio.Segundos / piso);
-  std::printf("memória do relatório, %lld ocorrências%s: pico do processo %.0f MB, %.0f MB acima do que havia antes "
-              "(meta: pico < 150 MB a 40.000)\n",
-              n, s, MB(relatorio.Pico), MB(relatorio.Acrescimo));
-  std::printf("prévia: primeira página, %lld ocorrências%s: %.1f ms (meta < 1 s a 40.000; %d página(s) dispostas)\n", n,
-              s, previa * 1e3, paginasConhecidas);
+  Figura(QStringLiteral("razão PDF/piso, %1 ocorrências%2").arg(n).arg(s), relatorio.Segundos / piso, AteNoMaximo(2));
+  Figura(QStringLiteral("memória do PDF, %1 ocorrências%2: pico do processo").arg(n).arg(s), MB(relatorio.Pico),
+         AteNoMaximo(AOcorrencias <= kMaiorPdf ? 150 : 1e9), QStringLiteral(" MB"),
+         QStringLiteral("%1 MB acima do que havia antes").arg(MB(relatorio.Acrescimo), 0, 'f', 0), 0);
+  return relatorio.Segundos;
+}
+
+void Tamanho(const TnBackend& ABackend, const TnLeitor& ALer, qint64 AOcorrencias, const QString& APasta,
+             std::vector<std::pair<qint64, double>>& ACurva) {
+  const char* s = ABackend.Sufixo();
+  const long long n = AOcorrencias;
+  std::printf("\n-- %lld ocorrências\n", n);
+  std::fflush(stdout);
+  // the click, twice: the best time, the worst gap and peak
+  TnMedidaPrevia previa;
+  previa.Segundos = 1e100;
+  for (int i = 0; i < 2; ++i) {
+    const TnMedidaPrevia m = MedirPrevia();
+    previa.Segundos = std::min(previa.Segundos, m.Segundos);
+    if (m.MaiorTrecho > previa.MaiorTrecho) {
+      previa.MaiorTrecho = m.MaiorTrecho;
+      previa.PassoDoTrecho = m.PassoDoTrecho;
+    }
+    previa.Pico = std::max(previa.Pico, m.Pico);
+    previa.Acrescimo = std::max(previa.Acrescimo, m.Acrescimo);
+    previa.Paginas = m.Paginas;
+  }
+  // a second at 40,000 occurrences; beyond, as the rows grow (a tenth of the time per occurrence, and the same)
+  const double metaPrevia = std::max(1.0, double(AOcorrencias) / 40000.0);
+  Figura(QStringLiteral("prévia: do clique em Visualizar à primeira página, %1 ocorrências%2").arg(n).arg(s),
+         previa.Segundos, AteNoMaximo(metaPrevia), QStringLiteral(" s"),
+         QStringLiteral("%1 página(s) dispostas").arg(previa.Paginas));
+  Figura(QStringLiteral("prévia: maior intervalo sem o laço de eventos, %1 ocorrências%2").arg(n).arg(s),
+         previa.MaiorTrecho, AteNoMaximo(0.5), QStringLiteral(" s"), QStringLiteral("depois de \"%1\"").arg(previa.PassoDoTrecho));
+  // what the rows take: about a kilobyte an occurrence with its history, over what the program held
+  Figura(QStringLiteral("prévia: memória acima do que havia antes, %1 ocorrências%2").arg(n).arg(s),
+         MB(previa.Acrescimo), AteNoMaximo(std::max(64.0, AOcorrencias / 1000.0)), QStringLiteral(" MB"),
+         QStringLiteral("pico do processo %1 MB").arg(MB(previa.Pico), 0, 'f', 0), 0);
+  if (AOcorrencias <= kMaiorPdf) ACurva.push_back({AOcorrencias, MedirPdf(ABackend, ALer, AOcorrencias, APasta)});
   std::fflush(stdout);
 }
 
@@ -254,20 +315,25 @@ void Medir(const TnBackend& ABackend, const std::vector<qint64>& ATamanhos) {
   TnBancoBench banco(ABackend, QStringLiteral("relmov"));
   TnDMConexao& con = Nbench::AbrirBancoBench(banco, ABackend);
   CriarModelos(con);
-  const TnLeitor ler = ABackend.PG() ? LeitorPG(banco.Cfg().Esquema) : LeitorSqlite(banco.Cfg().Caminho);
+  const TnLeitor ler = Leitor(ABackend, banco);
   TnEscritorio escritorio;
   std::vector<std::pair<qint64, double>> curva;
   for (const qint64 tamanho : ATamanhos) {
     const int empresas = int(std::max<qint64>(1, tamanho / kOcorrenciasPorEmpresa));
+    QElapsedTimer t;
+    t.start();
     AdicionarEmpresas(con, escritorio, empresas);
+    std::printf("\nescritório: %d empresas (acrescentado em %.1f s)\n", empresas, t.nsecsElapsed() / 1e9);
     Tamanho(ABackend, ler, qint64(empresas) * kOcorrenciasPorEmpresa, banco.Pasta(), curva);
   }
   for (size_t i = 1; i < curva.size(); ++i) {
     const double vezes = double(curva[i].first) / double(curva[i - 1].first);
-    std::printf("crescimento de %lld para %lld ocorrências%s: %.1f vezes o tempo para %.0f vezes as ocorrências "
-                "(meta: <= 11 para 10)\n",
-                static_cast<long long>(curva[i - 1].first), static_cast<long long>(curva[i].first), ABackend.Sufixo(),
-                curva[i].second / curva[i - 1].second, vezes);
+    Figura(QStringLiteral("PDF: crescimento de %1 para %2 ocorrências%3 (%4 vezes as ocorrências)")
+               .arg(curva[i - 1].first)
+               .arg(curva[i].first)
+               .arg(ABackend.Sufixo())
+               .arg(vezes, 0, 'f', 0),
+           curva[i].second / curva[i - 1].second, AteNoMaximo(vezes * 1.1), QStringLiteral(" vezes o tempo"));
   }
   Nutil::DestruirUtilitarios();
   Ndmconexao_u::Fechar();
@@ -276,11 +342,11 @@ void Medir(const TnBackend& ABackend, const std::vector<qint64>& ATamanhos) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  PrepararTelaOffscreen();
   QApplication app(argc, argv);
   std::vector<qint64> tamanhos;
   for (int i = 1; i < argc; ++i) tamanhos.push_back(std::max<qint64>(kOcorrenciasPorEmpresa, atoll(argv[i])));
-  if (tamanhos.empty()) tamanhos = {1000, 10000, 40000};
+  if (tamanhos.empty()) tamanhos = {1000, 10000, 40000, 400000};
   std::sort(tamanhos.begin(), tamanhos.end());
   Nutil::FixarRelogio(QDateTime(kHoje, QTime(10, 0)));
   TnConfiguracaoUsuario u;

@@ -65,7 +65,41 @@ inline std::vector<TnBackend> Backends() {
   return r;
 }
 
+// A figure's target: the most it may be (a time, a ratio, memory) or the least (a rate).
+struct TnMeta {
+  double Limite = 0;
+  bool Maximo = true;
+};
+inline TnMeta AteNoMaximo(double ALimite) { return {ALimite, true}; }
+inline TnMeta AoMenos(double ALimite) { return {ALimite, false}; }
+
+// The figures of this run that missed their targets, as printed.
+inline QStringList& MetasPerdidas() {
+  static QStringList r;
+  return r;
+}
+
+// Prints a figure on a line of its own, "ATexto: <value><AUnidade> (ANota; meta <= <target><AUnidade>)", and keeps
+// it when it misses its target: the run then ends naming it, with exit code 2 (MedirNosBancos). False when missed.
+inline bool Figura(const QString& ATexto, double AValor, const TnMeta& AMeta, const QString& AUnidade = {},
+                   const QString& ANota = {}, int ACasas = 2) {
+  const bool ok = AMeta.Maximo ? AValor <= AMeta.Limite : AValor >= AMeta.Limite;
+  const QString valor = QString::number(AValor, 'f', ACasas) + AUnidade;
+  const QString meta = QStringLiteral("meta %1 %2%3")
+                           .arg(AMeta.Maximo ? QStringLiteral("<=") : QStringLiteral(">="))
+                           .arg(AMeta.Limite, 0, 'g', 6)
+                           .arg(AUnidade);
+  const QString linha = QStringLiteral("%1: %2 (%3%4)%5")
+                            .arg(ATexto, valor, ANota.isEmpty() ? QString() : ANota + QStringLiteral("; "), meta,
+                                 ok ? QString() : QStringLiteral("  <-- META NÃO ALCANÇADA"));
+  std::printf("%s\n", qPrintable(linha));
+  std::fflush(stdout);
+  if (!ok) MetasPerdidas() << ATexto + QStringLiteral(": ") + valor + QStringLiteral(" (") + meta + u')';
+  return ok;
+}
+
 // Runs AMedir on every database of Backends(); a failure is printed, the connection closed, and the run ends with 1.
+// A run whose figures missed a target (Figura) ends with 2, after a list of them.
 inline int MedirNosBancos(const std::function<void(const TnBackend&)>& AMedir) {
   try {
     for (const TnBackend& b : Backends()) AMedir(b);
@@ -74,7 +108,11 @@ inline int MedirNosBancos(const std::function<void(const TnBackend&)>& AMedir) {
     Ndmconexao_u::Fechar();
     return 1;
   }
-  return 0;
+  if (MetasPerdidas().isEmpty()) return 0;
+  std::printf("\nmetas não alcançadas (%lld):\n", static_cast<long long>(MetasPerdidas().size()));
+  for (const QString& m : MetasPerdidas()) std::printf("  %s\n", qPrintable(m));
+  std::fflush(stdout);
+  return 2;
 }
 
 // A fresh database of the backend: a file in a temporary folder, or a schema of its own on the server, dropped

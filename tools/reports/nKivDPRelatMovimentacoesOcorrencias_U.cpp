@@ -212,7 +212,9 @@ void TnKivDPRelatMovimentacoesOcorrencias::NumerarHistoricos() {
   const TnField& ocorrencia = d.FieldByName(QStringLiteral("OCORRENCIA"));
   const TnField& historico = d.FieldByName(QStringLiteral("ID"));
   const TnField& responsaveis = d.FieldByName(QStringLiteral("RESPONSAVEIS"));
+  const TnField& checklist = d.FieldByName(QStringLiteral("ATUALIZACAOCHECKLIST"));
   FOrdem.assign(size_t(d.RecordCount()), 0);
+  FNomeiaChecklist = false;
   TnLacoRelatorio laco(Progresso(), QStringLiteral("Numerando as movimentações ..."), d.RecordCount());
   QVariant anterior;
   int ordem = 0;
@@ -227,7 +229,11 @@ void TnKivDPRelatMovimentacoesOcorrencias::NumerarHistoricos() {
     }
     const TnBookmark linha = d.GetBookmark();
     if (size_t(linha) >= FOrdem.size()) FOrdem.resize(size_t(linha) + 1, 0);
-    if (!historico.IsNull()) FOrdem[size_t(linha)] = ++ordem;
+    if (historico.IsNull()) continue;
+    FOrdem[size_t(linha)] = ++ordem;
+    // "[]" is how the write-offs write "no item changed"
+    if (!FNomeiaChecklist && !checklist.IsNull() && checklist.AsString().trimmed() != QLatin1String("[]"))
+      FNomeiaChecklist = true;
   }
 }
 
@@ -248,14 +254,15 @@ QString TnKivDPRelatMovimentacoesOcorrencias::NomesResponsaveis(const QString& A
 void TnKivDPRelatMovimentacoesOcorrencias::CarregarItens() {
   Progresso().Texto(QStringLiteral("Carregando itens de CheckList ..."));
   FOcorrencia = std::make_unique<TnKivMovimentacaoOcorrenciaDados>();
-  {
+  // the checklists are read (the agenda's query once more) only when a movement names their items
+  if (FNomeiaChecklist) {
     TnKivAgendaFiltroServiceModel filtro;
     TnKivUtilitariosAgenda::CriarFiltroVazio(filtro);
     CriarAgendaFiltro(filtro);
     TnKivGeradorSqlChecklists gerador(filtro, false);
     FOcorrencia->CdsChecklist = Nutildb::ExecutarSQL(gerador.BuildSqlOcorrencias());
+    FOcorrencia->CdsChecklist->SetIndexFieldNames(QStringLiteral("OCORRENCIAID;SEQ"));
   }
-  FOcorrencia->CdsChecklist->SetIndexFieldNames(QStringLiteral("OCORRENCIAID;SEQ"));
   // the rows lend themselves to the history's record (its columns have the history's names) and come back to the
   // report, and the checklist is released, whatever happens
   FOcorrencia->CdsHistorico = std::move(FDados);

@@ -55,5 +55,6 @@ private:
   std::vector<int> FOrdem;                // by row of FDados: the history row's number, the latest 1
   QHash<qint64, QString> FUsuarios;       // the users' full names
   QHash<QString, QString> FResponsaveis;  // RESPONSAVEIS as written -> the users' names
+  bool FNomeiaChecklist = false;          // a movement ticked or unticked checklist items
   std::unique_ptr<TnKivMovimentacaoOcorrenciaDados> FOcorrencia;  // the checklist the items name
 };
