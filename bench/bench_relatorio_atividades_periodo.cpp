@@ -1,8 +1,9 @@
 // "Atividades Por Período" over a year of a large office (bench/nBenchEscritorio.h: 200 occurrences per company),
 // as its "PDF" button runs it (the report's statement, its dataset of totals, the pages) for a user who sees every
 // company, against an independent floor: the same totals by a plain statement written here (the occurrences of the
-// period counted per activity's name and day, nothing of the agenda's query), read through the database's own
-// interface on a connection of its own (SQLite's, or libpq on the server), its totals checked to be the report's.
+// period counted per activity's name and due moment, nothing of the agenda's query; the floor folds the moments of a
+// day as it reads them), read through the database's own interface on a connection of its own (SQLite's, or libpq on
+// the server), its totals checked to be the report's.
 // Beside them, for scale, the agenda's statement of every row that the report folded before the database counted
 // for it. Sides take turns going first, the best of the repetitions counts. The memory the report's run takes: the
 // process's peak resident set (VmHWM, reset before the run) above what it held before, the first run included (no
@@ -61,15 +62,21 @@ qint64 LerSql(TnDMConexao& ACon, const QString& ASql) {
   return linhas;
 }
 
-// The floor's statement: the occurrences of the report's period counted per activity's name and day.
-QByteArray SqlPiso(const TnBackend& ABackend) {
-  const QString dia = ABackend.PG() ? QStringLiteral("CAST(O.DATAVENCIMENTOLEGAL AS DATE)")
-                                    : QStringLiteral("substr(O.DATAVENCIMENTOLEGAL, 1, 10)");
-  return QStringLiteral("SELECT A.NOME, %1 DIA, COUNT(*) TOTAL FROM KIVOATIVIDADEOCORRENCIAS O JOIN KIVOATIVIDADES A "
-                        "ON A.ID = O.ATIVIDADEID WHERE O.DATAVENCIMENTOLEGAL >= '%2' AND O.DATAVENCIMENTOLEGAL < '%3' "
-                        "GROUP BY A.NOME, %1")
-      .arg(dia, kHoje.addDays(-200).toString(Qt::ISODate), kHoje.addDays(201).toString(Qt::ISODate))
-      .toUtf8();
+// The floor's statements: the occurrences of the report's period counted per activity's name (the copies of a
+// template share it) and due moment, a column as it is stored (no expression to group by), grouped as they are
+// joined or first gathered into a work table (the shape each database's planner does better with); the floor is the
+// faster of the two and folds the moments of a day as it reads them.
+QList<QByteArray> SqlsPiso() {
+  const QString linhas = QStringLiteral("SELECT A.NOME, O.DATAVENCIMENTOLEGAL VENCIMENTO FROM KIVOATIVIDADEOCORRENCIAS O "
+                                        "JOIN KIVOATIVIDADES A ON A.ID = O.ATIVIDADEID WHERE O.DATAVENCIMENTOLEGAL >= "
+                                        "'%1' AND O.DATAVENCIMENTOLEGAL < '%2'")
+                             .arg(kHoje.addDays(-200).toString(Qt::ISODate), kHoje.addDays(201).toString(Qt::ISODate));
+  return {(QStringLiteral("SELECT NOME, VENCIMENTO, COUNT(*) TOTAL FROM (") + linhas +
+           QStringLiteral(") L GROUP BY NOME, VENCIMENTO"))
+              .toUtf8(),
+          (QStringLiteral("WITH L AS MATERIALIZED (") + linhas +
+           QStringLiteral(") SELECT NOME, VENCIMENTO, COUNT(*) TOTAL FROM L GROUP BY NOME, VENCIMENTO"))
+              .toUtf8()};
 }
 
 using TnTotais = QMap<QPair<QString, QDate>, qint64>;
@@ -86,7 +93,7 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, const TnLeitor& ALer,
   const int repeticoes = 5;
   const QString arquivo = APasta + QStringLiteral("/periodo.pdf");
   QString sqlLinhas;
-  const QByteArray sqlPiso = SqlPiso(ABackend);
+  const QList<QByteArray> sqlsPiso = SqlsPiso();
   {
     TnKivDPRelatAtividadesPorPeriodo r;
     Parametros(r);
@@ -99,14 +106,15 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, const TnLeitor& ALer,
     if (qEnvironmentVariableIsSet("KIV_BENCH_DB")) {
       QFile f(qEnvironmentVariable("KIV_BENCH_DB") + QStringLiteral(".sql"));
       if (f.open(QIODevice::WriteOnly))
-        f.write(Nutildb::TraduzirSQL(r.MontarSql(), ACon.Dialeto()).toUtf8() + ";\n" + sqlPiso + ";\n" +
+        f.write(Nutildb::TraduzirSQL(r.MontarSql(), ACon.Dialeto()).toUtf8() + ";\n" + sqlsPiso.join(";\n") + ";\n" +
                 sqlLinhas.toUtf8() + ";\n");
     }
   }
   double relatorio = 1e100, piso = 1e100, todasAsLinhas = 1e100;
   qint64 acrescimo = 0, linhasPiso = 0, linhasAgenda = 0;
   int linhasRelatorio = 0;
-  TnTotais totaisRelatorio, totaisPiso;
+  TnTotais totaisRelatorio;
+  std::vector<TnTotais> totaisPiso;
   for (int i = 0; i < repeticoes; ++i) {
     const auto medirRelatorio = [&] {
       TnKivDPRelatAtividadesPorPeriodo r;
@@ -121,25 +129,28 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, const TnLeitor& ALer,
     };
     // the report first in odd rounds (the first of all, with its connection cold), the floor first in even ones
     if (i % 2 == 0) medirRelatorio();
-    QElapsedTimer t;
-    t.start();
-    TnTotais totais;
-    qint64 linhas = 0;
-    ALer(sqlPiso, {QStringLiteral("NOME"), QStringLiteral("DIA"), QStringLiteral("TOTAL")},
-         [&](const std::vector<const char*>& v) {
-           ++linhas;
-           totais[{QString::fromUtf8(v[0] ? v[0] : ""), QDate::fromString(QString::fromLatin1(v[1]), Qt::ISODate)}] +=
-               QByteArray(v[2]).toLongLong();
-         });
-    piso = std::min(piso, t.nsecsElapsed() / 1e9);
-    linhasPiso = linhas;
-    totaisPiso = std::move(totais);
+    for (const QByteArray& sql : sqlsPiso) {
+      QElapsedTimer t;
+      t.start();
+      TnTotais totais;
+      qint64 linhas = 0;
+      ALer(sql, {QStringLiteral("NOME"), QStringLiteral("VENCIMENTO"), QStringLiteral("TOTAL")},
+           [&](const std::vector<const char*>& v) {
+             ++linhas;
+             const QDate dia = QDate::fromString(QString::fromLatin1(v[1], 10), Qt::ISODate);
+             totais[{QString::fromUtf8(v[0] ? v[0] : ""), dia}] += QByteArray(v[2]).toLongLong();
+           });
+      piso = std::min(piso, t.nsecsElapsed() / 1e9);
+      linhasPiso = linhas;
+      totaisPiso.push_back(std::move(totais));
+    }
     if (i % 2 == 1) medirRelatorio();
   }
-  if (totaisRelatorio != totaisPiso)
-    throw Exception(QStringLiteral("os totais do piso (%1 linhas) não são os do relatório (%2 linhas)")
-                        .arg(totaisPiso.size())
-                        .arg(totaisRelatorio.size()));
+  for (const TnTotais& totais : totaisPiso)
+    if (totaisRelatorio != totais)
+      throw Exception(QStringLiteral("os totais do piso (%1 linhas) não são os do relatório (%2 linhas)")
+                          .arg(totais.size())
+                          .arg(totaisRelatorio.size()));
   // apart: its pages in the database's cache are not the report's
   for (int i = 0; i < 2; ++i) {
     QElapsedTimer t;
@@ -152,7 +163,7 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, const TnLeitor& ALer,
               repeticoes);
   std::printf("relatório em PDF (como o botão PDF)   %9.1f ms  (%d linhas de atividade e dia)\n", relatorio * 1e3,
               linhasRelatorio);
-  std::printf("piso: os mesmos totais por %s      %9.1f ms  (%lld linhas, os totais do relatório)\n",
+  std::printf("piso: os mesmos totais por %s      %9.1f ms  (%lld linhas lidas, os totais do relatório)\n",
               ABackend.PG() ? "libpq  " : "sqlite3", piso * 1e3, static_cast<long long>(linhasPiso));
   std::printf("a consulta da agenda, cada ocorrência   %9.1f ms  (%lld linhas)\n", todasAsLinhas * 1e3,
               static_cast<long long>(linhasAgenda));

@@ -302,7 +302,8 @@ void Tamanho(const TnBackend& ABackend, const TnLeitor& ALer, qint64 AOcorrencia
          previa.Segundos, AteNoMaximo(metaPrevia), QStringLiteral(" s"),
          QStringLiteral("%1 página(s) dispostas").arg(previa.Paginas));
   Figura(QStringLiteral("prévia: maior intervalo sem o laço de eventos, %1 ocorrências%2").arg(n).arg(s),
-         previa.MaiorTrecho, AteNoMaximo(0.5), QStringLiteral(" s"), QStringLiteral("depois de \"%1\"").arg(previa.PassoDoTrecho));
+         previa.MaiorTrecho, AteNoMaximo(0.5), QStringLiteral(" s"), previa.PassoDoTrecho.isEmpty() ? QStringLiteral("logo depois do clique")
+                                        : QStringLiteral("depois de \"%1\"").arg(previa.PassoDoTrecho));
   // what the rows take: about a kilobyte an occurrence with its history, over what the program held
   Figura(QStringLiteral("prévia: memória acima do que havia antes, %1 ocorrências%2").arg(n).arg(s),
          MB(previa.Acrescimo), AteNoMaximo(std::max(64.0, AOcorrencias / 1000.0)), QStringLiteral(" MB"),
