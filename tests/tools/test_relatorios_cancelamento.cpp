@@ -2,8 +2,8 @@
 // registry runs with the values its registration gives as an example (the first quarter of 2026, the bakery) over an
 // office of some hundred occurrences in that quarter, with the progress a window would give it. Every loop shows its
 // rows on the bar and asks for the cancel every few rows; a cancel given in the middle of a loop stops the run there
-// (EAbort, the loop short of its end). The reports that walk the occurrences they read do it under such a loop; the
-// movements report, cancelled, keeps nothing of the run.
+// (EAbort, the loop short of its end). The movements report walks every row it reads under such a loop and, cancelled,
+// keeps nothing of the run.
 #include "app/Nutilform_U.h"
 #include "app/nDataModule_U.h"
 #include "core/nException_U.h"
@@ -101,31 +101,18 @@ TEST_P(KivRelatoriosCancelamento, CadaLacoOuveOCancelamento) {
   }
 }
 
-// The reports that walk the occurrences they read: each under a loop of as many rows. The movements report's rows are
-// its occurrences with their history rows; "Atividades Por Empresa" describes each occurrence of the establishment.
+// The movements report walks the rows it reads (its occurrences with their history rows) under a loop of as many
+// rows.
 TEST_P(KivRelatoriosCancelamento, OcorrenciasLidasPercorridasEmLaco) {
-  const QString periodo = QStringLiteral("O.DATAVENCIMENTOLEGAL >= %1 and O.DATAVENCIMENTOLEGAL < %2")
-                              .arg(Nfixtures::Literal(QDate(2026, 1, 1).startOfDay()),
-                                   Nfixtures::Literal(QDate(2026, 4, 1).startOfDay()));
-  struct Caso {
-    const char* Classe;
-    int Linhas;
-  };
-  const Caso casos[] = {
-      {"TnKivDPRelatMovimentacoesOcorrencias",
-       Nfixtures::Contar("select count(*) from KIVOATIVIDADEOCORRENCIAS O left join KIVOOCORRENCIAHISTORICOS H on "
-                         "H.ATIVIDADEOCORRENCIAID = O.ID where " +
-                         periodo)},
-      {"TnKivDPRelatSituacaoAtivPorEmpresa",
-       Nfixtures::Contar("select count(*) from KIVOATIVIDADEOCORRENCIAS O where " + periodo)},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.Classe);
-    ASSERT_GE(c.Linhas, kOcorrencias);
-    int maior = 0;
-    for (const TnProgressoLacos::TnLaco& l : Inteiro(QString::fromLatin1(c.Classe)).Lacos) maior = std::max(maior, l.Linhas);
-    EXPECT_EQ(maior, c.Linhas);
-  }
+  const int linhas = Nfixtures::Contar(
+      QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS O left join KIVOOCORRENCIAHISTORICOS H on "
+                     "H.ATIVIDADEOCORRENCIAID = O.ID where O.DATAVENCIMENTOLEGAL >= %1 and O.DATAVENCIMENTOLEGAL < %2")
+          .arg(Nfixtures::Literal(QDate(2026, 1, 1).startOfDay()), Nfixtures::Literal(QDate(2026, 4, 1).startOfDay())));
+  ASSERT_GT(linhas, kOcorrencias);
+  int maior = 0;
+  for (const TnProgressoLacos::TnLaco& l : Inteiro(QStringLiteral("TnKivDPRelatMovimentacoesOcorrencias")).Lacos)
+    maior = std::max(maior, l.Linhas);
+  EXPECT_EQ(maior, linhas);
 }
 
 // The movements report cancelled in any of its loops keeps no rows of the run.

@@ -412,27 +412,33 @@ void TnKivDPRelatSituacaoAtivPorEmpresa::GerarCabecalho() {
   r.Post();
 }
 
+// The occurrences as the agenda's query reads them: the flow's and the activity's names and the situation's code take
+// the query's cells; the situation's text is written once per code.
 void TnKivDPRelatSituacaoAtivPorEmpresa::GerarOcorrencias() {
   TnClientDataSet& r = *FOcorrencias;
   r.Esvaziar();
   std::unique_ptr<TnClientDataSet> ocorrencias = ConsultarOcorrencias();
-  const TnField& fluxo = ocorrencias->FieldByName(Latin1("FLUXONOME"));
-  const TnField& nome = ocorrencias->FieldByName(Latin1("ATIVNOME"));
   const TnField& status = ocorrencias->FieldByName(Latin1("STATUSBANCO"));
-  TnLacoRelatorio laco(Progresso(), QStringLiteral("Descrevendo as ocorrências..."), ocorrencias->RecordCount());
-  for (ocorrencias->First(); !ocorrencias->Eof(); ocorrencias->Next()) {
-    laco.Passo();
-    r.Append();
-    r.FieldByName(Latin1("FLUXO")).SetAsString(fluxo.AsString());
-    r.FieldByName(Latin1("ATIVIDADE")).SetAsString(nome.AsString());
-    if (!status.IsNull()) {
-      r.FieldByName(Latin1("SITUACAO")).SetAsString(TnKivUtilitariosAgenda::GetDescricaoStatus(status.AsInteger()));
-      r.FieldByName(Latin1("SITUACAOIX")).SetAsInteger(status.AsInteger());
-    }
-    r.Post();
-  }
-  Nutildb::DestruirSQL(ocorrencias);
-  r.First();
+  const auto campo = [&r](const char* ANome, const TnField& AOrigem) {
+    TnCampoCarga c;
+    c.Campo = r.FieldByName(Latin1(ANome)).Index();
+    c.Origem = {AOrigem.Index()};
+    return c;
+  };
+  std::vector<TnCampoCarga> campos{campo("FLUXO", ocorrencias->FieldByName(Latin1("FLUXONOME"))),
+                                   campo("ATIVIDADE", ocorrencias->FieldByName(Latin1("ATIVNOME"))),
+                                   campo("SITUACAO", status), campo("SITUACAOIX", status)};
+  campos[2].Valor = [&status]() -> QVariant {
+    return status.IsNull() ? QVariant() : QVariant(TnKivUtilitariosAgenda::GetDescricaoStatus(status.AsInteger()));
+  };
+  InProgresso& progresso = Progresso();
+  progresso.Texto(QStringLiteral("Descrevendo as ocorrências..."));
+  progresso.IniciarParcial(int(campos.size()));
+  r.CarregarColunas(std::move(*ocorrencias), campos, [&progresso](int, int) {
+    progresso.AvancarParcial();
+    if (progresso.Cancelado()) throw EAbort();
+  });
+  r.FinalizarCarga();
 }
 
 void TnKivDPRelatSituacaoAtivPorEmpresa::MontarLayout(TnDocumentoRelatorio& ADocumento) {
