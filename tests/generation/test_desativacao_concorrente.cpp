@@ -26,15 +26,6 @@ constexpr qint64 kAtividade = 700;
 const QDateTime kAgora(Data(2026, 3, 10), QTime(9, 0));
 const QString kNota = QStringLiteral("movida pelo outro desktop");
 
-TnConfiguracaoUsuario Ana() {
-  TnConfiguracaoUsuario u;
-  u.Codigo = 1;
-  u.NomeUsuario = QStringLiteral("ana");
-  u.TodosDireitos = true;
-  u.DireitosMovimentacao = 0xFFFF;
-  return u;
-}
-
 // Another desktop: moves occurrence KIV_TESTE_OCORRENCIA (a note, checklist item 2 ticked, Bia added to Ana as
 // responsible) and keeps the movement open, written but not committed, for KIV_TESTE_MS milliseconds; prints "pronto"
 // once it is written and "ok" after the commit (or "erro <message>").
@@ -46,7 +37,7 @@ int MoverSegurandoEmOutroProcesso() {
   nDMConexao().SetCodigoUsuarioLogado(1);
   int codigo = 0;
   {
-    TnUsuarioLogadoEscopo usuario(Ana());
+    TnUsuarioLogadoEscopo usuario(AnaComTodosDireitos());
     codigo = EscreverESegurarTransacao([] {
       TnKivMovOcorrenciasRequest pedido;
       pedido.OcorrenciaIdList = {qEnvironmentVariable("KIV_TESTE_OCORRENCIA").toLongLong()};
@@ -77,18 +68,7 @@ protected:
          "(2, 'bia', 'Bia Souza')");
     Configuracao(kConf, 10, 1, Data(2026, 1, 1), {QStringLiteral("Estab"), QStringLiteral("Padaria Central Ltda")});
     // On day 20 of every month, with a checklist of three items and Ana responsible.
-    Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, APARTIRDE, "
-                        "ISSATURDAYWORKINGDAY, STATUSVENCIMENTO, PRAZOINTERNO, OWNERID) values (%1, 'ICMS', 1, '0', %2, "
-                        "'0', 1, 2, 70)")
-             .arg(kAtividade)
-             .arg(Literal(Data(2026, 1, 1))));
-    Exec(QStringLiteral("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE, CADAXDIASMESESXDIAS, "
-                        "CADAXDIASMESESXMESES) values (%1, 4, 20, '1;2;3;4;5;6;7;8;9;10;11;12')")
-             .arg(kAtividade));
-    Exec(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, 1, 'Apurar', "
-                        "1), (%1, 2, 'Conferir', 2), (%1, 3, 'Transmitir', 3)")
-             .arg(kAtividade));
-    Exec(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, 1)").arg(kAtividade));
+    AtividadeDia20(kAtividade, {"Apurar", "Conferir", "Transmitir"});
     Fluxo(kConf, 600, 60, {}, {kAtividade});
     TnKivGeradorAgendaRequest pedido;
     pedido.Configuracoes = QString::number(kConf);
@@ -107,7 +87,7 @@ protected:
                       .arg(Literal(Data(2026, AMes, 1)), Literal(Data(2026, AMes, 1).addMonths(1))));
   }
 
-  TnUsuarioLogadoEscopo FUsuario{Ana()};
+  TnUsuarioLogadoEscopo FUsuario{AnaComTodosDireitos()};
 };
 KIV_TESTE_BANCO(DesativacaoConcorrente);
 

@@ -36,15 +36,6 @@ constexpr int kUsuario = 1;
 const QDateTime kAgora(Data(2026, 3, 10), QTime(9, 0));
 const QString kNotaDoOutro = QStringLiteral("movida pelo outro desktop");
 
-TnConfiguracaoUsuario TodosOsDireitos() {
-  TnConfiguracaoUsuario u;
-  u.Codigo = kUsuario;
-  u.NomeUsuario = QStringLiteral("ana");
-  u.TodosDireitos = true;
-  u.DireitosMovimentacao = 0xFFFF;
-  return u;
-}
-
 TnKivGeradorAgendaRequest ContinuarAte(const QDate& ALimite) {
   TnKivGeradorAgendaRequest r;
   r.Configuracoes = QString::number(kConf);
@@ -74,7 +65,7 @@ struct TnDesktop {
     Nutil::DestruirUtilitarios();
     Ndmconexao_u::Fechar();
   }
-  TnUsuarioLogadoEscopo Usuario{TodosOsDireitos()};
+  TnUsuarioLogadoEscopo Usuario{AnaComTodosDireitos()};
 };
 
 // "Gerar Agenda" of the configuration up to 31/12, continuing: prints "resumo <inserted> <error>".
@@ -157,18 +148,7 @@ protected:
     Configuracao(kConf, 10, 1, Data(2026, 1, 1),
                  {QStringLiteral("Estab"), QStringLiteral("Padaria Central Ltda"), QStringLiteral("Centro")});
     // On day 20 of every month, with a checklist and a responsible user.
-    Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, APARTIRDE, "
-                        "ISSATURDAYWORKINGDAY, STATUSVENCIMENTO, PRAZOINTERNO, OWNERID) values (%1, 'ICMS', 1, '0', %2, "
-                        "'0', 1, 2, 70)")
-             .arg(kAtividade)
-             .arg(Literal(Data(2026, 1, 1))));
-    Exec(QStringLiteral("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE, CADAXDIASMESESXDIAS, "
-                        "CADAXDIASMESESXMESES) values (%1, 4, 20, '1;2;3;4;5;6;7;8;9;10;11;12')")
-             .arg(kAtividade));
-    Exec(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, 1, 'Apurar', 1), "
-                        "(%1, 2, 'Transmitir', 2)")
-             .arg(kAtividade));
-    Exec(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, 1)").arg(kAtividade));
+    AtividadeDia20(kAtividade, {"Apurar", "Transmitir"});
     Fluxo(kConf, 600, 60, {}, {kAtividade});
     // Generated up to December, then continued to June: the year stands, its last generation date is 30/06, and a
     // further continuation to December replaces the unmoved occurrences of July to December.
@@ -245,7 +225,7 @@ protected:
     return Contar(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS where ID = %1").arg(FSetembro)) == 1;
   }
 
-  TnUsuarioLogadoEscopo FUsuario{TodosOsDireitos()};
+  TnUsuarioLogadoEscopo FUsuario{AnaComTodosDireitos()};
   qint64 FSetembro = 0;
   QString FAplicacao;
   QProcessEnvironment FAmbiente;

@@ -33,15 +33,6 @@ using namespace Nfixtures;
 constexpr int kOcorrencias = 300;
 constexpr int kRodadas = 4;
 
-TnConfiguracaoUsuario TodosOsDireitos() {
-  TnConfiguracaoUsuario u;
-  u.Codigo = 1;
-  u.NomeUsuario = QStringLiteral("ana");
-  u.TodosDireitos = true;
-  u.DireitosMovimentacao = 0xFFFF;
-  return u;
-}
-
 // What each desktop asks for, every round.
 TnKivMovOcorrenciasRequest PedidoDoLado(const QString& ALado) {
   const bool a = ALado == QLatin1String("A");
@@ -66,7 +57,7 @@ int MoverOcorrenciasEmOutroProcesso() {
   const QString lado = qEnvironmentVariable("KIV_TESTE_LADO");
   int falhas = 0;
   {
-    TnUsuarioLogadoEscopo usuario(TodosOsDireitos());
+    TnUsuarioLogadoEscopo usuario(AnaComTodosDireitos());
     std::string linha;
     while (std::getline(std::cin, linha) && linha != "fim") {
       try {

@@ -30,11 +30,7 @@ protected:
     TnTesteBanco::SetUp();
     Nutil::DestruirUtilitario<TnKivConfiguracaoEscritorioDAO>();
     Nutil::FixarRelogio(kAgora);
-    TnConfiguracaoUsuario u;
-    u.Codigo = 1;
-    u.NomeUsuario = QStringLiteral("ana");
-    u.TodosDireitos = true;
-    u.DireitosMovimentacao = 0xFFFF;
+    const TnConfiguracaoUsuario u = Nfixtures::AnaComTodosDireitos();
     FUsuario = std::make_unique<TnUsuarioLogadoEscopo>(u);
     nDMConexao().SetCodigoUsuarioLogado(1);
     Usuarios({"1, 'ana', 'Ana Lima'", "5, 'eva', 'Eva Souza'", "9, 'ivo', 'Ivo Dias'", "12, 'lia', 'Lia Reis'"});

@@ -1,5 +1,6 @@
 #include "nFixturesModulo.h"
 
+#include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
 #include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
@@ -144,6 +145,32 @@ void Fluxo(qint64 AConf, qint64 AFluxo, qint64 AOwner, const QVariant& AEncerraS
              .arg(AFluxo)
              .arg(a)
              .arg(classif++));
+}
+
+void AtividadeDia20(qint64 AId, const QStringList& AChecklist) {
+  Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ESPORADICO, APARTIRDE, "
+                      "ISSATURDAYWORKINGDAY, STATUSVENCIMENTO, PRAZOINTERNO, OWNERID) values (%1, 'ICMS', 1, '0', %2, "
+                      "'0', 1, 2, 70)")
+           .arg(AId)
+           .arg(Literal(Data(2026, 1, 1))));
+  Exec(QStringLiteral("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE, CADAXDIASMESESXDIAS, "
+                      "CADAXDIASMESESXMESES) values (%1, 4, 20, '1;2;3;4;5;6;7;8;9;10;11;12')")
+           .arg(AId));
+  for (qsizetype i = 0; i < AChecklist.size(); ++i)
+    Exec(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1, %2, %3, %2)")
+             .arg(AId)
+             .arg(i + 1)
+             .arg(Literal(AChecklist[i])));
+  Exec(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, 1)").arg(AId));
+}
+
+TnConfiguracaoUsuario AnaComTodosDireitos() {
+  TnConfiguracaoUsuario u;
+  u.Codigo = 1;
+  u.NomeUsuario = QStringLiteral("ana");
+  u.TodosDireitos = true;
+  u.DireitosMovimentacao = 0xFFFF;
+  return u;
 }
 
 void Grupo(int ACodigo, const QList<int>& AUsuarios, const QList<qint64>& AFluxos, const QList<int>& AEmpresas) {

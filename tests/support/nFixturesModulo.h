@@ -4,6 +4,8 @@
 // configurations, flows, permission groups). Plain SQL only: the support library does not link the module.
 // A test file takes what it needs by name (`using Nfixtures::Exec;`), or `using namespace Nfixtures;` where none of
 // its own helpers has the name and parameters of one of these.
+#include "core/Nutiltexto_U.h"
+
 #include <QByteArray>
 #include <initializer_list>
 #include <QDate>
@@ -13,13 +15,15 @@
 #include <QVariant>
 #include <functional>
 
+struct TnConfiguracaoUsuario;
+
 namespace Nfixtures {
 
 // ---- SQL -----------------------------------------------------------------------------------------------------------
 void Exec(const QString& ASql);     // one statement, in the caller's transaction
 QString Literal(const QVariant& AValor);  // the literal of a value for the connection
-inline QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
-inline QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
+using Nutiltexto::Latin1;
+using Nutiltexto::Utf8;
 QDate Data(int AAno, int AMes, int ADia);
 QVariant Valor(const QString& ASql);          // first column of the first row; null without a row
 int Contar(const QString& ASql);              // the same as an integer; -1 without a row
@@ -69,6 +73,11 @@ void Configuracao(qint64 AConf, int AEmpresa, int ATabelaFeriados, const QDate& 
                   const TnEstabelecimentoTeste& AEstab = {});
 // Flow copy AFluxo (of template AOwner) in the procedure of configuration AConf, with its activities in order.
 void Fluxo(qint64 AConf, qint64 AFluxo, qint64 AOwner, const QVariant& AEncerraSeEm, const QList<qint64>& AAtividades);
+// Activity AId ("ICMS", of template 70, from 01/01/2026) due on day 20 of every month with two days of internal lead
+// time, AChecklist its checklist items in order, user 1 responsible.
+void AtividadeDia20(qint64 AId, const QStringList& AChecklist);
+// User 1, "ana", with every right and every movement right.
+TnConfiguracaoUsuario AnaComTodosDireitos();
 // Permission group: its users, the template flows and the companies (establishment 1) it grants.
 void Grupo(int ACodigo, const QList<int>& AUsuarios, const QList<qint64>& AFluxos, const QList<int>& AEmpresas);
 

@@ -4,12 +4,15 @@
 // company's copy only of the first flow and activity), one copy of an activity without a template, and occurrences
 // in January and April 2024 in the four computed situations, with responsible users; today is 20/04/2024 and the
 // logged user has every right unless a test says otherwise.
+#include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
+#include "model/nKivPkPb_U.h"
 #include "nFixturesModulo.h"
 #include "nTesteBanco.h"
+#include "suite/nDuvConsultas_U.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -193,6 +196,26 @@ protected:
 private:
   static QString Dono(qint64 ADono) { return ADono ? QString::number(ADono) : QStringLiteral("NULL"); }
   std::unique_ptr<TnUsuarioLogadoEscopo> FUsuario;
+};
+
+// The same office with the module installed as the program installs it: the suite's user groups and establishments
+// from its base library, the module's classes registered.
+class TnTesteRelatoriosModulo : public TnTesteRelatorios {
+protected:
+  void SetUp() override {
+    TnTesteRelatorios::SetUp();
+    FSuite = std::make_unique<Nutilform::TnRegistroClassesEscopo>(Nsuite::ClassesConsultasSuite());
+    NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
+    NkivPkPb::InstalarTodas();
+  }
+  void TearDown() override {
+    Nutilform::DestruirTodosDM();
+    NkivPkPb::DesinstalarTodas();
+    NkivPkPb::ClassesDaBiblioteca().DesregistrarTodas();
+    FSuite.reset();
+    TnTesteRelatorios::TearDown();
+  }
+  std::unique_ptr<Nutilform::TnRegistroClassesEscopo> FSuite;
 };
 
 }  // namespace Nrelatoriosteste

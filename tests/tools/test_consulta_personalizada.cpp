@@ -34,23 +34,8 @@ QStringList Linhas(TnClientDataSet& ACds) {
   return r;
 }
 
-class KivConsultaPersonalizada : public TnTesteRelatorios {
+class KivConsultaPersonalizada : public TnTesteRelatoriosModulo {
 protected:
-  void SetUp() override {
-    TnTesteRelatorios::SetUp();
-    // the suite's user groups and establishments come from its base library, as in the program
-    FSuite = std::make_unique<Nutilform::TnRegistroClassesEscopo>(Nsuite::ClassesConsultasSuite());
-    NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
-    NkivPkPb::InstalarTodas();
-  }
-  void TearDown() override {
-    Nutilform::DestruirTodosDM();
-    NkivPkPb::DesinstalarTodas();
-    NkivPkPb::ClassesDaBiblioteca().DesregistrarTodas();
-    FSuite.reset();
-    TnTesteRelatorios::TearDown();
-  }
-  std::unique_ptr<Nutilform::TnRegistroClassesEscopo> FSuite;
 
   // The catalogue's table of that caption chosen in its grid and included.
   static void IncluirTabela(TnKivDPConfiguradorConsultaPersonalizada& ADp, const char* ACaption) {

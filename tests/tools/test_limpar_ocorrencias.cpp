@@ -40,11 +40,7 @@ int MoverSegurandoEmOutroProcesso() {
   nDMConexao().SetCodigoUsuarioLogado(1);
   int codigo = 0;
   {
-    TnConfiguracaoUsuario u;
-    u.Codigo = 1;
-    u.NomeUsuario = QStringLiteral("ana");
-    u.TodosDireitos = true;
-    u.DireitosMovimentacao = 0xFFFF;
+    const TnConfiguracaoUsuario u = Nfixtures::AnaComTodosDireitos();
     TnUsuarioLogadoEscopo usuario(u);
     codigo = EscreverESegurarTransacao([] {
       TnKivMovOcorrenciasRequest pedido;

@@ -25,13 +25,10 @@ using namespace Nrelatoriosteste;
 constexpr int kOcorrencias = 720;  // eight a day: each loop over them is heard a few times
 constexpr qint64 kPrimeira = 300000;
 
-class KivRelatoriosCancelamento : public TnTesteRelatorios {
+class KivRelatoriosCancelamento : public TnTesteRelatoriosModulo {
 protected:
   void SetUp() override {
-    TnTesteRelatorios::SetUp();
-    FSuite = std::make_unique<Nutilform::TnRegistroClassesEscopo>(Nsuite::ClassesConsultasSuite());
-    NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
-    NkivPkPb::InstalarTodas();
+    TnTesteRelatoriosModulo::SetUp();
     // the bakery's ICMS, from January 2026; every other one finished with a history row, each third with a second one
     nDMConexao().EmTransacao([] {
       for (int i = 0; i < kOcorrencias; ++i) {
@@ -47,13 +44,6 @@ protected:
                               .arg(Nfixtures::Literal(dia.startOfDay().addSecs(3600 * (h + 1)))));
       }
     });
-  }
-  void TearDown() override {
-    Nutilform::DestruirTodosDM();
-    NkivPkPb::DesinstalarTodas();
-    NkivPkPb::ClassesDaBiblioteca().DesregistrarTodas();
-    FSuite.reset();
-    TnTesteRelatorios::TearDown();
   }
 
   // A new report of that class with its example values, its runs reported to AProgresso.
@@ -74,8 +64,6 @@ protected:
     Relatorio(dm).Executar();
     return p;
   }
-
-  std::unique_ptr<Nutilform::TnRegistroClassesEscopo> FSuite;
 };
 
 // Every report: never more than a few rows on the bar between two looks at the cancel, and each loop over more than
