@@ -197,9 +197,10 @@ void Medir(const Nbench::TnBackend& ABackend, qint64 ABytes, int ARodadas) {
     if (ds->Fields(0).AsBytes().size() != ABytes) throw Exception(QStringLiteral("leitura incompleta"));
   });
   Linha("pelo driver do Qt: ler (dataset)", antigoLer, ABytes, s, "");
-  std::printf("razão pico/arquivo, pior caminho do programa%s: %.2f (meta <= 3)\n", s,
-              double(std::max({guardar, salvar, ler})) / double(ABytes));
-  std::printf("razão pico/arquivo ao guardar%s: %.2f (meta <= 1.2)\n", s, double(guardar) / double(ABytes));
+  Nbench::Figura(QStringLiteral("razão pico/arquivo, pior caminho do programa") + QLatin1String(s),
+                 double(std::max({guardar, salvar, ler})) / double(ABytes), Nbench::AteNoMaximo(3));
+  Nbench::Figura(QStringLiteral("razão pico/arquivo ao guardar") + QLatin1String(s), double(guardar) / double(ABytes),
+                 Nbench::AteNoMaximo(1.2));
 
   if (!ABackend.PG()) {
     // The time of a store, the program's against the plain one, rounds alternating over the same database file.
@@ -227,8 +228,9 @@ void Medir(const Nbench::TnBackend& ABackend, qint64 ABytes, int ARodadas) {
                                  QString::number(id));
       plano.Limpar();
     }
-    std::printf("guardar: SQLite direto / programa, mediana de %d rodadas: %.2f (melhores: %.2f) (meta >= 0.9)\n",
-                ARodadas, Mediana(razoes), melhorPlano / melhorPrograma);
+    Nbench::Figura(QStringLiteral("guardar: SQLite direto / programa, mediana de %1 rodadas").arg(ARodadas),
+                   Mediana(razoes), Nbench::AoMenos(0.9), {},
+                   QStringLiteral("melhores: %1").arg(melhorPlano / melhorPrograma, 0, 'f', 2));
   }
   Ndmconexao_u::Fechar();
 }

@@ -245,16 +245,17 @@ void Tamanho(TnDMConexao& ACon, const Nbench::TnBackend& ABackend, qint64 AOcorr
   Linha("SELECT simples das mesmas linhas, conjunto", mCopiaConjunto, true);
   Linha("SELECT simples das mesmas linhas em vetores", mCopiaVetores, true);
   Linha("SELECT * das ocorrências em vetores", mOcorrencias, false);
-  std::printf("razão agenda pelo conjunto/SELECT simples em vetores, %lld ocorrências%s: %.2f (meta <= 2.5)\n", n, s,
-              mJanela.Segundos / mCopiaVetores.Segundos);
+  Figura(QStringLiteral("razão agenda pelo conjunto/SELECT simples em vetores, %1 ocorrências%2").arg(n).arg(QLatin1String(s)),
+         mJanela.Segundos / mCopiaVetores.Segundos, AteNoMaximo(2.5));
   std::printf("  parte da consulta (SQL da agenda/SELECT simples, ambos em vetores)%s: %.2f\n", s,
               mAgendaVetores.Segundos / mCopiaVetores.Segundos);
   std::printf("  parte do conjunto (SELECT simples: conjunto/vetores)%s: %.2f\n", s,
               mCopiaConjunto.Segundos / mCopiaVetores.Segundos);
   std::printf("  como antes (SQL da agenda/SELECT * das ocorrências, %d colunas, ambos em vetores)%s: %.2f\n",
               mOcorrencias.Colunas, s, mAgendaVetores.Segundos / mOcorrencias.Segundos);
-  std::printf("memória por linha carregada, %lld ocorrências%s: %.2f KB pelo conjunto (meta <= 0.8), %.2f KB em vetores\n",
-              n, s, KB(mJanela.Heap, mJanela.Linhas), KB(mCopiaVetores.Heap, mCopiaVetores.Linhas));
+  Figura(QStringLiteral("memória por linha carregada pelo conjunto, %1 ocorrências%2").arg(n).arg(QLatin1String(s)),
+         KB(mJanela.Heap, mJanela.Linhas), AteNoMaximo(0.8), QStringLiteral(" KB"),
+         QStringLiteral("em vetores %1 KB").arg(KB(mCopiaVetores.Heap, mCopiaVetores.Linhas), 0, 'f', 2));
   if (ABackend.PG()) {
     // What JIT compiling costs the window's load: the same load with it switched off in this session.
     QSqlQuery q(ACon.Banco());

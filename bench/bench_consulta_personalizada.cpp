@@ -248,9 +248,11 @@ void Imprimir(const TnBackend& ABackend, const TnResultado& R) {
   linha("leitura do comando (Nutildb::ExecutarSQL)", R.Leitura);
   linha("OK do gerador sem janela (linhas no conjunto da grade)", R.SemJanela);
   linha("OK na janela até a grade pintada", R.Janela);
-  std::printf("razão OK sem janela/piso, %lld linhas%s: %.2f (meta <= 1.3); no processador %.2f; mediana das rodadas "
-              "%.2f\n",
-              l, s, R.SemJanela.Relogio / R.Piso.Relogio, R.SemJanela.Cpu / R.Piso.Cpu, Mediana(R.RazoesSemJanela));
+  Figura(QStringLiteral("razão OK sem janela/piso, %1 linhas%2").arg(l).arg(QLatin1String(s)),
+         R.SemJanela.Relogio / R.Piso.Relogio, AteNoMaximo(1.3), {},
+         QStringLiteral("no processador %1; mediana das rodadas %2")
+             .arg(R.SemJanela.Cpu / R.Piso.Cpu, 0, 'f', 2)
+             .arg(Mediana(R.RazoesSemJanela), 0, 'f', 2));
   std::printf("razão OK até pintar/piso, %lld linhas%s: %.2f; no processador %.2f; mediana das rodadas %.2f\n", l, s,
               R.Janela.Relogio / R.Piso.Relogio, R.Janela.Cpu / R.Piso.Cpu, Mediana(R.RazoesJanela));
   std::fflush(stdout);

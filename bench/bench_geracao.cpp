@@ -391,7 +391,7 @@ void Medir(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAtividade
               maisBaratoCommits);
   std::printf("mais barato com INSERT de 41 linhas e um commit por configuração: %8.0f ocorrências/s (%.2f s)\n",
               n / maisBarato41Commits, maisBarato41Commits);
-  std::printf("razão geração/preparado%s: %.2f (meta >= 0.50)\n", s, preparado / geracao);
+  Nbench::Figura(QStringLiteral("razão geração/preparado") + QLatin1String(s), preparado / geracao, Nbench::AoMenos(0.5));
   std::printf("razão geração/preparado só das ocorrências%s: %.2f\n", s, preparadoOcorrencias / geracao);
   std::printf("razão geração/mais barato%s: %.2f\n", s, maisBarato / geracao);
   std::printf("razão geração/mais barato com INSERT de 41 linhas%s: %.2f\n", s, maisBarato41 / geracao);
@@ -512,10 +512,13 @@ void MedirEscala(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAti
     }
     const char* s = ABackend.Sufixo();
     std::printf("configurações %4d-%4d: %7d ocorrências, %6.2f µs por ocorrência (mediana das configurações %6.2f, "
-                "processador %6.2f); razão à primeira faixa%s: %.2f, da mediana %.2f, do processador %.2f "
-                "(meta <= 1.10)\n",
-                inicio, fim, quantidade, us, mediana, us_processador, s, us / primeira, mediana / primeiraMediana,
-                us_processador / primeiroProcessador);
+                "processador %6.2f)\n",
+                inicio, fim, quantidade, us, mediana, us_processador);
+    Nbench::Figura(QStringLiteral("    razão à primeira faixa, configurações %1-%2%3").arg(inicio).arg(fim).arg(QLatin1String(s)),
+                   us / primeira, Nbench::AteNoMaximo(1.10), {},
+                   QStringLiteral("da mediana %1, do processador %2")
+                       .arg(mediana / primeiraMediana, 0, 'f', 2)
+                       .arg(us_processador / primeiroProcessador, 0, 'f', 2));
     if (!ABackend.PG())
       std::printf("    páginas por ocorrência: %.3f gravadas no log, %.4f lidas fora do cache de páginas\n",
                   paginas.Gravadas / n, paginas.Lidas / n);

@@ -168,24 +168,31 @@ void Medir(const TnBackend& ABackend, const std::vector<qint64>& ATamanhos) {
     linha("marcar todas", r.MarcarTodos);
     std::vector<double> razoes = r.RazoesRodada;
     std::sort(razoes.begin(), razoes.end());
-    std::printf("razão clique/carga, %lld linhas%s: %.2f (meta <= 1.3); no processador %.2f; mediana das %zu rodadas "
-                "(cada clique sobre a carga logo antes) %.2f\n",
-                l, s, r.Clique.Relogio / r.Carga.Relogio, r.Clique.Cpu / r.Carga.Cpu, razoes.size(),
-                razoes[razoes.size() / 2]);
+    Figura(QStringLiteral("razão clique/carga, %1 linhas%2").arg(l).arg(QLatin1String(s)),
+           r.Clique.Relogio / r.Carga.Relogio, AteNoMaximo(1.3), {},
+           QStringLiteral("no processador %1; mediana das %2 rodadas (cada clique sobre a carga logo antes) %3")
+               .arg(r.Clique.Cpu / r.Carga.Cpu, 0, 'f', 2)
+               .arg(razoes.size())
+               .arg(razoes[razoes.size() / 2], 0, 'f', 2));
     std::printf("razão agrupar/carga, ordenar/carga, marcar todas/carga, %lld linhas%s: %.2f / %.2f / %.2f\n", l, s,
                 r.Agrupar.Relogio / r.Carga.Relogio, r.Ordenar.Relogio / r.Carga.Relogio,
                 r.MarcarTodos.Relogio / r.Carga.Relogio);
-    std::printf("memória da janela além das linhas do conjunto, %lld linhas%s: %.2f KB por linha (meta <= 0.2); "
-                "pico do clique %.0f MB\n",
-                l, s, r.KbAlemDasLinhas, r.PicoMB);
+    Figura(QStringLiteral("memória da janela além das linhas do conjunto, %1 linhas%2").arg(l).arg(QLatin1String(s)),
+           r.KbAlemDasLinhas, AteNoMaximo(0.2), QStringLiteral(" KB por linha"),
+           QStringLiteral("pico do clique %1 MB").arg(r.PicoMB, 0, 'f', 0));
     std::fflush(stdout);
   }
   if (rs.size() >= 2) {
     const TnResultado &a = rs.front(), &b = rs.back();
-    std::printf("\nrazão clique %lld/%lld linhas%s: %.1f para %.0f vezes as linhas (meta <= 11 para 10); no processador "
-                "%.1f\n",
-                static_cast<long long>(b.Linhas), static_cast<long long>(a.Linhas), s, b.Clique.Relogio / a.Clique.Relogio,
-                double(b.Linhas) / double(a.Linhas), b.Clique.Cpu / a.Clique.Cpu);
+    // the target grows with the rows: 11 times the time for 10 times the rows
+    const double vezes = double(b.Linhas) / double(a.Linhas);
+    std::printf("\n");
+    Figura(QStringLiteral("razão clique %1/%2 linhas%3").arg(b.Linhas).arg(a.Linhas).arg(QLatin1String(s)),
+           b.Clique.Relogio / a.Clique.Relogio, AteNoMaximo(1.1 * vezes), {},
+           QStringLiteral("para %1 vezes as linhas; no processador %2")
+               .arg(vezes, 0, 'f', 0)
+               .arg(b.Clique.Cpu / a.Clique.Cpu, 0, 'f', 1),
+           1);
   }
 }
 

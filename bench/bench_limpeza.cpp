@@ -320,8 +320,9 @@ void Medir(const TnBackend& ABackend, int AOcorrencias, int ARodadas) {
     std::printf("piso (tabela temporária): %.0f ms\n", melhorTemporaria * 1e3);
   }
   std::printf("limpeza (programa): %.0f ms\n", melhorPrograma * 1e3);
-  std::printf("razão limpeza/piso%s: %.2f (melhores tempos; mediana das rodadas %.2f; meta <= 1.2)\n",
-              ABackend.Sufixo(), melhorPrograma / melhorPiso, Mediana(razoes));
+  Figura(QStringLiteral("razão limpeza/piso") + QLatin1String(ABackend.Sufixo()), melhorPrograma / melhorPiso,
+         AteNoMaximo(1.2), {},
+         QStringLiteral("melhores tempos; mediana das rodadas %1").arg(Mediana(razoes), 0, 'f', 2));
   piso.reset();
   Nutil::DestruirUtilitarios();
   Ndmconexao_u::Fechar();

@@ -79,28 +79,22 @@ double MedirPreparado(TnDMConexao& con, int n) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int n = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
-  try {
-    for (const Nbench::TnBackend& b : Nbench::Backends()) {
-      Nbench::TnBancoBench banco(b, QStringLiteral("lote"));
-      TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
-      std::printf("\n== %s\n", qPrintable(Nbench::DescricaoBanco(con, b)));
-      con.ExecuteDirect(QString::fromLatin1(kTabela));
-      MedirPreparado(con, n / 10);  // warm-up
-      double lote = 0, prep = 0;
-      for (int r = 0; r < 3; ++r) {  // best of three, alternating
-        prep = std::max(prep, MedirPreparado(con, n));
-        lote = std::max(lote, MedirLote(con, n));
-      }
-      std::printf("linhas: %d\n", n);
-      std::printf("comando preparado: %.0f linhas/s\n", prep);
-      std::printf("lote de comandos : %.0f linhas/s\n", lote);
-      std::printf("razao lote/preparado%s: %.2f (meta >= 0.50)\n", b.Sufixo(), lote / prep);
-      Ndmconexao_u::Fechar();
+  return Nbench::MedirNosBancos([n](const Nbench::TnBackend& b) {
+    Nbench::TnBancoBench banco(b, QStringLiteral("lote"));
+    TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
+    std::printf("\n== %s\n", qPrintable(Nbench::DescricaoBanco(con, b)));
+    con.ExecuteDirect(QString::fromLatin1(kTabela));
+    MedirPreparado(con, n / 10);  // warm-up
+    double lote = 0, prep = 0;
+    for (int r = 0; r < 3; ++r) {  // best of three, alternating
+      prep = std::max(prep, MedirPreparado(con, n));
+      lote = std::max(lote, MedirLote(con, n));
     }
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    std::printf("linhas: %d\n", n);
+    std::printf("comando preparado: %.0f linhas/s\n", prep);
+    std::printf("lote de comandos : %.0f linhas/s\n", lote);
+    Nbench::Figura(QStringLiteral("razão lote/preparado") + QLatin1String(b.Sufixo()), lote / prep,
+                   Nbench::AoMenos(0.5));
     Ndmconexao_u::Fechar();
-    return 1;
-  }
-  return 0;
+  });
 }

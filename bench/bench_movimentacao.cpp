@@ -550,8 +550,8 @@ void Medir(const Nbench::TnBackend& ABackend, int n, int rodadas) {
     // The target is set against the floor's "seleção" form, the one the movement's set-based shape asks for (an
     // UPDATE of the chunk's ids, one INSERT ... SELECT of its history rows); "pares" binds what the movement works
     // out row by row and is printed as the fastest form found.
-    std::printf("razão movimentação/piso sqlite3 (seleção): %.3f (meta >= 0.85; %.2f vezes o tempo)\n",
-                mov / pisoSelecao, pisoSelecao / mov);
+    Nbench::Figura(QStringLiteral("razão movimentação/piso sqlite3 (seleção)"), mov / pisoSelecao,
+                   Nbench::AoMenos(0.85), {}, QStringLiteral("%1 vezes o tempo").arg(pisoSelecao / mov, 0, 'f', 2), 3);
     std::printf("razão movimentação/piso sqlite3 (a mais rápida das formas): %.3f (%.2f vezes o tempo)\n",
                 mov / pisoSqlite, pisoSqlite / mov);
   }

@@ -10,15 +10,9 @@
 #include <QLocale>
 #include <QSet>
 
-using Nconsultapersonalizada::EhTipoData;
-using Nconsultapersonalizada::EhTipoNumero;
 using Nconsultapersonalizada::Identificador;
 
 namespace {
-
-bool EhInteiro(TnFieldType ATipo) {
-  return ATipo == TnFieldType::ftSmallint || ATipo == TnFieldType::ftInteger || ATipo == TnFieldType::ftLargeint;
-}
 
 // A day as the user types it (31/12/2026) or as a saved query may hold it (2026-12-31); invalid otherwise.
 QDate LerDia(const QString& ATexto) {
@@ -30,7 +24,7 @@ QDate LerDia(const QString& ATexto) {
 // that is no number for a column of numbers.
 QVariant ValorDoTipo(const QString& ATexto, TnFieldType ATipo, const QString& ARotulo) {
   bool ok = false;
-  if (EhInteiro(ATipo)) {
+  if (nEhTipoInteiro(ATipo)) {
     const qlonglong v = ATexto.toLongLong(&ok);
     if (!ok) throw Exception(QStringLiteral("'%1' não é um valor inteiro válido para '%2'.").arg(ATexto, ARotulo));
     return v;
@@ -215,10 +209,10 @@ QString TnConstrutorConsultaPersonalizada::MontarSql(
       // A date or a number is matched as the user writes it ("31/12/2026", "1500"), never as the database keeps it.
       // The configurator no longer offers these operators for them; a query saved with one still finds its rows.
       QString alvo = QStringLiteral("{UCASE(") + col + QStringLiteral(")}"), procurado = texto.toUpper();
-      if (EhTipoData(tipo)) {
+      if (nEhTipoData(tipo)) {
         alvo = DataComoDigitada(col);
         if (const QDate dia = LerDia(texto); dia.isValid()) procurado = dia.toString(QStringLiteral("dd/MM/yyyy"));
-      } else if (EhTipoNumero(tipo)) {
+      } else if (nEhTipoNumero(tipo)) {
         alvo = QStringLiteral("CAST(") + col + QStringLiteral(" AS VARCHAR(40))");
       }
       const QString padrao = (c.Operador == TnOperadorConsulta::Contem ? QStringLiteral("%") : QString()) +
@@ -226,7 +220,7 @@ QString TnConstrutorConsultaPersonalizada::MontarSql(
       condicoes << alvo + QStringLiteral(" LIKE ") + marcador(padrao) + QStringLiteral(" ESCAPE '\\'");
       continue;
     }
-    if (EhTipoData(tipo)) {
+    if (nEhTipoData(tipo)) {
       // a day is the whole day, whatever time the column keeps
       const auto dia = [](const QString& ATexto, const QString& ARotulo) {
         const QDate d = LerDia(ATexto);

@@ -108,7 +108,7 @@ QString TextoOperador(TnOperadorConsulta AOperador) { return QString::fromUtf8(k
 QList<TnOperadorConsulta> OperadoresDoTipo(TnFieldType ATipo) {
   using O = TnOperadorConsulta;
   // a date compared as a text ("31/12/2026" beginning "2026-12-31 00:00:00") finds nothing a user means
-  if (EhTipoData(ATipo) || EhTipoNumero(ATipo))
+  if (nEhTipoData(ATipo) || nEhTipoNumero(ATipo))
     return {O::Igual, O::Diferente, O::Maior, O::MaiorIgual, O::Menor, O::MenorIgual, O::Entre, O::Vazio, O::NaoVazio};
   return {O::Igual, O::Diferente, O::Contem, O::ComecaCom, O::Maior, O::MaiorIgual, O::Menor, O::MenorIgual,
           O::Vazio, O::NaoVazio};
@@ -132,13 +132,6 @@ const QString& Identificador(const QString& ANome) {
   if (!re.match(ANome).hasMatch())
     throw Exception(QStringLiteral("Nome inválido na consulta personalizada: '%1'.").arg(ANome));
   return ANome;
-}
-
-bool EhTipoData(TnFieldType ATipo) { return ATipo == TnFieldType::ftDate || ATipo == TnFieldType::ftDateTime; }
-
-bool EhTipoNumero(TnFieldType ATipo) {
-  return ATipo == TnFieldType::ftSmallint || ATipo == TnFieldType::ftInteger || ATipo == TnFieldType::ftLargeint ||
-         ATipo == TnFieldType::ftFloat;
 }
 
 }  // namespace Nconsultapersonalizada

@@ -74,6 +74,4 @@ QString ParametroFinal(const QString& AParametro);
 // Names reach the statement as they are: only plain identifiers are taken. Raises "Nome inválido na consulta
 // personalizada: '%1'." on anything else.
 const QString& Identificador(const QString& ANome);
-bool EhTipoData(TnFieldType ATipo);
-bool EhTipoNumero(TnFieldType ATipo);
 }  // namespace Nconsultapersonalizada

@@ -10,7 +10,6 @@
 #include <QHash>
 #include <vector>
 
-using Nconsultapersonalizada::EhTipoData;
 
 namespace {
 
@@ -68,7 +67,7 @@ void TnDPConsultaPersonalizada::SetConsulta(const TnConsultaPersonalizada& ACons
     if (EdFindFieldControl(NomePergunta(i))) continue;
     AddParam({.Nome = NomePergunta(i),
               .Caption = p.Caption,
-              .Tipo = EhTipoData(p.Tipo) ? TnTipoParametro::Data : TnTipoParametro::Texto,
+              .Tipo = nEhTipoData(p.Tipo) ? TnTipoParametro::Data : TnTipoParametro::Texto,
               .Padrao = p.Padrao,
               .Obrigatorio = p.Obrigatoria});
   }

@@ -59,6 +59,13 @@ enum class TnFieldType : quint8 {
   ftBlob
 };
 
+// What a field type holds: a whole number, any number, a day (with or without its time).
+inline bool nEhTipoInteiro(TnFieldType AType) {
+  return AType == TnFieldType::ftSmallint || AType == TnFieldType::ftInteger || AType == TnFieldType::ftLargeint;
+}
+inline bool nEhTipoNumero(TnFieldType AType) { return nEhTipoInteiro(AType) || AType == TnFieldType::ftFloat; }
+inline bool nEhTipoData(TnFieldType AType) { return AType == TnFieldType::ftDate || AType == TnFieldType::ftDateTime; }
+
 enum class TnDataSetState : quint8 { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 class TnField {

@@ -140,7 +140,6 @@ void TnDMRelatorio::ExecutarPara(TnSaida ASaida) {
 
 InProgresso& TnDMRelatorio::Progresso() { return FEtapa ? *FEtapa : FSemProgresso; }
 
-
 TnDocumentoRelatorio TnDMRelatorio::Documento() {
   TnDocumentoRelatorio d;
   d.Escritorio = NomeEscritorio();

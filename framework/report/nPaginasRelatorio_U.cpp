@@ -140,12 +140,6 @@ struct TnItem {
 
 // ---- the bands, prepared once -----------------------------------------------------------------------------------------
 
-bool EhNumero(TnFieldType ATipo) {
-  return ATipo == TnFieldType::ftSmallint || ATipo == TnFieldType::ftInteger || ATipo == TnFieldType::ftLargeint ||
-         ATipo == TnFieldType::ftFloat;
-}
-
-
 QString TextoTotal(double AValor) {
   if (std::floor(AValor) == AValor && std::abs(AValor) < 1e15) return QString::number(static_cast<qint64>(AValor));
   return QString::number(AValor, 'f', 2);
@@ -175,7 +169,7 @@ class TnIndiceDetalhe {
 public:
   void Montar(TnClientDataSet& ADataSet, int ACampo, QVector<TnBookmark> ALinhas, InProgresso* AProgresso) {
     FLinhas = std::move(ALinhas);
-    FInteiro = EhInteiro(ADataSet.Fields(ACampo).DataType());
+    FInteiro = nEhTipoInteiro(ADataSet.Fields(ACampo).DataType());
     TnProgressoNulo semProgresso;
     TnLacoRelatorio laco(AProgresso ? *AProgresso : semProgresso, QStringLiteral("Preparando as páginas do relatório..."),
                          FLinhas.size());
@@ -188,9 +182,6 @@ public:
   }
 
 private:
-  static bool EhInteiro(TnFieldType ATipo) {
-    return ATipo == TnFieldType::ftSmallint || ATipo == TnFieldType::ftInteger || ATipo == TnFieldType::ftLargeint;
-  }
   template <class T, class F>
   void Ordenar(TnClientDataSet& ADataSet, int ACampo, TnLacoRelatorio& ALaco, std::vector<T>& AChaves, F AChave) {
     AChaves.reserve(size_t(FLinhas.size()));
@@ -283,7 +274,7 @@ std::unique_ptr<TnBandaPreparada> Preparar(const TnBandaRelatorio& ABanda, doubl
       case TnAlinhamentoRelatorio::Centro: p.Alinhamento = Qt::AlignHCenter; break;
       case TnAlinhamentoRelatorio::Automatico:
         // a text the column makes is text, whatever the field it reads
-        p.Alinhamento = !c.Texto && EhNumero(campo.DataType()) ? Qt::AlignRight : Qt::AlignLeft;
+        p.Alinhamento = !c.Texto && nEhTipoNumero(campo.DataType()) ? Qt::AlignRight : Qt::AlignLeft;
         break;
     }
     b->TemTotal = b->TemTotal || c.Total != TnTotalRelatorio::Nenhum;

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 QString TituloColuna(TnClientDataSet& ADataSet, const TnColunaRelatorio& AColuna) {
   if (!AColuna.Titulo.isEmpty()) return AColuna.Titulo;
   return ADataSet.FieldByName(AColuna.Campo).Rotulo();

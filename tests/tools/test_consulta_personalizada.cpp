@@ -649,5 +649,4 @@ TEST(ConstrutorConsultaPersonalizada, MontaSqlSoDoCatalogoSemBanco) {
   }
 }
 
-
 }  // namespace
