@@ -50,9 +50,10 @@ QString TnKivGeradorSqlMovimentacoesOcorrencias::GetFromSqlOcorrencias(bool ACom
   return r;
 }
 
+// The latest movement first; of two in the same second, the one written last (the higher id), whatever the database.
 QString TnKivGeradorSqlMovimentacoesOcorrencias::BuildSqlOcorrencias() {
   return TnKivGeradorSqlConsultaAgenda::BuildSqlOcorrencias() +
-         QStringLiteral(" order by KIVOATIVIDADEOCORRENCIAS.ID, OH.DATAATUALIZACAO desc");
+         QStringLiteral(" order by KIVOATIVIDADEOCORRENCIAS.ID, OH.DATAATUALIZACAO desc, OH.ID desc");
 }
 
 QString TnKivGeradorSqlChecklists::BuildSqlOcorrencias() {

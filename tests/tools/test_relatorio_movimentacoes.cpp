@@ -82,6 +82,24 @@ TEST_P(KivRelatorioMovimentacoes, OcorrenciasHistoricosEItens) {
   }
 }
 
+// Two movements in the same second (a batch, a write-off and its note): the one written last is the latest, numbered 1,
+// and its items come first, on every database.
+TEST_P(KivRelatorioMovimentacoes, MovimentacoesNoMesmoSegundo) {
+  const qint64 depois = kHistFinal + 1;
+  Exec(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, NOTA, "
+                      "DATAATUALIZACAO, USUARIOID, EHCOMENTARIOVEXTA) values (%1, %2, 2, 'conferido de novo', %3, 5, '0')")
+           .arg(depois)
+           .arg(kMovida)
+           .arg(DataSql(1, 10, 10)));
+  TnKivDPRelatMovimentacoesOcorrencias r;
+  Janeiro(r);
+  r.Executar();
+  const QString movida = QString::number(kMovida);
+  EXPECT_EQ(Banda(r, 1, {"Ocorrência", "Nº", "Movimentado por"}),
+            (QStringList{movida + "|1|5 - davi", movida + "|2|3 - caio", movida + "|3|1 - ana"}));
+  EXPECT_EQ(Banda(r, 2, {"Histórico"}).value(0), QString::number(depois));
+}
+
 // Opened by the name "Movimentar Ocorrência" asks for, with its parameters: that occurrence alone.
 TEST_P(KivRelatorioMovimentacoes, AbertoPorNomeComoAMovimentacaoAbre) {
   Nutilform::TnRegistroClassesEscopo classes({Nutilform::DefinirClasse<TnKivDPRelatMovimentacoesOcorrencias>(
