@@ -124,8 +124,8 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, const TnLeitor& ALer,
       });
       relatorio = std::min(relatorio, m.Segundos);
       acrescimo = std::max(acrescimo, m.Acrescimo);
-      linhasRelatorio = r.nClientDataSet().RecordCount();
-      totaisRelatorio = TotaisDoRelatorio(r.nClientDataSet());
+      linhasRelatorio = r.cdsDados().RecordCount();
+      totaisRelatorio = TotaisDoRelatorio(r.cdsDados());
     };
     // the report first in odd rounds (the first of all, with its connection cold), the floor first in even ones
     if (i % 2 == 0) medirRelatorio();

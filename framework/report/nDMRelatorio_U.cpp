@@ -5,6 +5,7 @@
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
+#include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
 #include "report/Nutilrelatorio_U.h"
 #include "report/nPaginasRelatorio_U.h"
@@ -14,6 +15,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -92,7 +94,7 @@ private:
   std::optional<Nutildb::TnAcompanhamentoLeituraEscopo> FLeitura;
 };
 
-TnDMRelatorio::TnDMRelatorio() {
+TnDMRelatorio::TnDMRelatorio() : FDados(std::make_unique<TnClientDataSet>()) {
   SetMsgExibir(true);
   SetPerguntarAoDescartar(false);
   CriarToolButton(QLatin1String(BotaoVisualizar), QStringLiteral("Visualizar o relatório"), {}, QStringLiteral("F9"),
@@ -106,6 +108,14 @@ TnDMRelatorio::TnDMRelatorio() {
 }
 
 TnDMRelatorio::~TnDMRelatorio() = default;
+
+void TnDMRelatorio::SetDados(std::unique_ptr<TnClientDataSet> ADados) {
+  FDados = ADados ? std::move(ADados) : std::make_unique<TnClientDataSet>();
+}
+
+std::unique_ptr<TnClientDataSet> TnDMRelatorio::TomarDados() {
+  return std::exchange(FDados, std::make_unique<TnClientDataSet>());
+}
 
 void TnDMRelatorio::Executar() {
   TnDMPowerParam::Executar();

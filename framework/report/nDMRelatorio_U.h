@@ -44,6 +44,9 @@ public:
   TnDocumentoRelatorio Documento();
   // The filled parameters as the user sees them (caption, text), in their order.
   QList<QPair<QString, QString>> ParametrosUsados() const;
+  // The rows the report prints (those of its main band; a report's other datasets are named cds... too). Never null:
+  // empty, without fields, until the report gives it its rows, so that a layout can always name it.
+  TnClientDataSet& cdsDados() const { return *FDados; }
 
   // The progress of the runs made without a window (not owned; nullptr: none): their steps, the rows read and the
   // rows of each loop, and the cancel, as the frame over the window shows them.
@@ -64,6 +67,11 @@ protected:
   InProgresso& Progresso();
   // The bands over those datasets (the title and parameters are filled already).
   virtual void MontarLayout(TnDocumentoRelatorio& ADocumento) = 0;
+  // The report's rows: a dataset it declares in its constructor, or the rows its statement read, printed in place
+  // (nullptr: empty again).
+  void SetDados(std::unique_ptr<TnClientDataSet> ADados);
+  // Takes the report's rows out (lent to what reads them through a dataset of its own), leaving them empty.
+  std::unique_ptr<TnClientDataSet> TomarDados();
 
 private:
   // Padrao: OK on the window, previewed when there is one; Visualizar: previewed; Outra: printed or written.
@@ -77,6 +85,7 @@ private:
   void AvisarGravado(const QString& ATexto, const QString& AArquivo);
   // Writes AArquivo with the output's progress; false, with a message, when the user cancelled it.
   bool Gravar(const QString& AArquivo, const std::function<void(InProgresso*)>& AGravar);
+  std::unique_ptr<TnClientDataSet> FDados;
   TnSaida FSaida = TnSaida::Padrao;
   std::unique_ptr<InProgresso> FProgresso;  // the step's frame, while one runs
   InProgresso* FProgressoExterno = nullptr;

@@ -329,20 +329,20 @@ public:
     AddParam({.Nome = QStringLiteral("pMinimo"), .Caption = QStringLiteral("Mínimo"),
               .Dicionario = QStringLiteral("DICINTEIRO"), .Obrigatorio = true});
   }
-  std::unique_ptr<TnClientDataSet> Dados;
   int Execucoes = 0;
 
 protected:
+  // the rows as read, printed in place
   void GerarDados() override {
     ++Execucoes;
-    Dados = Vendas();
-    Dados->SetFilter(QStringLiteral("QTDE >= %1").arg(Param("pMinimo").GetAsInteger()) +
-                     (Param("pRegiao").IsNull() ? QString()
-                                                : QStringLiteral(" and REGIAO = '%1'").arg(Param("pRegiao").GetAsString())));
-    Dados->SetFiltered(true);
+    SetDados(Vendas());
+    cdsDados().SetFilter(QStringLiteral("QTDE >= %1").arg(Param("pMinimo").GetAsInteger()) +
+                         (Param("pRegiao").IsNull() ? QString()
+                                                    : QStringLiteral(" and REGIAO = '%1'").arg(Param("pRegiao").GetAsString())));
+    cdsDados().SetFiltered(true);
   }
   void MontarLayout(TnDocumentoRelatorio& ADocumento) override {
-    TnDocumentoRelatorio v = DocumentoVendas(*Dados);
+    TnDocumentoRelatorio v = DocumentoVendas(cdsDados());
     ADocumento.Bandas = std::move(v.Bandas);
   }
 };
@@ -351,6 +351,7 @@ TEST(Relatorio, DialogoGravaPdfECsvOndeOUsuarioEscolhe) {
   Ndialogs::TnDialogosRoteirizadosEscopo dialogos;
   QTemporaryDir dir;
   TnRelatorioTeste r;
+  EXPECT_TRUE(r.cdsDados().IsEmpty());  // rows of no run yet: none, and there to be read
   // a required parameter empty: nothing asked, nothing written
   EXPECT_THROW(r.GerarPdf(), EnParam);
   EXPECT_TRUE(dialogos->Registros().empty());

@@ -31,20 +31,20 @@ TEST_P(KivRelatoriosAgenda, AtividadesPorPeriodo) {
   TnKivDPRelatAtividadesPorPeriodo r;
   Periodo(r);
   r.Executar();
-  EXPECT_EQ(Linhas(r.nClientDataSet(), {"PERIODO", "DATA", "ATIVIDADE", "TOTAL"}),
+  EXPECT_EQ(Linhas(r.cdsDados(), {"PERIODO", "DATA", "ATIVIDADE", "TOTAL"}),
             (QStringList{"Janeiro de 2024|15/01/2024|ICMS|3", "Janeiro de 2024|31/01/2024|ISS|1",
                          "Abril de 2024|02/04/2024|ICMS|1", "Abril de 2024|30/04/2024|Avulsa|1",
                          "Abril de 2024|30/04/2024|Folha de pagamento|1"}));
   // the situation filter of the report's own parameter
   r.Param("pSituacao").SetAsString(QStringLiteral("0;1"));
   r.Executar();
-  EXPECT_EQ(Linhas(r.nClientDataSet(), {"DATA", "ATIVIDADE", "TOTAL"}),
+  EXPECT_EQ(Linhas(r.cdsDados(), {"DATA", "ATIVIDADE", "TOTAL"}),
             (QStringList{"15/01/2024|ICMS|1", "31/01/2024|ISS|1", "30/04/2024|Avulsa|1",
                          "30/04/2024|Folha de pagamento|1"}));
   // no occurrence in the period: nothing
   Periodo(r, Data(6, 1), Data(6, 30));
   r.Executar();
-  EXPECT_TRUE(r.nClientDataSet().IsEmpty());
+  EXPECT_TRUE(r.cdsDados().IsEmpty());
 }
 
 // Keyed by the template activity; the copies of one template count together, activities without one in the row 0.
@@ -52,7 +52,7 @@ TEST_P(KivRelatoriosAgenda, AtividadesPorSituacao) {
   TnKivDPRelatRelacaoAtivsPorSituacao r;
   Periodo(r);
   r.Executar();
-  EXPECT_EQ(Linhas(r.nClientDataSet(), QStringList{"ID", "ATIVIDADE"} + kContagens),
+  EXPECT_EQ(Linhas(r.cdsDados(), QStringList{"ID", "ATIVIDADE"} + kContagens),
             (QStringList{"0|Avulsa|1|0|0|0", QStringLiteral("%1|ICMS|0|1|2|1").arg(kIcms),
                          QStringLiteral("%1|ISS|0|1|0|0").arg(kIss),
                          QStringLiteral("%1|Folha de pagamento|1|0|0|0").arg(kFolha)}));
@@ -86,13 +86,13 @@ TEST_P(KivRelatoriosAgenda, TotaisContadosPeloBanco) {
   TnKivDPRelatAtividadesPorPeriodo periodo;
   Periodo(periodo);
   periodo.Executar();
-  EXPECT_EQ(Linhas(periodo.nClientDataSet(), {"DATA", "ATIVIDADE", "TOTAL"}),
+  EXPECT_EQ(Linhas(periodo.cdsDados(), {"DATA", "ATIVIDADE", "TOTAL"}),
             (QStringList{"15/01/2024|A ICMS|1", "15/01/2024|ICMS|3", "31/01/2024|ISS|1", "02/04/2024|ICMS|1",
                          "30/04/2024|Avulsa|1", "30/04/2024|Folha de pagamento|1"}));
   TnKivDPRelatRelacaoAtivsPorSituacao situacao;
   Periodo(situacao);
   situacao.Executar();
-  EXPECT_EQ(Linhas(situacao.nClientDataSet(), QStringList{"ID", "ATIVIDADE"} + kContagens),
+  EXPECT_EQ(Linhas(situacao.cdsDados(), QStringList{"ID", "ATIVIDADE"} + kContagens),
             (QStringList{"0|Avulsa|1|0|0|0", QStringLiteral("%1|A ICMS|0|2|2|1").arg(kIcms),
                          QStringLiteral("%1|ISS|0|1|0|0").arg(kIss),
                          QStringLiteral("%1|Folha de pagamento|1|0|0|0").arg(kFolha)}));
@@ -135,7 +135,7 @@ TEST_P(KivRelatoriosAgenda, AtividadesPorEmpresa) {
     EXPECT_EQ(Linhas(r.cdsCabecalho(), {"NOMEESTAB", "APELIDOESTAB", "NOMEFANTASIA", "PROCEDIMENTO", "CODIGOEMPRESA",
                                         "CODIGOESTAB"}),
               c.Cabecalho);
-    EXPECT_TRUE(r.cdsOcorrencias().IsEmpty());
+    EXPECT_TRUE(r.cdsDados().IsEmpty());
   }
 
   TnKivDPRelatSituacaoAtivPorEmpresa r;
@@ -144,7 +144,7 @@ TEST_P(KivRelatoriosAgenda, AtividadesPorEmpresa) {
   r.Param("pCodigoEstab").SetAsString(QStringLiteral("1"));
   r.Executar();
   // by flow and activity (the occurrences of one activity in the query's order)
-  QStringList linhas = Linhas(r.cdsOcorrencias(), {"FLUXO", "ATIVIDADE", "SITUACAO", "SITUACAOIX"});
+  QStringList linhas = Linhas(r.cdsDados(), {"FLUXO", "ATIVIDADE", "SITUACAO", "SITUACAOIX"});
   std::sort(linhas.begin() + 1, linhas.begin() + 4);
   EXPECT_EQ(linhas, (QStringList{"Apuração|Avulsa|Pendente|0", "Apuração|ICMS|Concluída em Atraso|3",
                                  "Apuração|ICMS|Concluída no Prazo|2", "Apuração|ICMS|Concluída no Prazo|2",
@@ -159,12 +159,12 @@ TEST_P(KivRelatoriosAgenda, SoOQueOUsuarioAlcanca) {
   TnKivDPRelatRelacaoAtivsPorSituacao situacao;
   Periodo(situacao);
   situacao.Executar();
-  EXPECT_EQ(Linhas(situacao.nClientDataSet(), QStringList{"ID", "ATIVIDADE"} + kContagens),
+  EXPECT_EQ(Linhas(situacao.cdsDados(), QStringList{"ID", "ATIVIDADE"} + kContagens),
             (QStringList{QStringLiteral("%1|ICMS|0|0|1|0").arg(kIcms), QStringLiteral("%1|ISS|0|1|0|0").arg(kIss)}));
   TnKivDPRelatAtividadesPorPeriodo periodo;
   Periodo(periodo);
   periodo.Executar();
-  EXPECT_EQ(Linhas(periodo.nClientDataSet(), {"DATA", "ATIVIDADE", "TOTAL"}),
+  EXPECT_EQ(Linhas(periodo.cdsDados(), {"DATA", "ATIVIDADE", "TOTAL"}),
             (QStringList{"31/01/2024|ISS|1", "02/04/2024|ICMS|1"}));
 }
 

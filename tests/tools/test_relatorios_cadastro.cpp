@@ -27,7 +27,7 @@ void Conferir(const std::vector<Caso>& ACasos, const QStringList& ACampos) {
     TRelatorio r;
     for (const auto& [nome, valor] : c.Parametros) r.Param(nome).SetAsString(valor);
     r.Executar();
-    EXPECT_EQ(Linhas(r.nClientDataSet(), ACampos), c.Linhas);
+    EXPECT_EQ(Linhas(r.cdsDados(), ACampos), c.Linhas);
   }
 }
 
@@ -128,7 +128,7 @@ TEST_P(KivRelatoriosCadastro, ListaDeCodigosInvalida) {
   } catch (const EnParam& e) {
     EXPECT_EQ(e.ParamName(), QStringLiteral("pFluxo"));
   }
-  EXPECT_TRUE(r.nClientDataSet().IsEmpty());
+  EXPECT_TRUE(r.cdsDados().IsEmpty());
 }
 
 KIV_TESTE_BANCO(KivRelatoriosCadastro);

@@ -119,7 +119,6 @@ TnKivDPRelatMovimentacoesOcorrencias::TnKivDPRelatMovimentacoesOcorrencias() {
   AddParam({.Nome = Latin1("pNotaPrivada"), .Caption = QStringLiteral("Exibir notas privadas"), .Dicionario = Latin1("DICSIMNAO"),
             .Padrao = QStringLiteral("1")});
 
-  FDados = std::make_unique<TnClientDataSet>();
   // in the order of their history rows, which is the order they are printed in
   FItens = TnClientDataSet::Novo({{.Nome = "IDMASTER", .Tipo = F::ftLargeint, .Titulo = "Histórico"},
                                   {.Nome = "Item", .Tipo = F::ftString, .Tamanho = 50, .Titulo = "Item"},
@@ -166,7 +165,7 @@ void TnKivDPRelatMovimentacoesOcorrencias::GerarDados() {
   p.TextoTotal(QStringLiteral("Carregando dados ..."));
   p.IniciarTotal(3);
   const auto esvaziar = [this] {
-    FDados = std::make_unique<TnClientDataSet>();
+    SetDados(nullptr);
     FItens->Esvaziar();
     FOrdem.clear();
     FResponsaveis.clear();
@@ -189,9 +188,9 @@ void TnKivDPRelatMovimentacoesOcorrencias::GerarDados() {
 }
 
 void TnKivDPRelatMovimentacoesOcorrencias::CarregarOcorrencias() {
-  FDados = Nutildb::ExecutarSQL(MontarSql());
+  SetDados(Nutildb::ExecutarSQL(MontarSql()));
   for (const TnCampoImpresso& c : kCamposImpressos)
-    if (TnField* f = FDados->FindField(QLatin1String(c.Campo))) {
+    if (TnField* f = cdsDados().FindField(QLatin1String(c.Campo))) {
       f->DisplayLabel = QString::fromUtf8(c.Titulo);
       if (c.Formato) f->DisplayFormat = QLatin1String(c.Formato);
     }
@@ -208,7 +207,7 @@ void TnKivDPRelatMovimentacoesOcorrencias::CarregarOcorrencias() {
 // The history rows of each occurrence numbered from the latest, and each occurrence's responsible users named (once
 // per list as written: the same lists come again and again).
 void TnKivDPRelatMovimentacoesOcorrencias::NumerarHistoricos() {
-  TnClientDataSet& d = *FDados;
+  TnClientDataSet& d = cdsDados();
   const TnField& ocorrencia = d.FieldByName(QStringLiteral("OCORRENCIA"));
   const TnField& historico = d.FieldByName(QStringLiteral("ID"));
   const TnField& responsaveis = d.FieldByName(QStringLiteral("RESPONSAVEIS"));
@@ -265,11 +264,11 @@ void TnKivDPRelatMovimentacoesOcorrencias::CarregarItens() {
   }
   // the rows lend themselves to the history's record (its columns have the history's names) and come back to the
   // report, and the checklist is released, whatever happens
-  FOcorrencia->CdsHistorico = std::move(FDados);
+  FOcorrencia->CdsHistorico = TomarDados();
   struct TnDevolver {
     TnKivDPRelatMovimentacoesOcorrencias& R;
     ~TnDevolver() {
-      R.FDados = std::move(R.FOcorrencia->CdsHistorico);
+      R.SetDados(std::move(R.FOcorrencia->CdsHistorico));
       R.FOcorrencia.reset();
     }
   } devolver{*this};
@@ -292,7 +291,7 @@ void TnKivDPRelatMovimentacoesOcorrencias::MontarLayout(TnDocumentoRelatorio& AD
     return TnColunaRelatorio{.Campo = QString::fromLatin1(ACampo), .Texto = std::move(ATexto)};
   };
   TnBandaRelatorio ocorrencias;
-  ocorrencias.DataSet = FDados.get();
+  ocorrencias.DataSet = &cdsDados();
   ocorrencias.Ficha = true;
   ocorrencias.CampoUnico = ocorrencias.CampoMestre = QStringLiteral("OCORRENCIA");
   ocorrencias.TextoVazio = QStringLiteral("Nenhuma ocorrência encontrada para os filtros informados.");
@@ -326,7 +325,7 @@ void TnKivDPRelatMovimentacoesOcorrencias::MontarLayout(TnDocumentoRelatorio& AD
       campo("INFORMACOES")};
 
   TnBandaRelatorio historicos;
-  historicos.DataSet = FDados.get();
+  historicos.DataSet = &cdsDados();
   historicos.CampoDetalhe = QStringLiteral("ATIVIDADEOCORRENCIAID");
   historicos.CampoMestre = QStringLiteral("ID");
   historicos.TextoVazio = QStringLiteral("Sem movimentações.");

@@ -35,8 +35,7 @@ public:
   // history's columns null for an occurrence without one), by occurrence, the latest movement first.
   QString MontarSql();
 
-  // The last run's rows (above); empty after a failed or cancelled run.
-  TnClientDataSet& cdsDados() const { return *FDados; }
+  // Its rows (cdsDados, above) are empty after a failed or cancelled run.
   // IDMASTER (the history row), Item, ACAO: each history row's items, in the order of the rows.
   TnClientDataSet& cdsItemHistorico() const { return *FItens; }
 
@@ -50,7 +49,6 @@ private:
   void CarregarItens();
   QString NomesResponsaveis(const QString& ACodigos, const QString& AOcorrencia) const;
 
-  std::unique_ptr<TnClientDataSet> FDados;
   std::unique_ptr<TnClientDataSet> FItens;
   std::vector<int> FOrdem;                // by row of FDados: the history row's number, the latest 1
   QHash<qint64, QString> FUsuarios;       // the users' full names

@@ -119,11 +119,11 @@ QString TnKivDPRelatAgenda::SqlTotais(const QString& AColunas, const QString& AT
 TnKivDPRelatAtividadesPorPeriodo::TnKivDPRelatAtividadesPorPeriodo() {
   SetCaption(QStringLiteral("Atividades Por Período"));
   CriarParametros({.DatasObrigatorias = true, .Situacao = true});
-  FDados = TnClientDataSet::Novo({{.Nome = "DATA", .Tipo = F::ftDate, .Titulo = "Dia Atividade"},
+  SetDados(TnClientDataSet::Novo({{.Nome = "DATA", .Tipo = F::ftDate, .Titulo = "Dia Atividade"},
                                   {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Atividade"},
                                   {.Nome = "TOTAL", .Tipo = F::ftInteger, .Titulo = "Total Atividades"},
                                   {.Nome = "PERIODO", .Tipo = F::ftString, .Tamanho = 20, .Titulo = "Período"}},
-                                 Latin1("DATA;ATIVIDADE"));
+                                 Latin1("DATA;ATIVIDADE")));
 }
 
 TnKivDPRelatAtividadesPorPeriodo::~TnKivDPRelatAtividadesPorPeriodo() = default;
@@ -134,7 +134,7 @@ QString TnKivDPRelatAtividadesPorPeriodo::MontarSql() const {
 }
 
 void TnKivDPRelatAtividadesPorPeriodo::GerarDados() {
-  TnClientDataSet& r = *FDados;
+  TnClientDataSet& r = cdsDados();
   r.DisableControls();
   try {
     r.Esvaziar();
@@ -176,7 +176,7 @@ void TnKivDPRelatAtividadesPorPeriodo::GerarDados() {
 
 void TnKivDPRelatAtividadesPorPeriodo::MontarLayout(TnDocumentoRelatorio& ADocumento) {
   TnBandaRelatorio b;
-  b.DataSet = FDados.get();
+  b.DataSet = &cdsDados();
   // the dataset is in the order of the days, so a month's days come together under its heading
   b.Grupos = {Latin1("PERIODO")};
   b.TextoGrupo = [](TnClientDataSet& ACds, int) { return ACds.FieldByName(Latin1("PERIODO")).AsString(); };
@@ -193,20 +193,20 @@ void TnKivDPRelatAtividadesPorPeriodo::MontarLayout(TnDocumentoRelatorio& ADocum
 TnKivDPRelatRelacaoAtivsPorFuncionarios::TnKivDPRelatRelacaoAtivsPorFuncionarios() {
   SetCaption(QStringLiteral("Atividades Por Funcionários"));
   CriarParametros({.Responsaveis = true});
-  FDados = TnClientDataSet::Novo(
+  SetDados(TnClientDataSet::Novo(
       {{.Nome = "FUNCIONARIO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Funcionário"},
        {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Atividade"},
        {.Nome = "QTDEPENDENTES", .Tipo = F::ftInteger, .Titulo = "Pendentes"},
        {.Nome = "QTDEATRASO", .Tipo = F::ftInteger, .Titulo = "Em Atraso"},
        {.Nome = "QTDECONCLUIDASNOPRAZO", .Tipo = F::ftInteger, .Titulo = "Concluídas no Prazo"},
        {.Nome = "QTDECONCLUIDASFORADOPRAZO", .Tipo = F::ftInteger, .Titulo = "Concluídas em Atraso"}},
-      Latin1("FUNCIONARIO;ATIVIDADE"));
+      Latin1("FUNCIONARIO;ATIVIDADE")));
 }
 
 TnKivDPRelatRelacaoAtivsPorFuncionarios::~TnKivDPRelatRelacaoAtivsPorFuncionarios() = default;
 
 void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
-  FDados->Esvaziar();
+  cdsDados().Esvaziar();
   // Each user counts the occurrences he is responsible for, per template activity; an occurrence without responsible
   // users counts for nobody. The database counts per responsible list, template activity and situation; each list
   // gives its counts to every user in it.
@@ -254,7 +254,7 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
     nomes.Passo();
     usuarios.insert(lidos->Fields(0).AsLargeInt(), lidos->Fields(1).AsString());
   }
-  TnClientDataSet& r = *FDados;
+  TnClientDataSet& r = cdsDados();
   TnLacoRelatorio linhas(Progresso(), QStringLiteral("Montando as linhas do relatório..."), contagens.size());
   for (auto it = contagens.cbegin(); it != contagens.cend(); ++it) {
     linhas.Passo();
@@ -271,7 +271,7 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
 
 void TnKivDPRelatRelacaoAtivsPorFuncionarios::MontarLayout(TnDocumentoRelatorio& ADocumento) {
   TnBandaRelatorio b;
-  b.DataSet = FDados.get();
+  b.DataSet = &cdsDados();
   b.Grupos = {Latin1("FUNCIONARIO")};
   b.Colunas = {{.Campo = Latin1("ATIVIDADE"), .Largura = 48}};
   for (TnColunaRelatorio& c : ColunasContagem()) b.Colunas.push_back(std::move(c));
@@ -285,20 +285,20 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::MontarLayout(TnDocumentoRelatorio&
 TnKivDPRelatRelacaoAtivsPorSituacao::TnKivDPRelatRelacaoAtivsPorSituacao() {
   SetCaption(QStringLiteral("Atividades Por Situação"));
   CriarParametros({});
-  FDados = TnClientDataSet::Novo(
+  SetDados(TnClientDataSet::Novo(
       {{.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Atividade"},
        {.Nome = "QTDEPENDENTES", .Tipo = F::ftInteger, .Titulo = "Pendentes"},
        {.Nome = "QTDEATRASO", .Tipo = F::ftInteger, .Titulo = "Em Atraso"},
        {.Nome = "QTDECONCLUIDASNOPRAZO", .Tipo = F::ftInteger, .Titulo = "Concluídas no Prazo"},
        {.Nome = "QTDECONCLUIDASFORADOPRAZO", .Tipo = F::ftInteger, .Titulo = "Concluídas em Atraso"},
        {.Nome = "ID", .Tipo = F::ftLargeint, .Titulo = "Código"}},
-      Latin1("ID"));
+      Latin1("ID")));
 }
 
 TnKivDPRelatRelacaoAtivsPorSituacao::~TnKivDPRelatRelacaoAtivsPorSituacao() = default;
 
 void TnKivDPRelatRelacaoAtivsPorSituacao::GerarDados() {
-  TnClientDataSet& r = *FDados;
+  TnClientDataSet& r = cdsDados();
   r.Esvaziar();
   // the database counts per template activity and situation
   std::unique_ptr<TnClientDataSet> totais = Nutildb::ExecutarSQL(
@@ -337,7 +337,7 @@ void TnKivDPRelatRelacaoAtivsPorSituacao::GerarDados() {
 
 void TnKivDPRelatRelacaoAtivsPorSituacao::MontarLayout(TnDocumentoRelatorio& ADocumento) {
   TnBandaRelatorio b;
-  b.DataSet = FDados.get();
+  b.DataSet = &cdsDados();
   b.Colunas = {{.Campo = Latin1("ATIVIDADE"), .Largura = 48}};
   for (TnColunaRelatorio& c : ColunasContagem()) b.Colunas.push_back(std::move(c));
   b.TotalGeral = true;
@@ -357,12 +357,12 @@ TnKivDPRelatSituacaoAtivPorEmpresa::TnKivDPRelatSituacaoAtivPorEmpresa() {
        {.Nome = "PROCEDIMENTO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Procedimento"},
        {.Nome = "CODIGOEMPRESA", .Tipo = F::ftInteger, .Titulo = "Empresa"},
        {.Nome = "CODIGOESTAB", .Tipo = F::ftInteger, .Titulo = "Filial"}});
-  FOcorrencias = TnClientDataSet::Novo(
+  SetDados(TnClientDataSet::Novo(
       {{.Nome = "FLUXO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Fluxo"},
        {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Atividade"},
        {.Nome = "SITUACAO", .Tipo = F::ftString, .Tamanho = 50, .Titulo = "Situação"},
        {.Nome = "SITUACAOIX", .Tipo = F::ftInteger, .Titulo = "Situação"}},
-      Latin1("FLUXO;ATIVIDADE"));
+      Latin1("FLUXO;ATIVIDADE")));
 }
 
 TnKivDPRelatSituacaoAtivPorEmpresa::~TnKivDPRelatSituacaoAtivPorEmpresa() = default;
@@ -415,7 +415,7 @@ void TnKivDPRelatSituacaoAtivPorEmpresa::GerarCabecalho() {
 // The occurrences as the agenda's query reads them: the flow's and the activity's names and the situation's code take
 // the query's cells; the situation's text is written once per code.
 void TnKivDPRelatSituacaoAtivPorEmpresa::GerarOcorrencias() {
-  TnClientDataSet& r = *FOcorrencias;
+  TnClientDataSet& r = cdsDados();
   r.Esvaziar();
   std::unique_ptr<TnClientDataSet> ocorrencias = ConsultarOcorrencias();
   const TnField& status = ocorrencias->FieldByName(Latin1("STATUSBANCO"));
@@ -451,7 +451,7 @@ void TnKivDPRelatSituacaoAtivPorEmpresa::MontarLayout(TnDocumentoRelatorio& ADoc
   ADocumento.Bandas.push_back(std::move(cabecalho));
 
   TnBandaRelatorio b;
-  b.DataSet = FOcorrencias.get();
+  b.DataSet = &cdsDados();
   b.Grupos = {Latin1("FLUXO")};
   b.Colunas = {{.Campo = Latin1("ATIVIDADE"), .Largura = 65},
                {.Campo = Latin1("SITUACAO"), .Largura = 35, .Total = TnTotalRelatorio::Contagem}};

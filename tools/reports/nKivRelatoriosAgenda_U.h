@@ -48,46 +48,35 @@ public:
   ~TnKivDPRelatAtividadesPorPeriodo() override;
   // The statement the report runs for its parameters: the occurrences counted per activity and due moment.
   QString MontarSql() const;
-  // DATA "Dia Atividade", ATIVIDADE "Atividade", TOTAL "Total Atividades", PERIODO (the month's text); in the order
-  // of the days, so each month's group holds its days.
-  TnClientDataSet& nClientDataSet() const { return *FDados; }
+  // Its rows (cdsDados): DATA "Dia Atividade", ATIVIDADE "Atividade", TOTAL "Total Atividades", PERIODO (the month's
+  // text); in the order of the days, so each month's group holds its days.
 
 protected:
   void GerarDados() override;
   void MontarLayout(TnDocumentoRelatorio& ADocumento) override;
-
-private:
-  std::unique_ptr<TnClientDataSet> FDados;
 };
 
 class TnKivDPRelatRelacaoAtivsPorFuncionarios : public TnKivDPRelatAgenda {
 public:
   TnKivDPRelatRelacaoAtivsPorFuncionarios();
   ~TnKivDPRelatRelacaoAtivsPorFuncionarios() override;
-  // FUNCIONARIO, ATIVIDADE and the four counts of the occurrences that user is responsible for; by user, then activity.
-  TnClientDataSet& cdsDados() const { return *FDados; }
+  // Its rows (cdsDados): FUNCIONARIO, ATIVIDADE and the four counts of the occurrences that user is responsible for;
+  // by user, then activity.
 
 protected:
   void GerarDados() override;
   void MontarLayout(TnDocumentoRelatorio& ADocumento) override;
-
-private:
-  std::unique_ptr<TnClientDataSet> FDados;
 };
 
 class TnKivDPRelatRelacaoAtivsPorSituacao : public TnKivDPRelatAgenda {
 public:
   TnKivDPRelatRelacaoAtivsPorSituacao();
   ~TnKivDPRelatRelacaoAtivsPorSituacao() override;
-  // ID (the template activity; 0 for activities without one), ATIVIDADE and the four counts.
-  TnClientDataSet& nClientDataSet() const { return *FDados; }
+  // Its rows (cdsDados): ID (the template activity; 0 for activities without one), ATIVIDADE and the four counts.
 
 protected:
   void GerarDados() override;
   void MontarLayout(TnDocumentoRelatorio& ADocumento) override;
-
-private:
-  std::unique_ptr<TnClientDataSet> FDados;
 };
 
 class TnKivDPRelatSituacaoAtivPorEmpresa : public TnKivDPRelatAgenda {
@@ -97,8 +86,7 @@ public:
   // One row for an establishment that exists: names, codes and its procedures ("Nenhum procedimento configurado para
   // esta empresa" without configuration; a deactivated one with "(Desativado em dd/mm/yyyy)").
   TnClientDataSet& cdsCabecalho() const { return *FCabecalho; }
-  // FLUXO, ATIVIDADE, SITUACAO (text) and SITUACAOIX (the computed situation).
-  TnClientDataSet& cdsOcorrencias() const { return *FOcorrencias; }
+  // Its rows (cdsDados), the occurrences: FLUXO, ATIVIDADE, SITUACAO (text) and SITUACAOIX (the computed situation).
 
 protected:
   void GerarDados() override;
@@ -108,5 +96,4 @@ private:
   void GerarCabecalho();
   void GerarOcorrencias();
   std::unique_ptr<TnClientDataSet> FCabecalho;
-  std::unique_ptr<TnClientDataSet> FOcorrencias;
 };

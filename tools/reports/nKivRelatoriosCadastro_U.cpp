@@ -55,22 +55,23 @@ QString TnKivDPRelatCadastro::Filtro(const char* AParam, const char* AColuna) co
 // The statement's columns carry the dataset's names: each field takes its column's cells (no copy where they are
 // stored alike), in the dataset's own order and types.
 void TnKivDPRelatCadastro::GerarDados() {
-  FDados->Esvaziar();
+  TnClientDataSet& dados = cdsDados();
+  dados.Esvaziar();
   std::unique_ptr<TnClientDataSet> lidos = Nutildb::ExecutarSQL(MontarSql());
   std::vector<TnCampoCarga> campos;
-  for (int i = 0; i < FDados->FieldCount(); ++i) {
+  for (int i = 0; i < dados.FieldCount(); ++i) {
     TnCampoCarga& c = campos.emplace_back();
     c.Campo = i;
-    c.Origem = {lidos->FieldByName(FDados->Fields(i).FieldName()).Index()};
+    c.Origem = {lidos->FieldByName(dados.Fields(i).FieldName()).Index()};
   }
   InProgresso& progresso = Progresso();
   progresso.Texto(QStringLiteral("Montando as linhas do relatório..."));
   progresso.IniciarParcial(int(campos.size()));
-  FDados->CarregarColunas(std::move(*lidos), campos, [&progresso](int, int) {
+  dados.CarregarColunas(std::move(*lidos), campos, [&progresso](int, int) {
     progresso.AvancarParcial();
     if (progresso.Cancelado()) throw EAbort();
   });
-  FDados->FinalizarCarga();
+  dados.FinalizarCarga();
 }
 
 // ---- Cadastros de Procedimentos / Fluxos / Atividades ----------------------------------------------------------------
@@ -83,11 +84,11 @@ TnKivDPRelatCadProcedFluxoAtividade::TnKivDPRelatCadProcedFluxoAtividade() {
             .Dicionario = Latin1("CODKFLUXO"), .LookUp = Latin1("TnKivDCKIVOFLUXOS")});
   AddParam({.Nome = Latin1("pAtividades"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
             .Dicionario = Latin1("CODKATIVIDADE"), .LookUp = Latin1("TnKivDCKIVOATIVIDADES")});
-  FDados = TnClientDataSet::Novo(
+  SetDados(TnClientDataSet::Novo(
       {{.Nome = "PROCEDIMENTO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Procedimento"},
        {.Nome = "FLUXO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Fluxo"},
        {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Atividade"}},
-      Latin1("PROCEDIMENTO;FLUXO;ATIVIDADE"));
+      Latin1("PROCEDIMENTO;FLUXO;ATIVIDADE")));
 }
 
 QString TnKivDPRelatCadProcedFluxoAtividade::MontarSql() const {
@@ -111,7 +112,7 @@ QString TnKivDPRelatCadProcedFluxoAtividade::MontarSql() const {
 
 void TnKivDPRelatCadProcedFluxoAtividade::MontarLayout(TnDocumentoRelatorio& ADocumento) {
   TnBandaRelatorio b;
-  b.DataSet = FDados.get();
+  b.DataSet = &cdsDados();
   b.Grupos = {Latin1("PROCEDIMENTO"), Latin1("FLUXO")};
   b.Colunas = {{.Campo = Latin1("ATIVIDADE")}};
   b.TextoVazio = QStringLiteral("Nenhum procedimento encontrado.");
@@ -130,13 +131,13 @@ TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::TnKivDPRelatCadProcedFluxoAtivida
             .Dicionario = Latin1("CODKFLUXO"), .LookUp = Latin1("TnKivDCKIVOFLUXOS")});
   AddParam({.Nome = Latin1("pAtividade"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
             .Dicionario = Latin1("CODKATIVIDADE"), .LookUp = Latin1("TnKivDCKIVOATIVIDADES")});
-  FDados = TnClientDataSet::Novo(
+  SetDados(TnClientDataSet::Novo(
       {{.Nome = "EMPRESA", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Empresa"},
        {.Nome = "FILIAL", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Filial"},
        {.Nome = "PROCEDIMENTO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Procedimento"},
        {.Nome = "FLUXO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Fluxo"},
        {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Atividade"}},
-      Latin1("EMPRESA;FILIAL;PROCEDIMENTO;FLUXO;ATIVIDADE"));
+      Latin1("EMPRESA;FILIAL;PROCEDIMENTO;FLUXO;ATIVIDADE")));
 }
 
 QString TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::MontarSql() const {
@@ -161,7 +162,7 @@ QString TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::MontarSql() const {
 
 void TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::MontarLayout(TnDocumentoRelatorio& ADocumento) {
   TnBandaRelatorio b;
-  b.DataSet = FDados.get();
+  b.DataSet = &cdsDados();
   b.Grupos = {Latin1("EMPRESA"), Latin1("FILIAL"), Latin1("PROCEDIMENTO"), Latin1("FLUXO")};
   b.Colunas = {{.Campo = Latin1("ATIVIDADE")}};
   b.TextoVazio = QStringLiteral("Nenhuma configuração de empresa ativa encontrada.");
@@ -175,14 +176,14 @@ TnKivDPRelatRelacaoEmpresaPorUsuario::TnKivDPRelatRelacaoEmpresaPorUsuario() {
   AddParam({.Nome = Latin1("pUsuario"), .Caption = QStringLiteral("Usuário"), .Tipo = T::LinkMulti,
             .Dicionario = Latin1("CODIGOUSUARIO"), .LookUp = Latin1("TnDuvDCUsuario")});
   AddParam({.Nome = Latin1("pEmpresa"), .Caption = QStringLiteral("Empresa"), .Dicionario = Latin1("CODIGOEMPRESA")});
-  FDados = TnClientDataSet::Novo(
+  SetDados(TnClientDataSet::Novo(
       {{.Nome = "USUARIO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Usuário"},
        {.Nome = "FILIAL", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Filial"},
        {.Nome = "INSCRFEDERAL", .Tipo = F::ftString, .Tamanho = 18, .Titulo = "Inscrição Federal"},
        {.Nome = "PROCEDIMENTO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Procedimento"},
        {.Nome = "DATAATIVACAO", .Tipo = F::ftDate, .Titulo = "Ativação"},
        {.Nome = "DATADESATIVACAO", .Tipo = F::ftDate, .Titulo = "Desativação"}},
-      Latin1("USUARIO;FILIAL;INSCRFEDERAL;PROCEDIMENTO;DATAATIVACAO;DATADESATIVACAO"));
+      Latin1("USUARIO;FILIAL;INSCRFEDERAL;PROCEDIMENTO;DATAATIVACAO;DATADESATIVACAO")));
 }
 
 QString TnKivDPRelatRelacaoEmpresaPorUsuario::MontarFiltro() const {
@@ -212,7 +213,7 @@ QString TnKivDPRelatRelacaoEmpresaPorUsuario::MontarSql() const {
 
 void TnKivDPRelatRelacaoEmpresaPorUsuario::MontarLayout(TnDocumentoRelatorio& ADocumento) {
   TnBandaRelatorio b;
-  b.DataSet = FDados.get();
+  b.DataSet = &cdsDados();
   b.Grupos = {Latin1("USUARIO")};
   b.Colunas = {{.Campo = Latin1("FILIAL"), .Largura = 34},       {.Campo = Latin1("INSCRFEDERAL"), .Largura = 18},
                {.Campo = Latin1("PROCEDIMENTO"), .Largura = 28}, {.Campo = Latin1("DATAATIVACAO"), .Largura = 10},

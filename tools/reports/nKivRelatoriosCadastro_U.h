@@ -17,18 +17,15 @@ class TnClientDataSet;
 class TnKivDPRelatCadastro : public TnDMRelatorio {
 public:
   ~TnKivDPRelatCadastro() override;
-  // The result, in the order of its index.
-  TnClientDataSet& nClientDataSet() const { return *FDados; }
   // The report's statement for its parameters; a malformed code list raises on its parameter.
   virtual QString MontarSql() const = 0;
 
 protected:
+  // Its rows (cdsDados), declared by each report in the order of their index: their fields take the statement's
+  // columns of the same names (their captions and types the report's own).
   void GerarDados() override;
   // The interval filter of a filled parameter on a column, with " and " before it; empty when the parameter is.
   QString Filtro(const char* AParam, const char* AColuna) const;
-
-  // Its fields are the statement's columns of the same names (their captions and types the report's own).
-  std::unique_ptr<TnClientDataSet> FDados;
 };
 
 class TnKivDPRelatCadProcedFluxoAtividade : public TnKivDPRelatCadastro {
