@@ -83,9 +83,11 @@ using TnTotais = QMap<QPair<QString, QDate>, qint64>;
 
 TnTotais TotaisDoRelatorio(TnClientDataSet& ADados) {
   TnTotais r;
-  for (ADados.First(); !ADados.Eof(); ADados.Next())
-    r[{ADados.FieldByName(QStringLiteral("ATIVIDADE")).AsString(), ADados.FieldByName(QStringLiteral("DATA")).AsDate()}] +=
-        ADados.FieldByName(QStringLiteral("TOTAL")).AsLargeInt();
+  for (ADados.First(); !ADados.Eof(); ADados.Next()) {
+    const QDate dia(ADados.FieldByName(QStringLiteral("ANO")).AsInteger(), ADados.FieldByName(QStringLiteral("MES")).AsInteger(),
+                    ADados.FieldByName(QStringLiteral("DIA")).AsInteger());
+    r[{ADados.FieldByName(QStringLiteral("ATIVIDADE")).AsString(), dia}] += ADados.FieldByName(QStringLiteral("TOTAL")).AsLargeInt();
+  }
   return r;
 }
 

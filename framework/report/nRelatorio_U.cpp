@@ -42,6 +42,12 @@ QString CelulaCsv(TnClientDataSet& ADataSet, const TnColunaRelatorio& AColuna) {
   return Ncsv::CelulaCampo(ADataSet.FieldByName(AColuna.Campo));
 }
 
+// A group's cell: its heading as the page prints it, when the band writes one; else the field's value.
+QString CelulaGrupo(TnClientDataSet& ADataSet, const TnBandaRelatorio& ABanda, int ANivel) {
+  if (ABanda.TextoGrupo) return Ncsv::Celula(ABanda.TextoGrupo(ADataSet, ANivel));
+  return Ncsv::CelulaCampo(ADataSet.FieldByName(ABanda.Grupos[ANivel]));
+}
+
 // The rows of a band and of its details.
 int LinhasBanda(const TnBandaRelatorio& ABanda, bool ADetalhe = false) {
   int r = int(Nrelatorio::LinhasDaBanda(ABanda, ADetalhe).size());
@@ -86,7 +92,7 @@ private:
         TnLinhaFixa fixa(ds, linha);
         QStringList valores;
         if (!AChave.isEmpty()) valores << Ncsv::CelulaCampo(ds.FieldByName(AChave));
-        for (const QString& g : ABanda.Grupos) valores << Ncsv::CelulaCampo(ds.FieldByName(g));
+        for (int g = 0; g < int(ABanda.Grupos.size()); ++g) valores << CelulaGrupo(ds, ABanda, g);
         for (const auto& c : ABanda.Colunas) valores << CelulaCsv(ds, c);
         FLinha(valores);
       }

@@ -46,7 +46,8 @@ struct TnBandaRelatorio {
   TnClientDataSet* DataSet = nullptr;  // not owned
   QString Titulo{};                    // a heading above the band; empty: none
   QStringList Grupos{};                // group fields, outermost first
-  // The heading of a group level from its first row; empty: the field's caption and its display text.
+  // The heading of a group level from its first row, and its cell in the CSV; empty: the field's caption and its
+  // display text (in the CSV, the field's value).
   std::function<QString(TnClientDataSet& ADataSet, int ANivel)> TextoGrupo{};
   std::vector<TnColunaRelatorio> Colunas{};
   bool Ficha = false;

@@ -237,6 +237,12 @@ TEST(Relatorio, CsvDasBandas) {
   EXPECT_EQ(linhas, (QStringList{"Região;Vendedor;Dia;Quantidade", "Norte;Ana;01/03/2024;3", "Norte;Ana;05/03/2024;4",
                                  "Sul;'=1+1;;2", "Sul;Bruno;04/03/2024;5", "Sul;\"Silva; \"\"Júnior\"\"\";;1",
                                  "Sul;Zélia;02/03/2024;7"}));
+  // a group with a heading of its own: that heading, as the page prints it
+  TnDocumentoRelatorio porTitulo = DocumentoVendas(*cds);
+  porTitulo.Bandas[0].TextoGrupo = [](TnClientDataSet& ACds, int) -> QString {
+    return QStringLiteral("Região ") + ACds.FieldByName("REGIAO").AsString().toLower();
+  };
+  EXPECT_EQ(Nrelatorio::LinhasCsv(porTitulo).value(1), QStringLiteral("Região norte;Ana;01/03/2024;3"));
   QTemporaryDir dir;
   const QString arquivo = dir.filePath(QStringLiteral("v.csv"));
   Nrelatorio::GerarCsv(DocumentoVendas(*cds), arquivo);

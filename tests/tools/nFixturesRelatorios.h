@@ -12,6 +12,8 @@
 #include "model/nKivPkPb_U.h"
 #include "nFixturesModulo.h"
 #include "nTesteBanco.h"
+#include "report/nDMRelatorio_U.h"
+#include "report/nRelatorio_U.h"
 #include "suite/nDuvConsultas_U.h"
 
 #include <QDateTime>
@@ -35,6 +37,27 @@ inline QStringList Linhas(TnClientDataSet& ACds, const QStringList& ACampos) {
   for (ACds.First(); !ACds.Eof(); ACds.Next()) {
     QStringList v;
     for (const QString& c : ACampos) v << ACds.FieldByName(c).AsString();
+    r << v.join(u'|');
+  }
+  return r;
+}
+
+// The rows of one band of the report's CSV, as it prints them (0 the first band; an empty line parts the bands), the
+// cells under the headings named joined by "|".
+inline QStringList BandaCsv(TnDMRelatorio& ARelatorio, int ABanda, const QStringList& AColunas) {
+  QList<QStringList> bandas{{}};
+  for (const QString& linha : Nrelatorio::LinhasCsv(ARelatorio.Documento())) {
+    if (linha.isEmpty()) bandas.append(QStringList());
+    else bandas.last() << linha;
+  }
+  const QStringList linhas = bandas.value(ABanda);
+  if (linhas.isEmpty()) return {QStringLiteral("<sem banda>")};
+  const QStringList cabecalho = linhas.first().split(u';');
+  QStringList r;
+  for (qsizetype i = 1; i < linhas.size(); ++i) {
+    const QStringList celulas = linhas[i].split(u';');
+    QStringList v;
+    for (const QString& c : AColunas) v << celulas.value(cabecalho.indexOf(c), QStringLiteral("<sem coluna>"));
     r << v.join(u'|');
   }
   return r;

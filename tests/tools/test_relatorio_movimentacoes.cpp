@@ -17,27 +17,6 @@ namespace {
 using namespace Nrelatoriosteste;
 using Nfixtures::Exec;
 
-// The rows of one band of the report's CSV (0 the occurrences, 1 their history rows, 2 the items of each), the cells
-// under the headings named joined by "|".
-QStringList Banda(TnKivDPRelatMovimentacoesOcorrencias& ARelatorio, int ABanda, const QStringList& AColunas) {
-  QList<QStringList> bandas{{}};
-  for (const QString& linha : Nrelatorio::LinhasCsv(ARelatorio.Documento())) {
-    if (linha.isEmpty()) bandas.append(QStringList());
-    else bandas.last() << linha;
-  }
-  const QStringList linhas = bandas.value(ABanda);
-  if (linhas.isEmpty()) return {QStringLiteral("<sem banda>")};
-  const QStringList cabecalho = linhas.first().split(u';');
-  QStringList r;
-  for (qsizetype i = 1; i < linhas.size(); ++i) {
-    const QStringList celulas = linhas[i].split(u';');
-    QStringList v;
-    for (const QString& c : AColunas) v << celulas.value(cabecalho.indexOf(c), QStringLiteral("<sem coluna>"));
-    r << v.join(u'|');
-  }
-  return r;
-}
-
 class KivRelatorioMovimentacoes : public TnTesteRelatorios {
 protected:
   void SetUp() override {
@@ -73,12 +52,12 @@ TEST_P(KivRelatorioMovimentacoes, OcorrenciasHistoricosEItens) {
     r.Param("pNotaPrivada").SetAsString(QString::fromLatin1(c.NotaPrivada));
     r.Executar();
     // each occurrence once, the user codes turned into names (an unknown code left out), its situation in words
-    EXPECT_EQ(Banda(r, 0, {"Ocorrência", "Atividade", "Responsáveis", "Situação"}),
+    EXPECT_EQ(BandaCsv(r, 0, {"Ocorrência", "Atividade", "Responsáveis", "Situação"}),
               (QStringList{QStringLiteral("%1|ISS||Em Atraso").arg(kParada),
                            QStringLiteral("%1|ICMS|Caio Reis|Em Atraso").arg(kMercado),
                            QStringLiteral("%1|ICMS|Ana Lima, Caio Reis|Concluída no Prazo").arg(kMovida)}));
-    EXPECT_EQ(Banda(r, 1, {"Ocorrência", "Nº", "Movimentado por"}), c.Historicos);
-    EXPECT_EQ(Banda(r, 2, {"Histórico", "Item", "Ação"}), c.Itens);
+    EXPECT_EQ(BandaCsv(r, 1, {"Ocorrência", "Nº", "Movimentado por"}), c.Historicos);
+    EXPECT_EQ(BandaCsv(r, 2, {"Histórico", "Item", "Ação"}), c.Itens);
   }
 }
 
@@ -95,9 +74,9 @@ TEST_P(KivRelatorioMovimentacoes, MovimentacoesNoMesmoSegundo) {
   Janeiro(r);
   r.Executar();
   const QString movida = QString::number(kMovida);
-  EXPECT_EQ(Banda(r, 1, {"Ocorrência", "Nº", "Movimentado por"}),
+  EXPECT_EQ(BandaCsv(r, 1, {"Ocorrência", "Nº", "Movimentado por"}),
             (QStringList{movida + "|1|5 - davi", movida + "|2|3 - caio", movida + "|3|1 - ana"}));
-  EXPECT_EQ(Banda(r, 2, {"Histórico"}).value(0), QString::number(depois));
+  EXPECT_EQ(BandaCsv(r, 2, {"Histórico"}).value(0), QString::number(depois));
 }
 
 // Opened by the name "Movimentar Ocorrência" asks for, with its parameters: that occurrence alone.
@@ -115,8 +94,8 @@ TEST_P(KivRelatorioMovimentacoes, AbertoPorNomeComoAMovimentacaoAbre) {
   auto* r = dynamic_cast<TnKivDPRelatMovimentacoesOcorrencias*>(dm.get());
   ASSERT_NE(r, nullptr);
   r->Executar();
-  EXPECT_EQ(Banda(*r, 0, {"Ocorrência"}), QStringList{id});
-  EXPECT_EQ(Banda(*r, 1, {"Ocorrência"}), (QStringList{id, id}));  // the office's own notes shown
+  EXPECT_EQ(BandaCsv(*r, 0, {"Ocorrência"}), QStringList{id});
+  EXPECT_EQ(BandaCsv(*r, 1, {"Ocorrência"}), (QStringList{id, id}));  // the office's own notes shown
   Nutilrelatorio::RemoverRelatorio(QStringLiteral("TnKivDPRelatMovimentacoesOcorrencias"));
   EXPECT_FALSE(Nutilrelatorio::Existe(QStringLiteral("nKivRRMovimentacoesOcorrencias")));
 }
@@ -144,7 +123,7 @@ TEST_P(KivRelatorioMovimentacoes, SoOQueOUsuarioAlcanca) {
   Janeiro(r);
   r.Executar();
   // without the right to see others' occurrences: those of nobody, in the companies and flows of his groups
-  EXPECT_EQ(Banda(r, 0, {"Ocorrência"}), QStringList{QString::number(kParada)});
+  EXPECT_EQ(BandaCsv(r, 0, {"Ocorrência"}), QStringList{QString::number(kParada)});
 }
 
 // Texts from staff and from the help-desk portal that a spreadsheet would run as formulas ("=", "+", "-", "@" first)

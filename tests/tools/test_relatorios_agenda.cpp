@@ -17,6 +17,8 @@ using Nfixtures::Exec;
 QDate Data(int AMes, int ADia) { return QDate(2024, AMes, ADia); }
 
 const QStringList kContagens{"QTDEPENDENTES", "QTDEATRASO", "QTDECONCLUIDASNOPRAZO", "QTDECONCLUIDASFORADOPRAZO"};
+// The columns of "Atividades Por Período" as it prints them.
+const QStringList kDiaAtividadeTotal{"Dia Atividade", "Atividade", "Total Atividades"};
 
 class KivRelatoriosAgenda : public TnTesteRelatorios {
 protected:
@@ -31,20 +33,21 @@ TEST_P(KivRelatoriosAgenda, AtividadesPorPeriodo) {
   TnKivDPRelatAtividadesPorPeriodo r;
   Periodo(r);
   r.Executar();
-  EXPECT_EQ(Linhas(r.cdsDados(), {"PERIODO", "DATA", "ATIVIDADE", "TOTAL"}),
+  EXPECT_EQ(BandaCsv(r, 0, {"Período", "Dia Atividade", "Atividade", "Total Atividades"}),
             (QStringList{"Janeiro de 2024|15/01/2024|ICMS|3", "Janeiro de 2024|31/01/2024|ISS|1",
                          "Abril de 2024|02/04/2024|ICMS|1", "Abril de 2024|30/04/2024|Avulsa|1",
                          "Abril de 2024|30/04/2024|Folha de pagamento|1"}));
   // the situation filter of the report's own parameter
   r.Param("pSituacao").SetAsString(QStringLiteral("0;1"));
   r.Executar();
-  EXPECT_EQ(Linhas(r.cdsDados(), {"DATA", "ATIVIDADE", "TOTAL"}),
+  EXPECT_EQ(BandaCsv(r, 0, kDiaAtividadeTotal),
             (QStringList{"15/01/2024|ICMS|1", "31/01/2024|ISS|1", "30/04/2024|Avulsa|1",
                          "30/04/2024|Folha de pagamento|1"}));
   // no occurrence in the period: nothing
   Periodo(r, Data(6, 1), Data(6, 30));
   r.Executar();
   EXPECT_TRUE(r.cdsDados().IsEmpty());
+  EXPECT_TRUE(BandaCsv(r, 0, kDiaAtividadeTotal).isEmpty());
 }
 
 // Keyed by the template activity; the copies of one template count together, activities without one in the row 0.
@@ -86,7 +89,7 @@ TEST_P(KivRelatoriosAgenda, TotaisContadosPeloBanco) {
   TnKivDPRelatAtividadesPorPeriodo periodo;
   Periodo(periodo);
   periodo.Executar();
-  EXPECT_EQ(Linhas(periodo.cdsDados(), {"DATA", "ATIVIDADE", "TOTAL"}),
+  EXPECT_EQ(BandaCsv(periodo, 0, kDiaAtividadeTotal),
             (QStringList{"15/01/2024|A ICMS|1", "15/01/2024|ICMS|3", "31/01/2024|ISS|1", "02/04/2024|ICMS|1",
                          "30/04/2024|Avulsa|1", "30/04/2024|Folha de pagamento|1"}));
   TnKivDPRelatRelacaoAtivsPorSituacao situacao;
@@ -164,7 +167,7 @@ TEST_P(KivRelatoriosAgenda, SoOQueOUsuarioAlcanca) {
   TnKivDPRelatAtividadesPorPeriodo periodo;
   Periodo(periodo);
   periodo.Executar();
-  EXPECT_EQ(Linhas(periodo.cdsDados(), {"DATA", "ATIVIDADE", "TOTAL"}),
+  EXPECT_EQ(BandaCsv(periodo, 0, kDiaAtividadeTotal),
             (QStringList{"31/01/2024|ISS|1", "02/04/2024|ICMS|1"}));
 }
 

@@ -119,70 +119,45 @@ QString TnKivDPRelatAgenda::SqlTotais(const QString& AColunas, const QString& AT
 TnKivDPRelatAtividadesPorPeriodo::TnKivDPRelatAtividadesPorPeriodo() {
   SetCaption(QStringLiteral("Atividades Por Período"));
   CriarParametros({.DatasObrigatorias = true, .Situacao = true});
-  SetDados(TnClientDataSet::Novo({{.Nome = "DATA", .Tipo = F::ftDate, .Titulo = "Dia Atividade"},
-                                  {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 100, .Titulo = "Atividade"},
-                                  {.Nome = "TOTAL", .Tipo = F::ftInteger, .Titulo = "Total Atividades"},
-                                  {.Nome = "PERIODO", .Tipo = F::ftString, .Tamanho = 20, .Titulo = "Período"}},
-                                 Latin1("DATA;ATIVIDADE")));
 }
 
 TnKivDPRelatAtividadesPorPeriodo::~TnKivDPRelatAtividadesPorPeriodo() = default;
 
+// The database counts the occurrences per activity and due moment (the agenda's statement, its access rules and
+// filters), then adds up the moments of each day: the few rows of totals are all the program reads.
 QString TnKivDPRelatAtividadesPorPeriodo::MontarSql() const {
-  return SqlTotais(Latin1("KIVOATIVIDADES.NOME ATIVNOME, KIVOATIVIDADEOCORRENCIAS.DATAVENCIMENTOLEGAL VENCIMENTO"),
-                   Latin1("ATIVNOME, VENCIMENTO DATAVENCIMENTOLEGAL, COUNT(*) TOTAL"), Latin1("ATIVNOME, VENCIMENTO"));
+  const QString momentos =
+      SqlTotais(QStringLiteral("KIVOATIVIDADES.NOME ATIVNOME, KIVOATIVIDADEOCORRENCIAS.DATAVENCIMENTOLEGAL VENCIMENTO"),
+                QStringLiteral("ATIVNOME, VENCIMENTO, COUNT(*) TOTAL"), QStringLiteral("ATIVNOME, VENCIMENTO"));
+  return QStringLiteral("SELECT ANO * 100 + MES PERIODO, ANO, MES, DIA, ATIVNOME ATIVIDADE, "
+                        "CAST(SUM(TOTAL) AS INTEGER) TOTAL FROM (SELECT {EXTRACT(YEAR, VENCIMENTO)} ANO, "
+                        "{EXTRACT(MONTH, VENCIMENTO)} MES, {EXTRACT(DAY, VENCIMENTO)} DIA, ATIVNOME, TOTAL FROM (") +
+         momentos + QStringLiteral(") MOMENTOS) DIAS GROUP BY ANO, MES, DIA, ATIVNOME");
 }
 
+// The statement's rows are the report's, printed in place, in the order of the days.
 void TnKivDPRelatAtividadesPorPeriodo::GerarDados() {
-  TnClientDataSet& r = cdsDados();
-  r.DisableControls();
-  try {
-    r.Esvaziar();
-    // the moments of one day make one row
-    std::unique_ptr<TnClientDataSet> totais = Nutildb::ExecutarSQL(MontarSql());
-    const TnField& nome = totais->FieldByName(Latin1("ATIVNOME"));
-    const TnField& vencimento = totais->FieldByName(Latin1("DATAVENCIMENTOLEGAL"));
-    const TnField& total = totais->FieldByName(Latin1("TOTAL"));
-    TnField& totalDia = r.FieldByName(Latin1("TOTAL"));
-    QHash<QPair<QString, QDate>, TnBookmark> linhas;
-    TnLacoRelatorio laco(Progresso(), QStringLiteral("Somando as atividades por dia..."), totais->RecordCount());
-    for (totais->First(); !totais->Eof(); totais->Next()) {
-      laco.Passo();
-      const QDate dia = vencimento.IsNull() ? QDate() : vencimento.AsDate();
-      const QPair<QString, QDate> chave{nome.AsString(), dia};
-      if (const auto it = linhas.constFind(chave); it != linhas.cend()) {
-        r.GotoBookmark(*it);
-        r.Edit();
-        totalDia.SetAsInteger(totalDia.AsInteger() + total.AsInteger());
-        r.Post();
-        continue;
-      }
-      r.Append();
-      r.FieldByName(Latin1("ATIVIDADE")).SetAsString(chave.first);
-      if (dia.isValid()) r.FieldByName(Latin1("DATA")).SetAsDate(dia);
-      r.FieldByName(Latin1("PERIODO")).SetAsString(dia.isValid() ? TnKivUtilitarios::GetPeriodoDescricao(dia) : QString());
-      totalDia.SetAsInteger(total.AsInteger());
-      r.Post();
-      linhas.insert(chave, r.GetBookmark());
-    }
-    Nutildb::DestruirSQL(totais);
-  } catch (...) {
-    r.EnableControls();
-    throw;
-  }
-  r.EnableControls();
-  r.First();
+  SetDados(Nutildb::ExecutarSQL(MontarSql()));
+  cdsDados().FieldByName(QStringLiteral("PERIODO")).DisplayLabel = QStringLiteral("Período");
+  cdsDados().SetIndexFieldNames(QStringLiteral("PERIODO;DIA;ATIVIDADE"));
 }
 
 void TnKivDPRelatAtividadesPorPeriodo::MontarLayout(TnDocumentoRelatorio& ADocumento) {
+  const auto dia = [](TnClientDataSet& ADados) {
+    return QDate(ADados.FieldByName(QStringLiteral("ANO")).AsInteger(), ADados.FieldByName(QStringLiteral("MES")).AsInteger(),
+                 ADados.FieldByName(QStringLiteral("DIA")).AsInteger());
+  };
   TnBandaRelatorio b;
   b.DataSet = &cdsDados();
-  // the dataset is in the order of the days, so a month's days come together under its heading
-  b.Grupos = {Latin1("PERIODO")};
-  b.TextoGrupo = [](TnClientDataSet& ACds, int) { return ACds.FieldByName(Latin1("PERIODO")).AsString(); };
-  b.Colunas = {{.Campo = Latin1("DATA"), .Largura = 20},
-               {.Campo = Latin1("ATIVIDADE"), .Largura = 60},
-               {.Campo = Latin1("TOTAL"), .Largura = 20, .Total = TnTotalRelatorio::Soma}};
+  // PERIODO is the month (yyyymm): its days come together under its name
+  b.Grupos = {QStringLiteral("PERIODO")};
+  b.TextoGrupo = [dia](TnClientDataSet& ADados, int) { return TnKivUtilitarios::GetPeriodoDescricao(dia(ADados)); };
+  b.Colunas = {{.Campo = QStringLiteral("DIA"), .Titulo = QStringLiteral("Dia Atividade"), .Largura = 20,
+                .Alinhamento = TnAlinhamentoRelatorio::Esquerda,
+                .Texto = [dia](TnClientDataSet& ADados) { return dia(ADados).toString(QStringLiteral("dd/MM/yyyy")); }},
+               {.Campo = QStringLiteral("ATIVIDADE"), .Titulo = QStringLiteral("Atividade"), .Largura = 60},
+               {.Campo = QStringLiteral("TOTAL"), .Titulo = QStringLiteral("Total Atividades"), .Largura = 20,
+                .Total = TnTotalRelatorio::Soma}};
   b.TotalPorGrupo = b.TotalGeral = true;
   b.TextoVazio = QStringLiteral("Nenhuma ocorrência no período.");
   ADocumento.Bandas.push_back(std::move(b));

@@ -46,10 +46,9 @@ class TnKivDPRelatAtividadesPorPeriodo : public TnKivDPRelatAgenda {
 public:
   TnKivDPRelatAtividadesPorPeriodo();
   ~TnKivDPRelatAtividadesPorPeriodo() override;
-  // The statement the report runs for its parameters: the occurrences counted per activity and due moment.
+  // The statement the report runs for its parameters, its rows (cdsDados, printed in place, in the order of the
+  // days): the occurrences counted per ATIVIDADE and day (ANO, MES, DIA) as TOTAL, and the month as PERIODO (yyyymm).
   QString MontarSql() const;
-  // Its rows (cdsDados): DATA "Dia Atividade", ATIVIDADE "Atividade", TOTAL "Total Atividades", PERIODO (the month's
-  // text); in the order of the days, so each month's group holds its days.
 
 protected:
   void GerarDados() override;
