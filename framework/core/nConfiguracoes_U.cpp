@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
+#include <algorithm>
 
 QString TnConfiguracaoBanco::Senha() const { return qEnvironmentVariable("KIV_DB_PASSWORD"); }
 
@@ -17,6 +19,23 @@ QString TnConfiguracaoBanco::Descricao() const {
   if (Tipo == TnTipoBanco::SQLite) return QStringLiteral("SQLite ") + ArquivoSQLite();
   return QStringLiteral("PostgreSQL %1@%2:%3/%4").arg(Usuario, Host).arg(Porta).arg(Nome);
 }
+
+namespace {
+
+// The bound on a custom query's rows as kiv.ini writes it: a whole number too long for 64 bits is as large as they
+// come, anything else that is not a whole number above 0 leaves the default.
+qint64 LimiteLinhas(const QString& ATexto) {
+  const QString texto = ATexto.trimmed();
+  bool ok = false;
+  const qint64 linhas = texto.toLongLong(&ok);
+  if (ok) return linhas > 0 ? std::min(linhas, TnConfiguracoes::ConsultaLimiteLinhasMaximo)
+                            : TnConfiguracoes::ConsultaLimiteLinhasPadrao;
+  static const QRegularExpression kDigitos(QStringLiteral("^\\+?[0-9]+$"));
+  return kDigitos.match(texto).hasMatch() ? TnConfiguracoes::ConsultaLimiteLinhasMaximo
+                                          : TnConfiguracoes::ConsultaLimiteLinhasPadrao;
+}
+
+}  // namespace
 
 QString TnConfiguracoes::ArquivoIni() { return Nutil::PastaConfiguracao() + QStringLiteral("/kiv.ini"); }
 
@@ -39,8 +58,7 @@ TnConfiguracoes TnConfiguracoes::Carregar() {
   bool ok = false;
   const int maximo = s.value(QStringLiteral("anexos/tamanhomaximo")).toInt(&ok);
   c.AnexoTamanhoMaximoMB = ok && maximo > 0 ? maximo : AnexoTamanhoMaximoPadraoMB;
-  const qint64 linhas = s.value(QStringLiteral("consultas/limitelinhas")).toLongLong(&ok);
-  c.ConsultaLimiteLinhas = ok && linhas > 0 ? linhas : ConsultaLimiteLinhasPadrao;
+  c.ConsultaLimiteLinhas = LimiteLinhas(s.value(QStringLiteral("consultas/limitelinhas")).toString());
   return c;
 }
 

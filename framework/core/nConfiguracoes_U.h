@@ -29,8 +29,11 @@ struct TnConfiguracoes {
   // taken as the default or the database's limit by whoever checks it.
   static constexpr int AnexoTamanhoMaximoPadraoMB = 100;
   int AnexoTamanhoMaximoMB = AnexoTamanhoMaximoPadraoMB;
-  // The most rows a custom query reads into its grid (its CSV export takes them all); 0 or less is the default.
+  // The most rows a custom query reads into its grid (its CSV export takes them all); in the file, anything but a
+  // whole number above 0 is the default, and more than the maximum is the maximum: the grid holds its rows in
+  // memory, and the bound goes into the statement as one more than itself.
   static constexpr qint64 ConsultaLimiteLinhasPadrao = 1000000;
+  static constexpr qint64 ConsultaLimiteLinhasMaximo = 10000000;
   qint64 ConsultaLimiteLinhas = ConsultaLimiteLinhasPadrao;
 
   static QString ArquivoIni();

@@ -544,6 +544,48 @@ TEST_P(KivConsultaPersonalizada, ResultadoAlemDoLimiteExportadoInteiro) {
   EXPECT_EQ(dp.Mensagens().back().Texto, QStringLiteral("3 registro(s) encontrado(s)."));
 }
 
+// Whatever kiv.ini holds for the bound, the query runs and the grid holds at most the bound read: the largest whole
+// number (once one more than it overflowed into a negative LIMIT), numbers past 64 bits, nothing, text, zero and
+// below.
+TEST_P(KivConsultaPersonalizada, LimiteDeLinhasDoIniEmQualquerForma) {
+  for (qint64 id = 301; id <= 305; ++id) Ocorrencia(id, kIcmsPadaria, QDate(2024, 4, int(id - 300)), {}, nullptr);
+  constexpr qint64 padrao = TnConfiguracoes::ConsultaLimiteLinhasPadrao, maximo = TnConfiguracoes::ConsultaLimiteLinhasMaximo;
+  struct Caso {
+    const char* Nome;
+    QVariant Valor;  // invalid: not in the file
+    qint64 Limite;
+  };
+  const Caso casos[] = {
+      {.Nome = "ausente", .Valor = {}, .Limite = padrao},
+      {.Nome = "zero", .Valor = QStringLiteral("0"), .Limite = padrao},
+      {.Nome = "negativo", .Valor = QStringLiteral("-5"), .Limite = padrao},
+      {.Nome = "o menor negativo", .Valor = QStringLiteral("-9223372036854775808"), .Limite = padrao},
+      {.Nome = "texto", .Valor = QStringLiteral("muitas"), .Limite = padrao},
+      {.Nome = "fracao", .Valor = QStringLiteral("2.5"), .Limite = padrao},
+      {.Nome = "pequeno", .Valor = QStringLiteral(" 2 "), .Limite = 2},
+      {.Nome = "o maximo", .Valor = QString::number(maximo), .Limite = maximo},
+      {.Nome = "um alem do maximo", .Valor = QString::number(maximo + 1), .Limite = maximo},
+      {.Nome = "o maior inteiro", .Valor = QStringLiteral("9223372036854775807"), .Limite = maximo},
+      {.Nome = "alem de 64 bits", .Valor = QStringLiteral("99999999999999999999999"), .Limite = maximo},
+  };
+  TnKivDPConfiguradorConsultaPersonalizada dp;
+  dp.Configurar();
+  IncluirTabela(dp, "Ocorrências");
+  dp.Param("pColunas").SetValoresMarcados({QStringLiteral("T1.ID")});
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    {
+      QSettings ini(TnConfiguracoes::ArquivoIni(), QSettings::IniFormat);
+      if (c.Valor.isValid()) ini.setValue("consultas/limitelinhas", c.Valor);
+      else ini.remove("consultas/limitelinhas");
+    }
+    EXPECT_EQ(TnDPResultadoConsulta::LimiteLinhas(), c.Limite);
+    EXPECT_EQ(Nfixtures::Erro([&] { dp.Executar(); }), QString());
+    EXPECT_EQ(dp.CdsResultado().RecordCount(), std::min<qint64>(c.Limite, 5));
+    EXPECT_EQ(dp.ResultadoCortado(), c.Limite < 5);
+  }
+}
+
 KIV_TESTE_BANCO(KivConsultaPersonalizada);
 
 // The builder alone, without a database: a catalogue whose tables are described in place of their registrations,
