@@ -131,8 +131,8 @@ QStringList TnKivConfiguracaoEmpresaDAO::TabelasDaConfiguracao() {
           QStringLiteral("KIVOATIVIDADEGRUPO")};
 }
 
-void TnKivConfiguracaoEmpresaDAO::ReativarConfiguracao(qint64 AConfiguracaoId) {
-  TnKivDesativadorConfiguracaoEmpresa().Reativar(AConfiguracaoId);
+void TnKivConfiguracaoEmpresaDAO::ReativarConfiguracao(qint64 AConfiguracaoId, std::optional<bool> APodiaAntes) {
+  TnKivDesativadorConfiguracaoEmpresa().Reativar(AConfiguracaoId, APodiaAntes);
 }
 
 void TnKivConfiguracaoEmpresaDAO::ExcluirConfiguracao(qint64 AConfiguracaoId) {
@@ -301,19 +301,18 @@ TnConfiguracaoAtiva ConfiguracaoAtivaNoCaminho(qint64 AConfiguracaoEmpresaId) {
 
 }  // namespace
 
-void TnKivDesativadorConfiguracaoEmpresa::Reativar(qint64 AConfiguracaoEmpresaId) {
-  // Read as the user asked for it, only to word a refusal: another configuration that stood in the way then is the
-  // rule's, one that came since is named. Whether it may be reactivated is decided under the lock.
-  const bool podia = PodeReativar(AConfiguracaoEmpresaId);
+void TnKivDesativadorConfiguracaoEmpresa::Reativar(qint64 AConfiguracaoEmpresaId, std::optional<bool> APodiaAntes) {
+  // What the user saw as he asked for it, only to word a refusal: what stood in the way then is the rule's, what
+  // came since is another desktop's and named. Whether it may be reactivated is decided under the lock.
+  const bool podia = APodiaAntes ? *APodiaAntes : PodeReativar(AConfiguracaoEmpresaId);
   try {
     TnKivUtilitarios::EmTransacaoRepetindoNaChave([&] {
       Nutildb::TravarRegistros(QStringLiteral("kivoconfiguracao"),
                                QStringLiteral("id=") + Numero(AConfiguracaoEmpresaId));
       if (!PodeReativar(AConfiguracaoEmpresaId)) {
-        // itself active: another desktop reactivated it, whenever that was
-        const TnConfiguracaoAtiva ativa = ConfiguracaoAtivaNoCaminho(AConfiguracaoEmpresaId);
-        const bool nomear = ativa.Id == AConfiguracaoEmpresaId || (podia && ativa.Id != 0);
-        throw Exception(nomear ? ativa.Motivo : QStringLiteral("Não é permitido reativar configurações antigas"));
+        // this desktop's own earlier reactivation, or a configuration that never could be, blames nobody
+        const TnConfiguracaoAtiva ativa = podia ? ConfiguracaoAtivaNoCaminho(AConfiguracaoEmpresaId) : TnConfiguracaoAtiva{};
+        throw Exception(ativa.Id != 0 ? ativa.Motivo : QStringLiteral("Não é permitido reativar configurações antigas"));
       }
       Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=null where id=") +
                                  Numero(AConfiguracaoEmpresaId));

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class TnClientDataSet;
 
@@ -54,12 +55,13 @@ public:
   TnKivResultadoDesativacao DesativarConfiguracao(qint64 AConfiguracaoId, const QDate& ADataDesativacao);
   // Only the deactivated configuration with the latest activation of its establishment can be reactivated.
   bool PodeReativar(qint64 AConfiguracaoId);
-  // Every check is made inside the reactivation's transaction, once the configuration is locked: a configuration
-  // already active is refused with "A configuração n já está ativa: outro usuário a reativou. Nada foi alterado.";
-  // one that PodeReativar refuses with "Não é permitido reativar configurações antigas", or, when it could be
-  // reactivated as the reactivation began, naming the active configuration another desktop created since. Nothing
-  // written on a refusal.
-  void ReativarConfiguracao(qint64 AConfiguracaoId);
+  // Every check is made inside the reactivation's transaction, once the configuration is locked. One that PodeReativar
+  // refuses there is refused with "Não é permitido reativar configurações antigas", unless the check before it
+  // (APodiaAntes: what the caller's screen showed when it offered the reactivation; without it, PodeReativar as the
+  // call begins) said it could be reactivated: then the change is another desktop's, and named ("A configuração n já
+  // está ativa: outro usuário a reativou. Nada foi alterado.", or the active configuration another desktop created).
+  // Nothing written on a refusal.
+  void ReativarConfiguracao(qint64 AConfiguracaoId, std::optional<bool> APodiaAntes = std::nullopt);
   // Deletes the configuration with its procedure, flow and activity copies, their links and the copies' own rows
   // (periodicity, checklist, group, responsible users, taxes, file links; the flows' responsible users), then purges
   // the files nothing links any more. The occurrences of the copies stay. An unknown id deletes nothing.
@@ -75,7 +77,7 @@ class TnKivDesativadorConfiguracaoEmpresa {
 public:
   TnKivResultadoDesativacao Desativar(qint64 AConfiguracaoEmpresaId, const QDate& ADataDesativacao);
   bool PodeReativar(qint64 AConfiguracaoEmpresaId);
-  void Reativar(qint64 AConfiguracaoEmpresaId);
+  void Reativar(qint64 AConfiguracaoEmpresaId, std::optional<bool> APodiaAntes = std::nullopt);
 
 private:
   void ValidarDataDesativacao();

@@ -235,9 +235,9 @@ void TnKivDPEditarConfiguracaoEmpresa::AtualizarBotoes() {
                                                         QStringLiteral("ID = %1 and DATADESATIVACAO is null")
                                                             .arg(Literal(FConfiguracaoId))));
   if (FBtnReativarConfiguracao) {
-    const bool pode = carregada && ConfiguracaoEmpresaDAO().PodeReativar(FConfiguracaoId);
-    FBtnReativarConfiguracao->SetHabilitado(pode);
-    FBtnReativarConfiguracao->SetVisivel(pode);
+    FPodiaReativar = carregada && ConfiguracaoEmpresaDAO().PodeReativar(FConfiguracaoId);
+    FBtnReativarConfiguracao->SetHabilitado(FPodiaReativar);
+    FBtnReativarConfiguracao->SetVisivel(FPodiaReativar);
   }
   if (FBtnAddFluxos) FBtnAddFluxos->SetHabilitado(carregada);
   if (FBtnConfigurarEmpresas) FBtnConfigurarEmpresas->SetHabilitado(true);
@@ -307,7 +307,7 @@ void TnKivDPEditarConfiguracaoEmpresa::ReativarConfiguracao() {
     AtualizarLookUp();
     AtualizarBotoes();
   });
-  ConfiguracaoEmpresaDAO().ReativarConfiguracao(FConfiguracaoId);
+  ConfiguracaoEmpresaDAO().ReativarConfiguracao(FConfiguracaoId, FPodiaReativar);
   AvisarAlteracao();
   TnKivUtilitarios::ShowMessageSuccess(QStringLiteral("Configuração reativada com sucesso"));
 }

@@ -157,6 +157,9 @@ private:
   TnToolButton* FBtnConfigurarEmpresas = nullptr;
   TnToolButton* FBtnDesativarConfiguracao = nullptr;
   TnToolButton* FBtnReativarConfiguracao = nullptr;
+  // What the reactivation button last said of the loaded configuration: a refusal names another desktop only for a
+  // change made since.
+  bool FPodiaReativar = false;
   TnToolButton* FBtnGerarAgenda = nullptr;
   qint64 FProcedimentoId = 0;
   qint64 FConfiguracaoId = 0;

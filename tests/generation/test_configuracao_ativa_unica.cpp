@@ -89,19 +89,22 @@ int CriarEmOutroProcesso() {
 const TnRegistroProcessoTeste kRegistro("criar-configuracao", CriarEmOutroProcesso);
 
 // A helper process as a desktop that reactivates a configuration ("reativar <id>" in KIV_TESTE_ACAO) or configures
-// establishment 5/1 on 01/03/2026 ("criar"): says "pronto" once connected, acts at the line "vai", answers "ok" or
-// "recusa <message>".
+// establishment 5/1 on 01/03/2026 ("criar"): says "pronto" once connected (a reactivation's screen showing the
+// configuration by then), acts at the line "vai", answers "ok" or "recusa <message>".
 int MesaDeConfiguracao() {
   Nutil::DefinirPastaDados(qEnvironmentVariable("KIV_TESTE_PASTA"));
   Nutil::DefinirPastaPrograma(qEnvironmentVariable("KIV_TESTE_PASTA"));
   Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
   const QStringList acao = qEnvironmentVariable("KIV_TESTE_ACAO").split(u' ');
+  const bool reativar = acao.value(0) == QLatin1String("reativar");
+  const qint64 id = acao.value(1).toLongLong();
+  const bool mostrava = reativar && ConfiguracaoEmpresaDAO().PodeReativar(id);
   std::printf("pronto\n");
   std::fflush(stdout);
   std::string linha;
   std::getline(std::cin, linha);
   try {
-    if (acao.value(0) == QLatin1String("reativar")) ConfiguracaoEmpresaDAO().ReativarConfiguracao(acao.value(1).toLongLong());
+    if (reativar) ConfiguracaoEmpresaDAO().ReativarConfiguracao(id, mostrava);
     else Criar({1});
     std::printf("ok\n");
   } catch (const std::exception& e) {
@@ -234,6 +237,9 @@ const QString kJaAtiva = QStringLiteral("A configuração 10 já está ativa: ou
 // told it is active already, and nothing changes.
 TEST_P(ConfiguracaoAtivaUnica, ReativadaPorOutraMesaHaPoucoJaEstaAtiva) {
   ConfiguracaoDesativada();
+  // this desktop's screen offers the reactivation
+  const bool mostrava = ConfiguracaoEmpresaDAO().PodeReativar(10);
+  ASSERT_TRUE(mostrava);
   QProcessEnvironment ambiente = AmbienteBancoTeste(FCfg);
   ambiente.insert(QStringLiteral("KIV_TESTE_PASTA"), FDir->path());
   ambiente.insert(QStringLiteral("KIV_TESTE_ACAO"), QStringLiteral("reativar 10"));
@@ -248,7 +254,11 @@ TEST_P(ConfiguracaoAtivaUnica, ReativadaPorOutraMesaHaPoucoJaEstaAtiva) {
   EXPECT_TRUE(fim.Terminou && !fim.Caiu && fim.Codigo == 0) << fim.Saida.toStdString();
 
   const QString antes = Foto();
-  EXPECT_EQ(Erro([] { ConfiguracaoEmpresaDAO().ReativarConfiguracao(10); }).toStdString(), kJaAtiva.toStdString());
+  EXPECT_EQ(Erro([&] { ConfiguracaoEmpresaDAO().ReativarConfiguracao(10, mostrava); }).toStdString(), kJaAtiva.toStdString());
+  EXPECT_EQ(Foto(), antes);
+  // the screen read again hides the button; pressed anyway, the rule's words, as on a desktop that reactivated it
+  EXPECT_EQ(Erro([] { ConfiguracaoEmpresaDAO().ReativarConfiguracao(10); }).toStdString(),
+            "Não é permitido reativar configurações antigas");
   EXPECT_EQ(Foto(), antes);
 }
 

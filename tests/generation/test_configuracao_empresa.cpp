@@ -377,18 +377,23 @@ TEST_P(KivConfiguracaoEmpresa, SoAUltimaConfiguracaoDesativadaPodeSerReativada) 
     qint64 Id;
     bool Pode;
     QString Recusa;
+    std::optional<bool> PodiaAntes = std::nullopt;  // what the screen showed
   };
-  // an active one was reactivated by someone else: the screen offers the reactivation only while deactivated
-  for (const Caso& c : {Caso{"antiga", 20, false, msg},
-                        Caso{"ativa", 21, false,
+  // Another user is named only when the screen still offered the reactivation: an active one it showed deactivated
+  // was reactivated by someone else.
+  for (const Caso& c : {Caso{"antiga", 20, false, msg}, Caso{"ativa", 21, false, msg},
+                        Caso{"ativa que a tela mostrava desativada", 21, false,
                              QStringLiteral("A configuração 21 já está ativa: outro usuário a reativou. Nada foi "
-                                            "alterado.")},
-                        Caso{"inexistente", 99, false, msg}, Caso{"ultima desativada", 30, true, {}}}) {
+                                            "alterado."),
+                             true},
+                        Caso{"ativa que a tela mostrava ativa", 21, false, msg, false},
+                        Caso{"inexistente", 99, false, msg}, Caso{"inexistente que a tela mostrava", 99, false, msg, true},
+                        Caso{"ultima desativada", 30, true, {}}}) {
     SCOPED_TRACE(c.Nome);
     EXPECT_EQ(ConfiguracaoEmpresaDAO().PodeReativar(c.Id), c.Pode);
     if (c.Pode) continue;
     try {
-      ConfiguracaoEmpresaDAO().ReativarConfiguracao(c.Id);
+      ConfiguracaoEmpresaDAO().ReativarConfiguracao(c.Id, c.PodiaAntes);
       ADD_FAILURE() << "esperava erro";
     } catch (const Exception& e) {
       EXPECT_EQ(e.Message().toStdString(), c.Recusa.toStdString());
@@ -401,6 +406,13 @@ TEST_P(KivConfiguracaoEmpresa, SoAUltimaConfiguracaoDesativadaPodeSerReativada) 
   ConfiguracaoEmpresaDAO().ReativarConfiguracao(21);
   EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOCONFIGURACAO where DATADESATIVACAO is null order by ID")),
             (QList<qint64>{21, 30}));
+  // once more on the same desktop: its own reactivation is no other user's
+  try {
+    ConfiguracaoEmpresaDAO().ReativarConfiguracao(21);
+    ADD_FAILURE() << "esperava erro";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message().toStdString(), msg.toStdString());
+  }
 }
 
 // ---- deletion ----------------------------------------------------------------------------------------------------

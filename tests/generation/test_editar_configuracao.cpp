@@ -423,6 +423,23 @@ TEST_P(EditarConfiguracao, DesativaReativaExcluiEDepoisNadaAgeSobreIdZero) {
             foto);
 }
 
+// The screen offered the reactivation, another desktop reactivated the configuration meanwhile: named. Once the screen
+// shows it active, pressing again is this desktop's own doing and gets the rule's words.
+TEST_P(EditarConfiguracao, ReativacaoNomeiaOutroUsuarioSoPeloQueATelaNaoViu) {
+  auto dm = Abrir(FConfiguracao);
+  FDialogos->ResponderTexto(QStringLiteral("28/02/2026"));
+  ASSERT_TRUE(dm->BotaoDesativar()->Executar());
+  ASSERT_TRUE(dm->BotaoReativar()->Visivel());
+  Exec(QStringLiteral("update KIVOCONFIGURACAO set DATADESATIVACAO = null where ID = %1").arg(FConfiguracao));
+  FDialogos->ResponderBotao(QStringLiteral("Sim"));
+  EXPECT_EQ(Erro([&] { dm->ReativarConfiguracao(); }),
+            QStringLiteral("A configuração %1 já está ativa: outro usuário a reativou. Nada foi alterado.").arg(FConfiguracao));
+  EXPECT_FALSE(dm->BotaoReativar()->Visivel());
+  FDialogos->ResponderBotao(QStringLiteral("Sim"));
+  EXPECT_EQ(Erro([&] { dm->ReativarConfiguracao(); }), QStringLiteral("Não é permitido reativar configurações antigas"));
+  EXPECT_TRUE(Valor(QStringLiteral("select DATADESATIVACAO from KIVOCONFIGURACAO where ID = %1").arg(FConfiguracao)).isNull());
+}
+
 // "Gerar Agenda" from the toolbar: the framework's opener, continuing from the last generation, on the configuration
 // shown (or on none).
 TEST_P(EditarConfiguracao, GerarAgendaAbertoPeloAbridorComAConfiguracao) {
