@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QPointer>
 #include <QTest>
 #include <QScopeGuard>
 #include <QTreeWidget>
@@ -173,9 +174,7 @@ TEST(ShellBaixasAutomaticas, JoaoConfirmaAsBaixasDaRotina) {
     bool perguntou = false;
     shell.AoAbrir(kConfirmar, [&](QWidget* AJanela) {
       shell.Dialogos().ResponderBotao("Não");
-      TnShellTeste::Fechar(AJanela);
-      QCoreApplication::processEvents();
-      EXPECT_TRUE(AJanela->isVisible());
+      ASSERT_FALSE(TnShellTeste::Fechar(AJanela)) << "\"Não\" fechou a janela";
       shell.Dialogos().ResponderBotao("Sim");
       TnShellTeste::Fechar(AJanela);
       perguntou = shell.Dialogos().Mensagens().count(

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -252,7 +253,8 @@ TEST_P(ShellConsultas, CancelarDeixaAGradeComoEstavaESemArquivo) {
 // condition's operator starts on "igual a", and "Salvar" without a name brings the name's field into view.
 TEST_P(ShellConsultas, ConsultaNaoSalvaNaoSeFechaSemPerguntar) {
   TnShellTeste& shell = *FShell;
-  QWidget* janela = FJanela;
+  // held so that a close that destroys the window is seen, never read through a freed pointer
+  QPointer<QWidget> janela = FJanela;
   auto& dp = dynamic_cast<TnDPConfiguradorConsultaPersonalizada&>(qobject_cast<TnFrmPowerParam*>(janela)->DM());
   auto* operador = qobject_cast<QComboBox*>(TnShellTeste::Campo(janela, QStringLiteral("pCondOperador")));
   ASSERT_NE(operador, nullptr);
@@ -273,7 +275,7 @@ TEST_P(ShellConsultas, ConsultaNaoSalvaNaoSeFechaSemPerguntar) {
     f.Fechar();
     ASSERT_EQ(shell.Dialogos().Registros().size(), antes + 1);
     EXPECT_EQ(shell.Dialogos().Registros().back().Texto, QStringLiteral("Descartar as alterações?"));
-    EXPECT_TRUE(janela->isVisible());
+    ASSERT_TRUE(janela && janela->isVisible());
     EXPECT_EQ(dp.Consulta().Condicoes.size(), 3u);
   }
 
@@ -300,9 +302,8 @@ TEST_P(ShellConsultas, ConsultaNaoSalvaNaoSeFechaSemPerguntar) {
   TnShellTeste::Digitar(nome, QStringLiteral("Ocorrencias por codigo"));
   ASSERT_TRUE(TnShellTeste::Clicar(janela, QStringLiteral("Salvar")));
   const size_t antes = shell.Dialogos().Registros().size();
-  TnShellTeste::Fechar(janela);
+  EXPECT_TRUE(TnShellTeste::Fechar(janela));
   EXPECT_EQ(shell.Dialogos().Registros().size(), antes);
-  EXPECT_FALSE(janela->isVisible());
 
   // a saved query opened and run, its columns' own titles kept, is nothing to lose either
   janela = shell.AcionarMenu(kGerador);
@@ -313,9 +314,8 @@ TEST_P(ShellConsultas, ConsultaNaoSalvaNaoSeFechaSemPerguntar) {
   ASSERT_TRUE(TnShellTeste::Clicar(janela, QStringLiteral("OK")));
   EXPECT_TRUE(Cabecalhos(Resultado(janela)).contains(QStringLiteral("Atividade")));
   const size_t aberta = shell.Dialogos().Registros().size();
-  TnShellTeste::Fechar(janela);
+  EXPECT_TRUE(TnShellTeste::Fechar(janela));
   EXPECT_EQ(shell.Dialogos().Registros().size(), aberta);
-  EXPECT_FALSE(janela->isVisible());
 }
 
 // A result past kiv.ini's "consultas/limitelinhas" stops there: the grid shows the first rows and the window says so;

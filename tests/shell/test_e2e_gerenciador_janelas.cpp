@@ -347,7 +347,7 @@ int EscNaDataPelaMetade() {
   };
   for (const Caso& c : {Caso{QStringLiteral("Movimentos/Gerar Agenda"), QStringLiteral("pData")},
                         Caso{QStringLiteral("Utilitários/Adicionar Atividade Esporádica"), QStringLiteral("pDataAtividade")}}) {
-    QWidget* janela = shell.AcionarMenu(c.Menu);
+    const QPointer<QWidget> janela = shell.AcionarMenu(c.Menu);
     if (!janela) {
       problemas << c.Menu + QStringLiteral(": não abriu");
       continue;
@@ -369,11 +369,14 @@ int EscNaDataPelaMetade() {
     const auto& registros = shell.Dialogos().Registros();
     if (registros.size() == antes || registros.back().Texto != QStringLiteral("Descartar as alterações?"))
       problemas << c.Menu + QStringLiteral(": Esc não perguntou");
-    if (!janela->isVisible()) problemas << c.Menu + QStringLiteral(": fechou com \"Não\"");
+    if (!janela || !janela->isVisible()) {
+      problemas << c.Menu + QStringLiteral(": fechou com \"Não\"");
+      continue;
+    }
     if (data->text() != digitado) problemas << c.Menu + QStringLiteral(": o texto virou \"%1\"").arg(data->text());
     shell.Dialogos().ResponderBotao(QStringLiteral("Sim"));
     QTest::keyClick(data, Qt::Key_Escape);
-    if (!TnShellTeste::Aguardar([janela = QPointer<QWidget>(janela)] { return !janela || !janela->isVisible(); }))
+    if (!TnShellTeste::Aguardar([janela] { return !janela || !janela->isVisible(); }))
       problemas << c.Menu + QStringLiteral(": não fechou com \"Sim\"");
     // the question was the only message: the half date is not reported as an error on the way out
     for (size_t i = antes; i < shell.Dialogos().Registros().size(); ++i)

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QTimer>
 #include <QPushButton>
 #include <QScreen>
@@ -255,7 +256,7 @@ TEST(ShellJanelas, DialogosDoQtEmPortuguesComLocaleC) {
 TEST(ShellJanelas, EscComTrabalhoDigitadoPergunta) {
   TnShellTeste shell({.Agora = kAgora});
   ASSERT_TRUE(shell.Iniciar());
-  QWidget* janela = shell.AcionarMenu(QStringLiteral("Movimentos/Gerar Agenda"));
+  QPointer<QWidget> janela = shell.AcionarMenu(QStringLiteral("Movimentos/Gerar Agenda"));
   ASSERT_NE(janela, nullptr);
   // untouched: Esc closes without asking
   const size_t antes = shell.Dialogos().Registros().size();
@@ -273,7 +274,7 @@ TEST(ShellJanelas, EscComTrabalhoDigitadoPergunta) {
   QTest::keyClick(janela, Qt::Key_Escape);
   QCoreApplication::processEvents();
   EXPECT_EQ(shell.Dialogos().Registros().back().Texto, QStringLiteral("Descartar as alterações?"));
-  EXPECT_TRUE(janela->isVisible());
+  ASSERT_TRUE(janela && janela->isVisible());
   EXPECT_EQ(data->text(), digitado);
 
   // closing the program asks the same, and "Não" keeps both windows
@@ -281,7 +282,7 @@ TEST(ShellJanelas, EscComTrabalhoDigitadoPergunta) {
   shell.Janela().close();
   QCoreApplication::processEvents();
   EXPECT_TRUE(shell.Janela().isVisible());
-  EXPECT_TRUE(janela->isVisible());
+  ASSERT_TRUE(janela && janela->isVisible());
   EXPECT_EQ(data->text(), digitado);
 
   shell.Dialogos().ResponderBotao(QStringLiteral("Sim"));
@@ -289,11 +290,11 @@ TEST(ShellJanelas, EscComTrabalhoDigitadoPergunta) {
   EXPECT_TRUE(Fechada(shell));
 
   // the agenda is a working window: Esc leaves it open
-  QWidget* agenda = shell.ClicarBotaoBarra(kAgenda);
+  const QPointer<QWidget> agenda = shell.ClicarBotaoBarra(kAgenda);
   ASSERT_NE(agenda, nullptr);
   QTest::keyClick(agenda, Qt::Key_Escape);
   QCoreApplication::processEvents();
-  EXPECT_TRUE(agenda->isVisible());
+  EXPECT_TRUE(agenda && agenda->isVisible());
 }
 
 // A long query can be cancelled from its progress frame: the window keeps working and its grid holds what it held
@@ -301,7 +302,7 @@ TEST(ShellJanelas, EscComTrabalhoDigitadoPergunta) {
 TEST(ShellJanelas, ConsultaCanceladaDeixaAGradeComoEstava) {
   TnShellTeste shell({.Agora = kAgora});
   ASSERT_TRUE(shell.Iniciar());
-  QWidget* janela = shell.ClicarBotaoBarra(kAgenda);
+  const QPointer<QWidget> janela = shell.ClicarBotaoBarra(kAgenda);
   ASSERT_NE(janela, nullptr);
   TnGerentecxGrid& g = *Form(janela)->Grade()->Gerente();
   const auto linhas = [&g] { return g.DataSet()->RecordCount(); };
@@ -355,7 +356,7 @@ TEST(ShellJanelas, ConsultaCanceladaDeixaAGradeComoEstava) {
     ASSERT_GT(shell.Dialogos().Registros().size(), dialogos);
     EXPECT_EQ(shell.Dialogos().Registros().back().Texto, QStringLiteral("Operação cancelada pelo usuário."));
     EXPECT_TRUE(linhas() == antes || linhas() == 0) << linhas();
-    EXPECT_TRUE(janela->isVisible());
+    ASSERT_TRUE(janela && janela->isVisible());
   }
   // and it answers again
   ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -120,7 +121,7 @@ TEST(ShellRegrasTelas, GravarDoCadastroTomaOCodigoDigitado) {
 TEST(ShellRegrasTelas, CodigoRecusadoNoPainelSemLacoDeMensagens) {
   TnShellTeste shell({.Agora = kAgora});
   ASSERT_TRUE(shell.Iniciar());
-  QWidget* janela = shell.AcionarMenu(QStringLiteral("Configurações/Criar Configurações de Empresas"));
+  const QPointer<QWidget> janela = shell.AcionarMenu(QStringLiteral("Configurações/Criar Configurações de Empresas"));
   ASSERT_NE(janela, nullptr);
   ASSERT_TRUE(TnShellTeste::Clicar(janela, "OK"));
   auto* procedimento = qobject_cast<QLineEdit*>(TnShellTeste::Campo(janela, "pProcedimento"));
@@ -146,7 +147,7 @@ TEST(ShellRegrasTelas, CodigoRecusadoNoPainelSemLacoDeMensagens) {
   // Esc: the value it had (empty), and the user may leave; the window stays
   QTest::keyClick(procedimento, Qt::Key_Escape);
   EXPECT_EQ(procedimento->text(), QString());
-  EXPECT_TRUE(janela->isVisible());
+  ASSERT_TRUE(janela && janela->isVisible());
   clicarNaGrade();
   EXPECT_NE(NomeDoFoco(), QStringLiteral("pProcedimento"));
   EXPECT_EQ(MensagensDesde(shell, antes).size(), 1);

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -108,7 +109,7 @@ TEST_F(ShellServidor, SenhaPedidaAoIniciarEDesistirEncerraSemMensagem) {
 TEST_F(ShellServidor, ConsultaQueEsperaOServidorCanceladaComAJanelaRespondendo) {
   TnShellTeste shell({.Banco = FCfg, .Agora = kAgora});
   ASSERT_TRUE(shell.Iniciar()) << shell.Dialogos().Mensagens().join(u'\n').toStdString();
-  QWidget* janela = shell.ClicarBotaoBarra(QStringLiteral("Agenda Tributária"));
+  const QPointer<QWidget> janela = shell.ClicarBotaoBarra(QStringLiteral("Agenda Tributária"));
   ASSERT_NE(janela, nullptr);
   TnGerentecxGrid& g = *qobject_cast<TnFrmPowerParam*>(janela)->Grade()->Gerente();
   TnShellTeste::Digitar(TnShellTeste::Campo(janela, "pDataInicial"), "01012026");
@@ -153,7 +154,7 @@ TEST_F(ShellServidor, ConsultaQueEsperaOServidorCanceladaComAJanelaRespondendo) 
   ASSERT_GT(shell.Dialogos().Registros().size(), dialogos);
   EXPECT_EQ(shell.Dialogos().Registros().back().Texto, QStringLiteral("Operação cancelada pelo usuário."));
   EXPECT_EQ(g.DataSet()->RecordCount(), antes);
-  EXPECT_TRUE(janela->isVisible());
+  ASSERT_TRUE(janela && janela->isVisible());
   // the server stopped the statement: nothing of the program waits there any more
   EXPECT_TRUE(TnShellTeste::Aguardar([] {
     return Nfixtures::Numero(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type = 'Lock' and "

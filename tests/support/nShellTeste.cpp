@@ -303,10 +303,12 @@ bool TnShellTeste::Clicar(QWidget* AJanela, const QString& ACaption) {
   return false;
 }
 
-void TnShellTeste::Fechar(QWidget* AJanela) {
-  if (!AJanela) return;
-  AJanela->close();
+bool TnShellTeste::Fechar(QWidget* AJanela) {
+  const QPointer<QWidget> janela(AJanela);
+  if (!janela) return true;
+  janela->close();
   QCoreApplication::processEvents();
+  return !janela || !janela->isVisible();
 }
 
 QStringList TnShellTeste::Arvore(QWidget* AJanela, const QString& ANome) {

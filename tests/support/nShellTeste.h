@@ -130,8 +130,11 @@ public:
   static bool Clicar(QWidget* AJanela, const QString& ACaption);
   // Clicks (or double-clicks) the first row of the grid with a cell showing ATexto; false when no row does.
   static bool ClicarLinha(TnVisaoGrid* AGrade, const QString& ATexto, bool ADuplo = false);
-  // Closes the window as Esc or the title bar's close button do.
-  static void Fechar(QWidget* AJanela);
+  // Closes the window as Esc or the title bar's close button do, and says whether it closed: true when it is hidden
+  // or gone, false when it is still shown (a question answered "Não" kept it). Closing may destroy the window (a
+  // screen opened from the menu takes its data module and form with it): a test reads the window afterwards only
+  // when this answered false, or through a QPointer that it holds from the start.
+  static bool Fechar(QWidget* AJanela);
   // What is wrong with a window on its screen: its frame (title bar and borders included) past the screen's
   // available area, or one of its OK, Fechar and Cancelar buttons outside the window or the screen. Empty when it
   // fits.
