@@ -4,6 +4,8 @@
 #include "core/Nutil_U.h"
 #include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
+#include "db/nDMConexao_U.h"
+#include "db/nDialeto_U.h"
 
 #include <QStringList>
 
@@ -355,9 +357,10 @@ QString TnKivGeradorSqlConsultaAgenda::GetWhereSqlOcorrencias(bool AComStatus) c
           Juntar({SemResponsaveis(), responsavel, ListaContemUsuario(QStringLiteral("kivofluxos.responsaveis"), u,
                                                                      QStringLiteral("like"))},
                  QStringLiteral(" or "));
+    // the permission groups' look-ups first: they settle most rows before the text of the responsible users is read
     pecas << Juntar({responsabilidade,
-                     Juntar({responsavel, QStringLiteral("PE.CODIGOEMPRESA IS NOT NULL")}, QStringLiteral(" or ")),
-                     Juntar({responsavel, QStringLiteral("PFO.fluxoid IS NOT NULL")}, QStringLiteral(" or "))},
+                     Juntar({QStringLiteral("PE.CODIGOEMPRESA IS NOT NULL"), responsavel}, QStringLiteral(" or ")),
+                     Juntar({QStringLiteral("PFO.fluxoid IS NOT NULL"), responsavel}, QStringLiteral(" or "))},
                     QStringLiteral(" and "));
   }
 
@@ -382,11 +385,13 @@ QString TnKivGeradorSqlConsultaAgenda::BuildSqlCountOcorrencias() {
 }
 
 QString TnKivGeradorSqlConsultaAgenda::BuildSqlTotaisOcorrencias(const QString& AColunas, const QString& ATotais,
-                                                                 const QString& AAgrupamento) {
+                                                                 const QString& AAgrupamento, bool AComSituacao) {
   AjustarPeriodoProximosDias();
-  return QStringLiteral("WITH LINHAS AS MATERIALIZED (SELECT ") + AColunas + GetFromSqlOcorrencias(true, false) +
-         GetWhereSqlOcorrencias(true) + QStringLiteral(") SELECT ") + ATotais + QStringLiteral(" FROM LINHAS GROUP BY ") +
-         AAgrupamento;
+  const bool situacao = AComSituacao || !SituacoesSelecionadasSql(FAgendaFiltroServiceModel).isEmpty();
+  return QStringLiteral("WITH LINHAS AS ") + nDMConexao().Dialeto().ReunirLinhasParaAgrupar() +
+         QStringLiteral(" (SELECT ") + AColunas + GetFromSqlOcorrencias(situacao, false) +
+         GetWhereSqlOcorrencias(situacao) + QStringLiteral(") SELECT ") + ATotais +
+         QStringLiteral(" FROM LINHAS GROUP BY ") + AAgrupamento;
 }
 
 // One row per occurrence, search name and document state. A row is its own group, so the button code is the row's

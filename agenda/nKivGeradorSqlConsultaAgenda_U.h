@@ -37,11 +37,15 @@ public:
   // "SELECT count(*) c" over the same rows; the count is the first column of the one row.
   QString BuildSqlCountOcorrencias();
   // Totals the database computes over the same rows, for the reports that print only totals (the rows never leave
-  // the database): AColunas of each row (expressions over the joins that choose the rows, the situation's among
-  // them, TEMPSTATUS.STATUSBANCO, each with an alias), then "SELECT <ATotais> ... GROUP BY <AAgrupamento>" over those
-  // aliases. The rows are taken first as the agenda takes them, and only then grouped: asked for both at once, the
-  // embedded database reads a year of occurrences in due-date order, all over its file, many times slower.
-  QString BuildSqlTotaisOcorrencias(const QString& AColunas, const QString& ATotais, const QString& AAgrupamento);
+  // the database): AColunas of each row (expressions over the joins that choose the rows, each with an alias; the
+  // situation's, TEMPSTATUS.STATUSBANCO, only with AComSituacao), then "SELECT <ATotais> ... GROUP BY
+  // <AAgrupamento>" over those aliases. On the embedded database the rows are gathered first as the agenda takes
+  // them, and only then grouped: asked for both at once, it reads a year of occurrences in due-date order, all over
+  // its file, many times slower; the server groups them as it reads them (TnDialeto::ReunirLinhasParaAgrupar). The
+  // situation is computed only where it is shown or chosen in the filter: its join reads every occurrence of the
+  // table once more.
+  QString BuildSqlTotaisOcorrencias(const QString& AColunas, const QString& ATotais, const QString& AAgrupamento,
+                                    bool AComSituacao);
   // The automatic write-off documents of the filtered occurrences: one row per occurrence, search and document
   // state (CODKATIVIDADEOCORRENCIA, NOMEPESQUISA, IDOZI, STATUSARQUIVO, BOTOES). The situation filter is dropped.
   QString BuildSqlOcorrenciasBaixaAutomatica();

@@ -278,9 +278,9 @@ std::unique_ptr<TnClientDataSet> TnKivUtilitariosAgenda::ConsultarAgendaRelatori
 
 QString TnKivUtilitariosAgenda::SqlTotaisRelatorioPadrao(const TnKivLeitorParametro& AParametros,
                                                         const QString& AColunas, const QString& ATotais,
-                                                        const QString& AAgrupamento) {
+                                                        const QString& AAgrupamento, bool AComSituacao) {
   TnKivGeradorSqlConsultaAgenda gerador(CriarAgendaFiltroRelatorioPadrao(AParametros), false);
-  return gerador.BuildSqlTotaisOcorrencias(AColunas, ATotais, AAgrupamento);
+  return gerador.BuildSqlTotaisOcorrencias(AColunas, ATotais, AAgrupamento, AComSituacao);
 }
 
 // ---- form chores ---------------------------------------------------------------------------------------------------

@@ -84,7 +84,7 @@ public:
   // The statement of totals over those rows that the database computes
   // (TnKivGeradorSqlConsultaAgenda::BuildSqlTotaisOcorrencias).
   static QString SqlTotaisRelatorioPadrao(const TnKivLeitorParametro& AParametros, const QString& AColunas,
-                                          const QString& ATotais, const QString& AAgrupamento);
+                                          const QString& ATotais, const QString& AAgrupamento, bool AComSituacao);
 
   // ---- form chores -----------------------------------------------------------------------------------------------
   // CentralizarForm works on a window: TnKivUtilitariosAgendaForm (agenda/ui).

@@ -504,6 +504,7 @@ public:
            QStringLiteral(") S");
   }
   bool LimitarColunaPelaFaixaDeIds() const override { return true; }
+  QString ReunirLinhasParaAgrupar() const override { return {}; }
 
   QString MarcadorTipado(const QString& ATipoSQL) const override {
     return QStringLiteral("CAST(? AS ") + ATipoSQL + u')';

@@ -92,6 +92,11 @@ public:
   // Whether a statement that joins a column to a range of a table of ids reads best with the range bounding that
   // column too: a server merges the ranges of the two indexes; SQLite would go through the ids again for each row.
   virtual bool LimitarColunaPelaFaixaDeIds() const { return false; }
+  // How a statement of totals names the rows it groups (a WITH query, "WITH LINHAS AS <this> (SELECT ...)"): gathered
+  // first into a work table ("MATERIALIZED") where grouping them as they are read sends the database over its file in
+  // the grouping's order (SQLite); nothing where the planner groups best what it reads and knows nothing of the
+  // groups of a gathered table (PostgreSQL: it would take a year's rows for many groups and sort them on disk).
+  virtual QString ReunirLinhasParaAgrupar() const { return QStringLiteral("MATERIALIZED"); }
 
   // Savepoint / begin statements
   virtual QString ComandoBegin() const { return QStringLiteral("BEGIN"); }

@@ -43,6 +43,10 @@ TEST_P(KivRelatoriosAgenda, AtividadesPorPeriodo) {
   EXPECT_EQ(BandaCsv(r, 0, kDiaAtividadeTotal),
             (QStringList{"15/01/2024|ICMS|1", "31/01/2024|ISS|1", "30/04/2024|Avulsa|1",
                          "30/04/2024|Folha de pagamento|1"}));
+  // the situation is computed by its own join over every occurrence: only when a situation is chosen
+  EXPECT_TRUE(r.MontarSql().contains(QStringLiteral("TEMPSTATUS")));
+  r.Param("pSituacao").Clear();
+  EXPECT_FALSE(r.MontarSql().contains(QStringLiteral("TEMPSTATUS")));
   // no occurrence in the period: nothing
   Periodo(r, Data(6, 1), Data(6, 30));
   r.Executar();

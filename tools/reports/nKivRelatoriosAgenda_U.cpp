@@ -108,10 +108,10 @@ std::unique_ptr<TnClientDataSet> TnKivDPRelatAgenda::ConsultarOcorrencias() cons
   return TnKivUtilitariosAgenda::ConsultarAgendaRelatorioPadrao([this](const QString& ANome) { return LerParametro(ANome); });
 }
 
-QString TnKivDPRelatAgenda::SqlTotais(const QString& AColunas, const QString& ATotais,
-                                     const QString& AAgrupamento) const {
+QString TnKivDPRelatAgenda::SqlTotais(const QString& AColunas, const QString& ATotais, const QString& AAgrupamento,
+                                     bool AComSituacao) const {
   return TnKivUtilitariosAgenda::SqlTotaisRelatorioPadrao([this](const QString& ANome) { return LerParametro(ANome); },
-                                                          AColunas, ATotais, AAgrupamento);
+                                                          AColunas, ATotais, AAgrupamento, AComSituacao);
 }
 
 // ---- Atividades Por Período ------------------------------------------------------------------------------------------
@@ -128,7 +128,7 @@ TnKivDPRelatAtividadesPorPeriodo::~TnKivDPRelatAtividadesPorPeriodo() = default;
 QString TnKivDPRelatAtividadesPorPeriodo::MontarSql() const {
   const QString momentos =
       SqlTotais(QStringLiteral("KIVOATIVIDADES.NOME ATIVNOME, KIVOATIVIDADEOCORRENCIAS.DATAVENCIMENTOLEGAL VENCIMENTO"),
-                QStringLiteral("ATIVNOME, VENCIMENTO, COUNT(*) TOTAL"), QStringLiteral("ATIVNOME, VENCIMENTO"));
+                QStringLiteral("ATIVNOME, VENCIMENTO, COUNT(*) TOTAL"), QStringLiteral("ATIVNOME, VENCIMENTO"), false);
   return QStringLiteral("SELECT ANO * 100 + MES PERIODO, ANO, MES, DIA, ATIVNOME ATIVIDADE, "
                         "CAST(SUM(TOTAL) AS INTEGER) TOTAL FROM (SELECT {EXTRACT(YEAR, VENCIMENTO)} ANO, "
                         "{EXTRACT(MONTH, VENCIMENTO)} MES, {EXTRACT(DAY, VENCIMENTO)} DIA, ATIVNOME, TOTAL FROM (") +
@@ -194,7 +194,7 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
       SqlTotais(Latin1("KIVOATIVIDADEOCORRENCIAS.RESPONSAVEIS RESPONSAVEIS, KIVOATIVIDADES.OWNERID ATIVOWNERID, "
                   "TEMPSTATUS.STATUSBANCO STATUSBANCO, KIVOATIVIDADES.NOME ATIVNOME"),
                 Latin1("RESPONSAVEIS, ATIVOWNERID, STATUSBANCO, MIN(ATIVNOME) ATIVNOME, COUNT(*) TOTAL"),
-                Latin1("RESPONSAVEIS, ATIVOWNERID, STATUSBANCO")));
+                Latin1("RESPONSAVEIS, ATIVOWNERID, STATUSBANCO"), true));
   const TnField& responsaveis = totais->FieldByName(Latin1("RESPONSAVEIS"));
   const TnField& dono = totais->FieldByName(Latin1("ATIVOWNERID"));
   const TnField& nome = totais->FieldByName(Latin1("ATIVNOME"));
@@ -278,7 +278,8 @@ void TnKivDPRelatRelacaoAtivsPorSituacao::GerarDados() {
   // the database counts per template activity and situation
   std::unique_ptr<TnClientDataSet> totais = Nutildb::ExecutarSQL(
       SqlTotais(Latin1("KIVOATIVIDADES.OWNERID ATIVOWNERID, TEMPSTATUS.STATUSBANCO STATUSBANCO, KIVOATIVIDADES.NOME ATIVNOME"),
-                Latin1("ATIVOWNERID, STATUSBANCO, MIN(ATIVNOME) ATIVNOME, COUNT(*) TOTAL"), Latin1("ATIVOWNERID, STATUSBANCO")));
+                Latin1("ATIVOWNERID, STATUSBANCO, MIN(ATIVNOME) ATIVNOME, COUNT(*) TOTAL"), Latin1("ATIVOWNERID, STATUSBANCO"),
+                true));
   const TnField& dono = totais->FieldByName(Latin1("ATIVOWNERID"));
   const TnField& nome = totais->FieldByName(Latin1("ATIVNOME"));
   const TnField& status = totais->FieldByName(Latin1("STATUSBANCO"));

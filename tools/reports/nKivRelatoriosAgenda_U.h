@@ -27,9 +27,11 @@ protected:
   // or it is empty.
   QVariant LerParametro(const QString& ANome) const;
   std::unique_ptr<TnClientDataSet> ConsultarOcorrencias() const;
-  // The statement of totals over the same occurrences: AColunas of each, ATotais grouped by AAgrupamento over them
+  // The statement of totals over the same occurrences: AColunas of each, ATotais grouped by AAgrupamento over them;
+  // the computed situation (TEMPSTATUS.STATUSBANCO) among AColunas only with AComSituacao
   // (TnKivGeradorSqlConsultaAgenda::BuildSqlTotaisOcorrencias).
-  QString SqlTotais(const QString& AColunas, const QString& ATotais, const QString& AAgrupamento) const;
+  QString SqlTotais(const QString& AColunas, const QString& ATotais, const QString& AAgrupamento,
+                    bool AComSituacao) const;
   // The standard parameters in their positions: company, establishment (one each), procedure, dates, situation,
   // flows, activities and responsible users, each only when asked for.
   struct TnParametrosPadrao {
