@@ -253,8 +253,12 @@ void Imprimir(const TnBackend& ABackend, const TnResultado& R) {
          QStringLiteral("no processador %1; mediana das rodadas %2")
              .arg(R.SemJanela.Cpu / R.Piso.Cpu, 0, 'f', 2)
              .arg(Mediana(R.RazoesSemJanela), 0, 'f', 2));
-  std::printf("razão OK até pintar/piso, %lld linhas%s: %.2f; no processador %.2f; mediana das rodadas %.2f\n", l, s,
-              R.Janela.Relogio / R.Piso.Relogio, R.Janela.Cpu / R.Piso.Cpu, Mediana(R.RazoesJanela));
+  // the window adds its grid's first screen, laid out and painted once, to the load
+  Figura(QStringLiteral("razão OK até pintar/piso, %1 linhas%2").arg(l).arg(QLatin1String(s)),
+         R.Janela.Relogio / R.Piso.Relogio, AteNoMaximo(1.5), {},
+         QStringLiteral("no processador %1; mediana das rodadas %2")
+             .arg(R.Janela.Cpu / R.Piso.Cpu, 0, 'f', 2)
+             .arg(Mediana(R.RazoesJanela), 0, 'f', 2));
   std::fflush(stdout);
 }
 

@@ -6,7 +6,10 @@
 // "Razão Social" (a header click) and the select-all tick (the header of the tick column), each until painted.
 // Both the load and the click start with the allocator's free pages given back (the memory measure's start), so
 // each pays for the fresh memory it touches, as the first click of a program just started does; on a virtual
-// machine each fresh page costs several microseconds.
+// machine each fresh page costs several microseconds. Each size is an office of its own database, all built before
+// any is measured; each round starts the program anew on each office in turn, the office it starts with turning
+// over from a round to the next (three rounds up to 200,000 occurrences, two above), and keeps the best load and
+// click; the last round of an office also groups, sorts and ticks.
 //
 // Memory: what the window keeps after the click beyond the rows of the loaded dataset (the allocator's bytes in use,
 // every arena, less what the dataset load alone keeps), per row; and the peak of the resident set during the click
@@ -34,6 +37,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -87,75 +92,94 @@ struct TnResultado {
   double KbAlemDasLinhas = 0, PicoMB = 0;
 };
 
-TnResultado Tamanho(const TnBackend& ABackend, qint64 AOcorrencias) {
-  TnBancoBench banco(ABackend, QStringLiteral("janela"));
-  // its due dates around the fixed clock (the harness of the previous size put the machine's back)
-  EscritorioParaOPrograma(banco.Cfg(), banco.Pasta(), kAgora, AOcorrencias);
-  TnShellTeste shell({.Banco = banco.Cfg(), .Agora = kAgora});
+// An office of its own database, built before any is measured; its rounds.
+struct TnEscritorioJanela {
+  qint64 Ocorrencias = 0;
+  int Rodadas = 0;
+  std::unique_ptr<TnBancoBench> Banco;
+  TnResultado R;
+};
+
+// One round in the office: the program started on its database, the window opened from its button and its filters
+// filled; an untimed load first warms the caches, then the load and the click, the best of each kept. With AUltima,
+// then grouping, sorting and the select-all tick over the rows shown.
+void Rodada(TnEscritorioJanela& AEscritorio, bool AUltima) {
+  TnShellTeste shell({.Banco = AEscritorio.Banco->Cfg(), .Agora = kAgora});
   if (!shell.Iniciar()) throw Exception(shell.Dialogos().Mensagens().join(u'\n'));
-  TnResultado r;
-  // each round opens the window anew and fills its filters; an untimed load first warms the caches, then the load
-  // and the click, the best of each kept
-  const int rodadas = AOcorrencias <= 200000 ? 3 : 1;
-  QWidget* janela = nullptr;
-  TnFrmPowerParam* form = nullptr;
-  TnKivDPKivoAgenda* dp = nullptr;
-  for (int i = 0; i < rodadas; ++i) {
-    if (janela) {
-      TnShellTeste::Fechar(janela);
-      TnShellTeste::Aguardar([&shell] { return shell.JanelasAbertas().isEmpty(); });
-    }
-    janela = shell.ClicarBotaoBarra(kTitulo);
-    form = qobject_cast<TnFrmPowerParam*>(janela);
-    if (!form) throw Exception(QStringLiteral("a agenda não abriu"));
-    dp = &dynamic_cast<TnKivDPKivoAgenda&>(form->DM());
-    TnShellTeste::Digitar(TnShellTeste::Campo(janela, QStringLiteral("pDataInicial")), QStringLiteral("01012026"));
-    TnShellTeste::Digitar(TnShellTeste::Campo(janela, QStringLiteral("pDataFinal")), QStringLiteral("31122026"));
-    MarcarTodas(janela, "pCodigoUsuario", false);  // everybody
-    MarcarTodas(janela, "pSituacao", true);        // every situation
-    if (i == 0) MedirCarga(*dp);
-    const TnCarga c = MedirCarga(*dp);
-    r.Carga.Melhor(c.Tempo);
-    r.Linhas = c.Linhas;
-    janela->grab();
-    TnMedidaMemoria m;
-    m.Inicio();
-    const qint64 residente = Residente();
-    ZerarPicoResidente();
-    const TnTempo clique = Pintado(janela, [&] {
-      if (!TnShellTeste::Clicar(janela, QStringLiteral("OK"))) throw Exception(QStringLiteral("OK não encontrado"));
-    });
-    r.Clique.Melhor(clique);
-    r.RazoesRodada.push_back(clique.Relogio / c.Tempo.Relogio);
-    m.Fim();
-    r.PicoMB = (PicoResidente() - residente) / 1048576.0;
-    r.KbAlemDasLinhas = KB(m.Heap - c.Heap, c.Linhas);
-    if (!shell.Dialogos().Mensagens().isEmpty()) throw Exception(shell.Dialogos().Mensagens().join(u'\n'));
-    if (dp->DataSetGrid().RecordCount() != c.Linhas)
-      throw Exception(QStringLiteral("a grade mostra %1 linhas, a carga leu %2")
-                          .arg(dp->DataSetGrid().RecordCount())
-                          .arg(c.Linhas));
+  TnResultado& r = AEscritorio.R;
+  QWidget* janela = shell.ClicarBotaoBarra(kTitulo);
+  auto* form = qobject_cast<TnFrmPowerParam*>(janela);
+  if (!form) throw Exception(QStringLiteral("a agenda não abriu"));
+  auto* dp = &dynamic_cast<TnKivDPKivoAgenda&>(form->DM());
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, QStringLiteral("pDataInicial")), QStringLiteral("01012026"));
+  TnShellTeste::Digitar(TnShellTeste::Campo(janela, QStringLiteral("pDataFinal")), QStringLiteral("31122026"));
+  MarcarTodas(janela, "pCodigoUsuario", false);  // everybody
+  MarcarTodas(janela, "pSituacao", true);        // every situation
+  MedirCarga(*dp);
+  const TnCarga c = MedirCarga(*dp);
+  r.Carga.Melhor(c.Tempo);
+  r.Linhas = c.Linhas;
+  janela->grab();
+  TnMedidaMemoria m;
+  m.Inicio();
+  const qint64 residente = Residente();
+  ZerarPicoResidente();
+  const TnTempo clique = Pintado(janela, [&] {
+    if (!TnShellTeste::Clicar(janela, QStringLiteral("OK"))) throw Exception(QStringLiteral("OK não encontrado"));
+  });
+  r.Clique.Melhor(clique);
+  r.RazoesRodada.push_back(clique.Relogio / c.Tempo.Relogio);
+  m.Fim();
+  r.PicoMB = (PicoResidente() - residente) / 1048576.0;
+  r.KbAlemDasLinhas = KB(m.Heap - c.Heap, c.Linhas);
+  if (!shell.Dialogos().Mensagens().isEmpty()) throw Exception(shell.Dialogos().Mensagens().join(u'\n'));
+  if (dp->DataSetGrid().RecordCount() != c.Linhas)
+    throw Exception(QStringLiteral("a grade mostra %1 linhas, a carga leu %2")
+                        .arg(dp->DataSetGrid().RecordCount())
+                        .arg(c.Linhas));
+  if (AUltima) {
+    TnGerentecxGrid& g = *form->Grade()->Gerente();
+    r.Agrupar = Pintado(janela, [&] { g.SetAgrupamento({QStringLiteral("Status")}); });
+    g.SetAgrupamento({});
+    QCoreApplication::processEvents();
+    const int razao = g.GetColuna(QStringLiteral("RAZAOSOCIAL"))->ColunaModelo();
+    r.Ordenar = Pintado(janela, [&] { g.ClicarCabecalho(razao); });
+    const int selecao = g.GetColuna(QStringLiteral("SELECIONADO"))->ColunaModelo();
+    r.MarcarTodos = Pintado(janela, [&] { g.ClicarCabecalho(selecao); });
+    if (dp->GetOcorrenciasSelecionadas().size() != r.Linhas) throw Exception(QStringLiteral("nem todas marcadas"));
   }
-  TnGerentecxGrid& g = *form->Grade()->Gerente();
-  r.Agrupar = Pintado(janela, [&] { g.SetAgrupamento({QStringLiteral("Status")}); });
-  g.SetAgrupamento({});
-  QCoreApplication::processEvents();
-  const int razao = g.GetColuna(QStringLiteral("RAZAOSOCIAL"))->ColunaModelo();
-  r.Ordenar = Pintado(janela, [&] { g.ClicarCabecalho(razao); });
-  const int selecao = g.GetColuna(QStringLiteral("SELECIONADO"))->ColunaModelo();
-  r.MarcarTodos = Pintado(janela, [&] { g.ClicarCabecalho(selecao); });
-  if (dp->GetOcorrenciasSelecionadas().size() != r.Linhas) throw Exception(QStringLiteral("nem todas marcadas"));
   TnShellTeste::Fechar(janela);
-  return r;
+}
+
+// Every office built first, each a database of its own; then the rounds, the program started on each office in
+// turn, the office it starts with turning over from a round to the next (a larger office gets fewer rounds).
+std::vector<TnResultado> Tamanhos(const TnBackend& ABackend, const std::vector<qint64>& ATamanhos) {
+  std::vector<TnEscritorioJanela> escritorios(ATamanhos.size());
+  int rodadas = 0;
+  for (size_t i = 0; i < ATamanhos.size(); ++i) {
+    TnEscritorioJanela& e = escritorios[i];
+    e.Ocorrencias = ATamanhos[i];
+    e.Rodadas = e.Ocorrencias <= 200000 ? 3 : 2;
+    rodadas = std::max(rodadas, e.Rodadas);
+    e.Banco = std::make_unique<TnBancoBench>(ABackend, QStringLiteral("janela%1").arg(i));
+    // its due dates around the fixed clock (a harness started before put the machine's back)
+    EscritorioParaOPrograma(e.Banco->Cfg(), e.Banco->Pasta(), kAgora, e.Ocorrencias);
+  }
+  for (int r = 0; r < rodadas; ++r)
+    for (size_t k = 0; k < escritorios.size(); ++k) {
+      TnEscritorioJanela& e = escritorios[r % 2 == 0 ? k : escritorios.size() - 1 - k];
+      if (r < e.Rodadas) Rodada(e, r == e.Rodadas - 1);
+    }
+  std::vector<TnResultado> resultados;
+  for (const TnEscritorioJanela& e : escritorios) resultados.push_back(e.R);
+  return resultados;
 }
 
 void Medir(const TnBackend& ABackend, const std::vector<qint64>& ATamanhos) {
   std::printf("\n== %s\n", ABackend.Nome);
   const char* s = ABackend.Sufixo();
-  std::vector<TnResultado> rs;
-  for (const qint64 n : ATamanhos) {
-    const TnResultado r = Tamanho(ABackend, n);
-    rs.push_back(r);
+  const std::vector<TnResultado> rs = Tamanhos(ABackend, ATamanhos);
+  for (const TnResultado& r : rs) {
     const long long l = r.Linhas;
     const auto linha = [](const char* ANome, const TnTempo& AT) {
       std::printf("%-48s %9.1f ms (processador %9.1f ms)\n", ANome, AT.Relogio * 1e3, AT.Cpu * 1e3);
@@ -177,6 +201,11 @@ void Medir(const TnBackend& ABackend, const std::vector<qint64>& ATamanhos) {
     std::printf("razão agrupar/carga, ordenar/carga, marcar todas/carga, %lld linhas%s: %.2f / %.2f / %.2f\n", l, s,
                 r.Agrupar.Relogio / r.Carga.Relogio, r.Ordenar.Relogio / r.Carga.Relogio,
                 r.MarcarTodos.Relogio / r.Carga.Relogio);
+    // what the user does over the rows shown answers within two seconds at any size measured (up to 1,000,000 rows)
+    for (const auto& [nome, tempo] : {std::pair{"agrupar por Status", r.Agrupar}, std::pair{"ordenar por Razão Social", r.Ordenar},
+                                      std::pair{"marcar todas", r.MarcarTodos}})
+      Figura(QStringLiteral("%1, %2 linhas%3").arg(QString::fromUtf8(nome)).arg(l).arg(QLatin1String(s)), tempo.Relogio,
+             AteNoMaximo(2), QStringLiteral(" s"));
     Figura(QStringLiteral("memória da janela além das linhas do conjunto, %1 linhas%2").arg(l).arg(QLatin1String(s)),
            r.KbAlemDasLinhas, AteNoMaximo(0.2), QStringLiteral(" KB por linha"),
            QStringLiteral("pico do clique %1 MB").arg(r.PicoMB, 0, 'f', 0));

@@ -1,5 +1,5 @@
-// "Alterar Atividades em Lote" over a large office: one template activity with a copy in every company (200 and then
-// 2,000 companies of the benchmarks' office, each with its occurrences), its name, internal lead time, periodicity,
+// "Alterar Atividades em Lote" over a large office: one template activity with a copy in every company (offices of 200
+// and of 2,000 companies of the benchmarks' office, each with its occurrences, each a database of its own), its name, internal lead time, periodicity,
 // checklist and responsible users carried onto every copy the way the program does it: the filter dialog's preview
 // (OK) and its save ("Gravar"), which lock the copies in id order, read them again, compare them with the preview and
 // write them in one transaction. Against the floor that reads and writes what the program must, as plain statements
@@ -13,9 +13,10 @@
 // The floor locks no configuration and compares nothing: what the program does beyond it is its own cost. Also the
 // preview alone against the floor's preview, the memory the preview keeps, and, in the large office, a batch
 // narrowed to the first 200 companies: the time follows the copies, not the office.
-// Prints the best time of each over the rounds and the ratio of the bests. Each office is warmed by one round left
-// out of the figures; in each round the program and the floor, and in the large office its two batches, take turns
-// going first. Every figure has its target; the run ends with 2, naming them, when one misses it (nBenchComum.h).
+// Prints the best time of each over the rounds and the ratio of the bests. A round left out of the figures warms every
+// office; in each round the program works on one office and then on the other, the office it starts with turning
+// over from a round to the next, and the program and the floor, and in the large office its two batches, take turns
+// going first too. Every figure has its target; the run ends with 2, naming them, when one misses it (nBenchComum.h).
 // Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
 // Usage: bench_lote_alteracao [companies ...] [-r rounds]      default: 200 2000, 3 rounds
 #include "app/Ndialogs_U.h"
@@ -203,33 +204,83 @@ struct TnResultado {
   TnPiso Piso;
 };
 
-// The batches of AEmpresas (each a number of companies) over ARodadas rounds after one that warms the office: in each
-// round every batch, the program and its floor; the batches' order and, in each, which of the two goes first turn
-// over from a round to the next. The best of each.
-std::vector<TnResultado> Melhores(TnDMConexao& ACon, const std::vector<int>& AEmpresas, int ARodadas, int& ARodada) {
-  std::vector<TnResultado> r(AEmpresas.size());
-  for (TnResultado& x : r) x.Programa.Previa = x.Programa.Aplicacao = x.Piso.Selecao = x.Piso.Total = 1e9;
+// An office of its own database, built once, its connection parked while the program works on another.
+struct TnEscritorioLote {
+  int Empresas = 0;
+  std::unique_ptr<TnBancoBench> Banco;
+  std::unique_ptr<TnDMConexao> Conexao;
+  // the batches measured in it (numbers of companies, from 1) and the best of each
+  std::vector<int> Lotes;
+  std::vector<TnResultado> Melhores;
+};
+
+// The program goes to work on AEscritorio's database, as if it had opened it: the utilities of the database it
+// leaves go with it.
+TnDMConexao& Entrar(TnEscritorioLote& AEscritorio) {
+  Nutil::DestruirUtilitarios();
+  Nutil::DefinirPastaPrograma(AEscritorio.Banco->Pasta());
+  Nutil::DefinirPastaDados(AEscritorio.Banco->Pasta());
+  Ndmconexao_u::Definir(std::move(AEscritorio.Conexao));
+  return nDMConexao();
+}
+void Sair(TnEscritorioLote& AEscritorio) {
+  Nutil::DestruirUtilitarios();
+  AEscritorio.Conexao = Ndmconexao_u::Retirar();
+}
+
+void Montar(const TnBackend& ABackend, TnEscritorioLote& AEscritorio) {
+  AEscritorio.Banco = std::make_unique<TnBancoBench>(ABackend, QStringLiteral("lote%1").arg(AEscritorio.Empresas));
+  TnDMConexao& con = Nbench::AbrirBancoBench(*AEscritorio.Banco, ABackend);
+  QElapsedTimer t;
+  t.start();
+  CriarModelos(con);
+  TnEscritorio escritorio;
+  AdicionarEmpresas(con, escritorio, AEscritorio.Empresas);
+  CompletarAtividades(con);
+  std::printf("escritório: %d empresas, %lld ocorrências (montado em %.1f s)\n", AEscritorio.Empresas,
+              static_cast<long long>(qint64(AEscritorio.Empresas) * kOcorrenciasPorEmpresa), t.nsecsElapsed() / 1e9);
+  std::fflush(stdout);
+  Sair(AEscritorio);
+}
+
+// Each office's batches over ARodadas rounds after one that warms every office: in each round the program works on
+// every office in turn, the office it starts with turning over from a round to the next, and in each office on its
+// batches, the program and its floor each; which batch, and which of the two, goes first turns over too. The best
+// of each.
+void Melhores(std::vector<TnEscritorioLote>& AEscritorios, int ARodadas) {
+  int rodada = 0;
+  for (TnEscritorioLote& e : AEscritorios) {
+    e.Melhores.assign(e.Lotes.size(), {});
+    for (TnResultado& x : e.Melhores) x.Programa.Previa = x.Programa.Aplicacao = x.Piso.Selecao = x.Piso.Total = 1e9;
+  }
+  const auto virada = [](size_t AIndice, size_t ATotal, int ARodada) {
+    return ARodada % 2 == 0 ? AIndice : ATotal - 1 - AIndice;
+  };
   for (int i = -1; i < ARodadas; ++i) {
-    for (size_t k = 0; k < AEmpresas.size(); ++k) {
-      const size_t lado = (i % 2 == 0) ? k : AEmpresas.size() - 1 - k;
-      const int empresas = AEmpresas[lado];
-      TnTempos p;
-      TnPiso f;
-      if ((i + int(k)) % 2 == 0) {
-        p = MedirPrograma(empresas, ++ARodada);
-        f = MedirPiso(ACon, empresas, ++ARodada);
-      } else {
-        f = MedirPiso(ACon, empresas, ++ARodada);
-        p = MedirPrograma(empresas, ++ARodada);
+    for (size_t o = 0; o < AEscritorios.size(); ++o) {
+      TnEscritorioLote& escritorio = AEscritorios[virada(o, AEscritorios.size(), i + 1)];
+      TnDMConexao& con = Entrar(escritorio);
+      for (size_t k = 0; k < escritorio.Lotes.size(); ++k) {
+        const size_t lado = virada(k, escritorio.Lotes.size(), i + 1);
+        const int empresas = escritorio.Lotes[lado];
+        TnTempos p;
+        TnPiso f;
+        if ((i + int(k)) % 2 == 0) {
+          p = MedirPrograma(empresas, ++rodada);
+          f = MedirPiso(con, empresas, ++rodada);
+        } else {
+          f = MedirPiso(con, empresas, ++rodada);
+          p = MedirPrograma(empresas, ++rodada);
+        }
+        if (i < 0) continue;  // the warming round
+        TnResultado& m = escritorio.Melhores[lado];
+        if (p.Previa + p.Aplicacao < m.Programa.Previa + m.Programa.Aplicacao) m.Programa = p;
+        m.Piso.Selecao = std::min(m.Piso.Selecao, f.Selecao);
+        m.Piso.Total = std::min(m.Piso.Total, f.Total);
       }
-      if (i < 0) continue;  // the warming round
-      TnResultado& m = r[lado];
-      if (p.Previa + p.Aplicacao < m.Programa.Previa + m.Programa.Aplicacao) m.Programa = p;
-      m.Piso.Selecao = std::min(m.Piso.Selecao, f.Selecao);
-      m.Piso.Total = std::min(m.Piso.Total, f.Total);
+      Sair(escritorio);
     }
   }
-  return r;
 }
 
 void Imprimir(const char* ARotulo, const TnBackend& ABackend, const TnResultado& AR) {
@@ -243,50 +294,47 @@ void Imprimir(const char* ARotulo, const TnBackend& ABackend, const TnResultado&
   std::printf("razão prévia/prévia do piso%s (%s): %.2f\n", ABackend.Sufixo(), ARotulo, p.Previa / AR.Piso.Selecao);
 }
 
+double Total(const TnTempos& AT) { return AT.Previa + AT.Aplicacao; }
+
 void Medir(const TnBackend& ABackend, const std::vector<int>& AEmpresas, int ARodadas) {
-  TnBancoBench banco(ABackend, QStringLiteral("lote"));
-  TnDMConexao& con = Nbench::AbrirBancoBench(banco, ABackend);
-  CriarModelos(con);
-  TnEscritorio escritorio;
-  int rodada = 0;
-  double porCopiaMenor = 0;
-  int menor = 0;
-  for (const int empresas : AEmpresas) {
-    QElapsedTimer t;
-    t.start();
-    AdicionarEmpresas(con, escritorio, empresas);
-    CompletarAtividades(con);
-    std::printf("\nescritório: %d empresas, %lld ocorrências (acrescentado em %.1f s)\n", empresas,
-                static_cast<long long>(qint64(empresas) * kOcorrenciasPorEmpresa), t.nsecsElapsed() / 1e9);
-    std::fflush(stdout);
-    // in the large office, the batch of all its companies and the one of as many as the small office had
-    std::vector<int> lotes{empresas};
-    if (menor > 0) lotes.push_back(menor);
-    const std::vector<TnResultado> resultados = Melhores(con, lotes, ARodadas, rodada);
-    const TnResultado& todas = resultados[0];
-    Imprimir("todas as empresas", ABackend, todas);
-    const double porCopia = (todas.Programa.Previa + todas.Programa.Aplicacao) / empresas;
-    if (menor == 0) {
-      menor = empresas;
-      porCopiaMenor = porCopia;
-    } else {
-      Figura(QStringLiteral("tempo por cópia, %1 contra %2 empresas%3").arg(empresas).arg(menor).arg(ABackend.Sufixo()),
-             porCopia / porCopiaMenor, AteNoMaximo(1.3), QStringLiteral(" vezes"));
-      // the same number of copies as the small office, in the large one
-      const TnResultado& parte = resultados[1];
-      const QString rotulo = QStringLiteral("empresas 1 a %1").arg(menor);
-      Imprimir(qPrintable(rotulo), ABackend, parte);
-      const double razao = (parte.Programa.Previa + parte.Programa.Aplicacao) / (porCopiaMenor * menor);
-      // said only when the figure shows it
-      Figura(QStringLiteral("razão %1 cópias no escritório de %2 empresas / no de %3%4").arg(menor).arg(empresas).arg(menor).arg(ABackend.Sufixo()),
-             razao, AteNoMaximo(1.3), {},
-             razao <= 1.3 ? QStringLiteral("o tempo acompanha as cópias, não o escritório")
-                          : QStringLiteral("o tempo cresce com o escritório"));
-    }
-    std::fflush(stdout);
+  std::vector<TnEscritorioLote> escritorios(AEmpresas.size());
+  const int menor = AEmpresas.front();
+  for (size_t i = 0; i < AEmpresas.size(); ++i) {
+    escritorios[i].Empresas = AEmpresas[i];
+    // every office's batch of all its companies; the larger ones also one of as many as the smallest office has
+    escritorios[i].Lotes = {AEmpresas[i]};
+    if (i > 0) escritorios[i].Lotes.push_back(menor);
+    Montar(ABackend, escritorios[i]);
   }
-  Nutil::DestruirUtilitarios();
-  Ndmconexao_u::Fechar();
+  Melhores(escritorios, ARodadas);
+  const TnResultado& pequeno = escritorios.front().Melhores[0];
+  const double porCopiaMenor = Total(pequeno.Programa) / menor;
+  for (const TnEscritorioLote& e : escritorios) {
+    std::printf("\n-- escritório de %d empresas\n", e.Empresas);
+    const TnResultado& todas = e.Melhores[0];
+    Imprimir("todas as empresas", ABackend, todas);
+    if (e.Empresas == menor) continue;
+    Figura(QStringLiteral("tempo por cópia, %1 contra %2 empresas%3").arg(e.Empresas).arg(menor).arg(ABackend.Sufixo()),
+           Total(todas.Programa) / e.Empresas / porCopiaMenor, AteNoMaximo(1.3), QStringLiteral(" vezes"));
+    // the same number of copies as the small office, in the large one
+    const TnResultado& parte = e.Melhores[1];
+    const QString rotulo = QStringLiteral("empresas 1 a %1").arg(menor);
+    Imprimir(qPrintable(rotulo), ABackend, parte);
+    const double razao = Total(parte.Programa) / Total(pequeno.Programa);
+    std::printf("prévia de %d cópias: %.1f ms no escritório de %d empresas, %.1f ms no de %d\n", menor,
+                parte.Programa.Previa * 1e3, e.Empresas, pequeno.Programa.Previa * 1e3, menor);
+    // said only when the figure shows it
+    Figura(QStringLiteral("razão %1 cópias no escritório de %2 empresas / no de %3%4")
+               .arg(menor)
+               .arg(e.Empresas)
+               .arg(menor)
+               .arg(ABackend.Sufixo()),
+           razao, AteNoMaximo(1.3), {},
+           razao <= 1.3 ? QStringLiteral("o tempo acompanha as cópias, não o escritório")
+                        : QStringLiteral("o tempo cresce com o escritório"));
+  }
+  std::fflush(stdout);
+  for (TnEscritorioLote& e : escritorios) e.Conexao.reset();
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // "Atividades Por Período" over a year of a large office (bench/nBenchEscritorio.h: 200 occurrences per company),
-// as its "PDF" button runs it (the report's statement, its dataset of totals, the pages) for a user who sees every
-// company, against an independent floor: the same totals by a plain statement written here (the occurrences of the
-// period counted per activity's name and due moment, nothing of the agenda's query; the floor folds the moments of a
-// day as it reads them), read through the database's own interface on a connection of its own (SQLite's, or libpq on
-// the server), its totals checked to be the report's.
+// as its "PDF" button runs it (the report's statement, its dataset of totals, the pages) for a staff user whose
+// permission groups reach every company, against an independent floor: the same totals by a plain statement written
+// here (the occurrences of the period that user may see, by the same access rules, counted per activity's name and
+// due moment, nothing of the agenda's query; the floor folds the moments of a day as it reads them), read through the
+// database's own interface on a connection of its own (SQLite's, with the program's page cache, or libpq on the
+// server), its totals checked to be the report's.
 // Beside them, for scale, the agenda's statement of every row that the report folded before the database counted
 // for it. Sides take turns going first, the best of the repetitions counts. The memory the report's run takes: the
 // process's peak resident set (VmHWM, reset before the run) above what it held before, the first run included (no
@@ -62,15 +63,31 @@ qint64 LerSql(TnDMConexao& ACon, const QString& ASql) {
   return linhas;
 }
 
-// The floor's statements: the occurrences of the report's period counted per activity's name (the copies of a
-// template share it) and due moment, a column as it is stored (no expression to group by), grouped as they are
-// joined or first gathered into a work table (the shape each database's planner does better with); the floor is the
-// faster of the two and folds the moments of a day as it reads them.
-QList<QByteArray> SqlsPiso() {
-  const QString linhas = QStringLiteral("SELECT A.NOME, O.DATAVENCIMENTOLEGAL VENCIMENTO FROM KIVOATIVIDADEOCORRENCIAS O "
-                                        "JOIN KIVOATIVIDADES A ON A.ID = O.ATIVIDADEID WHERE O.DATAVENCIMENTOLEGAL >= "
-                                        "'%1' AND O.DATAVENCIMENTOLEGAL < '%2'")
-                             .arg(kHoje.addDays(-200).toString(Qt::ISODate), kHoje.addDays(201).toString(Qt::ISODate));
+// The floor's statements: the occurrences of the report's period that the report's user may see counted per
+// activity's name (the copies of a template share it) and due moment, a column as it is stored (no expression to
+// group by). What the user may see, written plainly: an occurrence of an establishment and a template flow of his
+// permission groups, or one he is responsible for (the cheap look-ups first; the user sees the others'
+// occurrences, so nothing else narrows it). The rows are walked from the configurations to their occurrences, an
+// activity's occurrences of the period read together by their key (CROSS JOIN keeps that order on SQLite; the
+// server plans as it likes), and grouped as they are joined or first gathered into a work table (the shape each
+// database's planner does better with); the floor is the faster of the two and folds the moments of a day as it
+// reads them.
+QList<QByteArray> SqlsPiso(int AUsuario) {
+  const QString usuario = QString::number(AUsuario);
+  const QString linhas =
+      QStringLiteral(
+          "SELECT A.NOME, O.DATAVENCIMENTOLEGAL VENCIMENTO FROM KIVOCONFIGURACAO C "
+          "CROSS JOIN KIVOPROCEDIMENTOFLUXOS PF CROSS JOIN KIVOFLUXOS F CROSS JOIN KIVOFLUXOATIVIDADES FA "
+          "CROSS JOIN KIVOATIVIDADES A CROSS JOIN KIVOATIVIDADEOCORRENCIAS O "
+          "WHERE PF.PROCEDIMENTOID = C.PROCEDIMENTOID AND F.ID = PF.FLUXOID AND FA.FLUXOID = F.ID "
+          "AND A.ID = FA.ATIVIDADEID AND O.ATIVIDADEID = A.ID "
+          "AND O.DATAVENCIMENTOLEGAL >= '%1' AND O.DATAVENCIMENTOLEGAL < '%2' "
+          "AND (((C.CODIGOEMPRESA, C.CODIGOESTAB) IN (SELECT GE.CODIGOEMPRESA, GE.CODIGOESTAB FROM "
+          "KIVOGRUPOUSUESTAB GE JOIN KIVOGRUPOUSUUSUARIO GU ON GU.CODKGRUPOUSU = GE.CODIGOGRUPOUSUARIO WHERE "
+          "GU.CODIGOUSUARIO = %3) AND F.OWNERID IN (SELECT GF.FLUXOID FROM KIVOGRUPOUSUFLUXO GF JOIN "
+          "KIVOGRUPOUSUUSUARIO GU ON GU.CODKGRUPOUSU = GF.CODIGOGRUPOUSUARIO WHERE GU.CODIGOUSUARIO = %3)) "
+          "OR ',' || O.RESPONSAVEIS || ',' LIKE '%,%3,%')")
+          .arg(kHoje.addDays(-200).toString(Qt::ISODate), kHoje.addDays(201).toString(Qt::ISODate), usuario);
   return {(QStringLiteral("SELECT NOME, VENCIMENTO, COUNT(*) TOTAL FROM (") + linhas +
            QStringLiteral(") L GROUP BY NOME, VENCIMENTO"))
               .toUtf8(),
@@ -94,8 +111,8 @@ TnTotais TotaisDoRelatorio(TnClientDataSet& ADados) {
 void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, const TnLeitor& ALer, int AEmpresas, const QString& APasta) {
   const int repeticoes = 5;
   const QString arquivo = APasta + QStringLiteral("/periodo.pdf");
-  QString sqlLinhas;
-  const QList<QByteArray> sqlsPiso = SqlsPiso();
+  QString sqlLinhas, sqlRelatorio;
+  const QList<QByteArray> sqlsPiso = SqlsPiso(kUsuarioTodas);
   {
     TnKivDPRelatAtividadesPorPeriodo r;
     Parametros(r);
@@ -105,14 +122,16 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, const TnLeitor& ALer,
           return p && !p->IsNull() ? QVariant(p->GetAsDate()) : QVariant();
         });
     sqlLinhas = Nutildb::TraduzirSQL(TnKivGeradorSqlConsultaAgenda2(filtro, false).BuildSqlOcorrencias(), ACon.Dialeto());
+    sqlRelatorio = Nutildb::TraduzirSQL(r.MontarSql(), ACon.Dialeto());
     if (qEnvironmentVariableIsSet("KIV_BENCH_DB")) {
       QFile f(qEnvironmentVariable("KIV_BENCH_DB") + QStringLiteral(".sql"));
       if (f.open(QIODevice::WriteOnly))
-        f.write(Nutildb::TraduzirSQL(r.MontarSql(), ACon.Dialeto()).toUtf8() + ";\n" + sqlsPiso.join(";\n") + ";\n" +
+        f.write(sqlRelatorio.toUtf8() + ";\n" + sqlsPiso.join(";\n") + ";\n" +
                 sqlLinhas.toUtf8() + ";\n");
     }
   }
-  double relatorio = 1e100, piso = 1e100, todasAsLinhas = 1e100;
+  double relatorio = 1e100, piso = 1e100, todasAsLinhas = 1e100, cpuRelatorio = 1e100, cpuPiso = 1e100;
+  TnTempo comando;
   qint64 acrescimo = 0, linhasPiso = 0, linhasAgenda = 0;
   int linhasRelatorio = 0;
   TnTotais totaisRelatorio;
@@ -121,10 +140,14 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, const TnLeitor& ALer,
     const auto medirRelatorio = [&] {
       TnKivDPRelatAtividadesPorPeriodo r;
       Parametros(r);
+      double cpu = 0;
       const TnPicoDaTarefa m = MedirPico([&] {
+        const double c = Cpu();
         if (!r.GerarPdf(arquivo)) throw Exception(QStringLiteral("o relatório não foi gravado"));
+        cpu = Cpu() - c;
       });
       relatorio = std::min(relatorio, m.Segundos);
+      cpuRelatorio = std::min(cpuRelatorio, cpu);
       acrescimo = std::max(acrescimo, m.Acrescimo);
       linhasRelatorio = r.cdsDados().RecordCount();
       totaisRelatorio = TotaisDoRelatorio(r.cdsDados());
@@ -134,6 +157,7 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, const TnLeitor& ALer,
     for (const QByteArray& sql : sqlsPiso) {
       QElapsedTimer t;
       t.start();
+      const double cpu = Cpu();
       TnTotais totais;
       qint64 linhas = 0;
       ALer(sql, {QStringLiteral("NOME"), QStringLiteral("VENCIMENTO"), QStringLiteral("TOTAL")},
@@ -143,6 +167,7 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, const TnLeitor& ALer,
              totais[{QString::fromUtf8(v[0] ? v[0] : ""), dia}] += QByteArray(v[2]).toLongLong();
            });
       piso = std::min(piso, t.nsecsElapsed() / 1e9);
+      cpuPiso = std::min(cpuPiso, Cpu() - cpu);
       linhasPiso = linhas;
       totaisPiso.push_back(std::move(totais));
     }
@@ -153,6 +178,8 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, const TnLeitor& ALer,
       throw Exception(QStringLiteral("os totais do piso (%1 linhas) não são os do relatório (%2 linhas)")
                           .arg(totais.size())
                           .arg(totaisRelatorio.size()));
+  // the report's statement alone, read through the program's connection
+  for (int i = 0; i < 2; ++i) comando.Melhor(Medir([&] { LerSql(ACon, sqlRelatorio); }));
   // apart: its pages in the database's cache are not the report's
   for (int i = 0; i < 2; ++i) {
     QElapsedTimer t;
@@ -163,15 +190,20 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, const TnLeitor& ALer,
   const char* s = ABackend.Sufixo();
   std::printf("\n-- %d empresas, %d ocorrências (melhor de %d)\n", AEmpresas, AEmpresas * kOcorrenciasPorEmpresa,
               repeticoes);
-  std::printf("relatório em PDF (como o botão PDF)   %9.1f ms  (%d linhas de atividade e dia)\n", relatorio * 1e3,
-              linhasRelatorio);
-  std::printf("piso: os mesmos totais por %s      %9.1f ms  (%lld linhas lidas, os totais do relatório)\n",
-              ABackend.PG() ? "libpq  " : "sqlite3", piso * 1e3, static_cast<long long>(linhasPiso));
+  // the processor time of this thread beside the wall clock: on SQLite the statements run in it, on the server not
+  std::printf("relatório em PDF (como o botão PDF)   %9.1f ms, processador %7.1f ms  (%d linhas de atividade e dia)\n",
+              relatorio * 1e3, cpuRelatorio * 1e3, linhasRelatorio);
+  std::printf("piso: os mesmos totais por %s      %9.1f ms, processador %7.1f ms  (%lld linhas lidas, os totais do "
+              "relatório)\n",
+              ABackend.PG() ? "libpq  " : "sqlite3", piso * 1e3, cpuPiso * 1e3, static_cast<long long>(linhasPiso));
+  std::printf("o comando do relatório, só ele          %9.1f ms, processador %7.1f ms\n", comando.Relogio * 1e3,
+              comando.Cpu * 1e3);
   std::printf("a consulta da agenda, cada ocorrência   %9.1f ms  (%lld linhas)\n", todasAsLinhas * 1e3,
               static_cast<long long>(linhasAgenda));
   // the document's fixed cost weighs on a small office; at a large one the report is its statement
   Figura(QStringLiteral("razão relatório/piso, %1 empresas%2").arg(AEmpresas).arg(s), relatorio / piso,
-         AteNoMaximo(AEmpresas >= 2000 ? 1.5 : 4));
+         AteNoMaximo(AEmpresas >= 2000 ? 1.3 : 4), {},
+         ABackend.PG() ? QString() : QStringLiteral("no processador %1").arg(cpuRelatorio / cpuPiso, 0, 'f', 2));
   Figura(QStringLiteral("memória do relatório, %1 empresas%2: acima do que havia antes").arg(AEmpresas).arg(s),
          MB(acrescimo), AteNoMaximo(64), QStringLiteral(" MB"), {}, 1);
   std::fflush(stdout);
@@ -181,7 +213,9 @@ void Medir(const TnBackend& ABackend, std::vector<int> AEmpresas) {
   TnBancoBench banco(ABackend, QStringLiteral("relper"));
   TnDMConexao& con = Nbench::AbrirBancoBench(banco, ABackend);
   CriarModelos(con);
-  const TnLeitor ler = Leitor(ABackend, banco);
+  // on SQLite the floor's connection reads with the program's page cache and temporary store
+  const TnLeitor ler =
+      Leitor(ABackend, banco, {QByteArrayLiteral("PRAGMA cache_size=-32000"), QByteArrayLiteral("PRAGMA temp_store=MEMORY")});
   TnEscritorio escritorio;
   for (const int empresas : AEmpresas) {
     QElapsedTimer t;

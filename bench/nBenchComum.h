@@ -116,13 +116,18 @@ inline int MedirNosBancos(const std::function<void(const TnBackend&)>& AMedir) {
 }
 
 // A fresh database of the backend: a file in a temporary folder, or a schema of its own on the server, dropped
-// when this goes (KIV_BENCH_DB keeps it: the SQLite file at that path, or the schema, whose name is printed).
+// when this goes (KIV_BENCH_DB keeps it: the SQLite file at that path, or the schema, whose name is printed; a run
+// of several databases keeps the file of each after the first at that path followed by "." and its name).
 class TnBancoBench {
 public:
   TnBancoBench(const TnBackend& ABackend, const QString& ANome) {
     const bool manter = qEnvironmentVariableIsSet("KIV_BENCH_DB");
     if (!ABackend.PG()) {
-      FCfg.Caminho = manter ? qEnvironmentVariable("KIV_BENCH_DB") : FDir.path() + '/' + ANome + QStringLiteral(".db");
+      static int mantidos = 0;
+      FCfg.Caminho = !manter              ? FDir.path() + '/' + ANome + QStringLiteral(".db")
+                     : mantidos++ == 0 ? qEnvironmentVariable("KIV_BENCH_DB")
+                                       : qEnvironmentVariable("KIV_BENCH_DB") + u'.' + ANome;
+      if (manter) std::printf("arquivo %s\n", qPrintable(FCfg.Caminho));
       return;
     }
     FCfg = ConfigPG();

@@ -5,6 +5,7 @@
 #include "nBenchComum.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,11 +19,16 @@ namespace Nbench {
 using TnLinhaLida = std::function<void(const std::vector<const char*>& AValores)>;
 using TnLeitor = std::function<void(const QByteArray& ASql, const QStringList& AColunas, const TnLinhaLida& ALinha)>;
 
-inline TnLeitor LeitorSqlite(const QString& AArquivo) {
-  return [AArquivo](const QByteArray& ASql, const QStringList& AColunas, const TnLinhaLida& ALinha) {
+// ASessao: statements the connection runs first (the program's page cache and temporary store, for a floor that
+// reads as much as the program does).
+inline TnLeitor LeitorSqlite(const QString& AArquivo, const QList<QByteArray>& ASessao = {}) {
+  return [AArquivo, ASessao](const QByteArray& ASql, const QStringList& AColunas, const TnLinhaLida& ALinha) {
     sqlite3* banco = nullptr;
     if (sqlite3_open_v2(AArquivo.toUtf8().constData(), &banco, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
       throw Exception(QStringLiteral("piso: %1").arg(QString::fromUtf8(sqlite3_errmsg(banco))));
+    for (const QByteArray& comando : ASessao)
+      if (sqlite3_exec(banco, comando.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Exception(QStringLiteral("piso: %1").arg(QString::fromUtf8(sqlite3_errmsg(banco))));
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(banco, ASql.constData(), int(ASql.size()), &st, nullptr) != SQLITE_OK)
       throw Exception(QStringLiteral("piso: %1").arg(QString::fromUtf8(sqlite3_errmsg(banco))));
@@ -67,9 +73,11 @@ inline TnLeitor LeitorPG(const QString& AEsquema) {
   };
 }
 
-// The reader of the backend's database (the SQLite file, or the schema on the server).
-inline TnLeitor Leitor(const TnBackend& ABackend, const TnBancoBench& ABanco) {
-  return ABackend.PG() ? LeitorPG(ABanco.Cfg().Esquema) : LeitorSqlite(ABanco.Cfg().Caminho);
+// The reader of the backend's database (the SQLite file, or the schema on the server); ASessaoSqlite as for
+// LeitorSqlite.
+inline TnLeitor Leitor(const TnBackend& ABackend, const TnBancoBench& ABanco,
+                       const QList<QByteArray>& ASessaoSqlite = {}) {
+  return ABackend.PG() ? LeitorPG(ABanco.Cfg().Esquema) : LeitorSqlite(ABanco.Cfg().Caminho, ASessaoSqlite);
 }
 
 }  // namespace Nbench
