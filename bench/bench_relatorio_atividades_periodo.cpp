@@ -6,7 +6,8 @@
 // database's own interface on a connection of its own (SQLite's, with the program's page cache, or libpq on the
 // server), its totals checked to be the report's.
 // Beside them, for scale, the agenda's statement of every row that the report folded before the database counted
-// for it. Sides take turns going first, the best of the repetitions counts. The memory the report's run takes: the
+// for it, and the report's statement alone. Sides take turns going first, each starting with the allocator's free
+// pages given back (the memory measure's start), the best of the repetitions counts. The memory the report's run takes: the
 // process's peak resident set (VmHWM, reset before the run) above what it held before, the first run included (no
 // read warms the program's connection before it). Every figure has its target; the run ends with 2, naming them,
 // when one misses it (nBenchComum.h).
@@ -155,6 +156,9 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, const TnLeitor& ALer,
     // the report first in odd rounds (the first of all, with its connection cold), the floor first in even ones
     if (i % 2 == 0) medirRelatorio();
     for (const QByteArray& sql : sqlsPiso) {
+      // as the report's run starts (MedirPico): the allocator's free pages given back, so that each side pays for
+      // the fresh memory its statement fills (on SQLite the rows it groups), not only the report
+      malloc_trim(0);
       QElapsedTimer t;
       t.start();
       const double cpu = Cpu();
@@ -179,7 +183,10 @@ void Tamanho(TnDMConexao& ACon, const TnBackend& ABackend, const TnLeitor& ALer,
                           .arg(totais.size())
                           .arg(totaisRelatorio.size()));
   // the report's statement alone, read through the program's connection
-  for (int i = 0; i < 2; ++i) comando.Melhor(Medir([&] { LerSql(ACon, sqlRelatorio); }));
+  for (int i = 0; i < 2; ++i) {
+    malloc_trim(0);
+    comando.Melhor(Medir([&] { LerSql(ACon, sqlRelatorio); }));
+  }
   // apart: its pages in the database's cache are not the report's
   for (int i = 0; i < 2; ++i) {
     QElapsedTimer t;
