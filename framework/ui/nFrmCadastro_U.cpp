@@ -1,4 +1,4 @@
-#include "ui/nFrmCadastro_U.h"
+#include "ui/nFrmCadastroPrivado_U.h"
 
 #include "app/Ndialogs_U.h"
 #include "app/Nutiltabelas_U.h"
@@ -8,14 +8,13 @@
 #include "core/Nutil_U.h"
 #include "app/nDMClientDataSet_U.h"
 #include "app/nGerenteGrid_U.h"
-#include "ui/Nutilui_U.h"
+#include "ui/Nutildescarte_U.h"
 #include "ui/nEditores_U.h"
+#include "ui/nFrmConGrid_U.h"
 #include "ui/nVisaoGrid_U.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QDialogButtonBox>
-#include <QLineEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -25,18 +24,12 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QSettings>
 #include <QSplitter>
 #include <QStyle>
-#include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -46,16 +39,6 @@
 namespace {
 
 bool EhRegistro(TnTipoForm ATipo) { return ATipo == TnTipoForm::ntfCadastro || ATipo == TnTipoForm::ntfCadPage; }
-
-// Text columns nobody sized get room for their names.
-void LargurasIniciais(TnDMClientDataSet& ADM) {
-  TnGerentecxGrid& g = ADM.GerenteGrid();
-  for (TnGerenteColuna* c : g.Colunas()) {
-    if (c->LarguraDefinida() > 0) continue;
-    const TnField* f = ADM.nClientDataSet().FindField(c->FieldName());
-    if (f && f->DataType() == TnFieldType::ftString && f->Size() > 20) c->SetLargura(qMin(320, f->Size() * 6));
-  }
-}
 
 // The forms the registration data modules ask for, installed when the framework loads.
 class TnFormsCadastro : public InFormsCadastro {
@@ -103,45 +86,23 @@ protected:
   }
 };
 
-// A height a module asks for, within what a 1366x768 screen leaves for it.
-int AlturaNaTela(int AAltura) {
-  const QScreen* tela = QGuiApplication::primaryScreen();
-  const int disponivel = tela ? tela->availableGeometry().height() : 728;
-  return qMin(AAltura, disponivel * 45 / 100);
-}
-
 }  // namespace
-
-struct TnFrmCadastro::TnPrivado {
-  TnConexao Observador;
-  TnConexao AvisoTabelas;
-  // its tables changed while it held unsaved work: read again once that work is saved or cancelled
-  bool AtualizarDepois = false;
-  // a value typed into an editor that takes it only on Enter or on leaving (a code, a date), not taken yet
-  bool Digitado = false;
-  bool AtualizarProprio = false;  // the module has a tool button "Atualizar" of its own
-  QSplitter* Divisor = nullptr;     // the grid, the record's fields and the places of details, one over the other
-  QScrollArea* Rolagem = nullptr;   // the record's fields
-  // On a wide screen, under the grid: the record's fields beside the places of details (one over the other).
-  QSplitter* Registro = nullptr;
-  QSplitter* DivisorDetalhes = nullptr;
-  // A detail's list beside the current row's fields, in a window wide enough for both.
-  QSplitter* Lado = nullptr;
-  // The splitters follow the form's height until the user moves one or his own come back from the last time.
-  bool Automatico = true;
-  // his own came back for this showing: checked once shown, a layout that squeezes the fields is not kept
-  bool DivisoresRestaurados = false;
-  // where each place of details is shown: a page control, or a splitter of details side by side
-  std::vector<std::pair<const TnPageControlCadastro*, QWidget*>> Lugares;
-  QHash<const TnDMClientDataSet*, QPointer<TnFrmCadastro>> Detalhes;
-  QHash<QString, int> IndicePagina;  // field page (upper-cased) -> tab index
-};
 
 TnFrmCadastro::TnFrmCadastro(TnDMClientDataSet& ADM, QWidget* AParent, bool AEmbutido)
     : QDialog(AParent), FDM(ADM), FEmbutido(AEmbutido), F(new TnPrivado) {
   if (AEmbutido) setWindowFlags(Qt::Widget);
   setObjectName(QStringLiteral("frm") + (ADM.ClassName().isEmpty() ? QStringLiteral("Cadastro") : ADM.ClassName()));
   setWindowTitle(ADM.Caption());
+  // made first, the window's own work comes before its details' (ui/Nutildescarte_U.h)
+  new TnTrabalhoDigitado(
+      this, [this] { return F->Digitado || (!FDM.EhLote() && FDM.TemAlteracaoPendente()); },
+      [this] {
+        if (!FDM.EhLote()) Proteger([this] { FDM.DescartarAlteracoes(); });
+      },
+      [this] {
+        LimparErros();
+        MostrarValores();
+      });
   Montar();
   F->Observador = FDM.Observar([this](const QString& c, TnAlteracaoCadastro a) { Seguir(c, a); });
   TnClientDataSet& cds = FDM.nClientDataSet();
@@ -184,7 +145,7 @@ void TnFrmCadastro::Montar() {
                     !FDM.PodeAlterar());
   // a detail's grid keeps its few rows for its data (the header menu shows the group-by box again)
   if (FEmbutido && FDM.DmMaster()) g.SetMostrarOcultarAgrupamento(false);
-  LargurasIniciais(FDM);
+  TnVisaoGrid::LargurasIniciais(FDM);
   auto* divisor = new QSplitter(Qt::Vertical, this);
   divisor->setObjectName(QStringLiteral("Divisor"));
   divisor->setChildrenCollapsible(false);
@@ -333,7 +294,7 @@ void TnFrmCadastro::MontarDetalhes(QSplitter* ADivisor) {
     lugar->setObjectName(pc->Nome.isEmpty() ? QStringLiteral("Detalhes") : pc->Nome);
     ADivisor->addWidget(lugar);
     F->Lugares.emplace_back(pc.get(), lugar);
-    alturas << (pc->Altura > 0 ? AlturaNaTela(pc->Altura) : 0);
+    alturas << (pc->Altura > 0 ? TnPrivado::AlturaNaTela(pc->Altura) : 0);
   }
   // the places with a height keep it; the grid and the record share the rest
   if (std::any_of(alturas.begin(), alturas.end(), [](int a) { return a > 0; })) {
@@ -773,39 +734,11 @@ bool TnFrmCadastro::Excluir() {
   return ok && excluiu;
 }
 
-namespace {
+bool TnFrmCadastro::TemTrabalhoNaoGravado(QWidget* AJanela) { return Nutildescarte::TemTrabalhoNaoGravado(AJanela); }
 
-QList<TnFrmCadastro*> FormsCadastro(QWidget* AJanela) {
-  QList<TnFrmCadastro*> r = AJanela->findChildren<TnFrmCadastro*>();
-  if (auto* f = qobject_cast<TnFrmCadastro*>(AJanela)) r.prepend(f);
-  return r;
-}
+void TnFrmCadastro::DescartarTrabalho(QWidget* AJanela) { Nutildescarte::DescartarTrabalho(AJanela); }
 
-}  // namespace
-
-bool TnFrmCadastro::TemTrabalhoNaoGravado(QWidget* AJanela) {
-  const QList<TnFrmCadastro*> forms = FormsCadastro(AJanela);
-  return std::any_of(forms.begin(), forms.end(), [](TnFrmCadastro* f) {
-    return f->F->Digitado || (!f->FDM.EhLote() && f->FDM.TemAlteracaoPendente());
-  });
-}
-
-void TnFrmCadastro::DescartarTrabalho(QWidget* AJanela) {
-  const QList<TnFrmCadastro*> forms = FormsCadastro(AJanela);
-  for (TnFrmCadastro* f : forms)
-    if (!f->FDM.EhLote()) f->Proteger([f] { f->FDM.DescartarAlteracoes(); });
-  for (TnFrmCadastro* f : forms) {
-    f->LimparErros();
-    f->MostrarValores();
-  }
-}
-
-bool TnFrmCadastro::PodeFechar() {
-  if (!TemTrabalhoNaoGravado(this)) return true;
-  if (!Ndialogs::ConfirmarDescarte()) return false;
-  DescartarTrabalho(this);
-  return true;
-}
+bool TnFrmCadastro::PodeFechar() { return Nutildescarte::PodeFechar(this); }
 
 void TnFrmCadastro::reject() {
   if (FEmbutido) return;
@@ -846,392 +779,4 @@ bool TnFrmCadastro::AbrirCadCons() {
     f->show();
     f->raise();
   });
-}
-
-// ---- size and place of a window of its own ----------------------------------------------------------------------------
-
-namespace {
-
-// The height of a row of the grid: the first row's when there is one, else a line of text with the cell's margins.
-int AlturaLinha(QTreeView* AView) {
-  const int primeira = AView->model() && AView->model()->rowCount() > 0 ? AView->sizeHintForRow(0) : 0;
-  return qMax(primeira, AView->fontMetrics().height() + 8);
-}
-
-// The room a grid needs for that many rows: its header, the rows, a horizontal scroll bar and what the grid widget
-// shows around its view (the group-by box, the navigator).
-int AlturaGrade(TnVisaoGrid* AGrade, int ALinhas) {
-  QTreeView* v = AGrade->View();
-  const int cabecalho = v->header()->isHidden() ? 0 : v->header()->sizeHint().height();
-  const int envolta = qMax(0, AGrade->sizeHint().height() - v->sizeHint().height());
-  return cabecalho + ALinhas * AlturaLinha(v) + 2 * v->frameWidth() + v->horizontalScrollBar()->sizeHint().height() +
-         envolta;
-}
-
-}  // namespace
-
-// The height of each place of details, to show its details with five rows of their grids (one for a one-row
-// detail): the tallest page, or the height the module gave the place where that is more; or (AMostrada) the least it
-// takes, the page in view.
-QList<int> TnFrmCadastro::AlturasLugares(bool AMostrada) const {
-  QList<int> r;
-  for (const auto& [pc, lugar] : F->Lugares) {
-    auto* paginas = qobject_cast<QTabWidget*>(lugar);
-    int maior = 0;
-    if (!lugar->isHidden())
-      for (TnDMClientDataSet* d : pc->Detalhes) {
-        TnFrmCadastro* frm = F->Detalhes.value(d);
-        if (!frm) continue;
-        if (paginas && (!paginas->isTabVisible(paginas->indexOf(frm)) || (AMostrada && paginas->currentWidget() != frm)))
-          continue;
-        if (!paginas && frm->parentWidget() && frm->parentWidget()->isHidden()) continue;
-        int altura = frm->AlturaNecessaria(frm->LinhasDesejadas());
-        if (!paginas)
-          if (QWidget* caixa = frm->parentWidget()) altura += caixa->sizeHint().height() - frm->sizeHint().height();
-        maior = qMax(maior, altura);
-      }
-    if (paginas && maior > 0) maior += paginas->tabBar()->sizeHint().height() + 4;
-    // the height the module asks for the place is wanted too, where the screen has room: more rows of its lists
-    if (!AMostrada && maior > 0 && pc->Altura > 0) maior = qMax(maior, AlturaNaTela(pc->Altura));
-    r << maior;
-  }
-  return r;
-}
-
-bool TnFrmCadastro::UmaLinhaPorMestre() const {
-  // a detail keyed by its master's key alone (an activity's periodicity) holds one row for its master
-  return FDM.DmMaster() && FDM.ChavePrimaria().compare(FDM.GetDetailKeys(), Qt::CaseInsensitive) == 0;
-}
-
-int TnFrmCadastro::LinhasDesejadas() const {
-  if (!FEmbutido) return 10;
-  return UmaLinhaPorMestre() ? 1 : 5;
-}
-
-int TnFrmCadastro::AlturaCampos() const {
-  if (!F->Rolagem || !F->Rolagem->widget()) return 0;
-  int h = F->Rolagem->widget()->sizeHint().height() + 2 * F->Rolagem->frameWidth();
-  // pages: the one shown counts, not the tallest of the hidden ones
-  if (FPaginas && FPaginas->isVisibleTo(F->Rolagem->widget()) && FPaginas->currentWidget()) {
-    const int abas = FPaginas->tabBar()->isVisibleTo(FPaginas) ? FPaginas->tabBar()->sizeHint().height() : 0;
-    h += abas + FPaginas->currentWidget()->sizeHint().height() + 8 - FPaginas->sizeHint().height();
-  }
-  return h;
-}
-
-int TnFrmCadastro::AlturaNecessaria(int ALinhasGrade) const {
-  const QMargins m = layout()->contentsMargins();
-  const int alca = F->Divisor->handleWidth();
-  int detalhes = 0;
-  for (int a : AlturasLugares())
-    if (a > 0) detalhes += (detalhes ? alca : 0) + a;
-  const int campos = AlturaCampos();
-  // the list, beside its fields when they lie there
-  const int topo = qMax(AlturaGrade(FGrade, ALinhasGrade), F->Lado ? campos : 0);
-  // under it the fields beside the details (the taller counts), or one over the other
-  const int baixo = F->Registro ? qMax(campos, detalhes)
-                    : F->Lado   ? detalhes
-                                : campos + (campos && detalhes ? alca : 0) + detalhes;
-  return m.top() + m.bottom() + AlturaBarra() + topo + (baixo ? alca + baixo : 0);
-}
-
-int TnFrmCadastro::LinhasVisiveisGrade() const {
-  QTreeView* v = FGrade->View();
-  return v->viewport()->height() / AlturaLinha(v);
-}
-
-namespace {
-
-// Shares a height among parts that want AQuer and take at least AMinimo: each its least, and what is left above that
-// in proportion of what each wants more; all they want when there is room (a part that wants nothing gets nothing).
-QList<int> Repartir(int AAltura, const QList<int>& AQuer, const QList<int>& AMinimo) {
-  int quer = 0, minimo = 0;
-  for (int i = 0; i < AQuer.size(); ++i) {
-    quer += AQuer[i];
-    minimo += AMinimo[i];
-  }
-  QList<int> r;
-  for (int i = 0; i < AQuer.size(); ++i)
-    r << (AAltura >= quer || quer == minimo
-              ? AQuer[i]
-              : AMinimo[i] + int(qint64(qMax(0, AAltura - minimo)) * (AQuer[i] - AMinimo[i]) / (quer - minimo)));
-  return r;
-}
-
-// The width of a record's fields beside something else: as wide as they need, within the bounds given.
-int LarguraCampos(QScrollArea* ARolagem, int AMinimo, int AMaximo) {
-  return qBound(AMinimo, ARolagem->widget()->sizeHint().width() + ARolagem->verticalScrollBar()->sizeHint().width(),
-                qMax(AMinimo, AMaximo));
-}
-
-}  // namespace
-
-void TnFrmCadastro::DistribuirDivisor(int AAlturaDivisor) {
-  const int alca = F->Divisor->handleWidth();
-  const QList<int> lugares = AlturasLugares(), mostrados = AlturasLugares(true);
-  // the widths first: the fields' height follows their width (a list of check boxes wraps when narrow)
-  // before the first showing the splitters' children have no geometry yet: the outer splitter's width is theirs
-  const int largura = qMax(F->Divisor->width(), F->Registro ? F->Registro->width() : F->Lado ? F->Lado->width() : 0);
-  int larguraCampos = largura;
-  if (F->Registro) {
-    // the fields as wide as they ask, between two fifths and three fifths but never narrower than their least; the
-    // details the rest
-    const int barra = F->Rolagem->verticalScrollBar()->sizeHint().width();
-    larguraCampos =
-        LarguraCampos(F->Rolagem, qMax(largura * 2 / 5, F->Rolagem->widget()->minimumSizeHint().width() + barra),
-                      largura * 3 / 5);
-    F->Registro->setSizes({larguraCampos, qMax(200, largura - larguraCampos - alca)});
-  } else if (F->Lado) {
-    // a detail's fields beside its list: as wide as they ask, between two fifths and three fifths
-    larguraCampos = LarguraCampos(F->Rolagem, largura * 2 / 5, largura * 3 / 5);
-    F->Lado->setSizes({qMax(100, largura - larguraCampos - alca), larguraCampos});
-  }
-  const int campos = AlturaCampos();
-  // what each part under the list wants and the least it takes: a place of details its tallest page, and the page
-  // in view
-  QList<int> quer, minimo;
-  if (F->Registro) {
-    int d = 0, m = 0;
-    for (int i = 0; i < lugares.size(); ++i)
-      if (lugares[i] > 0) {
-        d += (d ? alca : 0) + lugares[i];
-        m += (m ? alca : 0) + mostrados[i];
-      }
-    quer << qMax(campos, d);
-    minimo << qMax(campos, m);
-  } else {
-    if (F->Rolagem && !F->Lado) {
-      quer << campos;
-      minimo << campos;
-    }
-    quer << lugares;
-    minimo << mostrados;
-  }
-  int partes = 1, somaQuer = 0, somaMinimo = 0;
-  for (int i = 0; i < quer.size(); ++i)
-    if (quer[i] > 0) {
-      ++partes;
-      somaQuer += quer[i];
-      somaMinimo += minimo[i];
-    }
-  const int total = AAlturaDivisor - alca * (partes - 1);
-  // The list first gets its rows (ten in a window of its own) when the parts under it keep at least the page each
-  // shows, and besides that whatever they do not want; never less than a few rows.
-  const int ladoCampos = F->Lado ? campos : 0;
-  const int piso = qMax(AlturaGrade(FGrade, FEmbutido || UmaLinhaPorMestre() ? 1 : 3), ladoCampos);
-  const int topo = qMax(piso, qMax(qMin(qMax(AlturaGrade(FGrade, LinhasDesejadas()), ladoCampos), total - somaMinimo),
-                                   total - somaQuer));
-  QList<int> alturas{topo};
-  alturas << Repartir(total - topo, quer, minimo);
-  F->Divisor->setSizes(alturas);
-  if (F->Registro) F->DivisorDetalhes->setSizes(Repartir(alturas[1], lugares, mostrados));
-  // each detail shares out the height its place got in the same way
-  for (const auto& [pc, lugar] : F->Lugares) {
-    auto* divisor = qobject_cast<QSplitter*>(lugar->parentWidget());
-    const int i = divisor ? divisor->indexOf(lugar) : -1;
-    if (i < 0) continue;
-    auto* paginas = qobject_cast<QTabWidget*>(lugar);
-    const int abas = paginas ? paginas->tabBar()->sizeHint().height() + 4 : 0;
-    for (TnDMClientDataSet* d : pc->Detalhes)
-      if (TnFrmCadastro* frm = F->Detalhes.value(d)) frm->DistribuirNaAltura(divisor->sizes().value(i) - abas);
-  }
-}
-
-void TnFrmCadastro::DistribuirNaAltura(int AAlturaForm) {
-  const QMargins m = layout()->contentsMargins();
-  DistribuirDivisor(AAlturaForm - m.top() - m.bottom() - AlturaBarra());
-}
-
-int TnFrmCadastro::AlturaBarra() const {
-  return FBarra->isHidden() ? 0 : FBarra->sizeHint().height() + layout()->spacing();
-}
-
-void TnFrmCadastro::resizeEvent(QResizeEvent* AEvento) {
-  QDialog::resizeEvent(AEvento);
-  // the list takes what the form gains or loses (a page of details shown the first time, the window resized), until
-  // the user moves a splitter
-  if (F->Automatico && F->Divisor && F->Divisor->height() > 0) DistribuirDivisor(F->Divisor->height());
-}
-
-void TnFrmCadastro::DimensionarInicial() {
-  QScreen* tela = parentWidget() ? parentWidget()->screen() : screen();
-  if (!tela) return;
-  const QRect area = tela->availableGeometry();
-  // the title bar the window manager adds is not known before the first showing: a generous one
-  const int moldura = 2 * fontMetrics().height() + 8;
-  const int alturaMaxima = area.height() - moldura;
-  const int altura = qMin(alturaMaxima, qMax(AlturaNecessaria(10), 420));
-  // a laptop's width whole, a desktop's up to what a record's fields and details use
-  const int largura = qMin(area.width() - 16, qMax(sizeHint().width(), 1400));
-  resize(largura, altura);
-  layout()->activate();
-  DistribuirDivisor(F->Divisor->height());
-}
-
-void TnFrmCadastro::AjustarATela() { Nutilui::CaberNaTela(this); }
-
-QString TnFrmCadastro::ChaveJanela() const {
-  // a company copy's window ("config") is not the template's: each keeps its own
-  return Nutilui::ChaveJanela(QStringLiteral("Cadastros"), *this, FDM.Sufixo());
-}
-
-bool TnFrmCadastro::RestaurarJanela() {
-  if (Nutilui::ArquivoJanelas().isEmpty()) return false;
-  QSettings ini(Nutilui::ArquivoJanelas(), QSettings::IniFormat);
-  const QByteArray geometria = ini.value(ChaveJanela() + QStringLiteral("/geometria")).toByteArray();
-  if (geometria.isEmpty() || !restoreGeometry(geometria)) return false;
-  // every splitter of the form and of its details, in the order they were made; a list of another number is another
-  // window's (one whose details differ), and the splitters are then shared out as at a first opening
-  const QList<QSplitter*> divisores = findChildren<QSplitter*>();
-  const QVariantList estados = ini.value(ChaveJanela() + QStringLiteral("/divisores")).toList();
-  if (estados.size() != divisores.size()) return true;
-  for (int i = 0; i < divisores.size(); ++i) divisores[i]->restoreState(estados[i].toByteArray());
-  // the splitters come back as the user left them, his and his details'
-  DefinirAutomatico(false);
-  F->DivisoresRestaurados = true;
-  return true;
-}
-
-void TnFrmCadastro::DefinirAutomatico(bool AAutomatico) {
-  F->Automatico = AAutomatico;
-  for (TnFrmCadastro* d : findChildren<TnFrmCadastro*>()) d->F->Automatico = AAutomatico;
-}
-
-int TnFrmCadastro::CamposCortados() const {
-  int n = 0;
-  // a field narrower than the least it shows itself in (a code's digits, a date, the look-up's button)
-  for (const TnEditor* ed : findChildren<TnEditor*>())
-    if (const QWidget* c = ed->Controle(); c->isVisible() && c->width() < c->minimumSizeHint().width()) ++n;
-  // a panel of fields narrower than what it holds, the fields past its edge
-  for (const QScrollArea* r : findChildren<QScrollArea*>(QStringLiteral("RolagemEdicao")))
-    if (r->isVisible() && r->widget() && r->widget()->minimumSizeHint().width() > r->viewport()->width()) ++n;
-  return n;
-}
-
-void TnFrmCadastro::ConferirDivisoresRestaurados() {
-  const int cortados = CamposCortados();
-  if (cortados == 0) return;
-  const QList<QSplitter*> divisores = findChildren<QSplitter*>();
-  QList<QByteArray> doUsuario;
-  for (const QSplitter* d : divisores) doUsuario << d->saveState();
-  DefinirAutomatico(true);
-  DistribuirDivisor(F->Divisor->height());
-  if (CamposCortados() < cortados) return;
-  // the window is as narrow for its own layout: the user's stays
-  for (int i = 0; i < divisores.size(); ++i) divisores[i]->restoreState(doUsuario[i]);
-  DefinirAutomatico(false);
-}
-
-void TnFrmCadastro::GuardarJanela() const {
-  if (Nutilui::ArquivoJanelas().isEmpty()) return;
-  QSettings ini(Nutilui::ArquivoJanelas(), QSettings::IniFormat);
-  ini.setValue(ChaveJanela() + QStringLiteral("/geometria"), saveGeometry());
-  QVariantList estados;
-  for (const QSplitter* d : findChildren<QSplitter*>()) estados << d->saveState();
-  ini.setValue(ChaveJanela() + QStringLiteral("/divisores"), estados);
-}
-
-void TnFrmCadastro::setVisible(bool AVisivel) {
-  if (FEmbutido) {
-    QDialog::setVisible(AVisivel);
-    return;
-  }
-  if (!AVisivel && isVisible()) GuardarJanela();
-  if (AVisivel && !FPosicionada) {
-    FPosicionada = true;
-    if (!RestaurarJanela()) DimensionarInicial();
-    AjustarATela();
-  }
-  QDialog::setVisible(AVisivel);
-  // the platform may have placed it past the screen's edge
-  if (AVisivel) AjustarATela();
-  // splitters kept from the last time that cut fields (a splitter dragged over them, a layout from a smaller screen)
-  // give way to the ones the content asks for, where those cut fewer
-  if (AVisivel && F->DivisoresRestaurados) {
-    F->DivisoresRestaurados = false;
-    // once the showing's layout has settled
-    QTimer::singleShot(0, this, [this] { ConferirDivisoresRestaurados(); });
-  }
-  // shown, the fields have their final sizes (styled, their lists wrapped at their widths): shared out again
-  if (AVisivel && F->Automatico) DistribuirDivisor(F->Divisor->height());
-}
-
-// ---- look-up --------------------------------------------------------------------------------------------------------
-
-TnFrmConGrid::TnFrmConGrid(TnDMClientDataSet& ADM, bool AMultiplo, QWidget* AParent)
-    : QDialog(AParent), FDM(ADM), FMultiplo(AMultiplo) {
-  setObjectName(QStringLiteral("frmConGrid") + ADM.ClassName());
-  setWindowTitle(ADM.Caption());
-  setModal(true);
-  auto* layout = new QVBoxLayout(this);
-  TnGerentecxGrid& g = FDM.GerenteGrid();
-  g.SetGridReadOnly(true);
-  g.SetColunaSelecao(AMultiplo);
-  g.SetMostrarOcultarAgrupamento(false);
-  LargurasIniciais(FDM);
-  // a long list narrows as the user types, whatever column holds what he remembers
-  auto* pesquisa = new QLineEdit(this);
-  pesquisa->setObjectName(QStringLiteral("Pesquisa"));
-  pesquisa->setPlaceholderText(QStringLiteral("Pesquisar: digite parte de qualquer coluna"));
-  pesquisa->setClearButtonEnabled(true);
-  layout->addWidget(pesquisa);
-  g.SetTextoPesquisa({});
-  connect(pesquisa, &QLineEdit::textChanged, this, [&g](const QString& ATexto) { g.SetTextoPesquisa(ATexto); });
-  // the arrows move through the rows shown while the search keeps the focus
-  pesquisa->installEventFilter(this);
-  FPesquisa = pesquisa;
-  FGrade = new TnVisaoGrid(g, this);
-  FGrade->setObjectName(QStringLiteral("Grade"));
-  layout->addWidget(FGrade, 1);
-  auto* botoes = new QDialogButtonBox(this);
-  FOk = botoes->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  FOk->setDefault(true);
-  FCancelarBotao = botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
-  connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(FGrade->View(), &QTreeView::doubleClicked, this, [this](const QModelIndex& AIndice) {
-    if (!FMultiplo && FDM.GerenteGrid().BookmarkDoIndice(AIndice) >= 0) accept();
-  });
-  connect(&g, &TnGerentecxGrid::EstadoDadosAlterado, this, &TnFrmConGrid::AtualizarOk);
-  layout->addWidget(botoes);
-  AtualizarOk();
-  resize(640, 420);
-}
-
-TnBookmark TnFrmConGrid::LinhaEscolhida() const {
-  const TnGerentecxGrid& g = FDM.GerenteGrid();
-  return g.LinhasNaVista() > 0 ? g.BookmarkAtual() : -1;
-}
-
-void TnFrmConGrid::AtualizarOk() {
-  // rows marked count even when the search hides them; otherwise OK needs the highlighted row
-  FOk->setEnabled(LinhaEscolhida() >= 0 || (FMultiplo && !FDM.GerenteGrid().BookmarksSelecionados().isEmpty()));
-}
-
-void TnFrmConGrid::accept() {
-  AtualizarOk();
-  if (!FOk->isEnabled()) return;
-  // what the caller reads is the dataset's row: the one highlighted
-  if (const TnBookmark linha = LinhaEscolhida(); linha >= 0) {
-    TnClientDataSet& cds = FDM.nClientDataSet();
-    if (cds.GetBookmark() != linha) cds.GotoBookmark(linha);
-  }
-  QDialog::accept();
-}
-
-bool TnFrmConGrid::eventFilter(QObject* AObjeto, QEvent* AEvento) {
-  if (AObjeto == FPesquisa && AEvento->type() == QEvent::KeyPress) {
-    using M = TnGerentecxGrid::TnMovimentoVista;
-    const int tecla = static_cast<QKeyEvent*>(AEvento)->key();
-    if (tecla == Qt::Key_Down || tecla == Qt::Key_Up) {
-      FDM.GerenteGrid().MoverNaVista(tecla == Qt::Key_Down ? M::Proxima : M::Anterior);
-      return true;
-    }
-  }
-  return QDialog::eventFilter(AObjeto, AEvento);
-}
-
-TnFrmConGrid::~TnFrmConGrid() {
-  // the look-up's rows whole again for the next opening
-  FDM.GerenteGrid().SetTextoPesquisa({});
 }

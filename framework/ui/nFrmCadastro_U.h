@@ -16,10 +16,9 @@
 //    per user in janelas.ini and come back at the next opening.
 //    Unsaved work is never closed away unasked: Esc, the title bar's close and the program closing ask "Descartar as
 //    alterações?" first (PodeFechar); Esc in a detail's page undoes that detail's pending edit and keeps the page.
-//  - TnFrmConGrid: the modal look-up over the module's grid, one row or several marked, OK or Cancelar. Its search
-//    narrows the rows as the user types and leaves the first one shown highlighted; OK and Enter take the highlighted
-//    row, never one the search hid, and do nothing while no row shows.
-// Both hand every gesture to the module; a refused row shows its message on its field, keeping what was typed.
+//    It hands every gesture to the module; a refused row shows its message on its field, keeping what was typed.
+//    Its size and place are in ui/nFrmCadastroTamanho_U.cpp; the question before closing is ui/Nutildescarte_U.h's.
+// The look-up over a module's grid is TnFrmConGrid (ui/nFrmConGrid_U.h).
 #include <QDialog>
 #include <QHash>
 #include <QSet>
@@ -32,8 +31,6 @@ class QAction;
 class QFormLayout;
 class QKeyEvent;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 class QResizeEvent;
 class QSplitter;
 class QTabWidget;
@@ -167,33 +164,4 @@ private:
   bool FPosicionada = false;
   struct TnPrivado;
   TnPrivado* F;
-};
-
-class TnFrmConGrid : public QDialog {
-  Q_OBJECT
-public:
-  TnFrmConGrid(TnDMClientDataSet& ADM, bool AMultiplo, QWidget* AParent = nullptr);
-  ~TnFrmConGrid() override;
-  TnDMClientDataSet& DM() const { return FDM; }
-  TnVisaoGrid* Grade() const { return FGrade; }
-  QPushButton* BotaoOk() const { return FOk; }
-  QPushButton* BotaoCancelar() const { return FCancelarBotao; }
-  bool Multiplo() const { return FMultiplo; }
-  // OK and Enter take the highlighted row among those shown (or, multiple, the rows marked); with none, nothing.
-  void accept() override;
-
-protected:
-  bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;
-
-private:
-  // The highlighted row among those shown; -1 when none.
-  qint64 LinhaEscolhida() const;
-  void AtualizarOk();
-
-  TnDMClientDataSet& FDM;
-  bool FMultiplo;
-  QLineEdit* FPesquisa = nullptr;
-  TnVisaoGrid* FGrade = nullptr;
-  QPushButton* FOk = nullptr;
-  QPushButton* FCancelarBotao = nullptr;
 };

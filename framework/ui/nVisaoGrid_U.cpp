@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include "app/Ndialogs_U.h"
+#include "app/nDMClientDataSet_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "app/nGridModelos_U.h"
 #include "db/nClientDataSetModel_U.h"
@@ -819,4 +820,13 @@ QMenu* TnVisaoGrid::CriarMenuCabecalho(int AColunaModelo, QWidget* AParent) {
     connect(a, &QAction::toggled, g, [c](bool AMarcado) { c->SetVisivel(AMarcado); });
   }
   return menu;
+}
+
+void TnVisaoGrid::LargurasIniciais(TnDMClientDataSet& ADM) {
+  TnGerentecxGrid& g = ADM.GerenteGrid();
+  for (TnGerenteColuna* c : g.Colunas()) {
+    if (c->LarguraDefinida() > 0) continue;
+    const TnField* f = ADM.nClientDataSet().FindField(c->FieldName());
+    if (f && f->DataType() == TnFieldType::ftString && f->Size() > 20) c->SetLargura(qMin(320, f->Size() * 6));
+  }
 }

@@ -15,6 +15,7 @@ class QLabel;
 class QMenu;
 class QTreeView;
 class TnDelegateBotaoGrid;
+class TnDMClientDataSet;
 class TnGerenteColuna;
 class TnGerentecxGrid;
 class TnVisaoGrid;
@@ -130,6 +131,9 @@ public:
   // The manager's column of a cell; nullptr for the fixed column.
   TnGerenteColuna* ColunaDoIndice(const QModelIndex& AIndice) const { return ColunaDaSecao(AIndice.column()); }
   TnDelegateEdicaoGrid* DelegateEdicao() const { return FDelegateEdicao; }
+
+  // What a form does before it shows a module's grid: the text columns nobody sized get room for their names.
+  static void LargurasIniciais(TnDMClientDataSet& ADM);
 
 protected:
   bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;

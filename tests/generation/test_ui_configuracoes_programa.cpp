@@ -14,6 +14,7 @@
 #include "nShellTeste.h"
 #include "ui/nEditorData_U.h"
 #include "ui/nFrmCadastro_U.h"
+#include "ui/nFrmConGrid_U.h"
 #include "ui/nFrmPowerParam_U.h"
 #include "ui/nVisaoGrid_U.h"
 

@@ -14,6 +14,7 @@
 #include "occurrences/nKivAdicionarAtividadeEsporadicaViewModel_U.h"
 #include "occurrences/nKivChamadoExemplo_U.h"
 #include "ui/nFrmCadastro_U.h"
+#include "ui/nFrmConGrid_U.h"
 #include "ui/nFrmMenu_U.h"
 #include "ui/nFrmPowerParam_U.h"
 #include "ui/nVisaoGrid_U.h"

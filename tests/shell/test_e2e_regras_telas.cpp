@@ -9,6 +9,7 @@
 #include "nFixturesModulo.h"
 #include "nShellTeste.h"
 #include "ui/nFrmCadastro_U.h"
+#include "ui/nFrmConGrid_U.h"
 #include "ui/nFrmPowerParam_U.h"
 #include "ui/nVisaoGrid_U.h"
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include "ui/nEditores_U.h"
 #include "ui/nFrmCadastro_U.h"
+#include "ui/nFrmConGrid_U.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
