@@ -6,6 +6,7 @@
 #include "db/Nutildb_U.h"
 #include "db/Nutilsequence_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nTravasEscrita_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
 #include "generation/nKivCriadorConfiguracao_U.h"
 #include "model/nKivArquivosDAO_U.h"
@@ -456,6 +457,9 @@ void RegistrarEtapaExemplo(TnEtapaExemplo AEtapa) {
 
 bool CriarDadosExemplo(TnDMConexao& AConexao) {
   bool criado = false;
+  // The sample's steps (occurrences made, moved, generated, a ticket received) run one after the other in one
+  // transaction, each locking as it would on its own, while the database is being made: nobody can wait on them.
+  const TnTravasEscrita::TnOrdemLivreEscopo ordemLivre(AConexao);
   AConexao.EmTransacao([&] {
     criado = CriarCatalogoExemplo(AConexao);
     // the later parts stand on the sample catalogue: over a catalogue of the office's own they would not fit

@@ -6,6 +6,7 @@
 #include "db/nComandoPreparado_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
+#include "db/nTravasEscrita_U.h"
 #include "db/nTabelaIds_U.h"
 #include "model/nKivArquivosDAO_U.h"
 
@@ -107,7 +108,7 @@ void TnKivExclusaoOcorrencias::TravarConferindo() {
   // stands, so one moved meanwhile no longer matches and stays.
   const QString travar = Latin1("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") +
                          (FCondicao.isEmpty() ? QString() : FCondicao + Latin1(" AND ")) + Latin1("OC.ID in (") +
-                         FEscolhidas->Ids() + Latin1(") order by OC.ID") + FCon.Dialeto().ClausulaTravarRegistros();
+                         FEscolhidas->Ids() + u')' + TnTravasEscrita(&FCon).Clausula(TnNivelTrava::Registros, Latin1("OC.ID"));
   qint64 travadas = 0;
   {
     TnComandoPreparado contar(Latin1("select count(*) from (") + travar + Latin1(") T"));

@@ -6,6 +6,7 @@
 #include "db/nComandoPreparado_U.h"
 #include "db/nDialeto_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nTravasEscrita_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <QFileInfo>
@@ -179,13 +180,12 @@ void LerOcorrenciasIds(const QList<qint64>& AIds, TnKivLeiturasPreparadas* ALeit
 void TnKivMovOcorrenciaIndividualRequestGerador::TravarOcorrencias(const QList<qint64>& AIds,
                                                                    TnKivLeiturasPreparadas* ALeituras) {
   TnDMConexao& con = nDMConexao();
-  const QString travar = con.Dialeto().ClausulaTravarRegistros();
-  if (travar.isEmpty() || AIds.isEmpty()) return;
+  if (!con.Dialeto().TravaRegistros() || AIds.isEmpty()) return;
   if (!con.InTransaction())
     throw Exception(QStringLiteral("As ocorrências só podem ser reservadas dentro de uma transação."));
   // Rows are locked in the order the statement hands them out: ascending ids.
   LerIds(AIds, ALeituras, QStringLiteral("select LO.ID from KIVOATIVIDADEOCORRENCIAS LO where LO.ID"),
-         QStringLiteral(" order by LO.ID") + travar, [](const TnComandoPreparado&) {});
+         TnTravasEscrita(&con).Clausula(TnNivelTrava::Registros, QStringLiteral("LO.ID")), [](const TnComandoPreparado&) {});
 }
 
 QHash<qint64, TnKivEstadoOcorrencia> TnKivMovOcorrenciaIndividualRequestGerador::LerEstados(

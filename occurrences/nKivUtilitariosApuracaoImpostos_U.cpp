@@ -12,6 +12,7 @@
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
+#include "db/nTravasEscrita_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <QSet>
@@ -40,14 +41,13 @@ const TnConfiguracaoUsuario& Usuario() { return ConfiguracaoUsuarioDAO().GetConf
 // keeps it, or removes it first and the note is not written.
 QSet<qint64> TravarOcorrenciasNotadas(QList<qint64> AIds) {
   TnDMConexao& con = nDMConexao();
-  const QString travar = con.Dialeto().ClausulaTravarRegistros();
-  if (travar.isEmpty()) return QSet<qint64>(AIds.begin(), AIds.end());  // the writing transaction holds everything
+  if (!con.Dialeto().TravaRegistros()) return QSet<qint64>(AIds.begin(), AIds.end());  // the transaction holds everything
+  const QString travar = TnTravasEscrita(&con).Clausula(TnNivelTrava::Registros, QStringLiteral("ID"));
   std::sort(AIds.begin(), AIds.end());
   QSet<qint64> r;
   for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(AIds, 500)) {
     const auto ds = Nutildb::ExecutarSQL(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where ") +
-                                         TnKivUtilitarios::SqlIn(QStringLiteral("ID"), lote) +
-                                         QStringLiteral(" order by ID") + travar);
+                                         TnKivUtilitarios::SqlIn(QStringLiteral("ID"), lote) + travar);
     for (ds->First(); !ds->Eof(); ds->Next()) r.insert(ds->Fields(0).AsLargeInt());
   }
   return r;

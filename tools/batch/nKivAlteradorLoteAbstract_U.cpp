@@ -7,6 +7,7 @@
 #include "db/nComandoPreparado_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
+#include "db/nTravasEscrita_U.h"
 #include "db/nTabelaIds_U.h"
 #include "model/nKivUtilitarios_U.h"
 
@@ -118,7 +119,7 @@ QHash<qint64, QString> TnKivAlteradorLoteAbstract::LerEstados(const QList<TnKivA
   QStringList consultas{QStringLiteral("select ID C0, '' C1 from ") + TabelaCopias() +
                         QStringLiteral(" where ID in (%1)")};
   consultas << ConsultasEstado(FNomesSelecionados);
-  const QString travar = ATravar ? nDMConexao().Dialeto().ClausulaTravarRegistros() : QString();
+  const bool travar = ATravar && nDMConexao().Dialeto().TravaRegistros();
   p.IniciarTotal(static_cast<int>(consultas.size()) + 1);
   // Each copy's rows, each marked with its query's number; sorted afterwards, so that the order they came in
   // does not count.
@@ -128,7 +129,7 @@ QHash<qint64, QString> TnKivAlteradorLoteAbstract::LerEstados(const QList<TnKivA
     TnComandoPreparado q(ASql);
     while (q.Proxima()) linhas[q.Inteiro(0)] << AMarca + q.Texto(1);
   };
-  if (travar.isEmpty()) {
+  if (!travar) {
     // nothing to lock (a preview, or a database whose writing transaction holds it whole): one statement
     QStringList partes;
     for (qsizetype k = 0; k < consultas.size(); ++k)
@@ -140,14 +141,18 @@ QHash<qint64, QString> TnKivAlteradorLoteAbstract::LerEstados(const QList<TnKivA
     // table by one statement in the copies' id order, every row read locked: an edit another desktop has not
     // committed yet is waited for and seen
     VerificarCancelamento();
+    TnTravasEscrita travas;
     TnComandoPreparado q(QStringLiteral("select ID from KIVOCONFIGURACAO where PROCEDIMENTOID in (") +
-                         ConsultaProcedimentosCopias().arg(copias) + QStringLiteral(") order by ID") + travar);
+                         ConsultaProcedimentosCopias().arg(copias) + u')' +
+                         travas.Clausula(TnNivelTrava::Cabeca, QStringLiteral("ID")));
     while (q.Proxima()) {
     }
     p.AvancarTotal();
     for (qsizetype k = 0; k < consultas.size(); ++k) {
       VerificarCancelamento();
-      ler(consultas[k].arg(copias) + QStringLiteral(" order by C0") + travar, QString::number(k) + u':');
+      ler(consultas[k].arg(copias) +
+              travas.Clausula(k == 0 ? TnNivelTrava::Registros : TnNivelTrava::Filhas, QStringLiteral("C0")),
+          QString::number(k) + u':');
       p.AvancarTotal();
     }
   }
