@@ -7,11 +7,13 @@
 #include "db/nComandoPreparado_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
+#include "db/nTravasEscrita_U.h"
 #include "generation/nKivConsultaConfiguracaoEmpresa_U.h"
 #include "generation/nKivGeradorOcorrenciasValidacao_U.h"
 #include "generation/nKivIncrementadores_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivGerenciadores_U.h"
+#include "model/nKivTravas_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <QCoreApplication>
@@ -131,15 +133,12 @@ QVariant TnKivGeradorAgendaConf::ValorData(const QDate& AData) {
 }
 
 void TnKivGeradorAgendaConf::Gerar(const TnKivGeradorAgendaConfRequest& ARequest, InProgresso* AProgresso) {
-  if (!ARequest.Configuracao) throw Exception(QStringLiteral("Configuração de empresa não informada para a geração."));
+  if (ARequest.ConfiguracaoId == 0)
+    throw Exception(QStringLiteral("Configuração de empresa não informada para a geração."));
   FRequest = ARequest;
   FProgresso = AProgresso;
-
-  const TnConfEmpresa& conf = *FRequest.Configuracao;
-  TnKivUtilitarios::GravarLog2(
-      kTraceLote, QStringLiteral("inicio empresa: %1; estab:%2")
-                      .arg(conf.Empresa ? conf.Empresa->EmpresaId : 0)
-                      .arg(conf.Empresa ? conf.Empresa->EstabId : 0));
+  FConfiguracao.reset();
+  TnKivUtilitarios::GravarLog2(kTraceLote, QStringLiteral("inicio configuração: %1").arg(FRequest.ConfiguracaoId));
   Texto(QStringLiteral("Iniciando geração..."));
 
   const auto limpar = [this] {
@@ -165,11 +164,13 @@ void TnKivGeradorAgendaConf::Gerar(const TnKivGeradorAgendaConfRequest& ARequest
   } catch (const EnDatabaseError& e) {
     falhou();
     if (!e.EhConflito()) throw;
+    LerConfiguracaoParaNomear();
     throw EnDatabaseError(
         QStringLiteral("A geração da configuração %1 foi desfeita: outro usuário alterava as mesmas ocorrências ao "
                        "mesmo tempo, também nas %2 vezes em que ela foi refeita. Nada foi gravado desta configuração; "
                        "gere-a novamente.")
-            .arg(TnKivGeradorAgenda::GetDescricaoConfiguracao(conf))
+            .arg(FConfiguracao ? TnKivGeradorAgenda::GetDescricaoConfiguracao(*FConfiguracao)
+                               : QStringLiteral("(%1)").arg(FRequest.ConfiguracaoId))
             .arg(TnDMConexao::TentativasConflito - 1),
         e.Tipo(), e.TextoBanco());
   } catch (...) {
@@ -201,16 +202,11 @@ void TnKivGeradorAgendaConf::Iniciar(bool ARefazendo) {
 void TnKivGeradorAgendaConf::Processar() {
   QElapsedTimer t;
   t.start();
-  // One run at a time per configuration: another desktop generating it holds its row until that transaction ends;
-  // this run waits there and then reads the occurrences the other wrote, so no (activity, due date) goes in twice.
-  Texto(QStringLiteral("Aguardando outras gerações desta configuração..."));
-  const qint64 id = FRequest.Configuracao->Id;
-  if (Nutildb::TravarRegistros(QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("ID = ") + Nutil::ValorParaSQL(id)) == 0)
-    throw Exception(QStringLiteral("A configuração %1 foi excluída durante a geração.").arg(id));
+  LerConfiguracao();
   {
     // The office's table is read from the kept settings; the pointer lives only while the dates are copied.
     const auto escritorio = ConfiguracaoEscritorioDAO().GetConfiguracaoEscritorio();
-    FDatasFeriados = NkivSerieDatas::DatasFeriados(*FRequest.Configuracao, escritorio->TabelaFeriados.get());
+    FDatasFeriados = NkivSerieDatas::DatasFeriados(*FConfiguracao, escritorio->TabelaFeriados.get());
   }
   MontarOcorrencias();
   const qint64 tMontar = t.restart();
@@ -226,7 +222,7 @@ void TnKivGeradorAgendaConf::Processar() {
   FQuantidadeRemovidas = static_cast<int>(FIdsRemover.size());
   TnKivUtilitarios::GravarLog2(kTraceTempo, QStringLiteral("configuração %1: %2 ocorrências, %3 removidas; datas %4 ms, "
                                                            "comandos %5 ms, gravação %6 ms")
-                                                .arg(FRequest.Configuracao->Id)
+                                                .arg(FConfiguracao->Id)
                                                 .arg(FQuantidade)
                                                 .arg(FQuantidadeRemovidas)
                                                 .arg(tMontar)
@@ -234,9 +230,44 @@ void TnKivGeradorAgendaConf::Processar() {
                                                 .arg(tGravar));
 }
 
+void TnKivGeradorAgendaConf::LerConfiguracao() {
+  // One run at a time per configuration: another desktop generating it, deactivating it or deleting one of its
+  // copies holds its row until that transaction ends; this run waits there and then reads the configuration as the
+  // other left it (its deactivation day cuts the dates, a deleted copy is not generated) and the occurrences the
+  // other wrote, so no (activity, due date) goes in twice and nothing is written for what is gone.
+  Texto(QStringLiteral("Aguardando outras gerações desta configuração..."));
+  const qint64 id = FRequest.ConfiguracaoId;
+  TnTravasEscrita travas;
+  NkivTravas::TravarConfiguracao(travas, id, QStringLiteral("A configuração %1 foi excluída durante a geração.").arg(id));
+  Texto(QStringLiteral("Obtendo dados da configuração..."));
+  if (!FConsulta) FConsulta = std::make_unique<TnKivConsultaConfiguracaoEmpresa>();
+  TnKivConsultaConfiguracaoEmpresaRequest req;
+  req.IdConfiguracao = id;
+  FConfiguracao = FConsulta->GetConfiguracao(req);
+  if (!FConfiguracao)
+    throw Exception(QStringLiteral("A configuração %1 não foi encontrada (ou sua empresa/filial não está cadastrada).")
+                        .arg(id));
+  if (FRequest.AoLer) FRequest.AoLer(*FConfiguracao);
+}
+
+void TnKivGeradorAgendaConf::LerConfiguracaoParaNomear() {
+  // The clash came before the read under the lock: read now, with nothing held, only to name the configuration.
+  if (FConfiguracao || nDMConexao().InTransaction()) return;
+  try {
+    if (!FConsulta) FConsulta = std::make_unique<TnKivConsultaConfiguracaoEmpresa>();
+    TnKivConsultaConfiguracaoEmpresaRequest req;
+    req.IdConfiguracao = FRequest.ConfiguracaoId;
+    FConfiguracao = FConsulta->GetConfiguracao(req);
+  } catch (const Exception& e) {
+    TnKivUtilitarios::GravarLog2(kTraceTempo, QStringLiteral("configuração %1 não lida para a mensagem: %2")
+                                                  .arg(FRequest.ConfiguracaoId)
+                                                  .arg(e.Message()));
+  }
+}
+
 void TnKivGeradorAgendaConf::MontarOcorrencias() {
   Texto(QStringLiteral("Processando dados das ocorrências..."));
-  const TnConfEmpresa& conf = *FRequest.Configuracao;
+  const TnConfEmpresa& conf = *FConfiguracao;
   if (!conf.Procedimento) return;
   TnAtividadeOcorrenciasBuilder builder(NkivSerieDatas::EscritorioSabadoUtil());
   // An activity linked to two flows of the procedure would give its dates twice: the first flow keeps them.
@@ -290,7 +321,7 @@ void TnKivGeradorAgendaConf::ConsultarOcorrenciasExistentes() {
                      "join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = fa.FLUXOID "
                      "join KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID "
                      "where c.ID = ") +
-      Nutil::ValorParaSQL(FRequest.Configuracao->Id) + QStringLiteral(" and (") + condicao + QStringLiteral(")");
+      Nutil::ValorParaSQL(FConfiguracao->Id) + QStringLiteral(" and (") + condicao + QStringLiteral(")");
 
   // Read forward once, straight from the cursor: a regeneration reads every occurrence of the configuration, and
   // only the day of each date matters.
@@ -327,16 +358,17 @@ void TnKivGeradorAgendaConf::TravarOcorrenciasNaoMovimentadas() {
   if (FIdsRemover.isEmpty()) return;
   std::sort(FIdsRemover.begin(), FIdsRemover.end());
   TnDMConexao& con = nDMConexao();
-  const QString travar = con.Dialeto().ClausulaTravarRegistros();
+  TnTravasEscrita travas;
+  const QString travar = travas.Clausula(TnNivelTrava::Registros, QStringLiteral("ID"));
   QList<qint64> travadas;
-  if (travar.isEmpty()) {
+  if (!con.Dialeto().TravaRegistros()) {
     // The embedded database: the writing transaction has held the whole database since before the read.
     travadas = FIdsRemover;
   } else {
     travadas.reserve(FIdsRemover.size());
     for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(FIdsRemover, IdsPorComando)) {
       const QString sql = QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where ") + In(QStringLiteral("ID"), lote) +
-                          QStringLiteral(" and EDITADA = 0 and DATAFINALIZACAO is null order by ID") + travar;
+                          QStringLiteral(" and EDITADA = 0 and DATAFINALIZACAO is null") + travar;
       QSqlQuery q = con.Executar(sql, [&sql](QSqlQuery& AQuery) { return AQuery.exec(sql); });
       while (con.Proxima(q, sql)) travadas.append(q.value(0).toLongLong());
     }
@@ -359,7 +391,7 @@ void TnKivGeradorAgendaConf::TravarOcorrenciasNaoMovimentadas() {
   FIdsRemover = travadas;
   TnKivUtilitarios::GravarLog2(kTraceTempo, QStringLiteral("configuração %1: %2 ocorrências movimentadas durante a "
                                                            "geração ou com histórico foram mantidas")
-                                                .arg(FRequest.Configuracao->Id)
+                                                .arg(FConfiguracao->Id)
                                                 .arg(mantidas.size()));
   // Where they stand now (a movement may have changed a legal due date): no new occurrence goes on their dates.
   for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(mantidas, IdsPorComando)) {
@@ -499,9 +531,9 @@ void TnKivGeradorAgendaConf::InserirChecklistFaixa() {
 
 void TnKivGeradorAgendaConf::CriarSqlInsertChecklist() {
   // The checklist is copied from the catalogue rows inside the database; only activities with items need it.
-  if (!FRequest.Configuracao->Procedimento) return;
+  if (!FConfiguracao->Procedimento) return;
   QSet<qint64> comChecklist;
-  for (const auto& fluxo : FRequest.Configuracao->Procedimento->Fluxos)
+  for (const auto& fluxo : FConfiguracao->Procedimento->Fluxos)
     for (const auto& ativ : fluxo->Atividades)
       if (!ativ->Checklists.empty()) comChecklist.insert(ativ->Id);
   QList<qint64> ids;
@@ -551,8 +583,8 @@ void TnKivGeradorAgendaConf::InserirResponsaveis() {
 
 QList<qint64> TnKivGeradorAgendaConf::GetIdsAtividadesNaoEsporadicas() const {
   QList<qint64> ids;
-  if (!FRequest.Configuracao->Procedimento) return ids;
-  for (const auto& fluxo : FRequest.Configuracao->Procedimento->Fluxos)
+  if (!FConfiguracao->Procedimento) return ids;
+  for (const auto& fluxo : FConfiguracao->Procedimento->Fluxos)
     for (const auto& ativ : fluxo->Atividades)
       if (!ativ->Esporadico && !ids.contains(ativ->Id)) ids.append(ativ->Id);
   return ids;
@@ -643,13 +675,6 @@ QList<qint64> TnKivGeradorAgenda::GetConfiguracaoIdList() {
   return ids;
 }
 
-std::unique_ptr<TnConfEmpresa> TnKivGeradorAgenda::ObterConfiguracao(qint64 AId) {
-  if (!FConsulta) FConsulta = std::make_unique<TnKivConsultaConfiguracaoEmpresa>();
-  TnKivConsultaConfiguracaoEmpresaRequest req;
-  req.IdConfiguracao = AId;
-  return FConsulta->GetConfiguracao(req);
-}
-
 QString TnKivGeradorAgenda::GetDescricaoConfiguracao(const TnConfEmpresa& AConfiguracao) {
   const TnKivEmpresa* e = AConfiguracao.Empresa.get();
   return QStringLiteral("(%1) Empresa %2, Filial %3: %4")
@@ -666,19 +691,18 @@ TnKivResumoGeracaoAgenda TnKivGeradorAgenda::GerarConfiguracao(qint64 AId) {
   try {
     progresso.IniciarParcial(0);
     progresso.TextoTotal(QStringLiteral("..."));
-    progresso.Texto(QStringLiteral("Obtendo dados da configuração..."));
-    const std::unique_ptr<TnConfEmpresa> conf = ObterConfiguracao(AId);
-    if (!conf) throw Exception(QStringLiteral("A configuração %1 não foi encontrada (ou sua empresa/filial não está "
-                                              "cadastrada).").arg(AId));
-    resumo.DescricaoConfiguracao = GetDescricaoConfiguracao(*conf);
-    progresso.TextoTotal(resumo.DescricaoConfiguracao);
-    progresso.Texto(QStringLiteral("Validando dados..."));
-    VerificarErro(TnKivGeradorOcorrenciasValidacao::ValidarDadosEmpresa(conf->Empresa.get(), FRequest.DataLimite));
-
     TnKivGeradorAgendaConfRequest req;
-    req.Configuracao = conf.get();
+    req.ConfiguracaoId = AId;
     req.DateEnd = FRequest.DataLimite;
     req.ConformeDataFinalUltimaExec = FRequest.ConformeDataFinalUltimaExec;
+    // The configuration is read under its lock, inside its transaction: what another desktop did to it before
+    // this run got there (a deactivation, a deleted copy) is what is generated from.
+    req.AoLer = [&](const TnConfEmpresa& AConf) {
+      resumo.DescricaoConfiguracao = GetDescricaoConfiguracao(AConf);
+      progresso.TextoTotal(resumo.DescricaoConfiguracao);
+      progresso.Texto(QStringLiteral("Validando dados..."));
+      VerificarErro(TnKivGeradorOcorrenciasValidacao::ValidarDadosEmpresa(AConf.Empresa.get(), FRequest.DataLimite));
+    };
     // Inside a run the configurations share one generator and its prepared statements.
     std::unique_ptr<TnKivGeradorAgendaConf> avulso;
     TnKivGeradorAgendaConf& geradorConf =

@@ -46,9 +46,11 @@ public:
 };
 
 struct TnKivGeradorAgendaConfRequest {
-  const TnConfEmpresa* Configuracao = nullptr;  // not owned
-  QDate DateEnd;                                // the run's limit date
+  qint64 ConfiguracaoId = 0;
+  QDate DateEnd;  // the run's limit date
   bool ConformeDataFinalUltimaExec = false;
+  // Called on the configuration as it was read under its lock, before anything is written: raises to refuse it.
+  std::function<void(const TnConfEmpresa&)> AoLer;
 };
 
 // Generates one configuration inside one transaction of its own (a savepoint when the caller holds one).
@@ -59,12 +61,17 @@ public:
   TnKivGeradorAgendaConf(const TnKivGeradorAgendaConf&) = delete;
   TnKivGeradorAgendaConf& operator=(const TnKivGeradorAgendaConf&) = delete;
 
-  // Removes the unmoved occurrences of the configuration (after each activity's last generation date when
-  // continuing), inserts the computed ones that do not exist yet with their children and moves every activity's
+  // Locks the configuration's row and reads the configuration under it (its dates, procedure, flows and activities
+  // as they stand once another desktop's deactivation, deletion or generation of it is over: what was read before
+  // the transaction decides nothing), removes its unmoved occurrences (after each activity's last generation date
+  // when continuing), inserts the computed ones that do not exist yet with their children and moves every activity's
   // last generation date to DateEnd. An occurrence another desktop moves while this runs is kept. Rolls back and
-  // re-raises on any failure; a clash with another desktop's transaction that outlasts the runs again raises
-  // EnDatabaseError of kind Conflito with a message naming the configuration.
+  // re-raises on any failure (a configuration gone meanwhile is refused naming it); a clash with another desktop's
+  // transaction that outlasts the runs again raises EnDatabaseError of kind Conflito with a message naming the
+  // configuration.
   void Gerar(const TnKivGeradorAgendaConfRequest& ARequest, InProgresso* AProgresso = nullptr);
+  // The configuration as the last Gerar read it under its lock (null before, or when it was not there).
+  const TnConfEmpresa* Configuracao() const { return FConfiguracao.get(); }
 
   // After Gerar: occurrences inserted, occurrences removed, and the inserted ones with their ids (in order).
   int Quantidade() const { return FQuantidade; }
@@ -100,7 +107,12 @@ private:
   const QString& LiteralData(const QDate& AData);
   QVariant ValorData(const QDate& AData);
 
+  void LerConfiguracao();
+  void LerConfiguracaoParaNomear();
+
   TnKivGeradorAgendaConfRequest FRequest;
+  std::unique_ptr<TnKivConsultaConfiguracaoEmpresa> FConsulta;
+  std::unique_ptr<TnConfEmpresa> FConfiguracao;
   InProgresso* FProgresso = nullptr;
   std::unique_ptr<TnKivGerenciadorBlockCommands> FGerenciadorBlockCommands;
   std::unique_ptr<TnKivGerenciadorIds> FGerenciadorIds;
@@ -165,14 +177,12 @@ public:
   static constexpr qint64 FatorAtualizacaoEstatisticas = 4;
 
 private:
-  std::unique_ptr<TnConfEmpresa> ObterConfiguracao(qint64 AId);
   void AtualizarEstatisticas(int AInseridas);
   bool CancelamentoPedido() const;
   InProgresso& Progresso();
 
   TnKivGeradorAgendaRequest FRequest;
   std::shared_ptr<InProgresso> FProgresso;
-  std::unique_ptr<TnKivConsultaConfiguracaoEmpresa> FConsulta;
   // The configuration generator of the current run, kept from one configuration to the next for its statements.
   std::unique_ptr<TnKivGeradorAgendaConf> FGeradorConf;
   qint64 FInseridasNaGeracao = 0;
