@@ -5,6 +5,7 @@
 #include "core/nXmlConversores_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nTravasEscrita_U.h"
 #include "generation/nKivConsultaConfiguracaoEmpresa_U.h"
 #include "generation/nKivGeradorOcorrenciasEsporadicas_U.h"
 #include "generation/nKivUtilDuplicacao_U.h"
@@ -12,6 +13,7 @@
 #include "model/nKivAtividadesDAO_U.h"
 #include "model/nKivGerenciadores_U.h"
 #include "model/nKivOcorrenciasDAO_U.h"
+#include "model/nKivTravas_U.h"
 #include "model/nKivUtilitarios_U.h"
 #include "occurrences/nKivMovimentadorOcorrencias_U.h"
 #include "occurrences/nKivSincUtils_U.h"
@@ -49,13 +51,32 @@ qint64 Id(const QString& ASql) {
   return r;
 }
 
-// The occurrence of the ticket, which must exist (comments, finishes, status changes).
+[[noreturn]] void ChamadoNaoEncontrado(const QString& ACallId, const QString& ACallNumber) {
+  throw EVexta(QStringLiteral("Chamado nº ") + Nutil::Citar(ACallNumber) + QStringLiteral(" (id ") + Nutil::Citar(ACallId) +
+               QStringLiteral(") não foi encontrado no Kivo"));
+}
+
+// The occurrence of the ticket, which must exist (comments, finishes, status changes). Read before the transaction
+// it only spares the work; the writer locks it again inside (TravarOcorrenciaDoChamado) or hears the movement
+// engine say it was gone.
 qint64 OcorrenciaExistente(const QString& ACallId, const QString& ACallNumber) {
   const qint64 id = NkivVexta::OcorrenciaDoChamado(ACallId);
-  if (id == 0)
-    throw EVexta(QStringLiteral("Chamado nº ") + Nutil::Citar(ACallNumber) + QStringLiteral(" (id ") + Nutil::Citar(ACallId) +
-                 QStringLiteral(") não foi encontrado no Kivo"));
+  if (id == 0) ChamadoNaoEncontrado(ACallId, ACallNumber);
   return id;
+}
+
+// Inside the writer's transaction: the ticket's occurrence locked, as every writer of an occurrence's rows locks it
+// first. Removed meanwhile (a deactivation of its configuration, say): the refusal of a ticket not found, and
+// nothing of the event is written.
+void TravarOcorrenciaDoChamado(qint64 AId, const QString& ACallId, const QString& ACallNumber) {
+  TnTravasEscrita travas;
+  if (NkivTravas::TravarOcorrencias(travas, {AId}).isEmpty()) ChamadoNaoEncontrado(ACallId, ACallNumber);
+}
+
+// A movement of the ticket's occurrence that found it removed meanwhile wrote nothing: the portal hears so.
+void ExigirMovimentada(const TnKivMovimentadorOcorrenciasResponse& AResposta, const QString& ACallId,
+                       const QString& ACallNumber) {
+  if (AResposta.TemOcorrenciasJaRemovidas) ChamadoNaoEncontrado(ACallId, ACallNumber);
 }
 
 void EmTransacao(const std::function<void()>& AJob) { nDMConexao().EmTransacao(AJob); }
@@ -74,8 +95,20 @@ TnKivVextaDadosConfig::TnKivVextaDadosConfig(const Njson::TnJson& AItem) {
   FCodigoEstab = Codigo(AItem, "ContactSubsidiaryId");
   const TnKivVextaValidadorCriacaoOcorrencias& validador = VextaValidadorCriacaoOcorrencias();
   validador.ValidarInscricaoFederal(FCodigoEmpresa, FCodigoEstab, Obrigatorio(AItem, "ContactFederalRegistration"));
-  FDados = validador.ValidarEGetDados(0, FCodigoEmpresa, FCodigoEstab, Obrigatorio(AItem, "Call/CategoryOwnerId"),
+  const auto dados = [&] {
+    return validador.ValidarEGetDados(0, FCodigoEmpresa, FCodigoEstab, Obrigatorio(AItem, "Call/CategoryOwnerId"),
                                       Obrigatorio(AItem, "Call/CategoryOwnerDescription"));
+  };
+  FDados = dados();
+  // The configuration's row before anything is read to decide by, as every writer of its copies and occurrences
+  // locks it: a second call of the same ticket waits here and then finds the occurrence the first made; a
+  // deactivation or a deletion of a copy is seen whole. What was read to find the row is read again under the lock
+  // (a configuration deleted meanwhile: the establishment's next one, or the refusal of an establishment without).
+  TnTravasEscrita travas;
+  for (qint64 travada = 0; travada != FDados->IdConfiguracao; FDados = dados()) {
+    travada = FDados->IdConfiguracao;
+    NkivTravas::TravarConfiguracoes(travas, {travada});
+  }
   FDadosAtiv = CarregarDadosAtiv(Obrigatorio(AItem, "Call/CategoryId"), Obrigatorio(AItem, "Call/CategoryDescription"));
 }
 
@@ -300,6 +333,7 @@ void TnKivVextaAddComment::Exec(const Njson::TnJson& AItem) {
   }
 
   EmTransacao([&] {
+    TravarOcorrenciaDoChamado(FAtividadeOcorrenciaId, callId, callNumber);
     QStringList nomes;
     const Njson::TnJson* downloads = Njson::Localizar(AItem, QStringLiteral("CallComment/Downloads"));
     if (downloads && downloads->is_array()) {
@@ -356,7 +390,7 @@ void TnKivVextaFinalizarAtendimento::Exec(const Njson::TnJson& AJsonObject) {
   req.NomeUsuarioCliente = FNomeUsuario;
   EmTransacao([&] {
     TnKivMovimentadorOcorrencias movimentador;
-    movimentador.Movimentar(req, false, true);
+    ExigirMovimentada(movimentador.Movimentar(req, false, true), callId, callNumber);
     SincUtils().GravarAviso(callId, callNumber, OcorrenciasDAO().GetResponsaveisOcorrencia(FAtividadeOcorrenciaId), false);
   });
 }
@@ -368,7 +402,8 @@ void TnKivVextaAtualizarStatus::Exec(const Njson::TnJson& AJsonObject) {
   const QString callId = Obrigatorio(AJsonObject, "CallId");
   FAtividadeOcorrenciaId = NkivVexta::OcorrenciaDoChamado(callId);
   // The number only names a ticket that is not found.
-  if (FAtividadeOcorrenciaId == 0) OcorrenciaExistente(callId, Obrigatorio(AJsonObject, "CallNumber"));
+  const auto numero = [&] { return Obrigatorio(AJsonObject, "CallNumber"); };
+  if (FAtividadeOcorrenciaId == 0) ChamadoNaoEncontrado(callId, numero());
 
   TnKivMovOcorrenciasRequest req;
   req.OcorrenciaIdList = {FAtividadeOcorrenciaId};
@@ -377,6 +412,6 @@ void TnKivVextaAtualizarStatus::Exec(const Njson::TnJson& AJsonObject) {
   req.EhAtualizacaoStatus = true;
   EmTransacao([&] {
     TnKivMovimentadorOcorrencias movimentador;
-    movimentador.Movimentar(req, true, true);
+    ExigirMovimentada(movimentador.Movimentar(req, true, true), callId, numero());
   });
 }
