@@ -13,6 +13,8 @@
 #include "model/nKivExclusaoOcorrencias_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivAtividadesDAO_U.h"
+#include "model/nKivOcorrenciasDAO_U.h"
+#include "model/nKivTravas_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 namespace {
@@ -136,15 +138,18 @@ void TnKivConfiguracaoEmpresaDAO::ReativarConfiguracao(qint64 AConfiguracaoId, s
 }
 
 void TnKivConfiguracaoEmpresaDAO::ExcluirConfiguracao(qint64 AConfiguracaoId) {
-  auto d = Nutildb::ExecutarSQL(
-      QStringLiteral("select c.id, c.procedimentoid, pf.fluxoid, fa.atividadeid  from kivoconfiguracao c "
-                     " left join kivoprocedimentofluxos pf on pf.procedimentoid=c.procedimentoid "
-                     " left join kivofluxoatividades fa on fa.fluxoid=pf.fluxoid "
-                     " where c.id=%1 order by 1,2,3,4")
-          .arg(Numero(AConfiguracaoId)));
-
   nDMConexao().EmTransacao([&] {
-    if (d->IsEmpty()) return;
+    // Its row first, as "Gerar Agenda" locks it: a generation under way is waited for, and the occurrences it wrote
+    // keep the configuration; the copies are read under the lock, those another desktop added included.
+    TnTravasEscrita travas;
+    NkivTravas::TravarConfiguracao(travas, AConfiguracaoId, NkivTravas::MsgConfiguracaoExcluida(AConfiguracaoId, QStringLiteral("Nada foi excluído.")));
+    if (OcorrenciasDAO().ConfiguracaoTemOcorrencias(AConfiguracaoId)) throw Exception(MsgConfiguracaoComOcorrencias);
+    auto d = Nutildb::ExecutarSQL(
+        QStringLiteral("select c.id, c.procedimentoid, pf.fluxoid, fa.atividadeid  from kivoconfiguracao c "
+                       " left join kivoprocedimentofluxos pf on pf.procedimentoid=c.procedimentoid "
+                       " left join kivofluxoatividades fa on fa.fluxoid=pf.fluxoid "
+                       " where c.id=%1 order by 1,2,3,4")
+            .arg(Numero(AConfiguracaoId)));
     d->First();
     Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoconfiguracao where id=") + Numero(AConfiguracaoId));
     const TnField& procedimento = d->FieldByName(QStringLiteral("procedimentoid"));
@@ -221,12 +226,31 @@ QList<qint64> TnKivDesativadorConfiguracaoEmpresa::SelecionarOcorrencias() const
 TnKivResultadoDesativacao TnKivDesativadorConfiguracaoEmpresa::GravarDesativacao() {
   // What the deactivation deletes as the user asked for it: one another desktop moves meanwhile is left and named.
   const QList<qint64> escolhidas = SelecionarOcorrencias();
+  // As the screen saw it: only to word a refusal.
+  const bool estavaAtiva = Nutildb::PegarValorCampo(QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("ID"),
+                                                    QStringLiteral("ID = ") + Numero(FConfiguracaoEmpresaId) +
+                                                        QStringLiteral(" and DATADESATIVACAO is null"))
+                               .isValid();
   TnKivResultadoDesativacao r;
   TnDMConexao& con = nDMConexao();
   con.RepetirEmConflito([&](int) {
     con.EmTransacao([&] {
       // The configuration first, as the calendar's generation locks it before its occurrences: a generation under
-      // way is waited for, and the occurrences it wrote are chosen too.
+      // way is waited for, and the occurrences it wrote are chosen too. Whether it may be deactivated is read
+      // under the lock.
+      TnTravasEscrita travas;
+      const NkivTravas::TnConfiguracaoTravada conf = NkivTravas::TravarConfiguracao(
+          travas, FConfiguracaoEmpresaId,
+          NkivTravas::MsgConfiguracaoExcluida(FConfiguracaoEmpresaId, QStringLiteral("Nada foi alterado.")));
+      if (!conf.Ativa())
+        throw Exception((estavaAtiva ? QStringLiteral("A configuração %1 foi desativada por outro usuário em %2. Nada "
+                                                      "foi alterado.")
+                                     : QStringLiteral("A configuração %1 já está desativada desde %2. Nada foi "
+                                                      "alterado."))
+                            .arg(FConfiguracaoEmpresaId)
+                            .arg(conf.Desativacao.toString(QStringLiteral("dd/MM/yyyy"))));
+      if (conf.Ativacao.isValid() && conf.Ativacao > FDataDesativacao)
+        throw Exception(QStringLiteral("Data deve ser posterior a ") + conf.Ativacao.toString(QStringLiteral("dd/MM/yyyy")));
       Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=") +
                                  Nutil::ValorParaSQL(FDataDesativacao) + QStringLiteral(" where id=") +
                                  Numero(FConfiguracaoEmpresaId));

@@ -64,8 +64,12 @@ public:
   void ReativarConfiguracao(qint64 AConfiguracaoId, std::optional<bool> APodiaAntes = std::nullopt);
   // Deletes the configuration with its procedure, flow and activity copies, their links and the copies' own rows
   // (periodicity, checklist, group, responsible users, taxes, file links; the flows' responsible users), then purges
-  // the files nothing links any more. The occurrences of the copies stay. An unknown id deletes nothing.
+  // the files nothing links any more. Its row is locked first and every check made under the lock: a configuration
+  // gone meanwhile is refused naming it, one with occurrences (a generation that went first) with
+  // MsgConfiguracaoComOcorrencias; nothing is written then.
   void ExcluirConfiguracao(qint64 AConfiguracaoId);
+  static inline const QString MsgConfiguracaoComOcorrencias =
+      QStringLiteral("A configuração possui ocorrências geradas e não pode ser excluída.");
 
   static constexpr int TamanhoLoteExclusao = 200;  // ids per delete statement
 };

@@ -316,7 +316,7 @@ void TnKivDPEditarConfiguracaoEmpresa::ExcluirConfiguracao() {
   ExigirConfiguracao();
   // the button says so already; the deletion itself keeps occurrences away from a configuration that goes
   if (OcorrenciasDAO().ConfiguracaoTemOcorrencias(FConfiguracaoId))
-    throw Exception(QStringLiteral("A configuração possui ocorrências geradas e não pode ser excluída."));
+    throw Exception(TnKivConfiguracaoEmpresaDAO::MsgConfiguracaoComOcorrencias);
   if (!TnKivUtilitarios::PromptConfirmar(QStringLiteral("Deseja realmente excluir esta configuração?"))) return;
   ConfiguracaoEmpresaDAO().ExcluirConfiguracao(FConfiguracaoId);
   AvisarAlteracao();

@@ -8,15 +8,18 @@
 #include "db/Nutilsequence_U.h"
 #include "db/nBlockCommand_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nTravasEscrita_U.h"
 #include "generation/nKivConsultaConfiguracaoEmpresa_U.h"
 #include "generation/nKivGeradorOcorrenciasValidacao_U.h"
 #include "generation/nKivIncrementadores_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivOcorrenciasDAO_U.h"
+#include "model/nKivTravas_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -239,7 +242,37 @@ void TnKivGeradorOcorrenciasEsporadicas::AjustarAtividadeIdList() {
   FRequest.AtividadeIdList = r;
 }
 
+void TnKivGeradorOcorrenciasEsporadicas::ConferirConfiguracao() {
+  // The configuration first, as "Gerar Agenda", a deactivation and the deletion of a copy lock it; what they did
+  // before this got here is read under the lock: a configuration deactivated takes no occurrence after its day, and
+  // an activity copy deleted none at all.
+  const qint64 conf = FRequest.EmpresaConfiguracaoId;
+  TnTravasEscrita travas;
+  const NkivTravas::TnConfiguracaoTravada c =
+      NkivTravas::TravarConfiguracao(travas, conf, NkivTravas::MsgConfiguracaoExcluida(conf, QStringLiteral("Nada foi gravado.")));
+  if (!c.Ativa() && FRequest.Data > c.Desativacao)
+    throw Exception(QStringLiteral("A configuração %1 foi desativada em %2 e não recebe ocorrências depois desse dia; a "
+                                   "de %3 não foi gravada.")
+                        .arg(conf)
+                        .arg(c.Desativacao.toString(QStringLiteral("dd/MM/yyyy")),
+                             FRequest.Data.toString(QStringLiteral("dd/MM/yyyy"))));
+  QSet<qint64> naConfiguracao;
+  TnKivUtilitarios::ExecSql(QStringLiteral("select fa.ATIVIDADEID from KIVOFLUXOATIVIDADES fa join "
+                                           "KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = fa.FLUXOID where "
+                                           "pf.PROCEDIMENTOID = %1 and ")
+                                .arg(c.Procedimento) +
+                                In(QStringLiteral("fa.ATIVIDADEID"), FRequest.AtividadeIdList),
+                            [&](TnClientDataSet& ADs) { naConfiguracao.insert(ADs.Fields(0).AsLargeInt()); });
+  for (const qint64 id : FRequest.AtividadeIdList)
+    if (!naConfiguracao.contains(id))
+      throw Exception(QStringLiteral("A atividade %1 não está mais na configuração %2: outro usuário a excluiu. Nada "
+                                     "foi gravado.")
+                          .arg(id)
+                          .arg(conf));
+}
+
 void TnKivGeradorOcorrenciasEsporadicas::Gerar(QList<qint64>& AIds) {
+  ConferirConfiguracao();
   const QList<qint64>& atividades = FRequest.AtividadeIdList;
   AIds = FRequest.IdForcar != 0
              ? QList<qint64>{FRequest.IdForcar}

@@ -16,7 +16,9 @@
 //   office's Saturday setting alone (the activity's own flag plays no part there).
 // - Files named in ArquivosExcluidos are unlinked from the new occurrences and deleted only when no other link
 //   (activity or occurrence) still names them.
-// - Everything of one call is written in one transaction level: a failure half-way leaves nothing behind.
+// - Everything of one call is written in one transaction level: a failure half-way leaves nothing behind. It begins
+//   by locking the configuration, as every writer of its copies and occurrences does, and reading it again: a date
+//   after the day another desktop deactivated it on, or an activity another desktop deleted, is refused there.
 #include "model/nKivModels_U.h"
 
 #include <QDate>
@@ -58,6 +60,9 @@ private:
   struct TnConfiguracao;
   struct TnValidacao;
 
+  // In the generation's transaction, before anything is written: the configuration locked and read again; refuses
+  // a date after its deactivation day and an activity no longer in it.
+  void ConferirConfiguracao();
   void Gerar(QList<qint64>& AIds);
   void AjustarAtividadeIdList();
   void GarantirValidado(const TnKivGeradorOcorrenciasEsporadicasRequest& ARequest);

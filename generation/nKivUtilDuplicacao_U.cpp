@@ -11,6 +11,7 @@
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivAtividadesDAO_U.h"
 #include "model/nKivGerenciadores_U.h"
+#include "model/nKivTravas_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <QSet>
@@ -388,6 +389,13 @@ QList<qint64> TnKivUtilDuplicacao::DuplicarAtividadesNoFluxo(qint64 AFluxoId, co
   if (AAtividades.isEmpty()) return r;
   TnKivDupFluxo dup;
   EmTransacaoSe(ACriarTransacao, [&] {
+    // The configurations of the flow first, as "Gerar Agenda" and the deletion of the flow lock them: a flow
+    // another desktop deleted meanwhile gets no copy linked to it.
+    TnTravasEscrita travas;
+    NkivTravas::TravarConfiguracoesDoFluxo(travas, AFluxoId);
+    if (!Nutildb::PegarValorCampo(QStringLiteral("KIVOFLUXOS"), QStringLiteral("ID"), QStringLiteral("ID = ") + Numero(AFluxoId))
+             .isValid())
+      throw Exception(QStringLiteral("O fluxo %1 não existe mais: outro usuário o excluiu. Nada foi incluído.").arg(AFluxoId));
     // A missing template would still get an id and a link to a row that never comes to be.
     QSet<qint64> existentes;
     TnKivUtilitarios::ExecSql(QStringLiteral("select ID from KIVOATIVIDADES where ") +
@@ -412,6 +420,16 @@ QList<qint64> TnKivUtilDuplicacao::DuplicarFluxosNoProcedimento(qint64 AProcedim
   if (AFluxos.isEmpty()) return r;
   TnKivDupProcedimento dup;
   EmTransacaoSe(ACriarTransacao, [&] {
+    // The configuration of the procedure first, as its deletion locks it: a procedure deleted meanwhile with its
+    // configuration gets no flow linked to it.
+    TnTravasEscrita travas;
+    NkivTravas::TravarConfiguracoesDoProcedimento(travas, AProcedimentoId);
+    if (!Nutildb::PegarValorCampo(QStringLiteral("KIVOPROCEDIMENTOS"), QStringLiteral("ID"),
+                                  QStringLiteral("ID = ") + Numero(AProcedimentoId))
+             .isValid())
+      throw Exception(QStringLiteral("O procedimento %1 não existe mais: outro usuário excluiu a sua configuração. Nada "
+                                     "foi incluído.")
+                          .arg(AProcedimentoId));
     r = dup.DuplicarFluxosContinuarClassifEAnexar(AProcedimentoId, AFluxos);
     dup.ExecutarSqls();
   });

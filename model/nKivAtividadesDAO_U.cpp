@@ -9,6 +9,7 @@
 #include "db/nDMConexao_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivMappers_U.h"
+#include "model/nKivTravas_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <limits>
@@ -176,6 +177,17 @@ void TnKivAtividadesDAO::CriarPeriodicidadePadrao(qint64 AAtividadeId, bool ACri
 
 void TnKivAtividadesDAO::ExcluirAtividade(qint64 AAtividadeId) {
   nDMConexao().EmTransacao([&] {
+    // The configurations it is in first, as "Gerar Agenda" locks them: a generation under way is waited for, and
+    // what it wrote decides; a check made before the transaction only warned the screen.
+    TnTravasEscrita travas;
+    NkivTravas::TravarConfiguracoesDaAtividade(travas, AAtividadeId);
+    if (!Nutildb::PegarValorCampo(QStringLiteral("KIVOATIVIDADES"), QStringLiteral("ID"),
+                                  QStringLiteral("ID=") + Numero(AAtividadeId))
+             .isValid())
+      throw Exception(QStringLiteral("A atividade %1 não existe mais: outro usuário a excluiu. Nada foi excluído.")
+                          .arg(AAtividadeId));
+    if (ExistemOcorrenciasAtividade(AAtividadeId))
+      throw Exception(QStringLiteral("Não é possível excluir a atividade selecionada: ") + MsgAtividadeComVinculos);
     // Every flow it is in gets renumbered, not only the first one found.
     QList<qint64> fluxos;
     TnKivUtilitarios::ExecSql(

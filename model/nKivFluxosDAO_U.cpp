@@ -9,6 +9,7 @@
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivAtividadesDAO_U.h"
 #include "model/nKivGerenciadores_U.h"
+#include "model/nKivTravas_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <QSet>
@@ -35,6 +36,15 @@ void TnKivFluxosDAO::AtualizarResponsaveisDoFluxo(qint64 AFluxoId, const QList<i
 
 void TnKivFluxosDAO::ExcluirFluxo(qint64 AFluxoId) {
   nDMConexao().EmTransacao([&] {
+    // The configurations it is in first, as "Gerar Agenda" locks them: a generation under way is waited for, and
+    // what it wrote decides; a check made before the transaction only warned the screen.
+    TnTravasEscrita travas;
+    NkivTravas::TravarConfiguracoesDoFluxo(travas, AFluxoId);
+    if (!Nutildb::PegarValorCampo(QStringLiteral("KIVOFLUXOS"), QStringLiteral("ID"), QStringLiteral("ID=") + Numero(AFluxoId))
+             .isValid())
+      throw Exception(QStringLiteral("O fluxo %1 não existe mais: outro usuário o excluiu. Nada foi excluído.").arg(AFluxoId));
+    if (ExistemOcorrenciasFluxo(AFluxoId))
+      throw Exception(QStringLiteral("Não é possível excluir o fluxo selecionado: ") + MsgFluxoComVinculos);
     // A flow may sit in several procedures; each of them is renumbered without it.
     const QList<qint64> procedimentos =
         LerIds(QStringLiteral("select distinct procedimentoid from kivoprocedimentofluxos where fluxoid=") + Numero(AFluxoId),

@@ -432,7 +432,9 @@ TEST_P(KivConfiguracaoEmpresa, ExclusaoLevaACopiaEDeixaOsOutros) {
   ASSERT_EQ(fluxos.size(), 2);
   const QList<qint64> antes = Copias();
 
-  ConfiguracaoEmpresaDAO().ExcluirConfiguracao(999);  // unknown: nothing, and no transaction left open
+  // unknown (another desktop deleted it): refused naming it, nothing written, no transaction left open
+  EXPECT_EQ(Nfixtures::Erro([] { ConfiguracaoEmpresaDAO().ExcluirConfiguracao(999); }),
+            QStringLiteral("A configuração 999 não existe mais: outro usuário a excluiu. Nada foi excluído."));
   EXPECT_EQ(Copias(), antes);
   EXPECT_EQ(nDMConexao().Profundidade(), 0);
 
@@ -451,8 +453,8 @@ TEST_P(KivConfiguracaoEmpresa, ExclusaoLevaACopiaEDeixaOsOutros) {
   EXPECT_EQ(antes[0] - 1, Qtde("KIVOCONFIGURACAO"));
 }
 
-// The copies' own rows go with the copies, and so do the files that only they linked; the templates, the other
-// configuration's copies and the occurrences keep theirs.
+// The copies' own rows go with the copies, and so do the files that only they linked; the templates and the other
+// configuration's copies keep theirs. A configuration with an occurrence is not deleted at all.
 TEST_P(KivConfiguracaoEmpresa, ExclusaoNaoDeixaLinhasOrfas) {
   Exec(QStringLiteral("insert into KIVOGRUPOS (ID, NOME) values (5, 'Fiscal')"));
   for (qint64 a : {A1, A2}) {
@@ -478,6 +480,11 @@ TEST_P(KivConfiguracaoEmpresa, ExclusaoNaoDeixaLinhasOrfas) {
   const qint64 checklistAntes = contar("KIVOATIVIDADECHECKLIST", "ATIVIDADEID");
   ASSERT_EQ(checklistAntes, 4);  // two copies in each configuration
 
+  EXPECT_EQ(Nfixtures::Erro([&] { ConfiguracaoEmpresaDAO().ExcluirConfiguracao(ids[0]); }),
+            TnKivConfiguracaoEmpresaDAO::MsgConfiguracaoComOcorrencias);
+  EXPECT_EQ(contar("KIVOATIVIDADECHECKLIST", "ATIVIDADEID"), checklistAntes);
+  Exec(QStringLiteral("delete from KIVOATIVIDADEOCORRENCIAS"));
+
   ConfiguracaoEmpresaDAO().ExcluirConfiguracao(ids[0]);
   EXPECT_EQ(Orfas({{"KIVOATIVIDADEPERIOD", "ATIVIDADEID", "KIVOATIVIDADES"},
                    {"KIVOATIVIDADECHECKLIST", "ATIVIDADEID", "KIVOATIVIDADES"},
@@ -496,7 +503,6 @@ TEST_P(KivConfiguracaoEmpresa, ExclusaoNaoDeixaLinhasOrfas) {
   EXPECT_EQ(Qtde("KIVOATIVIDADECHECKLIST", QStringLiteral("ATIVIDADEID in (%1, %2)").arg(Numero(A1), Numero(A2))), 2);
   EXPECT_EQ(Qtde("KIVOFLUXORESP", QStringLiteral("FLUXOID = %1").arg(F1)), 1);
   EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOARQUIVOS order by ID")), QList<qint64>{900});
-  EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS")), QList<qint64>{1});
 }
 
 }  // namespace

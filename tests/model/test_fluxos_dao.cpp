@@ -200,6 +200,15 @@ TEST_P(KivFluxosDAO, ExclusaoLevaOFluxoComSuasLigacoesERenumeraCadaProcedimento)
 }
 
 TEST_P(KivFluxosDAO, ExclusaoDoUltimoEDoPrimeiroFluxo) {
+  // a flow whose activity has an occurrence is not deleted, whatever the screen saw before: nothing is renumbered
+  try {
+    FluxosDAO().ExcluirFluxo(kZ);
+    ADD_FAILURE() << "excluiu um fluxo com ocorrências";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Não é possível excluir o fluxo selecionado: ") + TnKivFluxosDAO::MsgFluxoComVinculos);
+  }
+  EXPECT_EQ(Ordem(kP), (QStringList{X + ":1", Y + ":2", Z + ":3"}));
+  Sql("delete from KIVOATIVIDADEOCORRENCIAS");
   struct Caso {
     qint64 Fluxo;
     QStringList P, P2;
