@@ -1,0 +1,297 @@
+#include "nCorrida.h"
+
+#include "core/Nutil_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nDMConexao_U.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QThread>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <sqlite3.h>
+#include <string>
+
+namespace Ncorrida {
+
+namespace {
+
+const char* const kVarEscritor = "KIV_CORRIDA_ESCRITOR";
+const char* const kVarPausa = "KIV_CORRIDA_PAUSA";      // "depois UPDATE KIVOCONFIGURACAO"
+const char* const kVarChave = "KIV_CORRIDA_CHAVE";      // PostgreSQL: the advisory lock the pause waits on
+const char* const kVarEspera = "KIV_CORRIDA_ESPERA";    // SQLite: say "esperando" when the database is busy
+const char* const kVarAplicacao = "PGAPPNAME";
+
+// Generous: the machine the suite runs on may be loaded many times over.
+constexpr int kPrazoMs = 180000;
+
+QAtomicInt gCorridas;
+
+QString Ids(const QList<qint64>& AIds) {
+  QStringList r;
+  for (qint64 id : AIds) r << QString::number(id);
+  return r.join(u',');
+}
+
+sqlite3* Sqlite() {
+  const QVariant v = nDMConexao().Banco().driver()->handle();
+  if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// SQLite: the pause, called by the TEMP trigger. The first call tells the test and waits for its line; later ones
+// (rows after the first, the same statement run again) go on.
+void FuncaoPausa(sqlite3_context* ACtx, int, sqlite3_value**) {
+  static bool pausou = false;
+  if (!pausou) {
+    pausou = true;
+    std::printf("pausado\n");
+    std::fflush(stdout);
+    std::string linha;
+    std::getline(std::cin, linha);
+  }
+  sqlite3_result_null(ACtx);
+}
+
+// SQLite: the second desk found the database held by the first. Told once; then it waits as the program's busy
+// timeout would, only longer.
+int Ocupado(void*, int ATentativa) {
+  static bool avisado = false;
+  static QElapsedTimer espera;
+  if (ATentativa == 0) {
+    if (!avisado) {
+      avisado = true;
+      std::printf("esperando\n");
+      std::fflush(stdout);
+    }
+    espera.start();
+  }
+  if (espera.elapsed() > kPrazoMs) return 0;
+  sqlite3_sleep(5);
+  return 1;
+}
+
+void InstalarPausa(const QString& ADefinicao) {
+  const QStringList partes = ADefinicao.split(u' ', Qt::SkipEmptyParts);
+  if (partes.size() != 3) throw Exception(QStringLiteral("pausa mal definida: ") + ADefinicao);
+  const QString momento = partes[0] == QLatin1String("antes") ? QStringLiteral("before") : QStringLiteral("after");
+  TnDMConexao& con = nDMConexao();
+  if (con.PegarTipoCon() == 1) {
+    con.ExecuteDirect(QStringLiteral("create or replace function kiv_pausa_corrida() returns trigger language plpgsql "
+                                     "as $$ begin if current_setting('application_name') = '%1' then perform "
+                                     "pg_advisory_xact_lock_shared(%2); end if; if tg_op = 'DELETE' then return old; "
+                                     "end if; return new; end $$")
+                          .arg(qEnvironmentVariable(kVarAplicacao), qEnvironmentVariable(kVarChave)));
+    con.ExecuteDirect(QStringLiteral("create trigger kiv_pausa_corrida %1 %2 on %3 for each row execute function "
+                                     "kiv_pausa_corrida()")
+                          .arg(momento, partes[1], partes[2]));
+    return;
+  }
+  sqlite3* h = Sqlite();
+  if (!h) throw Exception(QStringLiteral("conexão SQLite sem acesso nativo"));
+  sqlite3_create_function_v2(h, "kiv_pausa_corrida", 0, SQLITE_UTF8, nullptr, FuncaoPausa, nullptr, nullptr, nullptr);
+  con.ExecuteDirect(QStringLiteral("create temp trigger kiv_pausa_corrida %1 %2 on main.%3 for each row begin select "
+                                   "kiv_pausa_corrida(); end")
+                        .arg(momento, partes[1], partes[2]));
+}
+
+// The helper's output, a line at a time, kept whole for a failure's report.
+struct TnMesa {
+  std::unique_ptr<QProcess> Processo;
+  QByteArray Saida;
+  QStringList Linhas;
+  void Ler() {
+    while (Processo->canReadLine()) {
+      const QByteArray linha = Processo->readLine();
+      Saida += linha;
+      Linhas << QString::fromUtf8(linha).trimmed();
+    }
+  }
+  bool Disse(const QString& APrefixo) const {
+    for (const QString& l : Linhas)
+      if (l.startsWith(APrefixo)) return true;
+    return false;
+  }
+  bool Terminou() const { return Processo->state() == QProcess::NotRunning; }
+  // Waits for the end, reading; false when it did not end well in time (then it is killed).
+  bool Encerrar() {
+    QElapsedTimer espera;
+    espera.start();
+    while (!Terminou() && espera.elapsed() < kPrazoMs) {
+      Processo->waitForFinished(100);
+      Ler();
+    }
+    if (!Terminou()) {
+      Processo->kill();
+      Processo->waitForFinished(5000);
+      return false;
+    }
+    Ler();
+    if (const QByteArray resto = Processo->readAll(); !resto.isEmpty()) {
+      Saida += resto;
+      Linhas << QString::fromUtf8(resto).trimmed();
+    }
+    return Processo->exitStatus() == QProcess::NormalExit && Processo->exitCode() == 0;
+  }
+  TnDesfecho Desfecho() const {
+    for (const QString& l : Linhas) {
+      if (!l.startsWith(QLatin1String("desfecho "))) continue;
+      const QString resto = l.mid(9);
+      return {resto.startsWith(QLatin1String("ok")), resto.section(u' ', 1), true};
+    }
+    return {};
+  }
+};
+
+// Until ACondicao holds (true) or the desk ended or the time ran out (false); the desk's lines are read meanwhile.
+bool Aguardar(TnMesa& AMesa, const std::function<bool()>& ACondicao) {
+  QElapsedTimer espera;
+  espera.start();
+  while (espera.elapsed() < kPrazoMs) {
+    AMesa.Ler();
+    if (ACondicao()) return true;
+    if (AMesa.Terminou()) {
+      AMesa.Processo->waitForFinished(1000);
+      AMesa.Ler();
+      return ACondicao();
+    }
+    AMesa.Processo->waitForReadyRead(20);
+  }
+  return false;
+}
+
+}  // namespace
+
+QString EscritorDoAmbiente() { return qEnvironmentVariable(kVarEscritor); }
+
+void PrepararMesaDoAmbiente() {
+  if (const QString pausa = qEnvironmentVariable(kVarPausa); !pausa.isEmpty()) InstalarPausa(pausa);
+  if (nDMConexao().PegarTipoCon() == 3 && !qEnvironmentVariable(kVarEspera).isEmpty()) {
+    sqlite3* h = Sqlite();
+    if (!h) throw Exception(QStringLiteral("conexão SQLite sem acesso nativo"));
+    sqlite3_busy_handler(h, Ocupado, nullptr);
+  }
+}
+
+// ---- targets -------------------------------------------------------------------------------------------------------
+
+QProcessEnvironment TnAlvos::Ambiente() const {
+  QProcessEnvironment r;
+  const auto n = [&r](const char* ANome, qint64 AValor) { r.insert(QString::fromLatin1(ANome), QString::number(AValor)); };
+  n("KIV_CORRIDA_CONF", Conf);
+  n("KIV_CORRIDA_CONF_VAZIA", ConfVazia);
+  n("KIV_CORRIDA_PROCEDIMENTO", Procedimento);
+  n("KIV_CORRIDA_FLUXO", Fluxo);
+  n("KIV_CORRIDA_ATIVIDADE_NOVA", AtividadeNova);
+  n("KIV_CORRIDA_FLUXO_NOVO", FluxoNovo);
+  n("KIV_CORRIDA_ATIVIDADE_MODELO", AtividadeModelo);
+  n("KIV_CORRIDA_FLUXO_MODELO", FluxoModelo);
+  n("KIV_CORRIDA_MODELO_LOTE", ModeloLote);
+  n("KIV_CORRIDA_ESPORADICA", Esporadica);
+  n("KIV_CORRIDA_ESPORADICA_FLUXO", EsporadicaFluxo);
+  n("KIV_CORRIDA_CHAMADO", Chamado);
+  r.insert(QStringLiteral("KIV_CORRIDA_ID_CHAMADO"), IdChamado);
+  r.insert(QStringLiteral("KIV_CORRIDA_OCORRENCIAS"), Ids(Ocorrencias));
+  r.insert(QStringLiteral("KIV_CORRIDA_DESATIVACAO"), Desativacao.toString(Qt::ISODate));
+  return r;
+}
+
+TnAlvos TnAlvos::DoAmbiente() {
+  const auto n = [](const char* ANome) { return qEnvironmentVariable(ANome).toLongLong(); };
+  TnAlvos r;
+  r.Conf = n("KIV_CORRIDA_CONF");
+  r.ConfVazia = n("KIV_CORRIDA_CONF_VAZIA");
+  r.Procedimento = n("KIV_CORRIDA_PROCEDIMENTO");
+  r.Fluxo = n("KIV_CORRIDA_FLUXO");
+  r.AtividadeNova = n("KIV_CORRIDA_ATIVIDADE_NOVA");
+  r.FluxoNovo = n("KIV_CORRIDA_FLUXO_NOVO");
+  r.AtividadeModelo = n("KIV_CORRIDA_ATIVIDADE_MODELO");
+  r.FluxoModelo = n("KIV_CORRIDA_FLUXO_MODELO");
+  r.ModeloLote = n("KIV_CORRIDA_MODELO_LOTE");
+  r.Esporadica = n("KIV_CORRIDA_ESPORADICA");
+  r.EsporadicaFluxo = n("KIV_CORRIDA_ESPORADICA_FLUXO");
+  r.Chamado = n("KIV_CORRIDA_CHAMADO");
+  r.IdChamado = qEnvironmentVariable("KIV_CORRIDA_ID_CHAMADO");
+  for (const QString& v : qEnvironmentVariable("KIV_CORRIDA_OCORRENCIAS").split(u',', Qt::SkipEmptyParts))
+    r.Ocorrencias << v.toLongLong();
+  r.Desativacao = QDate::fromString(qEnvironmentVariable("KIV_CORRIDA_DESATIVACAO"), Qt::ISODate);
+  return r;
+}
+
+// ---- the race ------------------------------------------------------------------------------------------------------
+
+TnCorrida::TnCorrida(const TnConfiguracaoBanco& ACfg, const QString& APasta, const TnAlvos& AAlvos)
+    : FCfg(ACfg), FPasta(APasta), FAlvos(AAlvos), FPG(ACfg.Tipo == TnTipoBanco::PostgreSQL) {
+  const int corrida = gCorridas.fetchAndAddRelaxed(1);
+  FAplicacao = QStringLiteral("kivcorrida_%1_%2").arg(QCoreApplication::applicationPid()).arg(corrida);
+  // unique among the test programs running at once on the server
+  FChave = qint64(QCoreApplication::applicationPid()) * 1000 + corrida;
+  if (FPG) FControle = std::make_unique<TnDMConexao>(FCfg);
+}
+
+TnCorrida::~TnCorrida() = default;
+
+std::unique_ptr<QProcess> TnCorrida::Iniciar(const QString& AEscritor, const QString& AAplicacao,
+                                             const TnPausa* APausa) {
+  QProcessEnvironment ambiente = AmbienteBancoTeste(FCfg);
+  ambiente.insert(FAlvos.Ambiente());
+  ambiente.insert(QStringLiteral("KIV_TESTE_PASTA"), FPasta);
+  ambiente.insert(QString::fromLatin1(kVarEscritor), AEscritor);
+  ambiente.insert(QString::fromLatin1(kVarAplicacao), AAplicacao);
+  if (APausa) {
+    ambiente.insert(QString::fromLatin1(kVarPausa),
+                    QStringLiteral("%1 %2 %3")
+                        .arg(APausa->Depois ? QStringLiteral("depois") : QStringLiteral("antes"),
+                             QString::fromLatin1(APausa->Evento), QString::fromLatin1(APausa->Tabela)));
+    ambiente.insert(QString::fromLatin1(kVarChave), QString::number(FChave));
+  } else {
+    ambiente.insert(QString::fromLatin1(kVarEspera), QStringLiteral("1"));
+  }
+  return IniciarProcessoTeste(QStringLiteral("mesa-corrida"), ambiente);
+}
+
+int TnCorrida::SessoesEsperando(const QString& AAplicacao, bool AAdvisory) {
+  return Nutil::VarToIntDef(
+      Nutildb::PegarValorCampo(QStringLiteral("pg_stat_activity"), QStringLiteral("count(*)"),
+                               QStringLiteral("application_name = %1 and wait_event_type = 'Lock'%2")
+                                   .arg(Nutil::ValorParaSQL(AAplicacao),
+                                        AAdvisory ? QStringLiteral(" and wait_event = 'advisory'") : QString()),
+                               FControle.get()),
+      -1);
+}
+
+TnCorrida::TnResultado TnCorrida::Correr(const QString& APrimeiro, const TnPausa& APausa, const QString& ASegundo) {
+  TnResultado r;
+  const QString appPrimeiro = FAplicacao + QStringLiteral("_a"), appSegundo = FAplicacao + QStringLiteral("_b");
+  if (FPG) Nutildb::ExecutarSQL(QStringLiteral("select pg_advisory_lock(%1)").arg(FChave), {}, FControle.get());
+  TnMesa primeiro{Iniciar(APrimeiro, appPrimeiro, &APausa)};
+  const bool pausou = Aguardar(primeiro, [&] {
+    return FPG ? SessoesEsperando(appPrimeiro, true) > 0 : primeiro.Disse(QStringLiteral("pausado"));
+  });
+  TnMesa segundo;
+  if (pausou) {
+    segundo.Processo = Iniciar(ASegundo, appSegundo, nullptr);
+    r.SegundoEsperou = Aguardar(segundo, [&] {
+      return FPG ? SessoesEsperando(appSegundo, false) > 0 : segundo.Disse(QStringLiteral("esperando"));
+    });
+  }
+  if (FPG) Nutildb::ExecutarSQL(QStringLiteral("select pg_advisory_unlock(%1)").arg(FChave), {}, FControle.get());
+  else if (primeiro.Processo->state() == QProcess::Running) primeiro.Processo->write("segue\n");
+
+  bool terminaram = true;
+  for (TnMesa* m : {&primeiro, &segundo})
+    if (m->Processo) terminaram = m->Encerrar() && terminaram;
+  r.Primeiro = primeiro.Desfecho();
+  r.Segundo = segundo.Processo ? segundo.Desfecho() : TnDesfecho{};
+  r.Completa = pausou && terminaram && r.Primeiro.Valido && r.Segundo.Valido;
+  r.Saidas = QStringLiteral("--- %1 (parado %2):\n%3--- %4:\n%5")
+                 .arg(APrimeiro, pausou ? QStringLiteral("sim") : QStringLiteral("não"),
+                      QString::fromUtf8(primeiro.Saida), ASegundo,
+                      QString::fromUtf8(segundo.Saida));
+  return r;
+}
+
+}  // namespace Ncorrida

@@ -1,0 +1,123 @@
+#pragma once
+// Two desks racing on shared rows, made to meet at one chosen moment rather than by chance.
+//
+// The first desk runs its writer until a chosen statement of its transaction (after an INSERT, UPDATE or DELETE on a
+// table) and stops there, holding what it locked and wrote: the pause is put into the database from outside the
+// program's code. On PostgreSQL a trigger of the test's schema calls a function that waits on an advisory lock the
+// test holds (for that desk's session only, by its application name); on SQLite a function registered on that
+// desk's own connection, called by a TEMP trigger of that connection, prints "pausado" and waits for a line on its
+// input. While it stands, the second desk runs the other writer until it waits for the first (a session waiting on a
+// lock, seen on the server; SQLite's busy handler of its connection, which prints "esperando") or is done. Then the
+// first is released, both finish, and the order their work reached the database in is known: the second waited,
+// so the first committed first; or the second was done before the release.
+//
+// Each desk is this test program started again as a helper process (nProcessoTeste.h): it opens the test's
+// database, logs in, runs one writer by name through the program's own path and prints one line,
+// "desfecho ok <what it said>" or "desfecho recusa <the message the user read>".
+#include "nProcessoTeste.h"
+#include "nTesteBanco.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace Ncorrida {
+
+// The sample office's day, and what the writers write: each mark tells its writer's rows apart.
+inline const QDateTime kAgora(QDate(2026, 3, 10), QTime(10, 15, 30));
+inline const QDate kLimiteGeracao(2027, 12, 31);
+inline constexpr const char* kNotaMovimento = "corrida: movimento";
+inline constexpr const char* kNotaLote = "corrida: lote";
+inline constexpr const char* kNotaComentario = "corrida: comentário do cliente";
+inline constexpr const char* kStatusChamado = "3";
+inline constexpr const char* kIdChamadoNovo = "corrida-chamado-novo";
+inline constexpr const char* kIdChamadoVazia = "corrida-chamado-da-configuracao-vazia";
+inline constexpr const char* kInformacaoEsporadica = "corrida: esporádica";
+inline constexpr const char* kInformacaoLote = "corrida: alteração em lote";
+
+// Where the first desk stops: after (or before) the first row its transaction inserts, updates or deletes in ATabela.
+struct TnPausa {
+  bool Depois = true;
+  const char* Evento = "INSERT";  // INSERT, UPDATE or DELETE
+  const char* Tabela = "";
+};
+
+// What the desks work on, made by the fixture and handed to them through the environment.
+struct TnAlvos {
+  qint64 Conf = 0;              // the configuration every writer works on (the sample ticket's)
+  qint64 ConfVazia = 0;         // a configuration never generated (no occurrence)
+  qint64 Procedimento = 0;      // the procedure copy of Conf
+  qint64 Fluxo = 0;             // a flow copy of Conf that holds occurrences
+  qint64 AtividadeNova = 0;     // an activity copy just added to Fluxo (no occurrence yet)
+  qint64 FluxoNovo = 0;         // a flow copy just added to Conf's procedure (no occurrence yet)
+  qint64 AtividadeModelo = 0;   // a template activity not copied into Fluxo, the one of FluxoModelo
+  qint64 FluxoModelo = 0;       // a template flow not copied into ConfVazia's procedure
+  qint64 ModeloLote = 0;        // the template of Fluxo's first activity (batch alteration; added to FluxoNovo)
+  qint64 Esporadica = 0;        // a sporadic activity copy just added to Fluxo (no occurrence), EsporadicaFluxo
+  qint64 EsporadicaFluxo = 0;
+  qint64 Chamado = 0;           // the sample ticket's occurrence
+  QString IdChamado;            // its id in the help desk
+  QList<qint64> Ocorrencias;    // open, unmoved occurrences of Conf due after Desativacao, ascending
+  QDate Desativacao;            // the day a deactivation is given
+
+  QProcessEnvironment Ambiente() const;
+  static TnAlvos DoAmbiente();
+};
+
+// What a desk said of its writer.
+struct TnDesfecho {
+  bool Ok = false;
+  QString Texto;
+  bool Valido = false;  // the line came
+};
+
+// Runs the race between two writers on the database of ACfg and returns when both desks are done (or failed, which
+// it reports through gtest).
+class TnCorrida {
+public:
+  TnCorrida(const TnConfiguracaoBanco& ACfg, const QString& APasta, const TnAlvos& AAlvos);
+  ~TnCorrida();
+
+  struct TnResultado {
+    TnDesfecho Primeiro, Segundo;
+    bool SegundoEsperou = false;  // the second waited for the first, so the first committed first
+    bool Completa = false;        // the first reached the pause and both ended within their time
+    QString Saidas;               // what both printed, for a failure
+  };
+  TnResultado Correr(const QString& APrimeiro, const TnPausa& APausa, const QString& ASegundo);
+
+private:
+  std::unique_ptr<QProcess> Iniciar(const QString& AEscritor, const QString& AAplicacao, const TnPausa* APausa);
+  bool AguardarPausa(QProcess& AProcesso, QByteArray& ASaida);
+  bool AguardarEspera(QProcess& AProcesso, QByteArray& ASaida);
+  void Liberar(QProcess& AProcesso);
+  int SessoesEsperando(const QString& AAplicacao, bool AAdvisory);
+
+  TnConfiguracaoBanco FCfg;
+  QString FPasta;
+  TnAlvos FAlvos;
+  bool FPG;
+  std::unique_ptr<TnDMConexao> FControle;  // PostgreSQL: holds the pause's advisory lock and watches the sessions
+  qint64 FChave = 0;
+  QString FAplicacao;
+};
+
+// ---- the desk's side (in the helper process) ----------------------------------------------------------------------
+
+// The writer this helper runs, and its pause (the first desk) or its report of a wait (the second, on SQLite), put
+// on the process connection once it is open.
+QString EscritorDoAmbiente();
+void PrepararMesaDoAmbiente();
+
+// A writer as a desk runs it: its outcome (a refusal is a Portuguese message the user read).
+using TnEscritor = std::function<TnDesfecho(const TnAlvos&)>;
+// The writers by name (registered by nEscritoresCorrida.cpp).
+const QMap<QString, TnEscritor>& Escritores();
+
+}  // namespace Ncorrida

@@ -1,0 +1,483 @@
+// The writers a desk of the race table runs, each through the program's own path (its dialog's data module, its
+// data access, the help desk's hook as the host calls it), and the helper process that is that desk.
+#include "app/Controlebaixasautomaticas_U.h"
+#include "app/Ndialogs_U.h"
+#include "app/Nkivutils_U.h"
+#include "app/Nutilform_U.h"
+#include "app/nConfiguracaoUsuario_U.h"
+#include "app/nGerenteGrid_U.h"
+#include "app/nUtilitarios_U.h"
+#include "catalogue/nKivDMAtividades_U.h"
+#include "core/Nutil_U.h"
+#include "db/nDMConexao_U.h"
+#include "generation/nKivConfiguracaoEmpresaDAO_U.h"
+#include "generation/nKivCriadorConfiguracao_U.h"
+#include "generation/nKivDPEditarConfiguracaoEmpresa_U.h"
+#include "generation/nKivGeradorAgenda_U.h"
+#include "generation/nKivGeradorOcorrenciasEsporadicas_U.h"
+#include "model/nKivMappers_U.h"
+#include "model/nKivOcorrenciasDAO_U.h"
+#include "model/nKivPkPb_U.h"
+#include "nCorrida.h"
+#include "nFixturesModulo.h"
+#include "occurrences/nKivChamadoExemplo_U.h"
+#include "occurrences/nKivDPConfirmarApuracaoImpostos_U.h"
+#include "occurrences/nKivDPMovimentarOcorrencia_U.h"
+#include "occurrences/nKivDPMovimentarOcorrenciasLote_U.h"
+#include "suite/nDuvConsultas_U.h"
+#include "suite/nSuiteRotinasSubstitutas_U.h"
+#include "tools/batch/nKivAlteradorLoteAtividade_U.h"
+#include "tools/maintenance/nKivDPLimparOcorrencias_U.h"
+
+#include <QScopeGuard>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace Ncorrida {
+
+namespace {
+
+constexpr int kAdministrador = 0, kMaria = 1, kJoao = 2;
+
+TnConfiguracaoUsuario Usuario(int ACodigo) {
+  TnConfiguracaoUsuario u;
+  u.Codigo = ACodigo;
+  u.NomeUsuario = ACodigo == kJoao ? QStringLiteral("JOAO") : ACodigo == kMaria ? QStringLiteral("MARIA") : QStringLiteral("ADMIN");
+  u.TodosDireitos = ACodigo != kJoao;
+  u.DireitosMovimentacao = 0xFFFF;
+  u.DireitosEmpresas = 0xFF;
+  u.OpcoesBaixaAutomatica = ACodigo == kJoao ? 0x1 : 0x7;
+  // the activity screen's rights, as the office grants them to its staff
+  u.DefinirDireitoAction(QStringLiteral("actTnKivDMKIVOATIVIDADES"), TnDireitoCadastro::Completos);
+  return u;
+}
+
+// The logged user for one writer (the connection's code too).
+class TnComoUsuario {
+public:
+  explicit TnComoUsuario(int ACodigo) : FUsuario(Usuario(ACodigo)) { nDMConexao().SetCodigoUsuarioLogado(ACodigo); }
+  ~TnComoUsuario() { nDMConexao().SetCodigoUsuarioLogado(kMaria); }
+
+private:
+  TnUsuarioLogadoEscopo FUsuario;
+};
+
+// The look-ups a writer opens: the row whose key is Marcar, marked, and OK.
+class TnConsultaDaMesa : public InFormsCadastro {
+public:
+  QVariant Marcar;
+  QWidget* Criar(TnDMClientDataSet&, QWidget*, bool) override { return nullptr; }
+  QObject* Objeto(QWidget*) override { return nullptr; }
+  bool ExecutarConsulta(TnDMClientDataSet& ADM, bool AMultiplo) override {
+    TnClientDataSet& c = ADM.nClientDataSet();
+    const QString chave = ADM.ChavePrimaria().split(u';').first();
+    bool achou = false;
+    ADM.GerenteGrid().SetColunaSelecao(AMultiplo);
+    for (c.First(); !c.Eof(); c.Next())
+      if (c.FieldByName(chave).Value() == Marcar) {
+        ADM.GerenteGrid().SetSelecionado(c.GetBookmark(), true);
+        achou = true;
+      }
+    return achou;
+  }
+};
+
+// The desk's scripted dialogs: every question answered "Sim"; what the user was told decides the outcome.
+Ndialogs::TnDialogosRoteirizadosEscopo* gDialogos = nullptr;
+std::shared_ptr<TnConsultaDaMesa> gConsultas;
+
+// The refusal the user read (an error or a warning that stopped the job), or nothing.
+QString Recusa(qsizetype AAntes) {
+  QStringList r;
+  const auto& registros = (*gDialogos)->Registros();
+  for (size_t i = size_t(AAntes); i < registros.size(); ++i)
+    if (registros[i].Tipo == TnTipoDialogo::Mensagem && registros[i].TipoMensagem == TnMsgDlgType::mtError)
+      r << registros[i].Texto;
+  return r.join(u' ');
+}
+
+// Runs a job as a user would: an exception or an error shown is a refusal; otherwise done, with what was said.
+TnDesfecho Executar(const std::function<QString()>& AJob) {
+  const qsizetype antes = qsizetype((*gDialogos)->Registros().size());
+  try {
+    const QString dito = AJob();
+    if (const QString recusa = Recusa(antes); !recusa.isEmpty()) return {false, recusa, true};
+    QStringList mensagens = (*gDialogos)->Mensagens().mid(antes);
+    if (!dito.isEmpty()) mensagens.prepend(dito);
+    return {true, mensagens.join(u' '), true};
+  } catch (const std::exception& e) {
+    return {false, QString::fromUtf8(e.what()), true};
+  }
+}
+
+TnDesfecho Gerar(qint64 AConfiguracao, bool AContinuar) {
+  return Executar([&] {
+    TnKivGeradorAgendaRequest pedido;
+    pedido.Configuracoes = QString::number(AConfiguracao);
+    pedido.DataLimite = kLimiteGeracao;
+    pedido.ConformeDataFinalUltimaExec = AContinuar;
+    TnKivGeradorAgenda gerador(pedido);
+    QStringList erros;
+    int inseridas = 0;
+    for (const auto& resumo : gerador.Gerar()) {
+      if (!resumo.Erro.isEmpty()) erros << resumo.Erro;
+      inseridas += resumo.Quantidade;
+    }
+    if (!erros.isEmpty()) throw Exception(erros.join(u' '));
+    return QStringLiteral("%1 inseridas").arg(inseridas);
+  });
+}
+
+std::unique_ptr<TnKivDPEditarConfiguracaoEmpresa> TelaConfiguracao(qint64 AConfiguracao) {
+  auto dp = Nutilform::CriarDMNovoComo<TnKivDPEditarConfiguracaoEmpresa>(TnKivDPEditarConfiguracaoEmpresa::NomeClasse);
+  dp->Configurar();
+  dp->Param(QString::fromLatin1(TnKivDPEditarConfiguracaoEmpresa::pConfiguracaoEmpresa))
+      .SetAsString(QString::number(AConfiguracao));
+  dp->Executar();
+  return dp;
+}
+
+// A help-desk event as the host hands it over: as the administrator, with the integration on.
+TnDesfecho Chamado(const nlohmann::ordered_json& AEvento) {
+  const TnComoUsuario administrador(kAdministrador);
+  return Executar([&] {
+    const std::shared_ptr<InKivSinc> hook = Nkivutils::KivSinc();
+    if (!hook) throw Exception(QStringLiteral("sem gancho do atendimento"));
+    return hook->Exec(QString::fromStdString(AEvento.dump()));
+  });
+}
+
+nlohmann::ordered_json Evento(const char* AOperacao, const TnAlvos& A, const char* AStatus) {
+  return {{"Operation", AOperacao},          {"CallId", A.IdChamado.toStdString()},
+          {"CallNumber", "4711"},            {"CallStatus", AStatus},
+          {"AccountName", "Fernanda Lima"},  {"DateFormat", "10/03/2026 11:00:00"}};
+}
+
+// ---- the writers ---------------------------------------------------------------------------------------------------
+
+TnDesfecho Desativar(const TnAlvos& A, qint64 AConf) {
+  return Executar([&] {
+    const TnKivResultadoDesativacao r = ConfiguracaoEmpresaDAO().DesativarConfiguracao(AConf, A.Desativacao);
+    return QStringLiteral("%1 removidas %2").arg(r.Removidas).arg(r.Aviso());
+  });
+}
+
+TnDesfecho Reativar(const TnAlvos& A) {
+  return Executar([&] {
+    ConfiguracaoEmpresaDAO().ReativarConfiguracao(A.Conf);
+    return QString();
+  });
+}
+
+// "Limpar Ocorrências" of the configuration's establishment, the unmoved ones of the three months after the day.
+TnDesfecho Limpar(const TnAlvos& A) {
+  return Executar([&] {
+    const QStringList empresa =
+        Nfixtures::Linhas(QStringLiteral("select CODIGOEMPRESA, CODIGOESTAB from KIVOCONFIGURACAO where ID = %1").arg(A.Conf))
+            .value(0)
+            .split(u'|');
+    auto dp = Nutilform::CriarDMNovoComo<TnKivDPLimparOcorrencias>(QStringLiteral("TnKivDPLimparOcorrencias"));
+    dp->Configurar();
+    dp->Param("pDataInicial").SetAsDate(A.Desativacao.addDays(1));
+    dp->Param("pDataFinal").SetAsDate(A.Desativacao.addMonths(3));
+    dp->Param("pCodigoEmpresaMulti").SetAsString(empresa.value(0));
+    dp->Param("pCodigoEstabMulti").SetAsString(empresa.value(1));
+    dp->Param("pSomenteSemMovimento").SetAsString(QStringLiteral("1"));
+    dp->Executar();
+    QStringList mensagens;
+    for (const TnMensagem& m : dp->Mensagens()) {
+      if (m.Tipo == TnTipoMensagem::tmErro) throw Exception(m.Texto);
+      mensagens << m.Texto;
+    }
+    return mensagens.join(u' ');
+  });
+}
+
+// "Movimentar Ocorrência" of the first occurrence: finished, with a note.
+TnDesfecho MoverUma(const TnAlvos& A) {
+  return Executar([&] {
+    const auto dados = OcorrenciasDAO().GetMovimentacaoOcorrenciaDados(A.Ocorrencias.value(0));
+    if (!dados) throw Exception(QStringLiteral("ocorrência não encontrada ao abrir a tela"));
+    auto dp = Nutilform::CriarDMNovoComo<TnKivDPMovimentarOcorrencia>(QStringLiteral("TnKivDPMovimentarOcorrencia"));
+    dp->SetDados(dados.get());
+    dp->Configurar();
+    using namespace NkivMovimentarOcorrencia;
+    dp->Param(pConcluirAtividade).SetAsBoolean(true);
+    dp->Param(pNotas).SetAsString(QString::fromUtf8(kNotaMovimento));
+    dp->Executar();
+    if (!dp->FOk()) throw Exception(Recusa(0).isEmpty() ? QStringLiteral("não gravada") : Recusa(0));
+    return QString();
+  });
+}
+
+// "Movimentar ocorrências em lote" of the occurrences: finished, with a note.
+TnDesfecho MoverLote(const TnAlvos& A) {
+  return Executar([&] {
+    auto dp = Nutilform::CriarDMNovoComo<TnKivDPMovimentarOcorrenciasLote>(QStringLiteral("TnKivDPMovimentarOcorrenciasLote"));
+    dp->SetDados(A.Ocorrencias);
+    dp->Configurar();
+    dp->Param(NkivMovimentarOcorrenciasLote::pAcao).SetAsString(QStringLiteral("0"));
+    dp->Param(NkivMovimentarOcorrenciasLote::pNotas).SetAsString(QString::fromUtf8(kNotaLote));
+    dp->Executar();
+    if (!dp->FOK()) throw Exception(Recusa(0).isEmpty() ? QStringLiteral("não gravado") : Recusa(0));
+    return QString();
+  });
+}
+
+// A routine of the fiscal module ran: João's ICMS of the year finished in silent mode, as the suite asks for it.
+TnDesfecho Baixar(const TnAlvos&) {
+  const TnComoUsuario joao(kJoao);
+  return Executar([&] {
+    TFiltroBaixaAutomatica f;
+    f.NomeInterno = QStringLiteral("TnDPApuracaoICMSSubstituta");
+    f.Modulo = 4;
+    f.CodigoEmpresa = 1;
+    f.CompetenciaInicial = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    f.CompetenciaFinal = QDateTime(QDate(2026, 12, 1), QTime(0, 0));
+    Controlebaixasautomaticas::BaixarOcorrenciaKivo({f}, TnKivBaixasAutomaticaAcao::baExecutar);
+    // the write-off says what it could not do in a warning and carries on with the routine
+    return QString();
+  });
+}
+
+// A new ticket of the establishment of configuration AConf, due 20 days after the deactivation day.
+TnDesfecho ChamadoNovo(const TnAlvos& A, qint64 AConf, const char* ACallId) {
+  const QStringList estab = Nfixtures::Linhas(QStringLiteral("select e.CODIGOEMPRESA, e.CODIGOESTAB, e.INSCRFEDERAL "
+                                                             "from ESTAB e join KIVOCONFIGURACAO c on c.CODIGOEMPRESA = "
+                                                             "e.CODIGOEMPRESA and c.CODIGOESTAB = e.CODIGOESTAB where "
+                                                             "c.ID = %1")
+                                                  .arg(AConf))
+                                .value(0)
+                                .split(u'|');
+  QString digitos;
+  for (const QChar c : estab.value(2))
+    if (c.isDigit()) digitos += c;
+  const nlohmann::ordered_json novo = {
+      {"Operation", "Call.Create"},
+      {"CallId", ACallId},
+      {"CallStatus", "0"},
+      {"AccountName", "Fernanda Lima"},
+      {"AccountEmail", "fernanda.lima@paodourado.com.br"},
+      {"DateFormat", "10/03/2026 11:00:00"},
+      {"ContactCompanyId", estab.value(0).toStdString()},
+      {"ContactSubsidiaryId", estab.value(1).toStdString()},
+      {"ContactFederalRegistration", digitos.toStdString()},
+      {"Call",
+       {{"CategoryOwnerId", NkivExemplo::IdCategoriaPessoal},
+        {"CategoryOwnerDescription", "Departamento Pessoal"},
+        {"CategoryId", NkivExemplo::IdTipoFerias},
+        {"CategoryDescription", "Programação de Férias"},
+        {"Subject", "Férias de agosto"},
+        {"Description", "Programar as férias de agosto."},
+        {"DateReturnFormat", A.Desativacao.addDays(20).toString(QStringLiteral("dd/MM/yyyy")).toStdString()},
+        {"TimeReturnFormat", "17:00"}}}};
+  return Chamado(novo);
+}
+
+TnDesfecho ChamadoComentario(const TnAlvos& A) {
+  nlohmann::ordered_json e = Evento("Call.AddComment", A, "1");
+  e["CallComment"] = {{"Text", kNotaComentario}, {"Downloads", {{{"Id", "arq-corrida"}, {"Filename", "corrida.txt"}}}}};
+  return Chamado(e);
+}
+
+TnDesfecho ChamadoStatus(const TnAlvos& A) { return Chamado(Evento("Call.Answered", A, kStatusChamado)); }
+TnDesfecho ChamadoFechado(const TnAlvos& A) { return Chamado(Evento("Call.Closed", A, "4")); }
+
+// "Adicionar Atividade Esporádica" of the configuration's sporadic activity, on the first working day from 20 days
+// after the deactivation day.
+TnDesfecho Esporadica(const TnAlvos& A) {
+  return Executar([&] {
+    TnKivGeradorOcorrenciasEsporadicasRequest req;
+    req.Init();
+    req.EmpresaConfiguracaoId = A.Conf;
+    req.FluxoId = A.EsporadicaFluxo;
+    req.AtividadeIdList = {A.Esporadica};
+    req.Responsaveis = {kMaria};
+    req.Informacoes = QString::fromUtf8(kInformacaoEsporadica);
+    req.AgendaItemOrigemOcorrencia = TnAgendaItemOrigemOcorrencia::isKIVO;
+    TnKivGeradorOcorrenciasEsporadicas gerador;
+    QString erro;
+    for (int d = 20; d < 50; ++d) {
+      req.Data = A.Desativacao.addDays(d);
+      req.Competencia = QDate(req.Data.year(), req.Data.month(), 1);
+      erro = gerador.Validar(req).Erro;
+      if (erro.isEmpty()) {
+        const QList<qint64> ids = gerador.GerarOcorrenciasEsporadicas(req, true);
+        return QStringLiteral("%1 criadas").arg(ids.size());
+      }
+    }
+    throw Exception(erro);
+  });
+}
+
+TnDesfecho ExcluirAtividade(const TnAlvos& A) {
+  return Executar([&] {
+    TelaConfiguracao(A.Conf)->ExcluirAtividade(A.AtividadeNova);
+    return QString();
+  });
+}
+
+TnDesfecho ExcluirEsporadica(const TnAlvos& A) {
+  return Executar([&] {
+    TelaConfiguracao(A.Conf)->ExcluirAtividade(A.Esporadica);
+    return QString();
+  });
+}
+
+// "Criar Configurações de Empresas" of the configuration's establishment, from the day after the deactivation day,
+// with the template procedure's flows and activities.
+TnDesfecho CriarConfiguracao(const TnAlvos& A) {
+  return Executar([&] {
+    const QStringList estab =
+        Nfixtures::Linhas(QStringLiteral("select CODIGOEMPRESA, CODIGOESTAB from KIVOCONFIGURACAO where ID = %1").arg(A.Conf))
+            .value(0)
+            .split(u'|');
+    const qint64 procedimento = Nfixtures::Numero(QStringLiteral("select min(ID) from KIVOPROCEDIMENTOS where OWNERID is null"));
+    TnKivCriadorConfiguracoesEmpresas criador;
+    criador.SetProcedimento(procedimento);
+    for (qint64 fluxo : Nfixtures::Coluna(QStringLiteral("select FLUXOID from KIVOPROCEDIMENTOFLUXOS where "
+                                                         "PROCEDIMENTOID = %1 order by CLASSIFICACAO, FLUXOID")
+                                              .arg(procedimento)))
+      criador.AdicionarFluxo(fluxo, Nfixtures::Coluna(QStringLiteral("select ATIVIDADEID from KIVOFLUXOATIVIDADES where "
+                                                                     "FLUXOID = %1 order by CLASSIFICACAO, ATIVIDADEID")
+                                                          .arg(fluxo)));
+    criador.AdicionarEmpresa(estab.value(0).toInt(), estab.value(1).toInt(), A.Desativacao.addDays(1));
+    criador.Executar(nullptr);
+    return QString();
+  });
+}
+
+TnDesfecho ExcluirFluxo(const TnAlvos& A) {
+  return Executar([&] {
+    TelaConfiguracao(A.Conf)->ExcluirFluxo(A.FluxoNovo);
+    return QString();
+  });
+}
+
+TnDesfecho ExcluirConfiguracao(const TnAlvos& A) {
+  return Executar([&] {
+    TelaConfiguracao(A.ConfVazia)->ExcluirConfiguracao();
+    return QString();
+  });
+}
+
+// The taxes' first template added to the flow copy just added (which holds the payroll's).
+TnDesfecho AdicionarAtividade(const TnAlvos& A) {
+  gConsultas->Marcar = A.ModeloLote;
+  return Executar([&] {
+    TelaConfiguracao(A.Conf)->AdicionarAtividadesFluxo(A.FluxoNovo);
+    return QString();
+  });
+}
+
+TnDesfecho AdicionarFluxo(const TnAlvos& A) {
+  gConsultas->Marcar = A.FluxoModelo;
+  return Executar([&] {
+    TelaConfiguracao(A.ConfVazia)->AdicionarFluxos();
+    return QString();
+  });
+}
+
+// "Alterar Atividades em Lote" of the template's complementary information, every copy previewed and saved.
+TnDesfecho AlterarLote(const TnAlvos& A) {
+  return Executar([&] {
+    auto dm = Nutilform::CriarDMNovoComo<TnKivDMKIVOATIVIDADES>(QStringLiteral("TnKivDMKIVOATIVIDADES"));
+    dm->Configurar();
+    if (!dm->nClientDataSet().Locate(QStringLiteral("ID"), {A.ModeloLote}))
+      throw Exception(QStringLiteral("o modelo não está na tela de atividades"));
+    dm->nClientDataSet().Edit();
+    dm->FieldByName(QStringLiteral("INFORMACOESCOMPLEMENTARES")).SetAsString(QString::fromUtf8(kInformacaoLote));
+    dm->nClientDataSet().Post();
+    const QStringList dados{QStringLiteral("InformacoesComplementares")};
+    const TnKivObjetoAlteracao modelo = dm->GetObjetoParaAlteracao(dados);  // the batch keeps a pointer to it
+    TnKivAlteradorLoteAtividade alterador;
+    alterador.SetarDados(modelo, dados);
+    QStringList problemas;
+    for (const TnKivAlteracaoValidacao& v : alterador.Validar({}))
+      if (!v.Sucesso) problemas << v.Observacoes;
+    if (!problemas.isEmpty()) throw Exception(problemas.join(u' '));
+    const TnKivResultadoAlteracaoLote r = alterador.Aplicar();
+    if (!r.Aplicada) throw Exception(QStringLiteral("a alteração em lote não foi aplicada"));
+    return QString();
+  });
+}
+
+}  // namespace
+
+const QMap<QString, TnEscritor>& Escritores() {
+  static const QMap<QString, TnEscritor> r{
+      {QStringLiteral("gerar"), [](const TnAlvos& A) { return Gerar(A.Conf, true); }},
+      {QStringLiteral("gerar-nova"), [](const TnAlvos& A) { return Gerar(A.Conf, false); }},
+      {QStringLiteral("gerar-vazia"), [](const TnAlvos& A) { return Gerar(A.ConfVazia, true); }},
+      {QStringLiteral("desativar"), [](const TnAlvos& A) { return Desativar(A, A.Conf); }},
+      {QStringLiteral("desativar-vazia"), [](const TnAlvos& A) { return Desativar(A, A.ConfVazia); }},
+      {QStringLiteral("criar-configuracao"), CriarConfiguracao},
+      {QStringLiteral("excluir-esporadica"), ExcluirEsporadica},
+      {QStringLiteral("reativar"), Reativar},
+      {QStringLiteral("limpar"), Limpar},
+      {QStringLiteral("mover"), MoverUma},
+      {QStringLiteral("mover-lote"), MoverLote},
+      {QStringLiteral("baixar"), Baixar},
+      {QStringLiteral("chamado-novo"), [](const TnAlvos& A) { return ChamadoNovo(A, A.Conf, kIdChamadoNovo); }},
+      {QStringLiteral("chamado-vazia"), [](const TnAlvos& A) { return ChamadoNovo(A, A.ConfVazia, kIdChamadoVazia); }},
+      {QStringLiteral("chamado-comentario"), ChamadoComentario},
+      {QStringLiteral("chamado-status"), ChamadoStatus},
+      {QStringLiteral("chamado-fechado"), ChamadoFechado},
+      {QStringLiteral("esporadica"), Esporadica},
+      {QStringLiteral("excluir-atividade"), ExcluirAtividade},
+      {QStringLiteral("excluir-fluxo"), ExcluirFluxo},
+      {QStringLiteral("excluir-configuracao"), ExcluirConfiguracao},
+      {QStringLiteral("adicionar-atividade"), AdicionarAtividade},
+      {QStringLiteral("adicionar-fluxo"), AdicionarFluxo},
+      {QStringLiteral("alterar-lote"), AlterarLote},
+  };
+  return r;
+}
+
+namespace {
+
+// The helper process: one desk of the office, Maria logged in, the library's classes and the suite's routines as the
+// program has them; its writer run once and its outcome printed.
+int MesaEmOutroProcesso() {
+  const QString pasta = qEnvironmentVariable("KIV_TESTE_PASTA");
+  Nutil::DefinirPastaDados(pasta);
+  Nutil::DefinirPastaPrograma(pasta);
+  Nutil::FixarRelogio(kAgora);
+  Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
+  nDMConexao().SetCodigoUsuarioLogado(kMaria);
+  const auto escritor = Escritores().constFind(EscritorDoAmbiente());
+  if (escritor == Escritores().cend()) return 3;
+  TnDesfecho d;
+  {
+    NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
+    Nutilform::TnRegistroClassesEscopo suite(Nsuite::ClassesConsultasSuite());
+    Nsuite::InstalarPacoteSubstituto(QStringLiteral("nDuvPkPbImp"));
+    Nutilform::MontarMainActions(TnPerModulos{ModuloKiv}, {});
+    NkivBaixasAutomaticas::InstalarCallbacks();
+    const TnUsuarioLogadoEscopo maria(Usuario(kMaria));
+    Ndialogs::TnDialogosRoteirizadosEscopo dialogos;
+    dialogos->DefinirRespostaPadrao(QStringLiteral("Sim"));
+    gDialogos = &dialogos;
+    gConsultas = std::make_shared<TnConsultaDaMesa>();
+    InFormsCadastro::Definir(gConsultas);
+    PrepararMesaDoAmbiente();
+    d = (*escritor)(TnAlvos::DoAmbiente());
+    InFormsCadastro::Definir(nullptr);
+    gDialogos = nullptr;
+    NkivBaixasAutomaticas::DesinstalarCallbacks();
+    Nutilform::DestruirTodosDM();
+    Nutilform::MainActionList().Clear();
+    Nsuite::DesinstalarPacoteSubstituto(QStringLiteral("nDuvPkPbImp"));
+    NkivPkPb::ClassesDaBiblioteca().DesregistrarTodas();
+  }
+  std::printf("desfecho %s %s\n", d.Ok ? "ok" : "recusa", qPrintable(d.Texto.simplified()));
+  std::fflush(stdout);
+  Nutil::DestruirUtilitarios();
+  Ndmconexao_u::Fechar();
+  return 0;
+}
+const TnRegistroProcessoTeste kMesa("mesa-corrida", MesaEmOutroProcesso);
+
+}  // namespace
+
+}  // namespace Ncorrida
