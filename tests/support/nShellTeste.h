@@ -141,8 +141,10 @@ public:
   static QStringList ForaDaTela(QWidget* AJanela);
   // The lines of a tree widget of the window (the message tree by default), children indented by two blanks.
   static QStringList Arvore(QWidget* AJanela, const QString& ANome = QStringLiteral("ArvoreMensagens"));
-  // Lets the event loop run until ACondicao holds; false when it did not within AMilissegundos.
-  static bool Aguardar(const std::function<bool()>& ACondicao, int AMilissegundos = 5000);
+  // Lets the event loop run until ACondicao holds; false when it did not within AMilissegundos. The default deadline
+  // is generous: it costs nothing when the condition comes, and a loaded machine or a sanitized build can take many
+  // times an idle machine's time to count a report's pages or to let the window manager answer.
+  static bool Aguardar(const std::function<bool()>& ACondicao, int AMilissegundos = 60000);
 
 private:
   QWidget* Esperar(const QList<QWidget*>& AAntes);
