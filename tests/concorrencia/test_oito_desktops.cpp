@@ -1,21 +1,24 @@
 // Eight desktops on one office database at once, for a fixed time: this test program started eight times as helper
 // processes, each looping over the program's own write paths at random on the same few configurations (batch and
-// single movements of overlapping selections, "Gerar Agenda" continuing to a random date, a checklist item added
-// and an activity edited through the activity screen's data module, automatic write-offs and their reopening), the
-// permission groups (a sample group duplicated, members picked into a copy through its screen's pickers, a copy
+// single movements of overlapping selections, "Gerar Agenda" anew or continuing to a random date, a checklist item
+// added and an activity edited through the activity screen's data module, automatic write-offs and their reopening),
+// the permission groups (a sample group duplicated, members picked into a copy through its screen's pickers, a copy
 // deleted), the office settings edited through their screen, one establishment's configurations deactivated,
 // reactivated and created anew as the configuration dialogs do it, the configurations whose occurrences they move
-// deactivated (on a day among those occurrences' due dates) and reactivated, "Limpar Ocorrências" of a month's
-// unmoved occurrences, and "Alterar Atividades em Lote" carrying a template's complementary information to its
-// copies.
+// deactivated (on a day among those occurrences' due dates) and, later, reactivated, their company copies of
+// activities and flows added and deleted on "Manutenção Configurações da Empresa", tickets of the help desk arriving
+// through its hook (new ones, comments, closes), "Limpar Ocorrências" of a month's unmoved occurrences, and "Alterar
+// Atividades em Lote" carrying a template's complementary information to its copies.
 // Each desktop logs every success and every refusal to a file of its own; afterwards the test checks what must hold
-// whatever the order the desktops went in, and prints its figures by kind.
+// whatever the order the desktops went in (nothing lost, nothing orphaned, nothing of a deactivated configuration
+// after its day, no deadlock), and prints its figures by kind.
 // Every operation that can carry a mark of its own (a note, an item's name, a text) carries one: a success is seen
 // with exactly what the desktop saw right after it, a refusal nowhere.
 // 60 seconds per database; KIV_TESTE_DESKTOPS_SEGUNDOS sets another time (run the program itself for a long one: its
 // ctest entries stop at 300 seconds).
 #include "app/Controlebaixasautomaticas_U.h"
 #include "app/Ndialogs_U.h"
+#include "app/Nkivutils_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nGerenteGrid_U.h"
@@ -25,10 +28,12 @@
 #include "catalogue/nKivDMGrupoUsu_U.h"
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
+#include "db/Nutilsequence_U.h"
 #include "db/nDMConexao_U.h"
 #include "generation/nKivCatalogoExemplo_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
 #include "generation/nKivCriadorConfiguracao_U.h"
+#include "generation/nKivDPEditarConfiguracaoEmpresa_U.h"
 #include "generation/nKivGeradorAgenda_U.h"
 #include "model/nKivDMClientDataSetHelper_U.h"
 #include "model/nKivMappers_U.h"
@@ -40,6 +45,7 @@
 #include "occurrences/nKivDPConfirmarApuracaoImpostos_U.h"
 #include "occurrences/nKivDPMovimentarOcorrencia_U.h"
 #include "occurrences/nKivDPMovimentarOcorrenciasLote_U.h"
+#include "occurrences/nKivChamadoExemplo_U.h"
 #include "suite/nDuvConsultas_U.h"
 #include "suite/nEscritorioExemplo_U.h"
 #include "suite/nSuiteRotinasSubstitutas_U.h"
@@ -60,6 +66,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace {
@@ -85,8 +92,14 @@ const char* const kGrupoExcluido = "grupoexcluido";
 const char* const kOpcoes = "opcoes";
 const char* const kConfiguracao = "configuracao";
 const char* const kDesativacao = "desativacao";
+const char* const kReativacao = "reativacao";
 const char* const kLimpeza = "limpeza";
 const char* const kAlteracaoLote = "alteracaolote";
+const char* const kCopiaAtividade = "copiaatividade";
+const char* const kCopiaFluxo = "copiafluxo";
+const char* const kChamado = "chamado";
+const char* const kComentario = "comentario";
+const char* const kEncerramento = "encerramento";
 
 // The sample office's establishment whose configurations the desktops deactivate, reactivate and create anew (the
 // clinic's "Unidade Jardins", whose configuration is deactivated).
@@ -126,9 +139,10 @@ private:
 TnConfiguracaoUsuario Usuario(int ACodigo) {
   TnConfiguracaoUsuario u;
   u.Codigo = ACodigo;
-  u.NomeUsuario = ACodigo == kMaria ? QStringLiteral("MARIA") : QStringLiteral("JOAO");
-  u.TodosDireitos = ACodigo == kMaria;
+  u.NomeUsuario = ACodigo == kMaria ? QStringLiteral("MARIA") : ACodigo == kJoao ? QStringLiteral("JOAO") : QStringLiteral("ADMIN");
+  u.TodosDireitos = ACodigo != kJoao;
   u.DireitosMovimentacao = 0xFFFF;
+  u.DireitosEmpresas = TnDireitoEmpresa::Todos;
   u.OpcoesBaixaAutomatica = ACodigo == kMaria ? 0x7 : 0x1;
   // the activity screen's rights, as the office grants them to its staff
   for (const char* acao : {"actTnKivDMKIVOATIVIDADES", "actTnKivDMATIVIDADECHECKLIST", "actTnKivDMGrupoUsu",
@@ -175,6 +189,8 @@ public:
     FConfiguracoes = IdsDoAmbiente("KIV_TESTE_CONFIGURACOES");
     FAtividades = IdsDoAmbiente("KIV_TESTE_ATIVIDADES");
     FGruposExemplo = IdsDoAmbiente("KIV_TESTE_GRUPOS");
+    FInscricaoChamados = Nutil::LimparStrToInscricaoFederal(Nutil::VarToStr(Nutildb::PegarValorCampo(
+        QStringLiteral("ESTAB"), QStringLiteral("INSCRFEDERAL"), QStringLiteral("CODIGOEMPRESA = 1 and CODIGOESTAB = 1"))));
     InFormsCadastro::Definir(FConsultas);
   }
   ~TnDesktop() { InFormsCadastro::Definir(nullptr); }
@@ -189,21 +205,27 @@ public:
         int Peso;
         TnResultado (TnDesktop::*Fazer)(const QString&);
       };
-      static const TnTipo tipos[] = {{kLote, 16, &TnDesktop::Lote},
-                                     {kAvulsa, 11, &TnDesktop::Avulsa},
-                                     {kGeracao, 12, &TnDesktop::Geracao},
-                                     {kChecklist, 9, &TnDesktop::ItemChecklist},
-                                     {kEdicao, 7, &TnDesktop::EdicaoAtividade},
-                                     {kBaixa, 7, &TnDesktop::Baixa},
-                                     {kReabertura, 7, &TnDesktop::Reabertura},
-                                     {kDuplicacao, 5, &TnDesktop::DuplicacaoGrupo},
-                                     {kSeletor, 5, &TnDesktop::SeletorGrupo},
+      static const TnTipo tipos[] = {{kLote, 11, &TnDesktop::Lote},
+                                     {kAvulsa, 9, &TnDesktop::Avulsa},
+                                     {kGeracao, 11, &TnDesktop::Geracao},
+                                     {kChecklist, 7, &TnDesktop::ItemChecklist},
+                                     {kEdicao, 6, &TnDesktop::EdicaoAtividade},
+                                     {kBaixa, 6, &TnDesktop::Baixa},
+                                     {kReabertura, 6, &TnDesktop::Reabertura},
+                                     {kDuplicacao, 4, &TnDesktop::DuplicacaoGrupo},
+                                     {kSeletor, 4, &TnDesktop::SeletorGrupo},
                                      {kGrupoExcluido, 3, &TnDesktop::ExclusaoGrupo},
                                      {kOpcoes, 4, &TnDesktop::EdicaoOpcoes},
                                      {kConfiguracao, 4, &TnDesktop::ConfiguracaoEmpresa},
-                                     {kDesativacao, 4, &TnDesktop::DesativacaoMovimentada},
+                                     {kDesativacao, 3, &TnDesktop::DesativacaoMovimentada},
+                                     {kReativacao, 2, &TnDesktop::Reativacao},
                                      {kLimpeza, 3, &TnDesktop::Limpeza},
-                                     {kAlteracaoLote, 3, &TnDesktop::AlteracaoLote}};
+                                     {kAlteracaoLote, 3, &TnDesktop::AlteracaoLote},
+                                     {kCopiaAtividade, 3, &TnDesktop::CopiaAtividade},
+                                     {kCopiaFluxo, 3, &TnDesktop::CopiaFluxo},
+                                     {kChamado, 3, &TnDesktop::Chamado},
+                                     {kComentario, 3, &TnDesktop::Comentario},
+                                     {kEncerramento, 2, &TnDesktop::Encerramento}};
       const TnTipo* t = tipos;
       for (int sorteio = int(FAleatorio.bounded(100)); sorteio >= t->Peso; ++t) sorteio -= t->Peso;
       const char* tipo = t->Nome;
@@ -288,8 +310,8 @@ private:
     return {TnResultado::Feito, {}, NotasComMarca(AMarca)};
   }
 
-  // "Gerar Agenda" of one or two of the configurations, continuing each activity, up to a day between April and
-  // December. A configuration that fails is a refusal; the others of the run are done.
+  // "Gerar Agenda" of one or two of the configurations, anew or continuing each activity, up to a day between April
+  // and December. A configuration that fails is a refusal; the others of the run are done.
   TnResultado Geracao(const QString&) {
     TnKivGeradorAgendaRequest pedido;
     QList<qint64> confs{FConfiguracoes[int(FAleatorio.bounded(int(FConfiguracoes.size())))]};
@@ -298,7 +320,7 @@ private:
     for (qint64 c : confs) texto << QString::number(c);
     pedido.Configuracoes = texto.join(u';');
     pedido.DataLimite = QDate(2026, 4, 30).addDays(FAleatorio.bounded(245));
-    pedido.ConformeDataFinalUltimaExec = true;
+    pedido.ConformeDataFinalUltimaExec = FAleatorio.bounded(3u) != 0;
     TnKivGeradorAgenda gerador(pedido);
     QStringList erros;
     for (const auto& resumo : gerador.Gerar())
@@ -482,26 +504,27 @@ private:
     return {TnResultado::Feito, {}, 0};
   }
 
-  // "Desativar configuração" of one of the configurations whose occurrences the desktops move, on the day before the
-  // legal due date of one of its first open occurrences nobody moved (those due after it go, beside the movements of
-  // the same occurrences), or "Reativar configuração" of one deactivated. What a deactivation leaves, and every
-  // occurrence moved meanwhile, is checked at the end: the checklist, history and responsible checks.
+  // Those of the configurations under test that are active (ADesativadas false) or deactivated.
+  QList<qint64> ConfiguracoesNoEstado(bool ADesativadas) const {
+    return Coluna(QStringLiteral("select ID from KIVOCONFIGURACAO where ID in (%1) and DATADESATIVACAO is %2 order by ID")
+                      .arg(ListaIds(FConfiguracoes), ADesativadas ? QStringLiteral("not null") : QStringLiteral("null")));
+  }
+  qint64 Sorteio(const QList<qint64>& AIds) { return AIds[int(FAleatorio.bounded(int(AIds.size())))]; }
+
+  // "Desativar configuração" of one of the active configurations whose occurrences the desktops move, on the day
+  // before the legal due date of one of its first open occurrences nobody moved: those due after it go, beside the
+  // movements, generations, comments and copies of the same configuration. It stays deactivated until a reactivation
+  // picks it. What a deactivation leaves, and every occurrence moved meanwhile, is checked at the end.
   TnResultado DesativacaoMovimentada(const QString&) {
-    const qint64 id = FConfiguracoes[int(FAleatorio.bounded(int(FConfiguracoes.size())))];
+    const QList<qint64> ativas = ConfiguracoesNoEstado(false);
+    if (ativas.isEmpty()) return {};
+    const qint64 id = Sorteio(ativas);
     const QDate ativacao = ConfiguracaoEmpresaDAO().PegarDataAtivacao(id);
-    const bool ativa = Contar(QStringLiteral("select count(*) from KIVOCONFIGURACAO where ID = %1 and DATADESATIVACAO "
-                                             "is null")
-                                  .arg(id)) == 1;
-    if (!ativa) {
-      Pausa();
-      ConfiguracaoEmpresaDAO().ReativarConfiguracao(id);
-      return {TnResultado::Feito, {}, 0};
-    }
     const auto abertas = Nutildb::ExecutarSQL(
         QStringLiteral("select o.DATAVENCIMENTOLEGAL from KIVOATIVIDADEOCORRENCIAS o join KIVOFLUXOATIVIDADES fa on "
                        "fa.ATIVIDADEID = o.ATIVIDADEID join KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = fa.FLUXOID join "
                        "KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID where c.ID = %1 and o.EDITADA = 0 "
-                       "and o.DATAFINALIZACAO is null and o.IDCHAMADO is null order by o.ID")
+                       "and o.DATAFINALIZACAO is null order by o.ID")
             .arg(id));
     QList<QDate> vencimentos;
     for (abertas->First(); !abertas->Eof() && vencimentos.size() < 60; abertas->Next())
@@ -511,6 +534,180 @@ private:
     Pausa();
     ConfiguracaoEmpresaDAO().DesativarConfiguracao(id, std::max(ativacao, vencimento.addDays(-1)));
     return {TnResultado::Feito, {}, 0};
+  }
+
+  // "Reativar configuração" of one deactivated, as its screen offered it a moment ago (another desktop may have been
+  // quicker: then it is named).
+  TnResultado Reativacao(const QString&) {
+    const QList<qint64> desativadas = ConfiguracoesNoEstado(true);
+    if (desativadas.isEmpty()) return {};
+    const qint64 id = Sorteio(desativadas);
+    const bool oferecida = ConfiguracaoEmpresaDAO().PodeReativar(id);
+    Pausa();
+    ConfiguracaoEmpresaDAO().ReativarConfiguracao(id, oferecida);
+    return {TnResultado::Feito, {}, 0};
+  }
+
+  // "Manutenção Configurações da Empresa" on one of the configurations under test, as a user opens it.
+  std::unique_ptr<TnKivDPEditarConfiguracaoEmpresa> TelaConfiguracao(qint64 AConfiguracao) {
+    using TnDP = TnKivDPEditarConfiguracaoEmpresa;
+    auto dp = Nutilform::CriarDMNovoComo<TnDP>(TnDP::NomeClasse);
+    dp->Configurar();
+    dp->Param(QString::fromLatin1(TnDP::pConfiguracaoEmpresa)).SetAsString(QString::number(AConfiguracao));
+    dp->Executar();
+    return dp;
+  }
+  // The company copies of a configuration's procedure: its activity copies (AFluxos false) or its flow copies, those
+  // without any occurrence when ASemOcorrencias.
+  QList<qint64> Copias(qint64 AConfiguracao, bool AFluxos, bool ASemOcorrencias) const {
+    const QString semOcorrencias = QStringLiteral(" and not exists (select 1 from KIVOFLUXOATIVIDADES fa2 join "
+                                                  "KIVOATIVIDADEOCORRENCIAS o on o.ATIVIDADEID = fa2.ATIVIDADEID where %1)");
+    return Coluna(QStringLiteral("select distinct %1 from KIVOPROCEDIMENTOFLUXOS pf join KIVOCONFIGURACAO c on "
+                                 "c.PROCEDIMENTOID = pf.PROCEDIMENTOID join KIVOFLUXOATIVIDADES fa on fa.FLUXOID = "
+                                 "pf.FLUXOID where c.ID = %2%3 order by 1")
+                      .arg(AFluxos ? QStringLiteral("pf.FLUXOID") : QStringLiteral("fa.ATIVIDADEID"))
+                      .arg(AConfiguracao)
+                      .arg(ASemOcorrencias ? semOcorrencias.arg(AFluxos ? QStringLiteral("fa2.FLUXOID = pf.FLUXOID")
+                                                                        : QStringLiteral("fa2.ATIVIDADEID = fa.ATIVIDADEID"))
+                                           : QString()));
+  }
+  // The screen's answer to a deletion: done when the copy is gone, refused with what it said otherwise.
+  TnResultado ExclusaoDaTela(const char* ATabela, qint64 AId, qsizetype AMensagensAntes) {
+    if (Contar(QStringLiteral("select count(*) from %1 where ID = %2").arg(QLatin1String(ATabela)).arg(AId)) == 0)
+      return {TnResultado::Feito, {}, 1};
+    return {TnResultado::Recusado, FDialogos->Mensagens().mid(AMensagensAntes).join(u' '), 0};
+  }
+
+  // An activity copy added to one of a configuration's flow copies (the templates not in it, up to two picked on
+  // the look-up), or one without occurrences deleted (the screen asks again whether it has any). What an addition
+  // wrote may be deleted by another desktop the moment after: the orphan checks at the end look at it.
+  TnResultado CopiaAtividade(const QString&) {
+    const qint64 configuracao = Sorteio(FConfiguracoes);
+    auto dp = TelaConfiguracao(configuracao);
+    FDialogos->DefinirRespostaPadrao(QStringLiteral("Sim"));
+    const auto voltar = qScopeGuard([this] { FDialogos->DefinirRespostaPadrao(QString()); });
+    const qsizetype antes = FDialogos->Mensagens().size();
+    if (FAleatorio.bounded(2u)) {
+      const QList<qint64> livres = Copias(configuracao, false, true);
+      if (livres.isEmpty()) return {};
+      const qint64 atividade = Sorteio(livres);
+      Pausa();
+      dp->ClicarBotaoAtividade(atividade, TnKivDPEditarConfiguracaoEmpresa::baRemover);
+      return ExclusaoDaTela("KIVOATIVIDADES", atividade, antes);
+    }
+    const QList<qint64> fluxos = Copias(configuracao, true, false);
+    if (fluxos.isEmpty()) return {};
+    const qint64 fluxo = Sorteio(fluxos);
+    Pausa();
+    dp->AdicionarAtividadesFluxo(fluxo);
+    if (FConsultas->Marcados.isEmpty()) return {};
+    return {TnResultado::Feito, {}, 0};
+  }
+
+  // A flow copy added to a configuration (the template flows not in it, up to two picked), or one whose activities
+  // have no occurrence deleted.
+  TnResultado CopiaFluxo(const QString&) {
+    const qint64 configuracao = Sorteio(FConfiguracoes);
+    auto dp = TelaConfiguracao(configuracao);
+    FDialogos->DefinirRespostaPadrao(QStringLiteral("Sim"));
+    const auto voltar = qScopeGuard([this] { FDialogos->DefinirRespostaPadrao(QString()); });
+    const qsizetype antes = FDialogos->Mensagens().size();
+    if (FAleatorio.bounded(2u)) {
+      const QList<qint64> livres = Copias(configuracao, true, true);
+      if (livres.isEmpty()) return {};
+      const qint64 fluxo = Sorteio(livres);
+      Pausa();
+      dp->ClicarBotaoFluxo(fluxo, TnKivDPEditarConfiguracaoEmpresa::bfRemover);
+      return ExclusaoDaTela("KIVOFLUXOS", fluxo, antes);
+    }
+    Pausa();
+    dp->AdicionarFluxos();
+    if (FConsultas->Marcados.isEmpty()) return {};
+    return {TnResultado::Feito, {}, 0};
+  }
+
+  // An event of the help desk, handed to the module's hook as the suite's host does it: as the administrator.
+  QString EventoChamado(const nlohmann::ordered_json& AEvento) {
+    const TnUsuarioLogadoEscopo administrador(Usuario(0));
+    nDMConexao().SetCodigoUsuarioLogado(0);
+    const auto voltar = qScopeGuard([] { nDMConexao().SetCodigoUsuarioLogado(kMaria); });
+    return Nkivutils::KivSinc()->Exec(QString::fromStdString(AEvento.dump()));
+  }
+  // The ticket occurrences, the open ones only when AAbertos.
+  QStringList Chamados(bool AAbertos) const {
+    return Linhas(QStringLiteral("select IDCHAMADO from KIVOATIVIDADEOCORRENCIAS where IDCHAMADO is not null%1 order by ID")
+                      .arg(AAbertos ? QStringLiteral(" and DATAFINALIZACAO is null") : QString()));
+  }
+
+  // A client of the bakery opens a ticket (its id: the operation's mark), due on a day between March and December.
+  TnResultado Chamado(const QString& AMarca) {
+    const QString retorno = QDate(2026, 3, 11).addDays(FAleatorio.bounded(280)).toString(QStringLiteral("dd/MM/yyyy"));
+    const nlohmann::ordered_json evento = {
+        {"Operation", "Call.Create"},
+        {"CallId", AMarca.toStdString()},
+        {"CallStatus", "0"},
+        {"AccountName", "Fernanda Lima"},
+        {"AccountEmail", "fernanda.lima@paodourado.com.br"},
+        {"DateFormat", "10/03/2026 10:00:00"},
+        {"ContactCompanyId", "1"},
+        {"ContactSubsidiaryId", "1"},
+        {"ContactFederalRegistration", FInscricaoChamados.toStdString()},
+        {"Call",
+         {{"CategoryOwnerId", NkivExemplo::IdCategoriaPessoal},
+          {"CategoryOwnerDescription", NkivExemplo::DescricaoCategoriaPessoal},
+          {"CategoryId", NkivExemplo::IdTipoFerias},
+          {"CategoryDescription", NkivExemplo::NomeTipoFerias},
+          {"Subject", "Férias"},
+          {"Description", "Programar as férias."},
+          {"DateReturnFormat", retorno.toStdString()},
+          {"TimeReturnFormat", "17:00"}}}};
+    Pausa();
+    EventoChamado(evento);
+    return {TnResultado::Feito, {},
+            Contar(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS where IDCHAMADO = %1").arg(Literal(AMarca)))};
+  }
+
+  // The client's comment on one of the tickets (its text: the operation's mark), with a file; seen when the
+  // occurrence holds the comment right after.
+  TnResultado Comentario(const QString& AMarca) {
+    const QStringList chamados = Chamados(false);
+    if (chamados.isEmpty()) return {};
+    const QString chamado = chamados[int(FAleatorio.bounded(int(chamados.size())))];
+    const nlohmann::ordered_json evento = {
+        {"Operation", "Call.AddComment"},
+        {"CallId", chamado.toStdString()},
+        {"CallNumber", "4711"},
+        {"AccountName", "Fernanda Lima"},
+        {"DateFormat", "10/03/2026 10:30:00"},
+        {"CallComment",
+         {{"Text", AMarca.toStdString()},
+          {"Downloads", nlohmann::ordered_json::array({{{"Id", AMarca.toStdString()}, {"Filename", "ferias.pdf"}}})}}}};
+    Pausa();
+    EventoChamado(evento);
+    return {TnResultado::Feito, {}, ComentariosComMarca(AMarca)};
+  }
+  static int ComentariosComMarca(const QString& AMarca) {
+    return Contar(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS h join KIVOATIVIDADEOCORRENCIAS o on "
+                                 "o.ID = h.ATIVIDADEOCORRENCIAID where h.NOTA = %1").arg(Literal(AMarca)));
+  }
+
+  // The help desk closes one of the open tickets; seen when its occurrence is finished right after.
+  TnResultado Encerramento(const QString&) {
+    const QStringList abertos = Chamados(true);
+    if (abertos.isEmpty()) return {};
+    const QString chamado = abertos[int(FAleatorio.bounded(int(abertos.size())))];
+    const nlohmann::ordered_json evento = {{"Operation", "Call.Closed"},
+                                           {"CallId", chamado.toStdString()},
+                                           {"CallNumber", "4711"},
+                                           {"CallStatus", "2"},
+                                           {"AccountName", "Fernanda Lima"},
+                                           {"DateFormat", "10/03/2026 11:00:00"}};
+    Pausa();
+    EventoChamado(evento);
+    return {TnResultado::Feito, {},
+            Contar(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS where IDCHAMADO = %1 and "
+                                  "DATAFINALIZACAO is not null")
+                       .arg(Literal(chamado)))};
   }
 
   // "Limpar Ocorrências" of the unmoved occurrences of companies 1 and 2 due in one month between April and December,
@@ -613,6 +810,7 @@ private:
   QRandomGenerator FAleatorio;
   int FOperacoes = 0;
   QList<qint64> FConfiguracoes, FAtividades, FGruposExemplo;
+  QString FInscricaoChamados;  // the bakery's, as its tickets name it
   Ndialogs::TnDialogosRoteirizadosEscopo FDialogos;
   std::shared_ptr<TnConsultaDoDesktop> FConsultas = std::make_shared<TnConsultaDoDesktop>(FAleatorio);
 };
@@ -683,6 +881,37 @@ protected:
     ASSERT_TRUE(NkivExemplo::CriarDadosExemplo(nDMConexao()));
     // the write-offs go without a window; the sample's past jobs of the write-off open again to give them work
     Exec(QStringLiteral("update KIVOESCRITORIOSETTING set CONFERIRATIVSBAIXASAUTOMATICAS = '0'"));
+    // the help desk's tickets come in (the sample's categories are mapped already; the settings' screen asks for the
+    // notices' interval once the integration is on)
+    Exec(QStringLiteral("update KIVOESCRITORIOSETTING set INTEGRARVEXTA = '1', INTERVALOAVISOS = 30"));
+    // two template flows no procedure holds yet, what "Adicionar Fluxos" copies into the configurations (every sample
+    // flow is in them already): one with a periodic and a sporadic activity (its copies get occurrences from the
+    // next generation on, and are deleted only before), one with a sporadic activity alone (added and deleted again)
+    const qint64 periodica = Numero("select min(a.ID) from KIVOATIVIDADES a where a.OWNERID is null and a.ESPORADICO = '0' "
+                                    "and exists (select 1 from KIVOATIVIDADEPERIOD p where p.ATIVIDADEID = a.ID)");
+    const qint64 esporadica = Numero("select min(ID) from KIVOATIVIDADES where OWNERID is null and ESPORADICO = '1'");
+    ASSERT_NE(periodica, 0);
+    ASSERT_NE(esporadica, 0);
+    const qint64 modelo = Numero("select min(ID) from KIVOFLUXOS where OWNERID is null");
+    for (const auto& [nome, atividades] : {std::pair{"Plantão de atendimento", QList<qint64>{periodica, esporadica}},
+                                           std::pair{"Pedidos avulsos", QList<qint64>{esporadica}}}) {
+      const qint64 fluxo = Nutilsequence::PegarProximaSequence(QStringLiteral("GLFLUXOS"));
+      Exec(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, INFORMACOES, RESPONSAVEIS) select %1, %2, "
+                          "DEPARTAMENTOID, INFORMACOES, RESPONSAVEIS from KIVOFLUXOS where ID = %3")
+               .arg(fluxo)
+               .arg(Literal(QString::fromUtf8(nome)))
+               .arg(modelo));
+      Exec(QStringLiteral("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) select %1, CODIGOUSUARIO from "
+                          "KIVOFLUXORESP where FLUXOID = %2")
+               .arg(fluxo)
+               .arg(modelo));
+      int classificacao = 0;
+      for (qint64 atividade : atividades)
+        Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, %3)")
+                 .arg(fluxo)
+                 .arg(atividade)
+                 .arg(++classificacao));
+    }
     ReabrirOcorrencias(Coluna(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where DATAFINALIZACAO is not null")));
     FConfiguracoes = Coluna(QStringLiteral("select ID from KIVOCONFIGURACAO where CODIGOEMPRESA in (1, 2) and "
                                            "DATADESATIVACAO is null order by ID"));
@@ -775,7 +1004,57 @@ protected:
                                         .arg(QString::fromLatin1(tabela), QString::fromLatin1(coluna)));
           orfaos != 0)
         r << QStringLiteral("%1 linhas de %2 sem ocorrência").arg(orfaos).arg(QString::fromLatin1(tabela));
+
+    // every occurrence's activity exists, in a flow of a procedure of a configuration; every company copy sits where
+    // its configuration reaches it
+    for (const QString& o : Linhas("select o.ID, o.ATIVIDADEID from KIVOATIVIDADEOCORRENCIAS o where not exists "
+                                   "(select 1 from KIVOFLUXOATIVIDADES fa join KIVOFLUXOS f on f.ID = fa.FLUXOID join "
+                                   "KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = f.ID join KIVOCONFIGURACAO c on "
+                                   "c.PROCEDIMENTOID = pf.PROCEDIMENTOID join KIVOATIVIDADES a on a.ID = fa.ATIVIDADEID "
+                                   "where fa.ATIVIDADEID = o.ATIVIDADEID)"))
+      r << QStringLiteral("ocorrência órfã (ocorrência|atividade): ") + o;
+    const struct {
+      const char* Descricao;
+      const char* Sql;
+    } catalogo[] = {
+        {"vínculos de atividade com fluxo inexistente",
+         "select count(*) from KIVOFLUXOATIVIDADES fa where not exists (select 1 from KIVOFLUXOS f where f.ID = fa.FLUXOID)"},
+        {"vínculos de fluxo com atividade inexistente",
+         "select count(*) from KIVOFLUXOATIVIDADES fa where not exists (select 1 from KIVOATIVIDADES a where a.ID = "
+         "fa.ATIVIDADEID)"},
+        {"vínculos de procedimento com fluxo inexistente",
+         "select count(*) from KIVOPROCEDIMENTOFLUXOS pf where not exists (select 1 from KIVOFLUXOS f where f.ID = "
+         "pf.FLUXOID)"},
+        {"vínculos de fluxo com procedimento inexistente",
+         "select count(*) from KIVOPROCEDIMENTOFLUXOS pf where not exists (select 1 from KIVOPROCEDIMENTOS p where p.ID "
+         "= pf.PROCEDIMENTOID)"},
+        {"cópias de atividade fora de qualquer fluxo",
+         "select count(*) from KIVOATIVIDADES a where a.OWNERID is not null and not exists (select 1 from "
+         "KIVOFLUXOATIVIDADES fa where fa.ATIVIDADEID = a.ID)"},
+        {"cópias de fluxo fora de qualquer procedimento",
+         "select count(*) from KIVOFLUXOS f where f.OWNERID is not null and not exists (select 1 from "
+         "KIVOPROCEDIMENTOFLUXOS pf where pf.FLUXOID = f.ID)"},
+    };
+    for (const auto& c : catalogo)
+      if (const int n = Contar(QString::fromLatin1(c.Sql)); n != 0)
+        r << QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(c.Descricao));
+
+    // nothing open and untouched of a deactivated configuration after its day
+    for (const QString& o : Linhas("select distinct c.ID CONFIGURACAO, o.ID OCORRENCIA, o.DATAVENCIMENTOLEGAL from KIVOATIVIDADEOCORRENCIAS o "
+                                   "join KIVOFLUXOATIVIDADES fa on fa.ATIVIDADEID = o.ATIVIDADEID join "
+                                   "KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = fa.FLUXOID join KIVOCONFIGURACAO c on "
+                                   "c.PROCEDIMENTOID = pf.PROCEDIMENTOID where c.DATADESATIVACAO is not null and "
+                                   "o.EDITADA = 0 and o.DATAFINALIZACAO is null and o.DATAVENCIMENTOLEGAL > "
+                                   "c.DATADESATIVACAO"))
+      r << QStringLiteral("ocorrência aberta depois da desativação (configuração|ocorrência|vencimento): ") + o;
     return r;
+  }
+
+  // The deadlocks the server broke in this database so far (none counted on the embedded database, whose writers
+  // take its one lock in turn).
+  qint64 Impasses() const {
+    if (!EhPG()) return 0;
+    return Numero("select deadlocks from pg_stat_database where datname = current_database()");
   }
 
   // Every success seen with what its desktop saw right after it; every refusal in Portuguese and nowhere written.
@@ -791,8 +1070,19 @@ protected:
       if (ARegistro.Tipo == QLatin1String(kAlteracaoLote) && ARegistro.Situacao != QLatin1String("ok"))
         return Contar(QStringLiteral("select count(*) from KIVOATIVIDADES where INFORMACOESCOMPLEMENTARES = %1")
                           .arg(Literal(ARegistro.Marca)));
+      // a ticket and a comment may go later with their unmoved occurrence: only a refusal is looked for at the end
+      if (ARegistro.Tipo == QLatin1String(kChamado) && ARegistro.Situacao != QLatin1String("ok"))
+        return Contar(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS where IDCHAMADO = %1")
+                          .arg(Literal(ARegistro.Marca)));
+      if (ARegistro.Tipo == QLatin1String(kComentario) && ARegistro.Situacao != QLatin1String("ok"))
+        return Contar(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS where NOTA = %1").arg(Literal(ARegistro.Marca)));
       return -1;
     };
+    // what a success must have left, seen right after it
+    static const QHash<QString, QString> kFeitoSem{
+        {QString::fromLatin1(kChamado), QStringLiteral("a sua ocorrência")},
+        {QString::fromLatin1(kComentario), QStringLiteral("o seu histórico")},
+        {QString::fromLatin1(kEncerramento), QStringLiteral("a ocorrência concluída")}};
     for (const TnRegistro& g : ARegistros) {
       const int agora = vistos(g);
       if (g.Situacao == QLatin1String("ok")) {
@@ -804,6 +1094,8 @@ protected:
           r << QStringLiteral("%1 %2 feito sem o seu item").arg(g.Tipo, g.Marca);
         if (g.Tipo == QLatin1String(kAlteracaoLote) && g.Texto.toInt() != 1)
           r << QStringLiteral("%1 %2 feita pela metade: o modelo ou uma cópia ficou como estava").arg(g.Tipo, g.Marca);
+        if (kFeitoSem.contains(g.Tipo) && g.Texto.toInt() != 1)
+          r << QStringLiteral("%1 %2 dito feito, sem %3").arg(g.Tipo, g.Marca, kFeitoSem.value(g.Tipo));
         if (g.Tipo == QLatin1String(kEdicao) || g.Tipo == QLatin1String(kOpcoes) ||
             g.Tipo == QLatin1String(kAlteracaoLote))
           edicoesFeitas.insert(g.Marca);
@@ -850,6 +1142,7 @@ TEST_P(OitoDesktops, EscritorioInteiroAoMesmoTempoSemPerderNada) {
   ambiente.insert(QStringLiteral("KIV_TESTE_GRUPOS"), ListaIds(FGruposExemplo));
   ambiente.insert(QStringLiteral("KIV_TESTE_FIM"),
                   QString::number(QDateTime::currentMSecsSinceEpoch() + qint64(segundos) * 1000));
+  const qint64 impassesAntes = Impasses();
   std::vector<std::unique_ptr<QProcess>> desktops;
   for (int n = 1; n <= kDesktops; ++n) {
     QProcessEnvironment deste = ambiente;
@@ -886,7 +1179,9 @@ TEST_P(OitoDesktops, EscritorioInteiroAoMesmoTempoSemPerderNada) {
       recusas[g.Tipo + QStringLiteral(": ") + QString(g.Texto).replace(numeros, QStringLiteral("n")).left(220)]++;
     }
   }
-  std::printf("%d desktops, %d s, %s: %zu operações\n", kDesktops, segundos, GetParam().Nome.c_str(), registros.size());
+  const qint64 impasses = Impasses() - impassesAntes;
+  std::printf("%d desktops, %d s, %s: %zu operações, %lld impasse(s) desfeito(s) pelo banco\n", kDesktops, segundos,
+              GetParam().Nome.c_str(), registros.size(), static_cast<long long>(impasses));
   for (auto it = porTipo.cbegin(); it != porTipo.cend(); ++it)
     std::printf("  %-11s %6d feitas %6d recusadas\n", qPrintable(it.key()), it.value().first, it.value().second);
   for (auto it = recusas.cbegin(); it != recusas.cend(); ++it)
@@ -894,12 +1189,16 @@ TEST_P(OitoDesktops, EscritorioInteiroAoMesmoTempoSemPerderNada) {
   std::fflush(stdout);
 
   for (const char* tipo : {kLote, kAvulsa, kGeracao, kChecklist, kEdicao, kBaixa, kReabertura, kDuplicacao, kSeletor,
-                           kGrupoExcluido, kOpcoes, kConfiguracao, kDesativacao, kLimpeza, kAlteracaoLote})
+                           kGrupoExcluido, kOpcoes, kConfiguracao, kDesativacao, kReativacao, kLimpeza, kAlteracaoLote,
+                           kCopiaAtividade, kCopiaFluxo, kChamado, kComentario, kEncerramento})
     EXPECT_GT(porTipo.value(QString::fromLatin1(tipo)).first + porTipo.value(QString::fromLatin1(tipo)).second, 0)
         << tipo << " nunca foi tentada";
   for (const char* tipo : {kLote, kAvulsa, kGeracao, kChecklist, kDuplicacao, kSeletor, kOpcoes, kConfiguracao,
-                           kDesativacao, kLimpeza, kAlteracaoLote})
+                           kDesativacao, kReativacao, kLimpeza, kAlteracaoLote, kCopiaAtividade, kCopiaFluxo, kChamado,
+                           kComentario, kEncerramento})
     EXPECT_GT(porTipo.value(QString::fromLatin1(tipo)).first, 0) << tipo << " nunca foi feita";
+  // the writers lock in one order: the server never has to break a circle of waits
+  EXPECT_EQ(impasses, 0);
   const QStringList violacoes = Violacoes();
   EXPECT_TRUE(violacoes.isEmpty()) << violacoes.size() << " violações, por exemplo:\n"
                                    << violacoes.mid(0, 10).join(u'\n').toStdString();
