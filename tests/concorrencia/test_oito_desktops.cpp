@@ -40,6 +40,7 @@
 #include "model/nKivOcorrenciasDAO_U.h"
 #include "model/nKivPkPb_U.h"
 #include "nFixturesModulo.h"
+#include "nInvariantesEscritorio.h"
 #include "nProcessoTeste.h"
 #include "nTesteBanco.h"
 #include "occurrences/nKivDPConfirmarApuracaoImpostos_U.h"
@@ -938,96 +939,14 @@ protected:
     TnTesteBanco::TearDown();
   }
 
-  // What must hold whatever the order the desktops went in; one line per fault found.
+  // What must hold whatever the order the desktops went in; one line per fault found: what any office must hold,
+  // and the company copies the desktops add and delete each where its configuration reaches it.
   static QStringList Violacoes() {
-    QStringList r;
-    for (const QString& d :
-         Linhas("select ATIVIDADEID, DATAVENCIMENTOLEGAL, count(*) from KIVOATIVIDADEOCORRENCIAS where IDCHAMADO is "
-                "null group by ATIVIDADEID, DATAVENCIMENTOLEGAL having count(*) > 1"))
-      r << QStringLiteral("ocorrência repetida (atividade|vencimento|vezes): ") + d;
-
-    QHash<qint64, QSet<int>> vinculos;
-    for (const QString& l : Linhas("select OCORRENCIAID, CODIGOUSUARIO from KIVOOCORRENCIARESP"))
-      vinculos[l.section(u'|', 0, 0).toLongLong()].insert(l.section(u'|', 1).toInt());
-    QHash<qint64, bool> finalizada;
-    for (const QString& l : Linhas("select ID, RESPONSAVEIS, DATAFINALIZACAO from KIVOATIVIDADEOCORRENCIAS")) {
-      const QStringList c = l.split(u'|');
-      QSet<int> coluna;
-      for (const QString& u : c[1].split(u',', Qt::SkipEmptyParts)) coluna.insert(u.trimmed().toInt());
-      const qint64 id = c[0].toLongLong();
-      if (coluna != vinculos.value(id)) r << QStringLiteral("ocorrência %1: RESPONSAVEIS \"%2\" difere dos vínculos").arg(id).arg(c[1]);
-      finalizada.insert(id, !c[2].isEmpty());
-    }
-
-    // the last finishing or reopening in the history, by the order the rows were written
-    QHash<qint64, int> ultimo;
-    for (const QString& l : Linhas("select ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO from KIVOOCORRENCIAHISTORICOS where "
-                                   "MOVIMENTACAOTIPO in (0, 1) order by ID"))
-      ultimo.insert(l.section(u'|', 0, 0).toLongLong(), l.section(u'|', 1).toInt());
-    for (auto it = ultimo.cbegin(); it != ultimo.cend(); ++it)
-      if (finalizada.contains(it.key()) && finalizada.value(it.key()) != (it.value() == 0))
-        r << QStringLiteral("ocorrência %1: o último histórico diz %2 e ela está %3")
-                 .arg(it.key())
-                 .arg(it.value() == 0 ? QStringLiteral("concluída") : QStringLiteral("reaberta"),
-                      finalizada.value(it.key()) ? QStringLiteral("concluída") : QStringLiteral("aberta"));
-
-    // one settings row; at most one active configuration per establishment; no member of a group that is gone
-    if (const int opcoes = Contar("select count(*) from KIVOESCRITORIOSETTING"); opcoes != 1)
-      r << QStringLiteral("%1 linhas de opções do escritório").arg(opcoes);
-    for (const QString& e : Linhas("select CODIGOEMPRESA, CODIGOESTAB, count(*) from KIVOCONFIGURACAO where "
-                                   "DATADESATIVACAO is null group by CODIGOEMPRESA, CODIGOESTAB having count(*) > 1"))
-      r << QStringLiteral("configurações ativas (empresa|filial|quantas): ") + e;
-    for (const auto& [tabela, coluna] : {std::pair{"KIVOGRUPOUSUUSUARIO", "CODKGRUPOUSU"},
-                                         {"KIVOGRUPOUSUFLUXO", "CODIGOGRUPOUSUARIO"},
-                                         {"KIVOGRUPOUSUESTAB", "CODIGOGRUPOUSUARIO"}})
-      if (const int orfaos = Contar(QStringLiteral("select count(*) from %1 m where not exists (select 1 from "
-                                                   "KIVOGRUPOUSU g where g.CODKGRUPOUSU = m.%2)")
-                                        .arg(QString::fromLatin1(tabela), QString::fromLatin1(coluna)));
-          orfaos != 0)
-        r << QStringLiteral("%1 linhas de %2 sem grupo").arg(orfaos).arg(QString::fromLatin1(tabela));
-
-    // a moved occurrence (edited, or with a history row) keeps the checklist it was generated with: its activity's
-    for (const QString& o : Linhas("select o.ID, (select count(*) from KIVOOCORRENCIACHECKLIST c where c.OCORRENCIAID = "
-                                   "o.ID) ITENS, (select count(*) from KIVOATIVIDADECHECKLIST a where a.ATIVIDADEID = "
-                                   "o.ATIVIDADEID) DAATIVIDADE from KIVOATIVIDADEOCORRENCIAS o where o.IDCHAMADO is null and "
-                                   "(o.EDITADA = 1 or exists (select 1 from KIVOOCORRENCIAHISTORICOS h where "
-                                   "h.ATIVIDADEOCORRENCIAID = o.ID))")) {
-      const QStringList c = o.split(u'|');
-      if (c[1] != c[2]) r << QStringLiteral("ocorrência movimentada %1 com %2 de %3 itens do checklist").arg(c[0], c[1], c[2]);
-    }
-    for (const auto& [tabela, coluna] : {std::pair{"KIVOOCORRENCIACHECKLIST", "OCORRENCIAID"},
-                                         {"KIVOOCORRENCIARESP", "OCORRENCIAID"},
-                                         {"KIVOOCORRENCIAARQ", "OCORRENCIAID"},
-                                         {"KIVOOCORRENCIAHISTORICOS", "ATIVIDADEOCORRENCIAID"}})
-      if (const int orfaos = Contar(QStringLiteral("select count(*) from %1 f where not exists (select 1 from "
-                                                   "KIVOATIVIDADEOCORRENCIAS o where o.ID = f.%2)")
-                                        .arg(QString::fromLatin1(tabela), QString::fromLatin1(coluna)));
-          orfaos != 0)
-        r << QStringLiteral("%1 linhas de %2 sem ocorrência").arg(orfaos).arg(QString::fromLatin1(tabela));
-
-    // every occurrence's activity exists, in a flow of a procedure of a configuration; every company copy sits where
-    // its configuration reaches it
-    for (const QString& o : Linhas("select o.ID, o.ATIVIDADEID from KIVOATIVIDADEOCORRENCIAS o where not exists "
-                                   "(select 1 from KIVOFLUXOATIVIDADES fa join KIVOFLUXOS f on f.ID = fa.FLUXOID join "
-                                   "KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = f.ID join KIVOCONFIGURACAO c on "
-                                   "c.PROCEDIMENTOID = pf.PROCEDIMENTOID join KIVOATIVIDADES a on a.ID = fa.ATIVIDADEID "
-                                   "where fa.ATIVIDADEID = o.ATIVIDADEID)"))
-      r << QStringLiteral("ocorrência órfã (ocorrência|atividade): ") + o;
+    QStringList r = Nfixtures::ViolacoesEscritorio();
     const struct {
       const char* Descricao;
       const char* Sql;
     } catalogo[] = {
-        {"vínculos de atividade com fluxo inexistente",
-         "select count(*) from KIVOFLUXOATIVIDADES fa where not exists (select 1 from KIVOFLUXOS f where f.ID = fa.FLUXOID)"},
-        {"vínculos de fluxo com atividade inexistente",
-         "select count(*) from KIVOFLUXOATIVIDADES fa where not exists (select 1 from KIVOATIVIDADES a where a.ID = "
-         "fa.ATIVIDADEID)"},
-        {"vínculos de procedimento com fluxo inexistente",
-         "select count(*) from KIVOPROCEDIMENTOFLUXOS pf where not exists (select 1 from KIVOFLUXOS f where f.ID = "
-         "pf.FLUXOID)"},
-        {"vínculos de fluxo com procedimento inexistente",
-         "select count(*) from KIVOPROCEDIMENTOFLUXOS pf where not exists (select 1 from KIVOPROCEDIMENTOS p where p.ID "
-         "= pf.PROCEDIMENTOID)"},
         {"cópias de atividade fora de qualquer fluxo",
          "select count(*) from KIVOATIVIDADES a where a.OWNERID is not null and not exists (select 1 from "
          "KIVOFLUXOATIVIDADES fa where fa.ATIVIDADEID = a.ID)"},
@@ -1038,15 +957,6 @@ protected:
     for (const auto& c : catalogo)
       if (const int n = Contar(QString::fromLatin1(c.Sql)); n != 0)
         r << QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(c.Descricao));
-
-    // nothing open and untouched of a deactivated configuration after its day
-    for (const QString& o : Linhas("select distinct c.ID CONFIGURACAO, o.ID OCORRENCIA, o.DATAVENCIMENTOLEGAL from KIVOATIVIDADEOCORRENCIAS o "
-                                   "join KIVOFLUXOATIVIDADES fa on fa.ATIVIDADEID = o.ATIVIDADEID join "
-                                   "KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = fa.FLUXOID join KIVOCONFIGURACAO c on "
-                                   "c.PROCEDIMENTOID = pf.PROCEDIMENTOID where c.DATADESATIVACAO is not null and "
-                                   "o.EDITADA = 0 and o.DATAFINALIZACAO is null and o.DATAVENCIMENTOLEGAL > "
-                                   "c.DATADESATIVACAO"))
-      r << QStringLiteral("ocorrência aberta depois da desativação (configuração|ocorrência|vencimento): ") + o;
     return r;
   }
 
