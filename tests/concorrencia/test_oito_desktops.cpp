@@ -971,21 +971,33 @@ protected:
   QStringList Conferir(const std::vector<TnRegistro>& ARegistros) const {
     QStringList r;
     QSet<QString> edicoesFeitas, edicoesRecusadas;
-    const auto vistos = [](const TnRegistro& ARegistro) -> int {
+    // How many rows carry each mark, read once per table (a look-up per operation would scan the history once for
+    // each: most of an hour after a ten-minute run).
+    const auto marcas = [](const char* ASql) {
+      QHash<QString, int> m;
+      for (const QString& l : Linhas(QString::fromLatin1(ASql))) m.insert(l.section(u'|', 0, 0), l.section(u'|', 1).toInt());
+      return m;
+    };
+    const QHash<QString, int> notas =
+        marcas("select NOTA, count(*) from KIVOOCORRENCIAHISTORICOS where NOTA like 'D%' group by NOTA");
+    const QHash<QString, int> itens =
+        marcas("select c.NOME, count(*) from KIVOATIVIDADECHECKLIST c join KIVOATIVIDADES a on a.ID = c.ATIVIDADEID "
+               "where c.NOME like 'D%' and a.OWNERID is null group by c.NOME");
+    const QHash<QString, int> informacoes =
+        marcas("select INFORMACOESCOMPLEMENTARES, count(*) from KIVOATIVIDADES where INFORMACOESCOMPLEMENTARES like "
+               "'D%' group by INFORMACOESCOMPLEMENTARES");
+    const QHash<QString, int> chamados =
+        marcas("select IDCHAMADO, count(*) from KIVOATIVIDADEOCORRENCIAS where IDCHAMADO like 'D%' group by IDCHAMADO");
+    const auto vistos = [&](const TnRegistro& ARegistro) -> int {
+      const bool feito = ARegistro.Situacao == QLatin1String("ok");
       if (ARegistro.Tipo == QLatin1String(kLote) || ARegistro.Tipo == QLatin1String(kAvulsa))
-        return Contar(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS where NOTA = %1").arg(Literal(ARegistro.Marca)));
-      if (ARegistro.Tipo == QLatin1String(kChecklist))
-        return ItensDoModelo(ARegistro.Marca);
+        return notas.value(ARegistro.Marca);
+      if (ARegistro.Tipo == QLatin1String(kChecklist)) return itens.value(ARegistro.Marca);
       // a batch's mark on the template or a copy (one done may since have been overwritten by another)
-      if (ARegistro.Tipo == QLatin1String(kAlteracaoLote) && ARegistro.Situacao != QLatin1String("ok"))
-        return Contar(QStringLiteral("select count(*) from KIVOATIVIDADES where INFORMACOESCOMPLEMENTARES = %1")
-                          .arg(Literal(ARegistro.Marca)));
+      if (ARegistro.Tipo == QLatin1String(kAlteracaoLote) && !feito) return informacoes.value(ARegistro.Marca);
       // a ticket and a comment may go later with their unmoved occurrence: only a refusal is looked for at the end
-      if (ARegistro.Tipo == QLatin1String(kChamado) && ARegistro.Situacao != QLatin1String("ok"))
-        return Contar(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS where IDCHAMADO = %1")
-                          .arg(Literal(ARegistro.Marca)));
-      if (ARegistro.Tipo == QLatin1String(kComentario) && ARegistro.Situacao != QLatin1String("ok"))
-        return Contar(QStringLiteral("select count(*) from KIVOOCORRENCIAHISTORICOS where NOTA = %1").arg(Literal(ARegistro.Marca)));
+      if (ARegistro.Tipo == QLatin1String(kChamado) && !feito) return chamados.value(ARegistro.Marca);
+      if (ARegistro.Tipo == QLatin1String(kComentario) && !feito) return notas.value(ARegistro.Marca);
       return -1;
     };
     // what a success must have left, seen right after it
