@@ -294,6 +294,8 @@ bool TnKivDesativadorConfiguracaoEmpresa::PodeReativar(qint64 AConfiguracaoEmpre
 
 namespace {
 
+const QString MsgReativacaoNaoPermitida = QStringLiteral("Não é permitido reativar configurações antigas");
+
 // The active configuration of the establishment of AConfiguracaoEmpresaId (0: none) and why it stands in the way of
 // the reactivation: itself, which another desktop reactivated, or another one, which another desktop created.
 struct TnConfiguracaoAtiva {
@@ -331,12 +333,16 @@ void TnKivDesativadorConfiguracaoEmpresa::Reativar(qint64 AConfiguracaoEmpresaId
   const bool podia = APodiaAntes ? *APodiaAntes : PodeReativar(AConfiguracaoEmpresaId);
   try {
     TnKivUtilitarios::EmTransacaoRepetindoNaChave([&] {
-      Nutildb::TravarRegistros(QStringLiteral("kivoconfiguracao"),
-                               QStringLiteral("id=") + Numero(AConfiguracaoEmpresaId));
+      // one another desktop deleted since the screen offered its reactivation is named as deleted
+      TnTravasEscrita travas;
+      NkivTravas::TravarConfiguracao(
+          travas, AConfiguracaoEmpresaId,
+          podia ? NkivTravas::MsgConfiguracaoExcluida(AConfiguracaoEmpresaId, QStringLiteral("Nada foi alterado."))
+                : MsgReativacaoNaoPermitida);
       if (!PodeReativar(AConfiguracaoEmpresaId)) {
         // this desktop's own earlier reactivation, or a configuration that never could be, blames nobody
         const TnConfiguracaoAtiva ativa = podia ? ConfiguracaoAtivaNoCaminho(AConfiguracaoEmpresaId) : TnConfiguracaoAtiva{};
-        throw Exception(ativa.Id != 0 ? ativa.Motivo : QStringLiteral("Não é permitido reativar configurações antigas"));
+        throw Exception(ativa.Id != 0 ? ativa.Motivo : MsgReativacaoNaoPermitida);
       }
       Nutildb::ExecutarSQLDireto(QStringLiteral("update kivoconfiguracao set datadesativacao=null where id=") +
                                  Numero(AConfiguracaoEmpresaId));

@@ -380,14 +380,18 @@ TEST_P(KivConfiguracaoEmpresa, SoAUltimaConfiguracaoDesativadaPodeSerReativada) 
     std::optional<bool> PodiaAntes = std::nullopt;  // what the screen showed
   };
   // Another user is named only when the screen still offered the reactivation: an active one it showed deactivated
-  // was reactivated by someone else.
+  // was reactivated by someone else, one no longer there deleted.
   for (const Caso& c : {Caso{"antiga", 20, false, msg}, Caso{"ativa", 21, false, msg},
                         Caso{"ativa que a tela mostrava desativada", 21, false,
                              QStringLiteral("A configuração 21 já está ativa: outro usuário a reativou. Nada foi "
                                             "alterado."),
                              true},
                         Caso{"ativa que a tela mostrava ativa", 21, false, msg, false},
-                        Caso{"inexistente", 99, false, msg}, Caso{"inexistente que a tela mostrava", 99, false, msg, true},
+                        Caso{"inexistente", 99, false, msg},
+                        Caso{"excluida depois que a tela a mostrou", 99, false,
+                             QStringLiteral("A configuração 99 não existe mais: outro usuário a excluiu. Nada foi "
+                                            "alterado."),
+                             true},
                         Caso{"ultima desativada", 30, true, {}}}) {
     SCOPED_TRACE(c.Nome);
     EXPECT_EQ(ConfiguracaoEmpresaDAO().PodeReativar(c.Id), c.Pode);
