@@ -579,53 +579,43 @@ private:
     return {TnResultado::Recusado, FDialogos->Mensagens().mid(AMensagensAntes).join(u' '), 0};
   }
 
-  // An activity copy added to one of a configuration's flow copies (the templates not in it, up to two picked on
-  // the look-up), or one without occurrences deleted (the screen asks again whether it has any). What an addition
-  // wrote may be deleted by another desktop the moment after: the orphan checks at the end look at it.
-  TnResultado CopiaAtividade(const QString&) {
+  // A company copy of an activity (AFluxos false) or of a flow added on "Manutenção Configurações da Empresa" (the
+  // templates not in the configuration, up to two picked on the look-up; activities into one of its flow copies), or
+  // one without occurrences deleted (the screen asks again whether it has any). What an addition wrote may be
+  // deleted by another desktop the moment after: the orphan checks at the end look at it.
+  TnResultado CopiaNaTela(bool AFluxos) {
+    using TnDP = TnKivDPEditarConfiguracaoEmpresa;
     const qint64 configuracao = Sorteio(FConfiguracoes);
     auto dp = TelaConfiguracao(configuracao);
     FDialogos->DefinirRespostaPadrao(QStringLiteral("Sim"));
     const auto voltar = qScopeGuard([this] { FDialogos->DefinirRespostaPadrao(QString()); });
     const qsizetype antes = FDialogos->Mensagens().size();
     if (FAleatorio.bounded(2u)) {
-      const QList<qint64> livres = Copias(configuracao, false, true);
+      const QList<qint64> livres = Copias(configuracao, AFluxos, true);
       if (livres.isEmpty()) return {};
-      const qint64 atividade = Sorteio(livres);
+      const qint64 copia = Sorteio(livres);
       Pausa();
-      dp->ClicarBotaoAtividade(atividade, TnKivDPEditarConfiguracaoEmpresa::baRemover);
-      return ExclusaoDaTela("KIVOATIVIDADES", atividade, antes);
+      if (AFluxos)
+        dp->ClicarBotaoFluxo(copia, TnDP::bfRemover);
+      else
+        dp->ClicarBotaoAtividade(copia, TnDP::baRemover);
+      return ExclusaoDaTela(AFluxos ? "KIVOFLUXOS" : "KIVOATIVIDADES", copia, antes);
     }
-    const QList<qint64> fluxos = Copias(configuracao, true, false);
-    if (fluxos.isEmpty()) return {};
-    const qint64 fluxo = Sorteio(fluxos);
-    Pausa();
-    dp->AdicionarAtividadesFluxo(fluxo);
+    if (AFluxos) {
+      Pausa();
+      dp->AdicionarFluxos();
+    } else {
+      const QList<qint64> fluxos = Copias(configuracao, true, false);
+      if (fluxos.isEmpty()) return {};
+      const qint64 fluxo = Sorteio(fluxos);
+      Pausa();
+      dp->AdicionarAtividadesFluxo(fluxo);
+    }
     if (FConsultas->Marcados.isEmpty()) return {};
     return {TnResultado::Feito, {}, 0};
   }
-
-  // A flow copy added to a configuration (the template flows not in it, up to two picked), or one whose activities
-  // have no occurrence deleted.
-  TnResultado CopiaFluxo(const QString&) {
-    const qint64 configuracao = Sorteio(FConfiguracoes);
-    auto dp = TelaConfiguracao(configuracao);
-    FDialogos->DefinirRespostaPadrao(QStringLiteral("Sim"));
-    const auto voltar = qScopeGuard([this] { FDialogos->DefinirRespostaPadrao(QString()); });
-    const qsizetype antes = FDialogos->Mensagens().size();
-    if (FAleatorio.bounded(2u)) {
-      const QList<qint64> livres = Copias(configuracao, true, true);
-      if (livres.isEmpty()) return {};
-      const qint64 fluxo = Sorteio(livres);
-      Pausa();
-      dp->ClicarBotaoFluxo(fluxo, TnKivDPEditarConfiguracaoEmpresa::bfRemover);
-      return ExclusaoDaTela("KIVOFLUXOS", fluxo, antes);
-    }
-    Pausa();
-    dp->AdicionarFluxos();
-    if (FConsultas->Marcados.isEmpty()) return {};
-    return {TnResultado::Feito, {}, 0};
-  }
+  TnResultado CopiaAtividade(const QString&) { return CopiaNaTela(false); }
+  TnResultado CopiaFluxo(const QString&) { return CopiaNaTela(true); }
 
   // An event of the help desk, handed to the module's hook as the suite's host does it: as the administrator.
   QString EventoChamado(const nlohmann::ordered_json& AEvento) {
