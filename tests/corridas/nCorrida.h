@@ -115,6 +115,10 @@ private:
 QString EscritorDoAmbiente();
 void PrepararMesaDoAmbiente();
 
+// "Criar Configurações de Empresas" of the establishment from AAtivacao, with the template procedure's flows and
+// activities in their order.
+void ConfigurarDoModelo(int AEmpresa, int AEstab, const QDate& AAtivacao);
+
 // A writer as a desk runs it: its outcome (a refusal is a Portuguese message the user read).
 using TnEscritor = std::function<TnDesfecho(const TnAlvos&)>;
 // The writers by name (registered by nEscritoresCorrida.cpp).

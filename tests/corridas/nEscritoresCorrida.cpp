@@ -128,13 +128,19 @@ TnDesfecho Gerar(qint64 AConfiguracao, bool AContinuar) {
   });
 }
 
-std::unique_ptr<TnKivDPEditarConfiguracaoEmpresa> TelaConfiguracao(qint64 AConfiguracao) {
-  auto dp = Nutilform::CriarDMNovoComo<TnKivDPEditarConfiguracaoEmpresa>(TnKivDPEditarConfiguracaoEmpresa::NomeClasse);
-  dp->Configurar();
-  dp->Param(QString::fromLatin1(TnKivDPEditarConfiguracaoEmpresa::pConfiguracaoEmpresa))
-      .SetAsString(QString::number(AConfiguracao));
-  dp->Executar();
-  return dp;
+// An action of "Manutenção Configurações da Empresa" opened on the configuration; a look-up it opens marks AMarcar.
+TnDesfecho NaTela(qint64 AConfiguracao, const std::function<void(TnKivDPEditarConfiguracaoEmpresa&)>& AAcao,
+                  const QVariant& AMarcar = {}) {
+  gConsultas->Marcar = AMarcar;
+  return Executar([&] {
+    auto dp = Nutilform::CriarDMNovoComo<TnKivDPEditarConfiguracaoEmpresa>(TnKivDPEditarConfiguracaoEmpresa::NomeClasse);
+    dp->Configurar();
+    dp->Param(QString::fromLatin1(TnKivDPEditarConfiguracaoEmpresa::pConfiguracaoEmpresa))
+        .SetAsString(QString::number(AConfiguracao));
+    dp->Executar();
+    AAcao(*dp);
+    return QString();
+  });
 }
 
 // A help-desk event as the host hands it over: as the administrator, with the integration on.
@@ -310,20 +316,6 @@ TnDesfecho Esporadica(const TnAlvos& A) {
   });
 }
 
-TnDesfecho ExcluirAtividade(const TnAlvos& A) {
-  return Executar([&] {
-    TelaConfiguracao(A.Conf)->ExcluirAtividade(A.AtividadeNova);
-    return QString();
-  });
-}
-
-TnDesfecho ExcluirEsporadica(const TnAlvos& A) {
-  return Executar([&] {
-    TelaConfiguracao(A.Conf)->ExcluirAtividade(A.Esporadica);
-    return QString();
-  });
-}
-
 // "Criar Configurações de Empresas" of the configuration's establishment, from the day after the deactivation day,
 // with the template procedure's flows and activities.
 TnDesfecho CriarConfiguracao(const TnAlvos& A) {
@@ -332,48 +324,7 @@ TnDesfecho CriarConfiguracao(const TnAlvos& A) {
         Nfixtures::Linhas(QStringLiteral("select CODIGOEMPRESA, CODIGOESTAB from KIVOCONFIGURACAO where ID = %1").arg(A.Conf))
             .value(0)
             .split(u'|');
-    const qint64 procedimento = Nfixtures::Numero(QStringLiteral("select min(ID) from KIVOPROCEDIMENTOS where OWNERID is null"));
-    TnKivCriadorConfiguracoesEmpresas criador;
-    criador.SetProcedimento(procedimento);
-    for (qint64 fluxo : Nfixtures::Coluna(QStringLiteral("select FLUXOID from KIVOPROCEDIMENTOFLUXOS where "
-                                                         "PROCEDIMENTOID = %1 order by CLASSIFICACAO, FLUXOID")
-                                              .arg(procedimento)))
-      criador.AdicionarFluxo(fluxo, Nfixtures::Coluna(QStringLiteral("select ATIVIDADEID from KIVOFLUXOATIVIDADES where "
-                                                                     "FLUXOID = %1 order by CLASSIFICACAO, ATIVIDADEID")
-                                                          .arg(fluxo)));
-    criador.AdicionarEmpresa(estab.value(0).toInt(), estab.value(1).toInt(), A.Desativacao.addDays(1));
-    criador.Executar(nullptr);
-    return QString();
-  });
-}
-
-TnDesfecho ExcluirFluxo(const TnAlvos& A) {
-  return Executar([&] {
-    TelaConfiguracao(A.Conf)->ExcluirFluxo(A.FluxoNovo);
-    return QString();
-  });
-}
-
-TnDesfecho ExcluirConfiguracao(const TnAlvos& A) {
-  return Executar([&] {
-    TelaConfiguracao(A.ConfVazia)->ExcluirConfiguracao();
-    return QString();
-  });
-}
-
-// The taxes' first template added to the flow copy just added (which holds the payroll's).
-TnDesfecho AdicionarAtividade(const TnAlvos& A) {
-  gConsultas->Marcar = A.ModeloLote;
-  return Executar([&] {
-    TelaConfiguracao(A.Conf)->AdicionarAtividadesFluxo(A.FluxoNovo);
-    return QString();
-  });
-}
-
-TnDesfecho AdicionarFluxo(const TnAlvos& A) {
-  gConsultas->Marcar = A.FluxoModelo;
-  return Executar([&] {
-    TelaConfiguracao(A.ConfVazia)->AdicionarFluxos();
+    ConfigurarDoModelo(estab.value(0).toInt(), estab.value(1).toInt(), A.Desativacao.addDays(1));
     return QString();
   });
 }
@@ -404,6 +355,20 @@ TnDesfecho AlterarLote(const TnAlvos& A) {
 
 }  // namespace
 
+void ConfigurarDoModelo(int AEmpresa, int AEstab, const QDate& AAtivacao) {
+  const qint64 procedimento = Nfixtures::Numero(QStringLiteral("select min(ID) from KIVOPROCEDIMENTOS where OWNERID is null"));
+  TnKivCriadorConfiguracoesEmpresas criador;
+  criador.SetProcedimento(procedimento);
+  for (qint64 fluxo : Nfixtures::Coluna(QStringLiteral("select FLUXOID from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID = "
+                                                       "%1 order by CLASSIFICACAO, FLUXOID")
+                                            .arg(procedimento)))
+    criador.AdicionarFluxo(fluxo, Nfixtures::Coluna(QStringLiteral("select ATIVIDADEID from KIVOFLUXOATIVIDADES where "
+                                                                   "FLUXOID = %1 order by CLASSIFICACAO, ATIVIDADEID")
+                                                        .arg(fluxo)));
+  criador.AdicionarEmpresa(AEmpresa, AEstab, AAtivacao);
+  criador.Executar(nullptr);
+}
+
 const QMap<QString, TnEscritor>& Escritores() {
   static const QMap<QString, TnEscritor> r{
       {QStringLiteral("gerar"), [](const TnAlvos& A) { return Gerar(A.Conf, true); }},
@@ -412,7 +377,8 @@ const QMap<QString, TnEscritor>& Escritores() {
       {QStringLiteral("desativar"), [](const TnAlvos& A) { return Desativar(A, A.Conf); }},
       {QStringLiteral("desativar-vazia"), [](const TnAlvos& A) { return Desativar(A, A.ConfVazia); }},
       {QStringLiteral("criar-configuracao"), CriarConfiguracao},
-      {QStringLiteral("excluir-esporadica"), ExcluirEsporadica},
+      {QStringLiteral("excluir-esporadica"),
+       [](const TnAlvos& A) { return NaTela(A.Conf, [&](auto& ATela) { ATela.ExcluirAtividade(A.Esporadica); }); }},
       {QStringLiteral("reativar"), Reativar},
       {QStringLiteral("limpar"), Limpar},
       {QStringLiteral("mover"), MoverUma},
@@ -424,11 +390,19 @@ const QMap<QString, TnEscritor>& Escritores() {
       {QStringLiteral("chamado-status"), ChamadoStatus},
       {QStringLiteral("chamado-fechado"), ChamadoFechado},
       {QStringLiteral("esporadica"), Esporadica},
-      {QStringLiteral("excluir-atividade"), ExcluirAtividade},
-      {QStringLiteral("excluir-fluxo"), ExcluirFluxo},
-      {QStringLiteral("excluir-configuracao"), ExcluirConfiguracao},
-      {QStringLiteral("adicionar-atividade"), AdicionarAtividade},
-      {QStringLiteral("adicionar-fluxo"), AdicionarFluxo},
+      {QStringLiteral("excluir-atividade"),
+       [](const TnAlvos& A) { return NaTela(A.Conf, [&](auto& ATela) { ATela.ExcluirAtividade(A.AtividadeNova); }); }},
+      {QStringLiteral("excluir-fluxo"),
+       [](const TnAlvos& A) { return NaTela(A.Conf, [&](auto& ATela) { ATela.ExcluirFluxo(A.FluxoNovo); }); }},
+      {QStringLiteral("excluir-configuracao"),
+       [](const TnAlvos& A) { return NaTela(A.ConfVazia, [](auto& ATela) { ATela.ExcluirConfiguracao(); }); }},
+      // the taxes' first template added to the flow copy just added (which holds the payroll's)
+      {QStringLiteral("adicionar-atividade"),
+       [](const TnAlvos& A) {
+         return NaTela(A.Conf, [&](auto& ATela) { ATela.AdicionarAtividadesFluxo(A.FluxoNovo); }, A.ModeloLote);
+       }},
+      {QStringLiteral("adicionar-fluxo"),
+       [](const TnAlvos& A) { return NaTela(A.ConfVazia, [](auto& ATela) { ATela.AdicionarFluxos(); }, A.FluxoModelo); }},
       {QStringLiteral("alterar-lote"), AlterarLote},
   };
   return r;

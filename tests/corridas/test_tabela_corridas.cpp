@@ -12,7 +12,6 @@
 #include "db/nSchema_U.h"
 #include "generation/nKivCatalogoExemplo_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
-#include "generation/nKivCriadorConfiguracao_U.h"
 #include "generation/nKivUtilDuplicacao_U.h"
 #include "nCorrida.h"
 #include "nFixturesModulo.h"
@@ -266,15 +265,6 @@ const QMap<QString, TnConferencia>& Conferencias() {
   return r;
 }
 
-// The server's or the driver's own words: never what a user reads.
-bool MensagemDoBanco(const QString& AMensagem) {
-  static const QRegularExpression ingles(
-      QStringLiteral("\\b(ERROR|FATAL|deadlock|duplicate key|violates|could not|database is locked|QPSQL|QSQLITE|"
-                     "Unable to|serializ|constraint)"),
-      QRegularExpression::CaseInsensitiveOption);
-  return ingles.match(AMensagem).hasMatch();
-}
-
 // ---- the table -----------------------------------------------------------------------------------------------------
 
 // A pair of writers that share rows; each runs first in one order and second in the other.
@@ -425,15 +415,7 @@ protected:
              .arg(modelos[1]));
     // the closed establishment configured again, from the day after its configuration's end: never generated
     const int empresa = Nsuite::EmpresaEncerradaExemplo, estab = Nsuite::EstabEncerradoExemplo;
-    const qint64 procedimento = Numero("select min(ID) from KIVOPROCEDIMENTOS where OWNERID is null");
-    TnKivCriadorConfiguracoesEmpresas criador;
-    criador.SetProcedimento(procedimento);
-    for (qint64 fluxo : Coluna(QStringLiteral("select FLUXOID from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID = %1 "
-                                              "order by CLASSIFICACAO, FLUXOID").arg(procedimento)))
-      criador.AdicionarFluxo(fluxo, Coluna(QStringLiteral("select ATIVIDADEID from KIVOFLUXOATIVIDADES where FLUXOID = "
-                                                          "%1 order by CLASSIFICACAO, ATIVIDADEID").arg(fluxo)));
-    criador.AdicionarEmpresa(empresa, estab, QDate(2026, 1, 2));
-    criador.Executar(nullptr);
+    Ncorrida::ConfigurarDoModelo(empresa, estab, QDate(2026, 1, 2));
     a.ConfVazia = Numero(QStringLiteral("select ID from KIVOCONFIGURACAO where CODIGOEMPRESA = %1 and CODIGOESTAB = %2 "
                                         "and DATADESATIVACAO is null").arg(empresa).arg(estab));
     ASSERT_NE(a.ConfVazia, 0);
@@ -495,7 +477,7 @@ TEST_P(TabelaCorridas, AsDuasOrdensMantemOEscritorio) {
         EXPECT_EQ(m.Conferencia.Feito(FAlvos, m.Desfecho.Texto), QString());
       }
     } else {
-      EXPECT_FALSE(m.Desfecho.Texto.isEmpty() || MensagemDoBanco(m.Desfecho.Texto));
+      EXPECT_FALSE(m.Desfecho.Texto.isEmpty() || DizOBanco(m.Desfecho.Texto));
       if (m.Conferencia.Nada) {
         EXPECT_EQ(m.Conferencia.Nada(FAlvos, m.Desfecho.Texto), QString());
       }

@@ -3,6 +3,7 @@
 #include "nFixturesModulo.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <tuple>
 #include <utility>
@@ -130,6 +131,14 @@ QStringList ViolacoesEscritorio() {
   Desativadas(r);
   Catalogo(r);
   return r;
+}
+
+bool DizOBanco(const QString& AMensagem) {
+  static const QRegularExpression ingles(
+      QStringLiteral("\\b(ERROR|FATAL|deadlock|duplicate key|violates|could not|database is locked|QPSQL|QSQLITE|"
+                     "Unable to|serializ|constraint)"),
+      QRegularExpression::CaseInsensitiveOption);
+  return ingles.match(AMensagem).hasMatch();
 }
 
 }  // namespace Nfixtures

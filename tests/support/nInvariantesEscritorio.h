@@ -2,6 +2,7 @@
 // What must hold in an office's database whatever several desks did to it at once, in whatever order: the checks
 // the tests of concurrent desks make after their work (plain SQL on the process connection). One line per fault
 // found, each naming what it found; none when all holds.
+#include <QString>
 #include <QStringList>
 
 namespace Nfixtures {
@@ -17,5 +18,8 @@ namespace Nfixtures {
 // - every occurrence's activity is in a flow of a procedure some configuration uses, and every flow link names a
 //   flow and an activity that exist.
 QStringList ViolacoesEscritorio();
+
+// The server's or the driver's own words in a message (English, an error code's text): never what a user reads.
+bool DizOBanco(const QString& AMensagem);
 
 }  // namespace Nfixtures
