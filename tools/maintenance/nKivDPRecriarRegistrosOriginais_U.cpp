@@ -3,6 +3,7 @@
 #include "app/Nutilform_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nProgresso_U.h"
+#include "catalogue/nKivCadastrosComum_U.h"
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/Nutilsequence_U.h"
@@ -160,16 +161,20 @@ void TnKivDPUtilAjustarClassifs::Executar() {
     return;
   }
   const std::unique_ptr<InProgresso> progresso = CriarProgressoForm();
-  std::unique_ptr<TnClientDataSet> busca = Nutildb::ExecutarSQL(QStringLiteral(
-      "select fa.fluxoid, fa.atividadeid, coalesce(aux.proxClassif, 1) proxClassif from kivofluxoatividades fa  left "
-      "join (select c2.fluxoid, max(valor) + 1 proxClassif from kivoclassificacoes c2 where c2.tipo=0 group by "
-      "c2.fluxoid) aux on aux.fluxoid=fa.fluxoid  where not exists (select 1 from kivoclassificacoes cl where "
-      "cl.tipo=0 and cl.fluxoid=fa.fluxoid and cl.atividadeid=fa.atividadeid) order by fa.fluxoid,  fa.atividadeid"));
-  if (progresso) {
-    progresso->TextoTotal(QStringLiteral("Criando Classificações..."));
-    progresso->IniciarTotal(busca->RecordCount());
-  }
+  int criadas = 0;
   nDMConexao().EmTransacao([&] {
+    // Two desks adjusting at once take turns here, and each reads the links still missing after the other's numbers
+    // (on SQLite the writing transaction already holds the database).
+    Nkivcadastros::TravarNumeracao(QStringLiteral("KIVOCLASSIFICACOES"));
+    std::unique_ptr<TnClientDataSet> busca = Nutildb::ExecutarSQL(QStringLiteral(
+        "select fa.fluxoid, fa.atividadeid, coalesce(aux.proxClassif, 1) proxClassif from kivofluxoatividades fa  left "
+        "join (select c2.fluxoid, max(valor) + 1 proxClassif from kivoclassificacoes c2 where c2.tipo=0 group by "
+        "c2.fluxoid) aux on aux.fluxoid=fa.fluxoid  where not exists (select 1 from kivoclassificacoes cl where "
+        "cl.tipo=0 and cl.fluxoid=fa.fluxoid and cl.atividadeid=fa.atividadeid) order by fa.fluxoid,  fa.atividadeid"));
+    if (progresso) {
+      progresso->TextoTotal(QStringLiteral("Criando Classificações..."));
+      progresso->IniciarTotal(busca->RecordCount());
+    }
     qint64 fluxoAtual = 0, proximo = 1;
     for (busca->First(); !busca->Eof(); busca->Next()) {
       const qint64 fluxo = busca->Fields(0).AsLargeInt();
@@ -184,6 +189,7 @@ void TnKivDPUtilAjustarClassifs::Executar() {
       ++proximo;
       if (progresso) progresso->AvancarTotal();
     }
+    criadas = busca->RecordCount();
   });
-  Msg(TnTipoMensagem::tmSucesso, QStringLiteral("%1 classificação(ões) de atividades criada(s).").arg(busca->RecordCount()));
+  Msg(TnTipoMensagem::tmSucesso, QStringLiteral("%1 classificação(ões) de atividades criada(s).").arg(criadas));
 }
