@@ -26,12 +26,16 @@
 #include <QLocale>
 #include <QMargins>
 #include <QMessageBox>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
 #include <QTranslator>
 #include <QWheelEvent>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -229,35 +233,60 @@ QMargins MargensProvaveis(const QWidget& AJanela) {
   return {};
 }
 
-// Shrinks and moves the window so that its frame of AMoldura lies inside its screen's available area.
-void Encaixar(QWidget& AJanela, const QMargins& AMoldura) {
+// Shrinks the window, and moves it unless AMover is false, so that its frame of AMoldura lies inside its screen's
+// available area. True when it changed anything.
+bool Encaixar(QWidget& AJanela, const QMargins& AMoldura, bool AMover = true) {
   const QScreen* tela = AJanela.screen();
-  if (!tela) return;
+  if (!tela) return false;
   const QRect area = tela->availableGeometry();
   const QSize moldura(AMoldura.left() + AMoldura.right(), AMoldura.top() + AMoldura.bottom());
   const QSize maximo = (area.size() - moldura).expandedTo(QSize(1, 1));
-  if (AJanela.width() > maximo.width() || AJanela.height() > maximo.height())
+  bool mudou = false;
+  if (AJanela.width() > maximo.width() || AJanela.height() > maximo.height()) {
     AJanela.resize(AJanela.size().boundedTo(maximo));
+    mudou = true;
+  }
+  if (!AMover) return mudou;
   // pos() and move() of a window are its frame's
   QRect r(AJanela.pos(), AJanela.size() + moldura);
   if (r.right() > area.right()) r.moveRight(area.right());
   if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
   if (r.left() < area.left()) r.moveLeft(area.left());
   if (r.top() < area.top()) r.moveTop(area.top());
-  if (r.topLeft() != AJanela.pos()) AJanela.move(r.topLeft());
+  if (r.topLeft() == AJanela.pos()) return mudou;
+  AJanela.move(r.topLeft());
+  return true;
 }
 
-// Fits its window again after each showing, once the window manager has framed it: the frame is not known before
-// (the window manager reparents the window a moment after it is mapped), and a window sized to the screen's height
-// would otherwise have its bottom, with OK and Fechar, pushed below the screen by the title bar.
+// A shown window the window manager has not framed yet is only shrunk, never moved: Qt would take the place asked for
+// as the window's own, without the frame it does not know yet, and the window manager would then put the title bar
+// above that place (above the screen, for a window asked at its top).
+bool PodeMover(const QWidget& AJanela) { return !AJanela.isVisible() || !MargensMoldura(AJanela).isNull(); }
+
+// The pointer on the window's title bar: where the user drags a window from (the window manager moves it then).
+bool PonteiroNoTitulo(const QWidget& AJanela, const QPoint& APonteiro) {
+  const QRect f = AJanela.frameGeometry();
+  const QRect g = AJanela.geometry();
+  return APonteiro.y() >= f.top() && APonteiro.y() < g.top() && APonteiro.x() >= g.left() && APonteiro.x() <= g.right();
+}
+
+// Keeps its window's frame inside the screen for a whole showing, whatever order the window manager's events come
+// in: at the showing, once the window manager has framed the window (the frame is not known before: the window
+// manager reparents the window a moment after it is mapped), and again at every move and resize of that showing (the
+// window manager's own placement, the window growing, a place asked before the frame was known) until the user
+// moves the window himself: from there it stays where he puts it, until it shows again.
 class TnEncaixeNaTela : public QObject {
  public:
+  // Qt says nothing when the window manager frames a window: until then the watcher looks for it, and fits the window
+  // at once when it shows framed.
   static constexpr int IntervaloMs = 15;
   // No frame by then: fitted by the frame the program's other windows have (none where no window manager frames
-  // anything), and still watched a while, slower, for a window manager under load that frames it late.
+  // anything), and still looked for, slower, for a window manager under load that frames it late.
   static constexpr int EsperaMs = 1500;
   static constexpr int IntervaloLentoMs = 100;
-  static constexpr int EsperaMaximaMs = 10000;
+  static constexpr int EsperaMaximaMs = 60000;
+  // A window manager that keeps putting a window back where it does not fit would otherwise be answered forever.
+  static constexpr int EncaixesPorExibicao = 40;
 
   explicit TnEncaixeNaTela(QWidget& AJanela) : QObject(&AJanela), FJanela(AJanela) {
     setObjectName(QStringLiteral("nEncaixeNaTela"));
@@ -283,10 +312,37 @@ class TnEncaixeNaTela : public QObject {
   }
   // From the event loop, once the showing is over.
   void ArmarDepois() { QTimer::singleShot(0, this, [this] { Armar(); }); }
+  // The place its frame must have at this showing (the one kept from the last time): asked again once the window
+  // manager has framed the window, when the place is its frame's without doubt (window managers differ by a border
+  // on where they put a frame asked for before they framed the window).
+  void PedirLugar(const QPoint& ALugar) { FLugarPedido = ALugar; }
+  // A new showing: the program places the window again until the user moves it.
+  void NovaExibicao() {
+    FDoUsuario = false;
+    FEncaixes = 0;
+  }
 
  protected:
   bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
-    if (AObjeto == &FJanela && AEvento->type() == QEvent::Show) ArmarDepois();
+    if (AObjeto != &FJanela) return QObject::eventFilter(AObjeto, AEvento);
+    switch (AEvento->type()) {
+      case QEvent::Show:
+        NovaExibicao();
+        FPegada = QCursor::pos() - FJanela.pos();
+        ArmarDepois();
+        break;
+      case QEvent::Hide: FTimer.stop(); break;
+      case QEvent::Move:
+        if (ArrastadaPeloUsuario(*static_cast<QMoveEvent*>(AEvento))) {
+          FDoUsuario = true;
+          FTimer.stop();
+        }
+        Verificar();
+        break;
+      case QEvent::Resize:
+      case QEvent::WindowActivate: Verificar(); break;
+      default: break;
+    }
     return QObject::eventFilter(AObjeto, AEvento);
   }
 
@@ -296,24 +352,57 @@ class TnEncaixeNaTela : public QObject {
       FTimer.stop();
       return;
     }
+    if (FDoUsuario || FEncaixando) return;
     if (const QMargins m = MargensMoldura(FJanela); !m.isNull()) {
       FTimer.stop();
-      Encaixar(FJanela, m);
+      if (const std::optional<QPoint> lugar = std::exchange(FLugarPedido, std::nullopt); lugar && FJanela.pos() != *lugar) {
+        FEncaixando = true;
+        FJanela.move(*lugar);
+        FEncaixando = false;
+      }
+      Encaixe(m);
       return;
     }
-    if (FDesde.elapsed() >= EsperaMaximaMs) {
+    if (FDesde.isValid() && FDesde.elapsed() >= EsperaMaximaMs) {
       FTimer.stop();
-    } else if (FDesde.elapsed() >= EsperaMs && !FProvavel) {
+    } else if (FDesde.isValid() && FDesde.elapsed() >= EsperaMs && !FProvavel) {
+      // no frame yet (or none at all, where no window manager frames windows): the likeliest one, the window moved
+      // by it only where nothing frames windows
       FProvavel = true;
-      Encaixar(FJanela, MargensProvaveis(FJanela));
+      const QMargins provavel = MargensProvaveis(FJanela);
+      Encaixe(provavel, provavel.isNull());
       FTimer.setInterval(IntervaloLentoMs);
     }
+  }
+
+  // The window manager moving a window the user drags by its title bar: the pointer went along with the window, held
+  // where it was on the frame, on the title bar. A window placed by the window manager moves under a pointer that
+  // stays.
+  bool ArrastadaPeloUsuario(const QMoveEvent& AEvento) {
+    const QPoint ponteiro = QCursor::pos();
+    const QPoint pegada = ponteiro - FJanela.pos();
+    const bool mesmaPegada = pegada == FPegada;
+    FPegada = pegada;
+    return AEvento.spontaneous() && !FEncaixando && FJanela.isVisible() && AEvento.pos() != AEvento.oldPos() &&
+           mesmaPegada && PonteiroNoTitulo(FJanela, ponteiro);
+  }
+
+  void Encaixe(const QMargins& AMoldura, bool AMover = true) {
+    if (FEncaixes >= EncaixesPorExibicao) return;
+    FEncaixando = true;
+    if (Encaixar(FJanela, AMoldura, AMover)) ++FEncaixes;
+    FEncaixando = false;
   }
 
   QWidget& FJanela;
   QTimer FTimer;
   QElapsedTimer FDesde;
-  bool FProvavel = false;  // fitted by the likeliest frame while waiting for its own
+  bool FProvavel = false;    // fitted by the likeliest frame while waiting for its own
+  bool FDoUsuario = false;   // the user moved it in this showing
+  bool FEncaixando = false;  // its own move or resize under way
+  int FEncaixes = 0;         // fits of this showing that changed the window
+  QPoint FPegada;            // where the pointer was on the frame at the last move
+  std::optional<QPoint> FLugarPedido;
 };
 
 // Every top-level window of the program at its first showing gets its own TnEncaixeNaTela, which fits it at that
@@ -459,6 +548,26 @@ QString ChaveJanela(const QString& AGrupo, const QWidget& AJanela, const QString
          QString::number(ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado().Codigo);
 }
 
+void GuardarLugar(QSettings& AIni, const QString& AChave, const QWidget& AJanela) {
+  if (AJanela.isMaximized() || AJanela.isFullScreen()) AIni.setValue(AChave, AJanela.saveGeometry());
+  else AIni.setValue(AChave, QRect(AJanela.pos(), AJanela.size()));
+}
+
+bool RestaurarLugar(const QSettings& AIni, const QString& AChave, QWidget& AJanela) {
+  const QVariant guardado = AIni.value(AChave);
+  if (guardado.typeId() == QMetaType::QRect) {
+    const QRect lugar = guardado.toRect();
+    if (!lugar.isValid()) return false;
+    AJanela.resize(lugar.size());
+    // a window not shown yet: the place is its frame's
+    AJanela.move(lugar.topLeft());
+    TnEncaixeNaTela::Da(AJanela).PedirLugar(lugar.topLeft());
+    return true;
+  }
+  const QByteArray geometria = guardado.toByteArray();
+  return !geometria.isEmpty() && AJanela.restoreGeometry(geometria);
+}
+
 void InstalarRodaSoComFoco() {
   static QPointer<TnRodaSoComFoco> instalado;
   if (instalado || !qApp) return;
@@ -519,7 +628,7 @@ bool InstalarPortugues() {
 
 void CaberNaTela(QWidget* AJanela) {
   if (!AJanela || !AJanela->isWindow()) return;
-  Encaixar(*AJanela, MargensProvaveis(*AJanela));
+  Encaixar(*AJanela, MargensProvaveis(*AJanela), PodeMover(*AJanela));
   TnEncaixeNaTela& encaixe = TnEncaixeNaTela::Da(*AJanela);
   if (AJanela->isVisible()) encaixe.Armar();
 }

@@ -9,6 +9,7 @@
 
 class InProgresso;
 class QFileDialog;
+class QSettings;
 class QWidget;
 struct TnConfiguracaoBanco;
 
@@ -52,16 +53,19 @@ bool PedirSenhaBanco(const TnConfiguracaoBanco& AConfiguracao, const QString& AM
 bool InstalarPortugues();
 
 // Keeps a window's frame (the window manager's title bar and borders included) inside its screen's available area:
-// shrinks the window and moves it now, by the frame the window manager gave it or, before it has one, the frame of
-// the program's other windows, and again each time it shows, once the window manager has framed it (a fraction of a
-// second later, under a window manager that frames windows; at once where none does). A window a user moves after
-// that stays where he puts it. For every top-level window the program sizes or places itself (a size a screen asks
-// for, a size remembered on a larger screen): call it after sizing and placing, before or after showing.
+// shrinks the window now, by the frame the window manager gave it or, before it has one, the frame of the program's
+// other windows (a window not shown yet is also moved; a shown one not framed yet is moved once framed), and fits it
+// again at each showing once the window manager has framed it, and at every move and resize of that showing (the
+// window manager's own placement, in whatever order its events come), until the user drags the window himself: from
+// there it stays where he puts it, until it shows again. For every top-level window the program sizes or places
+// itself (a size a screen asks for, a size remembered on a larger screen): call it after sizing and placing, before
+// or after showing.
 void CaberNaTela(QWidget* AJanela);
 
 // Does for every top-level window the program shows (a registration window, a parameter dialog, the agenda, a
 // movement dialog, a message box, a progress frame) what CaberNaTela does, at each of its showings: its frame inside
-// the screen once the window manager has framed it. Once per process; the main window installs it.
+// the screen once the window manager has framed it, and after every move that is not the user's. Once per process;
+// the main window installs it.
 void InstalarCaberNaTela();
 
 // The least width at which the window manager's title bar shows the window's title whole (its bold font, beside its
@@ -74,6 +78,14 @@ QString ArquivoJanelas();
 // The key of one window's layout for the logged user, under AGrupo: the window's name and, where one screen opens as
 // several windows the user tells apart (a template's screen and a company copy's, "config"), the instance's suffix.
 QString ChaveJanela(const QString& AGrupo, const QWidget& AJanela, const QString& ASufixo);
+
+// A window's place and size kept under AChave of AIni: its frame's top-left (the title bar's corner) and its own
+// size, which put it back exactly where it was (Qt's saveGeometry and restoreGeometry move a reopened window by the
+// window manager's border on some window managers). A maximised window is kept as Qt keeps it.
+void GuardarLugar(QSettings& AIni, const QString& AChave, const QWidget& AJanela);
+// Puts back what GuardarLugar kept (or what an older version kept with saveGeometry); false when nothing was kept.
+// Before the window shows: the window manager then puts its frame at that corner.
+bool RestaurarLugar(const QSettings& AIni, const QString& AChave, QWidget& AJanela);
 
 // The mouse wheel over a combo, a spin box or a date-time box changes its value only while the user works in it (it
 // has the focus); otherwise it scrolls the panel under it, so that scrolling a filter panel never changes a filter

@@ -256,8 +256,7 @@ QString TnFrmCadastro::ChaveJanela() const {
 bool TnFrmCadastro::RestaurarJanela() {
   if (Nutilui::ArquivoJanelas().isEmpty()) return false;
   QSettings ini(Nutilui::ArquivoJanelas(), QSettings::IniFormat);
-  const QByteArray geometria = ini.value(ChaveJanela() + QStringLiteral("/geometria")).toByteArray();
-  if (geometria.isEmpty() || !restoreGeometry(geometria)) return false;
+  if (!Nutilui::RestaurarLugar(ini, ChaveJanela() + QStringLiteral("/geometria"), *this)) return false;
   // every splitter of the form and of its details, in the order they were made; a list of another number is another
   // window's (one whose details differ), and the splitters are then shared out as at a first opening
   const QList<QSplitter*> divisores = findChildren<QSplitter*>();
@@ -303,7 +302,7 @@ void TnFrmCadastro::ConferirDivisoresRestaurados() {
 void TnFrmCadastro::GuardarJanela() const {
   if (Nutilui::ArquivoJanelas().isEmpty()) return;
   QSettings ini(Nutilui::ArquivoJanelas(), QSettings::IniFormat);
-  ini.setValue(ChaveJanela() + QStringLiteral("/geometria"), saveGeometry());
+  Nutilui::GuardarLugar(ini, ChaveJanela() + QStringLiteral("/geometria"), *this);
   QVariantList estados;
   for (const QSplitter* d : findChildren<QSplitter*>()) estados << d->saveState();
   ini.setValue(ChaveJanela() + QStringLiteral("/divisores"), estados);

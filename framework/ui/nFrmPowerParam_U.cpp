@@ -771,13 +771,13 @@ QString TnFrmPowerParam::ChaveGeometria() const {
 
 void TnFrmPowerParam::RestaurarGeometria() {
   if (Nutilui::ArquivoJanelas().isEmpty()) return;
-  const QByteArray g = QSettings(Nutilui::ArquivoJanelas(), QSettings::IniFormat).value(ChaveGeometria()).toByteArray();
-  if (!g.isEmpty()) restoreGeometry(g);
+  Nutilui::RestaurarLugar(QSettings(Nutilui::ArquivoJanelas(), QSettings::IniFormat), ChaveGeometria(), *this);
 }
 
 void TnFrmPowerParam::GuardarGeometria() const {
   if (Nutilui::ArquivoJanelas().isEmpty()) return;
-  QSettings(Nutilui::ArquivoJanelas(), QSettings::IniFormat).setValue(ChaveGeometria(), saveGeometry());
+  QSettings ini(Nutilui::ArquivoJanelas(), QSettings::IniFormat);
+  Nutilui::GuardarLugar(ini, ChaveGeometria(), *this);
 }
 
 void TnFrmPowerParam::AjustarATela() { Nutilui::CaberNaTela(this); }

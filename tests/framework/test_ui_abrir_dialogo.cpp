@@ -99,24 +99,30 @@ TEST(ExibicaoModal, NomeiaDimensionaDentroDaTelaEEspera) {
     const char* Nome;
     TnOpcoesDialogo Opcoes;
     QSize Esperado;
+    QSize Moldura{0, 0};  // what the window manager's frame may take off it
   };
   const Caso casos[] = {
       {"pedido", {.Largura = 400, .Altura = 300, .NomeForm = QStringLiteral("frmDPFormTeste_modal")}, QSize(400, 300)},
-      {"maior que a tela", {.Largura = tela.width() + 500, .Altura = tela.height() + 500, .NomeForm = {}}, tela},
+      {"maior que a tela", {.Largura = tela.width() + 500, .Altura = tela.height() + 500, .NomeForm = {}}, tela, QSize(20, 40)},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
     QSize visto;
     QString nome;
+    bool dentro = false;
     AoExibir([&](QDialog* ADialogo) {
       visto = ADialogo->size();
       nome = ADialogo->objectName();
+      dentro = ADialogo->screen()->availableGeometry().contains(ADialogo->frameGeometry());
     });
     const bool ok = Nutildialogo::AbrirDialogo<TnDPFormTeste>(
         QStringLiteral("TnDPFormTeste"), [](TnDPFormTeste& ADialogo) { ADialogo.FOK = true; },
         [](const TnDPFormTeste& ADialogo) { return ADialogo.FOK; }, c.Opcoes);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(visto, c.Esperado);
+    // asked beyond the screen: as large as the screen leaves room for, the frame included
+    EXPECT_TRUE(c.Esperado.expandedTo(visto) == c.Esperado && visto.expandedTo(c.Esperado - c.Moldura) == visto)
+        << visto.width() << "x" << visto.height();
+    EXPECT_TRUE(dentro);
     if (!c.Opcoes.NomeForm.isEmpty()) {
       EXPECT_EQ(nome, c.Opcoes.NomeForm);
     }

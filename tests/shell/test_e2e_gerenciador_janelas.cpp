@@ -251,7 +251,7 @@ void MultiplicarOcorrencias(int AVezes) {
 // What is wrong with the charts of a window: a label cut by its chart's edge, a category name not shown whole, value
 // ticks that are not round numbers in the program's format ("50.000"). AValorMinimo: the largest bar must reach it
 // (the result is large).
-QStringList ProblemasDosGraficos(QWidget* AJanela, double AValorMinimo) {
+QStringList ProblemasDosGraficos(QWidget* AJanela, double AValorMinimo, bool AImprimir = true) {
   QStringList r;
   static const QRegularExpression numero(QStringLiteral(R"(^\d{1,3}(\.\d{3})*$)"));
   const QList<QGraphicsView*> graficos = AJanela->findChildren<QGraphicsView*>();
@@ -297,8 +297,9 @@ QStringList ProblemasDosGraficos(QWidget* AJanela, double AValorMinimo) {
     }
     if (marcas.size() < 2) r << v->objectName() + QStringLiteral(": marcas %1").arg(marcas.join(u' '));
     if (maior < AValorMinimo) r << v->objectName() + QStringLiteral(": maior barra %1").arg(maior);
-    std::fprintf(stderr, "%s: marcas %s; nomes %d\n", qPrintable(v->objectName()), qPrintable(marcas.join(u' ')),
-                 static_cast<int>(nomes.size()));
+    if (AImprimir)
+      std::fprintf(stderr, "%s: marcas %s; nomes %d\n", qPrintable(v->objectName()), qPrintable(marcas.join(u' ')),
+                   static_cast<int>(nomes.size()));
   }
   return r;
 }
@@ -320,17 +321,92 @@ int GraficosDeResultadoGrande() {
   const int lidas = g.DataSet()->RecordCount();
   std::fprintf(stderr, "linhas da agenda: %d\n", lidas);
   if (lidas < 50000) problemas << QStringLiteral("só %1 linhas").arg(lidas);
-  QTest::qWait(500);
-  // at the size the window opens at, and in a narrower one
-  problemas << ProblemasDosGraficos(agenda, 10000);
+  // at the size the window opens at, and in a narrower one: once the charts have laid out what they read
+  const auto graficos = [agenda] {
+    TnShellTeste::Aguardar([agenda] { return ProblemasDosGraficos(agenda, 10000, false).isEmpty(); }, 20000);
+    return ProblemasDosGraficos(agenda, 10000);
+  };
+  problemas << graficos();
   agenda->resize(1000, agenda->height());
   TnShellTeste::Aguardar([agenda] { return agenda->width() <= 1000; }, 3000);
-  QTest::qWait(200);
-  problemas << ProblemasDosGraficos(agenda, 10000);
+  problemas << graficos();
   for (const QString& msg : shell.Dialogos().Mensagens()) problemas << QStringLiteral("mensagem: ") + msg;
   return problemas.Fim();
 }
 const TnRegistroProcessoTeste gGraficos("GraficosDeResultadoGrande", GraficosDeResultadoGrande);
+
+// ---- a window reopened where it was ---------------------------------------------------------------------------------
+
+// A registration window, as first opened and put by the program at a place and size of its own, closed and reopened ten
+// times: each time their frame where it was, not a pixel further (the place kept and the place given back count the
+// window manager's borders once each).
+int ReabertaNoMesmoLugar() {
+  TnProblemas problemas;
+  if (!EsperarGerenciador()) return 93;
+  TnShellTeste shell({.Agora = kAgora});
+  if (!shell.Iniciar()) return 90;
+  shell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));
+  // the window the menu opened, however long a loaded machine takes to show it
+  const auto abrir = [&shell](const QString& AMenu) {
+    QPointer<QWidget> janela = shell.AcionarMenu(AMenu);
+    if (!janela) TnShellTeste::Aguardar([&] { return (janela = shell.JanelasAbertas().value(0)) != nullptr; }, 30000);
+    return janela;
+  };
+  const auto emoldurada = [](QWidget* AJanela) {
+    return TnShellTeste::Aguardar(
+        [AJanela] {
+          return AJanela->frameGeometry().top() < AJanela->geometry().top() && TnShellTeste::ForaDaTela(AJanela).isEmpty();
+        },
+        8000);
+  };
+  struct Caso {
+    QString Menu;
+    QRect Lugar{};  // the place and size the program gives it; none: as it first opens
+  };
+  for (const Caso& c : {Caso{.Menu = QStringLiteral("Cadastros/Atividades")},
+                        Caso{.Menu = QStringLiteral("Cadastros/Atividades"), .Lugar = QRect(120, 60, 900, 560)}}) {
+    const QString& menu = c.Menu;
+    QPointer<QWidget> janela = abrir(menu);
+    if (!janela || !emoldurada(janela)) {
+      problemas << menu + QStringLiteral(": não abriu emoldurada");
+      continue;
+    }
+    if (c.Lugar.isValid()) {
+      janela->resize(c.Lugar.size());
+      janela->move(c.Lugar.topLeft());
+      TnShellTeste::Aguardar([&] { return janela->frameGeometry().topLeft() == c.Lugar.topLeft(); });
+    }
+    const QRect primeira = janela->frameGeometry();
+    for (int vez = 1; vez <= 10 && janela; ++vez) {
+      TnShellTeste::Fechar(janela);
+      janela = abrir(menu);
+      if (!janela || !emoldurada(janela)) {
+        problemas << menu + QStringLiteral(": não reabriu emoldurada na vez %1").arg(vez);
+        break;
+      }
+      // the window manager's last word on the place
+      TnShellTeste::Aguardar([&] { return janela->frameGeometry() == primeira; }, 3000);
+      const QRect r = janela->frameGeometry();
+      if (r != primeira) {
+        problemas << QStringLiteral("%1: na vez %2 em %3,%4 %5x%6, fechada em %7,%8 %9x%10")
+                         .arg(menu)
+                         .arg(vez)
+                         .arg(r.x())
+                         .arg(r.y())
+                         .arg(r.width())
+                         .arg(r.height())
+                         .arg(primeira.x())
+                         .arg(primeira.y())
+                         .arg(primeira.width())
+                         .arg(primeira.height());
+        break;
+      }
+    }
+    if (janela) TnShellTeste::Fechar(janela);
+  }
+  return problemas.Fim();
+}
+const TnRegistroProcessoTeste gReaberta("ReabertaNoMesmoLugar", ReabertaNoMesmoLugar);
 
 // ---- a date half typed ---------------------------------------------------------------------------------------------
 
@@ -463,7 +539,15 @@ int SeletorDeArquivosEmPortugues() {
       d->reject();
       return;
     }
-    QTest::qWait(300);  // the sizes and dates are read after the names
+    // the sizes and dates are read after the names
+    static const QRegularExpression lida(QStringLiteral(R"(^\d{2}/\d{2}/\d{4} \d{2}:\d{2}$)"));
+    TnShellTeste::Aguardar(
+        [&] {
+          for (int r = 0; r < m->rowCount(raiz); ++r)
+            if (!lida.match(m->index(r, 3, raiz).data().toString()).hasMatch()) return false;
+          return true;
+        },
+        10000);
     QStringList textos;
     for (QAbstractButton* b : d->findChildren<QAbstractButton*>()) textos << b->text() << b->toolTip();
     for (QLabel* l : d->findChildren<QLabel*>()) textos << l->text();
@@ -607,6 +691,8 @@ TEST_F(ShellGerenciadorJanelas, AgendaEMovimentarOcorrenciaDentroDaTela) { Rodar
 TEST_F(ShellGerenciadorJanelas, JanelasDoMenuDentroDaTelaNaPrimeiraAbertura) {
   RodarGerenciado("JanelasDoMenuGerenciadas");
 }
+
+TEST_F(ShellGerenciadorJanelas, ReabertaDezVezesNoMesmoLugar) { RodarGerenciado("ReabertaNoMesmoLugar"); }
 
 TEST_F(ShellGerenciadorJanelas, ProgressoAbreNumLugarSo) { RodarGerenciado("ProgressoNumLugarSo"); }
 
