@@ -60,8 +60,8 @@ TnKivDPEditarOcorrenciaBaixa::TnKivDPEditarOcorrenciaBaixa()
   Param(pItens).SetGerenteGrid(FGradeItens.get());
   SetDataSetGrid(FMaster.get());
   SetFecharAposExecutar(true);
-  // what the user switches here goes back to the confirmation only on OK
-  SetPerguntarAoDescartar(false);
+  // what the user switches and types here goes back to the confirmation on OK, to be written: closing without OK
+  // asks before dropping it (the base's default)
 }
 
 TnKivDPEditarOcorrenciaBaixa::~TnKivDPEditarOcorrenciaBaixa() {

@@ -102,6 +102,7 @@ TnParam::TnParam(TnDMPowerParam& ADono, const TnDefParametro& ADef) : FDono(ADon
   FCaption = !ADef.Caption.isEmpty() ? ADef.Caption : (e ? e->Caption : QString());
   FSeparador = ADef.Separador;
   FOcupaAltura = ADef.OcupaAltura;
+  FTrabalho = ADef.Trabalho;
   FObrigatorio = ADef.Obrigatorio;
   FHabilitado = ADef.Habilitado;
   FVisivel = ADef.Visivel;
@@ -687,6 +688,11 @@ void TnDMPowerParam::SetTemAlteracao(bool AValor) {
   if (FTemAlteracao == AValor) return;
   FTemAlteracao = AValor;
   Avisar(nullptr, TnAlteracaoPowerParam::Acoes);
+}
+
+bool TnParam::Trabalho() const {
+  // a search or a filter is not work; a note, or a field of a window that writes what is typed, is
+  return FTrabalho.value_or(FTipo == TnTipoParametro::Memo || FDono.GetPerguntarAoDescartar());
 }
 
 bool TnDMPowerParam::PodeDescartar(bool ADigitado) const {

@@ -76,6 +76,10 @@ struct TnDefParametro {
   std::optional<qint64> Minimo{};          // integers; default 0
   std::optional<qint64> Maximo{};          // integers; default 999999999
   bool OcupaAltura = false;                // a long list that takes the height the window has left
+  // What is typed here would be written (a note, a record's field): closing the window asks before dropping it, also
+  // in a window whose other fields are only filters. None: a note (a memo) is, and in a window that asks before
+  // discarding (SetPerguntarAoDescartar) every parameter is.
+  std::optional<bool> Trabalho{};
 };
 
 // What a dictionary entry gives the parameters that name it.
@@ -111,6 +115,8 @@ public:
   const QString& Dicionario() const { return FDicionario; }
   const QString& Separador() const { return FSeparador; }
   bool OcupaAltura() const { return FOcupaAltura; }
+  // What the user types here is work that closing must not drop unasked (TnDefParametro::Trabalho).
+  bool Trabalho() const;
   qint64 Minimo() const { return FMinimo; }
   qint64 Maximo() const { return FMaximo; }
   // The caption, or the name when it has none (messages).
@@ -208,6 +214,7 @@ private:
   QString FCaption;
   QString FSeparador;
   bool FOcupaAltura = false;
+  std::optional<bool> FTrabalho;
   bool FObrigatorio;
   bool FHabilitado;
   bool FVisivel;

@@ -197,6 +197,14 @@ struct TnFrmPowerParam::TnPrivado {
   QString UltimaFalhaParam;  // and the parameter it named (an EnParam), empty for another failure
   bool Atualizando = false;  // the data module's values are being put into the controls
   bool Digitado = false;     // the user typed since the window opened or since OK/Gravar/Cancelar
+  bool DigitadoTrabalho = false;  // ...into a parameter whose typing is work (TnParam::Trabalho)
+  // The user typed into the parameter.
+  void Digitou(const TnParam& AParam) {
+    Digitado = true;
+    if (AParam.Trabalho()) DigitadoTrabalho = true;
+  }
+  // OK, Gravar or Cancelar took or dropped what was typed.
+  void Tomado() { Digitado = DigitadoTrabalho = false; }
   bool Posicionada = false;  // its size and place were set for its first showing
   std::vector<TnLinha> Linhas;
   QHash<QObject*, int> LinhaDoEditor;
@@ -460,7 +468,7 @@ void TnFrmPowerParam::MontarParametros() {
       if (F->Atualizando) return;
       TnPrivado::TnLinha* linha = F->Linha(nome);
       if (!linha) return;
-      F->Digitado = true;
+      F->Digitou(*linha->Param);
       // A value the parameter refuses is reported and the control shows the parameter's value again.
       if (!Proteger([&] { AProc(*linha->Param); })) F->AtualizarControle(*linha);
     };
@@ -476,8 +484,8 @@ void TnFrmPowerParam::MontarParametros() {
       pelaTela([&AValor](TnParam& x) { Neditores::GravarValor(x, AValor); });
     });
     // a date or a code half typed is typed work too, before it becomes the parameter's value
-    connect(l.Ed, &TnEditor::Digitando, this, [this] {
-      if (!F->Atualizando) F->Digitado = true;
+    connect(l.Ed, &TnEditor::Digitando, this, [this, p] {
+      if (!F->Atualizando) F->Digitou(*p);
     });
     connect(l.Ed, &TnEditor::LookUpPedido, this, [this, pelaTela] {
       pelaTela([this](TnParam& x) {
@@ -737,7 +745,7 @@ bool TnFrmPowerParam::Proteger(const std::function<void()>& AProc) {
 
 bool TnFrmPowerParam::Executar() {
   const bool ok = ConfirmarEditores() && Proteger([this] { FDM.Executar(); });
-  if (ok) F->Digitado = false;  // OK took what was typed
+  if (ok) F->Tomado();  // OK took what was typed
   return ok;
 }
 
@@ -750,8 +758,9 @@ void TnFrmPowerParam::reject() {
   }
   // a registration module embedded in the dialog: its unsaved work is the dialog's, asked about in the same question
   const bool cadastro = isVisible() && TnFrmCadastro::TemTrabalhoNaoGravado(this);
-  if ((FDM.GetPerguntarAoDescartar() || cadastro) && isVisible() && !FDM.PodeDescartar(F->Digitado || cadastro))
-    return;
+  // typed work (a note, in any window) is asked about; what was typed into filters is not
+  const bool trabalho = F->DigitadoTrabalho || cadastro;
+  if ((FDM.GetPerguntarAoDescartar() || trabalho) && isVisible() && !FDM.PodeDescartar(trabalho)) return;
   if (cadastro) TnFrmCadastro::DescartarTrabalho(this);
   QDialog::reject();
 }
@@ -828,14 +837,14 @@ bool TnFrmPowerParam::Gravar() {
   if (!ConfirmarEditores()) return false;
   bool gravou = false;
   const bool ok = Proteger([this, &gravou] { gravou = FDM.Gravar(); }) && gravou;
-  if (ok) F->Digitado = false;
+  if (ok) F->Tomado();
   return ok;
 }
 
 bool TnFrmPowerParam::Cancelar() {
   bool cancelou = false;
   const bool ok = Proteger([this, &cancelou] { cancelou = FDM.Cancelar(); }) && cancelou;
-  if (ok) F->Digitado = false;
+  if (ok) F->Tomado();
   return ok;
 }
 

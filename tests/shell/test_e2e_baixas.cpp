@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QScopeGuard>
@@ -198,6 +199,63 @@ TEST(ShellBaixasAutomaticas, JoaoConfirmaAsBaixasDaRotina) {
   // the library unloaded with the program: callers carry on without write-offs
   EXPECT_FALSE(Controlebaixasautomaticas::ControleAcaoOCorrencia().OnBaixarOcorrencias);
   EXPECT_FALSE(Controlebaixasautomaticas::BaixarOcorrenciaKivo({}, TnKivBaixasAutomaticaAcao::baExecutar));
+}
+
+// A note typed in "Editar detalhes da ocorrência" is typed work: Esc asks "Descartar as alterações?"; "Não" keeps the
+// window and the note, "Sim" closes it. The confirmation's own filter, untouched, closes as before.
+TEST(ShellBaixasAutomaticas, NotaDigitadaNoEditorPerguntaAntesDeDescartar) {
+  TnShellTeste shell({.Agora = kAgora, .Usuario = "JOAO"});
+  ASSERT_TRUE(shell.Iniciar()) << shell.Dialogos().Mensagens().join(u'\n').toStdString();
+  Nfixtures::ReabrirOcorrencias(ICMSJoao());
+  const QString nota = QStringLiteral("Guia paga pelo cliente, comprovante por e-mail");
+  const QString pergunta = QStringLiteral("Descartar as alterações?");
+  bool editou = false;
+  shell.AoAbrir(kConfirmar, [&](QWidget* AJanela) {
+    const auto fechar = qScopeGuard([&shell, AJanela] {
+      if (!AJanela->isVisible()) return;
+      shell.Dialogos().ResponderBotao("Sim");
+      TnShellTeste::Fechar(AJanela);
+    });
+    shell.AoAbrir(kEditor, [&](QWidget* AEditor) {
+      editou = true;
+      const QPointer<QWidget> editor(AEditor);
+      const auto fechar = qScopeGuard([editor] {
+        if (editor && editor->isVisible()) TnShellTeste::Fechar(editor);
+      });
+      auto* alterar = qobject_cast<QCheckBox*>(TnShellTeste::Campo(AEditor, "pAlterarNota"));
+      auto* texto = qobject_cast<QPlainTextEdit*>(TnShellTeste::Campo(AEditor, "pNota"));
+      ASSERT_NE(alterar, nullptr);
+      ASSERT_NE(texto, nullptr);
+      alterar->setFocus();
+      QTest::keyClick(alterar, Qt::Key_Space);
+      ASSERT_TRUE(alterar->isChecked());
+      ASSERT_TRUE(texto->isEnabled());
+      texto->setFocus();
+      texto->selectAll();
+      QTest::keyClicks(texto, nota);
+      const auto perguntas = [&] { return shell.Dialogos().Mensagens().count(pergunta); };
+      const qsizetype antes = perguntas();
+      shell.Dialogos().ResponderBotao("Não");
+      QTest::keyClick(texto, Qt::Key_Escape);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(perguntas(), antes + 1) << "Esc fechou a nota sem perguntar";
+      ASSERT_TRUE(editor && editor->isVisible()) << "\"Não\" fechou a janela";
+      EXPECT_EQ(texto->toPlainText(), nota);
+      EXPECT_TRUE(alterar->isChecked());
+      shell.Dialogos().ResponderBotao("Sim");
+      QTest::keyClick(texto, Qt::Key_Escape);
+      EXPECT_TRUE(TnShellTeste::Aguardar([&] { return !editor || !editor->isVisible(); }));
+      EXPECT_EQ(perguntas(), antes + 2);
+    });
+    QAction* f11 = nullptr;
+    for (QAction* a : AJanela->findChildren<QAction*>())
+      if (a->text() == QStringLiteral("Editar Detalhes da Ocorrência")) f11 = a;
+    ASSERT_NE(f11, nullptr);
+    f11->trigger();
+    ASSERT_TRUE(TnShellTeste::Aguardar([&] { return editou; }));
+  });
+  Rodar(shell);
+  EXPECT_TRUE(editou);
 }
 
 TEST(ShellBaixasAutomaticas, AdministradorAssociaAtividadeAoMenu) {
