@@ -2,10 +2,13 @@
 
 #include "app/nDMClientDataSet_U.h"
 #include "app/nGerenteGrid_U.h"
+#include "app/nGridModelos_U.h"
 #include "ui/nVisaoGrid_U.h"
 
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
@@ -46,7 +49,16 @@ TnFrmConGrid::TnFrmConGrid(TnDMClientDataSet& ADM, bool AMultiplo, QWidget* APar
     if (!FMultiplo && FDM.GerenteGrid().BookmarkDoIndice(AIndice) >= 0) accept();
   });
   connect(&g, &TnGerentecxGrid::EstadoDadosAlterado, this, &TnFrmConGrid::AtualizarOk);
-  layout->addWidget(botoes);
+  // the rows marked, counted beside OK: a search may hide some of them, and OK takes them all
+  auto* rodape = new QHBoxLayout;
+  FMarcados = new QLabel(this);
+  FMarcados->setObjectName(QStringLiteral("Marcados"));
+  FMarcados->setVisible(false);
+  rodape->addWidget(FMarcados);
+  rodape->addWidget(botoes, 1);
+  layout->addLayout(rodape);
+  if (auto* modelo = qobject_cast<TnProxyGrupoGrid*>(g.Modelo()))
+    connect(modelo, &TnProxyGrupoGrid::SelecaoAlterada, this, &TnFrmConGrid::AtualizarOk);
   AtualizarOk();
   resize(640, 420);
 }
@@ -58,7 +70,10 @@ TnBookmark TnFrmConGrid::LinhaEscolhida() const {
 
 void TnFrmConGrid::AtualizarOk() {
   // rows marked count even when the search hides them; otherwise OK needs the highlighted row
-  FOk->setEnabled(LinhaEscolhida() >= 0 || (FMultiplo && !FDM.GerenteGrid().BookmarksSelecionados().isEmpty()));
+  const qsizetype marcados = FMultiplo ? FDM.GerenteGrid().BookmarksSelecionados().size() : 0;
+  FOk->setEnabled(LinhaEscolhida() >= 0 || marcados > 0);
+  FMarcados->setText(marcados == 1 ? QStringLiteral("1 marcado") : QStringLiteral("%1 marcados").arg(marcados));
+  FMarcados->setVisible(marcados > 0);
 }
 
 void TnFrmConGrid::accept() {

@@ -2,9 +2,11 @@
 // TnFrmConGrid: the modal look-up over a registration data module's grid (app/nDMClientDataSet_U.h,
 // ExecutarConsulta), one row or several marked, OK or Cancelar. Its search narrows the rows as the user types and
 // leaves the first one shown highlighted; OK and Enter take the highlighted row, never one the search hid, and do
-// nothing while no row shows.
+// nothing while no row shows. Several marked: OK takes them all, hidden by the search or not, and the count of rows
+// marked shows beside it ("3 marcados").
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class TnDMClientDataSet;
@@ -37,4 +39,5 @@ private:
   TnVisaoGrid* FGrade = nullptr;
   QPushButton* FOk = nullptr;
   QPushButton* FCancelarBotao = nullptr;
+  QLabel* FMarcados = nullptr;
 };

@@ -1,5 +1,8 @@
 // The look-up over a registration module's grid (TnFrmConGrid) as the user works it in the real shell over the
-// sample office: its search, the row it takes.
+// sample office: its search, the row it takes, the count of the rows marked.
+#include "app/Nutilform_U.h"
+#include "app/nDMClientDataSet_U.h"
+#include "app/nGerenteGrid_U.h"
 #include "nFixturesModulo.h"
 #include "nShellTeste.h"
 #include "ui/nFrmCadastro_U.h"
@@ -7,6 +10,7 @@
 #include "ui/nVisaoGrid_U.h"
 
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -97,4 +101,42 @@ TEST(ConsultaGrid, PesquisaDevolveALinhaEmDestaque) {
     TnShellTeste::Fechar(janela);
     ASSERT_TRUE(TnShellTeste::Aguardar([&shell] { return shell.JanelasAbertas().isEmpty(); }));
   }
+}
+
+// A look-up of several rows: the rows marked are counted beside OK ("2 marcados") also when the search hides them,
+// and OK takes them all; with none marked, no count.
+TEST(ConsultaGrid, MultiplaContaOsMarcadosQueAPesquisaEsconde) {
+  TnShellTeste shell;
+  ASSERT_TRUE(shell.Iniciar());
+  auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>("TnKivDCKIVOFLUXOS");
+  bool abriu = false;
+  shell.AoAbrir("Fluxos", [&](QWidget* w) {
+    abriu = true;
+    auto* f = dynamic_cast<TnFrmConGrid*>(w);
+    ASSERT_NE(f, nullptr);
+    auto* marcados = f->findChild<QLabel*>(QStringLiteral("Marcados"));
+    auto* pesquisa = f->findChild<QLineEdit*>(QStringLiteral("Pesquisa"));
+    ASSERT_NE(marcados, nullptr);
+    ASSERT_NE(pesquisa, nullptr);
+    EXPECT_FALSE(marcados->isVisibleTo(f));
+    TnGerentecxGrid& g = f->DM().GerenteGrid();
+    QAbstractItemModel* m = g.Modelo();
+    ASSERT_GE(m->rowCount(), 2);
+    QList<TnBookmark> linhas;
+    for (int r = 0; r < 2; ++r) linhas << g.BookmarkDoIndice(m->index(r, 0));
+    g.SetSelecionado(linhas[0], true);
+    EXPECT_TRUE(marcados->isVisibleTo(f));
+    EXPECT_EQ(marcados->text(), QStringLiteral("1 marcado"));
+    for (TnBookmark b : linhas) g.SetSelecionado(b, true);
+    // a search that shows none of them
+    QTest::keyClicks(pesquisa, QStringLiteral("zzzz"));
+    EXPECT_EQ(g.LinhasNaVista(), 0);
+    EXPECT_TRUE(marcados->isVisibleTo(f));
+    EXPECT_EQ(marcados->text(), QStringLiteral("2 marcados"));
+    EXPECT_TRUE(f->BotaoOk()->isEnabled());
+    QTest::keyClick(pesquisa, Qt::Key_Return);
+  });
+  ASSERT_TRUE(dm->MostrarConsulta(true));
+  EXPECT_TRUE(abriu);
+  EXPECT_EQ(dm->GerenteGrid().BookmarksSelecionados().size(), 2);
 }
