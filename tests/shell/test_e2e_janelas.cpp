@@ -554,7 +554,8 @@ TEST(ShellJanelas, EmpresasDoGrupoTemEspaco) {
   ASSERT_NE(paginas, nullptr);
   paginas->setCurrentWidget(empresas);
   empresas->DM().nClientDataSet().Last();
-  QTest::qWait(50);
+  // once the page's layout has settled
+  TnShellTeste::Aguardar([empresas] { return empresas->LinhasVisiveisGrade() >= 8; });
   EXPECT_GE(empresas->LinhasVisiveisGrade(), 8);
   for (const char* campo : {"CODIGOEMPRESA", "CODIGOESTAB"}) {
     TnEditor* codigo = empresas->Editor(QString::fromLatin1(campo));
