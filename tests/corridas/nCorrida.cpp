@@ -192,6 +192,8 @@ QProcessEnvironment TnAlvos::Ambiente() const {
   n("KIV_CORRIDA_MODELO_LOTE", ModeloLote);
   n("KIV_CORRIDA_ESPORADICA", Esporadica);
   n("KIV_CORRIDA_ESPORADICA_FLUXO", EsporadicaFluxo);
+  n("KIV_CORRIDA_ATIVIDADE_LOTE_VAZIA", AtividadeLoteVazia);
+  n("KIV_CORRIDA_ATIVIDADE_CHAMADO_VAZIA", AtividadeChamadoVazia);
   n("KIV_CORRIDA_CHAMADO", Chamado);
   r.insert(QStringLiteral("KIV_CORRIDA_ID_CHAMADO"), IdChamado);
   r.insert(QStringLiteral("KIV_CORRIDA_OCORRENCIAS"), Ids(Ocorrencias));
@@ -213,6 +215,8 @@ TnAlvos TnAlvos::DoAmbiente() {
   r.ModeloLote = n("KIV_CORRIDA_MODELO_LOTE");
   r.Esporadica = n("KIV_CORRIDA_ESPORADICA");
   r.EsporadicaFluxo = n("KIV_CORRIDA_ESPORADICA_FLUXO");
+  r.AtividadeLoteVazia = n("KIV_CORRIDA_ATIVIDADE_LOTE_VAZIA");
+  r.AtividadeChamadoVazia = n("KIV_CORRIDA_ATIVIDADE_CHAMADO_VAZIA");
   r.Chamado = n("KIV_CORRIDA_CHAMADO");
   r.IdChamado = qEnvironmentVariable("KIV_CORRIDA_ID_CHAMADO");
   for (const QString& v : qEnvironmentVariable("KIV_CORRIDA_OCORRENCIAS").split(u',', Qt::SkipEmptyParts))

@@ -33,6 +33,7 @@ namespace Ncorrida {
 inline const QDateTime kAgora(QDate(2026, 3, 10), QTime(10, 15, 30));
 inline const QDate kLimiteGeracao(2027, 12, 31);
 inline constexpr const char* kNotaMovimento = "corrida: movimento";
+inline constexpr const char* kNotaOutroMovimento = "corrida: outro movimento";
 inline constexpr const char* kNotaLote = "corrida: lote";
 inline constexpr const char* kNotaComentario = "corrida: comentário do cliente";
 inline constexpr const char* kStatusChamado = "3";
@@ -61,6 +62,8 @@ struct TnAlvos {
   qint64 ModeloLote = 0;        // the template of Fluxo's first activity (batch alteration; added to FluxoNovo)
   qint64 Esporadica = 0;        // a sporadic activity copy just added to Fluxo (no occurrence), EsporadicaFluxo
   qint64 EsporadicaFluxo = 0;
+  qint64 AtividadeLoteVazia = 0;    // ConfVazia's copy of ModeloLote (no occurrence)
+  qint64 AtividadeChamadoVazia = 0; // ConfVazia's copy of the template a new ticket of its establishment takes
   qint64 Chamado = 0;           // the sample ticket's occurrence
   QString IdChamado;            // its id in the help desk
   QList<qint64> Ocorrencias;    // open, unmoved occurrences of Conf due after Desativacao, ascending

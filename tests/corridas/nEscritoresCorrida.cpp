@@ -31,6 +31,7 @@
 
 #include <QScopeGuard>
 #include <cstdio>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 namespace Ncorrida {
@@ -39,14 +40,15 @@ namespace {
 
 constexpr int kAdministrador = 0, kMaria = 1, kJoao = 2;
 
-TnConfiguracaoUsuario Usuario(int ACodigo) {
+// AOpcoesBaixa: the user's write-off options when not the office's usual ones.
+TnConfiguracaoUsuario Usuario(int ACodigo, std::optional<int> AOpcoesBaixa = {}) {
   TnConfiguracaoUsuario u;
   u.Codigo = ACodigo;
   u.NomeUsuario = ACodigo == kJoao ? QStringLiteral("JOAO") : ACodigo == kMaria ? QStringLiteral("MARIA") : QStringLiteral("ADMIN");
   u.TodosDireitos = ACodigo != kJoao;
   u.DireitosMovimentacao = 0xFFFF;
   u.DireitosEmpresas = 0xFF;
-  u.OpcoesBaixaAutomatica = ACodigo == kJoao ? 0x1 : 0x7;
+  u.OpcoesBaixaAutomatica = AOpcoesBaixa.value_or(ACodigo == kJoao ? 0x1 : 0x7);
   // the activity screen's rights, as the office grants them to its staff
   u.DefinirDireitoAction(QStringLiteral("actTnKivDMKIVOATIVIDADES"), TnDireitoCadastro::Completos);
   return u;
@@ -55,7 +57,9 @@ TnConfiguracaoUsuario Usuario(int ACodigo) {
 // The logged user for one writer (the connection's code too).
 class TnComoUsuario {
 public:
-  explicit TnComoUsuario(int ACodigo) : FUsuario(Usuario(ACodigo)) { nDMConexao().SetCodigoUsuarioLogado(ACodigo); }
+  explicit TnComoUsuario(int ACodigo, std::optional<int> AOpcoesBaixa = {}) : FUsuario(Usuario(ACodigo, AOpcoesBaixa)) {
+    nDMConexao().SetCodigoUsuarioLogado(ACodigo);
+  }
   ~TnComoUsuario() { nDMConexao().SetCodigoUsuarioLogado(kMaria); }
 
 private:
@@ -199,8 +203,8 @@ TnDesfecho Limpar(const TnAlvos& A) {
   });
 }
 
-// "Movimentar Ocorrência" of the first occurrence: finished, with a note.
-TnDesfecho MoverUma(const TnAlvos& A) {
+// "Movimentar Ocorrência" of the first occurrence: finished, with the note ANota.
+TnDesfecho MoverUma(const TnAlvos& A, const char* ANota) {
   return Executar([&] {
     const auto dados = OcorrenciasDAO().GetMovimentacaoOcorrenciaDados(A.Ocorrencias.value(0));
     if (!dados) throw Exception(QStringLiteral("ocorrência não encontrada ao abrir a tela"));
@@ -209,7 +213,7 @@ TnDesfecho MoverUma(const TnAlvos& A) {
     dp->Configurar();
     using namespace NkivMovimentarOcorrencia;
     dp->Param(pConcluirAtividade).SetAsBoolean(true);
-    dp->Param(pNotas).SetAsString(QString::fromUtf8(kNotaMovimento));
+    dp->Param(pNotas).SetAsString(QString::fromUtf8(ANota));
     dp->Executar();
     if (!dp->FOk()) throw Exception(Recusa(0).isEmpty() ? QStringLiteral("não gravada") : Recusa(0));
     return QString();
@@ -231,8 +235,9 @@ TnDesfecho MoverLote(const TnAlvos& A) {
 }
 
 // A routine of the fiscal module ran: João's ICMS of the year finished in silent mode, as the suite asks for it.
-TnDesfecho Baixar(const TnAlvos&) {
-  const TnComoUsuario joao(kJoao);
+// AOpcoesBaixa 0: he moves none himself, the write-off only notes the occurrences of the others.
+TnDesfecho Baixar(std::optional<int> AOpcoesBaixa = {}) {
+  const TnComoUsuario joao(kJoao, AOpcoesBaixa);
   return Executar([&] {
     TFiltroBaixaAutomatica f;
     f.NomeInterno = QStringLiteral("TnDPApuracaoICMSSubstituta");
@@ -381,9 +386,11 @@ const QMap<QString, TnEscritor>& Escritores() {
        [](const TnAlvos& A) { return NaTela(A.Conf, [&](auto& ATela) { ATela.ExcluirAtividade(A.Esporadica); }); }},
       {QStringLiteral("reativar"), Reativar},
       {QStringLiteral("limpar"), Limpar},
-      {QStringLiteral("mover"), MoverUma},
+      {QStringLiteral("mover"), [](const TnAlvos& A) { return MoverUma(A, kNotaMovimento); }},
+      {QStringLiteral("mover-outro"), [](const TnAlvos& A) { return MoverUma(A, kNotaOutroMovimento); }},
       {QStringLiteral("mover-lote"), MoverLote},
-      {QStringLiteral("baixar"), Baixar},
+      {QStringLiteral("baixar"), [](const TnAlvos&) { return Baixar(); }},
+      {QStringLiteral("baixar-notas"), [](const TnAlvos&) { return Baixar(0); }},
       {QStringLiteral("chamado-novo"), [](const TnAlvos& A) { return ChamadoNovo(A, A.Conf, kIdChamadoNovo); }},
       {QStringLiteral("chamado-vazia"), [](const TnAlvos& A) { return ChamadoNovo(A, A.ConfVazia, kIdChamadoVazia); }},
       {QStringLiteral("chamado-comentario"), ChamadoComentario},
@@ -394,6 +401,11 @@ const QMap<QString, TnEscritor>& Escritores() {
        [](const TnAlvos& A) { return NaTela(A.Conf, [&](auto& ATela) { ATela.ExcluirAtividade(A.AtividadeNova); }); }},
       {QStringLiteral("excluir-fluxo"),
        [](const TnAlvos& A) { return NaTela(A.Conf, [&](auto& ATela) { ATela.ExcluirFluxo(A.FluxoNovo); }); }},
+      // copies of the configuration never generated: the batch's template and the one a new ticket takes
+      {QStringLiteral("excluir-atividade-lote"),
+       [](const TnAlvos& A) { return NaTela(A.ConfVazia, [&](auto& ATela) { ATela.ExcluirAtividade(A.AtividadeLoteVazia); }); }},
+      {QStringLiteral("excluir-atividade-chamado"),
+       [](const TnAlvos& A) { return NaTela(A.ConfVazia, [&](auto& ATela) { ATela.ExcluirAtividade(A.AtividadeChamadoVazia); }); }},
       {QStringLiteral("excluir-configuracao"),
        [](const TnAlvos& A) { return NaTela(A.ConfVazia, [](auto& ATela) { ATela.ExcluirConfiguracao(); }); }},
       // the taxes' first template added to the flow copy just added (which holds the payroll's)

@@ -96,6 +96,30 @@ bool Nomeada(const QString& ADito, qint64 AId) {
   return aviso.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(AId)));
 }
 
+// "Movimentar Ocorrência" of the first occurrence with the note ANota, while another desk's dialog moves it with
+// AOutra: the one that saved last saw what the other saved, or was refused.
+TnConferencia Movimento(const char* ANota, const char* AOutra) {
+  return {{true, "INSERT", "KIVOOCORRENCIAHISTORICOS"},
+          [=](const TnAlvos& A, const QString&) {
+            if (!Existe("KIVOATIVIDADEOCORRENCIAS", A.Ocorrencias.value(0)) || Notas(ANota) != 1)
+              return QStringLiteral("a movimentação foi dada como feita e a ocorrência ou a sua nota não existe");
+            return Se(Notas(AOutra) != 0, QStringLiteral("a movimentação foi dada como feita sobre a de outro usuário, "
+                                                         "que a sua tela não mostrava"));
+          },
+          [=](const TnAlvos&, const QString&) { return Se(Notas(ANota) != 0, QStringLiteral("a movimentação recusada gravou a nota")); }};
+}
+
+// The deletion of an activity copy without occurrences (AAtividade of the targets).
+TnConferencia ExclusaoAtividade(qint64 TnAlvos::* AAtividade) {
+  return {{true, "DELETE", "KIVOATIVIDADES"},
+          [=](const TnAlvos& A, const QString&) {
+            return Se(Existe("KIVOATIVIDADES", A.*AAtividade), QStringLiteral("a exclusão da atividade foi dada como feita e ela existe"));
+          },
+          [=](const TnAlvos& A, const QString&) {
+            return Se(!Existe("KIVOATIVIDADES", A.*AAtividade), QStringLiteral("a exclusão recusada excluiu a atividade"));
+          }};
+}
+
 const QMap<QString, TnConferencia>& Conferencias() {
   static const QMap<QString, TnConferencia> r{
       {QStringLiteral("gerar"),
@@ -144,13 +168,8 @@ const QMap<QString, TnConferencia>& Conferencias() {
         [](const TnAlvos& A, const QString&) { return Se(!Ativa(A.Conf), QStringLiteral("a reativação foi dada como feita e a configuração não está ativa")); },
         {}}},
       {QStringLiteral("limpar"), {{true, "DELETE", "KIVOATIVIDADEOCORRENCIAS"}, {}, {}}},
-      {QStringLiteral("mover"),
-       {{true, "INSERT", "KIVOOCORRENCIAHISTORICOS"},
-        [](const TnAlvos& A, const QString&) {
-          return Se(!Existe("KIVOATIVIDADEOCORRENCIAS", A.Ocorrencias.value(0)) || Notas(Ncorrida::kNotaMovimento) != 1,
-                    QStringLiteral("a movimentação foi dada como feita e a ocorrência ou a sua nota não existe"));
-        },
-        [](const TnAlvos&, const QString&) { return Se(Notas(Ncorrida::kNotaMovimento) != 0, QStringLiteral("a movimentação recusada gravou a nota")); }}},
+      {QStringLiteral("mover"), Movimento(Ncorrida::kNotaMovimento, Ncorrida::kNotaOutroMovimento)},
+      {QStringLiteral("mover-outro"), Movimento(Ncorrida::kNotaOutroMovimento, Ncorrida::kNotaMovimento)},
       {QStringLiteral("mover-lote"),
        {{true, "INSERT", "KIVOOCORRENCIAHISTORICOS"},
         [](const TnAlvos& A, const QString& ADito) {
@@ -165,6 +184,7 @@ const QMap<QString, TnConferencia>& Conferencias() {
         },
         [](const TnAlvos&, const QString&) { return Se(Notas(Ncorrida::kNotaLote) != 0, QStringLiteral("o lote recusado gravou notas")); }}},
       {QStringLiteral("baixar"), {{true, "INSERT", "KIVOOCORRENCIAHISTORICOS"}, {}, {}}},
+      {QStringLiteral("baixar-notas"), {{true, "INSERT", "KIVOOCORRENCIAHISTORICOS"}, {}, {}}},
       {QStringLiteral("chamado-novo"),
        {{true, "INSERT", "KIVOATIVIDADEOCORRENCIAS"},
         [](const TnAlvos&, const QString&) {
@@ -218,6 +238,8 @@ const QMap<QString, TnConferencia>& Conferencias() {
        {{true, "DELETE", "KIVOATIVIDADES"},
         [](const TnAlvos& A, const QString&) { return Se(Existe("KIVOATIVIDADES", A.AtividadeNova), QStringLiteral("a exclusão da atividade foi dada como feita e ela existe")); },
         [](const TnAlvos& A, const QString&) { return Se(!Existe("KIVOATIVIDADES", A.AtividadeNova), QStringLiteral("a exclusão recusada excluiu a atividade")); }}},
+      {QStringLiteral("excluir-atividade-lote"), ExclusaoAtividade(&TnAlvos::AtividadeLoteVazia)},
+      {QStringLiteral("excluir-atividade-chamado"), ExclusaoAtividade(&TnAlvos::AtividadeChamadoVazia)},
       {QStringLiteral("excluir-fluxo"),
        {{true, "DELETE", "KIVOFLUXOS"},
         [](const TnAlvos& A, const QString&) { return Se(Existe("KIVOFLUXOS", A.FluxoNovo), QStringLiteral("a exclusão do fluxo foi dada como feita e ele existe")); },
@@ -326,6 +348,12 @@ const Caso kCasos[] = {
     {.Nome = "DesativacaoExclusaoConfiguracao", .Um = "desativar-vazia", .Outro = "excluir-configuracao"},
     {.Nome = "ChamadoNovoExclusaoConfiguracao", .Um = "chamado-vazia", .Outro = "excluir-configuracao"},
     {.Nome = "EsporadicaExclusaoAtividade", .Um = "esporadica", .Outro = "excluir-esporadica"},
+    {.Nome = "ChamadoNovoExclusaoAtividade", .Um = "chamado-vazia", .Outro = "excluir-atividade-chamado"},
+    {.Nome = "AlteracaoLoteExclusaoAtividade", .Um = "alterar-lote", .Outro = "excluir-atividade-lote"},
+    // the write-off's notes beside a generation anew of the occurrences they note
+    {.Nome = "GeracaoNovaNotasBaixa", .Um = "gerar-nova", .Outro = "baixar-notas"},
+    // two dialogs moving the same occurrence, each opened before the other saved
+    {.Nome = "MovimentoMovimento", .Um = "mover", .Outro = "mover-outro"},
 };
 
 using TnLinha = std::tuple<TnBackendTeste, Caso, bool>;  // the database, the pair, the other writer first
@@ -419,6 +447,16 @@ protected:
     a.ConfVazia = Numero(QStringLiteral("select ID from KIVOCONFIGURACAO where CODIGOEMPRESA = %1 and CODIGOESTAB = %2 "
                                         "and DATADESATIVACAO is null").arg(empresa).arg(estab));
     ASSERT_NE(a.ConfVazia, 0);
+    // its copies of the batch's template and of the template a new ticket of its establishment takes
+    const QString copiaDaVazia = QStringLiteral(
+        "select a.ID from KIVOCONFIGURACAO c join KIVOPROCEDIMENTOFLUXOS pf on pf.PROCEDIMENTOID = c.PROCEDIMENTOID join "
+        "KIVOFLUXOATIVIDADES fa on fa.FLUXOID = pf.FLUXOID join KIVOATIVIDADES a on a.ID = fa.ATIVIDADEID join "
+        "KIVOATIVIDADES m on m.ID = a.OWNERID where c.ID = %1 and %2 order by a.ID");
+    a.AtividadeLoteVazia = Numero(copiaDaVazia.arg(a.ConfVazia).arg(QStringLiteral("m.ID = %1").arg(a.ModeloLote)));
+    a.AtividadeChamadoVazia = Numero(copiaDaVazia.arg(a.ConfVazia).arg(
+        QStringLiteral("m.IDTIPODOCUMENTOVEXTA = %1").arg(Literal(QString::fromLatin1(NkivExemplo::IdTipoFerias)))));
+    ASSERT_NE(a.AtividadeLoteVazia, 0);
+    ASSERT_NE(a.AtividadeChamadoVazia, 0);
     if (Par().Desativada) ConfiguracaoEmpresaDAO().DesativarConfiguracao(a.Conf, a.Desativacao);
     Nutil::DestruirUtilitarios();
   }
