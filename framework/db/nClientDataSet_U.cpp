@@ -1,5 +1,6 @@
 #include "db/nClientDataSet_U.h"
 
+#include "core/nVetorBlocos_U.h"
 #include "db/nClientDataSetModel_U.h"
 #include "db/nDataHoraTexto_U.h"
 #include "db/nDataSetFiltro_U.h"
@@ -428,9 +429,10 @@ struct TnColuna {
   TnFieldType Campo = TnFieldType::ftUnknown;
   TnArmazem Armazem = TnArmazem::Variante;
 
-  std::vector<qint64> Dados;        // typed columns
-  std::vector<quint8> Marcas;       // typed columns: kCelulaNula / kCelulaSolta
-  std::vector<QVariant> Variantes;  // Variante columns
+  // In blocks: a load of any size adds rows without moving the ones it holds.
+  TnVetorBlocos<qint64> Dados;        // typed columns
+  TnVetorBlocos<quint8> Marcas;       // typed columns: kCelulaNula / kCelulaSolta
+  TnVetorBlocos<QVariant> Variantes;  // Variante columns
   std::vector<QVariant> Soltos;     // values of typed cells that do not fit the column
   std::vector<qint64> SoltosLivres;
 

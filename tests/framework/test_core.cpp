@@ -1,6 +1,8 @@
-// The core services: opt-in traces, the log keeping secrets out, settings, the clock and list helpers.
+// The core services: opt-in traces, the log keeping secrets out, settings, the clock and list helpers, the array
+// kept in blocks.
 #include "core/Nutil_U.h"
 #include "core/nConfiguracoes_U.h"
+#include "core/nVetorBlocos_U.h"
 #include "nTesteBanco.h"
 
 #include <QCoreApplication>
@@ -9,10 +11,12 @@
 #include <QTextStream>
 #include <atomic>
 #include <dirent.h>
+#include <functional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -192,3 +196,32 @@ TEST(ListasTest, AddStrToStrArrayEVarToIntDef) {
 }
 
 }  // namespace
+
+// The array in blocks holds what a vector given the same steps holds, across the edges of its blocks (small blocks
+// here, so that every step crosses some).
+TEST(VetorBlocosTest, ComoUmVetorNasBordasDosBlocos) {
+  TnVetorBlocos<int, 2> blocos;  // blocks of 4
+  std::vector<int> vetor;
+  struct Caso {
+    const char* Nome;
+    std::function<void()> Passo;
+  };
+  int proximo = 0;
+  const Caso casos[] = {
+      {.Nome = "acrescentar dez", .Passo = [&] { for (int i = 0; i < 10; ++i, ++proximo) { blocos.push_back(proximo); vetor.push_back(proximo); } }},
+      {.Nome = "tirar até a borda", .Passo = [&] { for (int i = 0; i < 2; ++i) { blocos.pop_back(); vetor.pop_back(); } }},
+      {.Nome = "tirar um bloco inteiro e mais um", .Passo = [&] { for (int i = 0; i < 5; ++i) { blocos.pop_back(); vetor.pop_back(); } }},
+      {.Nome = "crescer preenchendo", .Passo = [&] { blocos.resize(13, -1); vetor.resize(13, -1); }},
+      {.Nome = "encolher no meio de um bloco", .Passo = [&] { blocos.resize(6); vetor.resize(6); }},
+      {.Nome = "devolver a folga e acrescentar", .Passo = [&] { blocos.shrink_to_fit(); blocos.emplace_back(99); vetor.push_back(99); }},
+      {.Nome = "esvaziar e reservar", .Passo = [&] { blocos.clear(); vetor.clear(); blocos.reserve(9); blocos.resize(9, 7); vetor.resize(9, 7); }},
+      {.Nome = "tirar tudo", .Passo = [&] { while (!vetor.empty()) { blocos.pop_back(); vetor.pop_back(); } }},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.Nome);
+    caso.Passo();
+    ASSERT_EQ(blocos.size(), vetor.size());
+    EXPECT_EQ(blocos.empty(), vetor.empty());
+    for (size_t i = 0; i < vetor.size(); ++i) EXPECT_EQ(blocos[i], vetor[i]) << i;
+  }
+}
