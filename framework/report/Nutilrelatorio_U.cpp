@@ -4,7 +4,6 @@
 #include "app/Nutilform_U.h"
 #include "app/nDMPowerParam_U.h"
 #include "app/nDataModule_U.h"
-#include "report/nDMRelatorio_U.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -94,8 +93,8 @@ void AvisarArquivoGravado(TnDMPowerParam& ADialogo, const QString& ATexto, const
   InSaidaRelatorio* saida = InSaidaRelatorio::Instalada();
   if (!ADialogo.Form() || !saida) return;
   const int resposta = Ndialogs::nMessageDlg(ATexto, TnMsgDlgType::mtInformation,
-                                             {QLatin1String(TnDMRelatorio::BotaoAbrirArquivo),
-                                              QLatin1String(TnDMRelatorio::BotaoAbrirPasta), QStringLiteral("OK")},
+                                             {QLatin1String(BotaoAbrirArquivo),
+                                              QLatin1String(BotaoAbrirPasta), QStringLiteral("OK")},
                                              2);
   if (resposta == 0) saida->Abrir(AArquivo);
   else if (resposta == 1) saida->Abrir(QFileInfo(AArquivo).absolutePath());

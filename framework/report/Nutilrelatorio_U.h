@@ -52,8 +52,10 @@ bool EhRelatorio(const QString& AClasse);
 std::unique_ptr<TnDataModule> CriarRelatorio(const QString& ANome, const QStringList& AParametros = {});
 
 // The message that ends a file the user asked a dialog to write (ATexto names it): among the dialog's messages and,
-// with its window open, asked with "Abrir o arquivo", "Abrir a pasta" and "OK", the first two opening the file or
+// with its window open, asked with BotaoAbrirArquivo, BotaoAbrirPasta and "OK", the first two opening the file or
 // its folder on the desktop. A report's PDF and CSV and a custom query's export end so.
+inline constexpr const char* BotaoAbrirArquivo = "Abrir o arquivo";
+inline constexpr const char* BotaoAbrirPasta = "Abrir a pasta";
 void AvisarArquivoGravado(TnDMPowerParam& ADialogo, const QString& ATexto, const QString& AArquivo);
 
 // Registers reports for its lifetime (a library's load and unload, tests).

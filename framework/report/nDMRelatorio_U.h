@@ -10,7 +10,7 @@
 //
 // With a window, each step of a run shows the framework's progress frame over it, with its cancel button: the data
 // step (every read of the database is heard, rows counted, and a cancel stops the read at once; every loop of the
-// report's own over rows goes through a TnLacoRelatorio (report/nRelatorio_U.h), which moves the partial bar and hears the cancel every few
+// report's own over rows goes through a TnLacoRelatorio (report/nDocumentoRelatorio_U.h), which moves the partial bar and hears the cancel every few
 // rows) and the output (pages or rows done of all). A cancelled output leaves no file under the name chosen. A run
 // without a window reports to the progress given to SetProgresso (a benchmark, a test), or to none.
 #include "app/nDMPowerParam_U.h"
@@ -29,9 +29,6 @@ public:
   static constexpr const char* BotaoImprimir = "Imprimir";
   static constexpr const char* BotaoPdf = "PDF";
   static constexpr const char* BotaoCsv = "CSV";
-  // The buttons of the message that ends a PDF or CSV.
-  static constexpr const char* BotaoAbrirArquivo = "Abrir o arquivo";
-  static constexpr const char* BotaoAbrirPasta = "Abrir a pasta";
 
   TnDMRelatorio();
   ~TnDMRelatorio() override;

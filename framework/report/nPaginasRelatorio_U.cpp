@@ -4,7 +4,7 @@
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
-#include "report/nRelatorio_U.h"
+#include "report/nDocumentoRelatorio_U.h"
 
 #include <QColor>
 #include <QFont>

@@ -11,7 +11,7 @@
 #include "ui/nVisaoGrid_U.h"
 
 #include "core/nConfiguracoes_U.h"
-#include "report/nDMRelatorio_U.h"
+#include "report/Nutilrelatorio_U.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -172,7 +172,7 @@ TEST_P(ShellConsultas, GeradorComoOUsuarioEspera) {
   // the file named, and offered to open as a report's is
   EXPECT_EQ(shell.Dialogos().Registros().back().Texto, QStringLiteral("Resultado gravado em ") + QDir::toNativeSeparators(csv));
   EXPECT_EQ(shell.Dialogos().Registros().back().Botoes,
-            (QStringList{TnDMRelatorio::BotaoAbrirArquivo, TnDMRelatorio::BotaoAbrirPasta, "OK"}));
+            (QStringList{Nutilrelatorio::BotaoAbrirArquivo, Nutilrelatorio::BotaoAbrirPasta, "OK"}));
   const QString cabecalhoCsv = QString::fromUtf8(Nfixtures::LerArquivo(csv)).section(u'\r', 0, 0).remove(QChar(0xFEFF));
   EXPECT_TRUE(cabecalhoCsv.contains(QStringLiteral(";Data Vencimento Legal;"))) << cabecalhoCsv.toStdString();
   EXPECT_FALSE(cabecalhoCsv.contains(QStringLiteral("DATAVENCIMENTOLEGAL"))) << cabecalhoCsv.toStdString();

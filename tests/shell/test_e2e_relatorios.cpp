@@ -677,9 +677,9 @@ TEST(ShellRelatorios, ArquivoGravadoAbreOArquivoOuAPasta) {
     QStringList Abertos;
   };
   const Caso casos[] = {
-      {.Nome = "PDF, abrir o arquivo", .Botao = TnDMRelatorio::BotaoAbrirArquivo, .Saida = "PDF", .Arquivo = pdf,
+      {.Nome = "PDF, abrir o arquivo", .Botao = Nutilrelatorio::BotaoAbrirArquivo, .Saida = "PDF", .Arquivo = pdf,
        .Mensagem = Gravado(pdf), .Abertos = {pdf}},
-      {.Nome = "CSV, abrir a pasta", .Botao = TnDMRelatorio::BotaoAbrirPasta, .Saida = "CSV", .Arquivo = csv,
+      {.Nome = "CSV, abrir a pasta", .Botao = Nutilrelatorio::BotaoAbrirPasta, .Saida = "CSV", .Arquivo = csv,
        .Mensagem = QStringLiteral("Dados gravados em ") + QDir::toNativeSeparators(csv), .Abertos = {dir.path()}},
       {.Nome = "PDF, OK", .Botao = "OK", .Saida = "PDF", .Arquivo = pdf, .Mensagem = Gravado(pdf), .Abertos = {}},
   };
@@ -692,7 +692,7 @@ TEST(ShellRelatorios, ArquivoGravadoAbreOArquivoOuAPasta) {
     EXPECT_EQ(shell.Dialogos().RespostasPendentes(), 0);
     const TnDialogoRegistrado& fim = shell.Dialogos().Registros().back();
     EXPECT_EQ(fim.Texto, c.Mensagem);
-    EXPECT_EQ(fim.Botoes, (QStringList{TnDMRelatorio::BotaoAbrirArquivo, TnDMRelatorio::BotaoAbrirPasta, "OK"}));
+    EXPECT_EQ(fim.Botoes, (QStringList{Nutilrelatorio::BotaoAbrirArquivo, Nutilrelatorio::BotaoAbrirPasta, "OK"}));
     EXPECT_TRUE(QFileInfo::exists(c.Arquivo));
     EXPECT_EQ(desktop.Caminhos, c.Abertos);
   }
