@@ -52,8 +52,13 @@ QString TnKivGeradorSqlMovimentacoesOcorrencias::GetFromSqlOcorrencias(bool ACom
 
 // The latest movement first; of two in the same second, the one written last (the higher id), whatever the database.
 QString TnKivGeradorSqlMovimentacoesOcorrencias::BuildSqlOcorrencias() {
-  return TnKivGeradorSqlConsultaAgenda::BuildSqlOcorrencias() +
-         QStringLiteral(" order by KIVOATIVIDADEOCORRENCIAS.ID, OH.DATAATUALIZACAO desc, OH.ID desc");
+  QString r = TnKivGeradorSqlConsultaAgenda::BuildSqlOcorrencias();
+  if (DesdeOcorrencia > 0)
+    r += (GetWhereSqlOcorrencias(true).isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) +
+         QStringLiteral("KIVOATIVIDADEOCORRENCIAS.ID >= ") + QString::number(DesdeOcorrencia);
+  r += QStringLiteral(" order by KIVOATIVIDADEOCORRENCIAS.ID, OH.DATAATUALIZACAO desc, OH.ID desc");
+  if (LimiteLinhas > 0) r += QStringLiteral(" LIMIT ") + QString::number(LimiteLinhas);
+  return r;
 }
 
 QString TnKivGeradorSqlChecklists::BuildSqlOcorrencias() {

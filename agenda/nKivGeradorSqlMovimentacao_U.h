@@ -11,7 +11,14 @@ public:
   using TnKivGeradorSqlConsultaAgenda::TnKivGeradorSqlConsultaAgenda;
   QString GetCamposSqlOcorrencias() const override;
   QString GetFromSqlOcorrencias(bool AComStatus) const override;
+  // By occurrence, the latest movement first.
   QString BuildSqlOcorrencias() override;
+
+  // Only the occurrences from this id on (0: all), and at most so many rows (0: all): a report reads its first rows
+  // by a statement of their own, which a server plans to answer at once (the whole one sorts every row before its
+  // first), and the rest after them.
+  qint64 DesdeOcorrencia = 0;
+  int LimiteLinhas = 0;
 };
 
 // OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED of the checklist rows of the filtered occurrences, unordered.

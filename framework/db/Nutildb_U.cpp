@@ -214,11 +214,13 @@ QVector<TnColunaLida> Colunas(const QSqlQuery& AQuery, const TnDialeto& ADialeto
   return r;
 }
 
-// Closes ADataSet for the load and gives, for each of its fields, the result's column: the fields are defined from
-// the columns when it has none, its declared fields are found among them by name otherwise.
-QVector<int> PrepararCarga(TnClientDataSet& ADataSet, const QVector<TnColunaLida>& AColunas, const QString& ASql) {
+// Closes ADataSet for the load (unless the rows come after those it holds, AAcrescentar) and gives, for each of its
+// fields, the result's column: the fields are defined from the columns when it has none, its declared fields are
+// found among them by name otherwise.
+QVector<int> PrepararCarga(TnClientDataSet& ADataSet, const QVector<TnColunaLida>& AColunas, const QString& ASql,
+                           bool AAcrescentar = false) {
   const bool definir = ADataSet.FieldCount() == 0;
-  if (ADataSet.Active()) ADataSet.Close();
+  if (ADataSet.Active() && !AAcrescentar) ADataSet.Close();
   QVector<int> mapa;
   if (definir) {
     for (int i = 0; i < AColunas.size(); ++i) {
@@ -232,24 +234,28 @@ QVector<int> PrepararCarga(TnClientDataSet& ADataSet, const QVector<TnColunaLida
   return MapearColunas(ADataSet, rec, ASql);
 }
 
-// A read handed on a batch of rows at a time (Nutildb::PercorrerSQL): every Linhas rows loaded, the dataset is
-// opened with them, given to Tratar and emptied for the next ones, so that no more than a batch is held.
+// A read handed on a batch of rows at a time: every Linhas rows loaded, the dataset is opened with them and given to
+// Tratar, then emptied for the next ones so that no more than a batch is held (Nutildb::PercorrerSQL), or, Manter,
+// opened with every row read so far (Nutildb::AbrirSQLEmLotes). Tratar hears whether the batch is the last.
 struct TnLotesCarga {
   int Linhas = 0;
-  std::function<void(TnClientDataSet&)> Tratar;
+  std::function<void(TnClientDataSet&, bool AUltimo)> Tratar;
+  bool Manter = false;
+  bool Acrescentar = false;  // Manter, after the rows the dataset holds
   int NoLote = 0;  // rows loaded since the last batch went
 
   // After each row loaded.
   void Depois(TnClientDataSet& ADataSet) {
     if (++NoLote < Linhas) return;
-    ADataSet.FinalizarCarga();
+    if (Manter) ADataSet.MostrarCarregadas();
+    else ADataSet.FinalizarCarga();
     NoLote = 0;
-    Tratar(ADataSet);
-    ADataSet.Close();
+    Tratar(ADataSet, false);
+    if (!Manter) ADataSet.Close();
   }
   // After the last row, the dataset opened: the rows of the last batch.
   void Concluir(TnClientDataSet& ADataSet) {
-    if (NoLote > 0) Tratar(ADataSet);
+    if (NoLote > 0 || Manter) Tratar(ADataSet, true);
   }
 };
 
@@ -291,7 +297,7 @@ void CarregarDireto(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString&
     interrompida();  // the cancel, not the interrupted statement's error
     throw;
   }
-  const QVector<int> mapa = PrepararCarga(ADataSet, Colunas(*q, ACon.Dialeto()), ASql);
+  const QVector<int> mapa = PrepararCarga(ADataSet, Colunas(*q, ACon.Dialeto()), ASql, ALotes && ALotes->Acrescentar);
   // Rows go into the closed dataset; FinalizarCarga opens it once, with every row there. The dataset keeps the
   // values, not the vector: one vector serves every row.
   const int campos = static_cast<int>(mapa.size());
@@ -631,7 +637,7 @@ void CarregarEmSegundoPlano(TnClientDataSet& ADataSet, TnDMConexao& ACon, const 
       }
       if (!lotes.empty()) L->Aviso.wakeAll();  // a reader that ran ahead goes on
       if (colunasNovas) {
-        mapa = PrepararCarga(ADataSet, colunasLidas, ASql);
+        mapa = PrepararCarga(ADataSet, colunasLidas, ASql, ALotes && ALotes->Acrescentar);
         colunas = static_cast<int>(colunasLidas.size());
         preparado = true;
       }
@@ -742,8 +748,30 @@ std::unique_ptr<TnClientDataSet> ExecutarSQL(const QString& ASql, const TnParams
 void PercorrerSQL(const QString& ASql, const TnParams& AParams, int ALinhas,
                   const std::function<void(TnClientDataSet&)>& ALote, TnDMConexao* AConexao) {
   TnClientDataSet lote;
-  TnLotesCarga lotes{.Linhas = qMax(1, ALinhas), .Tratar = ALote};
+  TnLotesCarga lotes{.Linhas = qMax(1, ALinhas), .Tratar = [&ALote](TnClientDataSet& ADataSet, bool) { ALote(ADataSet); }};
   Carregar(lote, Con(AConexao), ASql, AParams, &lotes);
+}
+
+void AbrirSQLEmLotes(TnClientDataSet& ADataSet, const QString& ASql, const TnParams& AParams, int ALinhas,
+                     const std::function<void(TnClientDataSet&, bool AUltimas)>& ALote, TnDMConexao* AConexao) {
+  TnLotesCarga lotes{.Linhas = qMax(1, ALinhas), .Tratar = ALote, .Manter = true};
+  try {
+    Carregar(ADataSet, Con(AConexao), ASql, AParams, &lotes);
+  } catch (...) {
+    ADataSet.Close();  // no part of a read that did not end is a result
+    throw;
+  }
+}
+
+void AcrescentarSQLEmLotes(TnClientDataSet& ADataSet, const QString& ASql, const TnParams& AParams, int ALinhas,
+                           const std::function<void(TnClientDataSet&, bool AUltimas)>& ALote, TnDMConexao* AConexao) {
+  TnLotesCarga lotes{.Linhas = qMax(1, ALinhas), .Tratar = ALote, .Manter = true, .Acrescentar = true};
+  try {
+    Carregar(ADataSet, Con(AConexao), ASql, AParams, &lotes);
+  } catch (...) {
+    ADataSet.Close();
+    throw;
+  }
 }
 
 TnAcompanhamentoLeituraEscopo::TnAcompanhamentoLeituraEscopo(std::function<void(int)> AAcompanhar, int AIntervalo)

@@ -22,6 +22,18 @@ std::unique_ptr<TnClientDataSet> ExecutarSQL(const QString& ASql, const TnParams
 // Fills ADataSet (fields defined on first use) with the rows of the SELECT; remembers the statement for RefreshSQL.
 void AbrirSQL(TnClientDataSet& ADataSet, const QString& ASql, const TnParams& AParams = {},
               TnDMConexao* AConexao = nullptr);
+// AbrirSQL for a job that works on the first rows while the rest is read: every ALinhas rows ADataSet is opened with
+// the rows read so far (TnClientDataSet::MostrarCarregadas) and handed to ALote, and once more, AUltimas, when it
+// holds them all as AbrirSQL leaves it. ALote may raise to stop the read; on any error the dataset is left closed,
+// without rows.
+void AbrirSQLEmLotes(TnClientDataSet& ADataSet, const QString& ASql, const TnParams& AParams, int ALinhas,
+                     const std::function<void(TnClientDataSet& ADataSet, bool AUltimas)>& ALote,
+                     TnDMConexao* AConexao = nullptr);
+// The same for the rows of another statement after those ADataSet holds (its fields found among the statement's
+// columns by name): the rows it holds keep their places and the new ones follow them.
+void AcrescentarSQLEmLotes(TnClientDataSet& ADataSet, const QString& ASql, const TnParams& AParams, int ALinhas,
+                           const std::function<void(TnClientDataSet& ADataSet, bool AUltimas)>& ALote,
+                           TnDMConexao* AConexao = nullptr);
 void DestruirSQL(std::unique_ptr<TnClientDataSet>& ADataSet);
 // Runs the statement again into the same dataset, keeping its fields (and mappers) and, where possible, the row.
 void RefreshSQL(TnClientDataSet& ADataSet);

@@ -828,6 +828,40 @@ struct TnClientDataSet::Impl {
     Natural.squeeze();
   }
 
+  // The dataset opened over the rows loaded (the indexes and the filter over them), on the row AManter or else the
+  // first one; AAjustar: the load has ended, the spare room of its arrays goes back.
+  void AbrirCarga(bool AAjustar, int AManter) {
+    if (Campos.empty()) throw Exception(QStringLiteral("Nenhum campo definido para carregar linhas."));
+    GarantirColunas();
+    if (AAjustar) AjustarCapacidade();
+    ResolverIndice();
+    VincularFiltro();
+    Ativo = true;
+    Estado = TnDataSetState::dsBrowse;
+    Ordenar();
+    Reconstruir(AManter, AManter < 0);
+    if (!AbertoNotificado) {
+      AbertoNotificado = true;
+      Disparar(Q->AfterOpen);
+    }
+    NotificarDados();
+    Rolou();
+  }
+
+  // Rows loaded at the end of an open dataset that shows every row in load order (no index, filter or master link,
+  // nothing pending): they follow the visible ones. False where the rows are to be laid out again.
+  bool AcrescentarVisiveis() {
+    if (TemIndice() || Mestre || FiltroAtivo() || Editando() || Alteracoes > 0) return false;
+    const qsizetype n = Visiveis.size();
+    // the visible rows are the first ones loaded, all of them
+    if (n > Natural.size() || (n > 0 && Visiveis.back() != Natural[n - 1])) return false;
+    GarantirColunas();
+    Visiveis.reserve(Natural.size());
+    for (qsizetype i = n; i < Natural.size(); ++i)
+      if (!Linhas[size_t(Natural[i])].Excluida) Visiveis.push_back(Natural[i]);
+    return true;
+  }
+
   void DescartarUltimaLinha() {
     for (auto& c : Colunas) c.RemoverUltima();
     Linhas.pop_back();
@@ -1624,20 +1658,41 @@ void TnClientDataSet::ReservarLinhas(int ALinhas) {
   d.Natural.reserve(ALinhas);
 }
 
-void TnClientDataSet::FinalizarCarga() {
+void TnClientDataSet::FinalizarCarga() { FImpl->AbrirCarga(true, -1); }
+
+void TnClientDataSet::MostrarCarregadas() {
   auto& d = *FImpl;
-  if (d.Campos.empty()) throw Exception(QStringLiteral("Nenhum campo definido para carregar linhas."));
-  d.GarantirColunas();
-  d.AjustarCapacidade();
-  d.ResolverIndice();
-  d.VincularFiltro();
-  d.Ativo = true;
-  d.Estado = TnDataSetState::dsBrowse;
-  d.Ordenar();
-  d.Reconstruir(-1, true);
-  if (!d.AbertoNotificado) {
-    d.AbertoNotificado = true;
-    d.Disparar(AfterOpen);
+  if (!d.Ativo || !d.AcrescentarVisiveis()) return d.AbrirCarga(false, d.Ativo ? d.SlotCursor() : -1);
+  d.NotificarDados();
+  if (d.Cursor >= 0) {
+    // rows came after the cursor: a walk goes on to them
+    if (d.Cursor < d.Visiveis.size() - 1) d.FEof = false;
+    return;
+  }
+  d.Cursor = d.Visiveis.isEmpty() ? -1 : 0;
+  d.FBof = true;
+  d.FEof = d.Visiveis.isEmpty();
+  d.Rolou();
+}
+
+void TnClientDataSet::DescartarUltimasCarregadas(int ALinhas) {
+  auto& d = *FImpl;
+  if (ALinhas <= 0) return;
+  if (ALinhas > d.Natural.size() || d.Alteracoes > 0 || d.Editando())
+    throw Exception(QStringLiteral("Operação não permitida: não há tantas linhas carregadas a descartar."));
+  // the last slots, last in load order: rows loaded and nothing else done to them
+  for (int i = 1; i <= ALinhas; ++i)
+    if (d.Natural[d.Natural.size() - i] != int(d.Linhas.size()) - i)
+      throw Exception(QStringLiteral("Operação não permitida: não há tantas linhas carregadas a descartar."));
+  const int desde = int(d.Linhas.size()) - ALinhas;
+  for (int i = 0; i < ALinhas; ++i) d.DescartarUltimaLinha();
+  d.Natural.resize(d.Natural.size() - ALinhas);
+  if (!d.Ativo) return;
+  d.Visiveis.removeIf([desde](int s) { return s >= desde; });
+  d.Ordem.removeIf([desde](int s) { return s >= desde; });
+  if (d.Cursor >= d.Visiveis.size()) {
+    d.Cursor = int(d.Visiveis.size()) - 1;
+    d.FEof = true;
   }
   d.NotificarDados();
   d.Rolou();

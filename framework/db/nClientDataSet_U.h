@@ -233,6 +233,13 @@ public:
   void CarregarLinha(const InLinhaLida& ALinha, int ACampos);
   void ReservarLinhas(int ALinhas);  // room for that many rows in all, when the loader knows the count
   void FinalizarCarga();  // after the last row: rebuilds indexes, positions on the first row
+  // Opens the dataset with the rows loaded so far while more are still to come (a load in batches whose first rows
+  // are worked on, or shown, while the rest is read): the rows shown before keep their places, the cursor its row
+  // (the first when it had none), and the new rows join in the dataset's order. FinalizarCarga ends the load.
+  void MostrarCarregadas();
+  // Drops the last ALinhas rows loaded, as if they had not come (a load that read past where it should stop): the
+  // rows before them keep their places. Only rows loaded in order, with no change pending.
+  void DescartarUltimasCarregadas(int ALinhas);
   // Loading by columns, as CarregarLinha loads by rows: a row for each visible row of AOrigem, in its order, each
   // field of ACampos filled over all of them before the next (the fields not named stay null). Copied cells keep
   // their stored form (a text column shares the source's texts). AAcompanhar hears after each field and may raise

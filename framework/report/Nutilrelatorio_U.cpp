@@ -4,6 +4,7 @@
 #include "app/Nutilform_U.h"
 #include "app/nDMPowerParam_U.h"
 #include "app/nDataModule_U.h"
+#include "report/nPaginasRelatorio_U.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -38,6 +39,11 @@ QHash<QString, QStringList>& Exemplos() {
 void InSaidaRelatorio::Definir(std::shared_ptr<InSaidaRelatorio> ASaida) { Saida() = std::move(ASaida); }
 
 InSaidaRelatorio* InSaidaRelatorio::Instalada() { return Saida().get(); }
+
+std::unique_ptr<InPreviaRelatorio> InSaidaRelatorio::AbrirPrevia(const TnDocumentoRelatorio&,
+                                                                 std::unique_ptr<TnPaginasRelatorio>) {
+  return nullptr;
+}
 
 namespace Nutilrelatorio {
 

@@ -3,6 +3,8 @@
 // registry, descendants of TnDMRelatorio) while it is loaded; the main window lists them in its "Relatórios" menu
 // and a screen opens one by name with "name=value" parameters. The preview and the printer are widgets: the
 // framework's widget part installs them (InSaidaRelatorio); without them a report still writes PDF and CSV.
+#include "app/nProgresso_U.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -12,6 +14,21 @@ class TnDMPowerParam;
 class TnPaginasRelatorio;
 struct TnDocumentoRelatorio;
 
+// A preview opened while the report's rows are still read (InSaidaRelatorio::AbrirPrevia): it shows the pages laid out
+// from the rows read so far, and is meanwhile the progress of the run behind it: its texts show on the preview, and
+// the user's closing it is the cancel.
+class InPreviaRelatorio : public InProgresso {
+public:
+  // Pages of the same document laid out from more of its rows, or (TnLinhas::Todas) from all of them, the last given.
+  virtual void Atualizar(std::unique_ptr<TnPaginasRelatorio> APaginas) = 0;
+  // Whether the user waits for a page beyond those the rows read lay out.
+  virtual bool Aguardando() const = 0;
+  // Once it has the pages of all the rows: runs until the user closes it.
+  virtual void Exibir() = 0;
+  // The user closed it (Cancelado then says so to the run behind it).
+  virtual bool Fechada() const = 0;
+};
+
 class InSaidaRelatorio {
 public:
   virtual ~InSaidaRelatorio() = default;
@@ -19,6 +36,10 @@ public:
   // prepared already under the run's progress frame (report/nPaginasRelatorio_U.h); nullptr: the preview prepares
   // them.
   virtual void Visualizar(const TnDocumentoRelatorio& ADocumento, std::unique_ptr<TnPaginasRelatorio> APaginas) = 0;
+  // Opens the preview over pages laid out from the report's first rows (TnLinhas::Primeiras), their first page
+  // shown, and returns while it shows; nullptr where a preview only shows a whole report.
+  virtual std::unique_ptr<InPreviaRelatorio> AbrirPrevia(const TnDocumentoRelatorio& ADocumento,
+                                                         std::unique_ptr<TnPaginasRelatorio> APaginas);
   // Asks for the printer and prints; false when the user cancelled.
   virtual bool Imprimir(const TnDocumentoRelatorio& ADocumento) = 0;
   // Opens a file the report wrote in the program the desktop has for it, or a folder in the file manager.

@@ -9,11 +9,13 @@
 #include "db/nDMConexao_U.h"
 #include "report/Nutilrelatorio_U.h"
 #include "report/nPaginasRelatorio_U.h"
+#include "report/nPreviaAntecipada_U.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <optional>
 #include <utility>
 
@@ -67,15 +69,17 @@ public:
     InProgresso* progresso = FRelatorio.FProgresso ? FRelatorio.FProgresso.get() : FRelatorio.FProgressoExterno;
     FRelatorio.FEtapa = progresso;
     if (!progresso) return;
+    // the step's progress of the moment: a preview that opened while the rows are read takes over from the frame
     FLeitura.emplace(
-        [progresso, ultimo = QElapsedTimer()](int ALinhas) mutable {
+        [&ARelatorio, ultimo = QElapsedTimer()](int ALinhas) mutable {
+          InProgresso& progresso = ARelatorio.Progresso();
           if (!ultimo.isValid() || ultimo.elapsed() >= kIntervaloTextoMs) {
             ultimo.start();
-            progresso->Texto(ALinhas == 0 ? QStringLiteral("Consultando o banco de dados...")
-                                          : QStringLiteral("Lendo os dados do relatório... %1 linhas")
-                                                .arg(QLocale().toString(ALinhas)));
+            progresso.Texto(ALinhas == 0 ? QStringLiteral("Consultando o banco de dados...")
+                                         : QStringLiteral("Lendo os dados do relatório... %1 linhas")
+                                               .arg(QLocale().toString(ALinhas)));
           }
-          if (progresso->Cancelado()) throw EAbort();
+          if (progresso.Cancelado()) throw EAbort();
         },
         kLinhasAcompanhamento);
   }
@@ -123,18 +127,39 @@ void TnDMRelatorio::Executar() {
   InSaidaRelatorio* previa = FSaida == TnSaida::Visualizar || (FSaida == TnSaida::Padrao && Form())
                                  ? InSaidaRelatorio::Instalada()
                                  : nullptr;
+  // the preview that opens on the first rows goes on every way out, before anything of the run
+  const auto semAntecipada = qScopeGuard([this] { FAntecipada.reset(); });
+  if (previa)
+    FAntecipada = std::make_unique<TnPreviaAntecipada>(*previa, [this] { return Documento(); },
+                                                       [this] {
+                                                         FEtapa = FProgressoExterno;
+                                                         FProgresso.reset();
+                                                       });
   std::optional<TnDocumentoRelatorio> documento;
   std::unique_ptr<TnPaginasRelatorio> paginas;
-  {
-    // the rows, then the pages' preparation, under one frame: the preview opens on its first page at once
-    const TnEtapa etapa(*this);
-    GerarDados();
-    if (previa) {
-      documento.emplace(Documento());
-      paginas = std::make_unique<TnPaginasRelatorio>(*documento, TnPaginasRelatorio::AreaA4(), etapa.Progresso());
+  try {
+    {
+      // the rows, then the pages' preparation, under one frame: the preview opens on its first page at once
+      const TnEtapa etapa(*this);
+      GerarDados();
+      if (previa && !FAntecipada->Previa()) {
+        documento.emplace(Documento());
+        paginas = std::make_unique<TnPaginasRelatorio>(*documento, TnPaginasRelatorio::AreaA4(), etapa.Progresso());
+      }
     }
+    if (!previa) return;
+    if (FAntecipada->Previa()) FAntecipada->Concluir();
+    else previa->Visualizar(*documento, std::move(paginas));
+  } catch (const EAbort&) {
+    // the user closed the preview the rest of the run went on behind: that was all he wanted of it
+    if (!FAntecipada || !FAntecipada->Fechada()) throw;
   }
-  if (previa) previa->Visualizar(*documento, std::move(paginas));
+}
+
+void TnDMRelatorio::PrimeirasLinhasLidas() {
+  if (!FAntecipada) return;
+  FAntecipada->PrimeirasLinhasLidas(Progresso());
+  if (InProgresso* previa = FAntecipada->Previa()) FEtapa = previa;
 }
 
 void TnDMRelatorio::ExecutarPara(TnSaida ASaida) {

@@ -10,9 +10,13 @@
 //
 // With a window, each step of a run shows the framework's progress frame over it, with its cancel button: the data
 // step (every read of the database is heard, rows counted, and a cancel stops the read at once; every loop of the
-// report's own over rows goes through a TnLacoRelatorio (report/nDocumentoRelatorio_U.h), which moves the partial bar and hears the cancel every few
-// rows) and the output (pages or rows done of all). A cancelled output leaves no file under the name chosen. A run
-// without a window reports to the progress given to SetProgresso (a benchmark, a test), or to none.
+// report's own over rows goes through a TnLacoRelatorio (report/nDocumentoRelatorio_U.h), which moves the partial
+// bar and hears the cancel every few rows) and the output (pages or rows done of all). A cancelled output leaves no
+// file under the name chosen. A run without a window reports to the progress given to SetProgresso (a benchmark, a
+// test), or to none.
+//
+// A report that prints its rows in the order it reads them may show its first page while the rest is read: its data
+// step calls PrimeirasLinhasLidas after each batch (report/nPreviaAntecipada_U.h).
 #include "app/nDMPowerParam_U.h"
 #include "app/nProgresso_U.h"
 #include "report/nRelatorio_U.h"
@@ -22,6 +26,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+
+class TnPreviaAntecipada;
 
 class TnDMRelatorio : public TnDMPowerParam {
 public:
@@ -62,6 +68,11 @@ protected:
   virtual void GerarDados() = 0;
   // The progress of the step running (nothing shows without a window).
   InProgresso& Progresso();
+  // In the data step, after a batch of rows read: the report's datasets hold its first rows whole, in the order they
+  // print (each row of a band of the document with the rows of its details and what its columns read), and more
+  // are to come. When the run ends in the preview, it opens on them once they lay out its first page, and the rest
+  // of the data step runs behind it, the preview being its progress (Progresso).
+  void PrimeirasLinhasLidas();
   // The bands over those datasets (the title and parameters are filled already).
   virtual void MontarLayout(TnDocumentoRelatorio& ADocumento) = 0;
   // The report's rows: a dataset it declares in its constructor, or the rows its statement read, printed in place
@@ -84,6 +95,7 @@ private:
   bool Gravar(const QString& AArquivo, const std::function<void(InProgresso*)>& AGravar);
   std::unique_ptr<TnClientDataSet> FDados;
   TnSaida FSaida = TnSaida::Padrao;
+  std::unique_ptr<TnPreviaAntecipada> FAntecipada;  // a run that ends in the preview, while it runs
   std::unique_ptr<InProgresso> FProgresso;  // the step's frame, while one runs
   InProgresso* FProgressoExterno = nullptr;
   InProgresso* FEtapa = nullptr;            // the progress of the step running

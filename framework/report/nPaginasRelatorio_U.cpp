@@ -377,9 +377,13 @@ struct TnPaginasRelatorio::Impl {
   TnEstado Proxima;               // where the next page to lay out starts
   bool Fim = false;
   TnItem Item, Seguinte;          // the lines being placed, kept to reuse their room
+  // From the first rows: the layout may not stand on the last row of the document's first band (nor past it), and
+  // it came there (the page that did is not laid out).
+  bool Primeiras = false;
+  bool NoLimite = false;
 
-  Impl(const TnDocumentoRelatorio& ADocumento, const QSizeF& AArea, InProgresso* AProgresso)
-      : Documento(ADocumento), Area(AArea), AlturaTexto(AArea.height() - kRodape) {
+  Impl(const TnDocumentoRelatorio& ADocumento, const QSizeF& AArea, InProgresso* AProgresso, bool APrimeiras)
+      : Documento(ADocumento), Area(AArea), AlturaTexto(AArea.height() - kRodape), Primeiras(APrimeiras) {
     MontarCabecalho();
     for (const TnBandaRelatorio& b : ADocumento.Bandas) Bandas.push_back(Preparar(b, 0, Area.width(), false, AProgresso));
   }
@@ -526,6 +530,14 @@ struct TnPaginasRelatorio::Impl {
     return q;
   }
 
+  // Whether, from the first rows, the layout would need the band's rows up to AAte (the count), or what follows them,
+  // where the band is the document's and that reaches its last row read: NoLimite then.
+  bool AlemDasPrimeiras(const TnEstado& AEstado, const TnQuadro& AQuadro, int AAte) {
+    if (!Primeiras || &AQuadro != &AEstado.Pilha.front() || AAte < AQuadro.Linhas.size()) return false;
+    NoLimite = true;
+    return true;
+  }
+
   static TnFase DepoisDoTitulo(const TnQuadro& AQuadro) {
     if (AQuadro.Linhas.isEmpty()) return TnFase::Vazio;
     return AQuadro.Banda->Ficha() ? TnFase::ProximaLinha : TnFase::Cabecalho;
@@ -557,6 +569,7 @@ struct TnPaginasRelatorio::Impl {
           q.Fase = DepoisDoTitulo(q);
           continue;
         case TnFase::Vazio:
+          if (AlemDasPrimeiras(AEstado, q, 0)) return false;
           if (!d.TextoVazio.isEmpty()) {
             ItemVazio(AItem, b);
             return true;
@@ -567,6 +580,7 @@ struct TnPaginasRelatorio::Impl {
           ItemCabecalho(AItem, b);
           return true;
         case TnFase::ProximaLinha: {
+          if (AlemDasPrimeiras(AEstado, q, q.Linha + 2)) return false;
           if (q.Linha + 1 >= q.Linhas.size()) {
             q.Fase = b.Ficha() ? TnFase::Fim : TnFase::FecharFim;
             q.Sub = b.Niveis() - 1;
@@ -816,7 +830,7 @@ struct TnPaginasRelatorio::Impl {
     APintor.drawText(linha, Qt::AlignLeft | Qt::AlignBottom, Documento.Titulo);
     APintor.drawText(linha, Qt::AlignRight | Qt::AlignBottom,
                      ATotal > 0 ? QStringLiteral("Página %1 de %2").arg(ANumero).arg(ATotal)
-                                : QStringLiteral("Página %1").arg(ANumero));
+                                : QStringLiteral("Página %1 de …").arg(ANumero));
   }
 };
 
@@ -834,17 +848,24 @@ void TnPaginasRelatorio::EscalarPintor(QPainter& APintor, const QPagedPaintDevic
 }
 
 TnPaginasRelatorio::TnPaginasRelatorio(const TnDocumentoRelatorio& ADocumento, const QSizeF& AArea,
-                                       InProgresso* AProgresso)
-    : D(std::make_unique<Impl>(ADocumento, AArea, AProgresso)) {}
+                                       InProgresso* AProgresso, TnLinhas ALinhas)
+    : D(std::make_unique<Impl>(ADocumento, AArea, AProgresso, ALinhas == TnLinhas::Primeiras)) {}
 
 TnPaginasRelatorio::~TnPaginasRelatorio() = default;
 
 bool TnPaginasRelatorio::Contar(int APaginas) {
-  for (int i = 0; i < APaginas && !D->Fim; ++i) {
-    D->Inicios.push_back(D->Proxima);
-    if (!D->Pagina(D->Proxima, nullptr, 0, 0)) D->Fim = true;
+  for (int i = 0; i < APaginas && !D->Fim && !D->NoLimite; ++i) {
+    TnEstado inicio = D->Proxima;
+    const bool mais = D->Pagina(D->Proxima, nullptr, 0, 0);
+    if (D->NoLimite) {
+      // a page that needs rows not read yet: laid out again from more rows
+      D->Proxima = std::move(inicio);
+      break;
+    }
+    D->Inicios.push_back(std::move(inicio));
+    if (!mais) D->Fim = true;
   }
-  return !D->Fim;
+  return !D->Fim && !D->NoLimite;
 }
 
 int TnPaginasRelatorio::ContarTodas(InProgresso* AProgresso) {
@@ -857,6 +878,10 @@ int TnPaginasRelatorio::ContarTodas(InProgresso* AProgresso) {
 }
 
 bool TnPaginasRelatorio::Contadas() const { return D->Fim; }
+
+bool TnPaginasRelatorio::DasPrimeirasLinhas() const { return D->Primeiras; }
+
+bool TnPaginasRelatorio::NasPrimeirasLinhas() const { return D->NoLimite; }
 
 int TnPaginasRelatorio::Paginas() const { return int(D->Inicios.size()); }
 

@@ -9,7 +9,12 @@
 // (EscalarPintor). Pages are counted by laying them out without drawing; each page's starting point is kept (a few
 // hundred bytes), so the preview draws any page again without laying out the ones before it.
 //
-// The document and its datasets must stay as they are while the pages live.
+// Pages may also be laid out from a report's first rows while the rest is still read (a preview that opens at once):
+// they then stop where the rows read no longer tell what a page holds, and pages laid out from more rows, or from all,
+// begin with the same pages.
+//
+// The document and its datasets must stay as they are while the pages live (a dataset still read may only get more
+// rows after its last).
 #include <QSizeF>
 #include <QString>
 #include <memory>
@@ -22,6 +27,9 @@ struct TnDocumentoRelatorio;
 class TnPaginasRelatorio {
 public:
   static constexpr double PontosPorPolegada = 1200;
+  // What the bands' datasets hold: every row of the report, or its first rows in the order they print, each row of
+  // a band of the document with the rows of its details (they are read before the band's next row).
+  enum class TnLinhas : quint8 { Todas, Primeiras };
   // The area of A4 inside the margins of the report's PDF (12 mm), in the layout's dots: the text and the page's foot.
   static QSizeF AreaA4();
   // The printable area of a device in the layout's dots, and the painter's scale from those dots to the device's.
@@ -31,22 +39,29 @@ public:
   // Raises "Banda de relatório sem conjunto de dados." for a band without dataset and the dataset's own error for a
   // field it does not have. The bands' rows are gathered once, detail bands' by their key (the preparation, a walk
   // over every row the report prints), as loops heard on AProgresso when given (EAbort on its cancel).
+  // With the first rows, a page is laid out only when it ends before the last row of the document's first band (its
+  // details and the rows after it may still come).
   explicit TnPaginasRelatorio(const TnDocumentoRelatorio& ADocumento, const QSizeF& AArea = AreaA4(),
-                              InProgresso* AProgresso = nullptr);
+                              InProgresso* AProgresso = nullptr, TnLinhas ALinhas = TnLinhas::Todas);
   ~TnPaginasRelatorio();
   TnPaginasRelatorio(const TnPaginasRelatorio&) = delete;
   TnPaginasRelatorio& operator=(const TnPaginasRelatorio&) = delete;
 
-  // Lays out up to APaginas more pages without drawing them; false once the last page is known.
+  // Lays out up to APaginas more pages without drawing them; false once the last page is known, or the first rows
+  // tell no more pages (NasPrimeirasLinhas).
   bool Contar(int APaginas = 1);
   // Every page, with "Contando páginas... n" on AProgresso (which may raise EAbort through Cancelado).
   int ContarTodas(InProgresso* AProgresso = nullptr);
   bool Contadas() const;
+  // Laid out from the first rows (TnLinhas::Primeiras), and as far as they tell: the next page waits for pages laid
+  // out from more rows.
+  bool DasPrimeirasLinhas() const;
+  bool NasPrimeirasLinhas() const;
   // The pages laid out so far: all of them once Contadas.
   int Paginas() const;
 
   // Draws page AIndice (from 0) with a painter that draws in the layout's dots; the pages before it are laid out
-  // first when they were not yet. Its foot reads "Página n de m", or "Página n" while the total is not known.
+  // first when they were not yet. Its foot reads "Página n de m", or "Página n de …" while the total is not known.
   // False when the report has no such page.
   bool Desenhar(int AIndice, QPainter& APintor);
 

@@ -105,12 +105,17 @@ TnFrmPreviaRelatorio::TnFrmPreviaRelatorio(const TnDocumentoRelatorio& ADocument
           FZoom = 0;
           Mostrar();
         });
+  barra->addSpacing(12);
+  FAndamento = new QLabel(this);
+  FAndamento->setObjectName(QStringLiteral("AndamentoPrevia"));
+  barra->addWidget(FAndamento);
   barra->addStretch(1);
   auto* imprimir = new QPushButton(QStringLiteral("Imprimir..."), this);
   imprimir->setObjectName(QStringLiteral("Imprimir"));
   imprimir->setFocusPolicy(Qt::NoFocus);
   connect(imprimir, &QPushButton::clicked, this, [this] { Nutilui::ExecutarProtegido([this] { Imprimir(); }); });
   barra->addWidget(imprimir);
+  FImprimir = imprimir;
   auto* fechar = new QPushButton(QStringLiteral("Fechar"), this);
   fechar->setObjectName(QStringLiteral("Fechar"));
   fechar->setFocusPolicy(Qt::NoFocus);
@@ -141,6 +146,7 @@ TnFrmPreviaRelatorio::TnFrmPreviaRelatorio(const TnDocumentoRelatorio& ADocument
   FContagem->setSingleShot(true);
   FContagem->setInterval(0);
   connect(FContagem, &QTimer::timeout, this, [this] { ContarMais(); });
+  FImprimir->setEnabled(!FPaginas->DasPrimeirasLinhas());
   Mostrar();
   FContagem->start();
 }
@@ -151,12 +157,16 @@ int TnFrmPreviaRelatorio::Paginas() const { return FPaginas->Paginas(); }
 
 bool TnFrmPreviaRelatorio::Contadas() const { return FPaginas->Contadas(); }
 
+bool TnFrmPreviaRelatorio::Lendo() const { return FPaginas->DasPrimeirasLinhas(); }
+
 void TnFrmPreviaRelatorio::ContarMais() {
   QElapsedTimer relogio;
   relogio.start();
   while (relogio.elapsed() < kFatiaContagemMs && FPaginas->Contar(1)) {
   }
   AtualizarRotulo();
+  // from the first rows, the count goes on once pages from more rows come
+  if (FPaginas->NasPrimeirasLinhas()) return;
   if (!FPaginas->Contadas()) {
     FContagem->start();
     return;
@@ -173,11 +183,29 @@ void TnFrmPreviaRelatorio::IrPara(int APagina) {
   // the pages before it are laid out now, if the count has not reached them yet
   while (APagina >= FPaginas->Paginas() && FPaginas->Contar(1)) {
   }
+  // beyond what the rows read lay out: that page once they do, this one meanwhile
+  FPaginaPedida = APagina >= FPaginas->Paginas() && FPaginas->NasPrimeirasLinhas() ? APagina : -1;
   const int pagina = std::clamp(APagina, 0, FPaginas->Paginas() - 1);
-  if (pagina == FPagina && !FFolha->pixmap().isNull()) return;
+  if (pagina == FPagina && !FFolha->pixmap().isNull()) return AtualizarRotulo();
   FPagina = pagina;
   Mostrar();
   FRolagem->verticalScrollBar()->setValue(0);
+}
+
+void TnFrmPreviaRelatorio::Atualizar(std::unique_ptr<TnPaginasRelatorio> APaginas) {
+  FPaginas = std::move(APaginas);
+  FImprimir->setEnabled(!FPaginas->DasPrimeirasLinhas());
+  if (!FPaginas->DasPrimeirasLinhas()) FTextoLeitura.clear();
+  const int pedida = FPaginaPedida;
+  FFolha->setPixmap(QPixmap());  // drawn again from the new pages
+  IrPara(pedida >= 0 ? pedida : FPagina);
+  FContagem->start();
+}
+
+void TnFrmPreviaRelatorio::Andamento(const QString& ATexto) {
+  if (ATexto == FTextoLeitura) return;
+  FTextoLeitura = ATexto;
+  AtualizarRotulo();
 }
 
 void TnFrmPreviaRelatorio::Mostrar() {
@@ -204,8 +232,15 @@ void TnFrmPreviaRelatorio::AtualizarRotulo() {
   const QSignalBlocker bloqueio(FNumero);
   FNumero->setRange(1, std::max(1, FPaginas->Paginas()));
   FNumero->setValue(FPagina + 1);
-  FTotal->setText(FPaginas->Contadas() ? QStringLiteral("de %1").arg(FPaginas->Paginas())
-                                       : QStringLiteral("de %1... (contando)").arg(FPaginas->Paginas()));
+  FTotal->setText(FPaginas->Contadas() ? QStringLiteral("de %1").arg(FPaginas->Paginas()) : QStringLiteral("de …"));
+  QString andamento;
+  if (FPaginaPedida >= 0)
+    andamento = QStringLiteral("Página %1: aguardando a leitura dos dados...").arg(FPaginaPedida + 1);
+  else if (FPaginas->DasPrimeirasLinhas())
+    andamento = FTextoLeitura;
+  else if (!FPaginas->Contadas())
+    andamento = QStringLiteral("Contando as páginas... %1").arg(FPaginas->Paginas());
+  FAndamento->setText(andamento);
 }
 
 bool TnFrmPreviaRelatorio::Navegar(int ATecla) {

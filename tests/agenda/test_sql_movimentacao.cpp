@@ -170,6 +170,18 @@ TEST_P(KivSqlMovimentacao, MovimentacoesSeguemOFiltroDaAgenda) {
   cds = Nutildb::ExecutarSQL(porId.BuildSqlOcorrencias());
   EXPECT_EQ(Linhas(*cds), QStringList{Linha(kSemHistorico, 0)});
 
+  // from an occurrence on, and the first rows alone, in the same order
+  f = Filtro(true);
+  TnKivGeradorSqlMovimentacoesOcorrencias desde(f, false);
+  desde.DesdeOcorrencia = kSemHistorico;
+  cds = Nutildb::ExecutarSQL(desde.BuildSqlOcorrencias());
+  EXPECT_EQ(Linhas(*cds), (QStringList{Linha(kSemHistorico, 0), Linha(kComChecklist, 8000000004LL)}));
+  f.SituacaoConcluidaNoPrazo = true;
+  TnKivGeradorSqlMovimentacoesOcorrencias primeiras(f, false);
+  primeiras.LimiteLinhas = 2;
+  cds = Nutildb::ExecutarSQL(primeiras.BuildSqlOcorrencias());
+  EXPECT_EQ(Linhas(*cds), (QStringList{Linha(kFinalizada, kHistComentario), Linha(kFinalizada, kHistFinalizacao)}));
+
   f.OcorrenciaIds = "1' or '1'='1";
   TnKivGeradorSqlMovimentacoesOcorrencias malformado(f, false);
   EXPECT_THROW(malformado.BuildSqlOcorrencias(), Exception);

@@ -739,6 +739,83 @@ TEST(ClientDataSetCarga, LinhasReservadasCarregadasNumConjuntoAberto) {
   EXPECT_EQ(ds->FieldByName("NOME").AsString(), "novo 7");
 }
 
+// A load of many thousand rows (its cells kept in blocks, not moved as they grow), shown a batch at a time while it
+// loads: each batch shows every row so far in load order, the rows shown keep their places and the cursor its row; a
+// row that does not convert, at the edge of a block, leaves nothing; the last cell of a block and the first after a
+// refused row, untyped values, sorting and searching across the blocks, all read as loaded. With an index, a batch is
+// shown in the index's order.
+TEST(ClientDataSetCarga, CargaGrandeMostradaEmLotes) {
+  constexpr int kLinhas = 20000, kLote = 3000;
+  TnClientDataSet ds;
+  ds.AddField("ID", TnFieldType::ftLargeint);
+  ds.AddField("NOME", TnFieldType::ftString, 20);
+  ds.AddField("DIA", TnFieldType::ftDate);
+  ds.AddField("EXTRA", TnFieldType::ftUnknown);
+  const auto dia = [](int AId) { return QDate(2026, 1, 1).addDays(AId % 365); };
+  int carregadas = 0, recusadas = 0;
+  TnBookmark segunda = -1;
+  for (int id = 0; id < kLinhas; ++id) {
+    // a text that is no date, at the first cells of the second and third blocks of 8192 rows
+    const bool ruim = id == 8192 || id == 16384;
+    try {
+      ds.CarregarLinha({qlonglong(id), QStringLiteral("nome %1").arg(id), ruim ? QVariant("não é data") : QVariant(dia(id)),
+                        id % 1000 == 0 ? QVariant(QByteArray(3, char(id % 7))) : QVariant()});
+      ++carregadas;
+    } catch (const Exception&) {
+      ++recusadas;
+    }
+    if (carregadas % kLote != 0 && id != kLinhas - 1) continue;
+    ds.MostrarCarregadas();
+    ASSERT_EQ(ds.RecordCount(), carregadas);
+    if (segunda < 0) {
+      ds.Next();
+      segunda = ds.GetBookmark();
+    }
+    ASSERT_EQ(ds.GetBookmark(), segunda) << carregadas;
+    ASSERT_EQ(ds.LinhasVisiveis().indexOf(segunda), 1);
+  }
+  EXPECT_EQ(recusadas, 2);
+  ds.FinalizarCarga();
+  ASSERT_EQ(ds.RecordCount(), kLinhas - 2);
+  struct Caso {
+    const char* Nome;
+    qint64 Id;
+  };
+  for (const Caso& caso : {Caso{.Nome = "primeira", .Id = 0}, Caso{.Nome = "última de um bloco", .Id = 8191},
+                           Caso{.Nome = "depois da recusada", .Id = 8193}, Caso{.Nome = "com bytes", .Id = 9000},
+                           Caso{.Nome = "última", .Id = kLinhas - 1}}) {
+    SCOPED_TRACE(caso.Nome);
+    ASSERT_TRUE(ds.Locate("ID", {caso.Id}));
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), QStringLiteral("nome %1").arg(caso.Id));
+    EXPECT_EQ(ds.FieldByName("DIA").AsDate(), dia(int(caso.Id)));
+    EXPECT_EQ(ds.FieldByName("EXTRA").Value(), caso.Id % 1000 == 0 ? QVariant(QByteArray(3, char(caso.Id % 7))) : QVariant());
+  }
+  EXPECT_FALSE(ds.Locate("ID", {qlonglong(8192)}));
+  ds.SetIndexFieldNames("DIA;ID");
+  ds.First();
+  EXPECT_EQ(ds.FieldByName("ID").AsLargeInt(), 0);
+  ds.Last();
+  EXPECT_EQ(ds.FieldByName("DIA").AsDate(), QDate(2026, 12, 31));
+  EXPECT_EQ(ds.FieldByName("ID").AsLargeInt(), 19709);
+  ASSERT_TRUE(ds.FindKey({QDate(2026, 1, 2), qlonglong(16061)}));
+  // more rows shown into the index's order, the cursor on its row
+  ds.CarregarLinha({qlonglong(-1), QStringLiteral("antes"), QDate(2025, 12, 31), QVariant()});
+  ds.MostrarCarregadas();
+  EXPECT_EQ(ds.FieldByName("ID").AsLargeInt(), 16061);
+  ds.First();
+  EXPECT_EQ(ds.FieldByName("NOME").AsString(), "antes");
+  EXPECT_EQ(ds.ChangeCount(), 0);
+  // the last rows loaded dropped again, only while nothing else was done to them
+  ds.DescartarUltimasCarregadas(1);
+  EXPECT_EQ(ds.RecordCount(), kLinhas - 2);
+  EXPECT_FALSE(ds.Locate("ID", {qlonglong(-1)}));
+  EXPECT_THROW(ds.DescartarUltimasCarregadas(kLinhas), Exception);
+  ds.Last();
+  ds.Delete();
+  EXPECT_THROW(ds.DescartarUltimasCarregadas(1), Exception);
+  EXPECT_EQ(ds.RecordCount(), kLinhas - 3);
+}
+
 // One value into a field of every visible row: no change log, one notification, the order and the filter follow
 // when they depend on the field; rows the filter hides keep theirs.
 TEST(ClientDataSetCarga, PreencherCampoEmTodasAsLinhasVisiveis) {

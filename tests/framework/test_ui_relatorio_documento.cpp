@@ -9,11 +9,14 @@
 #include "nPdfTeste.h"
 #include "report/Nutilrelatorio_U.h"
 #include "report/nDMRelatorio_U.h"
+#include "report/nPaginasRelatorio_U.h"
 #include "report/nRelatorio_U.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPicture>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -218,6 +221,86 @@ TEST(Relatorio, TabelaLongaRepeteOsTitulosDasColunas) {
   }
   esperadas << QStringLiteral("Total Geral %1").arg(240 * 241 / 2);
   EXPECT_EQ(linhas.join(u'\n').toStdString(), esperadas.join(u'\n').toStdString());
+}
+
+// Pages laid out from a report's first rows, as a preview that opens while the rest is read lays them out: each is
+// the page the whole report has there, drawn alike; they stop before the last record read (its movements may still
+// come), and without a row read there is no page yet (not the empty report's text).
+TEST(Relatorio, PaginasDasPrimeirasLinhasSaoAsDoRelatorioInteiro) {
+  TnClientDataSet cds;
+  cds.Definir({{.Nome = "OCORRENCIA", .Tipo = TnFieldType::ftInteger, .Titulo = "Ocorrência"},
+               {.Nome = "ATIVIDADE", .Tipo = TnFieldType::ftString, .Titulo = "Atividade"},
+               {.Nome = "MOVIMENTO", .Tipo = TnFieldType::ftInteger, .Titulo = "Movimento"},
+               {.Nome = "NOTA", .Tipo = TnFieldType::ftString, .Titulo = "Nota"}});
+  TnDocumentoRelatorio d;
+  d.Titulo = QStringLiteral("Ocorrências");
+  d.Emissao = QDateTime(QDate(2024, 4, 1), QTime(8, 30));
+  TnBandaRelatorio ocorrencias;
+  ocorrencias.DataSet = &cds;
+  ocorrencias.Ficha = true;
+  ocorrencias.CampoUnico = ocorrencias.CampoMestre = QStringLiteral("OCORRENCIA");
+  ocorrencias.TextoVazio = QStringLiteral("Nenhuma ocorrência.");
+  ocorrencias.Colunas = {{.Campo = QStringLiteral("OCORRENCIA")}, {.Campo = QStringLiteral("ATIVIDADE")}};
+  TnBandaRelatorio movimentos;
+  movimentos.DataSet = &cds;
+  movimentos.CampoDetalhe = QStringLiteral("MOVIMENTO");
+  movimentos.TextoVazio = QStringLiteral("Sem movimentações.");
+  movimentos.Colunas = {{.Campo = QStringLiteral("NOTA")}};
+  ocorrencias.Detalhes.push_back(movimentos);
+  d.Bandas.push_back(ocorrencias);
+  const auto primeiras = [&d] {
+    return std::make_unique<TnPaginasRelatorio>(d, TnPaginasRelatorio::AreaA4(), nullptr,
+                                                TnPaginasRelatorio::TnLinhas::Primeiras);
+  };
+  // the drawing of a page, before the pages are all counted (its foot then reads "de …" in either)
+  const auto desenho = [](TnPaginasRelatorio& APaginas, int APagina) {
+    QPicture figura;
+    QPainter p(&figura);
+    EXPECT_TRUE(APaginas.Desenhar(APagina, p));
+    p.end();
+    return QByteArray(figura.data(), figura.size());
+  };
+
+  auto vazia = primeiras();
+  EXPECT_FALSE(vazia->Contar(1));
+  EXPECT_EQ(vazia->Paginas(), 0);
+  EXPECT_TRUE(vazia->NasPrimeirasLinhas());
+
+  // each occurrence with none to three movements, the last read with only its first one
+  const auto carregar = [&cds](int ADe, int AAte) {
+    for (int o = ADe; o <= AAte; ++o)
+      for (int m = 0; m <= (o == AAte ? std::min(1, o % 4) : o % 4); ++m)
+        cds.CarregarLinha({o, QStringLiteral("Atividade %1").arg(o), m == 0 ? QVariant() : QVariant(o),
+                           m == 0 ? QVariant() : QVariant(QStringLiteral("movimento %1 de %2").arg(m).arg(o))});
+  };
+  carregar(1, 119);
+  cds.MostrarCarregadas();
+  auto parte = primeiras();
+  while (parte->Contar(1)) {
+  }
+  EXPECT_TRUE(parte->NasPrimeirasLinhas());
+  EXPECT_FALSE(parte->Contadas());
+  ASSERT_GE(parte->Paginas(), 3);
+  QList<QByteArray> desenhos;
+  for (int i = 0; i < parte->Paginas(); ++i) desenhos << desenho(*parte, i);
+  QPicture alem;
+  QPainter pintor(&alem);
+  EXPECT_FALSE(parte->Desenhar(parte->Paginas(), pintor));
+  pintor.end();
+
+  // the rest of the last occurrence's movements, and the others
+  for (int m = 2; m <= 119 % 4; ++m)
+    cds.CarregarLinha({119, QStringLiteral("Atividade 119"), 119, QStringLiteral("movimento %1 de 119").arg(m)});
+  carregar(120, 300);
+  cds.FinalizarCarga();
+  TnPaginasRelatorio todas(d);
+  for (int i = 0; i < desenhos.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_EQ(desenho(todas, i), desenhos[i]);
+  }
+  EXPECT_EQ(todas.ContarTodas(), todas.Paginas());
+  EXPECT_GT(todas.Paginas(), desenhos.size() + 3);
+  EXPECT_FALSE(todas.DasPrimeirasLinhas());
 }
 
 TEST(Relatorio, CsvDasBandas) {

@@ -32,6 +32,10 @@ const NkivRelatorios::TnUnidadeRelatorios gRelatorios(
 
 using F = TnFieldType;
 
+// Rows read and worked on at a time, the first ones (a few hundred pages) by a statement of their own.
+constexpr int kLinhasPorLote = 2000;
+constexpr int kPrimeirasLinhas = 2000;
+
 using Nutiltexto::Latin1;
 
 // The report's statement: the agenda's filter, joins and access rules, with the columns the report prints. The
@@ -153,47 +157,49 @@ void TnKivDPRelatMovimentacoesOcorrencias::CriarAgendaFiltro(TnKivAgendaFiltroSe
   }
 }
 
-QString TnKivDPRelatMovimentacoesOcorrencias::MontarSql() {
+QString TnKivDPRelatMovimentacoesOcorrencias::MontarSql() { return MontarSql(0, 0); }
+
+QString TnKivDPRelatMovimentacoesOcorrencias::MontarSql(qint64 ADesdeOcorrencia, int ALimiteLinhas) {
   TnKivAgendaFiltroServiceModel filtro;
   TnKivUtilitariosAgenda::CriarFiltroVazio(filtro);
   CriarAgendaFiltro(filtro);
-  return TnGeradorSqlRelatorio(filtro, false).BuildSqlOcorrencias();
+  TnGeradorSqlRelatorio gerador(filtro, false);
+  gerador.DesdeOcorrencia = ADesdeOcorrencia;
+  gerador.LimiteLinhas = ALimiteLinhas;
+  return gerador.BuildSqlOcorrencias();
 }
 
 void TnKivDPRelatMovimentacoesOcorrencias::GerarDados() {
-  InProgresso& p = Progresso();
-  p.TextoTotal(QStringLiteral("Carregando dados ..."));
-  p.IniciarTotal(3);
+  Progresso().TextoTotal(QStringLiteral("Carregando dados ..."));
+  Progresso().IniciarTotal(2);
   const auto esvaziar = [this] {
     SetDados(nullptr);
     FItens->Esvaziar();
     FOrdem.clear();
     FResponsaveis.clear();
     FOcorrencia.reset();
+    FTratadas = 0;
+    FOcorrenciaAnterior = QVariant();
+    FNumero = 0;
   };
   esvaziar();
   // a run stopped half-way leaves nothing a document could show
   try {
-    p.Texto(QStringLiteral("Carregando Ocorrencias de Atividade ..."));
+    CarregarUsuarios();
+    Progresso().AvancarTotal();
+    Progresso().Texto(QStringLiteral("Carregando Ocorrencias de Atividade ..."));
+    FOcorrencia = std::make_unique<TnKivMovimentacaoOcorrenciaDados>();
     CarregarOcorrencias();
-    p.AvancarTotal();
-    NumerarHistoricos();
-    p.AvancarTotal();
-    CarregarItens();
-    p.AvancarTotal();
+    FItens->FinalizarCarga();
+    FOcorrencia.reset();
+    Progresso().AvancarTotal();
   } catch (...) {
     esvaziar();
     throw;
   }
 }
 
-void TnKivDPRelatMovimentacoesOcorrencias::CarregarOcorrencias() {
-  SetDados(Nutildb::ExecutarSQL(MontarSql()));
-  for (const TnCampoImpresso& c : kCamposImpressos)
-    if (TnField* f = cdsDados().FindField(QLatin1String(c.Campo))) {
-      f->DisplayLabel = QString::fromUtf8(c.Titulo);
-      if (c.Formato) f->DisplayFormat = QLatin1String(c.Formato);
-    }
+void TnKivDPRelatMovimentacoesOcorrencias::CarregarUsuarios() {
   FUsuarios.clear();
   std::unique_ptr<TnClientDataSet> usuarios =
       Nutildb::ExecutarSQL(QStringLiteral("select CODIGOUSUARIO, NOMEUSUARIOCOMPL from USUARIO"));
@@ -204,36 +210,81 @@ void TnKivDPRelatMovimentacoesOcorrencias::CarregarOcorrencias() {
   }
 }
 
-// The history rows of each occurrence numbered from the latest, and each occurrence's responsible users named (once
-// per list as written: the same lists come again and again).
-void TnKivDPRelatMovimentacoesOcorrencias::NumerarHistoricos() {
-  TnClientDataSet& d = cdsDados();
+// The first rows by a statement of their own, limited (a server plans it to answer at once, where the whole statement
+// sorts every row before its first), then the rest from the last occurrence they held, which they may hold only in
+// part. Each batch is worked on as it comes, and the preview may open on the first ones: the rows come in the order
+// they print.
+void TnKivDPRelatMovimentacoesOcorrencias::CarregarOcorrencias() {
+  TnClientDataSet& dados = cdsDados();
+  Nutildb::AbrirSQL(dados, MontarSql(0, kPrimeirasLinhas));
+  if (dados.RecordCount() < kPrimeirasLinhas) {
+    TratarLote();
+    return;
+  }
+  const QVector<TnBookmark> linhas = dados.LinhasVisiveis();
+  const int ocorrencia = dados.FieldByName(QStringLiteral("OCORRENCIA")).Index();
+  const qint64 ultima = dados.ValorLinha(linhas.last(), ocorrencia).toLongLong();
+  int daUltima = 0;
+  while (daUltima < linhas.size() && dados.ValorLinha(linhas[linhas.size() - 1 - daUltima], ocorrencia) == ultima)
+    ++daUltima;
+  dados.DescartarUltimasCarregadas(daUltima);
+  TratarLote();
+  PrimeirasLinhasLidas();
+  Nutildb::AcrescentarSQLEmLotes(dados, MontarSql(ultima, 0), {}, kLinhasPorLote,
+                                 [this](TnClientDataSet&, bool AUltimas) {
+                                   TratarLote();
+                                   if (!AUltimas) PrimeirasLinhasLidas();
+                                 });
+}
+
+// The rows read since the last batch, in their order: each occurrence's responsible users named (once per list as
+// written: the same lists come again and again), its history rows numbered from the latest, and the items of each.
+void TnKivDPRelatMovimentacoesOcorrencias::TratarLote() {
+  if (FTratadas == 0) RotularCampos();
+  // the rows lend themselves to the history's record (its columns have the history's names) and come back to the
+  // report whatever happens
+  FOcorrencia->CdsHistorico = TomarDados();
+  struct TnDevolver {
+    TnKivDPRelatMovimentacoesOcorrencias& R;
+    ~TnDevolver() { R.SetDados(std::move(R.FOcorrencia->CdsHistorico)); }
+  } devolver{*this};
+  FOcorrencia->MapearDataSets();
+  TnClientDataSet& d = *FOcorrencia->CdsHistorico;
   const TnField& ocorrencia = d.FieldByName(QStringLiteral("OCORRENCIA"));
   const TnField& historico = d.FieldByName(QStringLiteral("ID"));
   const TnField& responsaveis = d.FieldByName(QStringLiteral("RESPONSAVEIS"));
   const TnField& checklist = d.FieldByName(QStringLiteral("ATUALIZACAOCHECKLIST"));
-  FOrdem.assign(size_t(d.RecordCount()), 0);
-  FNomeiaChecklist = false;
-  TnLacoRelatorio laco(Progresso(), QStringLiteral("Numerando as movimentações ..."), d.RecordCount());
-  QVariant anterior;
-  int ordem = 0;
-  for (d.First(); !d.Eof(); d.Next()) {
+  const int ate = d.RecordCount();
+  TnLacoRelatorio laco(Progresso(), QStringLiteral("Numerando as movimentações ..."), ate - FTratadas);
+  d.SetRecNo(FTratadas + 1);
+  for (; FTratadas < ate; ++FTratadas, d.Next()) {
     laco.Passo();
     QVariant id = ocorrencia.Value();
-    if (id != anterior) {
-      anterior = std::move(id);
-      ordem = 0;
+    if (id != FOcorrenciaAnterior) {
+      FOcorrenciaAnterior = std::move(id);
+      FNumero = 0;
       const QString codigos = responsaveis.AsString();
       if (!FResponsaveis.contains(codigos)) FResponsaveis.insert(codigos, NomesResponsaveis(codigos, ocorrencia.AsString()));
     }
     const TnBookmark linha = d.GetBookmark();
     if (size_t(linha) >= FOrdem.size()) FOrdem.resize(size_t(linha) + 1, 0);
     if (historico.IsNull()) continue;
-    FOrdem[size_t(linha)] = ++ordem;
+    FOrdem[size_t(linha)] = ++FNumero;
     // "[]" is how the write-offs write "no item changed"
-    if (!FNomeiaChecklist && !checklist.IsNull() && checklist.AsString().trimmed() != QLatin1String("[]"))
-      FNomeiaChecklist = true;
+    if (!FOcorrencia->CdsChecklist && !checklist.IsNull() && checklist.AsString().trimmed() != QLatin1String("[]"))
+      CarregarChecklist();
+    const TnHistorico registro = TnKivUtilitariosMovimentacaoAtividades::CriarRecHistorico(*FOcorrencia);
+    for (const TnHistoricoItem& item : registro.Itens) FItens->CarregarLinha({registro.Id, item.Item, item.Acao});
   }
+  FItens->MostrarCarregadas();
+}
+
+void TnKivDPRelatMovimentacoesOcorrencias::RotularCampos() {
+  for (const TnCampoImpresso& c : kCamposImpressos)
+    if (TnField* f = cdsDados().FindField(QLatin1String(c.Campo))) {
+      f->DisplayLabel = QString::fromUtf8(c.Titulo);
+      if (c.Formato) f->DisplayFormat = QLatin1String(c.Formato);
+    }
 }
 
 // A code of no user is left out; a part that is no number stops the report with its message.
@@ -250,39 +301,17 @@ QString TnKivDPRelatMovimentacoesOcorrencias::NomesResponsaveis(const QString& A
   return nomes.join(QStringLiteral(", "));
 }
 
-void TnKivDPRelatMovimentacoesOcorrencias::CarregarItens() {
+// The checklists of the report's occurrences (the agenda's query once more), read when a movement first names their
+// items.
+void TnKivDPRelatMovimentacoesOcorrencias::CarregarChecklist() {
   Progresso().Texto(QStringLiteral("Carregando itens de CheckList ..."));
-  FOcorrencia = std::make_unique<TnKivMovimentacaoOcorrenciaDados>();
-  // the checklists are read (the agenda's query once more) only when a movement names their items
-  if (FNomeiaChecklist) {
-    TnKivAgendaFiltroServiceModel filtro;
-    TnKivUtilitariosAgenda::CriarFiltroVazio(filtro);
-    CriarAgendaFiltro(filtro);
-    TnKivGeradorSqlChecklists gerador(filtro, false);
-    FOcorrencia->CdsChecklist = Nutildb::ExecutarSQL(gerador.BuildSqlOcorrencias());
-    FOcorrencia->CdsChecklist->SetIndexFieldNames(QStringLiteral("OCORRENCIAID;SEQ"));
-  }
-  // the rows lend themselves to the history's record (its columns have the history's names) and come back to the
-  // report, and the checklist is released, whatever happens
-  FOcorrencia->CdsHistorico = TomarDados();
-  struct TnDevolver {
-    TnKivDPRelatMovimentacoesOcorrencias& R;
-    ~TnDevolver() {
-      R.SetDados(std::move(R.FOcorrencia->CdsHistorico));
-      R.FOcorrencia.reset();
-    }
-  } devolver{*this};
+  TnKivAgendaFiltroServiceModel filtro;
+  TnKivUtilitariosAgenda::CriarFiltroVazio(filtro);
+  CriarAgendaFiltro(filtro);
+  TnKivGeradorSqlChecklists gerador(filtro, false);
+  FOcorrencia->CdsChecklist = Nutildb::ExecutarSQL(gerador.BuildSqlOcorrencias());
+  FOcorrencia->CdsChecklist->SetIndexFieldNames(QStringLiteral("OCORRENCIAID;SEQ"));
   FOcorrencia->MapearDataSets();
-  TnClientDataSet& h = *FOcorrencia->CdsHistorico;
-  const TnField& id = h.FieldByName(QStringLiteral("ID"));
-  TnLacoRelatorio laco(Progresso(), QStringLiteral("Carregando Itens de Histórico de Ocorrencias ..."), h.RecordCount());
-  for (h.First(); !h.Eof(); h.Next()) {
-    laco.Passo();
-    if (id.IsNull()) continue;
-    const TnHistorico registro = TnKivUtilitariosMovimentacaoAtividades::CriarRecHistorico(*FOcorrencia);
-    for (const TnHistoricoItem& item : registro.Itens) FItens->CarregarLinha({registro.Id, item.Item, item.Acao});
-  }
-  FItens->FinalizarCarga();
 }
 
 void TnKivDPRelatMovimentacoesOcorrencias::MontarLayout(TnDocumentoRelatorio& ADocumento) {
