@@ -298,8 +298,9 @@ TEST(Relatorio, PaginasDasPrimeirasLinhasSaoAsDoRelatorioInteiro) {
     SCOPED_TRACE(i + 1);
     EXPECT_EQ(desenho(todas, i), desenhos[i]);
   }
-  EXPECT_EQ(todas.ContarTodas(), todas.Paginas());
-  EXPECT_GT(todas.Paginas(), desenhos.size() + 3);
+  const int total = todas.ContarTodas();
+  EXPECT_TRUE(todas.Contadas());
+  EXPECT_GT(total, desenhos.size() + 3);
   EXPECT_FALSE(todas.DasPrimeirasLinhas());
 }
 
