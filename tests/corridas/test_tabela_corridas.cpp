@@ -109,7 +109,7 @@ TnConferencia Movimento(const char* ANota, const char* AOutra) {
           [=](const TnAlvos&, const QString&) { return Se(Notas(ANota) != 0, QStringLiteral("a movimentação recusada gravou a nota")); }};
 }
 
-// The deletion of an activity copy without occurrences (AAtividade of the targets).
+// The deletion of an activity copy (AAtividade of the targets).
 TnConferencia ExclusaoAtividade(qint64 TnAlvos::* AAtividade) {
   return {{true, "DELETE", "KIVOATIVIDADES"},
           [=](const TnAlvos& A, const QString&) {
@@ -151,10 +151,7 @@ const QMap<QString, TnConferencia>& Conferencias() {
         [](const TnAlvos& A, const QString&) {
           return Se(NovasDoEstabelecimento(A) != 0, QStringLiteral("a criação recusada gravou a configuração"));
         }}},
-      {QStringLiteral("excluir-esporadica"),
-       {{true, "DELETE", "KIVOATIVIDADES"},
-        [](const TnAlvos& A, const QString&) { return Se(Existe("KIVOATIVIDADES", A.Esporadica), QStringLiteral("a exclusão da atividade foi dada como feita e ela existe")); },
-        [](const TnAlvos& A, const QString&) { return Se(!Existe("KIVOATIVIDADES", A.Esporadica), QStringLiteral("a exclusão recusada excluiu a atividade")); }}},
+      {QStringLiteral("excluir-esporadica"), ExclusaoAtividade(&TnAlvos::Esporadica)},
       {QStringLiteral("chamado-vazia"),
        {{true, "INSERT", "KIVOATIVIDADEOCORRENCIAS"},
         [](const TnAlvos&, const QString&) {
@@ -234,10 +231,7 @@ const QMap<QString, TnConferencia>& Conferencias() {
                                .arg(Literal(QString::fromUtf8(Ncorrida::kInformacaoEsporadica)))) != 0,
                     QStringLiteral("a esporádica recusada foi gravada"));
         }}},
-      {QStringLiteral("excluir-atividade"),
-       {{true, "DELETE", "KIVOATIVIDADES"},
-        [](const TnAlvos& A, const QString&) { return Se(Existe("KIVOATIVIDADES", A.AtividadeNova), QStringLiteral("a exclusão da atividade foi dada como feita e ela existe")); },
-        [](const TnAlvos& A, const QString&) { return Se(!Existe("KIVOATIVIDADES", A.AtividadeNova), QStringLiteral("a exclusão recusada excluiu a atividade")); }}},
+      {QStringLiteral("excluir-atividade"), ExclusaoAtividade(&TnAlvos::AtividadeNova)},
       {QStringLiteral("excluir-atividade-lote"), ExclusaoAtividade(&TnAlvos::AtividadeLoteVazia)},
       {QStringLiteral("excluir-atividade-chamado"), ExclusaoAtividade(&TnAlvos::AtividadeChamadoVazia)},
       {QStringLiteral("excluir-fluxo"),
