@@ -4,7 +4,6 @@
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
-#include "db/nLeituraEmLotes_U.h"
 
 #include <QDate>
 #include <QLocale>
