@@ -3,12 +3,15 @@
 // reads the rows of its master's rows through the name its statement gives its table; a company copy replaces the
 // templates' condition.
 #include "app/nSqlCadastro_U.h"
+#include "core/Nutiltexto_U.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
+
+using Nutiltexto::Utf8;
 
 TEST(CadastroSql, CondicaoNoWhereEAntesDoOrderByDoProprioComando) {
   struct Caso {
@@ -33,7 +36,7 @@ TEST(CadastroSql, CondicaoNoWhereEAntesDoOrderByDoProprioComando) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
-    EXPECT_EQ(Nsqlcadastro::ComCondicao(QString::fromUtf8(c.Sql), QStringLiteral("ID = 1")), QString::fromUtf8(c.Esperado));
+    EXPECT_EQ(Nsqlcadastro::ComCondicao(Utf8(c.Sql), QStringLiteral("ID = 1")), Utf8(c.Esperado));
   }
 }
 
@@ -54,7 +57,7 @@ TEST(CadastroSql, NomeDaTabelaComoOComandoALe) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
-    EXPECT_EQ(Nsqlcadastro::NomeNaConsulta(QString::fromUtf8(c.Sql), QStringLiteral("CADD")), QString::fromUtf8(c.Esperado));
+    EXPECT_EQ(Nsqlcadastro::NomeNaConsulta(Utf8(c.Sql), QStringLiteral("CADD")), Utf8(c.Esperado));
   }
 }
 
@@ -70,22 +73,23 @@ TEST(CadastroSql, DetalheLeAsLinhasDasLinhasDoMestre) {
       {"uma chave", "select ID, MESTREID from CADD order by ID", {"MESTREID"}, {"ID"},
        "select ID, MESTREID from CADD  where (CADD.MESTREID in (select mestre_.ID from (select ID, EMPRESA from CADM "
        "where ATIVO = '1' ) mestre_)) order by ID"},
-      {"duas chaves, pelo apelido", "select d.ID from CADD d where d.ID > 0", {" MESTREID", "EMPRESA "}, {"ID", " EMPRESA"},
-       "select d.ID from CADD d where d.ID > 0 and ((d.MESTREID, d.EMPRESA) in (select mestre_.ID, mestre_.EMPRESA from "
-       "(select ID, EMPRESA from CADM where ATIVO = '1' ) mestre_)) "},
+      {"duas chaves, pelo apelido", "select d.ID from CADD d where d.ID > 0", {" MESTREID", "EMPRESA "},
+       {"ID", " EMPRESA"},
+       "select d.ID from CADD d where d.ID > 0 and ((d.MESTREID, d.EMPRESA) in (select mestre_.ID, "
+       "mestre_.EMPRESA from (select ID, EMPRESA from CADM where ATIVO = '1' ) mestre_)) "},
       {"chaves desencontradas", "select ID from CADD", {"MESTREID"}, {"ID", "EMPRESA"}, ""},
       {"sem chaves", "select ID from CADD", {}, {}, ""},
       {"tabela só numa subconsulta", "select ID from (select ID, MESTREID from CADD) x", {"MESTREID"}, {"ID"}, ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
-    EXPECT_EQ(Nsqlcadastro::SqlPeloMestre(QString::fromUtf8(c.Sql), QStringLiteral("CADD"), QString::fromUtf8(mestre),
+    EXPECT_EQ(Nsqlcadastro::SqlPeloMestre(Utf8(c.Sql), QStringLiteral("CADD"), Utf8(mestre),
                                           c.Chaves, c.ChavesMestre),
-              QString::fromUtf8(c.Esperado));
+              Utf8(c.Esperado));
   }
   // a master that read nothing yet
-  EXPECT_EQ(Nsqlcadastro::SqlPeloMestre(QStringLiteral("select ID from CADD"), QStringLiteral("CADD"), QStringLiteral(" "),
-                                        {QStringLiteral("MESTREID")}, {QStringLiteral("ID")}),
+  EXPECT_EQ(Nsqlcadastro::SqlPeloMestre(QStringLiteral("select ID from CADD"), QStringLiteral("CADD"),
+                                        QStringLiteral(" "), {QStringLiteral("MESTREID")}, {QStringLiteral("ID")}),
             QString());
 }
 
@@ -100,12 +104,14 @@ TEST(CadastroSql, CopiaDaEmpresaNoLugarDosModelos) {
        "select t_t.ID from KIVOFLUXOS t_t where t_t.id=42 order by t_t.ID"},
       {"em maiúsculas, espaços a mais", "select ID from KIVOFLUXOS where OWNERID  IS   NULL",
        "select ID from KIVOFLUXOS where id=42"},
-      {"sem a condição dos modelos", "select ID from KIVOFLUXOS where ownerid = 3", "select ID from KIVOFLUXOS where ownerid = 3"},
-      {"outra coluna de nome parecido", "select ID from X where xownerid is null", "select ID from X where xownerid is null"},
+      {"sem a condição dos modelos", "select ID from KIVOFLUXOS where ownerid = 3",
+       "select ID from KIVOFLUXOS where ownerid = 3"},
+      {"outra coluna de nome parecido", "select ID from X where xownerid is null",
+       "select ID from X where xownerid is null"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
-    EXPECT_EQ(Nsqlcadastro::SqlDaCopia(QString::fromUtf8(c.Sql), 42), QString::fromUtf8(c.Esperado));
+    EXPECT_EQ(Nsqlcadastro::SqlDaCopia(Utf8(c.Sql), 42), Utf8(c.Esperado));
   }
 }
 
