@@ -6,6 +6,7 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nDMClientDataSet_U.h"
 #include "app/nGerenteGrid_U.h"
+#include "core/Nutiltexto_U.h"
 #include "nCadastroTeste.h"
 #include "nFixturesModulo.h"
 #include "nTesteBanco.h"
@@ -18,6 +19,7 @@
 namespace Ncadastroregrasteste {
 
 using namespace Ncadastroteste;
+using Nutiltexto::Latin1;
 
 // Look-ups answered by the test: the rows whose first key column is listed are marked and OK is pressed (nothing
 // listed: cancelled). Notes what each look-up offered.
@@ -81,8 +83,8 @@ protected:
   }
   static TnDMClientDataSet& Detalhe(TnDMClientDataSet& ADM, const char* AClasse) {
     for (TnDMClientDataSet* d : ADM.Detalhes())
-      if (d->ClassName() == QLatin1String(AClasse)) return *d;
-    throw Exception(QStringLiteral("sem detalhe ") + QLatin1String(AClasse));
+      if (d->ClassName() == Latin1(AClasse)) return *d;
+    throw Exception(QStringLiteral("sem detalhe ") + Latin1(AClasse));
   }
   static QString Recusa(const std::function<void()>& AChamada, QString* ACampo = nullptr) {
     try {

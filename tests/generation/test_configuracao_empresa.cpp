@@ -2,6 +2,7 @@
 // configuration is valid on a day, the summary of the active ones, deactivation with its trimming of open
 // occurrences, reactivation and deletion, their messages, and jobs that fail half-way.
 #include "app/nProgresso_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/Nutilsequence_U.h"
@@ -29,6 +30,7 @@ constexpr qint64 A2 = 5000000202;
 using Nfixtures::Coluna;
 using Nfixtures::Exec;
 using Nfixtures::Numero;
+using Nutiltexto::Latin1;
 
 // An integer's digits, as an id goes into a statement.
 QString Digitos(qint64 v) { return QString::number(v); }
@@ -112,8 +114,8 @@ protected:
     QStringList r;
     for (const TnFilha& f : AFilhas) {
       const qint64 n = Numero(QStringLiteral("select count(*) from %1 where %2 not in (select ID from %3)")
-                                  .arg(QLatin1String(f.Tabela), QLatin1String(f.Coluna), QLatin1String(f.Pai)));
-      if (n) r << QStringLiteral("%1.%2: %3").arg(QLatin1String(f.Tabela), QLatin1String(f.Coluna)).arg(n);
+                                  .arg(Latin1(f.Tabela), Latin1(f.Coluna), Latin1(f.Pai)));
+      if (n) r << QStringLiteral("%1.%2: %3").arg(Latin1(f.Tabela), Latin1(f.Coluna)).arg(n);
     }
     return r.join(QStringLiteral("; ")).toStdString();
   }
@@ -340,7 +342,7 @@ TEST_P(KivConfiguracaoEmpresa, DesativacaoNaoDeixaLinhasOrfas) {
                    {"KIVOOCORRENCIAARQ", "OCORRENCIAID", "KIVOATIVIDADEOCORRENCIAS"}}),
             "");
   for (const char* tabela : {"KIVOOCORRENCIACHECKLIST", "KIVOOCORRENCIARESP", "KIVOOCORRENCIAARQ"})
-    EXPECT_EQ(Coluna(QStringLiteral("select OCORRENCIAID from %1 order by 1").arg(QLatin1String(tabela))),
+    EXPECT_EQ(Coluna(QStringLiteral("select OCORRENCIAID from %1 order by 1").arg(Latin1(tabela))),
               (QList<qint64>{2, 3}))
         << tabela;
   EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOARQUIVOS order by ID")), (QList<qint64>{102, 103}));
@@ -480,7 +482,7 @@ TEST_P(KivConfiguracaoEmpresa, ExclusaoNaoDeixaLinhasOrfas) {
     Exec(QStringLiteral("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (%1, 7)").arg(fluxoCopia));
   const auto contar = [&](const char* ATabela, const char* AColuna) {
     return Numero(QStringLiteral("select count(*) from %1 where %2 in (select ID from KIVOATIVIDADES where OWNERID is not null)")
-                      .arg(QLatin1String(ATabela), QLatin1String(AColuna)));
+                      .arg(Latin1(ATabela), Latin1(AColuna)));
   };
   const qint64 checklistAntes = contar("KIVOATIVIDADECHECKLIST", "ATIVIDADEID");
   ASSERT_EQ(checklistAntes, 4);  // two copies in each configuration

@@ -8,6 +8,7 @@
 #include "app/nConsultasSalvas_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "app/nPerModulos_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
@@ -23,6 +24,7 @@
 namespace {
 
 using namespace Nrelatoriosteste;
+using Nutiltexto::Latin1;
 
 QStringList Linhas(TnClientDataSet& ACds) {
   QStringList r;
@@ -243,7 +245,7 @@ TEST_P(KivConsultaPersonalizada, DefinicaoSalvaSoComOCatalogo) {
   LogarComo(2, false);
   const auto tabela = [](const char* AAlias, const char* AClasse, const char* ATabela) {
     return QStringLiteral(R"({"Alias": "%1", "ClasseDM": "%2", "Tabela": "%3", "Caption": "x"})")
-        .arg(QLatin1String(AAlias), QLatin1String(AClasse), QLatin1String(ATabela));
+        .arg(Latin1(AAlias), Latin1(AClasse), Latin1(ATabela));
   };
   const QString ocorrencias = tabela("T1", "TnKivDMKIVOATIVIDADEOCORRENCIAS", "KIVOATIVIDADEOCORRENCIAS");
   const QString fluxos = tabela("T1", "TnKivDMKIVOFLUXOS", "KIVOFLUXOS");
@@ -615,7 +617,7 @@ TEST(ConstrutorConsultaPersonalizada, MontaSqlSoDoCatalogoSemBanco) {
   const TnConstrutorConsultaPersonalizada construtor(cat);
   TnParams params;
   const QString sql = construtor.MontarSql(c, params, [](const QString& AParametro) {
-    return AParametro == QLatin1String("Fluxo") ? QStringLiteral("folha_") : QString();
+    return AParametro == QStringLiteral("Fluxo") ? QStringLiteral("folha_") : QString();
   });
   EXPECT_EQ(sql.toStdString(),
             "SELECT T1.ID T1_ID, T1.NOME T1_NOME, T1.ENCERRASEEM T1_ENCERRASEEM, T2.FLUXOID T2_FLUXOID, "
