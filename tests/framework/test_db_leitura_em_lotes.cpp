@@ -7,6 +7,7 @@
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
+#include "db/nLeituraEmLotes_U.h"
 #include "nTesteBanco.h"
 
 #include <QThread>
