@@ -846,15 +846,6 @@ struct TnRegistro {
   QString Situacao, Tipo, Marca, Texto;  // Texto: what the desktop saw (a success) or the message (a refusal)
 };
 
-// The server's or the driver's own words: never what a user reads.
-bool MensagemDoBanco(const QString& AMensagem) {
-  static const QRegularExpression ingles(
-      QStringLiteral("\\b(ERROR|FATAL|deadlock|duplicate key|violates|could not|database is locked|QPSQL|QSQLITE|"
-                     "Unable to|serializ)"),
-      QRegularExpression::CaseInsensitiveOption);
-  return ingles.match(AMensagem).hasMatch();
-}
-
 // "D3#17": what desktop 3 wrote in its 17th operation.
 bool MarcaDeDesktop(const QString& ATexto) {
   static const QRegularExpression marca(QStringLiteral("^D\\d+#\\d+$"));
@@ -1014,7 +1005,7 @@ protected:
         if ((g.Tipo == QLatin1String(kDuplicacao) || g.Tipo == QLatin1String(kSeletor)) && g.Texto.toInt() != 1)
           r << QStringLiteral("%1 %2 feito, mas o grupo não tinha logo depois tudo o que foi gravado").arg(g.Tipo, g.Marca);
       } else {
-        if (g.Texto.isEmpty() || MensagemDoBanco(g.Texto))
+        if (g.Texto.isEmpty() || Nfixtures::DizOBanco(g.Texto))
           r << QStringLiteral("%1 %2 recusado sem mensagem em português: \"%3\"").arg(g.Tipo, g.Marca, g.Texto);
         if (agora > 0) r << QStringLiteral("%1 %2 recusado, mas gravou %3 linha(s)").arg(g.Tipo, g.Marca).arg(agora);
         if (g.Tipo == QLatin1String(kEdicao) || g.Tipo == QLatin1String(kOpcoes) ||
