@@ -259,8 +259,9 @@ struct TnLotesCarga {
   }
 };
 
-// How often the waiting side of a watched read hears from the watcher.
-constexpr int kMsAcompanhamento = 100;
+// How often the waiting side of a watched read hears from the watcher: the event loop runs in it, so a window over a
+// long read answers within a few of these.
+constexpr int kMsAcompanhamento = 50;
 
 void CarregarDireto(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams,
                     const std::function<void(int)>& AAcompanhar, int AIntervalo, TnLotesCarga* ALotes) {

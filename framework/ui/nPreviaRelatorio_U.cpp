@@ -106,10 +106,11 @@ TnFrmPreviaRelatorio::TnFrmPreviaRelatorio(const TnDocumentoRelatorio& ADocument
           Mostrar();
         });
   barra->addSpacing(12);
+  // the reading's words take the room left and never widen the window (a new width would draw the page again)
   FAndamento = new QLabel(this);
   FAndamento->setObjectName(QStringLiteral("AndamentoPrevia"));
-  barra->addWidget(FAndamento);
-  barra->addStretch(1);
+  FAndamento->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  barra->addWidget(FAndamento, 1);
   auto* imprimir = new QPushButton(QStringLiteral("Imprimir..."), this);
   imprimir->setObjectName(QStringLiteral("Imprimir"));
   imprimir->setFocusPolicy(Qt::NoFocus);
@@ -147,7 +148,15 @@ TnFrmPreviaRelatorio::TnFrmPreviaRelatorio(const TnDocumentoRelatorio& ADocument
   FContagem->setInterval(0);
   connect(FContagem, &QTimer::timeout, this, [this] { ContarMais(); });
   FImprimir->setEnabled(!FPaginas->DasPrimeirasLinhas());
-  Mostrar();
+  // the page is drawn once the window has its size, in a turn of the event loop of its own: a report read behind the
+  // preview gets the loop back between the window's showing and the drawing, and sizes that follow one another in a
+  // turn draw once
+  FDesenho = new QTimer(this);
+  FDesenho->setSingleShot(true);
+  FDesenho->setInterval(0);
+  connect(FDesenho, &QTimer::timeout, this, [this] { MostrarNaLargura(); });
+  AtualizarRotulo();
+  FDesenho->start();
   FContagem->start();
 }
 
@@ -208,8 +217,20 @@ void TnFrmPreviaRelatorio::Andamento(const QString& ATexto) {
   AtualizarRotulo();
 }
 
+double TnFrmPreviaRelatorio::Escala() const {
+  return FZoom > 0 ? FZoom : std::max(0.02, LarguraUtil(*FRolagem) / kA4Largura);
+}
+
+void TnFrmPreviaRelatorio::MostrarNaLargura() {
+  // only a new width changes the page drawn
+  const qreal razao = devicePixelRatioF();
+  if (!FFolha->pixmap().isNull() && FFolha->pixmap().width() == qRound(kA4Largura * Escala() * razao)) return;
+  Mostrar();
+}
+
 void TnFrmPreviaRelatorio::Mostrar() {
-  const double escala = FZoom > 0 ? FZoom : std::max(0.02, LarguraUtil(*FRolagem) / kA4Largura);  // pixels per dot
+  FDesenho->stop();
+  const double escala = Escala();  // pixels per dot
   const qreal razao = devicePixelRatioF();
   QImage imagem(QSize(qRound(kA4Largura * escala * razao), qRound(kA4Altura * escala * razao)), QImage::Format_RGB32);
   imagem.setDevicePixelRatio(razao);
@@ -291,5 +312,5 @@ bool TnFrmPreviaRelatorio::eventFilter(QObject* AObjeto, QEvent* AEvento) {
 
 void TnFrmPreviaRelatorio::resizeEvent(QResizeEvent* AEvento) {
   QDialog::resizeEvent(AEvento);
-  if (FZoom <= 0 && FFolha) Mostrar();
+  if (FDesenho) FDesenho->start();
 }

@@ -59,6 +59,9 @@ private:
   // Counts a slice of pages (a few hundredths of a second), so that the window keeps answering meanwhile.
   void ContarMais();
   void Mostrar();
+  // Mostrar when the page's width in the window is not the one drawn (the window's size settled).
+  void MostrarNaLargura();
+  double Escala() const;  // the page's pixels per dot of the layout
   void AtualizarRotulo();
   bool Navegar(int ATecla);
   void Ampliar(double AFator);
@@ -78,4 +81,5 @@ private:
   QString FTextoLeitura;        // the reading's last word, while the pages come from the first rows
   QWidget* FImprimir = nullptr;
   QTimer* FContagem = nullptr;
+  QTimer* FDesenho = nullptr;   // the page drawn at the window's size, in a turn of its own
 };
