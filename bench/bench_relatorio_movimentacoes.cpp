@@ -1,10 +1,12 @@
 // "Histórico de movimentações das ocorrências" at a large office's size (bench/nBenchEscritorio.h, 200 occurrences
 // per company, every occurrence of the year in the report), on the paths a user takes:
-// - "Visualizar" clicked on the report's window (offscreen) until the preview has painted its first page: the data
-//   step, the pages' preparation and the first page, with the progress frame over the window as the program shows it.
-//   Also the longest stretch without the event loop running (a timer that ticks every 10 ms, the longest gap between
-//   its ticks from the click to the first page: what the user waits for a repaint or the cancel) and the process's
-//   peak memory in the click (VmHWM, reset before it), with what it held before.
+// - "Visualizar" clicked on the report's window (offscreen) until the preview has painted its first page, with the
+//   progress frame over the window as the program shows it: a report of a few thousand rows reads them all and
+//   prepares its pages first, a larger one shows the pages of its first rows while the rest is read behind the
+//   preview. The preview stays open until it holds the pages of every row (the data step's end). Also the longest
+//   stretch without the event loop running in all that (a timer that ticks every 10 ms, the longest gap between its
+//   ticks: what the user waits for a repaint, a page or the cancel) and the process's peak memory in the click
+//   (VmHWM, reset before it), with what it held before.
 // - the report as its "PDF" button runs it (the data step, then the pages drawn one at a time), against an
 //   independent floor that reads the same rows, with the report's own statement, through the database's own
 //   interface (SQLite's, or libpq on the server: no framework, no Qt driver) and draws the same kind of text lines
@@ -39,7 +41,9 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QLabel>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -137,13 +141,15 @@ TnResultadoPiso Piso(const TnLeitor& ALer, const QByteArray& ASql, const QString
 
 struct TnMedidaPrevia {
   double Segundos = 0;      // from the click to the first page painted
-  double MaiorTrecho = 0;   // the longest gap of the event loop in it
-  QString PassoDoTrecho;    // the progress frame's text when that gap began
+  double Todas = 0;         // from the click to the preview holding the pages of every row
+  double MaiorTrecho = 0;   // the longest gap of the event loop in all that
+  QString PassoDoTrecho;    // the progress frame's (or the preview's) text when that gap began
   qint64 Pico = 0, Acrescimo = 0;
   int Paginas = 0;          // laid out when the first one was painted
+  bool Antecipada = false;  // the preview opened while the rows were still read
 };
 
-// "Visualizar" clicked on the report's window; the preview is closed once its first page is painted.
+// "Visualizar" clicked on the report's window; the preview is closed once it holds the pages of every row.
 TnMedidaPrevia MedirPrevia() {
   TnKivDPRelatMovimentacoesOcorrencias r;
   Parametros(r);
@@ -157,12 +163,17 @@ TnMedidaPrevia MedirPrevia() {
 
   TnMedidaPrevia m;
   QElapsedTimer relogio, tique;
-  bool pintou = false;
-  // the event loop's ticks: the longest gap between two of them, until the first page is painted
+  bool pintou = false, fim = false;
+  QPointer<TnFrmPreviaRelatorio> previa;
+  // the event loop's ticks: the longest gap between two of them, until the preview holds every row's pages
   QTimer batida;
   batida.setInterval(10);
-  QString passo;  // the frame's text at the last tick
-  const auto textoDoFrame = []() -> QString {
+  QString passo;  // the frame's or the preview's text at the last tick
+  const auto textoDoPasso = [&previa]() -> QString {
+    if (previa) {
+      if (auto* andamento = previa->findChild<QLabel*>(QStringLiteral("AndamentoPrevia")))
+        return QStringLiteral("prévia: ") + andamento->text();
+    }
     for (QWidget* w : QApplication::topLevelWidgets()) {
       QList<TnFraProgresso*> frames = w->findChildren<TnFraProgresso*>();
       if (auto* f = qobject_cast<TnFraProgresso*>(w)) frames << f;
@@ -171,20 +182,30 @@ TnMedidaPrevia MedirPrevia() {
     }
     return QStringLiteral("(sem o quadro de progresso)");
   };
-  QObject::connect(&batida, &QTimer::timeout, [&] {
-    const double trecho = tique.nsecsElapsed() / 1e9;
-    if (!pintou && trecho > m.MaiorTrecho) {
-      m.MaiorTrecho = trecho;
+  const auto trecho = [&] {
+    if (!fim && tique.nsecsElapsed() / 1e9 > m.MaiorTrecho) {
+      m.MaiorTrecho = tique.nsecsElapsed() / 1e9;
       m.PassoDoTrecho = passo;
     }
-    passo = textoDoFrame();
+  };
+  QObject::connect(&batida, &QTimer::timeout, [&] {
+    trecho();
+    passo = textoDoPasso();
     tique.restart();
+    // every row read and its pages in the preview: the window closed
+    if (!fim && pintou && previa && !previa->Lendo()) {
+      fim = true;
+      m.Todas = relogio.nsecsElapsed() / 1e9;
+      QTimer::singleShot(0, previa, &QDialog::reject);
+    }
   });
-  // the preview's page painted: the time taken, and the window closed
+  // the preview's first page painted: the time taken
   struct TnFiltroPintura : QObject {
     std::function<void(QObject*)> AoPintar;
     bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
-      if (AEvento->type() == QEvent::Paint && AObjeto->objectName() == QLatin1String("Folha")) AoPintar(AObjeto);
+      // the sheet painted with a page on it
+      if (AEvento->type() == QEvent::Paint && AObjeto->objectName() == QLatin1String("Folha"))
+        if (auto* folha = qobject_cast<QLabel*>(AObjeto); folha && !folha->pixmap().isNull()) AoPintar(AObjeto);
       return false;
     }
   } filtro;
@@ -192,14 +213,11 @@ TnMedidaPrevia MedirPrevia() {
     if (pintou) return;
     pintou = true;
     m.Segundos = relogio.nsecsElapsed() / 1e9;
-    if (tique.nsecsElapsed() / 1e9 > m.MaiorTrecho) {
-      m.MaiorTrecho = tique.nsecsElapsed() / 1e9;
-      m.PassoDoTrecho = passo;
-    }
-    auto* previa = qobject_cast<TnFrmPreviaRelatorio*>(qobject_cast<QWidget*>(AFolha)->window());
+    trecho();
+    previa = qobject_cast<TnFrmPreviaRelatorio*>(qobject_cast<QWidget*>(AFolha)->window());
     if (previa) {
       m.Paginas = previa->Paginas();
-      QTimer::singleShot(0, previa, &QDialog::reject);
+      m.Antecipada = previa->Lendo();
     }
   };
   qApp->installEventFilter(&filtro);
@@ -284,10 +302,11 @@ void Tamanho(const TnBackend& ABackend, const TnLeitor& ALer, qint64 AOcorrencia
   std::fflush(stdout);
   // the click, twice: the best time, the worst gap and peak
   TnMedidaPrevia previa;
-  previa.Segundos = 1e100;
+  previa.Segundos = previa.Todas = 1e100;
   for (int i = 0; i < 2; ++i) {
     const TnMedidaPrevia m = MedirPrevia();
     previa.Segundos = std::min(previa.Segundos, m.Segundos);
+    previa.Todas = std::min(previa.Todas, m.Todas);
     if (m.MaiorTrecho > previa.MaiorTrecho) {
       previa.MaiorTrecho = m.MaiorTrecho;
       previa.PassoDoTrecho = m.PassoDoTrecho;
@@ -295,14 +314,17 @@ void Tamanho(const TnBackend& ABackend, const TnLeitor& ALer, qint64 AOcorrencia
     previa.Pico = std::max(previa.Pico, m.Pico);
     previa.Acrescimo = std::max(previa.Acrescimo, m.Acrescimo);
     previa.Paginas = m.Paginas;
+    previa.Antecipada = m.Antecipada;
   }
-  // a second at 40,000 occurrences; beyond, as the rows grow (a tenth of the time per occurrence, and the same)
-  const double metaPrevia = std::max(1.0, double(AOcorrencias) / 40000.0);
+  // a second whatever the size: a large report shows the pages of its first rows while the rest is read
   Figura(QStringLiteral("prévia: do clique em Visualizar à primeira página, %1 ocorrências%2").arg(n).arg(s),
-         previa.Segundos, AteNoMaximo(metaPrevia), QStringLiteral(" s"),
-         QStringLiteral("%1 página(s) dispostas").arg(previa.Paginas));
+         previa.Segundos, AteNoMaximo(1), QStringLiteral(" s"),
+         QStringLiteral("%1 página(s) dispostas%2; todas as linhas lidas em %3 s")
+             .arg(previa.Paginas)
+             .arg(previa.Antecipada ? QStringLiteral(", lidas as primeiras linhas") : QString())
+             .arg(previa.Todas, 0, 'f', 2));
   Figura(QStringLiteral("prévia: maior intervalo sem o laço de eventos, %1 ocorrências%2").arg(n).arg(s),
-         previa.MaiorTrecho, AteNoMaximo(0.5), QStringLiteral(" s"), previa.PassoDoTrecho.isEmpty() ? QStringLiteral("logo depois do clique")
+         previa.MaiorTrecho, AteNoMaximo(0.2), QStringLiteral(" s"), previa.PassoDoTrecho.isEmpty() ? QStringLiteral("logo depois do clique")
                                         : QStringLiteral("depois de \"%1\"").arg(previa.PassoDoTrecho));
   // what the rows take: about a kilobyte an occurrence with its history, over what the program held
   Figura(QStringLiteral("prévia: memória acima do que havia antes, %1 ocorrências%2").arg(n).arg(s),
