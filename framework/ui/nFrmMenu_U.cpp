@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSet>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -251,6 +252,16 @@ TnFrmMenu::TnFrmMenu(QWidget* AParent) : QMainWindow(AParent), FModulos{ModuloKi
   FBarra->setObjectName(QStringLiteral("nToolBarPrinc"));
   FBarra->setMovable(false);
   // A label of its own: a menu item's hint shown in the bar must not wipe the status away.
+  // F10 opens the menu bar's first menu that can open, as the desktops the office comes from do; Alt and the
+  // underlined letter keep working as before
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(f10, &QShortcut::activated, this, [this] {
+    for (QAction* a : menuBar()->actions())
+      if (a->menu() && a->isVisible() && a->isEnabled()) {
+        menuBar()->setActiveAction(a);
+        return;
+      }
+  });
   FStatus = new QLabel(this);
   FStatus->setObjectName(QStringLiteral("lblStatus"));
   statusBar()->addPermanentWidget(FStatus, 1);

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QApplication>
+#include <QTest>
 
 #include "app/Ndialogs_U.h"
 #include "app/Nutilform_U.h"
@@ -121,6 +123,30 @@ TEST(FrmMenu, ItensSemDireitoDoUsuarioFicamDesabilitados) {
     ASSERT_NE(frm.MenuAction(c.Nome), nullptr);
     EXPECT_EQ(frm.MenuAction(c.Nome)->isEnabled(), c.Habilitado);
   }
+}
+
+TEST(FrmMenu, F10AbreOPrimeiroMenuQuePodeAbrir) {
+  TnUsuarioLogadoEscopo adm(Administrador());
+  TnActionList lista;
+  for (const char* cat : {"01 Cadastros", "02 Movimentos"}) {
+    TnAction& a = lista.Criar(QStringLiteral("act") + QString::fromLatin1(cat).mid(3));
+    a.SetCategory(cat);
+    a.Caption = QString::fromLatin1(cat).mid(3);
+  }
+  TnFrmMenu frm;
+  frm.show();
+  frm.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+  frm.MontarMenus(lista);  // after the window's own first activation, which builds the process's menus
+  frm.menuBar()->actions().first()->setEnabled(false);  // a menu that cannot open is passed over
+  QTest::keyClick(frm.windowHandle(), Qt::Key_F10);
+  QMenu* aberto = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    aberto = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return aberto != nullptr;
+  }));
+  EXPECT_EQ(aberto->menuAction()->text(), QStringLiteral("&Movimentos"));
+  aberto->close();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
