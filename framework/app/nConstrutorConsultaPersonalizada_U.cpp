@@ -4,7 +4,6 @@
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
-#include "db/nLeituraEmLotes_U.h"
 
 #include <QDate>
 #include <QLocale>
@@ -48,6 +47,148 @@ QString DataComoDigitada(const QString& AColuna) {
   };
   return parte(9, 2) + QStringLiteral(" || '/' || ") + parte(6, 2) + QStringLiteral(" || '/' || ") + parte(1, 4);
 }
+
+// A column of the query as the statement names it.
+QString Coluna(const QString& AAlias, const QString& ACampo) {
+  return Identificador(AAlias) + u'.' + Identificador(ACampo);
+}
+
+// A day typed for a condition; raises, quoting it, on one that is no day.
+QDate DiaDaCondicao(const QString& ATexto, const QString& ARotulo) {
+  const QDate d = LerDia(ATexto);
+  if (!d.isValid()) throw Exception(QStringLiteral("'%1' não é uma data válida para '%2'.").arg(ATexto, ARotulo));
+  return d;
+}
+
+// The conditions of a query, written by their operator's family: empty or not; a text found in the column; a day,
+// the whole day whatever time the column keeps; a value compared as the column's type. Every value is bound under a
+// marker of its own (":pc1", ":pc2"...), numbered in the order the conditions take them.
+class TnCondicoesConsulta {
+public:
+  TnCondicoesConsulta(TnParams& AParams, const std::function<QString(const QString&)>& AValores)
+      : FParams(AParams), FValores(AValores) {}
+
+  QString Montar(const TnCondicaoConsulta& ACondicao, const QString& AColuna, TnFieldType ATipo) {
+    const O operador = ACondicao.Operador;
+    if (Nconsultapersonalizada::SemValor(operador))
+      return AColuna + (operador == O::Vazio ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
+    const TnValores valores = Ler(ACondicao);
+    if (operador == O::Contem || operador == O::ComecaCom) return Texto(operador, AColuna, ATipo, valores.Texto);
+    if (nEhTipoData(ATipo)) return Dia(operador, AColuna, valores);
+    return Valor(operador, AColuna, ATipo, valores);
+  }
+
+private:
+  using O = TnOperadorConsulta;
+  // The values of a condition as typed or asked, and the captions a refusal names them by.
+  struct TnValores {
+    QString Rotulo, Texto;
+    QString RotuloFinal, TextoFinal;  // the end of a range ("entre")
+  };
+
+  TnValores Ler(const TnCondicaoConsulta& AC) const {
+    // an asked value comes from the runner; the configurator runs with the value typed to test it
+    const bool perguntado = !AC.Parametro.trimmed().isEmpty() && FValores;
+    const auto valor = [&](const QString& ADigitado, const QString& AParametro, const QString& ARotulo) {
+      const QString t = (perguntado ? FValores(AParametro) : ADigitado).trimmed();
+      if (t.isEmpty()) throw Exception(QStringLiteral("Informe o valor de '%1'.").arg(ARotulo));
+      return t;
+    };
+    TnValores r;
+    r.Rotulo = AC.Parametro.trimmed().isEmpty() ? AC.Campo : AC.Parametro;
+    r.Texto = valor(AC.Valor, AC.Parametro, r.Rotulo);
+    if (AC.Operador != O::Entre) return r;
+    const QString parametroFinal = Nconsultapersonalizada::ParametroFinal(AC.Parametro);
+    r.RotuloFinal = AC.Parametro.trimmed().isEmpty() ? QString(AC.Campo + QStringLiteral(" (até)")) : parametroFinal;
+    r.TextoFinal = valor(AC.ValorFinal, parametroFinal, r.RotuloFinal);
+    return r;
+  }
+
+  QString Marcador(const QVariant& AValor) {
+    const QString nome = QStringLiteral(":pc%1").arg(++FMarcadores);
+    FParams.emplace_back(nome, AValor);
+    return nome;
+  }
+
+  // "contém", "começa com". A date or a number is matched as the user writes it ("31/12/2026", "1500"), never as
+  // the database keeps it: the configurator no longer offers these operators for them, but a query saved with one
+  // still finds its rows.
+  QString Texto(O AOperador, const QString& AColuna, TnFieldType ATipo, const QString& ATexto) {
+    QString alvo = QStringLiteral("{UCASE(") + AColuna + QStringLiteral(")}"), procurado = ATexto.toUpper();
+    if (nEhTipoData(ATipo)) {
+      alvo = DataComoDigitada(AColuna);
+      if (const QDate dia = LerDia(ATexto); dia.isValid()) procurado = dia.toString(QStringLiteral("dd/MM/yyyy"));
+    } else if (nEhTipoNumero(ATipo)) {
+      alvo = QStringLiteral("CAST(") + AColuna + QStringLiteral(" AS VARCHAR(40))");
+    }
+    const QString padrao =
+        (AOperador == O::Contem ? QStringLiteral("%") : QString()) + Nutil::EscaparLike(procurado) + u'%';
+    return alvo + QStringLiteral(" LIKE ") + Marcador(padrao) + QStringLiteral(" ESCAPE '\\'");
+  }
+
+  // A day compares the column with the first moment of the first day or of the day after the last one; both are
+  // bound whichever the operator reads. The last day a date holds (31/12/9999) has no day after it: nothing lies
+  // after it, and every moment of the column is up to its end.
+  QString Dia(O AOperador, const QString& AColuna, const TnValores& AValores) {
+    const QDate primeiro = DiaDaCondicao(AValores.Texto, AValores.Rotulo);
+    const QDate ultimo = AOperador == O::Entre ? DiaDaCondicao(AValores.TextoFinal, AValores.RotuloFinal) : primeiro;
+    if (ultimo < primeiro)
+      throw Exception(QStringLiteral("O fim do intervalo de '%1' (%2) é anterior ao início (%3).")
+                          .arg(AValores.Rotulo, AValores.TextoFinal, AValores.Texto));
+    static const QDate ultimoDia(9999, 12, 31);
+    const QString inicio = Marcador(primeiro);
+    const QString fim = ultimo < ultimoDia ? Marcador(ultimo.addDays(1)) : QString();
+    const QString desdeOInicio = AColuna + QStringLiteral(" >= ") + inicio;
+    const QString antes = AColuna + QStringLiteral(" < ") + inicio;
+    const QString ateOFim = fim.isEmpty() ? QString(AColuna + QStringLiteral(" IS NOT NULL"))
+                                          : QString(AColuna + QStringLiteral(" < ") + fim);
+    const QString depois = fim.isEmpty() ? QStringLiteral("1 = 0") : QString(AColuna + QStringLiteral(" >= ") + fim);
+    switch (AOperador) {
+      case O::Igual:
+      case O::Entre: return u'(' + desdeOInicio + QStringLiteral(" AND ") + ateOFim + u')';
+      case O::Diferente: return u'(' + antes + QStringLiteral(" OR ") + depois + u')';
+      case O::Maior: return depois;
+      case O::MaiorIgual: return desdeOInicio;
+      case O::Menor: return antes;
+      case O::MenorIgual: return ateOFim;
+      case O::Contem:
+      case O::ComecaCom:
+      case O::Vazio:
+      case O::NaoVazio: break;  // the text and the empty families
+    }
+    throw Exception(QStringLiteral("Operador sem comparação de datas na consulta personalizada."));
+  }
+
+  // A value bound as the column's type, compared by the operator's symbol, or taken in a range.
+  QString Valor(O AOperador, const QString& AColuna, TnFieldType ATipo, const TnValores& AValores) {
+    const QString primeiro = Marcador(ValorDoTipo(AValores.Texto, ATipo, AValores.Rotulo));
+    if (AOperador == O::Entre)
+      return u'(' + AColuna + QStringLiteral(" >= ") + primeiro + QStringLiteral(" AND ") + AColuna +
+             QStringLiteral(" <= ") + Marcador(ValorDoTipo(AValores.TextoFinal, ATipo, AValores.RotuloFinal)) + u')';
+    return AColuna + u' ' + Comparacao(AOperador) + u' ' + primeiro;
+  }
+
+  static QString Comparacao(O AOperador) {
+    switch (AOperador) {
+      case O::Igual: return QStringLiteral("=");
+      case O::Diferente: return QStringLiteral("<>");
+      case O::Maior: return QStringLiteral(">");
+      case O::MaiorIgual: return QStringLiteral(">=");
+      case O::Menor: return QStringLiteral("<");
+      case O::MenorIgual: return QStringLiteral("<=");
+      case O::Contem:
+      case O::ComecaCom:
+      case O::Vazio:
+      case O::NaoVazio:
+      case O::Entre: break;  // the text and the empty families, and the range
+    }
+    throw Exception(QStringLiteral("Operador sem comparação de valores na consulta personalizada."));
+  }
+
+  TnParams& FParams;
+  const std::function<QString(const QString&)>& FValores;
+  int FMarcadores = 0;
+};
 
 }  // namespace
 
@@ -138,26 +279,29 @@ QString TnConstrutorConsultaPersonalizada::MontarSql(
   if (AConsulta.Tabelas.empty()) throw Exception(QStringLiteral("Inclua ao menos uma tabela na consulta."));
   Conferir(AConsulta);
   const std::vector<TnTabelaConferida> tabelas = ConferirTabelas(AConsulta);
-  const auto coluna = [](const QString& AAlias, const QString& ACampo) -> QString {
-    return Identificador(AAlias) + u'.' + Identificador(ACampo);
-  };
-  // the type of the catalogue's column, not the one a definition says
-  const auto tipoColuna = [&](const QString& AAlias, const QString& ACampo) {
-    for (const TnTabelaConferida& t : tabelas)
-      if (t.Alias.compare(AAlias, Qt::CaseInsensitive) == 0)
-        for (const TnCampoConsultaPersonalizada& f : FCatalogo.Campos(t.Entrada->ClasseDM))
-          if (f.Nome.compare(ACampo, Qt::CaseInsensitive) == 0) return f.Tipo;
-    return TnFieldType::ftString;
-  };
-
   QStringList campos;
-  for (const TnColunaResultado& c : ColunasResultado(AConsulta)) campos << coluna(c.Alias, c.Campo) + u' ' + c.Nome;
+  for (const TnColunaResultado& c : ColunasResultado(AConsulta)) campos << Coluna(c.Alias, c.Campo) + u' ' + c.Nome;
   QString sql = QStringLiteral("SELECT ") + campos.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                tabelas[0].Tabela + u' ' + tabelas[0].Alias;
+                tabelas[0].Tabela + u' ' + tabelas[0].Alias + Juncoes(AConsulta, tabelas);
 
-  QSet<QString> anteriores{tabelas[0].Alias.toUpper()};
-  for (size_t i = 1; i < tabelas.size(); ++i) {
-    const TnTabelaConferida& t = tabelas[i];
+  TnCondicoesConsulta condicao(AParams, AValores);
+  QStringList condicoes;
+  for (const TnCondicaoConsulta& c : AConsulta.Condicoes)
+    condicoes << condicao.Montar(c, Coluna(c.Alias, c.Campo), TipoColuna(tabelas, c.Alias, c.Campo));
+  std::vector<std::pair<QString, QString>> modulo;
+  for (const TnTabelaConferida& t : tabelas) modulo.emplace_back(t.Alias, t.Tabela.toUpper());
+  OnIncluirCondicoes(modulo, condicoes, AParams);
+  if (!condicoes.isEmpty()) sql += QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND "));
+  return sql;
+}
+
+// Each table after the first, joined to one before it by the query's link.
+QString TnConstrutorConsultaPersonalizada::Juncoes(const TnConsultaPersonalizada& AConsulta,
+                                                   const std::vector<TnTabelaConferida>& ATabelas) const {
+  QString r;
+  QSet<QString> anteriores{ATabelas[0].Alias.toUpper()};
+  for (size_t i = 1; i < ATabelas.size(); ++i) {
+    const TnTabelaConferida& t = ATabelas[i];
     const TnLigacaoConsulta* ligacao = nullptr;
     for (const auto& l : AConsulta.Ligacoes)
       if (l.AliasB.compare(t.Alias, Qt::CaseInsensitive) == 0 && anteriores.contains(l.AliasA.toUpper())) ligacao = &l;
@@ -166,105 +310,23 @@ QString TnConstrutorConsultaPersonalizada::MontarSql(
                                      "e \"Com\" e pressione \"Ligar Tabela\".")
                           .arg(t.Entrada->Caption, t.Alias));
     QStringList join{(ligacao->Externa ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" JOIN ")) + t.Tabela + u' ' +
-                     t.Alias + QStringLiteral(" ON ") + coluna(t.Alias, ligacao->CampoB) + QStringLiteral(" = ") +
-                     coluna(ligacao->AliasA, ligacao->CampoA)};
+                     t.Alias + QStringLiteral(" ON ") + Coluna(t.Alias, ligacao->CampoB) + QStringLiteral(" = ") +
+                     Coluna(ligacao->AliasA, ligacao->CampoA)};
     OnIncluirJoinLigacao(join, ligacao->Externa ? 1 : 0);
-    sql += join.join(u' ');
+    r += join.join(u' ');
     anteriores.insert(t.Alias.toUpper());
   }
+  return r;
+}
 
-  QStringList condicoes;
-  int n = 0;
-  const auto marcador = [&AParams, &n](const QVariant& AValor) {
-    const QString nome = QStringLiteral(":pc%1").arg(++n);
-    AParams.emplace_back(nome, AValor);
-    return nome;
-  };
-  for (const auto& c : AConsulta.Condicoes) {
-    const QString col = coluna(c.Alias, c.Campo);
-    const TnFieldType tipo = tipoColuna(c.Alias, c.Campo);
-    if (c.Operador == TnOperadorConsulta::Vazio) {
-      condicoes << col + QStringLiteral(" IS NULL");
-      continue;
-    }
-    if (c.Operador == TnOperadorConsulta::NaoVazio) {
-      condicoes << col + QStringLiteral(" IS NOT NULL");
-      continue;
-    }
-    // an asked value comes from the runner; the configurator runs with the value typed to test it
-    const bool perguntado = !c.Parametro.trimmed().isEmpty() && AValores;
-    const auto valor = [&](const QString& ADigitado, const QString& AParametro, const QString& ARotulo) {
-      const QString t = (perguntado ? AValores(AParametro) : ADigitado).trimmed();
-      if (t.isEmpty()) throw Exception(QStringLiteral("Informe o valor de '%1'.").arg(ARotulo));
-      return t;
-    };
-    const QString rotulo = c.Parametro.trimmed().isEmpty() ? c.Campo : c.Parametro;
-    const QString texto = valor(c.Valor, c.Parametro, rotulo);
-    const bool entre = c.Operador == TnOperadorConsulta::Entre;
-    const QString rotuloFinal = c.Parametro.trimmed().isEmpty() ? QString(c.Campo + QStringLiteral(" (até)"))
-                                                                : Nconsultapersonalizada::ParametroFinal(c.Parametro);
-    const QString textoFinal =
-        entre ? valor(c.ValorFinal, Nconsultapersonalizada::ParametroFinal(c.Parametro), rotuloFinal) : QString();
-    if (c.Operador == TnOperadorConsulta::Contem || c.Operador == TnOperadorConsulta::ComecaCom) {
-      // A date or a number is matched as the user writes it ("31/12/2026", "1500"), never as the database keeps it.
-      // The configurator no longer offers these operators for them; a query saved with one still finds its rows.
-      QString alvo = QStringLiteral("{UCASE(") + col + QStringLiteral(")}"), procurado = texto.toUpper();
-      if (nEhTipoData(tipo)) {
-        alvo = DataComoDigitada(col);
-        if (const QDate dia = LerDia(texto); dia.isValid()) procurado = dia.toString(QStringLiteral("dd/MM/yyyy"));
-      } else if (nEhTipoNumero(tipo)) {
-        alvo = QStringLiteral("CAST(") + col + QStringLiteral(" AS VARCHAR(40))");
-      }
-      const QString padrao = (c.Operador == TnOperadorConsulta::Contem ? QStringLiteral("%") : QString()) +
-                             Nutil::EscaparLike(procurado) + u'%';
-      condicoes << alvo + QStringLiteral(" LIKE ") + marcador(padrao) + QStringLiteral(" ESCAPE '\\'");
-      continue;
-    }
-    if (nEhTipoData(tipo)) {
-      // a day is the whole day, whatever time the column keeps
-      const auto dia = [](const QString& ATexto, const QString& ARotulo) {
-        const QDate d = LerDia(ATexto);
-        if (!d.isValid())
-          throw Exception(QStringLiteral("'%1' não é uma data válida para '%2'.").arg(ATexto, ARotulo));
-        return d;
-      };
-      const QDate primeiro = dia(texto, rotulo), ultimo = entre ? dia(textoFinal, rotuloFinal) : primeiro;
-      if (entre && ultimo < primeiro)
-        throw Exception(QStringLiteral("O fim do intervalo de '%1' (%2) é anterior ao início (%3).")
-                            .arg(rotulo, textoFinal, texto));
-      const QString inicio = marcador(primeiro);
-      // the moments up to the end of the last day, and after it: the last day a date holds (31/12/9999) has no
-      // day after it to write, and nothing lies after it
-      static const QDate ultimoDia(9999, 12, 31);
-      const QString fim = ultimo < ultimoDia ? marcador(ultimo.addDays(1)) : QString();
-      const QString ateOFim = fim.isEmpty() ? QString(col + QStringLiteral(" IS NOT NULL")) : QString(col + " < " + fim);
-      const QString depois = fim.isEmpty() ? QStringLiteral("1 = 0") : QString(col + " >= " + fim);
-      const QString antes = col + " < " + inicio;
-      switch (c.Operador) {
-        case TnOperadorConsulta::Igual:
-        case TnOperadorConsulta::Entre: condicoes << '(' + col + " >= " + inicio + " AND " + ateOFim + ')'; break;
-        case TnOperadorConsulta::Diferente: condicoes << '(' + antes + " OR " + depois + ')'; break;
-        case TnOperadorConsulta::Maior: condicoes << depois; break;
-        case TnOperadorConsulta::MaiorIgual: condicoes << col + " >= " + inicio; break;
-        case TnOperadorConsulta::Menor: condicoes << antes; break;
-        default: condicoes << ateOFim; break;
-      }
-      continue;
-    }
-    const QVariant primeiro = ValorDoTipo(texto, tipo, rotulo);
-    if (entre) {
-      condicoes << '(' + col + QStringLiteral(" >= ") + marcador(primeiro) + QStringLiteral(" AND ") + col +
-                       QStringLiteral(" <= ") + marcador(ValorDoTipo(textoFinal, tipo, rotuloFinal)) + ')';
-      continue;
-    }
-    static const char* const simbolos[] = {"=", "<>", ">", ">=", "<", "<="};
-    condicoes << col + u' ' + QLatin1String(simbolos[static_cast<int>(c.Operador)]) + u' ' + marcador(primeiro);
-  }
-  std::vector<std::pair<QString, QString>> modulo;
-  for (const TnTabelaConferida& t : tabelas) modulo.emplace_back(t.Alias, t.Tabela.toUpper());
-  OnIncluirCondicoes(modulo, condicoes, AParams);
-  if (!condicoes.isEmpty()) sql += QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND "));
-  return sql;
+// The type of the catalogue's column, not the one a definition says.
+TnFieldType TnConstrutorConsultaPersonalizada::TipoColuna(const std::vector<TnTabelaConferida>& ATabelas,
+                                                          const QString& AAlias, const QString& ACampo) const {
+  for (const TnTabelaConferida& t : ATabelas)
+    if (t.Alias.compare(AAlias, Qt::CaseInsensitive) == 0)
+      for (const TnCampoConsultaPersonalizada& f : FCatalogo.Campos(t.Entrada->ClasseDM))
+        if (f.Nome.compare(ACampo, Qt::CaseInsensitive) == 0) return f.Tipo;
+  return TnFieldType::ftString;
 }
 
 QString TnConstrutorConsultaPersonalizada::MontarSqlLegivel(

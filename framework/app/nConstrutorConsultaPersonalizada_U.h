@@ -71,6 +71,9 @@ protected:
 private:
   struct TnTabelaConferida;
   std::vector<TnTabelaConferida> ConferirTabelas(const TnConsultaPersonalizada& AConsulta) const;
+  QString Juncoes(const TnConsultaPersonalizada& AConsulta, const std::vector<TnTabelaConferida>& ATabelas) const;
+  TnFieldType TipoColuna(const std::vector<TnTabelaConferida>& ATabelas, const QString& AAlias,
+                         const QString& ACampo) const;
   void Titular(TnClientDataSet& ALinhas, const TnConsultaPersonalizada& AConsulta) const;
 
   const TnCatalogoConsultaPersonalizada& FCatalogo;

@@ -16,6 +16,12 @@
 // never share a detail.
 //
 // Fields bind to the command text's columns by name.
+//
+// Its code is cut by what it holds: the statements it reads (app/nSqlCadastro_U.h), the values and numbers of a new
+// row (nNumeracaoCadastro_U.cpp), the saving (nGravacaoCadastro_U.cpp), the links (nVinculosCadastro_U.cpp), the
+// picker (nSeletorCadastro_U.cpp) and the cascades (app/nCascataCadastro_U.h); this file keeps the declaration, the
+// set-up and loading, the buttons and states, the details and the form.
+#include "app/nCascataCadastro_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nDataModule_U.h"
 #include "app/nDicionarioDados_U.h"
@@ -173,16 +179,6 @@ struct TnDefSeletor {
   // values of Campos' columns joined by ",", in parentheses when more than one, rows joined by ";"); the detail is
   // read again afterwards.
   std::function<void(const QString& ASelecao)> Associar{};
-};
-
-// The rows that go with a deleted row of the module, in the same transaction, before it (AddCascata): the rows of
-// Tabela whose Colunas hold the deleted row's Chaves, and, first, the rows that only those owned (Dependentes, each
-// pointing at the rows of Tabela by its own Colunas and Tabela's Chaves).
-struct TnDefCascata {
-  QString Tabela{};
-  QString Colunas{};                     // of Tabela, ";"-separated
-  QString Chaves = QStringLiteral("ID");  // of the deleted row (for a Dependente: of its Tabela's rows)
-  std::vector<TnDefCascata> Dependentes{};
 };
 
 // A place for details on the master's form (CriarPageControl): at the bottom of the form, with the height given, a

@@ -1,7 +1,8 @@
 #pragma once
-// The small text helpers every unit writes SQL and names with, defined once: a name from an ASCII literal, a text
-// from a UTF-8 literal, an integer's digits, and a value as an SQL literal of the open connection. A unit takes the
-// ones it uses by name (using Nutiltexto::Latin1;).
+// The small text helpers every unit writes SQL and names with, defined once: the text of an entry of a table of
+// const char* (ASCII or UTF-8), an integer's digits, and a value as an SQL literal of the open connection. A unit
+// takes the ones it uses by name (using Nutiltexto::Latin1;). A literal written in place is QStringLiteral("..."),
+// never one of these.
 #include <QString>
 #include <QVariant>
 
@@ -9,9 +10,9 @@ enum class TnFieldType : quint8;
 
 namespace Nutiltexto {
 
-// A name written in ASCII (a column, a parameter, a class): QString::fromLatin1.
+// An ASCII entry of a table of const char* (a column, a parameter, a format): QString::fromLatin1.
 inline QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
-// A text written in the source as UTF-8 (a message with accents): QString::fromUtf8.
+// A UTF-8 entry of a table of const char* (a message with accents, a case's expected text): QString::fromUtf8.
 inline QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
 // An integer's digits, as an id or a code goes into a statement or a key.
 inline QString Numero(qint64 AValor) { return QString::number(AValor); }

@@ -1,9 +1,9 @@
 #include "db/Nutildb_U.h"
 
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
-#include "db/nLeituraEmLotes_U.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,6 +24,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -104,7 +106,7 @@ QString Traduzir(const QString& ASql, const TnDialeto& ADialeto) {
       continue;
     }
     if (c == '/' && i + 1 < ASql.size() && ASql[i + 1] == '*') {
-      int fim = ASql.indexOf(QLatin1String("*/"), i + 2);
+      int fim = ASql.indexOf(QStringLiteral("*/"), i + 2);
       fim = fim < 0 ? ASql.size() - 1 : fim + 1;
       r += QStringView(ASql).mid(i, fim - i + 1);
       i = fim;
@@ -117,7 +119,7 @@ QString Traduzir(const QString& ASql, const TnDialeto& ADialeto) {
     const int fim = Fechamento(ASql, i, '{', '}');
     if (fim < 0) throw Exception(QStringLiteral("Comando SQL com chave não fechada: %1").arg(ASql.left(200)));
     QString corpo = ASql.mid(i + 1, fim - i - 1).trimmed();
-    if (corpo.startsWith(QLatin1String("fn "), Qt::CaseInsensitive)) corpo = corpo.mid(3).trimmed();
+    if (corpo.startsWith(QStringLiteral("fn "), Qt::CaseInsensitive)) corpo = corpo.mid(3).trimmed();
     const int abre = corpo.indexOf('(');
     const int fecha = abre < 0 ? -1 : Fechamento(corpo, abre, '(', ')');
     if (abre <= 0 || fecha != corpo.size() - 1)
@@ -947,8 +949,9 @@ QString ValorParaSQL(const QVariant& AValor, TnFieldType ATipo, const TnDialeto&
   auto booleano = [&]() -> QString {
     if (tipoVar == QMetaType::QString) {
       const QString t = AValor.toString().trimmed().toUpper();
-      return ADialeto.LiteralBooleano(t == QLatin1String("1") || t == QLatin1String("S") || t == QLatin1String("T") ||
-                                      t == QLatin1String("TRUE") || t == QLatin1String("SIM"));
+      static const QStringList sim = {QStringLiteral("1"), QStringLiteral("S"), QStringLiteral("T"),
+                                      QStringLiteral("TRUE"), QStringLiteral("SIM")};
+      return ADialeto.LiteralBooleano(sim.contains(t));
     }
     return ADialeto.LiteralBooleano(AValor.toBool());
   };
@@ -966,7 +969,7 @@ QString ValorParaSQL(const QVariant& AValor, TnFieldType ATipo, const TnDialeto&
       if (t.isEmpty()) return QStringLiteral("NULL");
       QDateTime dt;
       for (const char* fmt : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"}) {
-        dt = QDateTime::fromString(t, QString::fromLatin1(fmt));
+        dt = QDateTime::fromString(t, Latin1(fmt));
         if (dt.isValid()) break;
       }
       if (!dt.isValid()) dt = QDateTime::fromString(t, Qt::ISODate);

@@ -37,6 +37,14 @@ void AcrescentarSQLEmLotes(TnClientDataSet& ADataSet, const QString& ASql, const
 void DestruirSQL(std::unique_ptr<TnClientDataSet>& ADataSet);
 // Runs the statement again into the same dataset, keeping its fields (and mappers) and, where possible, the row.
 void RefreshSQL(TnClientDataSet& ADataSet);
+// A read that hands its rows on a batch at a time, for a job that takes each row once and need not hold them all
+// (an export of a result of any size): the same statement translation and typed cells as the other reads, heard
+// and stopped as any read (TnAcompanhamentoLeituraEscopo). Runs the SELECT and loads every ALinhas rows into one
+// dataset (its fields defined from the columns), hands it to ALote and lets the rows go before the next ones are
+// loaded; the last batch may be smaller, and a result without rows hands nothing. ALote may raise to stop the read.
+// On a server read by the watched reads' thread, that thread stays a few batches ahead at most.
+void PercorrerSQL(const QString& ASql, const TnParams& AParams, int ALinhas,
+                  const std::function<void(TnClientDataSet& ALote)>& ALote, TnDMConexao* AConexao = nullptr);
 // Runs one statement in the caller's transaction; returns the rows affected.
 int ExecutarSQLDireto(const QString& ASql, const TnParams& AParams = {}, TnDMConexao* AConexao = nullptr);
 // The value of AExpressao in the first row of ATabela matching ACondicao; null without a row.

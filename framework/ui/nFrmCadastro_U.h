@@ -19,6 +19,9 @@
 //    It hands every gesture to the module; a refused row shows its message on its field, keeping what was typed.
 //    Its size and place are in ui/nFrmCadastroTamanho_U.cpp; the question before closing is ui/Nutildescarte_U.h's.
 // The look-up over a module's grid is TnFrmConGrid (ui/nFrmConGrid_U.h).
+// The module comes whole with the form: a caller of DM() reads and drives it with this header alone.
+#include "app/nDMClientDataSet_U.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QSet>
@@ -35,11 +38,8 @@ class QResizeEvent;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
-class TnDMClientDataSet;
 class TnEditor;
-struct TnToolButtonCadastro;
 class TnVisaoGrid;
-enum class TnAlteracaoCadastro : quint8;
 
 class TnFrmCadastro : public QDialog {
   Q_OBJECT

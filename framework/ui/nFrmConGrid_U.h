@@ -4,12 +4,14 @@
 // leaves the first one shown highlighted; OK and Enter take the highlighted row, never one the search hid, and do
 // nothing while no row shows. Several marked: OK takes them all, hidden by the search or not, and the count of rows
 // marked shows beside it ("3 marcados").
+// The module comes whole with it: a caller of DM() drives it with this header alone.
+#include "app/nDMClientDataSet_U.h"
+
 #include <QDialog>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TnDMClientDataSet;
 class TnVisaoGrid;
 
 class TnFrmConGrid : public QDialog {

@@ -10,6 +10,9 @@
 // grows past the screen and its buttons stay in view; a size the dialog asks for is shrunk to the screen. The
 // window's size and position are kept per user (janelas.ini in the configuration folder) and come back the next
 // time. Closing it with typed work that OK or Gravar did not take asks "Descartar as alterações?" first.
+// The data module comes whole with the form: a caller of DM() reads and drives it with this header alone.
+#include "app/nDMPowerParam_U.h"
+
 #include <QDialog>
 #include <QString>
 #include <exception>
@@ -24,11 +27,7 @@ class QPushButton;
 class QTabWidget;
 class QToolBar;
 class QTreeWidget;
-class TnDMPowerParam;
-class TnParam;
-class TnToolButton;
 class TnVisaoGrid;
-enum class TnAlteracaoPowerParam : quint8;
 
 class TnFrmPowerParam : public QDialog {
   Q_OBJECT

@@ -7,7 +7,6 @@
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
-#include "db/nLeituraEmLotes_U.h"
 #include "nTesteBanco.h"
 
 #include <QThread>

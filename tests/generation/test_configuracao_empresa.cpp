@@ -2,6 +2,7 @@
 // configuration is valid on a day, the summary of the active ones, deactivation with its trimming of open
 // occurrences, reactivation and deletion, their messages, and jobs that fail half-way.
 #include "app/nProgresso_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/Nutilsequence_U.h"
@@ -29,8 +30,10 @@ constexpr qint64 A2 = 5000000202;
 using Nfixtures::Coluna;
 using Nfixtures::Exec;
 using Nfixtures::Numero;
+using Nutiltexto::Latin1;
 
-QString Numero(qint64 v) { return QString::number(v); }
+// An integer's digits, as an id goes into a statement.
+QString Digitos(qint64 v) { return QString::number(v); }
 QString DataSql(int a, int m, int d) { return Nutil::ValorParaSQL(QDate(a, m, d)); }
 
 class KivConfiguracaoEmpresa : public TnTesteBanco {
@@ -73,21 +76,21 @@ protected:
   void InserirConfiguracao(qint64 AId, int AEmp, int AEstab, const QString& AAtivacao, const QString& ADesativacao) {
     Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, STATUS, DATAATIVACAO, "
                         "DATADESATIVACAO) values (%1, %2, %3, %4, 1, %5, %6)")
-             .arg(Numero(AId), Numero(AEmp), Numero(AEstab), Numero(AId * 10), AAtivacao, ADesativacao));
+             .arg(Digitos(AId), Digitos(AEmp), Digitos(AEstab), Digitos(AId * 10), AAtivacao, ADesativacao));
   }
 
   // The activity copy of template AModelo in configuration AConfiguracao.
   qint64 CopiaAtividade(qint64 AConfiguracao, qint64 AModelo) {
     return Numero(QStringLiteral("select a.ID from KIVOCONFIGURACAO c join KIVOPROCEDIMENTOFLUXOS pf on pf.PROCEDIMENTOID = "
                                  "c.PROCEDIMENTOID join KIVOFLUXOATIVIDADES fa on fa.FLUXOID = pf.FLUXOID join KIVOATIVIDADES a "
-                                 "on a.ID = fa.ATIVIDADEID where c.ID = %1 and a.OWNERID = %2").arg(Numero(AConfiguracao), Numero(AModelo)));
+                                 "on a.ID = fa.ATIVIDADEID where c.ID = %1 and a.OWNERID = %2").arg(Digitos(AConfiguracao), Digitos(AModelo)));
   }
 
   void InserirOcorrencia(qint64 AId, qint64 AAtividade, const QString& AVencimento, bool AFinalizada = false,
                          bool AEditada = false) {
     Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID, DATAVENCIMENTOLEGAL, EDITADA, DATAFINALIZACAO) "
                         "values (%1, %2, %3, %4, %5)")
-             .arg(Numero(AId), Numero(AAtividade), AVencimento, AEditada ? "1" : "0", AFinalizada ? DataSql(2024, 5, 2) : "NULL"));
+             .arg(Digitos(AId), Digitos(AAtividade), AVencimento, AEditada ? "1" : "0", AFinalizada ? DataSql(2024, 5, 2) : "NULL"));
   }
 
   qint64 Qtde(const QString& ATabela, const QString& ACondicao = QStringLiteral("1=1")) {
@@ -99,7 +102,7 @@ protected:
                                               "values (:ID, 'a.pdf', :C, '1 bytes', :D, 1)"),
                                {{"ID", AId}, {"C", QByteArray("x")}, {"D", QDate(2024, 1, 1)}});
     if (!ATabela.isEmpty())
-      Exec(QStringLiteral("insert into %1 (%2, ARQUIVOID) values (%3, %4)").arg(ATabela, AColuna, Numero(AOwner), Numero(AId)));
+      Exec(QStringLiteral("insert into %1 (%2, ARQUIVOID) values (%3, %4)").arg(ATabela, AColuna, Digitos(AOwner), Digitos(AId)));
   }
   // Rows of each child table whose parent row is gone, "TABLE.COLUMN: n" per table; empty when there are none.
   struct TnFilha {
@@ -111,8 +114,8 @@ protected:
     QStringList r;
     for (const TnFilha& f : AFilhas) {
       const qint64 n = Numero(QStringLiteral("select count(*) from %1 where %2 not in (select ID from %3)")
-                                  .arg(QLatin1String(f.Tabela), QLatin1String(f.Coluna), QLatin1String(f.Pai)));
-      if (n) r << QStringLiteral("%1.%2: %3").arg(QLatin1String(f.Tabela), QLatin1String(f.Coluna)).arg(n);
+                                  .arg(Latin1(f.Tabela), Latin1(f.Coluna), Latin1(f.Pai)));
+      if (n) r << QStringLiteral("%1.%2: %3").arg(Latin1(f.Tabela), Latin1(f.Coluna)).arg(n);
     }
     return r.join(QStringLiteral("; ")).toStdString();
   }
@@ -259,7 +262,7 @@ TEST_P(KivConfiguracaoEmpresa, ResumoDasConfiguracoesAtivasComFiltros) {
                     .arg(d->FieldByName("c_id").AsLargeInt() == ids[0] ? "c1" : "c2")
                     .arg(d->FieldByName("es_nomeestab").AsString())
                     .arg(d->FieldByName("f_ownerid").AsLargeInt() == F1 ? "F1" : "F2")
-                    .arg(d->FieldByName("a_ownerid").IsNull() ? QStringLiteral("-") : Numero(d->FieldByName("a_ownerid").AsLargeInt() - A1))
+                    .arg(d->FieldByName("a_ownerid").IsNull() ? QStringLiteral("-") : Digitos(d->FieldByName("a_ownerid").AsLargeInt() - A1))
                     .arg(d->FieldByName("temocorrencias").AsInteger())
                     .arg(d->FieldByName("p_ownerid").AsLargeInt() == P ? "P" : "?");
     // whether the activity has occurrences (two here), not how many
@@ -278,10 +281,10 @@ TEST_P(KivConfiguracaoEmpresa, ResumoDasConfiguracoesAtivasComFiltros) {
   };
   const QList<Caso> casos{
       {"1", "", "", "", "", 3}, {"1..2", "1", "", "", "", 6}, {"", "2", "", "", "", 0},
-      {"", "", Numero(P), "", "", 6}, {"", "", "1", "", "", 0}, {"", "", "", Numero(F2), "", 2}, {"2", "", "", Numero(F1), "", 2},
+      {"", "", Digitos(P), "", "", 6}, {"", "", "1", "", "", 0}, {"", "", "", Digitos(F2), "", 2}, {"2", "", "", Digitos(F1), "", 2},
       // a template activity: its copies alone, the flow without activities left out
-      {"", "", "", "", Numero(A1), 2}, {"2", "", "", "", Numero(A1), 1}, {"", "", "", Numero(F2), Numero(A1), 0},
-      {"", "", "", "", Numero(A1) + ";" + Numero(A2), 4},
+      {"", "", "", "", Digitos(A1), 2}, {"2", "", "", "", Digitos(A1), 1}, {"", "", "", Digitos(F2), Digitos(A1), 0},
+      {"", "", "", "", Digitos(A1) + ";" + Digitos(A2), 4},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(QStringList({c.Empresas, c.Estabs, c.Procedimentos, c.Fluxos, c.Atividades}).join(u'/').toStdString());
@@ -326,7 +329,7 @@ TEST_P(KivConfiguracaoEmpresa, DesativacaoNaoDeixaLinhasOrfas) {
     Exec(QStringLiteral("insert into KIVOOCORRENCIARESP (OCORRENCIAID, CODIGOUSUARIO) values (%1, 7)").arg(oc));
     Exec(QStringLiteral("insert into KIVOOCORRENCIAPESQUISA (CODIGOPESQUISA, CODKATIVIDADEOCORRENCIA) values (10, %1)").arg(oc));
     Exec(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, DATAATUALIZACAO, "
-                        "USUARIOID) values (%1, %1, 2, %2, 7)").arg(Numero(oc), DataSql(2024, 5, 1)));
+                        "USUARIOID) values (%1, %1, 2, %2, 7)").arg(Digitos(oc), DataSql(2024, 5, 1)));
     Arquivo(100 + oc, QStringLiteral("KIVOOCORRENCIAARQ"), QStringLiteral("OCORRENCIAID"), oc);
   }
 
@@ -339,7 +342,7 @@ TEST_P(KivConfiguracaoEmpresa, DesativacaoNaoDeixaLinhasOrfas) {
                    {"KIVOOCORRENCIAARQ", "OCORRENCIAID", "KIVOATIVIDADEOCORRENCIAS"}}),
             "");
   for (const char* tabela : {"KIVOOCORRENCIACHECKLIST", "KIVOOCORRENCIARESP", "KIVOOCORRENCIAARQ"})
-    EXPECT_EQ(Coluna(QStringLiteral("select OCORRENCIAID from %1 order by 1").arg(QLatin1String(tabela))),
+    EXPECT_EQ(Coluna(QStringLiteral("select OCORRENCIAID from %1 order by 1").arg(Latin1(tabela))),
               (QList<qint64>{2, 3}))
         << tabela;
   EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOARQUIVOS order by ID")), (QList<qint64>{102, 103}));
@@ -447,8 +450,8 @@ TEST_P(KivConfiguracaoEmpresa, ExclusaoLevaACopiaEDeixaOsOutros) {
   EXPECT_EQ(Qtde("KIVOCONFIGURACAO", QStringLiteral("ID = %1").arg(id)), 0);
   EXPECT_EQ(Qtde("KIVOPROCEDIMENTOS", QStringLiteral("ID = %1").arg(proc)), 0);
   EXPECT_EQ(Qtde("KIVOPROCEDIMENTOFLUXOS", QStringLiteral("PROCEDIMENTOID = %1").arg(proc)), 0);
-  EXPECT_EQ(Qtde("KIVOFLUXOS", QStringLiteral("ID in (%1, %2)").arg(Numero(fluxos[0]), Numero(fluxos[1]))), 0);
-  EXPECT_EQ(Qtde("KIVOFLUXOATIVIDADES", QStringLiteral("FLUXOID in (%1, %2)").arg(Numero(fluxos[0]), Numero(fluxos[1]))), 0);
+  EXPECT_EQ(Qtde("KIVOFLUXOS", QStringLiteral("ID in (%1, %2)").arg(Digitos(fluxos[0]), Digitos(fluxos[1]))), 0);
+  EXPECT_EQ(Qtde("KIVOFLUXOATIVIDADES", QStringLiteral("FLUXOID in (%1, %2)").arg(Digitos(fluxos[0]), Digitos(fluxos[1]))), 0);
   // Only the other configuration's copies (2 activities, 2 flows) and the templates are left.
   EXPECT_EQ(Qtde("KIVOATIVIDADES", "OWNERID is not null"), 2);
   EXPECT_EQ(Qtde("KIVOFLUXOS", "OWNERID is not null"), 2);
@@ -474,12 +477,12 @@ TEST_P(KivConfiguracaoEmpresa, ExclusaoNaoDeixaLinhasOrfas) {
   Arquivo(901, QStringLiteral("KIVOATIVIDADEARQ"), QStringLiteral("ATIVIDADEID"), copia);  // attached to the copy only
   InserirOcorrencia(1, copia, DataSql(2024, 2, 1));
   const qint64 fluxoCopia = Numero(QStringLiteral("select ID from KIVOFLUXOS where OWNERID = %1 and ID in (select FLUXOID "
-                                                  "from KIVOFLUXOATIVIDADES where ATIVIDADEID = %2)").arg(Numero(F1), Numero(copia)));
+                                                  "from KIVOFLUXOATIVIDADES where ATIVIDADEID = %2)").arg(Digitos(F1), Digitos(copia)));
   if (Qtde("KIVOFLUXORESP", QStringLiteral("FLUXOID = %1").arg(fluxoCopia)) == 0)  // the copies' reviewers, if not copied
     Exec(QStringLiteral("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (%1, 7)").arg(fluxoCopia));
   const auto contar = [&](const char* ATabela, const char* AColuna) {
     return Numero(QStringLiteral("select count(*) from %1 where %2 in (select ID from KIVOATIVIDADES where OWNERID is not null)")
-                      .arg(QLatin1String(ATabela), QLatin1String(AColuna)));
+                      .arg(Latin1(ATabela), Latin1(AColuna)));
   };
   const qint64 checklistAntes = contar("KIVOATIVIDADECHECKLIST", "ATIVIDADEID");
   ASSERT_EQ(checklistAntes, 4);  // two copies in each configuration
@@ -504,7 +507,7 @@ TEST_P(KivConfiguracaoEmpresa, ExclusaoNaoDeixaLinhasOrfas) {
   EXPECT_EQ(contar("KIVOATIVIDADECHECKLIST", "ATIVIDADEID"), 2);
   EXPECT_EQ(contar("KIVOATIVIDADERESP", "ATIVIDADEID"), 2);
   EXPECT_EQ(contar("KIVOATIVIDADEPERIOD", "ATIVIDADEID"), 2);
-  EXPECT_EQ(Qtde("KIVOATIVIDADECHECKLIST", QStringLiteral("ATIVIDADEID in (%1, %2)").arg(Numero(A1), Numero(A2))), 2);
+  EXPECT_EQ(Qtde("KIVOATIVIDADECHECKLIST", QStringLiteral("ATIVIDADEID in (%1, %2)").arg(Digitos(A1), Digitos(A2))), 2);
   EXPECT_EQ(Qtde("KIVOFLUXORESP", QStringLiteral("FLUXOID = %1").arg(F1)), 1);
   EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOARQUIVOS order by ID")), QList<qint64>{900});
 }

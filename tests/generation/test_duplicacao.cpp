@@ -30,7 +30,8 @@ using Nfixtures::Coluna;
 using Nfixtures::Exec;
 using Nfixtures::Numero;
 
-QString Numero(qint64 v) { return QString::number(v); }
+// An integer's digits, as an id goes into a statement.
+QString Digitos(qint64 v) { return QString::number(v); }
 
 // Every row as "v|v|v", nulls as "<null>".
 QStringList Linhas(const QString& ASql) {
@@ -55,23 +56,23 @@ protected:
     Exec(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME, INFORMACOES) values (%1, 'Fiscal mensal', 'Obrigações do mês')").arg(P));
     Exec(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, ENCERRASEEM, INFORMACOES, RESPONSAVEIS) values "
                         "(%1, 'Apuração', 7, %2, 'Apurar', '5,6')")
-             .arg(Numero(F1), Nutil::ValorParaSQL(QDate(2030, 12, 31))));
+             .arg(Digitos(F1), Nutil::ValorParaSQL(QDate(2030, 12, 31))));
     Exec(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID) values (%1, 'Sem atividades', 7)").arg(F2));
     Exec(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID) values (%1, 'Destino', 7)").arg(FVazio));
     Exec(QStringLiteral("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (%1, 5)").arg(F1));
     Exec(QStringLiteral("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (%1, 6)").arg(F1));
-    Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, 1)").arg(Numero(P), Numero(F1)));
-    Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, 2)").arg(Numero(P), Numero(F2)));
+    Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, 1)").arg(Digitos(P), Digitos(F1)));
+    Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, 2)").arg(Digitos(P), Digitos(F2)));
 
     Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, AMBITOTIPOID, ESPORADICO, APARTIRDE, ENCERRASEEM, "
                         "ISSATURDAYWORKINGDAY, TEMPOESTIMADOHORAS, TEMPOESTIMADOMINUTOS, XMESESANTESVENCPERIOD, STATUSVENCIMENTO, "
                         "PRAZOINTERNO, INFORMACOESCOMPLEMENTARES, DATAFINALULTIMAGERACAO) values "
                         "(%1, 'ICMS', 3, 4, '0', %2, %3, '1', 2, 30, 1, 1, 5, 'Guia', %4)")
-             .arg(Numero(A1), Nutil::ValorParaSQL(QDate(2024, 1, 1)), Nutil::ValorParaSQL(QDate(2029, 12, 31)),
+             .arg(Digitos(A1), Nutil::ValorParaSQL(QDate(2024, 1, 1)), Nutil::ValorParaSQL(QDate(2029, 12, 31)),
                   Nutil::ValorParaSQL(QDate(2024, 6, 30))));
     Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY) values (%1, 'PIS', 3, '0')").arg(A2));
-    Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, 1)").arg(Numero(F1), Numero(A1)));
-    Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, 2)").arg(Numero(F1), Numero(A2)));
+    Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, 1)").arg(Digitos(F1), Digitos(A1)));
+    Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, 2)").arg(Digitos(F1), Digitos(A2)));
 
     Exec(QStringLiteral("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE, CADAXDIASMESESXDIAS, CADAXDIASMESESXMESES) "
                         "values (%1, 4, 20, '1;2;3')").arg(A1));
@@ -85,8 +86,8 @@ protected:
     Exec(QStringLiteral("insert into KIVOATIVIDADEIMPOSTOS (ATIVIDADEID, CODIGOIMPOSTO, VARIACAOIMPOSTO) values (%1, 10, 0)").arg(A1));
     Exec(QStringLiteral("insert into KIVOATIVIDADEIMPOSTOS (ATIVIDADEID, CODIGOIMPOSTO, VARIACAOIMPOSTO) values (%1, 11, 1)").arg(A1));
     Exec(QStringLiteral("insert into KIVOARQUIVOS (ID, NOME, CONTEUDO, DATA, USUARIOID) values (%1, 'guia.pdf', %2, %3, 1)")
-             .arg(Numero(ARQ), Nutil::ValorParaSQL(QByteArray("pdf")), Nutil::ValorParaSQL(QDate(2024, 1, 1))));
-    Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2)").arg(Numero(A1), Numero(ARQ)));
+             .arg(Digitos(ARQ), Nutil::ValorParaSQL(QByteArray("pdf")), Nutil::ValorParaSQL(QDate(2024, 1, 1))));
+    Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2)").arg(Digitos(A1), Digitos(ARQ)));
   }
 
   // Flow copies of the procedure in order: (template, order number).
@@ -139,25 +140,25 @@ TEST_P(KivDuplicacao, CopiaDoProcedimentoTrazFluxosEAtividadesComTudoQueAsAcompa
   for (qint64 proc : copias) {
     SCOPED_TRACE(proc);
     EXPECT_EQ(Linhas(QStringLiteral("select OWNERID, NOME, INFORMACOES from KIVOPROCEDIMENTOS where ID = %1").arg(proc)),
-              QStringList{Numero(P) + QStringLiteral("|Fiscal mensal|Obrigações do mês")});
-    EXPECT_EQ(FluxosDoProcedimento(proc), (QStringList{Numero(F1) + "|1", Numero(F2) + "|2"}));
+              QStringList{Digitos(P) + QStringLiteral("|Fiscal mensal|Obrigações do mês")});
+    EXPECT_EQ(FluxosDoProcedimento(proc), (QStringList{Digitos(F1) + "|1", Digitos(F2) + "|2"}));
 
     const qint64 f1 = Numero(QStringLiteral("select f.ID from KIVOPROCEDIMENTOFLUXOS pf join KIVOFLUXOS f on f.ID = pf.FLUXOID "
-                                            "where pf.PROCEDIMENTOID = %1 and f.OWNERID = %2").arg(Numero(proc), Numero(F1)));
+                                            "where pf.PROCEDIMENTOID = %1 and f.OWNERID = %2").arg(Digitos(proc), Digitos(F1)));
     const qint64 f2 = Numero(QStringLiteral("select f.ID from KIVOPROCEDIMENTOFLUXOS pf join KIVOFLUXOS f on f.ID = pf.FLUXOID "
-                                            "where pf.PROCEDIMENTOID = %1 and f.OWNERID = %2").arg(Numero(proc), Numero(F2)));
+                                            "where pf.PROCEDIMENTOID = %1 and f.OWNERID = %2").arg(Digitos(proc), Digitos(F2)));
     const QString colunasFluxo = QStringLiteral("NOME, DEPARTAMENTOID, ENCERRASEEM, INFORMACOES, RESPONSAVEIS");
-    EXPECT_EQ(Linhas(QStringLiteral("select %1 from KIVOFLUXOS where ID = %2").arg(colunasFluxo, Numero(f1))),
-              Linhas(QStringLiteral("select %1 from KIVOFLUXOS where ID = %2").arg(colunasFluxo, Numero(F1))));
+    EXPECT_EQ(Linhas(QStringLiteral("select %1 from KIVOFLUXOS where ID = %2").arg(colunasFluxo, Digitos(f1))),
+              Linhas(QStringLiteral("select %1 from KIVOFLUXOS where ID = %2").arg(colunasFluxo, Digitos(F1))));
     EXPECT_EQ(Coluna(QStringLiteral("select CODIGOUSUARIO from KIVOFLUXORESP where FLUXOID = %1 order by 1").arg(f1)),
               (QList<qint64>{5, 6}));
-    EXPECT_EQ(AtividadesDoFluxo(f1), (QStringList{Numero(A1) + "|1", Numero(A2) + "|2"}));
+    EXPECT_EQ(AtividadesDoFluxo(f1), (QStringList{Digitos(A1) + "|1", Digitos(A2) + "|2"}));
     EXPECT_TRUE(AtividadesDoFluxo(f2).isEmpty());
 
     const qint64 a1 = Numero(QStringLiteral("select a.ID from KIVOFLUXOATIVIDADES fa join KIVOATIVIDADES a on a.ID = fa.ATIVIDADEID "
-                                            "where fa.FLUXOID = %1 and a.OWNERID = %2").arg(Numero(f1), Numero(A1)));
-    EXPECT_EQ(Linhas(QStringLiteral("select %1 from KIVOATIVIDADES where ID = %2").arg(kColunasAtividade, Numero(a1))),
-              Linhas(QStringLiteral("select %1 from KIVOATIVIDADES where ID = %2").arg(kColunasAtividade, Numero(A1))));
+                                            "where fa.FLUXOID = %1 and a.OWNERID = %2").arg(Digitos(f1), Digitos(A1)));
+    EXPECT_EQ(Linhas(QStringLiteral("select %1 from KIVOATIVIDADES where ID = %2").arg(kColunasAtividade, Digitos(a1))),
+              Linhas(QStringLiteral("select %1 from KIVOATIVIDADES where ID = %2").arg(kColunasAtividade, Digitos(A1))));
     EXPECT_EQ(Linhas(QStringLiteral("select DATAFINALULTIMAGERACAO from KIVOATIVIDADES where ID = %1").arg(a1)),
               QStringList{QStringLiteral("<null>")});  // never generated
 
@@ -177,9 +178,9 @@ TEST_P(KivDuplicacao, CopiaDoProcedimentoTrazFluxosEAtividadesComTudoQueAsAcompa
       SCOPED_TRACE(t.Tabela);
       const QString sql = QStringLiteral("select %1 from %2 where %3 = %4 order by 1");
       const QString colunas = QString::fromLatin1(t.Colunas);
-      const QStringList daCopia = Linhas(sql.arg(colunas, QString::fromLatin1(t.Tabela), QString::fromLatin1(t.Pai), Numero(a1)));
+      const QStringList daCopia = Linhas(sql.arg(colunas, QString::fromLatin1(t.Tabela), QString::fromLatin1(t.Pai), Digitos(a1)));
       EXPECT_FALSE(daCopia.isEmpty());
-      EXPECT_EQ(daCopia, Linhas(sql.arg(colunas, QString::fromLatin1(t.Tabela), QString::fromLatin1(t.Pai), Numero(A1))));
+      EXPECT_EQ(daCopia, Linhas(sql.arg(colunas, QString::fromLatin1(t.Tabela), QString::fromLatin1(t.Pai), Digitos(A1))));
     }
   }
   // Two groups of one template: each copied group row keeps its own key.
@@ -210,10 +211,10 @@ TEST_P(KivDuplicacao, IdsSaoReservadosDeUmaVezParaTodasAsCopias) {
   EXPECT_TRUE(progresso.Textos.contains(QStringLiteral("Criando duplicações de procedimentos...")));
   EXPECT_EQ(QtdeCopias("KIVOATIVIDADES"), 15);
   for (qint64 proc : copias) {
-    EXPECT_EQ(FluxosDoProcedimento(proc), (QStringList{Numero(F1) + "|1", Numero(F2) + "|2"}));
+    EXPECT_EQ(FluxosDoProcedimento(proc), (QStringList{Digitos(F1) + "|1", Digitos(F2) + "|2"}));
     const qint64 f1 = Numero(QStringLiteral("select f.ID from KIVOPROCEDIMENTOFLUXOS pf join KIVOFLUXOS f on f.ID = pf.FLUXOID "
-                                            "where pf.PROCEDIMENTOID = %1 and f.OWNERID = %2").arg(Numero(proc), Numero(F1)));
-    EXPECT_EQ(AtividadesDoFluxo(f1), (QStringList{Numero(A1) + "|1", Numero(A2) + "|2", Numero(A1) + "|3", Numero(A2) + "|4"}));
+                                            "where pf.PROCEDIMENTOID = %1 and f.OWNERID = %2").arg(Digitos(proc), Digitos(F1)));
+    EXPECT_EQ(AtividadesDoFluxo(f1), (QStringList{Digitos(A1) + "|1", Digitos(A2) + "|2", Digitos(A1) + "|3", Digitos(A2) + "|4"}));
   }
 }
 
@@ -221,7 +222,7 @@ TEST_P(KivDuplicacao, FluxosAnexadosEmOrdemDeModeloDepoisDoUltimoInclusiveSemAti
   constexpr qint64 destino = 5000000009;
   Exec(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME) values (%1, 'Destino')").arg(destino));
   Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, 7)")
-           .arg(Numero(destino), Numero(FVazio)));
+           .arg(Digitos(destino), Digitos(FVazio)));
 
   // Asked for F2 before F1: copies follow the template ids, with activities 1..m.
   const QList<qint64> novos = UtilDuplicacao().DuplicarFluxosNoProcedimento(destino, {F2, F1, 999}, true);
@@ -229,8 +230,8 @@ TEST_P(KivDuplicacao, FluxosAnexadosEmOrdemDeModeloDepoisDoUltimoInclusiveSemAti
   EXPECT_EQ(Numero(QStringLiteral("select OWNERID from KIVOFLUXOS where ID = %1").arg(novos[0])), F1);
   EXPECT_EQ(Numero(QStringLiteral("select OWNERID from KIVOFLUXOS where ID = %1").arg(novos[1])), F2);
   EXPECT_EQ(FluxosDoProcedimento(destino),
-            (QStringList{QStringLiteral("<null>|7"), Numero(F1) + "|8", Numero(F2) + "|9"}));
-  EXPECT_EQ(AtividadesDoFluxo(novos[0]), (QStringList{Numero(A1) + "|1", Numero(A2) + "|2"}));
+            (QStringList{QStringLiteral("<null>|7"), Digitos(F1) + "|8", Digitos(F2) + "|9"}));
+  EXPECT_EQ(AtividadesDoFluxo(novos[0]), (QStringList{Digitos(A1) + "|1", Digitos(A2) + "|2"}));
   EXPECT_TRUE(AtividadesDoFluxo(novos[1]).isEmpty());
 }
 
@@ -263,7 +264,7 @@ TEST_P(KivDuplicacao, AtividadesNumeradasDepoisDaMaiorClassificacaoDoFluxo) {
     bool Copiar;         // copy templates, or link the existing activities
     QStringList Esperado;
   };
-  const QString a1 = Numero(A1), a2 = Numero(A2);
+  const QString a1 = Digitos(A1), a2 = Digitos(A2);
   const QList<Caso> casos{
       {"copia em fluxo vazio", 0, true, {a2 + "|1", a1 + "|2"}},
       {"copia apos a 7", 7, true, {a2 + "|8", a1 + "|9"}},
@@ -275,7 +276,7 @@ TEST_P(KivDuplicacao, AtividadesNumeradasDepoisDaMaiorClassificacaoDoFluxo) {
     Exec(QStringLiteral("delete from KIVOFLUXOATIVIDADES where FLUXOID = %1").arg(FVazio));
     if (c.MaiorExistente)
       Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, 1, %2)")
-               .arg(Numero(FVazio)).arg(c.MaiorExistente));
+               .arg(Digitos(FVazio)).arg(c.MaiorExistente));
     if (c.Copiar) {
       const QList<qint64> novos = UtilDuplicacao().DuplicarAtividadesNoFluxo(FVazio, {A2, A1}, true);
       ASSERT_EQ(novos.size(), 2);
@@ -297,10 +298,10 @@ TEST_P(KivDuplicacao, AtividadesNumeradasDepoisDaMaiorClassificacaoDoFluxo) {
 TEST_P(KivDuplicacao, VinculoDeFluxosPorIntervaloPulaOsJaVinculados) {
   constexpr qint64 f3 = 5000000104;
   Exec(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID) values (%1, 'Novo', 7)").arg(f3));
-  UtilDuplicacao().AssociarFluxosNoProcedimento(P, QStringLiteral("%1..%2; %3").arg(Numero(F1), Numero(F2), Numero(f3)));
+  UtilDuplicacao().AssociarFluxosNoProcedimento(P, QStringLiteral("%1..%2; %3").arg(Digitos(F1), Digitos(F2), Digitos(f3)));
   EXPECT_EQ(Linhas(QStringLiteral("select FLUXOID, CLASSIFICACAO from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID = %1 "
                                   "order by CLASSIFICACAO").arg(P)),
-            (QStringList{Numero(F1) + "|1", Numero(F2) + "|2", Numero(f3) + "|3"}));
+            (QStringList{Digitos(F1) + "|1", Digitos(F2) + "|2", Digitos(f3) + "|3"}));
   EXPECT_EQ(QtdeCopias("KIVOFLUXOS"), 0);  // linking copies nothing
   EXPECT_THROW(UtilDuplicacao().AssociarFluxosNoProcedimento(P, QStringLiteral("1;x")), Exception);
 }
@@ -339,7 +340,7 @@ TEST_P(KivDuplicacao, DesassociarERemoverTiraTodosOsVinculosAntesDasAtividades) 
   EXPECT_TRUE(b1Itens[1].startsWith(QStringLiteral("delete from kivoatividades where id=")));
   nDMConexao().EmTransacao([&] { dup.ExecutarSqls(); });
   EXPECT_TRUE(AtividadesDoFluxo(F1).isEmpty());
-  EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADES where ID in (%1, %2)").arg(Numero(A1), Numero(A2))), 0);
+  EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADES where ID in (%1, %2)").arg(Digitos(A1), Digitos(A2))), 0);
 }
 
 // Removed activities leave none of their own rows, and none of the stored files only they linked, in the job's
@@ -348,17 +349,17 @@ TEST_P(KivDuplicacao, DesassociarERemoverLevaAsLinhasEOsArquivosDasAtividades) {
   constexpr qint64 ARQ2 = 5000000302;  // linked by A1 and by the activity that stays
   constexpr qint64 AFica = 5000000203;
   Exec(QStringLiteral("insert into KIVOARQUIVOS (ID, NOME, CONTEUDO, DATA, USUARIOID) values (%1, 'comum.pdf', %2, %3, 1)")
-           .arg(Numero(ARQ2), Nutil::ValorParaSQL(QByteArray("pdf")), Nutil::ValorParaSQL(QDate(2024, 1, 1))));
+           .arg(Digitos(ARQ2), Nutil::ValorParaSQL(QByteArray("pdf")), Nutil::ValorParaSQL(QDate(2024, 1, 1))));
   Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY) values (%1, 'Fica', 3, '0')").arg(AFica));
   for (qint64 a : {A1, AFica})
-    Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2)").arg(Numero(a), Numero(ARQ2)));
+    Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2)").arg(Digitos(a), Digitos(ARQ2)));
   Exec(QStringLiteral("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (%1, 5)").arg(AFica));
   const auto linhasDe = [](qint64 AId) {
     qint64 r = 0;
     for (const char* t : {"KIVOATIVIDADEPERIOD where ATIVIDADEID", "KIVOATIVIDADECHECKLIST where ATIVIDADEID",
                           "KIVOATIVIDADEGRUPO where CODATIVIDADE", "KIVOATIVIDADERESP where ATIVIDADEID",
                           "KIVOATIVIDADEIMPOSTOS where ATIVIDADEID", "KIVOATIVIDADEARQ where ATIVIDADEID"})
-      r += Numero(QStringLiteral("select count(*) from %1 = %2").arg(QString::fromLatin1(t), Numero(AId)));
+      r += Numero(QStringLiteral("select count(*) from %1 = %2").arg(QString::fromLatin1(t), Digitos(AId)));
     return r;
   };
   ASSERT_GT(linhasDe(A1), 6);

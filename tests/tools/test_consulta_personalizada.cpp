@@ -8,6 +8,7 @@
 #include "app/nConsultasSalvas_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "app/nPerModulos_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
@@ -23,6 +24,7 @@
 namespace {
 
 using namespace Nrelatoriosteste;
+using Nutiltexto::Latin1;
 
 QStringList Linhas(TnClientDataSet& ACds) {
   QStringList r;
@@ -243,7 +245,7 @@ TEST_P(KivConsultaPersonalizada, DefinicaoSalvaSoComOCatalogo) {
   LogarComo(2, false);
   const auto tabela = [](const char* AAlias, const char* AClasse, const char* ATabela) {
     return QStringLiteral(R"({"Alias": "%1", "ClasseDM": "%2", "Tabela": "%3", "Caption": "x"})")
-        .arg(QLatin1String(AAlias), QLatin1String(AClasse), QLatin1String(ATabela));
+        .arg(Latin1(AAlias), Latin1(AClasse), Latin1(ATabela));
   };
   const QString ocorrencias = tabela("T1", "TnKivDMKIVOATIVIDADEOCORRENCIAS", "KIVOATIVIDADEOCORRENCIAS");
   const QString fluxos = tabela("T1", "TnKivDMKIVOFLUXOS", "KIVOFLUXOS");
@@ -615,7 +617,7 @@ TEST(ConstrutorConsultaPersonalizada, MontaSqlSoDoCatalogoSemBanco) {
   const TnConstrutorConsultaPersonalizada construtor(cat);
   TnParams params;
   const QString sql = construtor.MontarSql(c, params, [](const QString& AParametro) {
-    return AParametro == QLatin1String("Fluxo") ? QStringLiteral("folha_") : QString();
+    return AParametro == QStringLiteral("Fluxo") ? QStringLiteral("folha_") : QString();
   });
   EXPECT_EQ(sql.toStdString(),
             "SELECT T1.ID T1_ID, T1.NOME T1_NOME, T1.ENCERRASEEM T1_ENCERRASEEM, T2.FLUXOID T2_FLUXOID, "
@@ -688,6 +690,84 @@ TEST(ConstrutorConsultaPersonalizada, MontaSqlSoDoCatalogoSemBanco) {
     } catch (const Exception& e) {
       EXPECT_EQ(e.Message(), QString::fromUtf8(k.Recusa));
     }
+  }
+
+  // Each operator, on a text, a day and a number: the condition it writes and the values it binds, or its refusal.
+  using O = TnOperadorConsulta;
+  const QDate maio(2024, 5, 1);
+  struct Resultado {
+    const char* Nome;
+    const char* Campo;
+    O Operador;
+    const char* Valor;
+    const char* ValorFinal;
+    const char* Condicao;  // nullptr: refused
+    TnParams Valores;      // bound, or the refusal's message as the only value
+  };
+  const std::vector<Resultado> resultados{
+      {"texto vazio", "NOME", O::Vazio, "", "", "T1.NOME IS NULL", {}},
+      {"dia não vazio", "ENCERRASEEM", O::NaoVazio, "", "", "T1.ENCERRASEEM IS NOT NULL", {}},
+      {"texto contém, curingas como texto", "NOME", O::Contem, "50%_a", "",
+       "{UCASE(T1.NOME)} LIKE :pc1 ESCAPE '\\'", {{":pc1", QStringLiteral("%50\\%\\_A%")}}},
+      {"texto começa com", "NOME", O::ComecaCom, "ab", "", "{UCASE(T1.NOME)} LIKE :pc1 ESCAPE '\\'",
+       {{":pc1", QStringLiteral("AB%")}}},
+      {"dia começa com, como o usuário o escreve", "ENCERRASEEM", O::ComecaCom, "2024-05-01", "",
+       "SUBSTR(CAST(T1.ENCERRASEEM AS VARCHAR(19)), 9, 2) || '/' || SUBSTR(CAST(T1.ENCERRASEEM AS VARCHAR(19)), 6, 2) "
+       "|| '/' || SUBSTR(CAST(T1.ENCERRASEEM AS VARCHAR(19)), 1, 4) LIKE :pc1 ESCAPE '\\'",
+       {{":pc1", QStringLiteral("01/05/2024%")}}},
+      {"número contém", "ID", O::Contem, "12", "", "CAST(T1.ID AS VARCHAR(40)) LIKE :pc1 ESCAPE '\\'",
+       {{":pc1", QStringLiteral("%12%")}}},
+      {"dia igual", "ENCERRASEEM", O::Igual, "01/05/2024", "",
+       "(T1.ENCERRASEEM >= :pc1 AND T1.ENCERRASEEM < :pc2)", {{":pc1", maio}, {":pc2", maio.addDays(1)}}},
+      {"dia diferente", "ENCERRASEEM", O::Diferente, "01/05/2024", "",
+       "(T1.ENCERRASEEM < :pc1 OR T1.ENCERRASEEM >= :pc2)", {{":pc1", maio}, {":pc2", maio.addDays(1)}}},
+      {"dia maior", "ENCERRASEEM", O::Maior, "01/05/2024", "", "T1.ENCERRASEEM >= :pc2",
+       {{":pc1", maio}, {":pc2", maio.addDays(1)}}},
+      {"dia maior ou igual", "ENCERRASEEM", O::MaiorIgual, "01/05/2024", "", "T1.ENCERRASEEM >= :pc1",
+       {{":pc1", maio}, {":pc2", maio.addDays(1)}}},
+      {"dia menor", "ENCERRASEEM", O::Menor, "01/05/2024", "", "T1.ENCERRASEEM < :pc1",
+       {{":pc1", maio}, {":pc2", maio.addDays(1)}}},
+      {"dia menor ou igual", "ENCERRASEEM", O::MenorIgual, "01/05/2024", "", "T1.ENCERRASEEM < :pc2",
+       {{":pc1", maio}, {":pc2", maio.addDays(1)}}},
+      {"dias entre", "ENCERRASEEM", O::Entre, "01/05/2024", "31/05/2024",
+       "(T1.ENCERRASEEM >= :pc1 AND T1.ENCERRASEEM < :pc2)", {{":pc1", maio}, {":pc2", QDate(2024, 6, 1)}}},
+      {"menor ou igual ao último dia", "ENCERRASEEM", O::MenorIgual, "31/12/9999", "", "T1.ENCERRASEEM IS NOT NULL",
+       {{":pc1", QDate(9999, 12, 31)}}},
+      {"maior que o último dia", "ENCERRASEEM", O::Maior, "31/12/9999", "", "1 = 0", {{":pc1", QDate(9999, 12, 31)}}},
+      {"número igual", "ID", O::Igual, "12", "", "T1.ID = :pc1", {{":pc1", qlonglong(12)}}},
+      {"número diferente", "ID", O::Diferente, "12", "", "T1.ID <> :pc1", {{":pc1", qlonglong(12)}}},
+      {"número maior", "ID", O::Maior, "12", "", "T1.ID > :pc1", {{":pc1", qlonglong(12)}}},
+      {"número maior ou igual", "ID", O::MaiorIgual, "12", "", "T1.ID >= :pc1", {{":pc1", qlonglong(12)}}},
+      {"número menor", "ID", O::Menor, "12", "", "T1.ID < :pc1", {{":pc1", qlonglong(12)}}},
+      {"número menor ou igual", "ID", O::MenorIgual, "12", "", "T1.ID <= :pc1", {{":pc1", qlonglong(12)}}},
+      {"números entre", "ID", O::Entre, "10", "20", "(T1.ID >= :pc1 AND T1.ID <= :pc2)",
+       {{":pc1", qlonglong(10)}, {":pc2", qlonglong(20)}}},
+      {"texto igual", "NOME", O::Igual, " Folha ", "", "T1.NOME = :pc1", {{":pc1", QStringLiteral("Folha")}}},
+      {"sem valor", "NOME", O::Contem, " ", "", nullptr, {{"", QStringLiteral("Informe o valor de 'NOME'.")}}},
+      {"entre sem fim", "ID", O::Entre, "10", "", nullptr, {{"", QStringLiteral("Informe o valor de 'ID (até)'.")}}},
+      {"número que não é número", "ID", O::Menor, "dez", "", nullptr,
+       {{"", QStringLiteral("'dez' não é um valor inteiro válido para 'ID'.")}}},
+      {"dia que não é dia", "ENCERRASEEM", O::Igual, "32/01/2024", "", nullptr,
+       {{"", QStringLiteral("'32/01/2024' não é uma data válida para 'ENCERRASEEM'.")}}},
+      {"dias ao contrário", "ENCERRASEEM", O::Entre, "01/05/2024", "30/04/2024", nullptr,
+       {{"", QStringLiteral("O fim do intervalo de 'ENCERRASEEM' (30/04/2024) é anterior ao início (01/05/2024).")}}},
+  };
+  for (const Resultado& r : resultados) {
+    SCOPED_TRACE(r.Nome);
+    TnConsultaPersonalizada q;
+    q.Tabelas = {c.Tabelas[0]};
+    q.Colunas = {{"T1", "ID", ""}};
+    q.Condicoes = {{.Alias = "T1", .Campo = r.Campo, .Operador = r.Operador, .Valor = r.Valor, .ValorFinal = r.ValorFinal}};
+    TnParams p;
+    QString sql;
+    const QString recusa = Nfixtures::Erro([&] { sql = construtor.MontarSql(q, p); });
+    if (!r.Condicao) {
+      EXPECT_EQ(recusa, r.Valores.at(0).second.toString());
+      continue;
+    }
+    EXPECT_EQ(recusa, QString());
+    EXPECT_EQ(sql, QStringLiteral("SELECT T1.ID T1_ID FROM KIVOFLUXOS T1 WHERE ") + QString::fromUtf8(r.Condicao));
+    EXPECT_EQ(p, r.Valores);
   }
 }
 
