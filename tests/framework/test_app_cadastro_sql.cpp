@@ -7,18 +7,28 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
 
 using Nutiltexto::Utf8;
 
+// A statement and what a rewriting of it gives.
+struct Caso {
+  const char* Nome;
+  const char* Sql;
+  const char* Esperado;
+};
+
+void Conferir(const std::vector<Caso>& ACasos, const std::function<QString(const QString&)>& AReescrever) {
+  for (const Caso& c : ACasos) {
+    SCOPED_TRACE(c.Nome);
+    EXPECT_EQ(AReescrever(Utf8(c.Sql)), Utf8(c.Esperado));
+  }
+}
+
 TEST(CadastroSql, CondicaoNoWhereEAntesDoOrderByDoProprioComando) {
-  struct Caso {
-    const char* Nome;
-    const char* Sql;
-    const char* Esperado;
-  };
   const std::vector<Caso> casos{
       {"sem where nem order by", "select ID from CADM", "select ID from CADM where (ID = 1) "},
       {"com where e order by", "select ID from CADM where ATIVO = '1' order by ID",
@@ -34,18 +44,10 @@ TEST(CadastroSql, CondicaoNoWhereEAntesDoOrderByDoProprioComando) {
        "select ID from CADM where NOME = 'd''agua order by'  and (ID = 1) order by ID"},
       {"nome que contém where", "select ID, NOWHERE from CADM", "select ID, NOWHERE from CADM where (ID = 1) "},
   };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.Nome);
-    EXPECT_EQ(Nsqlcadastro::ComCondicao(Utf8(c.Sql), QStringLiteral("ID = 1")), Utf8(c.Esperado));
-  }
+  Conferir(casos, [](const QString& ASql) { return Nsqlcadastro::ComCondicao(ASql, QStringLiteral("ID = 1")); });
 }
 
 TEST(CadastroSql, NomeDaTabelaComoOComandoALe) {
-  struct Caso {
-    const char* Nome;
-    const char* Sql;
-    const char* Esperado;
-  };
   const std::vector<Caso> casos{
       {"apelido", "select t_t.ID from CADD t_t where t_t.ID > 0", "t_t"},
       {"apelido com as", "select d.ID from CADD as d", "d"},
@@ -55,21 +57,18 @@ TEST(CadastroSql, NomeDaTabelaComoOComandoALe) {
       {"só numa subconsulta", "select ID from CADM where ID in (select MESTREID from CADD)", ""},
       {"outra tabela de nome parecido", "select ID from CADDX", ""},
   };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.Nome);
-    EXPECT_EQ(Nsqlcadastro::NomeNaConsulta(Utf8(c.Sql), QStringLiteral("CADD")), Utf8(c.Esperado));
-  }
+  Conferir(casos, [](const QString& ASql) { return Nsqlcadastro::NomeNaConsulta(ASql, QStringLiteral("CADD")); });
 }
 
 TEST(CadastroSql, DetalheLeAsLinhasDasLinhasDoMestre) {
-  struct Caso {
+  struct CasoMestre {
     const char* Nome;
     const char* Sql;
     QStringList Chaves, ChavesMestre;
     const char* Esperado;
   };
   const char* const mestre = "select ID, EMPRESA from CADM where ATIVO = '1' order by NOME";
-  const std::vector<Caso> casos{
+  const std::vector<CasoMestre> casos{
       {"uma chave", "select ID, MESTREID from CADD order by ID", {"MESTREID"}, {"ID"},
        "select ID, MESTREID from CADD  where (CADD.MESTREID in (select mestre_.ID from (select ID, EMPRESA from CADM "
        "where ATIVO = '1' ) mestre_)) order by ID"},
@@ -81,7 +80,7 @@ TEST(CadastroSql, DetalheLeAsLinhasDasLinhasDoMestre) {
       {"sem chaves", "select ID from CADD", {}, {}, ""},
       {"tabela só numa subconsulta", "select ID from (select ID, MESTREID from CADD) x", {"MESTREID"}, {"ID"}, ""},
   };
-  for (const Caso& c : casos) {
+  for (const CasoMestre& c : casos) {
     SCOPED_TRACE(c.Nome);
     EXPECT_EQ(Nsqlcadastro::SqlPeloMestre(Utf8(c.Sql), QStringLiteral("CADD"), Utf8(mestre),
                                           c.Chaves, c.ChavesMestre),
@@ -94,11 +93,6 @@ TEST(CadastroSql, DetalheLeAsLinhasDasLinhasDoMestre) {
 }
 
 TEST(CadastroSql, CopiaDaEmpresaNoLugarDosModelos) {
-  struct Caso {
-    const char* Nome;
-    const char* Sql;
-    const char* Esperado;
-  };
   const std::vector<Caso> casos{
       {"com apelido", "select t_t.ID from KIVOFLUXOS t_t where t_t.ownerid is null order by t_t.ID",
        "select t_t.ID from KIVOFLUXOS t_t where t_t.id=42 order by t_t.ID"},
@@ -109,10 +103,7 @@ TEST(CadastroSql, CopiaDaEmpresaNoLugarDosModelos) {
       {"outra coluna de nome parecido", "select ID from X where xownerid is null",
        "select ID from X where xownerid is null"},
   };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.Nome);
-    EXPECT_EQ(Nsqlcadastro::SqlDaCopia(Utf8(c.Sql), 42), Utf8(c.Esperado));
-  }
+  Conferir(casos, [](const QString& ASql) { return Nsqlcadastro::SqlDaCopia(ASql, 42); });
 }
 
 TEST(CadastroSql, TabelaEListasDeColunas) {
