@@ -156,8 +156,7 @@ TnFrmPreviaRelatorio::TnFrmPreviaRelatorio(const TnDocumentoRelatorio& ADocument
   FDesenho->setInterval(0);
   connect(FDesenho, &QTimer::timeout, this, [this] { MostrarNaLargura(); });
   AtualizarRotulo();
-  FDesenho->start();
-  FContagem->start();
+  FDesenho->start();  // the count begins once the page is drawn, in the next turn
 }
 
 TnFrmPreviaRelatorio::~TnFrmPreviaRelatorio() = default;
@@ -232,7 +231,12 @@ void TnFrmPreviaRelatorio::Mostrar() {
   FDesenho->stop();
   const double escala = Escala();  // pixels per dot
   const qreal razao = devicePixelRatioF();
-  QImage imagem(QSize(qRound(kA4Largura * escala * razao), qRound(kA4Altura * escala * razao)), QImage::Format_RGB32);
+  // drawn into the sheet's own memory again: memory fresh from the system costs more to touch than the drawing
+  // itself (the sheet shown gives it back first, so that the painter does not copy it)
+  FFolha->setPixmap(QPixmap());
+  QImage& imagem = FImagem;
+  const QSize tamanho(qRound(kA4Largura * escala * razao), qRound(kA4Altura * escala * razao));
+  if (imagem.size() != tamanho) imagem = QImage(tamanho, QImage::Format_RGB32);
   imagem.setDevicePixelRatio(razao);
   imagem.fill(Qt::white);
   {
@@ -247,6 +251,7 @@ void TnFrmPreviaRelatorio::Mostrar() {
   FFolha->setPixmap(QPixmap::fromImage(imagem));
   FFolha->resize(FFolha->pixmap().deviceIndependentSize().toSize() + QSize(2 * kBordaJanela, 2 * kBordaJanela));
   AtualizarRotulo();
+  if (!FPaginas->Contadas()) FContagem->start();
 }
 
 void TnFrmPreviaRelatorio::AtualizarRotulo() {

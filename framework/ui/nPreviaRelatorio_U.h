@@ -7,6 +7,7 @@
 // line beside the page number says how far the reading got, a page the rows read do not reach yet shows as soon as
 // they do, and printing waits for the whole report.
 #include <QDialog>
+#include <QImage>
 #include <memory>
 
 class QLabel;
@@ -75,6 +76,7 @@ private:
   double FZoom = 0;             // 0: the page's width fills the window
   QScrollArea* FRolagem = nullptr;
   QLabel* FFolha = nullptr;
+  QImage FImagem;               // the page shown, drawn again in the same memory
   QSpinBox* FNumero = nullptr;
   QLabel* FTotal = nullptr;
   QLabel* FAndamento = nullptr;
