@@ -56,24 +56,6 @@ void FuncaoPausa(sqlite3_context* ACtx, int, sqlite3_value**) {
   sqlite3_result_null(ACtx);
 }
 
-// SQLite: the second desk found the database held by the first. Told once; then it waits as the program's busy
-// timeout would, only longer.
-int Ocupado(void*, int ATentativa) {
-  static bool avisado = false;
-  static QElapsedTimer espera;
-  if (ATentativa == 0) {
-    if (!avisado) {
-      avisado = true;
-      std::printf("esperando\n");
-      std::fflush(stdout);
-    }
-    espera.start();
-  }
-  if (espera.elapsed() > kPrazoMs) return 0;
-  sqlite3_sleep(5);
-  return 1;
-}
-
 void InstalarPausa(const QString& ADefinicao) {
   const QStringList partes = ADefinicao.split(u' ', Qt::SkipEmptyParts);
   if (partes.size() != 3) throw Exception(QStringLiteral("pausa mal definida: ") + ADefinicao);
@@ -169,11 +151,7 @@ QString EscritorDoAmbiente() { return qEnvironmentVariable(kVarEscritor); }
 
 void PrepararMesaDoAmbiente() {
   if (const QString pausa = qEnvironmentVariable(kVarPausa); !pausa.isEmpty()) InstalarPausa(pausa);
-  if (nDMConexao().PegarTipoCon() == 3 && !qEnvironmentVariable(kVarEspera).isEmpty()) {
-    sqlite3* h = Sqlite();
-    if (!h) throw Exception(QStringLiteral("conexão SQLite sem acesso nativo"));
-    sqlite3_busy_handler(h, Ocupado, nullptr);
-  }
+  if (!qEnvironmentVariable(kVarEspera).isEmpty()) AnunciarEsperaPelaTrava();
 }
 
 // ---- targets -------------------------------------------------------------------------------------------------------

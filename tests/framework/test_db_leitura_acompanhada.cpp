@@ -7,6 +7,7 @@
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "nProcessoTeste.h"
 #include "nTesteBanco.h"
 
 #include <QCoreApplication>
@@ -100,11 +101,8 @@ TEST_P(LeituraAcompanhadaTest, CanceladaAntesDaPrimeiraLinhaParaNoServidor) {
   const QString ativas = QStringLiteral("(SELECT COUNT(*) AS N FROM pg_stat_activity WHERE state = 'active' AND query LIKE "
                                         "'%pg_sleep(60)%' AND pid <> pg_backend_pid()) X");
   int restantes = -1;
-  for (int i = 0; i < 50 && restantes != 0; ++i) {
-    restantes = Nutildb::PegarValorCampo(ativas, QStringLiteral("N"), {}).toInt();
-    if (restantes != 0) QThread::msleep(100);
-  }
-  EXPECT_EQ(restantes, 0);
+  EXPECT_TRUE(AguardarCondicao([&] { return (restantes = Nutildb::PegarValorCampo(ativas, QStringLiteral("N"), {}).toInt()) == 0; }))
+      << restantes;
   EXPECT_EQ(Nutildb::PegarValorCampo("T", "count(*)", {}).toInt(), 1000);
 }
 
@@ -180,11 +178,8 @@ qint64 SessaoDaLeitura(TnDMConexao* AConexao = nullptr) {
 bool SessaoExiste(qint64 ASessao) {
   return Nutildb::PegarValorCampo("pg_stat_activity", "count(*)", QStringLiteral("pid = %1").arg(ASessao)).toInt() > 0;
 }
-// Whether the server still has the session after waiting up to five seconds for it to go.
-bool SessaoFica(qint64 ASessao) {
-  for (int i = 0; i < 50 && SessaoExiste(ASessao); ++i) QThread::msleep(100);
-  return SessaoExiste(ASessao);
-}
+// Whether the server still has the session after waiting a generous while for it to go.
+bool SessaoFica(qint64 ASessao) { return !AguardarCondicao([ASessao] { return !SessaoExiste(ASessao); }); }
 }  // namespace
 
 // Reads in a row share the reading session, which is not the program's own, and each gets its own rows; a failed
@@ -271,7 +266,7 @@ TEST_P(LeituraAcompanhadaTest, AvisoDeConexaoRefeitaNaLinhaDoPrograma) {
                  ->Fields(0)
                  .AsInteger() > 0;
     };
-    for (int i = 0; i < 50 && existe(); ++i) QThread::msleep(100);
+    AguardarCondicao([&] { return !existe(); });
     EXPECT_EQ(Nutildb::ExecutarSQL(QStringLiteral("SELECT count(*) FROM T"), {}, &propria)->Fields(0).AsInteger(), 1000);
   });
   leitor.join();

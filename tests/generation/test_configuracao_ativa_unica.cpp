@@ -90,11 +90,13 @@ const TnRegistroProcessoTeste kRegistro("criar-configuracao", CriarEmOutroProces
 
 // A helper process as a desktop that reactivates a configuration ("reativar <id>" in KIV_TESTE_ACAO) or configures
 // establishment 5/1 on 01/03/2026 ("criar"): says "pronto" once connected (a reactivation's screen showing the
-// configuration by then), acts at the line "vai", answers "ok" or "recusa <message>".
+// configuration by then), acts at the line "vai", answers "ok" or "recusa <message>"; on SQLite it says "esperando"
+// when it finds the database's write lock taken.
 int MesaDeConfiguracao() {
   Nutil::DefinirPastaDados(qEnvironmentVariable("KIV_TESTE_PASTA"));
   Nutil::DefinirPastaPrograma(qEnvironmentVariable("KIV_TESTE_PASTA"));
   Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
+  AnunciarEsperaPelaTrava();
   const QStringList acao = qEnvironmentVariable("KIV_TESTE_ACAO").split(u' ');
   const bool reativar = acao.value(0) == QLatin1String("reativar");
   const qint64 id = acao.value(1).toLongLong();
@@ -297,10 +299,14 @@ TEST_P(ConfiguracaoAtivaUnica, ReativacaoEnquantoOutraMesaConfiguraAMesmaFilial)
         m->write("vai\n");
         m->waitForBytesWritten(10000);
       }
-      if (EhPG())
+      if (EhPG()) {
         EXPECT_EQ(AguardarSessoesEsperandoTrava(aplicacao, 2), 2) << "as duas mesas não chegaram juntas às configurações";
-      else
-        QThread::msleep(300);
+      } else {
+        for (int i = 0; i < 2; ++i)
+          EXPECT_EQ(RespostaProcessoTeste(*mesas[i], saidas[i], {QStringLiteral("esperando")}, 60000),
+                    QStringLiteral("esperando"))
+              << "a mesa " << i << " não chegou à trava do banco: " << saidas[i].toStdString();
+      }
       barreira->RollBack();
       barreira.reset();
       QString r[2];

@@ -27,7 +27,7 @@ const QDateTime kAgora(Data(2026, 3, 10), QTime(9, 0));
 const QString kNota = QStringLiteral("movida pelo outro desktop");
 
 // Another desktop: moves occurrence KIV_TESTE_OCORRENCIA (a note, checklist item 2 ticked, Bia added to Ana as
-// responsible) and keeps the movement open, written but not committed, for KIV_TESTE_MS milliseconds; prints "pronto"
+// responsible) and keeps the movement open, written but not committed, until the test's job waits for it; prints "pronto"
 // once it is written and "ok" after the commit (or "erro <message>").
 int MoverSegurandoEmOutroProcesso() {
   Nutil::DefinirPastaDados(qEnvironmentVariable("KIV_TESTE_PASTA"));
@@ -99,14 +99,18 @@ TEST_P(DesativacaoConcorrente, OcorrenciaMovimentadaDuranteADesativacaoFicaIntei
   QProcessEnvironment ambiente = AmbienteBancoTeste(FCfg);
   ambiente.insert(QStringLiteral("KIV_TESTE_PASTA"), FDir->path());
   ambiente.insert(QStringLiteral("KIV_TESTE_OCORRENCIA"), QString::number(setembro));
-  ambiente.insert(QStringLiteral("KIV_TESTE_MS"), QStringLiteral("1500"));
+  const QString sinal = FDir->filePath(QStringLiteral("espera"));
+  ambiente.insert(QStringLiteral("KIV_TESTE_SINAL"), sinal);
   std::unique_ptr<QProcess> outro = IniciarProcessoTeste(QStringLiteral("desativacao-mover-segurando"), ambiente);
   QByteArray saida;
   ASSERT_EQ(RespostaProcessoTeste(*outro, saida, {QStringLiteral("pronto"), QStringLiteral("erro ")}),
             QStringLiteral("pronto"))
       << saida.toStdString();
 
-  const TnKivResultadoDesativacao r = ConfiguracaoEmpresaDAO().DesativarConfiguracao(kConf, Data(2026, 6, 30));
+  const TnKivResultadoDesativacao r = [&] {
+    TnSinalEsperaEscopo espera(sinal);
+    return ConfiguracaoEmpresaDAO().DesativarConfiguracao(kConf, Data(2026, 6, 30));
+  }();
 
   EXPECT_EQ(RespostaProcessoTeste(*outro, saida, {QStringLiteral("ok"), QStringLiteral("erro ")}), QStringLiteral("ok"))
       << saida.toStdString();

@@ -2,7 +2,8 @@
 // process of this test program or a second connection: the generation never removes an occurrence a movement has
 // moved, so no history row is left pointing at nothing, and a movement never reports done what the generation
 // removed. On PostgreSQL the waits are seen on the server (pg_stat_activity); on SQLite each writing transaction
-// already holds the whole database and the same checks hold whatever the order.
+// already holds the whole database, each helper says when it waits for it, and the same checks hold whatever the
+// order.
 // Then a job the database undoes for a clash with another desktop (here: a lock it waited on too long) is run again
 // whole, and when the clash outlasts the runs again the user reads a Portuguese message that names the
 // configuration, never the server's words, and nothing of the job is written.
@@ -60,6 +61,7 @@ struct TnDesktop {
     Nutil::FixarRelogio(kAgora);
     Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
     nDMConexao().SetCodigoUsuarioLogado(kUsuario);
+    AnunciarEsperaPelaTrava();
   }
   ~TnDesktop() {
     Nutil::DestruirUtilitarios();
@@ -96,7 +98,8 @@ int MoverEmOutroProcesso() {
 const TnRegistroProcessoTeste kMover("mover-ocorrencia", MoverEmOutroProcesso);
 
 // Another desktop in the middle of a job: holds the configuration's row and the occurrence's (the whole database on
-// SQLite) until a line comes on its input, or for KIV_TESTE_MS milliseconds; prints "pronto" once it holds them.
+// SQLite) until a line comes on its input, or with KIV_TESTE_LIBERAR until the test's job waits for them; prints
+// "pronto" once it holds them.
 int SegurarEmOutroProcesso() {
   TnDesktop desktop;
   TnDMConexao& con = nDMConexao();
@@ -108,8 +111,8 @@ int SegurarEmOutroProcesso() {
   }
   std::printf("pronto\n");
   std::fflush(stdout);
-  if (const int ms = qEnvironmentVariableIntValue("KIV_TESTE_MS"); ms > 0) {
-    QThread::msleep(static_cast<unsigned long>(ms));
+  if (!qEnvironmentVariable("KIV_TESTE_LIBERAR").isEmpty()) {
+    AguardarQuemEspera();
   } else {
     std::string linha;
     std::getline(std::cin, linha);
@@ -171,28 +174,29 @@ protected:
     TnTesteBanco::TearDown();
   }
 
-  // Until AQuantos helper sessions wait on a row lock (PostgreSQL) or, on SQLite, a moment for the helpers to reach
-  // the database's write lock; ANaoEsperar ends the wait early (a helper that is done).
-  void AguardarEspera(int AQuantos, const std::function<bool()>& ANaoEsperar = {}) const {
-    if (!EhPG()) {
-      QThread::msleep(700);
-      return;
-    }
+  // Until the helper ANovo waits on a lock: on PostgreSQL until AQuantos helper sessions wait on a row lock, seen on
+  // the server; on SQLite until ANovo says it waits for the database's write lock (AnunciarEsperaPelaTrava).
+  // ANaoEsperar ends the wait early (a helper that is done).
+  void AguardarEspera(int AQuantos, QProcess& ANovo, const std::function<bool()>& ANaoEsperar = {}) const {
     // Asked on a connection of its own, outside any transaction: inside one the server answers from the picture it
     // took at its first look, and this test's own connection may be in the middle of a movement.
-    const std::unique_ptr<TnDMConexao> vigia = NovaConexao();
+    const std::unique_ptr<TnDMConexao> vigia = EhPG() ? NovaConexao() : nullptr;
+    const auto esperando = [&] {
+      if (!vigia) return ANovo.canReadLine() && ANovo.readLine().startsWith("esperando");
+      return Nutil::VarToIntDef(
+                 Nutildb::PegarValorCampo(QStringLiteral("pg_stat_activity"), QStringLiteral("count(*)"),
+                                          QStringLiteral("application_name = ") + Nutil::ValorParaSQL(FAplicacao) +
+                                              QStringLiteral(" and wait_event_type = 'Lock'"),
+                                          vigia.get()),
+                 -1) >= AQuantos;
+    };
     QElapsedTimer espera;
     espera.start();
     while (espera.elapsed() < 60000) {
       if (ANaoEsperar && ANaoEsperar()) return;
-      const int esperando = Nutil::VarToIntDef(
-          Nutildb::PegarValorCampo(QStringLiteral("pg_stat_activity"), QStringLiteral("count(*)"),
-                                   QStringLiteral("application_name = ") + Nutil::ValorParaSQL(FAplicacao) +
-                                       QStringLiteral(" and wait_event_type = 'Lock'"),
-                                   vigia.get()),
-          -1);
-      if (esperando >= AQuantos) return;
-      QThread::msleep(20);
+      if (esperando()) return;
+      if (vigia) QThread::msleep(20);
+      else if (!ANovo.canReadLine()) ANovo.waitForReadyRead(20);
     }
     ADD_FAILURE() << AQuantos << " sessões não chegaram a esperar por um bloqueio";
   }
@@ -242,10 +246,10 @@ TEST_P(GeracaoDuranteMovimentacao, ChecklistPresoGeracaoEMovimentacaoDaMesmaOcor
                            .arg(FSetembro));
   auto geracao = IniciarProcessoTeste(QStringLiteral("gerar-continuando"), FAmbiente);
   ASSERT_TRUE(geracao->waitForStarted());
-  AguardarEspera(1);
+  AguardarEspera(1, *geracao);
   auto movimento = IniciarProcessoTeste(QStringLiteral("mover-ocorrencia"), FAmbiente);
   ASSERT_TRUE(movimento->waitForStarted());
-  AguardarEspera(2, [&] { return movimento->state() == QProcess::NotRunning; });
+  AguardarEspera(2, *movimento, [&] { return movimento->state() == QProcess::NotRunning; });
   outro->RollBack();
   outro.reset();
 
@@ -276,7 +280,7 @@ TEST_P(GeracaoDuranteMovimentacao, OcorrenciaMovimentadaDuranteAGeracaoSobrevive
   MoverComNota(FSetembro);
   auto geracao = IniciarProcessoTeste(QStringLiteral("gerar-continuando"), FAmbiente);
   ASSERT_TRUE(geracao->waitForStarted());
-  AguardarEspera(1);
+  AguardarEspera(1, *geracao);
   con.Commit();
 
   const QString resumo = Linha(*geracao, {"resumo "});
@@ -312,14 +316,15 @@ TEST_P(GeracaoDuranteMovimentacao, TrabalhoRefeitoEmConflitoDepoisMensagemEmPort
   struct Caso {
     const char* Nome;
     bool Geracao;
-    int SegurarMs;  // 0: until the job is over
+    bool Liberar;  // released once the job waits for it; false: held until the job is over
   };
   const QString mensagemGeracao =
       QStringLiteral("A geração da configuração (100) Empresa 10, Filial 1: Padaria Central Ltda Centro foi desfeita: "
                      "outro usuário alterava as mesmas ocorrências ao mesmo tempo, também nas 3 vezes em que ela foi "
                      "refeita. Nada foi gravado desta configuração; gere-a novamente.");
-  for (const Caso& c : {Caso{"geração liberada a tempo", true, 400}, Caso{"geração sempre presa", true, 0},
-                        Caso{"movimentação liberada a tempo", false, 400}, Caso{"movimentação sempre presa", false, 0}}) {
+  for (const Caso& c : {Caso{"geração liberada a tempo", true, true}, Caso{"geração sempre presa", true, false},
+                        Caso{"movimentação liberada a tempo", false, true},
+                        Caso{"movimentação sempre presa", false, false}}) {
     SCOPED_TRACE(c.Nome);
     // the generation of an earlier case replaced the unmoved September
     FSetembro = Numero(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where DATAVENCIMENTOLEGAL = %1")
@@ -334,11 +339,14 @@ TEST_P(GeracaoDuranteMovimentacao, TrabalhoRefeitoEmConflitoDepoisMensagemEmPort
     const QString antes = foto();
     QProcessEnvironment ambiente = FAmbiente;
     ambiente.insert(QStringLiteral("KIV_TESTE_OCORRENCIA"), QString::number(FSetembro));
-    ambiente.insert(QStringLiteral("KIV_TESTE_MS"), QString::number(c.SegurarMs));
+    const QString sinal = FDir->filePath(QStringLiteral("espera"));
+    ambiente.insert(QStringLiteral("KIV_TESTE_SINAL"), sinal);
+    if (c.Liberar) ambiente.insert(QStringLiteral("KIV_TESTE_LIBERAR"), QStringLiteral("1"));
     auto outro = IniciarProcessoTeste(QStringLiteral("segurar-registros"), ambiente);
     ASSERT_EQ(Linha(*outro, {"pronto"}), QStringLiteral("pronto"));
 
     QString erro;
+    TnSinalEsperaEscopo espera(sinal);
     if (c.Geracao) {
       TnKivGeradorAgenda gerador(ContinuarAte(Data(2026, 12, 31)));
       const auto resumos = gerador.Gerar();
@@ -351,7 +359,7 @@ TEST_P(GeracaoDuranteMovimentacao, TrabalhoRefeitoEmConflitoDepoisMensagemEmPort
     const TnFimProcessoTeste fim = AguardarProcessoTeste(*outro);
     EXPECT_TRUE(fim.Terminou && fim.Codigo == 0) << fim.Saida.toStdString();
 
-    if (c.SegurarMs > 0) {
+    if (c.Liberar) {
       EXPECT_EQ(erro.toStdString(), "");
       EXPECT_NE(foto(), antes);
     } else {

@@ -35,9 +35,41 @@ TnFimProcessoTeste AguardarProcessoTeste(QProcess& AProcesso, int AMilissegundos
 QString RespostaProcessoTeste(QProcess& AProcesso, QByteArray& ASaida, const QStringList& APrefixos,
                               int AMilissegundos = 120000);
 // For a helper that plays another desktop: opens a transaction, runs AEscrever in it, prints "pronto", keeps it
-// uncommitted for KIV_TESTE_MS milliseconds, commits and prints "ok" (or rolls back and prints "erro <message>").
-// The helper's exit code: 0 committed, 1 failed.
+// uncommitted until the test's job waits for it (AguardarQuemEspera), commits and prints "ok" (or rolls back and
+// prints "erro <message>"). The helper's exit code: 0 committed, 1 failed.
 int EscreverESegurarTransacao(const std::function<void()>& AEscrever);
+
+// For a helper that holds, in its open transaction, what the test's job needs: returns once the job waits for it, at
+// most a generous while: on PostgreSQL when a session blocked by the helper's is seen on a connection of its own; on
+// either database once the file named in KIV_TESTE_SINAL is there (TnSinalEsperaEscopo makes it).
+void AguardarQuemEspera();
+
+// In the test, around the job that meets the helper (give AArquivo to the helper as KIV_TESTE_SINAL): on SQLite,
+// where a waiting connection shows nowhere, the first time this process's connection finds the database's write lock
+// taken it makes the file AArquivo, then waits for the lock as its busy timeout said (back as it was afterwards). On
+// leaving, the file is made on either database: a job that did not wait leaves no helper waiting for it.
+class TnSinalEsperaEscopo {
+public:
+  explicit TnSinalEsperaEscopo(const QString& AArquivo);
+  ~TnSinalEsperaEscopo();
+  TnSinalEsperaEscopo(const TnSinalEsperaEscopo&) = delete;
+  TnSinalEsperaEscopo& operator=(const TnSinalEsperaEscopo&) = delete;
+
+private:
+  QString FArquivo;
+  void* FBanco = nullptr;  // the connection's sqlite3, on SQLite
+  int FPrazoMs = 0;
+};
+
+// SQLite: from here on this helper prints "esperando" the first time its connection finds another holding the
+// database's write lock, and goes on waiting for it as long as a loaded machine may need; the test waits for that
+// line instead of guessing how long the helper takes to get there. PostgreSQL shows the wait itself
+// (SessoesEsperandoTrava): nothing to do there.
+void AnunciarEsperaPelaTrava();
+
+// Until ACondicao holds, asked every few milliseconds, at most AMilissegundos (generous: the machine the suite runs
+// on may be loaded many times over); whether it held. For what another process, or the server, does in its own time.
+bool AguardarCondicao(const std::function<bool()>& ACondicao, int AMilissegundos = 60000);
 
 // PostgreSQL: how many sessions of the application AAplicacao (their PGAPPNAME) wait on a lock now.
 int SessoesEsperandoTrava(const QString& AAplicacao);

@@ -811,7 +811,7 @@ TEST_P(AlteracaoLote, RastroLote) {
 
 // ---- beside another desktop ----------------------------------------------------------------------------------------
 
-// Another desktop: runs KIV_TESTE_SQL and keeps it written but not committed for KIV_TESTE_MS milliseconds; prints
+// Another desktop: runs KIV_TESTE_SQL and keeps it written but not committed until the test's job waits for it; prints
 // "pronto" once it is written and "ok" after the commit (or "erro <message>"). With KIV_TESTE_CONFIGURACAO it holds
 // that configuration first, as the calendar's generation does before it writes occurrences.
 int EditarSegurandoEmOutroProcesso() {
@@ -925,7 +925,8 @@ TEST_P(AlteracaoLote, CopiaAlteradaDepoisDaPreviaNaoESobrescrita) {
       QProcessEnvironment ambiente = AmbienteBancoTeste(FCfg);
       ambiente.insert(QStringLiteral("KIV_TESTE_PASTA"), FDir->path());
       ambiente.insert(QStringLiteral("KIV_TESTE_SQL"), c.Sql);
-      ambiente.insert(QStringLiteral("KIV_TESTE_MS"), QStringLiteral("800"));
+      const QString sinal = FDir->filePath(QStringLiteral("espera"));
+      ambiente.insert(QStringLiteral("KIV_TESTE_SINAL"), sinal);
       if (c.Configuracao) ambiente.insert(QStringLiteral("KIV_TESTE_CONFIGURACAO"), Texto(c.Configuracao));
       auto outro = IniciarProcessoTeste(QStringLiteral("lote-editar-segurando"), ambiente);
       QByteArray saida;
@@ -935,7 +936,10 @@ TEST_P(AlteracaoLote, CopiaAlteradaDepoisDaPreviaNaoESobrescrita) {
 
       Ndialogs::TnDialogosRoteirizadosEscopo dialogos;
       dialogos->ResponderBotao(resposta);
-      const TnKivResultadoAlteracaoLote r = alterador->Aplicar();
+      const TnKivResultadoAlteracaoLote r = [&] {
+        TnSinalEsperaEscopo espera(sinal);
+        return alterador->Aplicar();
+      }();
       EXPECT_EQ(RespostaProcessoTeste(*outro, saida, {QStringLiteral("ok"), QStringLiteral("erro ")}),
                 QStringLiteral("ok"))
           << saida.toStdString();

@@ -30,7 +30,7 @@ using Nfixtures::Exec;
 const QString kNotaDoOutro = QStringLiteral("movida pelo outro desktop");
 
 // Another desktop: moves occurrence KIV_TESTE_OCORRENCIA (a note, checklist item 2 ticked) and keeps the movement
-// open, written but not committed, for KIV_TESTE_MS milliseconds; prints "pronto" once it is written and "ok"
+// open, written but not committed, until the test's job waits for it; prints "pronto" once it is written and "ok"
 // after the commit (or "erro <message>").
 int MoverSegurandoEmOutroProcesso() {
   Nutil::DefinirPastaDados(qEnvironmentVariable("KIV_TESTE_PASTA"));
@@ -366,7 +366,8 @@ TEST_P(KivLimparOcorrencias, OutroDesktopMovimentaUmaDasContadas) {
     QProcessEnvironment ambiente = AmbienteBancoTeste(FCfg);
     ambiente.insert(QStringLiteral("KIV_TESTE_PASTA"), FDir->path());
     ambiente.insert(QStringLiteral("KIV_TESTE_OCORRENCIA"), QStringLiteral("204"));
-    ambiente.insert(QStringLiteral("KIV_TESTE_MS"), QStringLiteral("1500"));
+    const QString sinal = FDir->filePath(QStringLiteral("espera"));
+    ambiente.insert(QStringLiteral("KIV_TESTE_SINAL"), sinal);
     std::unique_ptr<QProcess> outro;
     QByteArray saida;
     auto dialogos = std::make_shared<TnDialogosComPasso>();
@@ -383,7 +384,10 @@ TEST_P(KivLimparOcorrencias, OutroDesktopMovimentaUmaDasContadas) {
     dp.DataModuleCreate();
     Marco(dp);
     dp.Param("pSomenteSemMovimento").SetAsString(QString::fromLatin1(c.SomenteSemMovimento));
-    dp.Executar();
+    {
+      TnSinalEsperaEscopo espera(sinal);
+      dp.Executar();
+    }
     ASSERT_NE(outro, nullptr);
     EXPECT_EQ(RespostaProcessoTeste(*outro, saida, {QStringLiteral("ok"), QStringLiteral("erro ")}), QStringLiteral("ok"))
         << saida.toStdString();
