@@ -137,11 +137,6 @@ bool TnDPConfiguradorConsultaPersonalizada::TemTrabalhoNaoGravado() const {
   return ConsultaAlterada() || !Param(Utf8("pCondValor")).GetAsString().trimmed().isEmpty();
 }
 
-bool TnDPConfiguradorConsultaPersonalizada::PodeFechar() {
-  // the parameters are picks and a value on its way into a condition: the query is the work
-  return PodeDescartar();
-}
-
 void TnDPConfiguradorConsultaPersonalizada::RebuildNavBar() {
   FConsulta.Modulo = FCatalogo->TipoAction();
   FCdsCatalogo->Esvaziar();

@@ -51,8 +51,8 @@ public:
   // Asks before it discards a query that has anything ("Não" keeps it).
   void Limpar();
 
+  // The query built and not saved, or a value on its way into a condition: closing the window asks before it goes.
   bool TemTrabalhoNaoGravado() const override;
-  bool PodeFechar() override;
 
 protected:
   void DepoisConfigurar() override;

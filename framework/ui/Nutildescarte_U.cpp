@@ -14,9 +14,18 @@ TnTrabalhoDigitado::TnTrabalhoDigitado(QObject* ADono, std::function<bool()> ATe
 
 namespace {
 
-// In the order the forms were made: a window's own before its details'.
+// In the order the forms were made: a window's own before its details'. A window opened over it and closed since
+// (a dialog kept as its child) holds nothing to ask about.
 QList<TnTrabalhoDigitado*> Trabalhos(const QWidget* AJanela) {
-  return AJanela ? AJanela->findChildren<TnTrabalhoDigitado*>() : QList<TnTrabalhoDigitado*>();
+  QList<TnTrabalhoDigitado*> r;
+  if (!AJanela) return r;
+  for (TnTrabalhoDigitado* t : AJanela->findChildren<TnTrabalhoDigitado*>()) {
+    const auto* form = qobject_cast<const QWidget*>(t->parent());
+    const QWidget* janela = form ? form->window() : nullptr;
+    if (janela && janela != AJanela->window() && !janela->isVisible()) continue;
+    r << t;
+  }
+  return r;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/nDMPowerParam_U.h"
 #include "app/nProgresso_U.h"
 #include "core/nException_U.h"
+#include "ui/Nutildescarte_U.h"
 #include "ui/Nutilui_U.h"
 #include "ui/nEditorData_U.h"
 #include "ui/nEditores_U.h"
@@ -318,6 +319,10 @@ struct TnFrmPowerParam::TnPrivado {
 TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
     : QDialog(AParent), FDM(ADM), F(std::make_unique<TnPrivado>()) {
   setObjectName(QStringLiteral("frm") + (ADM.Nome().isEmpty() ? QStringLiteral("PowerParam") : ADM.Nome()));
+  // made first, the dialog's own work (typed into a parameter that is work, or held by its module) comes before that
+  // of a registration form embedded in it, in the one question on closing (ui/Nutildescarte_U.h)
+  new TnTrabalhoDigitado(this, [this] { return F->DigitadoTrabalho || FDM.TemTrabalhoNaoGravado(); },
+                         [this] { F->Tomado(); });
   setSizeGripEnabled(true);
   auto* raiz = new QVBoxLayout(this);
 
@@ -755,13 +760,10 @@ void TnFrmPowerParam::reject() {
   if (isVisible()) {
     bool pode = true;
     if (!Proteger([this, &pode] { pode = FDM.PodeFechar(); }) || !pode) return;
+    // typed work, the dialog's own and that of a registration module embedded in it, in one question; what was typed
+    // into a search or a filter is not work
+    if (!Nutildescarte::PodeFechar(this)) return;
   }
-  // a registration module embedded in the dialog: its unsaved work is the dialog's, asked about in the same question
-  const bool cadastro = isVisible() && TnFrmCadastro::TemTrabalhoNaoGravado(this);
-  // typed work (a note, in any window) is asked about; what was typed into filters is not
-  const bool trabalho = F->DigitadoTrabalho || cadastro;
-  if ((FDM.GetPerguntarAoDescartar() || trabalho) && isVisible() && !FDM.PodeDescartar(trabalho)) return;
-  if (cadastro) TnFrmCadastro::DescartarTrabalho(this);
   QDialog::reject();
 }
 
