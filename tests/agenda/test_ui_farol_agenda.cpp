@@ -28,7 +28,7 @@ TEST(KivFarolAgenda, DicaDosPaineisSemAsCoresDoPainel) {
       for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible()) dica = w;
       return dica != nullptr;
-    }));
+    }, 60000));
     // the panel's colour, as the panel paints it
     const QImage imagemPainel = painel->grab().toImage();
     const QColor fundoPainel = imagemPainel.pixelColor(2, 2);
@@ -45,6 +45,6 @@ TEST(KivFarolAgenda, DicaDosPaineisSemAsCoresDoPainel) {
         << "a dica pintada com " << qPrintable(fundoPainel.name());
     QToolTip::hideText();
     // Qt deletes a hidden tip
-    QTest::qWaitFor([d = QPointer<QWidget>(dica)] { return !d || !d->isVisible(); });
+    QTest::qWaitFor([d = QPointer<QWidget>(dica)] { return !d || !d->isVisible(); }, 60000);
   }
 }

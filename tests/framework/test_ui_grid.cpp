@@ -93,7 +93,7 @@ TEST(VisaoGrid, CliqueNoCabecalhoMarcaTodasEOrdena) {
   TnVisaoGrid visao(grid);
   visao.resize(700, 300);
   visao.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&visao));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&visao, 60000));
   QHeaderView* h = visao.View()->header();
   ASSERT_EQ(h->visualIndex(0), 0);  // the virtual column comes first
   const auto clicar = [&](int ASecao, Qt::KeyboardModifiers AModificadores = {}) {

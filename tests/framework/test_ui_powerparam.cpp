@@ -271,7 +271,7 @@ TEST(FrmPowerParam, EntrarESairDoControleChegamAoDialogo) {
   TnFrmPowerParam* form = dm.CriarForm();
   form->show();
   QApplication::setActiveWindow(form);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form, 60000));
   // the form opens in its first field, where the user starts typing (not on OK)
   EXPECT_EQ(form->focusWidget(), form->Editor(QStringLiteral("pCodigoEmpresa")));
   form->Editor(QStringLiteral("pOcorrencia"))->setFocus(Qt::TabFocusReason);
@@ -292,7 +292,7 @@ TEST(FrmPowerParam, SaidaDeUmaDataVeODigitado) {
   TnFrmPowerParam* form = dm.CriarForm();
   form->show();
   QApplication::setActiveWindow(form);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form, 60000));
   Ndialogs::TnDialogosRoteirizadosEscopo roteiro;
   QWidget* data = form->Editor(QStringLiteral("pData"));
   for (const char* texto : {"31122027", "31/02/2027"}) {

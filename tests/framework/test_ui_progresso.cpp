@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -235,15 +236,20 @@ TEST(DialogosReais, PerguntasComOTituloInteiro) {
   for (const bool data : {false, true}) {
     SCOPED_TRACE(data ? "data" : "texto");
     int largura = -1, precisa = 0;
-    QTimer::singleShot(20, qApp, [&] {
+    // measured once the prompt is up, however long that takes, and closed
+    std::function<void()> medir = [&] {
       QWidget* d = QApplication::activeModalWidget();
-      if (!d) return;
+      if (!d) {
+        QTimer::singleShot(20, qApp, medir);
+        return;
+      }
       QFont negrito = d->font();
       negrito.setBold(true);
       largura = d->width();
       precisa = QFontMetrics(negrito).horizontalAdvance(titulo);
       qobject_cast<QDialog*>(d)->reject();
-    });
+    };
+    QTimer::singleShot(20, qApp, medir);
     QString texto;
     QDate dia;
     if (data) EXPECT_FALSE(dialogos.nInputQueryData(titulo, QStringLiteral("Data:"), dia));

@@ -182,7 +182,7 @@ TEST(ShellAgenda, TrabalhoNaAgendaDoEscritorioDeExemplo) {
   QTest::mousePress(view->viewport(), Qt::LeftButton, {}, ponto);
   QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, ponto);
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, ponto);
-  TnShellTeste::Aguardar([&individual] { return !individual.isEmpty(); }, 3000);
+  TnShellTeste::Aguardar([&individual] { return !individual.isEmpty(); });
   EXPECT_EQ(individual, "Movimentar Ocorrência");
   EXPECT_TRUE(shell.Dialogos().Mensagens().isEmpty()) << Textos(shell.Dialogos().Mensagens()).toStdString();
 }

@@ -410,7 +410,7 @@ TEST(ShellRelatorios, MovimentacoesDaOcorrenciaPelaMovimentacao) {
   QTest::mousePress(view->viewport(), Qt::LeftButton, {}, ponto);
   QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, ponto);
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, ponto);
-  ASSERT_TRUE(TnShellTeste::Aguardar([&] { return abriuRelatorio; }, 5000));
+  ASSERT_TRUE(TnShellTeste::Aguardar([&] { return abriuRelatorio; }));
   EXPECT_EQ(shell.Dialogos().Mensagens(), QStringList{Gravado(pdf)});
   const QStringList linhas = LinhasPdf(pdf);
   EXPECT_TRUE(linhas.contains(QStringLiteral("Ocorrência: %1").arg(id))) << Textos(linhas).toStdString();

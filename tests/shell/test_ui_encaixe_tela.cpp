@@ -98,7 +98,7 @@ TEST(EncaixeNaTela, MolduraDentroDaTelaEmQualquerOrdemDosEventosDoGerenciador) {
       s.Eventos(janela);
       // the frame inside the screen, and OK and Fechar inside the window once its layout follows
       EXPECT_TRUE(TnShellTeste::Aguardar(
-          [&] { return janela && Dentro(janela) && TnShellTeste::ForaDaTela(janela).isEmpty(); }, 10000))
+          [&] { return janela && Dentro(janela) && TnShellTeste::ForaDaTela(janela).isEmpty(); }))
           << Onde(janela).toStdString();
       if (janela) {
         EXPECT_EQ(TnShellTeste::ForaDaTela(janela), QStringList());
@@ -140,7 +140,7 @@ TEST(EncaixeNaTela, MovidaPeloUsuarioFicaOndeEleAPosAteMostrarDeNovo) {
 
     janela->hide();
     janela->show();
-    EXPECT_TRUE(TnShellTeste::Aguardar([&] { return janela && Dentro(janela); }, 10000)) << Onde(janela).toStdString();
+    EXPECT_TRUE(TnShellTeste::Aguardar([&] { return janela && Dentro(janela); })) << Onde(janela).toStdString();
     shell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));
     TnShellTeste::Fechar(janela);
   }

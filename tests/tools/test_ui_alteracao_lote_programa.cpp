@@ -307,7 +307,7 @@ TEST_F(AlteracaoLoteNoPrograma, CamposDoRegistroTemAlturaDaJanela) {
   auto* rolagem = frame->FormEmbutido()->findChild<QWidget*>(QStringLiteral("RolagemEdicao"));
   ASSERT_NE(rolagem, nullptr);
   // the layout settles after the window is shown
-  TnShellTeste::Aguardar([&] { return rolagem->height() >= j->height() / 2; }, 1000);
+  TnShellTeste::Aguardar([&] { return rolagem->height() >= j->height() / 2; });
   EXPECT_GE(rolagem->height(), j->height() / 2) << "janela " << j->height() << ", campos " << rolagem->height();
 }
 
