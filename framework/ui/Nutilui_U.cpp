@@ -285,6 +285,8 @@ class TnEncaixeNaTela : public QObject {
   static constexpr int EsperaMs = 1500;
   static constexpr int IntervaloLentoMs = 100;
   static constexpr int EsperaMaximaMs = 60000;
+  // Past EsperaMs without a frame while the program's other windows have one: how often it is asked again.
+  static constexpr int IntervaloPerguntaMs = 2000;
   // A window manager that keeps putting a window back where it does not fit would otherwise be answered forever.
   static constexpr int EncaixesPorExibicao = 40;
 
@@ -353,8 +355,12 @@ class TnEncaixeNaTela : public QObject {
       return;
     }
     if (FDoUsuario || FEncaixando) return;
+    const bool esgotada = FDesde.isValid() && FDesde.elapsed() >= EsperaMaximaMs;
+    if (esgotada) FTimer.stop();
     if (const QMargins m = MargensMoldura(FJanela); !m.isNull()) {
-      FTimer.stop();
+      // framed: still looked at, slower, for the rest of the showing; Qt says nothing when it learns the frame late,
+      // nor always when the window manager puts the window back where it first placed it
+      if (!esgotada) FTimer.setInterval(IntervaloLentoMs);
       if (const std::optional<QPoint> lugar = std::exchange(FLugarPedido, std::nullopt); lugar && FJanela.pos() != *lugar) {
         FEncaixando = true;
         FJanela.move(*lugar);
@@ -363,16 +369,31 @@ class TnEncaixeNaTela : public QObject {
       Encaixe(m);
       return;
     }
-    if (FDesde.isValid() && FDesde.elapsed() >= EsperaMaximaMs) {
-      FTimer.stop();
-    } else if (FDesde.isValid() && FDesde.elapsed() >= EsperaMs && !FProvavel) {
+    if (esgotada || !FDesde.isValid() || FDesde.elapsed() < EsperaMs) return;
+    const QMargins provavel = MargensProvaveis(FJanela);
+    if (!FProvavel) {
       // no frame yet (or none at all, where no window manager frames windows): the likeliest one, the window moved
       // by it only where nothing frames windows
       FProvavel = true;
-      const QMargins provavel = MargensProvaveis(FJanela);
       Encaixe(provavel, provavel.isNull());
       FTimer.setInterval(IntervaloLentoMs);
+      FPerguntada.start();
+    } else if (!provavel.isNull() && FPerguntada.elapsed() >= IntervaloPerguntaMs) {
+      PerguntarMoldura();
     }
+  }
+
+  // The program's other windows are framed and this one seems not to be: Qt reads a window's frame once after each
+  // notice of the window manager's and keeps it, so one read before the window manager framed the window stays
+  // "none" (or a frame half made) until the next notice. Its place asked again (a pixel aside, then back: a size
+  // may be held by the window's limits) brings notices, and the frame.
+  void PerguntarMoldura() {
+    FPerguntada.start();
+    FEncaixando = true;
+    const QPoint lugar = FJanela.pos();
+    FJanela.move(lugar + QPoint(1, 0));
+    FJanela.move(lugar);
+    FEncaixando = false;
   }
 
   // The window manager moving a window the user drags by its title bar: the pointer went along with the window, held
@@ -397,6 +418,7 @@ class TnEncaixeNaTela : public QObject {
   QWidget& FJanela;
   QTimer FTimer;
   QElapsedTimer FDesde;
+  QElapsedTimer FPerguntada;  // since the frame was last asked for (PerguntarMoldura)
   bool FProvavel = false;    // fitted by the likeliest frame while waiting for its own
   bool FDoUsuario = false;   // the user moved it in this showing
   bool FEncaixando = false;  // its own move or resize under way

@@ -166,7 +166,7 @@ int JanelasDentroDaTela() {
   });
   grade->View()->setCurrentIndex(m->index(0, 1));
   QTest::keyClick(grade->View(), Qt::Key_Return);
-  if (!TnShellTeste::Aguardar([&abriu] { return abriu; }, 10000))
+  if (!TnShellTeste::Aguardar([&abriu] { return abriu; }))
     problemas << QStringLiteral("Movimentar Ocorrência não abriu");
   for (const QString& msg : shell.Dialogos().Mensagens()) problemas << QStringLiteral("mensagem: ") + msg;
   return problemas.Fim();
@@ -328,7 +328,7 @@ int GraficosDeResultadoGrande() {
   };
   problemas << graficos();
   agenda->resize(1000, agenda->height());
-  TnShellTeste::Aguardar([agenda] { return agenda->width() <= 1000; }, 3000);
+  TnShellTeste::Aguardar([agenda] { return agenda->width() <= 1000; });
   problemas << graficos();
   for (const QString& msg : shell.Dialogos().Mensagens()) problemas << QStringLiteral("mensagem: ") + msg;
   return problemas.Fim();
@@ -369,6 +369,13 @@ int ReabertaNoMesmoLugar() {
     QPointer<QWidget> janela = abrir(menu);
     if (!janela || !emoldurada(janela)) {
       problemas << menu + QStringLiteral(": não abriu emoldurada");
+      if (janela) {
+        const QRect m = janela->frameGeometry(), g = janela->geometry();
+        problemas << QStringLiteral("moldura %1,%2 %3x%4, janela %5,%6 %7x%8")
+                         .arg(m.x()).arg(m.y()).arg(m.width()).arg(m.height())
+                         .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+        problemas << TnShellTeste::ForaDaTela(janela);
+      }
       continue;
     }
     if (c.Lugar.isValid()) {
@@ -534,7 +541,7 @@ int SeletorDeArquivosEmPortugues() {
     auto* arvore = d->findChild<QTreeView*>(QStringLiteral("treeView"));
     QAbstractItemModel* m = arvore ? arvore->model() : nullptr;
     const QModelIndex raiz = arvore ? arvore->rootIndex() : QModelIndex();
-    if (!m || !TnShellTeste::Aguardar([&] { return m->rowCount(raiz) >= 2; }, 10000)) {
+    if (!m || !TnShellTeste::Aguardar([&] { return m->rowCount(raiz) >= 2; })) {
       problemas << QStringLiteral("a pasta não foi listada");
       d->reject();
       return;
