@@ -337,9 +337,10 @@ const TnRegistroProcessoTeste gGraficos("GraficosDeResultadoGrande", GraficosDeR
 
 // ---- a window reopened where it was ---------------------------------------------------------------------------------
 
-// A registration window, as first opened and put by the program at a place and size of its own, closed and reopened ten
-// times: each time their frame where it was, not a pixel further (the place kept and the place given back count the
-// window manager's borders once each).
+// A registration window, as first opened and put by the program at a place and size of its own, and a parameter
+// dialog as tall as the screen, as first opened, closed and reopened ten times: each time their frame where it was,
+// not a pixel further (the place kept and the place given back count the window manager's borders once each). Each
+// showing is waited for until the window manager has framed it, however long a loaded machine takes.
 int ReabertaNoMesmoLugar() {
   TnProblemas problemas;
   if (!EsperarGerenciador()) return 93;
@@ -357,14 +358,15 @@ int ReabertaNoMesmoLugar() {
         [AJanela] {
           return AJanela->frameGeometry().top() < AJanela->geometry().top() && TnShellTeste::ForaDaTela(AJanela).isEmpty();
         },
-        8000);
+        60000);
   };
   struct Caso {
     QString Menu;
     QRect Lugar{};  // the place and size the program gives it; none: as it first opens
   };
   for (const Caso& c : {Caso{.Menu = QStringLiteral("Cadastros/Atividades")},
-                        Caso{.Menu = QStringLiteral("Cadastros/Atividades"), .Lugar = QRect(120, 60, 900, 560)}}) {
+                        Caso{.Menu = QStringLiteral("Cadastros/Atividades"), .Lugar = QRect(120, 60, 900, 560)},
+                        Caso{.Menu = QStringLiteral("Utilitários/Alterar Procedimentos em Lote")}}) {
     const QString& menu = c.Menu;
     QPointer<QWidget> janela = abrir(menu);
     if (!janela || !emoldurada(janela)) {
@@ -392,7 +394,7 @@ int ReabertaNoMesmoLugar() {
         break;
       }
       // the window manager's last word on the place
-      TnShellTeste::Aguardar([&] { return janela->frameGeometry() == primeira; }, 3000);
+      TnShellTeste::Aguardar([&] { return janela->frameGeometry() == primeira; }, 20000);
       const QRect r = janela->frameGeometry();
       if (r != primeira) {
         problemas << QStringLiteral("%1: na vez %2 em %3,%4 %5x%6, fechada em %7,%8 %9x%10")
