@@ -374,7 +374,11 @@ void TnFrmMenu::MontarMenus(const TnActionList& AActions) {
       item->setStatusTip(acao->Dica());
       if (!acao->ImageName.isEmpty()) item->setIcon(QIcon(acao->ImageName));
       item->setEnabled(ActionHabilitada(*acao));
-      connect(item, &QAction::triggered, this, [this, acao] { ExecutarProtegido([acao] { acao->Execute(); }); });
+      // Queued: the click (or an assistive tool's "press") returns before the action runs, so a window the
+      // action holds open (a question, a code to type) never holds up whoever chose the entry.
+      connect(
+          item, &QAction::triggered, this, [this, acao] { ExecutarProtegido([acao] { acao->Execute(); }); },
+          Qt::QueuedConnection);
       AMenu->addAction(item);
       FActionsMenu.insert(acao->Name().toUpper(), item);
     }
@@ -414,9 +418,12 @@ QAction* TnFrmMenu::AdicionarBotao(const QString& ACaption, const QIcon& AIcone,
                                    const QString& AHint) {
   QAction* a = FBarra->addAction(AIcone, ACaption);
   a->setToolTip(AHint.isEmpty() ? ACaption : AHint);
-  connect(a, &QAction::triggered, this, [this, cb = std::move(ACallback)] {
-    if (cb) ExecutarProtegido(cb);
-  });
+  connect(
+      a, &QAction::triggered, this,
+      [this, cb = std::move(ACallback)] {
+        if (cb) ExecutarProtegido(cb);
+      },
+      Qt::QueuedConnection);  // as a menu entry's
   FBotoes << a;
   return a;
 }

@@ -38,6 +38,12 @@ QString Menus(const QList<QAction*>& AAcoes) {
   return r.join(QStringLiteral(" | "));
 }
 
+// A menu entry chosen: its action runs in the event loop's next turn.
+void Escolher(QAction* AItem) {
+  AItem->trigger();
+  QCoreApplication::processEvents();
+}
+
 struct TnDefAcao {
   QString Nome, Categoria, Caption;
   std::optional<int> Ordem;
@@ -94,9 +100,12 @@ TEST(FrmMenu, MenusAninhadosPeloCaminhoEOrdenadosPelosNumeros) {
   ASSERT_NE(frm.MenuAction("ACTAGENDA"), nullptr);
   frm.MenuAction("ACTAGENDA")->trigger();
   frm.MenuAction("actAmbitos")->trigger();
+  // the choice returns before the action runs: whatever the action holds open never holds up the one who chose
+  EXPECT_TRUE(executadas.isEmpty());
+  QCoreApplication::processEvents();
   EXPECT_EQ(executadas, (QStringList{"actAgenda", "actAmbitos"}));
   // a failing action becomes a message, not an exception through the event loop
-  frm.MenuAction("actFluxos")->trigger();
+  Escolher(frm.MenuAction("actFluxos"));
   EXPECT_EQ(roteiro->Mensagens(), QStringList{"Fluxos indisponíveis."});
 }
 
@@ -257,7 +266,7 @@ TEST(FrmMenuPacotes, MenusAcompanhamOsPacotesCarregados) {
   EXPECT_EQ(frm.Montagens, 2);
   EXPECT_EQ(frm.BarraFerramentas()->actions().size(), 1);
   // the default handler makes the live instance of the action's class
-  frm.MenuAction("actTnTesteMenuDois")->trigger();
+  Escolher(frm.MenuAction("actTnTesteMenuDois"));
   EXPECT_NE(Nutilform::LocalizarDM("TnTesteMenuDois"), nullptr);
   Nutilpacote::FecharPacotes();
   EXPECT_TRUE(Nutilpacote::PacotesCarregados().isEmpty());
@@ -308,7 +317,7 @@ TEST(FrmMenu, AcaoAbreAJanelaDaClasseOuRodaSeuTrabalho) {
     SCOPED_TRACE(c.Classe);
     QAction* item = frm.MenuAction(QStringLiteral("act") + c.Classe);
     ASSERT_NE(item, nullptr);
-    item->trigger();  // returns at once, modal or not
+    Escolher(item);
     auto* dm = dynamic_cast<TnDMPowerParam*>(Nutilform::LocalizarDM(c.Classe));
     ASSERT_NE(dm, nullptr);
     QPointer<QWidget> form = dm->Form();
@@ -318,7 +327,7 @@ TEST(FrmMenu, AcaoAbreAJanelaDaClasseOuRodaSeuTrabalho) {
     EXPECT_EQ(form->windowTitle(), "Diálogo do menu");
     EXPECT_EQ(form->windowModality(), c.Modalidade);
     // chosen again while open: the same window comes forward
-    item->trigger();
+    Escolher(item);
     EXPECT_EQ(Nutilform::LocalizarDM(c.Classe), dm);
     EXPECT_EQ(dm->Form(), form.data());
     // closed by the user: the instance goes with it, and the next opening starts afresh
@@ -326,13 +335,13 @@ TEST(FrmMenu, AcaoAbreAJanelaDaClasseOuRodaSeuTrabalho) {
     QCoreApplication::processEvents();
     EXPECT_EQ(Nutilform::LocalizarDM(c.Classe), nullptr);
     EXPECT_TRUE(form.isNull());
-    item->trigger();
+    Escolher(item);
     ASSERT_NE(Nutilform::LocalizarDM(c.Classe), nullptr);
     Nutilform::DestruirDM(c.Classe);
   }
   // a class without a window runs its job
   gJobsMenu = 0;
-  frm.MenuAction("actTnTesteMenuJob")->trigger();
+  Escolher(frm.MenuAction("actTnTesteMenuJob"));
   EXPECT_EQ(gJobsMenu, 1);
   EXPECT_TRUE(roteiro->Mensagens().isEmpty()) << roteiro->Mensagens().join(u'\n').toStdString();
 }

@@ -17,6 +17,7 @@
 #include "shell/nKivSSplash_U.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -267,6 +268,7 @@ TEST(ShellBotoes, AgendaSemDireitoFicaDesabilitadaEBotaoAbreAClasse) {
   TnKivSMenu frm;
   frm.MontarActions();
   frm.BarraFerramentas()->actions().at(0)->trigger();
+  QCoreApplication::processEvents();  // the button's work runs in the next turn, as a menu entry's
   EXPECT_NE(Nutilform::LocalizarDM(TnKivSMenu::ClasseAgenda), nullptr);
   Nutilform::DestruirDM(TnKivSMenu::ClasseAgenda);
 }
