@@ -323,7 +323,7 @@ int GraficosDeResultadoGrande() {
   if (lidas < 50000) problemas << QStringLiteral("só %1 linhas").arg(lidas);
   // at the size the window opens at, and in a narrower one: once the charts have laid out what they read
   const auto graficos = [agenda] {
-    TnShellTeste::Aguardar([agenda] { return ProblemasDosGraficos(agenda, 10000, false).isEmpty(); }, 20000);
+    TnShellTeste::Aguardar([agenda] { return ProblemasDosGraficos(agenda, 10000, false).isEmpty(); });
     return ProblemasDosGraficos(agenda, 10000);
   };
   problemas << graficos();
@@ -394,7 +394,7 @@ int ReabertaNoMesmoLugar() {
         break;
       }
       // the window manager's last word on the place
-      TnShellTeste::Aguardar([&] { return janela->frameGeometry() == primeira; }, 20000);
+      TnShellTeste::Aguardar([&] { return janela->frameGeometry() == primeira; });
       const QRect r = janela->frameGeometry();
       if (r != primeira) {
         problemas << QStringLiteral("%1: na vez %2 em %3,%4 %5x%6, fechada em %7,%8 %9x%10")

@@ -97,8 +97,7 @@ int JanelasDoMenuNaTela() {
           [AJanela] {
             return AJanela->frameGeometry().top() < AJanela->geometry().top() &&
                    TnShellTeste::ForaDaTela(AJanela).isEmpty();
-          },
-          8000);
+          });
     vistas << AOrigem + QStringLiteral(" -> ") + AJanela->windowTitle();
     problemas << TnShellTeste::ForaDaTela(AJanela) << CadastroApertado(AJanela);
     TnShellTeste::Fechar(AJanela);
