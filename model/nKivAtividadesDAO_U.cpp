@@ -33,20 +33,24 @@ QString ColunasPeriodicidade(const QString& AAlias, const QString& APrefixo) {
 }
 
 // Columns and joins shared by the activities of a flow and of a procedure (the FROM part begins with FA).
+// The names of the type, scope and responsible user are looked up by their keys for each row rather than joined:
+// with seven tables joined, the server spent longer choosing the order of the joins than reading a flow's few rows,
+// and the longer the larger the office's catalogue. One row per activity and responsible user, as a join gives.
 QString SelectAtividadesFluxo() {
-  return QStringLiteral(" SELECT FA.FLUXOID  ,FA.ATIVIDADEID, A.NOME A_NOME, ATI.NOME ATI_NOME, AM.NOME AM_NOME, "
+  return QStringLiteral(" SELECT FA.FLUXOID  ,FA.ATIVIDADEID, A.NOME A_NOME, "
+                        "(SELECT ATI.NOME FROM KIVOATIVIDADETIPOS ATI WHERE ATI.ID = A.ATIVIDADETIPOID) ATI_NOME, "
+                        "(SELECT AM.NOME FROM KIVOAMBITOTIPOS AM WHERE AM.ID = A.AMBITOTIPOID) AM_NOME, "
                         "A.ESPORADICO A_ESPORADICO, AP.ATIVIDADEID AP_ATIVIDADEID, ") +
-         ColunasPeriodicidade(QStringLiteral("AP"), QStringLiteral("AP_")) + QStringLiteral(", U.NOMEUSUARIOCOMPL ");
+         ColunasPeriodicidade(QStringLiteral("AP"), QStringLiteral("AP_")) +
+         QStringLiteral(", (SELECT U.NOMEUSUARIOCOMPL FROM USUARIO U WHERE U.CODIGOUSUARIO = R.CODIGOUSUARIO) "
+                        "NOMEUSUARIOCOMPL ");
 }
 
 QString JoinsAtividadesFluxo() {
   return QStringLiteral(
       " LEFT JOIN KIVOATIVIDADES A ON A.ID = FA.ATIVIDADEID"
       " LEFT JOIN KIVOATIVIDADEPERIOD AP ON AP.ATIVIDADEID = A.ID"
-      " LEFT JOIN KIVOATIVIDADETIPOS ATI ON ATI.ID = A.ATIVIDADETIPOID"
-      " LEFT JOIN KIVOAMBITOTIPOS AM ON AM.ID = A.AMBITOTIPOID"
-      " LEFT JOIN KIVOATIVIDADERESP R ON R.ATIVIDADEID = A.ID"
-      " LEFT JOIN USUARIO U ON U.CODIGOUSUARIO = R.CODIGOUSUARIO ");
+      " LEFT JOIN KIVOATIVIDADERESP R ON R.ATIVIDADEID = A.ID ");
 }
 
 // A tax text as an integer literal; anything else is refused before it reaches SQL.
