@@ -377,7 +377,11 @@ void TnFrmMenu::MontarMenus(const TnActionList& AActions) {
       // Queued: the click (or an assistive tool's "press") returns before the action runs, so a window the
       // action holds open (a question, a code to type) never holds up whoever chose the entry.
       connect(
-          item, &QAction::triggered, this, [this, acao] { ExecutarProtegido([acao] { acao->Execute(); }); },
+          item, &QAction::triggered, this,
+          [this, acao] {
+            ExecutarProtegido([acao] { acao->Execute(); });
+            Q_EMIT AcaoExecutada();
+          },
           Qt::QueuedConnection);
       AMenu->addAction(item);
       FActionsMenu.insert(acao->Name().toUpper(), item);
@@ -422,6 +426,7 @@ QAction* TnFrmMenu::AdicionarBotao(const QString& ACaption, const QIcon& AIcone,
       a, &QAction::triggered, this,
       [this, cb = std::move(ACallback)] {
         if (cb) ExecutarProtegido(cb);
+        Q_EMIT AcaoExecutada();
       },
       Qt::QueuedConnection);  // as a menu entry's
   FBotoes << a;

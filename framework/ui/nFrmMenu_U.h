@@ -90,6 +90,9 @@ class TnFrmMenu : public QMainWindow {
  Q_SIGNALS:
   // An activation (first show, or the program coming back from another one) has run, successfully or not.
   void Ativado();
+  // A menu entry's or toolbar button's action has run, successfully or not (the window it opens is shown by then;
+  // a modal question it asked has been answered).
+  void AcaoExecutada();
 
  protected:
   // The toolbar's buttons; runs after each menu build, on an empty toolbar.

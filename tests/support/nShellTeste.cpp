@@ -185,15 +185,15 @@ QAction* TnShellTeste::BotaoBarra(const QString& ACaption) const {
 
 QWidget* TnShellTeste::AcionarMenu(const QString& ACaminho) {
   QAction* item = ItemMenu(ACaminho);
-  if (!item) return nullptr;
+  if (!item || !item->isEnabled()) return nullptr;  // a disabled item does nothing when chosen
   const QList<QWidget*> antes = JanelasAbertas();
-  item->trigger();  // what a click on the item does; a disabled item does nothing
+  item->trigger();  // what a click on the item does
   return Esperar(antes);
 }
 
 QWidget* TnShellTeste::ClicarBotaoBarra(const QString& ACaption) {
   QAction* acao = BotaoBarra(ACaption);
-  if (!acao) return nullptr;
+  if (!acao || !acao->isEnabled()) return nullptr;
   const QList<QWidget*> antes = JanelasAbertas();
   if (QWidget* botao = Janela().BarraFerramentas()->widgetForAction(acao))
     QTest::mouseClick(botao, Qt::LeftButton);
@@ -201,17 +201,24 @@ QWidget* TnShellTeste::ClicarBotaoBarra(const QString& ACaption) {
 }
 
 QWidget* TnShellTeste::Esperar(const QList<QWidget*>& AAntes) {
+  // The entry's action runs in the event loop's next turn; once it has run, the window it opens is shown. An entry
+  // that opens none (a job, a question cancelled) ends the wait when its action ends, not at a deadline.
+  bool executada = false;
+  TnFrmMenu* principal = FProjeto->Janela();
+  const QMetaObject::Connection c =
+      QObject::connect(principal, &TnFrmMenu::AcaoExecutada, principal, [&executada] { executada = true; });
   QWidget* nova = nullptr;
-  Aguardar(
-      [&] {
-        for (QWidget* w : JanelasAbertas())
-          if (!AAntes.contains(w)) {
-            nova = w;
-            return true;
-          }
-        return false;
-      },
-      2000);
+  const auto procurar = [&] {
+    for (QWidget* w : JanelasAbertas())
+      if (!AAntes.contains(w)) {
+        nova = w;
+        return true;
+      }
+    return false;
+  };
+  Aguardar([&] { return procurar() || executada; });
+  QObject::disconnect(c);
+  if (!nova) procurar();
   return nova;
 }
 

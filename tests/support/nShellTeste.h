@@ -98,8 +98,8 @@ public:
   // The toolbar button of that caption; nullptr when none.
   QAction* BotaoBarra(const QString& ACaption) const;
   // Chooses the menu entry, or clicks the toolbar button, as the user does (nothing when it is disabled), and gives
-  // the window it opened: the first visible top-level window that was not there before, waited for a while;
-  // nullptr when none appeared.
+  // the window it opened: the first visible top-level window that was not there before, waited for until the
+  // entry's action has run; nullptr when none appeared.
   QWidget* AcionarMenu(const QString& ACaminho);
   QWidget* ClicarBotaoBarra(const QString& ACaption);
 
