@@ -17,6 +17,9 @@
 #include "model/nKivTravas_U.h"
 #include "model/nKivUtilitarios_U.h"
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 using Nutiltexto::Numero;
@@ -25,6 +28,67 @@ using Nutiltexto::Numero;
 // an establishment comes before its history.
 QString OrdemDesativacao(const QString& AColuna) {
   return QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %1").arg(AColuna);
+}
+
+// Read from the active configurations of the companies asked (their index), down to their flows and activities.
+// The names of the procedure and flow copies are looked up by key for each row rather than joined: the server weighs
+// few join orders and reads the configurations asked, not every procedure and configuration of the office, so that
+// a batch of a few companies costs the same in an office of any size. The template procedures and flows asked
+// restrict the copies by their keys.
+QString SqlResumoConfiguracoesAtivas(const QString& AEmpresas, const QString& AEstabs, const QString& AProcedimentos,
+                                     const QString& AFluxos, const QString& AAtividades, bool AComOcorrencias) {
+  QStringList condicoes{QStringLiteral("c.datadesativacao is null")};
+  for (const auto& [coluna, texto] : {std::pair{QStringLiteral("c.codigoempresa"), &AEmpresas},
+                                      std::pair{QStringLiteral("c.codigoestab"), &AEstabs},
+                                      std::pair{QStringLiteral("a.ownerid"), &AAtividades}})
+    if (!texto->trimmed().isEmpty()) condicoes << Nutilinclusao::FilterInterval(coluna, *texto);
+  for (const auto& [chave, tabela, texto] :
+       {std::tuple{QStringLiteral("c.procedimentoid"), QStringLiteral("kivoprocedimentos"), &AProcedimentos},
+        std::tuple{QStringLiteral("pf.fluxoid"), QStringLiteral("kivofluxos"), &AFluxos}})
+    if (!texto->trimmed().isEmpty())
+      condicoes << QStringLiteral("%1 in (select m.id from %2 m where %3)")
+                       .arg(chave, tabela, Nutilinclusao::FilterInterval(QStringLiteral("m.ownerid"), *texto));
+  // A template activity named: only its copies. Otherwise a flow without activities keeps its row.
+  const QString juncao = AAtividades.trimmed().isEmpty() ? QStringLiteral("left join") : QStringLiteral("join");
+  // Whether an activity has occurrences, asked of the rows shown: an index lookup each, however many occurrences
+  // the office keeps.
+  const QString ocorrencias =
+      AComOcorrencias ? QStringLiteral("case when exists (select 1 from kivoatividadeocorrencias oc where "
+                                       "oc.atividadeid = a.id) then 1 else 0 end")
+                      : QStringLiteral("0");
+  return QStringLiteral(
+             "select c.id c_id , c.dataativacao c_dataativacao , c.procedimentoid p_id , "
+             "(select p.ownerid from kivoprocedimentos p where p.id = c.procedimentoid) p_ownerid , "
+             "(select p.nome from kivoprocedimentos p where p.id = c.procedimentoid) p_nome , pf.fluxoid f_id , "
+             "(select f.ownerid from KIVOFLUXOS f where f.id = pf.fluxoid) f_ownerid , "
+             "(select f.NOME from KIVOFLUXOS f where f.id = pf.fluxoid) f_nome , a.id a_id , a.ownerid a_ownerid , "
+             "a.nome a_nome , es.CODIGOEMPRESA es_CODIGOEMPRESA , es.CODIGOESTAB es_CODIGOESTAB , "
+             "es.nomeestab es_nomeestab , es.APELIDOESTAB es_APELIDOESTAB , es.NOMEFANTASIA es_NOMEFANTASIA , ") +
+         ocorrencias +
+         QStringLiteral(" temocorrencias from kivoconfiguracao c "
+                        "join estab es on es.codigoempresa=c.CODIGOEMPRESA and es.codigoestab=c.codigoestab "
+                        "join kivoprocedimentofluxos pf on pf.procedimentoid=c.procedimentoid ") +
+         juncao + QStringLiteral(" KIVOFLUXOATIVIDADES fa on fa.fluxoid=pf.fluxoid ") + juncao +
+         QStringLiteral(" kivoatividades a on a.id=fa.atividadeid where ") + condicoes.join(QStringLiteral(" and ")) +
+         QStringLiteral(" order by c.id, c.procedimentoid, pf.fluxoid, a.id");
+}
+
+// A configuration whose procedure copy, or a flow of it, lost its row has nothing to show or change there: its rows
+// are left out (the names, never null in a row that exists, tell).
+void SemCopiasOrfas(TnClientDataSet& AResumo) {
+  const TnField& procedimento = AResumo.FieldByName(QStringLiteral("p_nome"));
+  const TnField& fluxo = AResumo.FieldByName(QStringLiteral("f_nome"));
+  bool excluiu = false;
+  for (AResumo.First(); !AResumo.Eof();) {
+    if (!procedimento.IsNull() && !fluxo.IsNull()) {
+      AResumo.Next();
+      continue;
+    }
+    AResumo.Delete();
+    excluiu = true;
+  }
+  if (excluiu) AResumo.MergeChangeLog();
+  AResumo.First();
 }
 
 }  // namespace
@@ -68,38 +132,10 @@ std::unique_ptr<TnClientDataSet> TnKivConfiguracaoEmpresaDAO::GetResumoConfigura
                                                                                          const QString& AFluxos,
                                                                                          const QString& AAtividades,
                                                                                          bool AComOcorrencias) {
-  QStringList condicoes{QStringLiteral("c.datadesativacao is null")};
-  const std::pair<QString, const QString*> filtros[] = {{QStringLiteral("es.codigoempresa"), &AEmpresas},
-                                                        {QStringLiteral("es.codigoestab"), &AEstabs},
-                                                        {QStringLiteral("p.ownerid"), &AProcedimentos},
-                                                        {QStringLiteral("f.ownerid"), &AFluxos},
-                                                        {QStringLiteral("a.ownerid"), &AAtividades}};
-  for (const auto& [coluna, texto] : filtros)
-    if (!texto->trimmed().isEmpty()) condicoes << Nutilinclusao::FilterInterval(coluna, *texto);
-  // A template activity named: only its copies, reached from them (the owner's index) rather than from every flow
-  // of every configuration. Otherwise a flow without activities keeps its row.
-  const QString juncao = AAtividades.trimmed().isEmpty() ? QStringLiteral("left join") : QStringLiteral("join");
-  // Whether an activity has occurrences, asked of the rows shown: an index lookup each, however many occurrences
-  // the office keeps.
-  const QString ocorrencias =
-      AComOcorrencias ? QStringLiteral("case when exists (select 1 from kivoatividadeocorrencias oc where "
-                                       "oc.atividadeid = a.id) then 1 else 0 end")
-                      : QStringLiteral("0");
-  return Nutildb::ExecutarSQL(
-      QStringLiteral(
-          "select c.id c_id , c.dataativacao c_dataativacao , p.ID p_id , p.ownerid p_ownerid , p.nome p_nome , "
-          "f.ID f_id , f.ownerid f_ownerid , f.NOME f_nome , a.id a_id , a.ownerid a_ownerid , a.nome a_nome , "
-          "es.CODIGOEMPRESA es_CODIGOEMPRESA , es.CODIGOESTAB es_CODIGOESTAB , es.nomeestab es_nomeestab , "
-          "es.APELIDOESTAB es_APELIDOESTAB , es.NOMEFANTASIA es_NOMEFANTASIA , ") +
-      ocorrencias +
-      QStringLiteral(
-          " temocorrencias from KIVOFLUXOS f join kivoprocedimentofluxos pf on pf.fluxoid=f.id "
-          "join kivoprocedimentos p on p.id=pf.procedimentoid "
-          "join kivoconfiguracao c on c.procedimentoid=pf.procedimentoid "
-          "join estab es on es.codigoempresa=c.CODIGOEMPRESA and es.codigoestab=c.codigoestab ") +
-      juncao + QStringLiteral(" KIVOFLUXOATIVIDADES fa on fa.fluxoid=f.id ") + juncao +
-      QStringLiteral(" kivoatividades a on a.id=fa.atividadeid where ") + condicoes.join(QStringLiteral(" and ")) +
-      QStringLiteral(" order by c.id, p.id, f.id, a.id"));
+  std::unique_ptr<TnClientDataSet> r = Nutildb::ExecutarSQL(
+      SqlResumoConfiguracoesAtivas(AEmpresas, AEstabs, AProcedimentos, AFluxos, AAtividades, AComOcorrencias));
+  SemCopiasOrfas(*r);
+  return r;
 }
 
 QDate TnKivConfiguracaoEmpresaDAO::PegarDataAtivacao(qint64 AConfiguracaoId) {

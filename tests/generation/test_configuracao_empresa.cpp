@@ -296,6 +296,74 @@ TEST_P(KivConfiguracaoEmpresa, ResumoDasConfiguracoesAtivasComFiltros) {
   EXPECT_THROW(ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas("1;x", "", "", ""), Exception);
 }
 
+// The summary against the plain join of the configuration's tables it stands for: the same rows, values and order,
+// with several configurations per establishment (one deactivated), a procedure copy and a flow copy whose rows were
+// lost (their configuration's rows, and that flow's, left out), a flow without activities and an occurrence.
+TEST_P(KivConfiguracaoEmpresa, ResumoDasConfiguracoesAtivasIgualAJuncaoDasTabelas) {
+  const QList<qint64> ids = Criar({{1, 1, QDate(2024, 1, 1)}, {2, 1, QDate(2024, 1, 1)}, {1, 2, QDate(2024, 1, 1)},
+                                   {1, 3, QDate(2024, 1, 1)}});
+  ConfiguracaoEmpresaDAO().DesativarConfiguracao(ids[2], QDate(2024, 2, 1));
+  const qint64 nova = Criar({{1, 2, QDate(2024, 3, 1)}}).first();
+  EXPECT_NE(nova, ids[2]);
+  InserirOcorrencia(1, CopiaAtividade(ids[0], A1), DataSql(2024, 1, 10));
+  Exec(QStringLiteral("delete from KIVOPROCEDIMENTOS where ID = (select PROCEDIMENTOID from KIVOCONFIGURACAO where ID = %1)")
+           .arg(Digitos(ids[3])));
+  Exec(QStringLiteral("delete from KIVOFLUXOS where OWNERID = %1 and ID in (select FLUXOID from KIVOPROCEDIMENTOFLUXOS pf "
+                      "join KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID where c.ID = %2)")
+           .arg(Digitos(F2), Digitos(ids[1])));
+
+  struct Caso {
+    QString Empresas, Estabs, Procedimentos, Fluxos, Atividades;
+    bool ComOcorrencias;
+    int Linhas;
+  };
+  const QList<Caso> casos{
+      {"", "", "", "", "", true, 8},           {"1", "", "", "", "", true, 6},
+      {"1..2", "1", "", "", "", true, 5},      {"", "2;3", "", "", "", false, 3},
+      {"", "", Digitos(P), "", "", true, 8},   {"", "", "1", "", "", true, 0},
+      {"", "", "", Digitos(F1), "", true, 6},  {"", "", "", Digitos(F2), "", false, 2},
+      {"", "", "", "", Digitos(A1), true, 3},  {"1", "", Digitos(P), Digitos(F1), Digitos(A1) + ";" + Digitos(A2), true, 4},
+      {"2", "", "", "", Digitos(A2), false, 1}, {"9", "", "", "", "", true, 0},
+  };
+  const auto linhas = [](TnClientDataSet& ADados) {
+    QStringList r;
+    for (ADados.First(); !ADados.Eof(); ADados.Next()) {
+      QStringList valores;
+      for (int i = 0; i < ADados.FieldCount(); ++i)
+        valores << ADados.Fields(i).FieldName().toLower() + u'=' + (ADados.Fields(i).IsNull() ? QStringLiteral("null") : ADados.Fields(i).AsString());
+      r << valores.join(u'|');
+    }
+    return r;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(QStringList({c.Empresas, c.Estabs, c.Procedimentos, c.Fluxos, c.Atividades}).join(u'/').toStdString());
+    QStringList condicoes{QStringLiteral("c.datadesativacao is null")};
+    for (const auto& [coluna, texto] : {std::pair{"es.codigoempresa", c.Empresas}, {"es.codigoestab", c.Estabs},
+                                        {"p.ownerid", c.Procedimentos}, {"f.ownerid", c.Fluxos}, {"a.ownerid", c.Atividades}})
+      if (!texto.isEmpty()) condicoes << Nutilinclusao::FilterInterval(QString::fromLatin1(coluna), texto);
+    const QString juncao = c.Atividades.isEmpty() ? QStringLiteral("left join") : QStringLiteral("join");
+    auto juncaoDasTabelas = Nutildb::ExecutarSQL(
+        QStringLiteral(
+            "select c.id c_id, c.dataativacao c_dataativacao, p.ID p_id, p.ownerid p_ownerid, p.nome p_nome, f.ID f_id, "
+            "f.ownerid f_ownerid, f.NOME f_nome, a.id a_id, a.ownerid a_ownerid, a.nome a_nome, es.CODIGOEMPRESA "
+            "es_CODIGOEMPRESA, es.CODIGOESTAB es_CODIGOESTAB, es.nomeestab es_nomeestab, es.APELIDOESTAB "
+            "es_APELIDOESTAB, es.NOMEFANTASIA es_NOMEFANTASIA, %1 temocorrencias from KIVOFLUXOS f join "
+            "kivoprocedimentofluxos pf on pf.fluxoid=f.id join kivoprocedimentos p on p.id=pf.procedimentoid join "
+            "kivoconfiguracao c on c.procedimentoid=pf.procedimentoid join estab es on es.codigoempresa=c.CODIGOEMPRESA "
+            "and es.codigoestab=c.codigoestab %2 KIVOFLUXOATIVIDADES fa on fa.fluxoid=f.id %2 kivoatividades a on "
+            "a.id=fa.atividadeid where %3 order by c.id, p.id, f.id, a.id")
+            .arg(c.ComOcorrencias ? QStringLiteral("case when exists (select 1 from kivoatividadeocorrencias oc where "
+                                                   "oc.atividadeid = a.id) then 1 else 0 end")
+                                  : QStringLiteral("0"),
+                 juncao, condicoes.join(QStringLiteral(" and "))));
+    auto resumo = ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas(c.Empresas, c.Estabs, c.Procedimentos, c.Fluxos,
+                                                                        c.Atividades, c.ComOcorrencias);
+    const QStringList esperadas = linhas(*juncaoDasTabelas);
+    EXPECT_EQ(esperadas.size(), c.Linhas);
+    EXPECT_EQ(linhas(*resumo), esperadas);
+  }
+}
+
 // ---- deactivation and reactivation -------------------------------------------------------------------------------
 
 TEST_P(KivConfiguracaoEmpresa, DesativacaoApagaSoOcorrenciasAbertasIntocadasDepoisDoDia) {
