@@ -347,14 +347,18 @@ void TnKivDPKivoAgenda::CarregarOcorrencias(std::unique_ptr<TnClientDataSet> AOc
     // once for each distinct combination of the values they come from
     const std::vector<TnCampoCarga> campos = CamposGrid(*AOcorrencias);
     const int total = AOcorrencias->RecordCount();
-    // the statement's rows are not kept: the columns shown as read are taken, not copied
-    FDataSet->CarregarColunas(std::move(*AOcorrencias), campos, [this, total](int AFeitos, int ATotal) {
-      if (FAcompanharCarga)
-        FAcompanharCarga(QStringLiteral("Montando a agenda de %1 ocorrências... %2 de %3 colunas")
-                             .arg(total)
-                             .arg(AFeitos)
-                             .arg(ATotal));
-    });
+    // the statement's rows are not kept: the columns shown as read are taken, not copied, and the others go as soon
+    // as the columns computed from them are filled
+    FDataSet->CarregarColunas(
+        std::move(*AOcorrencias), campos,
+        [this, total](int AFeitos, int ATotal) {
+          if (FAcompanharCarga)
+            FAcompanharCarga(QStringLiteral("Montando a agenda de %1 ocorrências... %2 de %3 colunas")
+                                 .arg(total)
+                                 .arg(AFeitos)
+                                 .arg(ATotal));
+        },
+        true);
     FDataSet->FinalizarCarga();
   } catch (...) {
     // a grid half filled would pass for the result: it stays empty
@@ -386,8 +390,6 @@ std::vector<TnCampoCarga> TnKivDPKivoAgenda::CamposGrid(TnClientDataSet& AOcorre
       if (f) c.Origem << f->Index();
     r.push_back(std::move(c));
   };
-  calcular(grid.Quantidade, {}, [] { return 1; });
-  calcular(grid.Selecionado, {}, [] { return false; });
   copiar(grid.Id, row.Id);
   copiar(grid.Fluxo, row.FLUXONOME);
   copiar(grid.Assunto, row.Assunto);
@@ -449,6 +451,9 @@ std::vector<TnCampoCarga> TnKivDPKivoAgenda::CamposGrid(TnClientDataSet& AOcorre
         return {};
       },
       true);
+  // last: the two columns that read nothing take the memory of the statement's columns read before them
+  calcular(grid.Quantidade, {}, [] { return 1; });
+  calcular(grid.Selecionado, {}, [] { return false; });
   // the occurrences with write-off documents: their id, which the cell's buttons look up
   if (grid.StatusDocumentos && row.Id && !FBaixas->IsEmpty()) {
     std::vector<qint64> comDocumentos;

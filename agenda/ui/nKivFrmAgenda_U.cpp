@@ -307,10 +307,10 @@ void TnKivGraficosAgenda::Atualizar() {
     const int cat = FDados.FieldByName(g->Categoria).Index();
     const int col = FDados.FieldByName(g->Coluna).Index();
     QMap<QString, double> totais;
-    for (TnBookmark b : FDados.LinhasVisiveis()) {
-      QString c = FDados.ValorLinha(b, cat).toString();
+    for (const auto& [valor, total] : FDados.SomarPorCategoria(cat, col)) {
+      QString c = valor.toString();
       if (c.isEmpty()) c = QStringLiteral("(vazio)");
-      totais[c] += FDados.ValorLinha(b, col).toDouble();
+      totais[c] += total;
     }
     g->Valores.clear();
     auto* conjunto = new QBarSet(g->Coluna);

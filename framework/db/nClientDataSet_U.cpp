@@ -1885,8 +1885,26 @@ std::vector<bool> CamposTomados(const TnClientDataSet::Impl& ADestino, const TnC
   return r;
 }
 
+// For each source column, the position in ACampos of the last field that reads it, or -1: none reads it, or a
+// field takes it whole (it changes hands at the end).
+std::vector<int> UltimasLeituras(const TnClientDataSet::Impl& AOrigem, const std::vector<TnCampoCarga>& ACampos,
+                                 const std::vector<bool>& ATomados) {
+  std::vector<int> r(AOrigem.Colunas.size(), -1);
+  std::vector<bool> tomada(AOrigem.Colunas.size(), false);
+  for (size_t k = 0; k < ACampos.size(); ++k) {
+    const TnCampoCarga& c = ACampos[k];
+    for (const int f : c.Origem)
+      if (size_t(f) < r.size()) r[size_t(f)] = int(k);
+    if (!c.Valor && ATomados[size_t(c.Campo)] && size_t(c.Origem.front()) < r.size())
+      tomada[size_t(c.Origem.front())] = true;
+  }
+  for (size_t f = 0; f < r.size(); ++f)
+    if (tomada[f]) r[f] = -1;
+  return r;
+}
+
 void CarregarPorColunas(TnClientDataSet::Impl& d, TnClientDataSet& AOrigem, const std::vector<TnCampoCarga>& ACampos,
-                        const std::function<void(int, int)>& AAcompanhar, bool ATomar) {
+                        const std::function<void(int, int)>& AAcompanhar, bool ATomar, bool ALiberarLidas) {
   auto& o = AOrigem.D();
   if (d.Campos.empty()) throw Exception(QStringLiteral("Nenhum campo definido para carregar linhas."));
   for (const TnCampoCarga& c : ACampos) {
@@ -1907,14 +1925,24 @@ void CarregarPorColunas(TnClientDataSet::Impl& d, TnClientDataSet& AOrigem, cons
   // fresh memory for nothing.
   const std::vector<bool> tomados =
       ATomar ? CamposTomados(d, o, ACampos, linhas) : std::vector<bool>(d.Campos.size(), false);
+  // A field loaded here gets its room just before it is filled; where the source's fields may go as they are read,
+  // one read for the last time goes at once, so that the next field's cells take the memory it held (fresh pages
+  // cost more than the cells written into them).
+  const std::vector<int> ultimaLeitura =
+      ATomar && ALiberarLidas ? UltimasLeituras(o, ACampos, tomados) : std::vector<int>();
+  std::vector<bool> carregado(d.Colunas.size(), false);
+  for (const TnCampoCarga& c : ACampos) carregado[size_t(c.Campo)] = true;
   for (size_t c = 0; c < d.Colunas.size(); ++c)
-    if (!tomados[c]) d.Colunas[c].Redimensionar(fim);
+    if (!tomados[c] && !carregado[c]) d.Colunas[c].Redimensionar(fim);
   try {
-    int feitos = 0;
-    for (const TnCampoCarga& c : ACampos) {
+    for (size_t k = 0; k < ACampos.size(); ++k) {
+      const TnCampoCarga& c = ACampos[k];
+      if (!tomados[size_t(c.Campo)]) d.Colunas[size_t(c.Campo)].Redimensionar(fim);
       if (c.Valor) CalcularColuna(d, o, c, linhas, inicio);
       else if (!tomados[size_t(c.Campo)]) CopiarColuna(d, c.Campo, o, c.Origem.front(), linhas, inicio);
-      if (AAcompanhar) AAcompanhar(++feitos, int(ACampos.size()));
+      for (size_t f = 0; f < ultimaLeitura.size(); ++f)
+        if (ultimaLeitura[f] == int(k)) o.Colunas[f] = TnColuna(o.Colunas[f].Campo);
+      if (AAcompanhar) AAcompanhar(int(k) + 1, int(ACampos.size()));
     }
   } catch (...) {
     for (size_t c = 0; c < d.Colunas.size(); ++c)
@@ -1939,13 +1967,19 @@ void CarregarPorColunas(TnClientDataSet::Impl& d, TnClientDataSet& AOrigem, cons
 void TnClientDataSet::CarregarColunas(TnClientDataSet& AOrigem, const std::vector<TnCampoCarga>& ACampos,
                                       const std::function<void(int, int)>& AAcompanhar) {
   if (&AOrigem == this) throw Exception(QStringLiteral("Um conjunto de dados não carrega as próprias linhas."));
-  CarregarPorColunas(*FImpl, AOrigem, ACampos, AAcompanhar, false);
+  CarregarPorColunas(*FImpl, AOrigem, ACampos, AAcompanhar, false, false);
 }
 
 void TnClientDataSet::CarregarColunas(TnClientDataSet&& AOrigem, const std::vector<TnCampoCarga>& ACampos,
-                                      const std::function<void(int, int)>& AAcompanhar) {
+                                      const std::function<void(int, int)>& AAcompanhar, bool ALiberarLidas) {
   if (&AOrigem == this) throw Exception(QStringLiteral("Um conjunto de dados não carrega as próprias linhas."));
-  CarregarPorColunas(*FImpl, AOrigem, ACampos, AAcompanhar, true);
+  try {
+    CarregarPorColunas(*FImpl, AOrigem, ACampos, AAcompanhar, true, ALiberarLidas);
+  } catch (...) {
+    // columns of it may be gone: the rest of it goes too
+    if (ALiberarLidas) AOrigem.Close();
+    throw;
+  }
   // some of its columns may be gone: the rest of it goes too
   AOrigem.Close();
 }
@@ -2372,6 +2406,54 @@ QVariant TnClientDataSet::ValorLinha(TnBookmark ALinha, int ACampo) const {
   const auto& d = *FImpl;
   if (ALinha < 0 || size_t(ALinha) >= d.Linhas.size()) return {};
   return d.Valor(int(ALinha), ACampo);
+}
+
+namespace {
+
+// A cell's value as a number, read from its word where it has one.
+double Numero(const TnColuna& AColuna, size_t S) {
+  if (AColuna.Direta(S)) {
+    const qint64 v = AColuna.Dados[S];
+    switch (AColuna.Armazem) {
+    case TnArmazem::Inteiro: return double(v);
+    case TnArmazem::Real: return std::bit_cast<double>(v);
+    case TnArmazem::Logico: return v != 0 ? 1 : 0;
+    default: break;
+    }
+  }
+  return AColuna.Ler(S).toDouble();
+}
+
+}  // namespace
+
+std::vector<std::pair<QVariant, double>> TnClientDataSet::SomarPorCategoria(int ACategoria, int AValor) const {
+  const auto& d = *FImpl;
+  if (ACategoria < 0 || size_t(ACategoria) >= d.Colunas.size() || AValor < 0 || size_t(AValor) >= d.Colunas.size())
+    throw Exception(QStringLiteral("Índice de campo fora do intervalo."));
+  const TnColuna& cat = d.Colunas[size_t(ACategoria)];
+  const TnColuna& val = d.Colunas[size_t(AValor)];
+  std::vector<std::pair<QVariant, double>> r;
+  // by the word that stands for the value: each distinct one read as a value once
+  std::unordered_map<qint64, size_t> porPalavra;
+  size_t nulas = SIZE_MAX;
+  for (const int s : d.Visiveis) {
+    const size_t slot = size_t(s);
+    const double v = Numero(val, slot);
+    if (cat.Direta(slot)) {
+      const auto [it, novo] = porPalavra.try_emplace(cat.Dados[slot], r.size());
+      if (novo) r.emplace_back(cat.Ler(slot), 0.0);
+      r[it->second].second += v;
+    } else if (cat.Nula(slot)) {
+      if (nulas == SIZE_MAX) {
+        nulas = r.size();
+        r.emplace_back(cat.Ler(slot), 0.0);
+      }
+      r[nulas].second += v;
+    } else {
+      r.emplace_back(cat.Ler(slot), v);
+    }
+  }
+  return r;
 }
 
 // ---- provider

@@ -249,8 +249,12 @@ public:
   // The same, from a source given up: when this dataset starts empty and AOrigem shows all its rows in load order,
   // a field copied whole (its source field read by no other field of ACampos, stored alike, nothing to convert)
   // takes the source's cells instead of a copy of them. AOrigem ends closed; on an error nothing was taken.
+  // With ALiberarLidas, each source field no field takes goes as soon as the last field that reads it is filled,
+  // and its memory serves the fields filled after it (a large load touches that much less fresh memory); an error
+  // then closes AOrigem too.
   void CarregarColunas(TnClientDataSet&& AOrigem, const std::vector<TnCampoCarga>& ACampos,
-                       const std::function<void(int AFeitos, int ATotal)>& AAcompanhar = {});
+                       const std::function<void(int AFeitos, int ATotal)>& AAcompanhar = {},
+                       bool ALiberarLidas = false);
 
   // Fields
   int FieldCount() const;
@@ -374,6 +378,10 @@ public:
   // Access for the item model: the visible rows (in order) and the stored value of any row.
   QVector<TnBookmark> LinhasVisiveis() const;
   QVariant ValorLinha(TnBookmark ALinha, int ACampo) const;
+  // The visible rows summed by category: each distinct value of ACategoria with the sum of AValor's cells over its
+  // rows (a null cell adds nothing), in no given order. A value stored outside its column's words (untyped or
+  // loose cells) may come more than once; the caller adds those up by the value it compares.
+  std::vector<std::pair<QVariant, double>> SomarPorCategoria(int ACategoria, int AValor) const;
 
   // Raw access for loaders, the item model and the provider
   struct Impl;

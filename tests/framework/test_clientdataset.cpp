@@ -1127,9 +1127,13 @@ TEST(ClientDataSetCarga, CarregarColunasDeOrigemEntregue) {
     }
     return r;
   };
+  // with liberar, the source's fields go as they are read for the last time: ATIVO is read by a copy and again by
+  // ROTULO, the last field, and GRANDE by two copies
+  for (const bool liberar : {false, true})
   for (const bool inteira : {true, false})
     for (const bool comLinha : {false, true}) {
-      SCOPED_TRACE(std::string(inteira ? "inteira" : "filtrada") + (comLinha ? ", com linha" : ""));
+      SCOPED_TRACE(std::string(inteira ? "inteira" : "filtrada") + (comLinha ? ", com linha" : "") +
+                   (liberar ? ", liberando as lidas" : ""));
       auto copiada = origem(inteira);
       auto esperado = destino(comLinha);
       esperado->CarregarColunas(*copiada, campos(*copiada));
@@ -1138,7 +1142,7 @@ TEST(ClientDataSetCarga, CarregarColunasDeOrigemEntregue) {
 
       auto entregue = origem(inteira);
       auto ds = destino(comLinha);
-      ds->CarregarColunas(std::move(*entregue), campos(*entregue));
+      ds->CarregarColunas(std::move(*entregue), campos(*entregue), {}, liberar);
       ds->FinalizarCarga();
       EXPECT_FALSE(entregue->Active());
       ASSERT_EQ(ds->RecordCount(), esperado->RecordCount());
@@ -1182,6 +1186,73 @@ TEST(ClientDataSetCarga, CarregarColunasDeOrigemEntregue) {
   ASSERT_TRUE(ds->Locate("ID", {qlonglong(9)}));
   EXPECT_EQ(ds->FieldByName("QUANDO").AsDateTime(), QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC));
   EXPECT_EQ(ds->FieldByName("ID32").AsInteger(), 3);
+  // one that fails after the source let fields go leaves no rows either, and the source closed, not half read
+  entregue = origem(true);
+  auto outro = destino(false);
+  const auto pararNo = [](int AQual) {
+    return [AQual](int AFeitos, int) {
+      if (AFeitos == AQual) throw Exception("parou");
+    };
+  };
+  EXPECT_THROW(outro->CarregarColunas(std::move(*entregue), campos(*entregue), pararNo(8), true), Exception);
+  outro->FinalizarCarga();
+  EXPECT_EQ(outro->RecordCount(), 0);
+  EXPECT_FALSE(entregue->Active());
+  entregue = origem(true);
+  outro->CarregarColunas(std::move(*entregue), campos(*entregue), {}, true);
+  outro->FinalizarCarga();
+  EXPECT_EQ(Ids(*outro), (std::vector<qint64>{7, 3, 9, 1, 5}));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+TEST(ClientDataSetCarga, SomarPorCategoriaNasLinhasVisiveis) {
+  struct Caso {
+    std::string Nome;
+    TnFieldType TipoCategoria, TipoValor;
+    std::vector<std::pair<QVariant, QVariant>> Linhas;
+    QString Filtro{};
+    std::map<QString, double> Esperado;  // by the category's text; a null one as "<nulo>"
+  };
+  const QVariant nulo;
+  const std::vector<Caso> casos = {
+      {.Nome = "textos repetidos, nulos e vazio",
+       .TipoCategoria = TnFieldType::ftString,
+       .TipoValor = TnFieldType::ftInteger,
+       .Linhas = {{"A", 1}, {"B", 2}, {"A", 3}, {nulo, 4}, {QString(""), 5}, {nulo, nulo}, {QString(""), 1}},
+       .Esperado = {{"A", 4}, {"B", 2}, {"<nulo>", 4}, {"", 6}}},
+      {.Nome = "só as linhas que o filtro deixa",
+       .TipoCategoria = TnFieldType::ftInteger,
+       .TipoValor = TnFieldType::ftFloat,
+       .Linhas = {{1, 2.5}, {2, 1.25}, {1, 0.5}, {3, 7.0}, {2, nulo}},
+       .Filtro = "CAT <> 3",
+       .Esperado = {{"1", 3}, {"2", 1.25}}},
+      {.Nome = "lógicos somados e categoria sem tipo",
+       .TipoCategoria = TnFieldType::ftUnknown,
+       .TipoValor = TnFieldType::ftBoolean,
+       .Linhas = {{"x", true}, {"x", false}, {5, true}, {"x", true}, {nulo, true}},
+       .Esperado = {{"x", 2}, {"5", 1}, {"<nulo>", 1}}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    TnClientDataSet ds;
+    ds.AddField("CAT", c.TipoCategoria);
+    ds.AddField("V", c.TipoValor);
+    for (const auto& [cat, v] : c.Linhas) ds.CarregarLinha({cat, v});
+    ds.FinalizarCarga();
+    if (!c.Filtro.isEmpty()) {
+      ds.SetFilter(c.Filtro);
+      ds.SetFiltered(true);
+    }
+    std::map<QString, double> somas;
+    for (const auto& [valor, total] : ds.SomarPorCategoria(0, 1))
+      somas[valor.isNull() ? QStringLiteral("<nulo>") : valor.toString()] += total;
+    EXPECT_EQ(somas, c.Esperado);
+  }
+  TnClientDataSet ds;
+  ds.AddField("CAT", TnFieldType::ftString);
+  ds.CreateDataSet();
+  EXPECT_TRUE(ds.SomarPorCategoria(0, 0).empty());
+  EXPECT_THROW(ds.SomarPorCategoria(0, 1), Exception);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
