@@ -61,7 +61,17 @@ public:
   const QFont& Fonte(TnFonte AFonte) const { return FFontes[AFonte]; }
   const QFontMetricsF& Metrica(TnFonte AFonte) const { return FMetricas[size_t(AFonte)]; }
   double Passo(TnFonte AFonte) const { return Metrica(AFonte).lineSpacing(); }
-  double Avanco(TnFonte AFonte, const QString& ATexto) const { return Metrica(AFonte).horizontalAdvance(ATexto); }
+  // Measuring a text shapes it, the dearest step of laying a page out; a report repeats its captions, names and dates
+  // on every page, and its pages are laid out twice (counted, then drawn): each text is measured once. The widths
+  // kept are bounded, for a report of a year's rows.
+  double Avanco(TnFonte AFonte, const QString& ATexto) const {
+    QHash<QString, double>& medidos = FAvancos[AFonte];
+    if (const auto i = medidos.constFind(ATexto); i != medidos.cend()) return *i;
+    if (medidos.size() >= kAvancosGuardados) medidos.clear();
+    const double avanco = Metrica(AFonte).horizontalAdvance(ATexto);
+    medidos.insert(ATexto, avanco);
+    return avanco;
+  }
 
   // A text in one line: no line break of its own and not wider than the room.
   static bool TemQuebra(const QString& ATexto) {
@@ -91,8 +101,11 @@ public:
   }
 
 private:
+  static constexpr qsizetype kAvancosGuardados = 8192;  // a font's
+
   std::array<QFont, fQuantidade> FFontes;
   std::vector<QFontMetricsF> FMetricas;
+  mutable std::array<QHash<QString, double>, fQuantidade> FAvancos;
 };
 
 // ---- what a page holds ----------------------------------------------------------------------------------------------
