@@ -17,7 +17,6 @@
 #include "model/nKivTravas_U.h"
 #include "model/nKivUtilitarios_U.h"
 
-#include <tuple>
 #include <utility>
 
 namespace {
@@ -31,23 +30,19 @@ QString OrdemDesativacao(const QString& AColuna) {
 }
 
 // Read from the active configurations of the companies asked (their index), down to their flows and activities.
-// The names of the procedure and flow copies are looked up by key for each row rather than joined: the server weighs
-// few join orders and reads the configurations asked, not every procedure and configuration of the office, so that
-// a batch of a few companies costs the same in an office of any size. The template procedures and flows asked
-// restrict the copies by their keys.
+// The procedure copy is joined last, and each flow copy's name is looked up by key for its rows: the server weighs
+// few join orders and reads the configurations asked, not every procedure and configuration of the office.
 QString SqlResumoConfiguracoesAtivas(const QString& AEmpresas, const QString& AEstabs, const QString& AProcedimentos,
                                      const QString& AFluxos, const QString& AAtividades, bool AComOcorrencias) {
   QStringList condicoes{QStringLiteral("c.datadesativacao is null")};
   for (const auto& [coluna, texto] : {std::pair{QStringLiteral("c.codigoempresa"), &AEmpresas},
                                       std::pair{QStringLiteral("c.codigoestab"), &AEstabs},
+                                      std::pair{QStringLiteral("p.ownerid"), &AProcedimentos},
                                       std::pair{QStringLiteral("a.ownerid"), &AAtividades}})
     if (!texto->trimmed().isEmpty()) condicoes << Nutilinclusao::FilterInterval(coluna, *texto);
-  for (const auto& [chave, tabela, texto] :
-       {std::tuple{QStringLiteral("c.procedimentoid"), QStringLiteral("kivoprocedimentos"), &AProcedimentos},
-        std::tuple{QStringLiteral("pf.fluxoid"), QStringLiteral("kivofluxos"), &AFluxos}})
-    if (!texto->trimmed().isEmpty())
-      condicoes << QStringLiteral("%1 in (select m.id from %2 m where %3)")
-                       .arg(chave, tabela, Nutilinclusao::FilterInterval(QStringLiteral("m.ownerid"), *texto));
+  if (!AFluxos.trimmed().isEmpty())
+    condicoes << QStringLiteral("pf.fluxoid in (select m.id from KIVOFLUXOS m where %1)")
+                     .arg(Nutilinclusao::FilterInterval(QStringLiteral("m.ownerid"), AFluxos));
   // A template activity named: only its copies. Otherwise a flow without activities keeps its row.
   const QString juncao = AAtividades.trimmed().isEmpty() ? QStringLiteral("left join") : QStringLiteral("join");
   // Whether an activity has occurrences, asked of the rows shown: an index lookup each, however many occurrences
@@ -57,9 +52,8 @@ QString SqlResumoConfiguracoesAtivas(const QString& AEmpresas, const QString& AE
                                        "oc.atividadeid = a.id) then 1 else 0 end")
                       : QStringLiteral("0");
   return QStringLiteral(
-             "select c.id c_id , c.dataativacao c_dataativacao , c.procedimentoid p_id , "
-             "(select p.ownerid from kivoprocedimentos p where p.id = c.procedimentoid) p_ownerid , "
-             "(select p.nome from kivoprocedimentos p where p.id = c.procedimentoid) p_nome , pf.fluxoid f_id , "
+             "select c.id c_id , c.dataativacao c_dataativacao , c.procedimentoid p_id , p.ownerid p_ownerid , "
+             "p.nome p_nome , pf.fluxoid f_id , "
              "(select f.ownerid from KIVOFLUXOS f where f.id = pf.fluxoid) f_ownerid , "
              "(select f.NOME from KIVOFLUXOS f where f.id = pf.fluxoid) f_nome , a.id a_id , a.ownerid a_ownerid , "
              "a.nome a_nome , es.CODIGOEMPRESA es_CODIGOEMPRESA , es.CODIGOESTAB es_CODIGOESTAB , "
@@ -69,8 +63,9 @@ QString SqlResumoConfiguracoesAtivas(const QString& AEmpresas, const QString& AE
                         "join estab es on es.codigoempresa=c.CODIGOEMPRESA and es.codigoestab=c.codigoestab "
                         "join kivoprocedimentofluxos pf on pf.procedimentoid=c.procedimentoid ") +
          juncao + QStringLiteral(" KIVOFLUXOATIVIDADES fa on fa.fluxoid=pf.fluxoid ") + juncao +
-         QStringLiteral(" kivoatividades a on a.id=fa.atividadeid where ") + condicoes.join(QStringLiteral(" and ")) +
-         QStringLiteral(" order by c.id, c.procedimentoid, pf.fluxoid, a.id");
+         QStringLiteral(" kivoatividades a on a.id=fa.atividadeid "
+                        "left join kivoprocedimentos p on p.id=c.procedimentoid where ") +
+         condicoes.join(QStringLiteral(" and ")) + QStringLiteral(" order by c.id, c.procedimentoid, pf.fluxoid, a.id");
 }
 
 // A configuration whose procedure copy, or a flow of it, lost its row has nothing to show or change there: its rows
