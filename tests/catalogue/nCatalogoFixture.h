@@ -13,6 +13,7 @@
 #include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
+#include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivDMClientDataSetHelper_U.h"
 #include "model/nKivPkPb_U.h"
 #include "nFixturesModulo.h"
@@ -63,6 +64,8 @@ protected:
     Exec("insert into TABELAFERIADO (CODIGOTABFERIADO, DESCRTABELAFERIADO) values (1, 'Feriados')");
     Exec("insert into KIVOESCRITORIOSETTING (ID, ISSATURDAYWORKINGDAY, TABELAFERIADOID, DIASAVENCER) "
          "values (1, '0', 1, 5)");
+    // the office's settings are kept by the process: read again from this test's database, not the last one's
+    ConfiguracaoEscritorioDAO().SetRefresh(true);
     Exec("insert into KIVOATIVIDADETIPOS (ID, NOME, OBRIGACAO) values (1, 'Obrigação', 0), (2, 'Rotina', 0)");
     Exec("insert into KIVOAMBITOTIPOS (ID, NOME) values (1, 'Federal')");
     Exec("insert into KIVODEPARTAMENTOS (ID, DESCRDPTOESCRIT) values (1, 'Fiscal')");
