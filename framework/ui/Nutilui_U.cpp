@@ -219,9 +219,11 @@ QMargins MargensMoldura(const QWidget& AJanela) {
   return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
 }
 
-// The frame the window manager gave the program's other framed windows (they all get the same title bar); none when
-// no other window is framed.
-QMargins MargensDasOutras(const QWidget& AJanela) {
+// The frame a window will have: its own once framed, else the one the window manager gave the program's other
+// framed windows (they all get the same title bar), else none.
+QMargins MargensProvaveis(const QWidget& AJanela) {
+  if (AJanela.isVisible())
+    if (const QMargins m = MargensMoldura(AJanela); !m.isNull()) return m;
   for (const QWidget* w : QApplication::topLevelWidgets()) {
     if (w == &AJanela || !w->isVisible() || (w->windowFlags() & Qt::FramelessWindowHint) ||
         (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
@@ -229,13 +231,6 @@ QMargins MargensDasOutras(const QWidget& AJanela) {
     if (const QMargins m = MargensMoldura(*w); !m.isNull()) return m;
   }
   return {};
-}
-
-// The frame a window will have: its own once framed, else the other windows'.
-QMargins MargensProvaveis(const QWidget& AJanela) {
-  if (AJanela.isVisible())
-    if (const QMargins m = MargensMoldura(AJanela); !m.isNull()) return m;
-  return MargensDasOutras(AJanela);
 }
 
 // Shrinks the window, and moves it unless AMover is false, so that its frame of AMoldura lies inside its screen's
@@ -372,12 +367,6 @@ class TnEncaixeNaTela : public QObject {
         FEncaixando = false;
       }
       Encaixe(m);
-      // A frame without its title bar where the other windows have one is half read: Qt took the frame's size but
-      // not yet the window's place inside it (its place is still the one asked for, the frame's), and everything
-      // placed from the window (a list opening, a menu) would be off by the title bar. Asked again as unframed.
-      if (!esgotada && m.top() == 0 && MargensDasOutras(FJanela).top() > 0 &&
-          (!FPerguntada.isValid() || FPerguntada.elapsed() >= IntervaloPerguntaMs))
-        PerguntarMoldura();
       return;
     }
     if (esgotada || !FDesde.isValid() || FDesde.elapsed() < EsperaMs) return;
