@@ -530,6 +530,6 @@ TEST(ShellAgenda, FuncionarioSemDireitoNaoMovimentaOcorrenciaDeOutro) {
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, ponto);
   EXPECT_TRUE(TnShellTeste::Aguardar([&shell] {
     return shell.Dialogos().Mensagens().contains("Você não tem permissão para editar atividades de terceiros.");
-  }, 2000)) << Textos(shell.Dialogos().Mensagens()).toStdString();
+  })) << Textos(shell.Dialogos().Mensagens()).toStdString();
   EXPECT_FALSE(abriu);
 }

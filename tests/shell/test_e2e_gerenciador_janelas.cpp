@@ -136,8 +136,7 @@ int JanelasDentroDaTela() {
     const bool coube = TnShellTeste::Aguardar(
         [AJanela] {
           return AJanela->frameGeometry().top() < AJanela->geometry().top() && TnShellTeste::ForaDaTela(AJanela).isEmpty();
-        },
-        5000);
+        });
     const QRect m = AJanela->frameGeometry();
     std::fprintf(stderr, "%s: moldura %d,%d %dx%d, janela %dx%d\n", qPrintable(ANome), m.x(), m.y(), m.width(), m.height(),
                  AJanela->width(), AJanela->height());
@@ -555,8 +554,7 @@ int SeletorDeArquivosEmPortugues() {
           for (int r = 0; r < m->rowCount(raiz); ++r)
             if (!lida.match(m->index(r, 3, raiz).data().toString()).hasMatch()) return false;
           return true;
-        },
-        10000);
+        });
     QStringList textos;
     for (QAbstractButton* b : d->findChildren<QAbstractButton*>()) textos << b->text() << b->toolTip();
     for (QLabel* l : d->findChildren<QLabel*>()) textos << l->text();
