@@ -422,13 +422,15 @@ QAction* TnFrmMenu::AdicionarBotao(const QString& ACaption, const QIcon& AIcone,
                                    const QString& AHint) {
   QAction* a = FBarra->addAction(AIcone, ACaption);
   a->setToolTip(AHint.isEmpty() ? ACaption : AHint);
+  // At once, not queued as a menu entry's: a window shown from a later turn than the button's release was at times
+  // framed by the window manager while Qt kept its place from before the frame (its title bar left out of its
+  // place), and stayed so.
   connect(
       a, &QAction::triggered, this,
       [this, cb = std::move(ACallback)] {
         if (cb) ExecutarProtegido(cb);
         Q_EMIT AcaoExecutada();
-      },
-      Qt::QueuedConnection);  // as a menu entry's
+      });
   FBotoes << a;
   return a;
 }

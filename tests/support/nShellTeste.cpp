@@ -147,6 +147,7 @@ bool TnShellTeste::Iniciar() {
   NkivPrograma::DefinirAplicacao();
   FProjeto = NkivPrograma::CriarProjeto();
   if (!FProjeto->Iniciar()) return false;
+  QObject::connect(FProjeto->Janela(), &TnFrmMenu::AcaoExecutada, FProjeto->Janela(), [this] { ++FAcoesExecutadas; });
   bool ativada = false;
   QObject::connect(FProjeto->Janela(), &TnFrmMenu::Ativado, FProjeto->Janela(), [&ativada] { ativada = true; });
   const bool ok = Aguardar([&] { return ativada; }, 30000);
@@ -187,26 +188,25 @@ QWidget* TnShellTeste::AcionarMenu(const QString& ACaminho) {
   QAction* item = ItemMenu(ACaminho);
   if (!item || !item->isEnabled()) return nullptr;  // a disabled item does nothing when chosen
   const QList<QWidget*> antes = JanelasAbertas();
+  const int acoes = FAcoesExecutadas;
   item->trigger();  // what a click on the item does
-  return Esperar(antes);
+  return Esperar(antes, acoes);
 }
 
 QWidget* TnShellTeste::ClicarBotaoBarra(const QString& ACaption) {
   QAction* acao = BotaoBarra(ACaption);
   if (!acao || !acao->isEnabled()) return nullptr;
   const QList<QWidget*> antes = JanelasAbertas();
+  const int acoes = FAcoesExecutadas;
   if (QWidget* botao = Janela().BarraFerramentas()->widgetForAction(acao))
     QTest::mouseClick(botao, Qt::LeftButton);
-  return Esperar(antes);
+  return Esperar(antes, acoes);
 }
 
-QWidget* TnShellTeste::Esperar(const QList<QWidget*>& AAntes) {
-  // The entry's action runs in the event loop's next turn; once it has run, the window it opens is shown. An entry
-  // that opens none (a job, a question cancelled) ends the wait when its action ends, not at a deadline.
-  bool executada = false;
-  TnFrmMenu* principal = FProjeto->Janela();
-  const QMetaObject::Connection c =
-      QObject::connect(principal, &TnFrmMenu::AcaoExecutada, principal, [&executada] { executada = true; });
+QWidget* TnShellTeste::Esperar(const QList<QWidget*>& AAntes, int AAcoesAntes) {
+  // Once the entry's action has run (a menu entry's in the event loop's next turn, a button's at once), the window it
+  // opens is shown. An entry that opens none (a job, a question cancelled) ends the wait when its action ends, not at
+  // a deadline.
   QWidget* nova = nullptr;
   const auto procurar = [&] {
     for (QWidget* w : JanelasAbertas())
@@ -216,8 +216,7 @@ QWidget* TnShellTeste::Esperar(const QList<QWidget*>& AAntes) {
       }
     return false;
   };
-  Aguardar([&] { return procurar() || executada; });
-  QObject::disconnect(c);
+  Aguardar([&] { return procurar() || FAcoesExecutadas > AAcoesAntes; });
   if (!nova) procurar();
   return nova;
 }

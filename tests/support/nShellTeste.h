@@ -147,7 +147,7 @@ public:
   static bool Aguardar(const std::function<bool()>& ACondicao, int AMilissegundos = 60000);
 
 private:
-  QWidget* Esperar(const QList<QWidget*>& AAntes);
+  QWidget* Esperar(const QList<QWidget*>& AAntes, int AAcoesAntes);
 
   TnOpcoes FOpcoes;
   QTemporaryDir FDir;
@@ -156,6 +156,7 @@ private:
   std::unique_ptr<NkivInicio::TnProjeto> FProjeto;
   std::unique_ptr<QObject> FObservador;
   QString FOrganizacao, FAplicacao;
+  int FAcoesExecutadas = 0;  // menu entries' and toolbar buttons' actions run so far
 };
 
 // A registration form seen from inside: its own field and its own tool bar (the details' forms inside it have
