@@ -251,7 +251,6 @@ TnFrmMenu::TnFrmMenu(QWidget* AParent) : QMainWindow(AParent), FModulos{ModuloKi
   FBarra = addToolBar(QStringLiteral("Principal"));
   FBarra->setObjectName(QStringLiteral("nToolBarPrinc"));
   FBarra->setMovable(false);
-  // A label of its own: a menu item's hint shown in the bar must not wipe the status away.
   // F10 opens the menu bar's first menu that can open, as the desktops the office comes from do; Alt and the
   // underlined letter keep working as before
   auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
@@ -262,6 +261,7 @@ TnFrmMenu::TnFrmMenu(QWidget* AParent) : QMainWindow(AParent), FModulos{ModuloKi
         return;
       }
   });
+  // A label of its own: a menu item's hint shown in the bar must not wipe the status away.
   FStatus = new QLabel(this);
   FStatus->setObjectName(QStringLiteral("lblStatus"));
   statusBar()->addPermanentWidget(FStatus, 1);
