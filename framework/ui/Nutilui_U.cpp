@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWheelEvent>
+#include <QWindow>
 #include <optional>
 #include <utility>
 
@@ -318,6 +319,19 @@ class TnEncaixeNaTela : public QObject {
   // manager has framed the window, when the place is its frame's without doubt (window managers differ by a border
   // on where they put a frame asked for before they framed the window).
   void PedirLugar(const QPoint& ALugar) { FLugarPedido = ALugar; }
+  // A place asked for a window about to show or shown (a dialog centred at its showing, a place kept from the last
+  // time, the watcher's own) is its frame's, but Qt asks the window manager for it as the window's own, less the frame
+  // Qt knows, and to keep the window there: before Qt has read the frame that is none, and the window manager puts
+  // the window just there and its title bar above it (above the screen, for a dialog as tall as the screen). Qt,
+  // seeing the window where it asked, may then not read the frame for the whole showing: the watcher takes it as
+  // unframed, and asks in vain. Asked again as the frame's place, the window manager moves the window inside the
+  // frame, and Qt reads the frame.
+  void LugarDaMoldura() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || (FJanela.windowFlags() & Qt::FramelessWindowHint))
+      return;
+    if (QWindow* janela = FJanela.windowHandle(); janela && MargensMoldura(FJanela).isNull())
+      janela->setFramePosition(FJanela.pos());
+  }
   // A new showing: the program places the window again until the user moves it.
   void NovaExibicao() {
     FDoUsuario = false;
@@ -329,12 +343,14 @@ class TnEncaixeNaTela : public QObject {
     if (AObjeto != &FJanela) return QObject::eventFilter(AObjeto, AEvento);
     switch (AEvento->type()) {
       case QEvent::Show:
+        if (FJanela.testAttribute(Qt::WA_Moved)) LugarDaMoldura();
         NovaExibicao();
         FPegada = QCursor::pos() - FJanela.pos();
         ArmarDepois();
         break;
       case QEvent::Hide: FTimer.stop(); break;
       case QEvent::Move:
+        if (!AEvento->spontaneous() && FJanela.isVisible()) LugarDaMoldura();
         if (ArrastadaPeloUsuario(*static_cast<QMoveEvent*>(AEvento))) {
           FDoUsuario = true;
           FTimer.stop();
@@ -442,7 +458,10 @@ class TnCaberNaTelaGeral : public QObject {
         bool novo = false;
         TnEncaixeNaTela& encaixe = TnEncaixeNaTela::Da(*w, &novo);
         // made during this showing, its own filter may not have heard it
-        if (novo) encaixe.ArmarDepois();
+        if (novo) {
+          if (w->testAttribute(Qt::WA_Moved)) encaixe.LugarDaMoldura();
+          encaixe.ArmarDepois();
+        }
       }
     }
     return QObject::eventFilter(AObjeto, AEvento);

@@ -69,6 +69,25 @@ private:
   QStringList FLista;
 };
 
+// What the X server says of a window (its place, whether mapped, its parents up to the root, the frame the window
+// manager announced): where Qt's idea of a window and the server's part, the failure shows which one is wrong.
+QString EstadoNoServidorX(QWidget* AJanela) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return {};
+  const QString id = QString::number(AJanela->winId());
+  QString saida;
+  for (const QStringList& comando :
+       {QStringList{QStringLiteral("xwininfo"), QStringLiteral("-id"), id},
+        QStringList{QStringLiteral("xwininfo"), QStringLiteral("-id"), id, QStringLiteral("-tree")},
+        QStringList{QStringLiteral("xprop"), QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS"),
+                    QStringLiteral("WM_STATE"), QStringLiteral("_NET_WM_STATE"), QStringLiteral("WM_NORMAL_HINTS")}}) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(comando.first(), comando.mid(1));
+    if (p.waitForFinished(5000)) saida += QString::fromLocal8Bit(p.readAll());
+  }
+  return saida;
+}
+
 // Under a window manager, waits until it frames a window of this program: the manager may still be starting, and
 // one shown in the middle of its start stays unframed, so the window is shown again each second until it is
 // framed. At once on the offscreen screen.
@@ -376,6 +395,7 @@ int ReabertaNoMesmoLugar() {
                          .arg(m.x()).arg(m.y()).arg(m.width()).arg(m.height())
                          .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
         problemas << TnShellTeste::ForaDaTela(janela);
+        problemas << EstadoNoServidorX(janela);
       }
       continue;
     }
