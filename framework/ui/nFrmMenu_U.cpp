@@ -374,15 +374,7 @@ void TnFrmMenu::MontarMenus(const TnActionList& AActions) {
       item->setStatusTip(acao->Dica());
       if (!acao->ImageName.isEmpty()) item->setIcon(QIcon(acao->ImageName));
       item->setEnabled(ActionHabilitada(*acao));
-      // Queued: the click (or an assistive tool's "press") returns before the action runs, so a window the
-      // action holds open (a question, a code to type) never holds up whoever chose the entry.
-      connect(
-          item, &QAction::triggered, this,
-          [this, acao] {
-            ExecutarProtegido([acao] { acao->Execute(); });
-            Q_EMIT AcaoExecutada();
-          },
-          Qt::QueuedConnection);
+      ExecutarAoEscolher(item, [acao] { acao->Execute(); });
       AMenu->addAction(item);
       FActionsMenu.insert(acao->Name().toUpper(), item);
     }
@@ -422,15 +414,7 @@ QAction* TnFrmMenu::AdicionarBotao(const QString& ACaption, const QIcon& AIcone,
                                    const QString& AHint) {
   QAction* a = FBarra->addAction(AIcone, ACaption);
   a->setToolTip(AHint.isEmpty() ? ACaption : AHint);
-  // At once, not queued as a menu entry's: a window shown from a later turn than the button's release was at times
-  // framed by the window manager while Qt kept its place from before the frame (its title bar left out of its
-  // place), and stayed so.
-  connect(
-      a, &QAction::triggered, this,
-      [this, cb = std::move(ACallback)] {
-        if (cb) ExecutarProtegido(cb);
-        Q_EMIT AcaoExecutada();
-      });
+  ExecutarAoEscolher(a, std::move(ACallback));
   FBotoes << a;
   return a;
 }
@@ -515,3 +499,15 @@ void TnFrmMenu::AbrirDM(TnDataModule& ADM) {
 bool TnFrmMenu::ActionHabilitada(const TnAction& AAction) const { return AAction.Enabled && AAction.GetDireito() != 0; }
 
 void TnFrmMenu::ExecutarProtegido(const std::function<void()>& AAcao) { Nutilui::ExecutarProtegido(AAcao); }
+
+void TnFrmMenu::ExecutarAoEscolher(QAction* AItem, std::function<void()> AAcao) {
+  // Queued: the click (or an assistive tool's "press") returns before the action runs, so a window the action holds
+  // open (a question, a code to type) never holds up whoever chose the entry or the button.
+  connect(
+      AItem, &QAction::triggered, this,
+      [this, acao = std::move(AAcao)] {
+        if (acao) ExecutarProtegido(acao);
+        Q_EMIT AcaoExecutada();
+      },
+      Qt::QueuedConnection);
+}

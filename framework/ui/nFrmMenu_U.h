@@ -109,6 +109,9 @@ class TnFrmMenu : public QMainWindow {
   void ExecutarProtegido(const std::function<void()>& AAcao);
 
  private:
+  // Runs AAcao, its failure shown as a message, when AItem is chosen (a menu entry, a toolbar button).
+  void ExecutarAoEscolher(QAction* AItem, std::function<void()> AAcao);
+
   TnPerModulos FModulos;
   QToolBar* FBarra;
   QLabel* FStatus;

@@ -204,9 +204,8 @@ QWidget* TnShellTeste::ClicarBotaoBarra(const QString& ACaption) {
 }
 
 QWidget* TnShellTeste::Esperar(const QList<QWidget*>& AAntes, int AAcoesAntes) {
-  // Once the entry's action has run (a menu entry's in the event loop's next turn, a button's at once), the window it
-  // opens is shown. An entry that opens none (a job, a question cancelled) ends the wait when its action ends, not at
-  // a deadline.
+  // Once the entry's action has run (in the event loop's next turn), the window it opens is shown. An entry that
+  // opens none (a job, a question cancelled) ends the wait when its action ends, not at a deadline.
   QWidget* nova = nullptr;
   const auto procurar = [&] {
     for (QWidget* w : JanelasAbertas())
