@@ -50,6 +50,19 @@ QString ValidarSelecao(InKivViewPadrao& AView, const char* ANome, const QString&
   return texto;
 }
 
+// Companies and establishments as their look-up ticks them and their hint offers: one code goes into the code list
+// (the query's "in"), a list of codes and ranges ("2;3", "1;5..9") into the inclusion text, checked here.
+void LerCodigos(InKivViewPadrao& AView, const char* ANome, const QString& ACaption, const std::function<void(int)>& AAdd,
+                QString& AInclusao) {
+  const QString texto = ValidarSelecao(AView, ANome, ACaption);
+  bool umCodigo = false;
+  const int codigo = texto.toInt(&umCodigo);
+  if (umCodigo)
+    AAdd(codigo);
+  else
+    AInclusao = texto;
+}
+
 }  // namespace
 
 TnKivAgendaTributariaViewModel::TnKivAgendaTributariaViewModel(InKivAgendaTributariaView& AView)
@@ -98,8 +111,10 @@ TnKivAgendaFiltroServiceModel TnKivAgendaTributariaViewModel::CriarAgendaFiltro(
   if (definido(pCompetenciaInicial))
     f.CompetenciaInicial = v.GetValorParametroAsDateTime(Latin1(pCompetenciaInicial)).date();
   if (definido(pCompetenciaFinal)) f.CompetenciaFinal = v.GetValorParametroAsDateTime(Latin1(pCompetenciaFinal)).date();
-  if (definido(pCodigoEmpresa)) f.AddCodigoEmpresa(v.GetValorParametroAsInteger(Latin1(pCodigoEmpresa)));
-  if (definido(pCodigoEstab)) f.AddCodigoEstab(v.GetValorParametroAsInteger(Latin1(pCodigoEstab)));
+  if (definido(pCodigoEmpresa))
+    LerCodigos(v, pCodigoEmpresa, QStringLiteral("Empresas"), [&f](int c) { f.AddCodigoEmpresa(c); }, f.CodigoEmpresaIncl);
+  if (definido(pCodigoEstab))
+    LerCodigos(v, pCodigoEstab, QStringLiteral("Filiais"), [&f](int c) { f.AddCodigoEstab(c); }, f.CodigoEstabIncl);
   if (definido(pProcedimento)) f.ProcedimentoId = v.GetValorParametroAsInteger(Latin1(pProcedimento));
   if (definido(pDepartamento)) f.DepartamentoId = v.GetValorParametroAsInteger(Latin1(pDepartamento));
   if (definido(pFluxos)) f.Fluxos = ValidarSelecao(v, pFluxos, QStringLiteral("Fluxos"));

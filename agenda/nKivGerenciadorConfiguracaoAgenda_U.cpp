@@ -46,6 +46,20 @@ qint64 LerCodigo(InKivViewGridPadrao& AView, const char* AParam) {
   return v;
 }
 
+// The company or establishment a saved configuration keeps: one code, 0 when empty. The filter takes a list of them,
+// a saved configuration one of each, so a list is refused naming the field.
+int LerCodigoUnico(InKivViewGridPadrao& AView, const char* AParam, const QString& ACaption) {
+  const QString t = AView.GetValorParametroAsString(Latin1(AParam)).trimmed();
+  if (t.isEmpty()) return 0;
+  bool ok = false;
+  const int v = t.toInt(&ok);
+  if (!ok)
+    throw EnParam(Latin1(AParam), QStringLiteral("Uma configuração salva guarda um código só em '%1', e o filtro tem "
+                                                 "\"%2\". Deixe um código para salvá-la.")
+                                      .arg(ACaption, t));
+  return v;
+}
+
 QDate LerData(InKivViewGridPadrao& AView, const char* AParam) {
   return AView.GetValorParametroAsDateTime(Latin1(AParam)).date();
 }
@@ -114,8 +128,8 @@ std::unique_ptr<TnKivAgendaConfiguracao> TnKivGerenciadorConfiguracaoAgenda::Bui
   c->DATAINICIAL = LerData(v, competencia ? pCompetenciaInicial : pDataInicial);
   c->DATAFINAL = LerData(v, competencia ? pCompetenciaFinal : pDataFinal);
   c->QTDEDIASLISTARATIVSVENCIMENTO = v.GetValorParametroAsInteger(Latin1(pQuantidadeDias));
-  c->EMPRESAID = v.GetValorParametroAsInteger(Latin1(pCodigoEmpresa));
-  c->ESTABID = v.GetValorParametroAsInteger(Latin1(pCodigoEstab));
+  c->EMPRESAID = LerCodigoUnico(v, pCodigoEmpresa, QStringLiteral("Empresas"));
+  c->ESTABID = LerCodigoUnico(v, pCodigoEstab, QStringLiteral("Filiais"));
   c->PROCEDIMENTOID = LerCodigo(v, pProcedimento);
   c->DEPARTAMENTOID = LerCodigo(v, pDepartamento);
   const QString situacao = v.GetValorParametroAsString(Latin1(pSituacao));

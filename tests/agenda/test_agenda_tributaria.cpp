@@ -143,6 +143,17 @@ TEST_P(KivAgendaTributariaBanco, FiltroDosParametros) {
          EXPECT_EQ(f.CodigoEmpresaList, QList<int>{5});
          EXPECT_TRUE(f.CodigoEmpresaIncl.isEmpty());
        }},
+      // a list of codes, as the look-up ticks them and the hint offers, goes whole into the inclusion text
+      {"empresas e filiais em lista",
+       [](TnAgendaTeste& t) {
+         t.P(pCodigoEmpresa).SetAsString(" 2;3 ");
+         t.P(pCodigoEstab).SetAsString("1;5..9");
+       },
+       [](const TnKivAgendaFiltroServiceModel& f) {
+         EXPECT_TRUE(f.CodigoEmpresaList.isEmpty() && f.CodigoEstabList.isEmpty());
+         EXPECT_EQ(f.CodigoEmpresaIncl, "2;3");
+         EXPECT_EQ(f.CodigoEstabIncl, "1;5..9");
+       }},
       {"competencia com datas",
        [](TnAgendaTeste& t) {
          t.P(pOpcaoFiltroDatas).SetAsString("2");
@@ -245,6 +256,8 @@ TEST_P(KivAgendaTributariaBanco, SelecaoMalFormadaRecusadaAntesDaConsulta) {
       {pOcorrencia, "5..", "Código de Ocorrência: "},
       {pFluxos, "1;;x", "Parâmetro 'Fluxos': "},
       {pAtividades, "7-9", "Parâmetro 'Atividades': "},
+      {pCodigoEmpresa, "2;x", "Parâmetro 'Empresas': "},
+      {pCodigoEstab, "1..", "Parâmetro 'Filiais': "},
   };
   TnUsuarioLogadoEscopo usuario(Usuario(2));
   for (const Caso& c : casos) {
@@ -287,6 +300,61 @@ TEST_P(KivAgendaTributariaBanco, CarregaAsLinhasDoFiltro) {
   t.DP.Executar();
   EXPECT_EQ(t.Ids(), (QList<qint64>{1, 2, 15}));
   EXPECT_FALSE(t.DP.PinSelecionado());
+}
+
+// The companies and establishments the look-ups tick and the hints offer ("2;3", "1;5..9") select exactly the rows
+// of those companies and establishments: two companies more (30 and 31, one occurrence each) beside 10 and 20.
+TEST_P(KivAgendaTributariaBanco, ListasDeEmpresasEFiliaisSelecionamAsLinhasDelas) {
+  using Nfixtures::Exec;
+  struct TnEmpresaExtra {
+    int Conf, Empresa;
+    qint64 Atividade;
+    int Ocorrencia;
+  };
+  const TnEmpresaExtra extras[] = {{3, 30, 7001, 30}, {4, 31, 8001, 31}};
+  QList<TnOcorrenciaAgenda> ocorrencias(std::begin(kOcorrenciasAgenda), std::end(kOcorrenciasAgenda));
+  QMap<qint64, int> empresaDaAtividade{{5001, 10}, {6001, 20}};
+  for (const TnEmpresaExtra& e : extras) {
+    Nfixtures::Configuracao(e.Conf, e.Empresa, 1, Data(1, 1));
+    Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, OWNERID, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY) values "
+                        "(%1, 'Extra', %2, 1, '0')")
+             .arg(e.Atividade)
+             .arg(e.Atividade - 1));
+    Exec(QStringLiteral("insert into KIVOATIVIDADEGRUPO (CODATIVIDADE, SEQ, GRUPOID) values (%1, 1, 0)").arg(e.Atividade));
+    Nfixtures::Fluxo(e.Conf, e.Conf * 100 + 1, e.Conf * 100, QVariant(), {e.Atividade});
+    ocorrencias << TnOcorrenciaAgenda{e.Ocorrencia, e.Atividade, Data(3, 18), {}, "", false};
+    InserirOcorrencia(ocorrencias.last());
+    empresaDaAtividade[e.Atividade] = e.Empresa;
+  }
+  struct Caso {
+    const char* Empresas;
+    const char* Filiais;
+    QSet<int> EmpresasVistas;  // every occurrence of these companies, and none other
+  };
+  const Caso casos[] = {
+      {"10", "", {10}},
+      {"20;30", "", {20, 30}},
+      {" 20 .. 31 ", "", {20, 30, 31}},
+      {"10;31", "1", {10, 31}},
+      {"1..9;32..99", "", {}},
+      {"", "1;5..9", {10, 20, 30, 31}},
+      {"10..30", "2..9", {}},
+  };
+  TnUsuarioLogadoEscopo usuario(Usuario(0, true));
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.Empresas) + " / " + c.Filiais);
+    TnAgendaTeste t;
+    t.P(pSituacao).SetAsString("0;1;2;3");
+    t.P(pCodigoUsuario).SetAsString("");
+    t.P(pCodigoEmpresa).SetAsString(QString::fromLatin1(c.Empresas));
+    t.P(pCodigoEstab).SetAsString(QString::fromLatin1(c.Filiais));
+    t.DP.Executar();
+    QList<qint64> esperadas;
+    for (const TnOcorrenciaAgenda& o : ocorrencias)
+      if (c.EmpresasVistas.contains(empresaDaAtividade.value(o.Atividade))) esperadas << o.Id;
+    std::sort(esperadas.begin(), esperadas.end());
+    EXPECT_EQ(t.Ids(), esperadas);
+  }
 }
 
 // The grid over the loaded rows: sorted by a column (ties by id) and grouped by situation exactly as the rows say,

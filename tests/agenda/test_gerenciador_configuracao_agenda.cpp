@@ -115,6 +115,26 @@ TEST_F(KivGerenciadorConfiguracaoAgenda, ConfiguracaoDosParametrosEDaGrade) {
   EXPECT_EQ(porCompetencia->DATAINICIAL, QDate(2025, 12, 1));
   EXPECT_EQ(porCompetencia->DATAFINAL, QDate(2026, 2, 1));
 
+  // The filter takes lists of companies and establishments; a saved configuration keeps one of each, so a list is
+  // refused naming its field, and nothing is built.
+  for (const auto& [param, caption] : {std::pair{pCodigoEmpresa, "Empresas"}, std::pair{pCodigoEstab, "Filiais"}}) {
+    SCOPED_TRACE(param);
+    a.P(param).SetAsString("2;5..9");
+    try {
+      (void)a.Gerenciador.BuildConfiguracao();
+      ADD_FAILURE() << "salvou uma lista";
+    } catch (const EnParam& e) {
+      EXPECT_EQ(e.ParamName(), QLatin1String(param));
+      EXPECT_EQ(e.Message(), QStringLiteral("Uma configuração salva guarda um código só em '%1', e o filtro tem "
+                                            "\"2;5..9\". Deixe um código para salvá-la.")
+                                 .arg(QLatin1String(caption)));
+    }
+    a.P(param).SetAsString(" 7 ");
+    EXPECT_EQ(param == pCodigoEmpresa ? a.Gerenciador.BuildConfiguracao()->EMPRESAID
+                                      : a.Gerenciador.BuildConfiguracao()->ESTABID,
+              7);
+  }
+
   // A malformed list is the parameter's error, not an empty filter.
   a.P(pAtividades).SetAsString("12;abc");
   EXPECT_THROW(a.Gerenciador.BuildConfiguracao(), Exception);
