@@ -1,11 +1,12 @@
 // A staff member's day on a laptop's screen under a window manager: the program started by the end-to-end harness
 // in a helper process on a virtual screen of 1366x768 of its own, with openbox framing its windows (a title bar of
 // some twenty pixels). There the agenda and "Movimentar Ocorrência" keep their frame, OK and Fechar inside the
-// screen; the agenda's charts over a large result read whole, with ticks at round numbers in Portuguese; Esc on a
-// date half typed asks before it drops it; the record counter follows a sorted grid; and the file chooser speaks
-// Portuguese, dates included, on a machine whose locale is C. The checks that need no window manager also run on
-// the tests' offscreen screen, so that a machine without one still runs them; those under the window manager are
-// skipped, saying why, only where no virtual screen or window manager is installed.
+// screen; a window dragged by its title bar partly off the screen stays where the user dropped it; a question opens
+// over the window it asks about; the agenda's charts over a large result read whole, with ticks at round numbers in
+// Portuguese; Esc on a date half typed asks before it drops it; the record counter follows a sorted grid; and the
+// file chooser speaks Portuguese, dates included, on a machine whose locale is C. The checks that need no window
+// manager also run on the tests' offscreen screen, so that a machine without one still runs them; those under the
+// window manager are skipped, saying why, only where no virtual screen or window manager is installed.
 #include "app/nGerenteGrid_U.h"
 #include "db/nClientDataSet_U.h"
 #include "nFiltroEventoTeste.h"
@@ -958,6 +959,11 @@ TEST_F(ShellGerenciadorJanelas, ArrastadaPeloTituloFicaOndeFoiSolta) {
   if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
     GTEST_SKIP() << "no xdotool on this machine (scripts/packages.txt lists it)";
   RodarGerenciado("ArrastadaFicaOndeFoiSolta");
+}
+
+TEST_F(ShellGerenciadorJanelas, ArrastadaPeloTituloFicaOndeFoiSoltaComoJoao) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    GTEST_SKIP() << "no xdotool on this machine (scripts/packages.txt lists it)";
   QProcessEnvironment joao;
   joao.insert(QStringLiteral("KIV_TESTE_USUARIO"), QStringLiteral("JOAO"));
   RodarGerenciado("ArrastadaFicaOndeFoiSolta", joao);
