@@ -179,6 +179,7 @@ QProcessEnvironment TnAlvos::Ambiente() const {
   n("KIV_CORRIDA_FLUXO_DA_VAZIA", FluxoDaVazia);
   n("KIV_CORRIDA_EMPRESA_LIVRE", EmpresaLivre);
   n("KIV_CORRIDA_ESTAB_LIVRE", EstabLivre);
+  n("KIV_CORRIDA_GRUPO_COPIADO", GrupoCopiado);
   n("KIV_CORRIDA_CHAMADO", Chamado);
   r.insert(QStringLiteral("KIV_CORRIDA_ID_CHAMADO"), IdChamado);
   r.insert(QStringLiteral("KIV_CORRIDA_OCORRENCIAS"), Ids(Ocorrencias));
@@ -208,6 +209,7 @@ TnAlvos TnAlvos::DoAmbiente() {
   r.FluxoDaVazia = n("KIV_CORRIDA_FLUXO_DA_VAZIA");
   r.EmpresaLivre = n("KIV_CORRIDA_EMPRESA_LIVRE");
   r.EstabLivre = n("KIV_CORRIDA_ESTAB_LIVRE");
+  r.GrupoCopiado = n("KIV_CORRIDA_GRUPO_COPIADO");
   r.Chamado = n("KIV_CORRIDA_CHAMADO");
   r.IdChamado = qEnvironmentVariable("KIV_CORRIDA_ID_CHAMADO");
   for (const QString& v : qEnvironmentVariable("KIV_CORRIDA_OCORRENCIAS").split(u',', Qt::SkipEmptyParts))

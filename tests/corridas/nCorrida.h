@@ -78,6 +78,7 @@ struct TnAlvos {
   qint64 ProcedimentoModeloLivre = 0;  // a template procedure without copies, holding FluxoModelo
   qint64 FluxoDaVazia = 0;          // ConfVazia's copy of Fluxo's template
   qint64 EmpresaLivre = 0, EstabLivre = 0;  // an establishment without a configuration
+  qint64 GrupoCopiado = 0;          // a copy of a sample permission group, the highest code
   qint64 Chamado = 0;           // the sample ticket's occurrence
   QString IdChamado;            // its id in the help desk
   QList<qint64> Ocorrencias;    // open, unmoved occurrences of Conf due after Desativacao, ascending

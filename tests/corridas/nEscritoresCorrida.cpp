@@ -9,6 +9,7 @@
 #include "app/nUtilitarios_U.h"
 #include "catalogue/nKivDMAtividades_U.h"
 #include "catalogue/nKivDMFluxos_U.h"
+#include "catalogue/nKivDMGrupoUsu_U.h"
 #include "core/Nutil_U.h"
 #include "db/nDMConexao_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
@@ -52,7 +53,7 @@ TnConfiguracaoUsuario Usuario(int ACodigo, std::optional<int> AOpcoesBaixa = {})
   u.DireitosEmpresas = 0xFF;
   u.OpcoesBaixaAutomatica = AOpcoesBaixa.value_or(ACodigo == kJoao ? 0x1 : 0x7);
   // the catalogue screens' rights, as the office grants them to its staff
-  for (const char* acao : {"actTnKivDMKIVOATIVIDADES", "actTnKivDMKIVOFLUXOS", "actTnKivDMKivoProcedimentos"})
+  for (const char* acao : {"actTnKivDMKIVOATIVIDADES", "actTnKivDMKIVOFLUXOS", "actTnKivDMKivoProcedimentos", "actTnKivDMGrupoUsu"})
     u.DefinirDireitoAction(QString::fromLatin1(acao), TnDireitoCadastro::Completos);
   return u;
 }
@@ -406,6 +407,40 @@ TnDesfecho AlterarFluxosLote(const TnAlvos& A, qint64 AConf) {
   });
 }
 
+// "Excluir" on the permission groups' screen of the copied group, which this desk's screen shows while another desk
+// deleted it already (its statements under another name, which the pause leaves alone): its code is the highest, so
+// the next group copied takes it again.
+TnDesfecho ExcluirGrupo(const TnAlvos& A) {
+  return Executar([&] {
+    auto dm = Nutilform::CriarDMNovoComo<TnKivDMGrupoUsu>(QStringLiteral("TnKivDMGrupoUsu"));
+    dm->Configurar();
+    if (!dm->nClientDataSet().Locate(QStringLiteral("CODKGRUPOUSU"), {A.GrupoCopiado}))
+      throw Exception(QStringLiteral("o grupo não está na tela"));
+    TnDMConexao& con = nDMConexao();
+    const bool pg = con.PegarTipoCon() == 1;
+    if (pg) con.ExecuteDirect(QStringLiteral("set application_name = 'kivcorrida_outra_mesa'"));
+    con.EmTransacao([&] {
+      for (const char* tabela : {"KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU", "KIVOGRUPOUSUFLUXO where CODIGOGRUPOUSUARIO",
+                                 "KIVOGRUPOUSUESTAB where CODIGOGRUPOUSUARIO", "KIVOGRUPOUSU where CODKGRUPOUSU"})
+        con.ExecuteDirect(QStringLiteral("delete from %1 = %2").arg(QLatin1String(tabela)).arg(A.GrupoCopiado));
+    });
+    if (pg) con.ExecuteDirect(QStringLiteral("reset application_name"));
+    if (!dm->Excluir() && Recusa(0).isEmpty()) throw Exception(QStringLiteral("o grupo não foi excluído"));
+    return QString();
+  });
+}
+
+// "Duplicar Permissões Fluxos e Empresas" of the first sample group.
+TnDesfecho DuplicarGrupo() {
+  return Executar([&] {
+    auto dp = Nutilform::CriarDMNovoComo<TnKivDPDuplicarGrupo>(QStringLiteral("TnKivDPDuplicarGrupo"));
+    dp->Configurar();
+    dp->Param(TnKivDPDuplicarGrupo::pGrupoAnterior).SetAsInteger(int(Nfixtures::Numero("select min(CODKGRUPOUSU) from KIVOGRUPOUSU")));
+    dp->Executar();
+    return QString::number(dp->Param(TnKivDPDuplicarGrupo::pCodigoGerado).GetAsInteger());
+  });
+}
+
 }  // namespace
 
 void ConfigurarDoModelo(int AEmpresa, int AEstab, const QDate& AAtivacao, qint64 AProcedimento) {
@@ -492,6 +527,9 @@ const QMap<QString, TnEscritor>& Escritores() {
        [](const TnAlvos& A) { return ChamadoNovo(A, A.Conf, kIdChamadoSemModelo, kTipoSemModelo); }},
       {QStringLiteral("ChamadoNovoSemModeloOutraFilial"),
        [](const TnAlvos& A) { return ChamadoNovo(A, A.ConfVazia, kIdChamadoSemModeloVazia, kTipoSemModelo); }},
+      // permission groups
+      {QStringLiteral("ExcluirGrupoPermissoes"), ExcluirGrupo},
+      {QStringLiteral("DuplicarGrupoPermissoes"), [](const TnAlvos&) { return DuplicarGrupo(); }},
   };
   return r;
 }

@@ -359,6 +359,22 @@ const QMap<QString, TnConferencia>& Conferencias() {
                    &TnAlvos::ConfVazia)},
       {QStringLiteral("ChamadoNovoSemModelo"), ChamadoSemModelo(Ncorrida::kIdChamadoSemModelo)},
       {QStringLiteral("ChamadoNovoSemModeloOutraFilial"), ChamadoSemModelo(Ncorrida::kIdChamadoSemModeloVazia)},
+      // before the first of the group's statements after its lock (one that deletes no row too): a group another
+      // desk deleted already is refused before it
+      {QStringLiteral("ExcluirGrupoPermissoes"),
+       {{false, "DELETE", "KIVOGRUPOUSUUSUARIO", true, true},
+        {},
+        [](const TnAlvos&, const QString& ADito) {
+          return Se(!ADito.contains(QStringLiteral("outro usuário")),
+                    QStringLiteral("a exclusão do grupo foi recusada sem dizer que outro usuário o excluiu"));
+        }}},
+      {QStringLiteral("DuplicarGrupoPermissoes"),
+       {{true, "INSERT", "KIVOGRUPOUSU"},
+        [](const TnAlvos&, const QString& ADito) {
+          return Se(Contar(QStringLiteral("select count(*) from KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = %1").arg(ADito.toInt())) == 0,
+                    QStringLiteral("a duplicação foi dada como feita e o grupo %1 não tem usuários").arg(ADito));
+        },
+        {}}},
   };
   return r;
 }
@@ -429,13 +445,14 @@ const Caso kCasos[] = {
     // the write-off's notes beside a generation anew of the occurrences they note
     {.Nome = "GeracaoNovaNotasBaixa", .Um = "gerar-nova", .Outro = "baixar-notas"},
     // a template deleted on its catalogue screen while another desk copies it; the help desk's and the flow batch's
-    // template writes beside themselves
+    // template writes beside themselves; a permission group deleted where another desk's copy takes its code again
     {.Nome = "ExclusaoAtividadeModeloAdicaoAtividades", .Um = "ExcluirAtividadeModelo", .Outro = "AdicionarAtividadesNaCopia"},
     {.Nome = "ExclusaoFluxoModeloAdicaoFluxos", .Um = "ExcluirFluxoModelo", .Outro = "AdicionarFluxosNaCopia"},
     {.Nome = "ExclusaoProcedimentoModeloCriacao", .Um = "ExcluirProcedimentoModelo", .Outro = "CriarConfiguracaoDoModeloLivre"},
     {.Nome = "ExclusaoAtividadeModeloFluxosEmLote", .Um = "ExcluirAtividadeModelo", .Outro = "AlterarFluxosEmLote"},
     {.Nome = "ChamadoSemModeloChamadoSemModelo", .Um = "ChamadoNovoSemModelo", .Outro = "ChamadoNovoSemModeloOutraFilial"},
     {.Nome = "FluxosEmLoteFluxosEmLote", .Um = "AlterarFluxosEmLote", .Outro = "AlterarFluxosEmLoteOutraEmpresa"},
+    {.Nome = "ExclusaoGrupoDuplicacaoGrupo", .Um = "ExcluirGrupoPermissoes", .Outro = "DuplicarGrupoPermissoes"},
     // two dialogs moving the same occurrence, each opened before the other saved
     {.Nome = "MovimentoMovimento", .Um = "mover", .Outro = "mover-outro"},
 };
@@ -547,7 +564,7 @@ protected:
   }
 
   // Templates nothing uses yet (an activity, a flow holding AAtividade, a procedure holding the flow FluxoModelo),
-  // ConfVazia's copy of Fluxo's template and an establishment never configured.
+  // ConfVazia's copy of Fluxo's template, an establishment never configured and a copied permission group.
   void PrepararModelosLivres(qint64 AAtividade) {
     TnAlvos& a = FAlvos;
     a.AtividadeModeloLivre = Nutilsequence::PegarProximaSequence(QStringLiteral("GLATIVIDADES"));
@@ -580,6 +597,18 @@ protected:
     a.EstabLivre = Numero("select max(CODIGOESTAB) from ESTAB where CODIGOEMPRESA = 1") + 1;
     Exec(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) values (1, %1, 'Corrida: filial nova')")
              .arg(a.EstabLivre));
+    // a copy of the first sample group, as "Duplicar Permissões Fluxos e Empresas" writes it
+    const qint64 grupo = Numero("select min(CODKGRUPOUSU) from KIVOGRUPOUSU");
+    a.GrupoCopiado = Numero("select max(CODKGRUPOUSU) from KIVOGRUPOUSU") + 1;
+    for (const char* copia : {"KIVOGRUPOUSU (CODKGRUPOUSU, NOME, DESCRICAO) select %1, NOME, DESCRICAO from KIVOGRUPOUSU "
+                              "where CODKGRUPOUSU = %2",
+                              "KIVOGRUPOUSUUSUARIO (CODKGRUPOUSU, CODIGOUSUARIO) select %1, CODIGOUSUARIO from "
+                              "KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = %2",
+                              "KIVOGRUPOUSUFLUXO (CODIGOGRUPOUSUARIO, FLUXOID) select %1, FLUXOID from KIVOGRUPOUSUFLUXO "
+                              "where CODIGOGRUPOUSUARIO = %2",
+                              "KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) select %1, CODIGOEMPRESA, "
+                              "CODIGOESTAB from KIVOGRUPOUSUESTAB where CODIGOGRUPOUSUARIO = %2"})
+      Exec(QStringLiteral("insert into ") + QString::fromLatin1(copia).arg(a.GrupoCopiado).arg(grupo));
   }
 
   std::unique_ptr<QTemporaryDir> FDir;
