@@ -339,6 +339,18 @@ TnDesfecho CriarConfiguracao(const TnAlvos& A) {
   });
 }
 
+// A batch alteration of the model's data ADados previewed for the copies AFiltros leave and saved, as "Gravar" does:
+// a copy the preview refuses stops it.
+void ValidarEAplicar(TnKivAlteradorLoteAbstract& AAlterador, const TnKivObjetoAlteracao& AModelo, const QStringList& ADados,
+                     const TnKivAlteracaoLoteFiltros& AFiltros = {}) {
+  AAlterador.SetarDados(AModelo, ADados);
+  QStringList problemas;
+  for (const TnKivAlteracaoValidacao& v : AAlterador.Validar(AFiltros))
+    if (!v.Sucesso) problemas << v.Observacoes;
+  if (!problemas.isEmpty()) throw Exception(problemas.join(u' '));
+  if (!AAlterador.Aplicar().Aplicada) throw Exception(QStringLiteral("a alteração em lote não foi aplicada"));
+}
+
 // "Alterar Atividades em Lote" of the template's complementary information, every copy previewed and saved.
 TnDesfecho AlterarLote(const TnAlvos& A) {
   return Executar([&] {
@@ -352,13 +364,7 @@ TnDesfecho AlterarLote(const TnAlvos& A) {
     const QStringList dados{QStringLiteral("InformacoesComplementares")};
     const TnKivObjetoAlteracao modelo = dm->GetObjetoParaAlteracao(dados);  // the batch keeps a pointer to it
     TnKivAlteradorLoteAtividade alterador;
-    alterador.SetarDados(modelo, dados);
-    QStringList problemas;
-    for (const TnKivAlteracaoValidacao& v : alterador.Validar({}))
-      if (!v.Sucesso) problemas << v.Observacoes;
-    if (!problemas.isEmpty()) throw Exception(problemas.join(u' '));
-    const TnKivResultadoAlteracaoLote r = alterador.Aplicar();
-    if (!r.Aplicada) throw Exception(QStringLiteral("a alteração em lote não foi aplicada"));
+    ValidarEAplicar(alterador, modelo, dados);
     return QString();
   });
 }
@@ -397,12 +403,7 @@ TnDesfecho AlterarFluxosLote(const TnAlvos& A, qint64 AConf) {
     nova->Classificacao = int(fluxo->Atividades.size()) + 1;
     fluxo->Atividades.push_back(std::move(nova));
     TnKivAlteradorLoteFluxo alterador;
-    alterador.SetarDados(objeto, dados);
-    QStringList problemas;
-    for (const TnKivAlteracaoValidacao& v : alterador.Validar({.Empresas = estab.value(0), .Estabs = estab.value(1)}))
-      if (!v.Sucesso) problemas << v.Observacoes;
-    if (!problemas.isEmpty()) throw Exception(problemas.join(u' '));
-    if (!alterador.Aplicar().Aplicada) throw Exception(QStringLiteral("a alteração em lote não foi aplicada"));
+    ValidarEAplicar(alterador, objeto, dados, {.Empresas = estab.value(0), .Estabs = estab.value(1)});
     return QString();
   });
 }
