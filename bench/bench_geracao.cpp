@@ -47,7 +47,7 @@ namespace {
 
 constexpr int kAno = 2025;
 
-using Nutiltexto::Literal;
+using Nutildb::Literal;
 
 // One activity's periodicity columns by its position in the configuration: the mix of an accounting office, most
 // activities monthly, some weekly, a few daily.

@@ -112,7 +112,7 @@ int GrupoDoMestre(const TnDMClientDataSet& ADetalhe) {
   return m->FieldByName(QStringLiteral("CODKGRUPOUSU")).AsInteger();
 }
 
-using Nutiltexto::Literal;
+using Nutildb::Literal;
 
 // A member row goes in only while its group is there: locked, so that a delete of the group waits for the row (and
 // then takes it too), or went first and the row is refused.

@@ -39,7 +39,7 @@ const Nutilform::TnUnidadeClasses gClasses(NkivPkPb::ClassesDaBiblioteca(),
 using TnDP = TnKivDPEditarConfiguracaoEmpresa;
 
 using Nutiltexto::Latin1;
-using Nutiltexto::Literal;
+using Nutildb::Literal;
 
 const QString kMovimentar = QStringLiteral("MOVIMENTAR");
 const QString kCodigoFluxo = QStringLiteral("CODIGOFLUXO");

@@ -23,7 +23,7 @@
 
 namespace {
 
-using Nutiltexto::Literal;
+using Nutildb::Literal;
 
 QString Valor(const Njson::TnJson& AItem, const char* ACaminho) {
   return TnKivSincUtils::GetValorJson(AItem, QString::fromLatin1(ACaminho));
