@@ -15,7 +15,7 @@
 
 namespace {
 
-using Nutiltexto::Literal;
+using Nutildb::Literal;
 using Nutiltexto::Numero;
 QString SimNao(bool AValor) { return Nutil::ValorParaSQL(AValor); }
 // Codes and dates that mean "no filter" are stored as null.

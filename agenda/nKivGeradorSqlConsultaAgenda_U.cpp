@@ -14,7 +14,7 @@ namespace {
 // What a notice manager writes as the reading time of a notice nobody has read: the zero date-time.
 const QDateTime kDataHoraZero(QDate(1899, 12, 30), QTime(0, 0));
 
-using Nutiltexto::Literal;
+using Nutildb::Literal;
 
 // Midnight of the day: the bound that makes "C >= dia" and "C < dia seguinte" whole-day comparisons, whatever time
 // of day the column holds.

@@ -27,7 +27,7 @@ const QString kSequenceOcorrencias = QStringLiteral("GLATIVIDADEOCORRENCIAS");
 
 const TnConfiguracaoUsuario& UsuarioLogado() { return ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado(); }
 
-using Nutiltexto::Literal;
+using Nutildb::Literal;
 
 // Typed nulls: a bare NULL in a select list is text to PostgreSQL wherever the target column does not reach it.
 QString Nulo(const char* ATipo) { return QStringLiteral("CAST(NULL AS ") + QLatin1String(ATipo) + u')'; }

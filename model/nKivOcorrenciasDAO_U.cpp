@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kTamanhoLote = 500;  // keeps IN lists short
 
-using Nutiltexto::Literal;
+using Nutildb::Literal;
 
 // "C >= day AND C < next day": a due date stored with a time of day still belongs to its day. The last day a date
 // holds (31/12/9999) has no next day to write, and nothing lies after it.

@@ -35,7 +35,7 @@ namespace {
 using Nutiltexto::Latin1;
 using Nutiltexto::Utf8;
 
-using Nutiltexto::Literal;
+using Nutildb::Literal;
 
 const TnConfiguracaoUsuario& Usuario() { return ConfiguracaoUsuarioDAO().GetConfiguracaoUsuarioLogado(); }
 

@@ -23,7 +23,7 @@ constexpr int kJoao = 2;
 // The client expects the answer in about three weeks: the ticket's occurrence is not due soon on a first run.
 constexpr int kDiasRetorno = 21;
 
-using Nutiltexto::Literal;
+using Nutildb::Literal;
 
 void Exec(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
 

@@ -19,7 +19,7 @@ constexpr int TamanhoTexto = 4000;
 constexpr int TamanhoAssunto = 200;
 constexpr int TamanhoNumeroChamado = 50;
 
-using Nutiltexto::Literal;
+using Nutildb::Literal;
 
 // The connection belongs to the main thread: a call from another thread runs there while the caller waits.
 void ExecutarNaThreadPrincipal(const std::function<void()>& AJob) {

@@ -46,7 +46,7 @@ void RegistrarNoCatalogo() {
 }
 const bool gRegistrado = (RegistrarNoCatalogo(), true);
 
-using Nutiltexto::Literal;
+using Nutildb::Literal;
 
 // What a sample occurrence hangs on: a configuration, the flow copy and the activity copy in it.
 struct TnAlvo {

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Nutiltexto::Literal;
+using Nutildb::Literal;
 
 QString EmpresaFilial(int AEmpresa, int AEstab) {
   return QStringLiteral("Empresa %1 Filial %2").arg(AEmpresa).arg(AEstab);

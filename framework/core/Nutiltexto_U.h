@@ -1,12 +1,9 @@
 #pragma once
 // The small text helpers every unit writes SQL and names with, defined once: the text of an entry of a table of
-// const char* (ASCII or UTF-8), an integer's digits, and a value as an SQL literal of the open connection. A unit
-// takes the ones it uses by name (using Nutiltexto::Latin1;). A literal written in place is QStringLiteral("..."),
-// never one of these.
+// const char* (ASCII or UTF-8) and an integer's digits. A unit takes the ones it uses by name
+// (using Nutiltexto::Latin1;). A literal written in place is QStringLiteral("..."), never one of these; a value as
+// the connection's SQL literal is Nutildb::Literal (db/Nutildb_U.h).
 #include <QString>
-#include <QVariant>
-
-enum class TnFieldType : quint8;
 
 namespace Nutiltexto {
 
@@ -16,9 +13,5 @@ inline QString Latin1(const char* ANome) { return QString::fromLatin1(ANome); }
 inline QString Utf8(const char* ATexto) { return QString::fromUtf8(ATexto); }
 // An integer's digits, as an id or a code goes into a statement or a key.
 inline QString Numero(qint64 AValor) { return QString::number(AValor); }
-// The value as the open connection's SQL literal (Nutil::ValorParaSQL): quoted text, whole days, NULL for null;
-// ATipo says what the column holds when the value alone does not tell.
-QString Literal(const QVariant& AValor);
-QString Literal(const QVariant& AValor, TnFieldType ATipo);
 
 }  // namespace Nutiltexto

@@ -115,6 +115,15 @@ void GravarTXT(TnClientDataSet& ADataSet, QIODevice& ADestino);
 void GravarTXT(TnClientDataSet& ADataSet, const QString& AArquivo);
 }  // namespace Nutil
 
+namespace Nutildb {
+// The value as the open connection's SQL literal (Nutil::ValorParaSQL), under the short name a unit writes its
+// statements with (using Nutildb::Literal;): quoted text, whole days, NULL for null; ATipo says what the column
+// holds when the value alone does not tell.
+inline QString Literal(const QVariant& AValor, TnFieldType ATipo = TnFieldType::ftUnknown) {
+  return Nutil::ValorParaSQL(AValor, ATipo);
+}
+}  // namespace Nutildb
+
 namespace Nutilinclusao {
 // "v;v;a..b" (integers, spaces allowed) to a condition on AColuna; empty text gives an empty condition.
 // Anything else raises Exception with a clear message.

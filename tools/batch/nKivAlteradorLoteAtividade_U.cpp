@@ -18,7 +18,7 @@ constexpr int kBlocoInclusoes = 1;   // inserts, after every delete
 using Nutil::ValorParaSQL;
 
 using Nutiltexto::Numero;
-using Nutiltexto::Literal;
+using Nutildb::Literal;
 QString Data(bool ATem, const QDate& AValor) {
   // a template without the date gives the copies none: null, never a zero date
   return ATem && AValor.isValid() ? ValorParaSQL(AValor, TnFieldType::ftDate) : QStringLiteral("null");
