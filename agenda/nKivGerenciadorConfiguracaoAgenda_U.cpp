@@ -54,8 +54,8 @@ int LerCodigoUnico(InKivViewGridPadrao& AView, const char* AParam, const QString
   bool ok = false;
   const int v = t.toInt(&ok);
   if (!ok)
-    throw EnParam(Latin1(AParam), QStringLiteral("Uma configuração salva guarda um código só em '%1', e o filtro tem "
-                                                 "\"%2\". Deixe um código para salvá-la.")
+    throw EnParam(Latin1(AParam), QStringLiteral("Um filtro salvo guarda um código só em '%1', e este tem \"%2\". "
+                                                 "Deixe um código para salvá-lo.")
                                       .arg(ACaption, t));
   return v;
 }

@@ -125,8 +125,8 @@ TEST_F(KivGerenciadorConfiguracaoAgenda, ConfiguracaoDosParametrosEDaGrade) {
       ADD_FAILURE() << "salvou uma lista";
     } catch (const EnParam& e) {
       EXPECT_EQ(e.ParamName(), QLatin1String(param));
-      EXPECT_EQ(e.Message(), QStringLiteral("Uma configuração salva guarda um código só em '%1', e o filtro tem "
-                                            "\"2;5..9\". Deixe um código para salvá-la.")
+      EXPECT_EQ(e.Message(), QStringLiteral("Um filtro salvo guarda um código só em '%1', e este tem \"2;5..9\". "
+                                            "Deixe um código para salvá-lo.")
                                  .arg(QLatin1String(caption)));
     }
     a.P(param).SetAsString(" 7 ");

@@ -953,8 +953,8 @@ TEST_F(ShellGerenciadorJanelas, JanelasDoMenuDentroDaTelaNaPrimeiraAbertura) {
 
 TEST_F(ShellGerenciadorJanelas, ReabertaDezVezesNoMesmoLugar) { RodarGerenciado("ReabertaNoMesmoLugar"); }
 
-// Dragged by its title bar partly off the screen (the main window, a registration window, a report's window; João's
-// "Gerar Agenda"), a window stays where the user dropped it.
+// Dragged by its title bar partly off the screen (the main window, a registration window, a report's window; in the
+// next test João's "Gerar Agenda"), a window stays where the user dropped it.
 TEST_F(ShellGerenciadorJanelas, ArrastadaPeloTituloFicaOndeFoiSolta) {
   if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
     GTEST_SKIP() << "no xdotool on this machine (scripts/packages.txt lists it)";
