@@ -689,14 +689,22 @@ int ArrastadaFicaOndeFoiSolta() {
   for (const QPointer<QWidget>& janela : janelas) {
     if (!janela) continue;
     const QString nome = janela->windowTitle();
-    janela->raise();
-    janela->activateWindow();
     // framed by the window manager, fitted by the program at its opening: from here on it is the user's
     if (!TnShellTeste::Aguardar([&] {
           return janela->frameGeometry().top() < janela->geometry().top() && TnShellTeste::ForaDaTela(janela).isEmpty();
         })) {
       problemas << nome + QStringLiteral(": não abriu emoldurada dentro da tela");
       problemas << EstadoNoServidorX(janela);
+      continue;
+    }
+    // on top where the hand takes it (the X server's answer: a window manager may raise it late, and a press on
+    // another window's title bar would drag that one)
+    if (!TnShellTeste::Aguardar([&] {
+          janela->raise();
+          janela->activateWindow();
+          return janela && QApplication::topLevelAt({PegadaNoTitulo(janela).x(), janela->geometry().top() + 2}) == janela;
+        })) {
+      problemas << nome + QStringLiteral(": não ficou por cima para ser arrastada");
       continue;
     }
     // as far right as the pointer can go (it stops at the screen's edge), 400 to 600 pixels
@@ -718,20 +726,28 @@ int ArrastadaFicaOndeFoiSolta() {
         break;
       }
       const auto ondeEsta = [&janela] { return janela ? janela->frameGeometry().topLeft() : QPoint(); };
-      // the window manager's last motion, however late a loaded machine lets it come
-      if (!TnShellTeste::Aguardar([&] { return ondeEsta() == solta; })) {
+      // the window manager's last motion, however late a loaded machine lets it come: where the pointer let go, give
+      // or take the window manager's own snapping (openbox ends a drag a pixel short now and then); the fault looked
+      // for pulls a window back by hundreds of pixels
+      const auto perto = [&solta](const QPoint& ALugar) { return (ALugar - solta).manhattanLength() <= 10; };
+      if (!TnShellTeste::Aguardar([&] { return perto(ondeEsta()); })) {
         problemas << QStringLiteral("%1: arrastada de %2 para %3, está em %4")
                          .arg(nome, Lugar(antes), Lugar(solta), Lugar(ondeEsta()));
         problemas << EstadoNoServidorX(janela);
         break;
       }
-      // seconds later, still where the user let go of it
-      if (TnShellTeste::Aguardar([&] { return ondeEsta() != solta; }, 4000)) {
+      // settled (two looks a second apart at one place), then seconds later still there
+      QPoint deixada = ondeEsta();
+      TnShellTeste::Aguardar([&] {
+        QTest::qWait(1000);
+        return std::exchange(deixada, ondeEsta()) == deixada;
+      });
+      if (!perto(deixada) || TnShellTeste::Aguardar([&] { return ondeEsta() != deixada; }, 4000)) {
         problemas << QStringLiteral("%1: solta em %2, foi para %3").arg(nome, Lugar(solta), Lugar(ondeEsta()));
         break;
       }
-      std::fprintf(stderr, "%s: de %s para %s, ficou\n", qPrintable(nome), qPrintable(Lugar(antes)),
-                   qPrintable(Lugar(solta)));
+      std::fprintf(stderr, "%s: de %s para %s, ficou em %s\n", qPrintable(nome), qPrintable(Lugar(antes)),
+                   qPrintable(Lugar(solta)), qPrintable(Lugar(deixada)));
     }
     // out of the way of the next one's title bar
     if (janela && janela != &shell.Janela()) TnShellTeste::Fechar(janela);
