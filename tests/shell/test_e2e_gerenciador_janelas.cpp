@@ -721,11 +721,19 @@ int ArrastadaFicaOndeFoiSolta() {
                          .arg(Lugar(antes));
         break;
       }
-      if (const QString erro = ArrastarPeloTitulo(janela, a.Desloc, a.Passos, a.IntervaloMs); !erro.isEmpty()) {
+      const auto ondeEsta = [&janela] { return janela ? janela->frameGeometry().topLeft() : QPoint(); };
+      // a press the window manager did not take as the start of a drag (now and then on a loaded machine) leaves the
+      // window untouched: the hand tries once more. A window the program puts back is moved, and fails below.
+      QString erro;
+      for (int tentativa = 1; tentativa <= 2 && erro.isEmpty(); ++tentativa) {
+        erro = ArrastarPeloTitulo(janela, a.Desloc, a.Passos, a.IntervaloMs);
+        if (!erro.isEmpty() || TnShellTeste::Aguardar([&] { return ondeEsta() != antes; }, 10000)) break;
+        std::fprintf(stderr, "%s: o arrasto %d não a tirou de %s\n", qPrintable(nome), tentativa, qPrintable(Lugar(antes)));
+      }
+      if (!erro.isEmpty()) {
         problemas << nome + QStringLiteral(": ") + erro;
         break;
       }
-      const auto ondeEsta = [&janela] { return janela ? janela->frameGeometry().topLeft() : QPoint(); };
       // the window manager's last motion, however late a loaded machine lets it come: where the pointer let go, give
       // or take the window manager's own snapping (openbox ends a drag a pixel short now and then); the fault looked
       // for pulls a window back by hundreds of pixels
