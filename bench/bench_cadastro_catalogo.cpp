@@ -5,7 +5,9 @@
 // not with the copies. The template catalogue is that of the agenda benchmarks (4 flows x 5 activities), each
 // activity with its periodicity, two checklist items, its group and responsible user, a stored file on the first of
 // each flow. The two offices are two databases; the program works on one, then on the other, the office it starts
-// with turning over from a round to the next, each screen opened once unmeasured before its timed openings.
+// with turning over from a round to the next. In each round each screen is first opened alone on a connection just
+// made (the first opening a user sees), then, on one connection, opened once unmeasured before its timed openings.
+// Each figure is the median of the rounds of each round's time with the copies over the same round's without them.
 // Memory: what the open screen keeps (the allocator's bytes in use, every arena), with and without the copies.
 // The server's planner figures are kept up to date, as its autovacuum keeps them; the embedded database has none, as
 // the program never gathers them there. Every figure has its target; the run ends with 2, naming them, when one
@@ -41,16 +43,13 @@ const TnTela kTelas[] = {{"TnKivDMKIVOATIVIDADES", "Atividades"},
                          {"TnKivDMKIVOFLUXOS", "Fluxos"},
                          {"TnKivDMKivoProcedimentos", "Procedimento"}};
 
-// The openings of one screen in one office: their times, and the memory the open screen keeps.
+// The openings of one screen in one office: each round's openings (the least of them kept), the first opening of each
+// round alone on a connection just made (its session's caches cold, as a user opens the screen once), and the memory
+// the open screen keeps.
 struct TnAberturas {
-  std::vector<double> Tempos;
+  std::vector<double> Rodadas, Sozinha;
   qint64 Heap = 0;
-  double Melhor() const { return *std::min_element(Tempos.begin(), Tempos.end()); }
-  double Mediana() const {
-    std::vector<double> t = Tempos;
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-  }
+  double Melhor() const { return *std::min_element(Rodadas.begin(), Rodadas.end()); }
 };
 
 std::unique_ptr<TnDMClientDataSet> AbrirTela(const TnTela& ATela) {
@@ -59,24 +58,11 @@ std::unique_ptr<TnDMClientDataSet> AbrirTela(const TnTela& ATela) {
   return dm;
 }
 
-// One round in an office: each screen opened once to warm the caches, then AVezes times measured; with AMemoria, one
-// more opening kept open for its memory.
-void Rodada(std::vector<TnAberturas>& ATelas, int AVezes, bool AMemoria) {
-  for (size_t i = 0; i < std::size(kTelas); ++i) {
-    AbrirTela(kTelas[i]);
-    for (int v = 0; v < AVezes; ++v) {
-      QElapsedTimer t;
-      t.start();
-      AbrirTela(kTelas[i]);
-      ATelas[i].Tempos.push_back(t.nsecsElapsed() / 1e6);
-    }
-    if (!AMemoria) continue;
-    TnMedidaMemoria m;
-    m.Inicio();
-    auto aberta = AbrirTela(kTelas[i]);
-    m.Fim();
-    ATelas[i].Heap = m.Heap;
-  }
+double MsAbrindo(const TnTela& ATela) {
+  QElapsedTimer t;
+  t.start();
+  AbrirTela(ATela);
+  return t.nsecsElapsed() / 1e6;
 }
 
 // The program leaves its database: its screens and what it kept of the one it worked on.
@@ -84,6 +70,37 @@ void Fechar() {
   Nutilform::DestruirTodosDM();
   Nutil::DestruirUtilitarios();
   Ndmconexao_u::Fechar();
+}
+
+void Entrar(const TnBancoBench& ABanco) {
+  Nutil::DefinirPastaPrograma(ABanco.Pasta());
+  Nutil::DefinirPastaDados(ABanco.Pasta());
+  Ndmconexao_u::Abrir(ABanco.Cfg());
+}
+
+// One round in an office: each screen opened alone on a connection of its own, measured; then on one connection
+// each screen opened once to warm the caches, then AVezes times measured, the least kept; with AMemoria, one more
+// opening kept open for its memory.
+void Rodada(const TnBancoBench& ABanco, std::vector<TnAberturas>& ATelas, int AVezes, bool AMemoria) {
+  for (size_t i = 0; i < std::size(kTelas); ++i) {
+    Entrar(ABanco);
+    ATelas[i].Sozinha.push_back(MsAbrindo(kTelas[i]));
+    Fechar();
+  }
+  Entrar(ABanco);
+  for (size_t i = 0; i < std::size(kTelas); ++i) {
+    AbrirTela(kTelas[i]);
+    double melhor = 1e9;
+    for (int v = 0; v < AVezes; ++v) melhor = std::min(melhor, MsAbrindo(kTelas[i]));
+    ATelas[i].Rodadas.push_back(melhor);
+    if (!AMemoria) continue;
+    TnMedidaMemoria m;
+    m.Inicio();
+    auto aberta = AbrirTela(kTelas[i]);
+    m.Fim();
+    ATelas[i].Heap = m.Heap;
+  }
+  Fechar();
 }
 
 // An office: the templates with their detail rows and, with AEmpresas, that many companies with their copies.
@@ -115,23 +132,30 @@ void Medir(const TnBackend& ABackend, int AEmpresas, int ARodadas) {
   for (int r = 0; r < ARodadas; ++r)
     for (int k = 0; k < 2; ++k) {
       const bool comAsCopias = (r + k) % 2 == 1;  // the office without copies first in even rounds
-      const TnBancoBench& banco = comAsCopias ? comCopias : semCopias;
-      Nutil::DefinirPastaPrograma(banco.Pasta());
-      Nutil::DefinirPastaDados(banco.Pasta());
-      Ndmconexao_u::Abrir(banco.Cfg());
-      Rodada(comAsCopias ? com : sem, 3, r == 0);
-      Fechar();
+      Rodada(comAsCopias ? comCopias : semCopias, comAsCopias ? com : sem, 3, r == 0);
     }
   const char* s = ABackend.Sufixo();
+  // each round's figure over the same round's without the copies: the median of the rounds is the figure
+  const auto razoes = [](const std::vector<double>& ACom, const std::vector<double>& ASem) {
+    std::vector<double> r;
+    for (size_t k = 0; k < ACom.size() && k < ASem.size(); ++k) r.push_back(ACom[k] / ASem[k]);
+    return r;
+  };
   for (size_t i = 0; i < std::size(kTelas); ++i) {
     std::printf("\n-- \"%s\"\n", kTelas[i].Titulo);
-    std::printf("%-34s %8.2f ms (mediana %8.2f ms), %8.1f KB\n", "sem cópias", sem[i].Melhor(), sem[i].Mediana(),
-                sem[i].Heap / 1024.0);
-    std::printf("%-34s %8.2f ms (mediana %8.2f ms), %8.1f KB\n", "com as cópias das empresas", com[i].Melhor(),
-                com[i].Mediana(), com[i].Heap / 1024.0);
-    Figura(QStringLiteral("razão com/sem cópias, \"%1\"%2").arg(QLatin1String(kTelas[i].Titulo), QLatin1String(s)),
-           com[i].Melhor() / sem[i].Melhor(), AteNoMaximo(1.5), {},
-           QStringLiteral("medianas %1").arg(com[i].Mediana() / sem[i].Mediana(), 0, 'f', 2));
+    for (const auto& [rotulo, a] : {std::pair{"sem cópias", &sem[i]}, std::pair{"com as cópias das empresas", &com[i]}})
+      std::printf("%-30s %7.2f ms (mediana das rodadas %7.2f ms), sozinha numa conexão nova %7.2f ms (mediana), "
+                  "%8.1f KB\n",
+                  rotulo, a->Melhor(), Mediana(a->Rodadas), Mediana(a->Sozinha), a->Heap / 1024.0);
+    const QString tela = QLatin1String(kTelas[i].Titulo) + u'"' + QLatin1String(s);
+    Figura(QStringLiteral("razão com/sem cópias, \"") + tela, Mediana(razoes(com[i].Rodadas, sem[i].Rodadas)),
+           AteNoMaximo(1.5), {},
+           QStringLiteral("mediana das %1 rodadas; das melhores %2")
+               .arg(com[i].Rodadas.size())
+               .arg(com[i].Melhor() / sem[i].Melhor(), 0, 'f', 2));
+    Figura(QStringLiteral("razão com/sem cópias, sozinha numa conexão nova, \"") + tela,
+           Mediana(razoes(com[i].Sozinha, sem[i].Sozinha)), AteNoMaximo(1.5), {},
+           QStringLiteral("mediana das %1 rodadas").arg(com[i].Sozinha.size()));
     Figura(QStringLiteral("memória com/sem cópias, \"%1\"%2").arg(QLatin1String(kTelas[i].Titulo), QLatin1String(s)),
            sem[i].Heap > 0 ? double(com[i].Heap) / double(sem[i].Heap) : 0.0, AteNoMaximo(1.5));
   }

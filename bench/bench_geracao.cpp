@@ -454,13 +454,6 @@ TnPaginas PaginasDesdeAUltima(TnDMConexao& ACon) {
   return r;
 }
 
-double Mediana(std::vector<double> AValores) {
-  if (AValores.empty()) return 0;
-  const auto meio = AValores.begin() + std::ptrdiff_t(AValores.size() / 2);
-  std::nth_element(AValores.begin(), meio, AValores.end());
-  return *meio;
-}
-
 // A large office's year generated in one run, configuration after configuration, as "Gerar Agenda" does: the cost
 // per occurrence of each stretch of configurations (1-250, 251-500, 501-1000, 1001-2000 by default) against the
 // first, while the tables fill up (the target: within 10% across the range). Each stretch's line gives the mean
@@ -508,7 +501,7 @@ void MedirEscala(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAti
       }
     }
     const double n = std::max(1, quantidade);
-    const double us = segundos * 1e6 / n, mediana = Mediana(porConfiguracao), us_processador = processador / n;
+    const double us = segundos * 1e6 / n, mediana = Nbench::Mediana(porConfiguracao), us_processador = processador / n;
     if (primeira == 0) {
       primeira = us;
       primeiraMediana = mediana;

@@ -9,7 +9,8 @@
 // machine each fresh page costs several microseconds. Each size is an office of its own database, all built before
 // any is measured; each round starts the program anew on each office in turn, the office it starts with turning
 // over from a round to the next (three rounds up to 200,000 occurrences, two above), and keeps the best load and
-// click; the last round of an office also groups, sorts and ticks.
+// click; the last round of an office also groups, sorts and ticks. The click's figure is the median of the rounds of
+// each click over the load just before it.
 //
 // Memory: what the window keeps after the click beyond the rows of the loaded dataset (the allocator's bytes in use,
 // every arena, less what the dataset load alone keeps), per row; and the peak of the resident set during the click
@@ -190,14 +191,15 @@ void Medir(const TnBackend& ABackend, const std::vector<qint64>& ATamanhos) {
     linha("agrupar por Status", r.Agrupar);
     linha("ordenar por Razão Social", r.Ordenar);
     linha("marcar todas", r.MarcarTodos);
-    std::vector<double> razoes = r.RazoesRodada;
-    std::sort(razoes.begin(), razoes.end());
-    Figura(QStringLiteral("razão clique/carga, %1 linhas%2").arg(l).arg(QLatin1String(s)),
-           r.Clique.Relogio / r.Carga.Relogio, AteNoMaximo(1.3), {},
-           QStringLiteral("no processador %1; mediana das %2 rodadas (cada clique sobre a carga logo antes) %3")
-               .arg(r.Clique.Cpu / r.Carga.Cpu, 0, 'f', 2)
-               .arg(razoes.size())
-               .arg(razoes[razoes.size() / 2], 0, 'f', 2));
+    // the median of the rounds, each click over the load just before it: a burst of other work on a shared machine
+    // moves one round, not the median
+    Figura(QStringLiteral("razão clique/carga, %1 linhas%2").arg(l).arg(QLatin1String(s)), Mediana(r.RazoesRodada),
+           AteNoMaximo(1.3), {},
+           QStringLiteral("mediana das %1 rodadas, cada clique sobre a carga logo antes; das melhores %2, no "
+                          "processador %3")
+               .arg(r.RazoesRodada.size())
+               .arg(r.Clique.Relogio / r.Carga.Relogio, 0, 'f', 2)
+               .arg(r.Clique.Cpu / r.Carga.Cpu, 0, 'f', 2));
     std::printf("razão agrupar/carga, ordenar/carga, marcar todas/carga, %lld linhas%s: %.2f / %.2f / %.2f\n", l, s,
                 r.Agrupar.Relogio / r.Carga.Relogio, r.Ordenar.Relogio / r.Carga.Relogio,
                 r.MarcarTodos.Relogio / r.Carga.Relogio);

@@ -12,7 +12,9 @@
 //   then each table written by one set statement over the copies and the template.
 // The floor locks no configuration and compares nothing: what the program does beyond it is its own cost. Also the
 // preview alone against the floor's preview, the memory the preview keeps, and, in the large office, a batch
-// narrowed to the first 200 companies: the time follows the copies, not the office.
+// narrowed to the first 200 companies: the time follows the copies, not the office; and that batch's selection of
+// the copies alone (the preview's statement through the program's connection) in each office, given as the median of
+// the rounds of each round's large office over its small one, the offices taking turns.
 // Prints the best time of each over the rounds and the ratio of the bests. A round left out of the figures warms every
 // office; in each round the program works on one office and then on the other, the office it starts with turning
 // over from a round to the next, and the program and the floor, and in the large office its two batches, take turns
@@ -28,6 +30,7 @@
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
 #include "db/nSchema_U.h"
+#include "generation/nKivConfiguracaoEmpresaDAO_U.h"
 #include "model/nKivInterfaces_U.h"
 #include "model/nKivModels_U.h"
 #include "nBenchComum.h"
@@ -124,6 +127,22 @@ TnTempos MedirPrograma(int AEmpresas, int ARodada) {
   return r;
 }
 
+// The preview's selection of the copies alone, as the batch asks it (the copies of the template in the companies
+// 1 .. AEmpresas): the least of three runs, in seconds.
+double MedirSelecao(int AEmpresas) {
+  double melhor = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    QElapsedTimer t;
+    t.start();
+    const std::unique_ptr<TnClientDataSet> copias = ConfiguracaoEmpresaDAO().GetResumoConfiguracoesAtivas(
+        QStringLiteral("1..%1").arg(AEmpresas), {}, {}, {}, QString::number(kModelo), false);
+    melhor = std::min(melhor, t.nsecsElapsed() / 1e9);
+    if (copias->RecordCount() != AEmpresas)
+      throw Exception(QStringLiteral("seleção com %1 cópias, esperadas %2").arg(copias->RecordCount()).arg(AEmpresas));
+  }
+  return melhor;
+}
+
 // The floor: what the program must read and write, as plain statements (see the top of the file).
 struct TnPiso {
   double Selecao = 0, Total = 0;  // the preview's part, and the whole
@@ -212,6 +231,8 @@ struct TnEscritorioLote {
   // the batches measured in it (numbers of companies, from 1) and the best of each
   std::vector<int> Lotes;
   std::vector<TnResultado> Melhores;
+  // each round's selection of the copies of the batch as large as the smallest office (SelecaoRodadas)
+  std::vector<double> Selecoes;
 };
 
 // The program goes to work on AEscritorio's database, as if it had opened it: the utilities of the database it
@@ -247,7 +268,7 @@ void Montar(const TnBackend& ABackend, TnEscritorioLote& AEscritorio) {
 // every office in turn, the office it starts with turning over from a round to the next, and in each office on its
 // batches, the program and its floor each; which batch, and which of the two, goes first turns over too. The best
 // of each.
-void Melhores(std::vector<TnEscritorioLote>& AEscritorios, int ARodadas) {
+void Melhores(std::vector<TnEscritorioLote>& AEscritorios, int ARodadas, int AMenor) {
   int rodada = 0;
   for (TnEscritorioLote& e : AEscritorios) {
     e.Melhores.assign(e.Lotes.size(), {});
@@ -271,6 +292,10 @@ void Melhores(std::vector<TnEscritorioLote>& AEscritorios, int ARodadas) {
         } else {
           f = MedirPiso(con, empresas, ++rodada);
           p = MedirPrograma(empresas, ++rodada);
+        }
+        if (empresas == AMenor) {
+          const double selecao = MedirSelecao(empresas);
+          if (i >= 0) escritorio.Selecoes.push_back(selecao);
         }
         if (i < 0) continue;  // the warming round
         TnResultado& m = escritorio.Melhores[lado];
@@ -306,7 +331,7 @@ void Medir(const TnBackend& ABackend, const std::vector<int>& AEmpresas, int ARo
     if (i > 0) escritorios[i].Lotes.push_back(menor);
     Montar(ABackend, escritorios[i]);
   }
-  Melhores(escritorios, ARodadas);
+  Melhores(escritorios, ARodadas, menor);
   const TnResultado& pequeno = escritorios.front().Melhores[0];
   const double porCopiaMenor = Total(pequeno.Programa) / menor;
   for (const TnEscritorioLote& e : escritorios) {
@@ -332,6 +357,20 @@ void Medir(const TnBackend& ABackend, const std::vector<int>& AEmpresas, int ARo
            razao, AteNoMaximo(1.3), {},
            razao <= 1.3 ? QStringLiteral("o tempo acompanha as cópias, não o escritório")
                         : QStringLiteral("o tempo cresce com o escritório"));
+    // the selection statement alone, each round's large office over the small one in the same round
+    std::vector<double> razoes;
+    for (size_t r = 0; r < e.Selecoes.size() && r < escritorios.front().Selecoes.size(); ++r)
+      razoes.push_back(e.Selecoes[r] / escritorios.front().Selecoes[r]);
+    std::printf("seleção das cópias de %d empresas: %.2f ms no escritório de %d empresas, %.2f ms no de %d "
+                "(medianas de %zu rodadas)\n",
+                menor, Mediana(e.Selecoes) * 1e3, e.Empresas, Mediana(escritorios.front().Selecoes) * 1e3, menor,
+                razoes.size());
+    Figura(QStringLiteral("razão da seleção das cópias de %1 empresas, escritório de %2 / de %3%4")
+               .arg(menor)
+               .arg(e.Empresas)
+               .arg(menor)
+               .arg(ABackend.Sufixo()),
+           Mediana(razoes), AteNoMaximo(1.3), {}, QStringLiteral("mediana das rodadas"));
   }
   std::fflush(stdout);
   for (TnEscritorioLote& e : escritorios) e.Conexao.reset();

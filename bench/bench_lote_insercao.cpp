@@ -1,7 +1,9 @@
 // Inserting N rows: through the command batches (TAutoExecBlockCommand, literal SQL text, as the generator queues
 // it) against one prepared statement with bound values in one transaction.
-// Prints both rates and their ratio. Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or
-// KIV_TEST_PG), on PostgreSQL. Usage: bench_lote_insercao [N]
+// Rounds of the two in turn, the one going first turning over; prints the median rates and, as the figure, the median
+// of each round's ratio (a burst of other work on a shared machine moves one round, not the median). Runs on SQLite
+// (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
+// Usage: bench_lote_insercao [N] [rounds]      default 100000, 5
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nBlockCommand_U.h"
@@ -14,6 +16,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 const char* kTabela =
@@ -79,22 +82,37 @@ double MedirPreparado(TnDMConexao& con, int n) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int n = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
-  return Nbench::MedirNosBancos([n](const Nbench::TnBackend& b) {
+  const int rodadas = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+  return Nbench::MedirNosBancos([n, rodadas](const Nbench::TnBackend& b) {
     Nbench::TnBancoBench banco(b, QStringLiteral("lote"));
     TnDMConexao& con = Ndmconexao_u::Abrir(banco.Cfg());
     std::printf("\n== %s\n", qPrintable(Nbench::DescricaoBanco(con, b)));
     con.ExecuteDirect(QString::fromLatin1(kTabela));
     MedirPreparado(con, n / 10);  // warm-up
-    double lote = 0, prep = 0;
-    for (int r = 0; r < 3; ++r) {  // best of three, alternating
-      prep = std::max(prep, MedirPreparado(con, n));
-      lote = std::max(lote, MedirLote(con, n));
+    // rounds of the two in turn, the one going first turning over; each round's ratio, and the median of them
+    std::vector<double> lotes, preps, razoes;
+    for (int r = 0; r < rodadas; ++r) {
+      double lote = 0, prep = 0;
+      if (r % 2 == 0) {
+        prep = MedirPreparado(con, n);
+        lote = MedirLote(con, n);
+      } else {
+        lote = MedirLote(con, n);
+        prep = MedirPreparado(con, n);
+      }
+      lotes.push_back(lote);
+      preps.push_back(prep);
+      razoes.push_back(lote / prep);
     }
-    std::printf("linhas: %d\n", n);
-    std::printf("comando preparado: %.0f linhas/s\n", prep);
-    std::printf("lote de comandos : %.0f linhas/s\n", lote);
-    Nbench::Figura(QStringLiteral("razão lote/preparado") + QLatin1String(b.Sufixo()), lote / prep,
-                   Nbench::AoMenos(0.5));
+    std::printf("linhas: %d, %d rodadas\n", n, rodadas);
+    std::printf("comando preparado: %.0f linhas/s (mediana)\n", Nbench::Mediana(preps));
+    std::printf("lote de comandos : %.0f linhas/s (mediana)\n", Nbench::Mediana(lotes));
+    Nbench::Figura(QStringLiteral("razão lote/preparado") + QLatin1String(b.Sufixo()), Nbench::Mediana(razoes),
+                   Nbench::AoMenos(0.5), {},
+                   QStringLiteral("mediana das rodadas; das melhores %1")
+                       .arg(*std::max_element(lotes.begin(), lotes.end()) /
+                                *std::max_element(preps.begin(), preps.end()),
+                            0, 'f', 2));
     Ndmconexao_u::Fechar();
   });
 }

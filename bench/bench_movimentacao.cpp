@@ -17,7 +17,9 @@
 // list of history id and occurrence pairs); then the purge of unused files. Its tables are compared, table by table,
 // with the engine's, and the run fails when they differ. The "seleção" form is the floor the movement is held to
 // (line "razão movimentação/piso sqlite3 (seleção)"); the faster of the two forms is printed beside it (lines
-// "razão piso sqlite3/preparado" and "razão movimentação/piso sqlite3 (a mais rápida das formas)").
+// "razão piso sqlite3/preparado" and "razão movimentação/piso sqlite3 (a mais rápida das formas)"). The rates are the
+// best of the rounds; the figure held to its target is the median of each round's movement over that round's floor,
+// the two in turn, the one going first turning over.
 // Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
 // Usage: bench_movimentacao [occurrences] [rounds]
 #include "app/nConfiguracaoUsuario_U.h"
@@ -513,15 +515,22 @@ void Medir(const Nbench::TnBackend& ABackend, int n, int rodadas) {
                 "do valor anterior da sequência)\n");
   }
   double prep = 0, linhaALinha = 0, conjunto = 0;
+  // each round's movement over the same round's "seleção" floor, the two in turn, the one going first turning over
+  std::vector<double> razoesPiso;
   for (int r = 0; r < rodadas; ++r) {  // best of the rounds, alternating
     prep = std::max(prep, MedirPreparado(con, n));
     linhaALinha = std::max(linhaALinha, MedirLinhaALinhaComHistorico(con, escrito));
     conjunto = std::max(conjunto, MedirComandosEmConjunto(con, escrito));
+    double movRodada = 0, pisoRodada = 0;
+    if (piso && r % 2 == 1) pisoRodada = piso->Medir(n, TnPisoSqlite::ptSelecao);
+    movRodada = MedirMovimentador(con, n);
+    if (piso && r % 2 == 0) pisoRodada = piso->Medir(n, TnPisoSqlite::ptSelecao);
     if (piso) {
-      pisoSelecao = std::max(pisoSelecao, piso->Medir(n, TnPisoSqlite::ptSelecao));
+      pisoSelecao = std::max(pisoSelecao, pisoRodada);
       pisoPares = std::max(pisoPares, piso->Medir(n, TnPisoSqlite::ptPares));
+      razoesPiso.push_back(movRodada / pisoRodada);
     }
-    mov = std::max(mov, MedirMovimentador(con, n));
+    mov = std::max(mov, movRodada);
   }
   const char* s = ABackend.Sufixo();
   std::printf("ocorrências: %d\n", n);
@@ -550,8 +559,14 @@ void Medir(const Nbench::TnBackend& ABackend, int n, int rodadas) {
     // The target is set against the floor's "seleção" form, the one the movement's set-based shape asks for (an
     // UPDATE of the chunk's ids, one INSERT ... SELECT of its history rows); "pares" binds what the movement works
     // out row by row and is printed as the fastest form found.
-    Nbench::Figura(QStringLiteral("razão movimentação/piso sqlite3 (seleção)"), mov / pisoSelecao,
-                   Nbench::AoMenos(0.85), {}, QStringLiteral("%1 vezes o tempo").arg(pisoSelecao / mov, 0, 'f', 2), 3);
+    // The median of the rounds: a burst of other work on a shared machine moves one round, not the median.
+    const double razao = Nbench::Mediana(razoesPiso);
+    Nbench::Figura(QStringLiteral("razão movimentação/piso sqlite3 (seleção)"), razao, Nbench::AoMenos(0.85), {},
+                   QStringLiteral("mediana das %1 rodadas, %2 vezes o tempo; das melhores %3")
+                       .arg(razoesPiso.size())
+                       .arg(1 / razao, 0, 'f', 2)
+                       .arg(mov / pisoSelecao, 0, 'f', 3),
+                   3);
     std::printf("razão movimentação/piso sqlite3 (a mais rápida das formas): %.3f (%.2f vezes o tempo)\n",
                 mov / pisoSqlite, pisoSqlite / mov);
   }

@@ -98,6 +98,15 @@ inline bool Figura(const QString& ATexto, double AValor, const TnMeta& AMeta, co
   return ok;
 }
 
+// The median of a figure's rounds (the upper one of an even count): a burst of other work on a shared machine moves
+// one round, not the median.
+inline double Mediana(std::vector<double> AValores) {
+  if (AValores.empty()) return 0;
+  const auto meio = AValores.begin() + std::ptrdiff_t(AValores.size() / 2);
+  std::nth_element(AValores.begin(), meio, AValores.end());
+  return *meio;
+}
+
 // Runs AMedir on every database of Backends(); a failure is printed, the connection closed, and the run ends with 1.
 // A run whose figures missed a target (Figura) ends with 2, after a list of them.
 inline int MedirNosBancos(const std::function<void(const TnBackend&)>& AMedir) {

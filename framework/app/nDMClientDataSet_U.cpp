@@ -291,6 +291,14 @@ void TnDMClientDataSet::EditarRegistroConfiguracao(qint64 AId) {
 void TnDMClientDataSet::Refresh() {
   nClientDataSetBeforeRefresh(*FCds);
   FDescricoes.clear();
+  if (FPelasChavesDoMestre) {
+    // read for the key values of the master's rows: those the master holds now (one added since included)
+    const QString pelaMestre = SqlPeloMestre(FSQLAtual, FPelasChavesDoMestre);
+    if (!pelaMestre.isEmpty()) {
+      FCds->setProperty("nSQL", pelaMestre);
+      FProvider->SelectSQL = pelaMestre;
+    }
+  }
   const QString sql = FCds->property("nSQL").toString();
   if (sql.isEmpty())
     Abrir();
@@ -322,17 +330,50 @@ void TnDMClientDataSet::Abrir() {
     FetchRegistros2(ComCondicao(FSQLAtual, QStringLiteral("1=0")));
     return;
   }
-  const QString pelaMestre = SqlPeloMestre(FSQLAtual);
+  bool pelasChaves = false;
+  const QString pelaMestre = SqlPeloMestre(FSQLAtual, pelasChaves);
   FetchRegistros2(pelaMestre.isEmpty() ? FSQLAtual : pelaMestre);
   if (!pelaMestre.isEmpty()) FSqlDoMestre = FMaster->FProvider->SelectSQL;
+  FPelasChavesDoMestre = pelasChaves;
 }
 
-QString TnDMClientDataSet::SqlPeloMestre(const QString& ASql) const {
+QString TnDMClientDataSet::SqlPeloMestre(const QString& ASql, bool& APelasChaves) const {
+  APelasChaves = false;
   // A detail that writes its rows writes its link columns: they are columns of its table, and can be named in SQL.
   if (!FMaster || !FModulo.LogChanges || PegarTipoObjeto() == 2) return {};
-  return Nsqlcadastro::SqlPeloMestre(ASql, Tabela(), FMaster->FProvider->SelectSQL,
-                                     GetDetailKeys().split(u';', Qt::SkipEmptyParts),
-                                     FChavesMaster.split(u';', Qt::SkipEmptyParts));
+  const QStringList chaves = GetDetailKeys().split(u';', Qt::SkipEmptyParts);
+  const QStringList chavesMestre = FChavesMaster.split(u';', Qt::SkipEmptyParts);
+  // By the key values of the rows the master holds: the server plans the detail's own tables only, however large
+  // the tables the master's statement reads.
+  if (chaves.size() == 1 && chavesMestre.size() == 1)
+    if (const std::optional<QStringList> valores = ChavesDoMestre(chavesMestre.first())) {
+      const QString sql = Nsqlcadastro::SqlPelosValores(ASql, Tabela(), chaves.first(), *valores);
+      APelasChaves = !sql.isEmpty();
+      if (APelasChaves) return sql;
+    }
+  return Nsqlcadastro::SqlPeloMestre(ASql, Tabela(), FMaster->FProvider->SelectSQL, chaves, chavesMestre);
+}
+
+std::optional<QStringList> TnDMClientDataSet::ChavesDoMestre(const QString& AChaveMestre) const {
+  // A master that shows part of its rows (its own master's, or a filter's) or holds many is read through its
+  // statement instead: every row it holds counts, and a long list of values costs the server more than the join.
+  constexpr int kMaximo = 1000;
+  TnClientDataSet& m = *FMaster->FCds;
+  if (!m.Active() || m.MasterSource() || m.Filtered() || m.RecordCount() > kMaximo) return std::nullopt;
+  const TnField* campo = m.FindField(AChaveMestre.trimmed());
+  if (!campo) return std::nullopt;
+  QSet<QString> vistos;
+  QStringList r;
+  for (const TnBookmark linha : m.LinhasVisiveis()) {
+    const QVariant v = m.ValorLinha(linha, campo->Index());
+    if (v.isNull() || !v.isValid()) continue;
+    const QString literal = Nutil::ValorParaSQL(v, campo->DataType());
+    if (!vistos.contains(literal)) {
+      vistos.insert(literal);
+      r << literal;
+    }
+  }
+  return r;
 }
 
 void TnDMClientDataSet::FetchRegistros(const QString& ACondicao) {
@@ -342,15 +383,16 @@ void TnDMClientDataSet::FetchRegistros(const QString& ACondicao) {
 
 void TnDMClientDataSet::FetchRegistros2(const QString& ASql) {
   FSqlDoMestre.clear();
+  FPelasChavesDoMestre = false;
   FProvider->SelectSQL = ASql;
   FProvider->TableName = Tabela();
   FProvider->KeyFields = ChavePrimaria();
   Nutildb::AbrirSQL(*FCds, ASql);
   for (int i = 0; i < FCds->FieldCount(); ++i) FCds->Fields(i).InKey = EhChave(FCds->Fields(i).FieldName());
   if (!FModulo.Indexs.isEmpty()) FCds->SetIndexFieldNames(FModulo.Indexs);
-  // the details read for the rows of another statement follow these rows
+  // the details read for the rows of another statement, or for the key values of the rows, follow these rows
   for (TnDMClientDataSet* d : FDetalhes)
-    if (d->Aberto() && !d->FSqlDoMestre.isEmpty() && d->FSqlDoMestre != ASql) d->Abrir();
+    if (d->Aberto() && !d->FSqlDoMestre.isEmpty() && (d->FPelasChavesDoMestre || d->FSqlDoMestre != ASql)) d->Abrir();
 }
 
 void TnDMClientDataSet::EsvaziarDados() { FCds->Esvaziar(); }

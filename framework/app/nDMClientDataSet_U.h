@@ -547,7 +547,8 @@ private:
   void AposAplicar();
   void EsquecerDetalhe(TnDMClientDataSet* ADetalhe);
   void LerDeNovo();
-  QString SqlPeloMestre(const QString& ASql) const;
+  QString SqlPeloMestre(const QString& ASql, bool& APelasChaves) const;
+  std::optional<QStringList> ChavesDoMestre(const QString& AChaveMestre) const;
 
   TnDefModulo FModulo;
   std::unique_ptr<TnClientDataSet> FCds;
@@ -572,6 +573,7 @@ private:
   QHash<QString, QString> FDescricoes;  // link field and code -> description, until the rows are read again
   QString FSQLAtual;
   QString FSqlDoMestre;  // the master's statement a detail's rows were read for; empty: the command's own rows
+  bool FPelasChavesDoMestre = false;  // read for the key values of the master's rows: read again as they change
   QString FCampoFoco;
   TnEvento<const QString&, TnAlteracaoCadastro> FObservadores;
   TnConexoes FConexoes;

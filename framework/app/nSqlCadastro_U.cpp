@@ -109,6 +109,14 @@ QString SqlPeloMestre(const QString& ASql, const QString& ATabela, const QString
                                QStringLiteral(") mestre_)"));
 }
 
+QString SqlPelosValores(const QString& ASql, const QString& ATabela, const QString& AChave, const QStringList& AValores) {
+  const QString tabela = NomeNaConsulta(ASql, ATabela);
+  if (tabela.isEmpty()) return {};
+  return ComCondicao(ASql, AValores.isEmpty() ? QStringLiteral("1=0")
+                                              : tabela + u'.' + AChave.trimmed() + QStringLiteral(" in (") +
+                                                    AValores.join(QStringLiteral(", ")) + u')');
+}
+
 QString SqlDaCopia(const QString& ASql, qint64 AId) {
   static const QRegularExpression modelos(QStringLiteral("\\bownerid\\s+is\\s+null\\b"),
                                           QRegularExpression::CaseInsensitiveOption);

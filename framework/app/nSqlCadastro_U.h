@@ -31,6 +31,11 @@ QString TabelaDoComando(const QString& ASql);
 QString SqlPeloMestre(const QString& ASql, const QString& ATabela, const QString& ASqlMestre,
                       const QStringList& AChaves, const QStringList& AChavesMestre);
 
+// A detail's rows for its master's rows given by their key values: ASql with the condition that its column AChave
+// (of ATabela, as ASql names it) holds one of AValores, each an SQL literal; none reads no row. Empty when ASql does
+// not read ATabela at its top level. The server plans the detail's own tables only.
+QString SqlPelosValores(const QString& ASql, const QString& ATabela, const QString& AChave, const QStringList& AValores);
+
 // One company copy: the templates' condition of the command text ("ownerid is null") becomes the copy's id
 // ("id=" and AId).
 QString SqlDaCopia(const QString& ASql, qint64 AId);

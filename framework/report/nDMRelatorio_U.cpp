@@ -123,6 +123,8 @@ std::unique_ptr<TnClientDataSet> TnDMRelatorio::TomarDados() {
 
 void TnDMRelatorio::Executar() {
   TnDMPowerParam::Executar();
+  // the report's one issue time: every page of the preview, print and PDF made from this run reads it
+  FEmissao = Nutil::Now();
   // OK on the window: the report is what the user wants to see
   InSaidaRelatorio* previa = FSaida == TnSaida::Visualizar || (FSaida == TnSaida::Padrao && Form())
                                  ? InSaidaRelatorio::Instalada()
@@ -144,7 +146,7 @@ void TnDMRelatorio::Executar() {
       GerarDados();
       if (previa && !FAntecipada->Previa()) {
         documento.emplace(Documento());
-        paginas = std::make_unique<TnPaginasRelatorio>(*documento, TnPaginasRelatorio::AreaA4(), etapa.Progresso());
+        paginas = std::make_unique<TnPaginasRelatorio>(*documento, etapa.Progresso());
       }
     }
     if (!previa) return;
@@ -180,6 +182,7 @@ TnDocumentoRelatorio TnDMRelatorio::Documento() {
   d.Escritorio = NomeEscritorio();
   d.Titulo = Caption();
   d.Emissor = NomeEmissor();
+  if (FEmissao.isValid()) d.Emissao = FEmissao;
   d.Parametros = ParametrosUsados();
   MontarLayout(d);
   return d;

@@ -42,8 +42,8 @@ public:
   // The framework's checks, then GerarDados. With a window and no other way asked for, the preview follows.
   void Executar() override;
 
-  // The document of the last run: the office and the user who issues it, the caption as its title, the parameters
-  // used, the report's layout.
+  // The document of the last run: the office and the user who issues it, the moment it was run (its issue time), the
+  // caption as its title, the parameters used, the report's layout.
   TnDocumentoRelatorio Documento();
   // The filled parameters as the user sees them (caption, text), in their order.
   QList<QPair<QString, QString>> ParametrosUsados() const;
@@ -94,6 +94,7 @@ private:
   // Writes AArquivo with the output's progress; false, with a message, when the user cancelled it.
   bool Gravar(const QString& AArquivo, const std::function<void(InProgresso*)>& AGravar);
   std::unique_ptr<TnClientDataSet> FDados;
+  QDateTime FEmissao;  // when the last run began
   TnSaida FSaida = TnSaida::Padrao;
   std::unique_ptr<TnPreviaAntecipada> FAntecipada;  // a run that ends in the preview, while it runs
   std::unique_ptr<InProgresso> FProgresso;  // the step's frame, while one runs

@@ -3,6 +3,8 @@
 // bands of rows with their group headings, columns and totals, detail bands under each row), and the loop a report
 // walks its rows with. Nothing here draws or writes: the pages (report/nPaginasRelatorio_U.h) and the outputs
 // (report/nRelatorio_U.h) take a document and give it a shape.
+#include "core/Nutil_U.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QPair>
@@ -65,7 +67,9 @@ struct TnDocumentoRelatorio {
   QString Emissor{};     // who issued it, after the issue time; empty: nobody named
   // The parameters the report ran with, as the user sees them (caption, text); the empty ones are left out.
   QList<QPair<QString, QString>> Parametros{};
-  QDateTime Emissao{};  // invalid: the framework's clock when laid out
+  // The issue time, "Emitido em" in the heading and in every page's foot: the moment the report was run
+  // (TnDMRelatorio), else the document's making; one for all its pages and outputs. Invalid: none printed.
+  QDateTime Emissao = Nutil::Now();
   std::vector<TnBandaRelatorio> Bandas{};
 };
 

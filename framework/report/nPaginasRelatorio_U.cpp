@@ -1,7 +1,6 @@
 #include "report/nPaginasRelatorio_U.h"
 
 #include "app/nProgresso_U.h"
-#include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
 #include "report/nDocumentoRelatorio_U.h"
@@ -11,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
@@ -27,8 +27,9 @@ constexpr double kDpi = TnPaginasRelatorio::PontosPorPolegada;
 constexpr double Pt(double APontos) { return APontos * kDpi / 72.0; }
 constexpr double Mm(double AMilimetros) { return AMilimetros * kDpi / 25.4; }
 
-constexpr double kMargem = Mm(12);           // of the PDF's page, on every side
-constexpr double kRodape = 0.3 * kDpi;       // the page's foot: the title and the page number
+constexpr double kMargemMm = 12;             // of the sheet, on every side
+constexpr double kMargem = Mm(kMargemMm);
+constexpr double kRodape = 0.3 * kDpi;       // the page's foot: the title, the issue time and the page number
 constexpr double kFolgaH = Pt(1.5);          // a cell's text from its sides
 constexpr double kFolgaV = Pt(1);            // and from its top and bottom
 constexpr double kRecuoDetalhe = Pt(12);     // the rows of a row's details stand in by this much
@@ -395,8 +396,8 @@ struct TnPaginasRelatorio::Impl {
   bool Primeiras = false;
   bool NoLimite = false;
 
-  Impl(const TnDocumentoRelatorio& ADocumento, const QSizeF& AArea, InProgresso* AProgresso, bool APrimeiras)
-      : Documento(ADocumento), Area(AArea), AlturaTexto(AArea.height() - kRodape), Primeiras(APrimeiras) {
+  Impl(const TnDocumentoRelatorio& ADocumento, InProgresso* AProgresso, bool APrimeiras)
+      : Documento(ADocumento), Area(AreaA4()), AlturaTexto(Area.height() - kRodape), Primeiras(APrimeiras) {
     MontarCabecalho();
     for (const TnBandaRelatorio& b : ADocumento.Bandas) Bandas.push_back(Preparar(b, 0, Area.width(), false, AProgresso));
   }
@@ -432,10 +433,9 @@ struct TnPaginasRelatorio::Impl {
     if (!Documento.Escritorio.isEmpty()) paragrafo(Documento.Escritorio, fEscritorio, 0);
     paragrafo(Documento.Titulo, fTitulo, Documento.Escritorio.isEmpty() ? 0 : Pt(2));
     if (!Documento.Subtitulo.isEmpty()) paragrafo(Documento.Subtitulo, fNormal, Pt(2));
-    const QDateTime emissao = Documento.Emissao.isValid() ? Documento.Emissao : Nutil::Now();
-    QString emitido = QStringLiteral("Emitido em %1").arg(emissao.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    QString emitido = Emitido();
     if (!Documento.Emissor.isEmpty()) emitido += QStringLiteral(" por ") + Documento.Emissor;
-    paragrafo(emitido, fPequena, Pt(2));
+    if (!emitido.isEmpty()) paragrafo(emitido, fPequena, Pt(2));
     // the parameters in two columns: the captions as wide as the widest
     double rotulo = 0;
     for (const auto& [caption, valor] : Documento.Parametros)
@@ -837,32 +837,55 @@ struct TnPaginasRelatorio::Impl {
     layout.draw(&APintor, QPointF(x, topo));
   }
 
+  // "Emitido em" with the document's issue time, in the heading and in every page's foot; empty without one.
+  QString Emitido() const {
+    if (!Documento.Emissao.isValid()) return {};
+    return QStringLiteral("Emitido em %1").arg(Documento.Emissao.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+  }
+
+  // The title on the left, cut where it would reach the issue time and the page's number on the right.
   void Rodape(QPainter& APintor, int ANumero, int ATotal) const {
     APintor.setFont(Tipos.Fonte(fPequena));
     const QRectF linha(0, AlturaTexto, Area.width(), kRodape);
-    APintor.drawText(linha, Qt::AlignLeft | Qt::AlignBottom, Documento.Titulo);
-    APintor.drawText(linha, Qt::AlignRight | Qt::AlignBottom,
-                     ATotal > 0 ? QStringLiteral("Página %1 de %2").arg(ANumero).arg(ATotal)
-                                : QStringLiteral("Página %1 de …").arg(ANumero));
+    QString direita = ATotal > 0 ? QStringLiteral("Página %1 de %2").arg(ANumero).arg(ATotal)
+                                 : QStringLiteral("Página %1 de …").arg(ANumero);
+    if (const QString emitido = Emitido(); !emitido.isEmpty()) direita = emitido + QStringLiteral(" - ") + direita;
+    const QFontMetricsF& metrica = Tipos.Metrica(fPequena);
+    const double livre = Area.width() - metrica.horizontalAdvance(direita) - Pt(12);
+    APintor.drawText(linha, Qt::AlignLeft | Qt::AlignBottom, metrica.elidedText(Documento.Titulo, Qt::ElideRight, livre));
+    APintor.drawText(linha, Qt::AlignRight | Qt::AlignBottom, direita);
   }
 };
 
 // ---- the pages --------------------------------------------------------------------------------------------------------
 
+QPageLayout TnPaginasRelatorio::Folha() {
+  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                     QMarginsF(kMargemMm, kMargemMm, kMargemMm, kMargemMm), QPageLayout::Millimeter);
+}
+
 QSizeF TnPaginasRelatorio::AreaA4() { return QSizeF(Mm(210) - 2 * kMargem, Mm(297) - 2 * kMargem); }
 
-QSizeF TnPaginasRelatorio::AreaDispositivo(const QPagedPaintDevice& ADispositivo) {
-  const QRect area = ADispositivo.pageLayout().paintRectPixels(ADispositivo.logicalDpiX());
-  return QSizeF(area.width() * kDpi / ADispositivo.logicalDpiX(), area.height() * kDpi / ADispositivo.logicalDpiY());
+void TnPaginasRelatorio::PosicionarPintor(QPainter& APintor, const QPagedPaintDevice& ADispositivo) {
+  // in inches of the device's sheet; its painter starts at the top left of what it prints
+  const QRectF pintavel = ADispositivo.pageLayout().paintRect(QPageLayout::Inch);
+  const QSizeF area = AreaA4() / kDpi;
+  QRectF destino(QPointF(kMargem, kMargem) / kDpi, area);
+  double escala = 1;
+  constexpr double kFolga = 1e-6;  // the millimetres of a layout read back in inches
+  if (!pintavel.adjusted(-kFolga, -kFolga, kFolga, kFolga).contains(destino)) {
+    escala = std::min({1.0, pintavel.width() / area.width(), pintavel.height() / area.height()});
+    destino = QRectF(pintavel.left() + (pintavel.width() - area.width() * escala) / 2, pintavel.top(),
+                     area.width() * escala, area.height() * escala);
+  }
+  const double dpiX = ADispositivo.logicalDpiX(), dpiY = ADispositivo.logicalDpiY();
+  APintor.translate((destino.left() - pintavel.left()) * dpiX, (destino.top() - pintavel.top()) * dpiY);
+  APintor.scale(escala * dpiX / kDpi, escala * dpiY / kDpi);
 }
 
-void TnPaginasRelatorio::EscalarPintor(QPainter& APintor, const QPagedPaintDevice& ADispositivo) {
-  APintor.scale(ADispositivo.logicalDpiX() / kDpi, ADispositivo.logicalDpiY() / kDpi);
-}
-
-TnPaginasRelatorio::TnPaginasRelatorio(const TnDocumentoRelatorio& ADocumento, const QSizeF& AArea,
-                                       InProgresso* AProgresso, TnLinhas ALinhas)
-    : D(std::make_unique<Impl>(ADocumento, AArea, AProgresso, ALinhas == TnLinhas::Primeiras)) {}
+TnPaginasRelatorio::TnPaginasRelatorio(const TnDocumentoRelatorio& ADocumento, InProgresso* AProgresso,
+                                       TnLinhas ALinhas)
+    : D(std::make_unique<Impl>(ADocumento, AProgresso, ALinhas == TnLinhas::Primeiras)) {}
 
 TnPaginasRelatorio::~TnPaginasRelatorio() = default;
 

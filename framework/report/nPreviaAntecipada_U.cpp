@@ -34,8 +34,7 @@ qint64 TnPreviaAntecipada::Linhas() const {
 
 std::unique_ptr<TnPaginasRelatorio> TnPreviaAntecipada::Paginas(InProgresso& AProgresso, bool ATodas) const {
   return std::make_unique<TnPaginasRelatorio>(
-      *FDocumento, TnPaginasRelatorio::AreaA4(), &AProgresso,
-      ATodas ? TnPaginasRelatorio::TnLinhas::Todas : TnPaginasRelatorio::TnLinhas::Primeiras);
+      *FDocumento, &AProgresso, ATodas ? TnPaginasRelatorio::TnLinhas::Todas : TnPaginasRelatorio::TnLinhas::Primeiras);
 }
 
 void TnPreviaAntecipada::PrimeirasLinhasLidas(InProgresso& AProgresso) {

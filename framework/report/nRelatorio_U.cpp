@@ -6,8 +6,6 @@
 #include "report/nCsv_U.h"
 #include "report/nPaginasRelatorio_U.h"
 
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -141,8 +139,7 @@ void Imprimir(const TnDocumentoRelatorio& ADocumento, QPagedPaintDevice& ADispos
               const std::function<void()>& AAoCancelar) {
   std::optional<TnPreparacaoOuvida> preparacao;
   if (AProgresso) preparacao.emplace(*AProgresso);
-  TnPaginasRelatorio paginas(ADocumento, TnPaginasRelatorio::AreaDispositivo(ADispositivo),
-                             preparacao ? &*preparacao : nullptr);
+  TnPaginasRelatorio paginas(ADocumento, preparacao ? &*preparacao : nullptr);
   if (AProgresso) {
     AProgresso->IniciarTotal(0);
     AProgresso->Texto(QStringLiteral("Contando as páginas do relatório..."));
@@ -151,7 +148,7 @@ void Imprimir(const TnDocumentoRelatorio& ADocumento, QPagedPaintDevice& ADispos
   if (AProgresso) AProgresso->IniciarTotal(total);
   QPainter p;
   if (!p.begin(&ADispositivo)) throw Exception(QStringLiteral("Não foi possível iniciar a impressão do relatório."));
-  TnPaginasRelatorio::EscalarPintor(p, ADispositivo);
+  TnPaginasRelatorio::PosicionarPintor(p, ADispositivo);
   for (int i = 0; i < total; ++i) {
     if (i > 0) ADispositivo.newPage();
     paginas.Desenhar(i, p);
@@ -174,8 +171,7 @@ void GerarPdf(const TnDocumentoRelatorio& ADocumento, const QString& AArquivo, I
     QPdfWriter pdf(&arquivo);
     pdf.setTitle(ADocumento.Titulo);
     pdf.setCreator(QStringLiteral("KIV"));
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    pdf.setPageLayout(TnPaginasRelatorio::Folha());
     pdf.setResolution(int(TnPaginasRelatorio::PontosPorPolegada));
     Imprimir(ADocumento, pdf, AProgresso);
   }

@@ -17,10 +17,11 @@ class QPagedPaintDevice;
 
 namespace Nrelatorio {
 
-// Draws the document onto a paged device (a PDF writer, a printer) in the device's page size, page after page,
-// with the title and "Página n de m" in each page's foot: the pages are counted first, then drawn. AProgresso, when
-// given, shows both steps and may stop them (EAbort); on that cancel AAoCancelar runs while the device is still
-// being drawn on (a printer's abort, so that the pages drawn are not printed).
+// Draws the document onto a paged device (a PDF writer, a printer), page after page, with the title, the issue time
+// and "Página n de m" in each page's foot: the pages are counted first, then drawn. They are the report's A4 pages
+// whatever the device's paper (TnPaginasRelatorio::PosicionarPintor): the preview's pages, with their numbers.
+// AProgresso, when given, shows both steps and may stop them (EAbort); on that cancel AAoCancelar runs while the
+// device is still being drawn on (a printer's abort, so that the pages drawn are not printed).
 void Imprimir(const TnDocumentoRelatorio& ADocumento, QPagedPaintDevice& ADispositivo, InProgresso* AProgresso = nullptr,
               const std::function<void()>& AAoCancelar = {});
 // A PDF file (A4): raises "Não foi possível gravar o arquivo '%1'." when it cannot be written. Written under a

@@ -30,8 +30,9 @@
 namespace {
 
 constexpr double kDpi = TnPaginasRelatorio::PontosPorPolegada;
-constexpr double kA4Largura = 210 / 25.4 * kDpi, kA4Altura = 297 / 25.4 * kDpi;  // the whole sheet, in dots
-constexpr double kMargemFolha = 12 / 25.4 * kDpi;
+// the report's whole sheet, and where the area its pages are laid out on begins, in the layout's dots
+const QSizeF kFolha = TnPaginasRelatorio::Folha().fullRect(QPageLayout::Inch).size() * kDpi;
+const QPointF kInicioArea = TnPaginasRelatorio::Folha().paintRect(QPageLayout::Inch).topLeft() * kDpi;
 constexpr int kBordaJanela = 16;    // grey around the sheet, in pixels
 constexpr int kFatiaContagemMs = 25;  // a slice of counting between the user's events
 
@@ -46,6 +47,8 @@ namespace Nrelatorioui {
 
 bool Imprimir(const TnDocumentoRelatorio& ADocumento, QWidget* AJanela) {
   QPrinter impressora(QPrinter::HighResolution);
+  // the report's own sheet, unless the user picks another (its pages are then shrunk onto it, never laid out again)
+  impressora.setPageLayout(TnPaginasRelatorio::Folha());
   impressora.setDocName(ADocumento.Titulo);
   QPrintDialog dialogo(&impressora, AJanela);
   dialogo.setObjectName(QStringLiteral("ImprimirRelatorio"));
@@ -217,13 +220,13 @@ void TnFrmPreviaRelatorio::Andamento(const QString& ATexto) {
 }
 
 double TnFrmPreviaRelatorio::Escala() const {
-  return FZoom > 0 ? FZoom : std::max(0.02, LarguraUtil(*FRolagem) / kA4Largura);
+  return FZoom > 0 ? FZoom : std::max(0.02, LarguraUtil(*FRolagem) / kFolha.width());
 }
 
 void TnFrmPreviaRelatorio::MostrarNaLargura() {
   // only a new width changes the page drawn
   const qreal razao = devicePixelRatioF();
-  if (!FFolha->pixmap().isNull() && FFolha->pixmap().width() == qRound(kA4Largura * Escala() * razao)) return;
+  if (!FFolha->pixmap().isNull() && FFolha->pixmap().width() == qRound(kFolha.width() * Escala() * razao)) return;
   Mostrar();
 }
 
@@ -235,7 +238,7 @@ void TnFrmPreviaRelatorio::Mostrar() {
   // itself (the sheet shown gives it back first, so that the painter does not copy it)
   FFolha->setPixmap(QPixmap());
   QImage& imagem = FImagem;
-  const QSize tamanho(qRound(kA4Largura * escala * razao), qRound(kA4Altura * escala * razao));
+  const QSize tamanho(qRound(kFolha.width() * escala * razao), qRound(kFolha.height() * escala * razao));
   if (imagem.size() != tamanho) imagem = QImage(tamanho, QImage::Format_RGB32);
   imagem.setDevicePixelRatio(razao);
   imagem.fill(Qt::white);
@@ -244,7 +247,7 @@ void TnFrmPreviaRelatorio::Mostrar() {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(escala, escala);
-    p.translate(kMargemFolha, kMargemFolha);
+    p.translate(kInicioArea);
     FPaginas->Desenhar(FPagina, p);
   }
   FSemTotal = !FPaginas->Contadas();
@@ -284,7 +287,7 @@ bool TnFrmPreviaRelatorio::Navegar(int ATecla) {
 }
 
 void TnFrmPreviaRelatorio::Ampliar(double AFator) {
-  const double atual = FZoom > 0 ? FZoom : LarguraUtil(*FRolagem) / kA4Largura;
+  const double atual = FZoom > 0 ? FZoom : LarguraUtil(*FRolagem) / kFolha.width();
   FZoom = std::clamp(atual * AFator, 0.02, 0.4);
   Mostrar();
 }

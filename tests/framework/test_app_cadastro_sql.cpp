@@ -92,6 +92,29 @@ TEST(CadastroSql, DetalheLeAsLinhasDasLinhasDoMestre) {
             QString());
 }
 
+TEST(CadastroSql, DetalheLeAsLinhasDosValoresDaChaveDoMestre) {
+  struct CasoValores {
+    const char* Nome;
+    const char* Sql;
+    QStringList Valores;
+    const char* Esperado;
+  };
+  const std::vector<CasoValores> casos{
+      {"valores", "select ID, MESTREID from CADD order by ID", {"1", "'A'"},
+       "select ID, MESTREID from CADD  where (CADD.MESTREID in (1, 'A')) order by ID"},
+      {"pelo apelido, com where", "select d.ID from CADD d where d.ID > 0", {"7"},
+       "select d.ID from CADD d where d.ID > 0 and (d.MESTREID in (7)) "},
+      {"mestre sem linhas: nenhuma", "select ID from CADD", {}, "select ID from CADD where (1=0) "},
+      {"tabela só numa subconsulta", "select ID from (select ID, MESTREID from CADD) x", {"1"}, ""},
+  };
+  for (const CasoValores& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    EXPECT_EQ(Nsqlcadastro::SqlPelosValores(Utf8(c.Sql), QStringLiteral("CADD"), QStringLiteral(" MESTREID"),
+                                            c.Valores),
+              Utf8(c.Esperado));
+  }
+}
+
 TEST(CadastroSql, CopiaDaEmpresaNoLugarDosModelos) {
   const std::vector<Caso> casos{
       {"com apelido", "select t_t.ID from KIVOFLUXOS t_t where t_t.ownerid is null order by t_t.ID",

@@ -97,7 +97,7 @@ TEST(Relatorio, PdfComTituloGruposLinhasETotais) {
     if (i >= 0) de = i + 1;
   }
   EXPECT_FALSE(linhas.join('\n').contains(QStringLiteral("Vazio")));  // an empty parameter is not listed
-  EXPECT_TRUE(linhas.contains(QStringLiteral("Vendas por Região Página 1 de 1")));
+  EXPECT_TRUE(linhas.contains(QStringLiteral("Vendas por Região Emitido em 01/04/2024 08:30 - Página 1 de 1")));
 }
 
 // A record band with a detail band under each record, and a long table that runs over several pages.
@@ -151,20 +151,6 @@ TEST(Relatorio, FichasComDetalhesEPaginas) {
   EXPECT_TRUE(linhas.join('\n').contains(QStringLiteral("Página 2 de ")));
 }
 
-// The lines of each page of a PDF, as LinhasPdf reads them.
-QList<QStringList> PaginasPdf(const QString& AArquivo) {
-  QList<QStringList> r;
-  for (const QString& pagina : TextoPdf(AArquivo).normalized(QString::NormalizationForm_KC).split(u'\f')) {
-    QStringList linhas;
-    for (QString l : pagina.split(u'\n')) {
-      l = l.simplified();
-      if (!l.isEmpty()) linhas << l;
-    }
-    if (!linhas.isEmpty()) r << linhas;
-  }
-  return r;
-}
-
 // A table longer than a page: every page shows the column headings above its rows and says which page of how many
 // it is; each row is printed once, in order, and the groups' totals follow their rows.
 TEST(Relatorio, TabelaLongaRepeteOsTitulosDasColunas) {
@@ -203,7 +189,8 @@ TEST(Relatorio, TabelaLongaRepeteOsTitulosDasColunas) {
     const qsizetype primeira = p.indexOf(QRegularExpression(QStringLiteral("^Linha \\d+ \\d+$")));
     EXPECT_GE(cabecalho, 0) << p.join(u'\n').toStdString();
     EXPECT_LT(cabecalho, primeira);
-    EXPECT_EQ(p.last(), QStringLiteral("Linhas Página %1 de %2").arg(i + 1).arg(paginas.size()));
+    EXPECT_EQ(p.last(),
+              QStringLiteral("Linhas Emitido em 01/04/2024 08:30 - Página %1 de %2").arg(i + 1).arg(paginas.size()));
     for (const QString& l : p)
       if (l.startsWith(QStringLiteral("Linha ")) || l.startsWith(QStringLiteral("Total")) ||
           l.startsWith(QStringLiteral("Grupo: ")))
@@ -249,8 +236,7 @@ TEST(Relatorio, PaginasDasPrimeirasLinhasSaoAsDoRelatorioInteiro) {
   ocorrencias.Detalhes.push_back(movimentos);
   d.Bandas.push_back(ocorrencias);
   const auto primeiras = [&d] {
-    return std::make_unique<TnPaginasRelatorio>(d, TnPaginasRelatorio::AreaA4(), nullptr,
-                                                TnPaginasRelatorio::TnLinhas::Primeiras);
+    return std::make_unique<TnPaginasRelatorio>(d, nullptr, TnPaginasRelatorio::TnLinhas::Primeiras);
   };
   // the drawing of a page, before the pages are all counted (its foot then reads "de …" in either)
   const auto desenho = [](TnPaginasRelatorio& APaginas, int APagina) {

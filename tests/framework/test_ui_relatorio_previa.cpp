@@ -4,14 +4,18 @@
 // in one batch opens its preview at the end, as any report.
 #include "app/Ndialogs_U.h"
 #include "app/nProgresso_U.h"
+#include "core/Nutil_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
+#include "nPdfTeste.h"
 #include "report/nDMRelatorio_U.h"
 #include "ui/nPreviaRelatorio_U.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -165,6 +169,34 @@ TEST(UiRelatorioPrevia, PoucasLinhasAbremAPreviaAoFim) {
   r.Visualizar();
   EXPECT_EQ(r.Lotes, 1);
   EXPECT_FALSE(lendo);
+}
+
+// A report has one issue time, the moment it was run: its document made at any time of the run or after it holds
+// it, while the clock goes on (a minute each time it is read), and every page of its PDF reads it; the next run has
+// its own.
+TEST(UiRelatorioPrevia, UmaHoraDeEmissaoPorExecucao) {
+  Ndialogs::TnDialogosRoteirizadosEscopo dialogos;
+  const QDateTime inicio(QDate(2024, 4, 1), QTime(16, 50, 30));
+  int leituras = 0;
+  const auto relogio = qScopeGuard([antigo = Nutil::Relogio()] { Nutil::DefinirRelogio(antigo); });
+  Nutil::DefinirRelogio([&] { return inicio.addSecs(60 * leituras++); });
+  TnRelatorioEmLotes r(600, 100);
+  QList<QDateTime> emissoes;
+  r.AposLote = [&](TnFrmPreviaRelatorio*) { emissoes << r.Documento().Emissao; };
+  QTemporaryDir dir;
+  const QString arquivo = dir.filePath(QStringLiteral("lotes.pdf"));
+  ASSERT_TRUE(r.GerarPdf(arquivo));
+  emissoes << r.Documento().Emissao;
+  ASSERT_GT(emissoes.size(), 5);
+  EXPECT_EQ(emissoes.count(emissoes.first()), emissoes.size()) << emissoes.last().toString().toStdString();
+  const QString emitido = QStringLiteral("Emitido em %1").arg(emissoes.first().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+  const QList<QStringList> paginas = PaginasPdf(arquivo);
+  ASSERT_GT(paginas.size(), 5);
+  for (const QStringList& pagina : paginas)
+    EXPECT_TRUE(pagina.last().startsWith(QStringLiteral("Ocorrências em lotes ") + emitido + QStringLiteral(" - Página ")))
+        << pagina.last().toStdString();
+  ASSERT_TRUE(r.GerarPdf(arquivo));
+  EXPECT_GT(r.Documento().Emissao, emissoes.first());
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST_P(KivRelatoriosPdf, TextoDosRelatoriosDaAgenda) {
                   "30/04/2024 Folha de pagamento 1",
                   "Total 3",
                   "Total Geral 7",
-                  "Atividades Por Período Página 1 de 1"}},
+                  "Atividades Por Período Emitido em 20/04/2024 09:00 - Página 1 de 1"}},
       {.Nome = "Atividades Por Funcionários",
        .Criar = Relatorio<TnKivDPRelatRelacaoAtivsPorFuncionarios>(periodo),
        .Linhas = {"Horizonte Contabilidade",
@@ -212,7 +212,7 @@ TEST_P(KivRelatoriosPdf, TextoDosRelatoriosDaAgenda) {
                   "ICMS 0 0 1 0",
                   "Total 0 0 1 0",
                   "Total Geral 2 2 3 1",
-                  "Atividades Por Funcionários Página 1 de 1"}},
+                  "Atividades Por Funcionários Emitido em 20/04/2024 09:00 - Página 1 de 1"}},
       {.Nome = "Atividades Por Situação",
        .Criar = Relatorio<TnKivDPRelatRelacaoAtivsPorSituacao>(periodo),
        .Linhas = {"Horizonte Contabilidade",
@@ -227,7 +227,7 @@ TEST_P(KivRelatoriosPdf, TextoDosRelatoriosDaAgenda) {
                   "ISS 0 1 0 0",
                   "Folha de pagamento 1 0 0 0",
                   "Total Geral 2 2 2 1",
-                  "Atividades Por Situação Página 1 de 1"}},
+                  "Atividades Por Situação Emitido em 20/04/2024 09:00 - Página 1 de 1"}},
       {.Nome = "Atividades Por Empresa",
        .Criar = Relatorio<TnKivDPRelatSituacaoAtivPorEmpresa>(empresa),
        .Linhas = {"Horizonte Contabilidade",
@@ -255,7 +255,7 @@ TEST_P(KivRelatoriosPdf, TextoDosRelatoriosDaAgenda) {
                   "Folha de pagamento Pendente",
                   "Ocorrências do fluxo 1",
                   "Ocorrências 6",
-                  "Atividades Por Empresa Página 1 de 1"}},
+                  "Atividades Por Empresa Emitido em 20/04/2024 09:00 - Página 1 de 1"}},
   };
   for (const CasoTexto& c : casos) ConferirTexto(c);
 }
@@ -316,7 +316,7 @@ TEST_P(KivRelatoriosPdf, TextoDoHistoricoDeMovimentacoes) {
                   "Item Ação",
                   "Nota Privada Sim",
                   "Nota [PRIVADO] conferido",
-                  "Histórico de movimentações das ocorrências Página 1 de 1"}},
+                  "Histórico de movimentações das ocorrências Emitido em 20/04/2024 09:00 - Página 1 de 1"}},
   };
   for (const CasoTexto& c : casos) ConferirTexto(c);
 }
@@ -340,7 +340,7 @@ TEST_P(KivRelatoriosPdf, TextoDosRelatoriosDoCadastro) {
                   "ISS",
                   "Fluxo: Folha",
                   "Folha de pagamento",
-                  "Cadastros de Procedimentos / Fluxos / Atividades Página 1 de 1"}},
+                  "Cadastros de Procedimentos / Fluxos / Atividades Emitido em 20/04/2024 09:00 - Página 1 de 1"}},
       {.Nome = "Cadastros de Procedimentos / Fluxos / Atividades por Empresa",
        .Criar = Relatorio<TnKivDPRelatCadProcedFluxoAtividadePorEmpresa>(),
        .Linhas = {"Horizonte Contabilidade",
@@ -361,7 +361,7 @@ TEST_P(KivRelatoriosPdf, TextoDosRelatoriosDoCadastro) {
                   "ISS",
                   "Fluxo: Folha",
                   "Folha de pagamento",
-                  "Cadastros de Procedimentos / Fluxos / Atividades por Empresa Página 1 de 1"}},
+                  "Cadastros de Procedimentos / Fluxos / Atividades por Empresa Emitido em 20/04/2024 09:00 - Página 1 de 1"}},
       {.Nome = "Cadastros Empresas por Usuário",
        .Criar = Relatorio<TnKivDPRelatRelacaoEmpresaPorUsuario>(),
        .Linhas = {"Horizonte Contabilidade",
@@ -372,7 +372,7 @@ TEST_P(KivRelatoriosPdf, TextoDosRelatoriosDoCadastro) {
                   "Usuário: 1 - Ana Lima",
                   "1 / 1 - Padaria Central 12.345.678/0001-90 410 - Fiscal mensal 01/01/2024",
                   "2 / 2 - Mercado Filial",
-                  "Cadastros Empresas por Usuário Página 1 de 1"}},
+                  "Cadastros Empresas por Usuário Emitido em 20/04/2024 09:00 - Página 1 de 1"}},
   };
   for (const CasoTexto& c : casos) ConferirTexto(c);
 }
