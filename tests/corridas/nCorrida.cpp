@@ -59,7 +59,7 @@ void FuncaoPausa(sqlite3_context* ACtx, int, sqlite3_value**) {
 void InstalarPausa(const QString& ADefinicao) {
   const QStringList partes = ADefinicao.split(u' ', Qt::SkipEmptyParts);
   if (partes.size() != 3) throw Exception(QStringLiteral("pausa mal definida: ") + ADefinicao);
-  const QString momento = partes[0] == QLatin1String("antes") ? QStringLiteral("before") : QStringLiteral("after");
+  const QString momento = partes[0] == QStringLiteral("antes") ? QStringLiteral("before") : QStringLiteral("after");
   TnDMConexao& con = nDMConexao();
   if (con.PegarTipoCon() == 1) {
     con.ExecuteDirect(QStringLiteral("create or replace function kiv_pausa_corrida() returns trigger language plpgsql "
@@ -120,9 +120,9 @@ struct TnMesa {
   }
   TnDesfecho Desfecho() const {
     for (const QString& l : Linhas) {
-      if (!l.startsWith(QLatin1String("desfecho "))) continue;
+      if (!l.startsWith(QStringLiteral("desfecho "))) continue;
       const QString resto = l.mid(9);
-      return {resto.startsWith(QLatin1String("ok")), resto.section(u' ', 1), true};
+      return {resto.startsWith(QStringLiteral("ok")), resto.section(u' ', 1), true};
     }
     return {};
   }
