@@ -8,7 +8,9 @@
 #     (core/Nutiltexto_U.h);
 #   - QString::fromLatin1, fromUtf8 or fromLocal8Bit of a literal, QString("..."), and Latin1 or Utf8 of a literal;
 #   - a literal with an encoding prefix (u"...", u8"...", U"...", L"...") and the user-defined literals "..."_L1,
-#     "..."_s, "..."_qs.
+#     "..."_s, "..."_qs;
+#   - in QStringLiteral, a byte escape above ASCII ("\xC3\xA9", "\303\251"): there each is one character, so UTF-8
+#     spelt byte by byte is read wrong; the character is written as it is, or as \u00e9 / \U0001F600.
 # A bare "..." stays where the code takes a C string or bytes, and where a text parameter or member takes it as it
 # stands. Each fault is printed as "<file>:<line>: <text>: <why>"; any fault fails the run.
 cmake_minimum_required(VERSION 3.25)
@@ -21,12 +23,13 @@ file(STRINGS "${LISTA}" arquivos)
 # What a file must hold to be looked at closely (most files hold none of it).
 set(fim "[ \t\r\n]*")
 string(CONCAT suspeito "QLatin1|(QString${fim}(::${fim}from[A-Za-z0-9]+${fim})?|Latin1|Utf8)\\(${fim}[uUL8R]*\""
-       "|(^|[^A-Za-z0-9_])(u8|u|U|L)R?\"|\"_(L1|s|qs)([^A-Za-z0-9_]|$)")
+       "|(^|[^A-Za-z0-9_])(u8|u|U|L)R?\"|\"_(L1|s|qs)([^A-Za-z0-9_]|$)"
+       "|\\\\(x[89A-Fa-f][0-9A-Fa-f]|[23][0-7][0-7])")
 
 # The faults, on the code of a line whose comments are gone and whose literals are emptied (u"abc" is u"",
-# 'x' is ''): each regular expression, then "|" and its reason.
+# 'x' is '', and one holding a byte escape above ASCII ""~): each regular expression, then "|" and its reason.
 set(espaco "[ \t]*")
-set(literal "(u8|u|U|L)?R?\"\"")
+set(literal "(u8|u|U|L)?R?\"\"~?")
 set(antes "(^|[^A-Za-z0-9_])")
 set(comoTexto "a literal made text is QStringLiteral(\"...\")")
 set(regras
@@ -37,7 +40,9 @@ QStringLiteral(\"...\"), a character u'x', a const char* Latin1(x) or Utf8(x) (c
     "(^|[^A-Za-z0-9_.>])(Latin1|Utf8)${espaco}\\(${espaco}${literal}|Latin1 and Utf8 are for a const char* that is \
 no literal: ${comoTexto}"
     "${antes}(u8|u|U|L)R?\"\"|a literal has no encoding prefix: ${comoTexto}"
-    "\"\"_(L1|s|qs)([^A-Za-z0-9_]|$)|${comoTexto}")
+    "\"\"~?_(L1|s|qs)([^A-Za-z0-9_]|$)|${comoTexto}"
+    "${antes}QStringLiteral${espaco}\\(${espaco}(\"\"~?${espaco})*\"\"~|in QStringLiteral a byte escape is one \
+character, not a byte of UTF-8: write the character itself, or \\u00e9, \\U0001F600")
 
 # Masks one line: drops its comments and empties its literals, carrying an open block comment or raw string to the
 # next line (EM: "" or "comentario" or "cru:<delimiter>").
@@ -91,8 +96,14 @@ function(mascarar_linha linha em saida_linha saida_em)
       set(em "cru:${delim}")
     elseif(resto MATCHES "^\"(([^\"\\\\]|\\\\.)*)\"?")
       string(LENGTH "${CMAKE_MATCH_0}" n)
+      set(dentro "${CMAKE_MATCH_1}")
       string(SUBSTRING "${resto}" ${n} -1 resto)
       string(APPEND r "\"\"")
+      # a byte escape above ASCII (UTF-8 spelt byte by byte) leaves a mark: "" becomes ""~
+      string(REPLACE "\\\\" "" dentro "${dentro}")
+      if(dentro MATCHES "\\\\(x[89A-Fa-f][0-9A-Fa-f]|[23][0-7][0-7])")
+        string(APPEND r "~")
+      endif()
     elseif(resto MATCHES "^'" AND antes MATCHES "[0-9A-Fa-f]$" AND NOT antes MATCHES "(^|[^A-Za-z0-9_])(u8|u|U|L)$")
       # a digit separator (1'000)
       string(SUBSTRING "${resto}" 1 -1 resto)

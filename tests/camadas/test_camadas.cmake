@@ -8,7 +8,7 @@
 # is refused, naming the file and the line; the same words in a comment or inside a literal's text are not.
 # "build": a small project whose data folder is built with kiv_modulo, and a test program checked as the tests are;
 # a widget header or a "../" include in the unit, or a "../" include in the test, fails the build, naming the file,
-# and taking it out builds again.
+# and taking it out builds again; so does a literal written another way in the unit, named with its line.
 cmake_minimum_required(VERSION 3.25)
 
 set(falhas "")
@@ -166,7 +166,11 @@ QString a = Latin1(
   caso(2 [=[auto a = "x"_L1;]=])
   caso(3 [=[/* a comment
 */ QString a = QStringLiteral("x") + QLatin1String("y");]=])
+  caso(2 [=[QString a = QStringLiteral("\xF0\x9F\x98\x80");]=])
+  caso(2 [=[QString a = QStringLiteral("a" "\303\251");]=])
+  caso(2 [=[QString a = QString::fromUtf8("\xC3\xA9");]=])
   caso(0 [=[QString a = QStringLiteral("x");]=])
+  caso(0 [=[QString a = QStringLiteral("\U0001F600 \u00e9 \\xF0 \x41 \101 é");  // QStringLiteral("\xF0")]=])
   caso(0 [=[QString a = QStringLiteral("QLatin1String(\"x\") u\"y\" Latin1(\"z\")");]=])
   caso(0 [=[QString a = QStringLiteral("x");  // not QLatin1String("x"), nor Latin1("x")]=])
   caso(0 [=[/* Latin1("x") */ QString a = QStringLiteral("x");]=])
@@ -215,11 +219,12 @@ add_library(camadas_teste OBJECT teste/test_ui_unidade.cpp)
 target_link_libraries(camadas_teste PRIVATE Qt6::Core)
 kiv_verificar_camadas(camadas_teste UI \${CMAKE_CURRENT_SOURCE_DIR}/teste/test_ui_unidade.cpp)
 ")
-  set(limpo "#include \"dados/nUnidade_U.h\"\n#include <QString>\n\nint Unidade() { return QString(\"ok\").size(); }\n")
+  string(CONCAT limpo "#include \"dados/nUnidade_U.h\"\n#include <QString>\n\n"
+         "int Unidade() { return QStringLiteral(\"ok\").size(); }\n")
   file(WRITE "${projeto}/dados/nUnidade_U.h" "#pragma once\nint Unidade();\n")
   file(WRITE "${projeto}/dados/nUnidade_U.cpp" "${limpo}")
   file(MAKE_DIRECTORY "${projeto}/teste")
-  set(testeLimpo "#include <QString>\n\nint Teste() { return QString(\"ok\").size(); }\n")
+  set(testeLimpo "#include <QString>\n\nint Teste() { return QStringLiteral(\"ok\").size(); }\n")
   file(WRITE "${projeto}/teste/test_ui_unidade.cpp" "${testeLimpo}")
   set(opcoes -S "${projeto}" -B "${projeto}/build" -DCMAKE_BUILD_TYPE=Release)
   if(GERADOR)
@@ -260,6 +265,22 @@ kiv_verificar_camadas(camadas_teste UI \${CMAKE_CURRENT_SOURCE_DIR}/teste/test_u
       endif()
     elseif(NOT rc EQUAL 0)
       falhar("step ${i}: the clean unit did not build:\n${saida}")
+    endif()
+  endforeach()
+  # a literal written another way fails the build, naming the file and the line; written the one way, it builds
+  string(REPLACE "QStringLiteral(" "QLatin1String(" outroJeito "${limpo}")
+  foreach(i RANGE 1 2)
+    if(i EQUAL 1)
+      file(WRITE "${projeto}/dados/nUnidade_U.cpp" "${outroJeito}")
+    else()
+      file(WRITE "${projeto}/dados/nUnidade_U.cpp" "${limpo}")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} --build "${projeto}/build" RESULT_VARIABLE rc OUTPUT_VARIABLE saida
+                    ERROR_VARIABLE saida)
+    if(i EQUAL 1 AND (rc EQUAL 0 OR NOT saida MATCHES "dados/nUnidade_U.cpp:4: int Unidade"))
+      falhar("a unit writing QLatin1String(\"ok\") was not refused by the check of literals:\n${saida}")
+    elseif(i EQUAL 2 AND NOT rc EQUAL 0)
+      falhar("the unit written with QStringLiteral did not build:\n${saida}")
     endif()
   endforeach()
   # a test that climbs out of its root fails the build too; mended, it builds
