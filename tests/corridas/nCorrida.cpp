@@ -20,7 +20,7 @@ namespace Ncorrida {
 namespace {
 
 const char* const kVarEscritor = "KIV_CORRIDA_ESCRITOR";
-const char* const kVarPausa = "KIV_CORRIDA_PAUSA";      // "depois UPDATE KIVOCONFIGURACAO"
+const char* const kVarPausa = "KIV_CORRIDA_PAUSA";      // "depois UPDATE KIVOCONFIGURACAO [comando]"
 const char* const kVarChave = "KIV_CORRIDA_CHAVE";      // PostgreSQL: the advisory lock the pause waits on
 const char* const kVarEspera = "KIV_CORRIDA_ESPERA";    // SQLite: say "esperando" when the database is busy
 const char* const kVarAplicacao = "PGAPPNAME";
@@ -58,7 +58,8 @@ void FuncaoPausa(sqlite3_context* ACtx, int, sqlite3_value**) {
 
 void InstalarPausa(const QString& ADefinicao) {
   const QStringList partes = ADefinicao.split(u' ', Qt::SkipEmptyParts);
-  if (partes.size() != 3) throw Exception(QStringLiteral("pausa mal definida: ") + ADefinicao);
+  if (partes.size() != 3 && partes.size() != 4) throw Exception(QStringLiteral("pausa mal definida: ") + ADefinicao);
+  const QString cada = partes.size() == 4 ? QStringLiteral("statement") : QStringLiteral("row");
   const QString momento = partes[0] == QStringLiteral("antes") ? QStringLiteral("before") : QStringLiteral("after");
   TnDMConexao& con = nDMConexao();
   if (con.PegarTipoCon() == 1) {
@@ -67,9 +68,9 @@ void InstalarPausa(const QString& ADefinicao) {
                                      "pg_advisory_xact_lock_shared(%2); end if; if tg_op = 'DELETE' then return old; "
                                      "end if; return new; end $$")
                           .arg(qEnvironmentVariable(kVarAplicacao), qEnvironmentVariable(kVarChave)));
-    con.ExecuteDirect(QStringLiteral("create trigger kiv_pausa_corrida %1 %2 on %3 for each row execute function "
+    con.ExecuteDirect(QStringLiteral("create trigger kiv_pausa_corrida %1 %2 on %3 for each %4 execute function "
                                      "kiv_pausa_corrida()")
-                          .arg(momento, partes[1], partes[2]));
+                          .arg(momento, partes[1], partes[2], cada));
     return;
   }
   sqlite3* h = Sqlite();
@@ -172,6 +173,13 @@ QProcessEnvironment TnAlvos::Ambiente() const {
   n("KIV_CORRIDA_ESPORADICA_FLUXO", EsporadicaFluxo);
   n("KIV_CORRIDA_ATIVIDADE_LOTE_VAZIA", AtividadeLoteVazia);
   n("KIV_CORRIDA_ATIVIDADE_CHAMADO_VAZIA", AtividadeChamadoVazia);
+  n("KIV_CORRIDA_ATIVIDADE_MODELO_LIVRE", AtividadeModeloLivre);
+  n("KIV_CORRIDA_FLUXO_MODELO_LIVRE", FluxoModeloLivre);
+  n("KIV_CORRIDA_PROCEDIMENTO_MODELO_LIVRE", ProcedimentoModeloLivre);
+  n("KIV_CORRIDA_FLUXO_DA_VAZIA", FluxoDaVazia);
+  n("KIV_CORRIDA_EMPRESA_LIVRE", EmpresaLivre);
+  n("KIV_CORRIDA_ESTAB_LIVRE", EstabLivre);
+  n("KIV_CORRIDA_GRUPO_COPIADO", GrupoCopiado);
   n("KIV_CORRIDA_CHAMADO", Chamado);
   r.insert(QStringLiteral("KIV_CORRIDA_ID_CHAMADO"), IdChamado);
   r.insert(QStringLiteral("KIV_CORRIDA_OCORRENCIAS"), Ids(Ocorrencias));
@@ -195,6 +203,13 @@ TnAlvos TnAlvos::DoAmbiente() {
   r.EsporadicaFluxo = n("KIV_CORRIDA_ESPORADICA_FLUXO");
   r.AtividadeLoteVazia = n("KIV_CORRIDA_ATIVIDADE_LOTE_VAZIA");
   r.AtividadeChamadoVazia = n("KIV_CORRIDA_ATIVIDADE_CHAMADO_VAZIA");
+  r.AtividadeModeloLivre = n("KIV_CORRIDA_ATIVIDADE_MODELO_LIVRE");
+  r.FluxoModeloLivre = n("KIV_CORRIDA_FLUXO_MODELO_LIVRE");
+  r.ProcedimentoModeloLivre = n("KIV_CORRIDA_PROCEDIMENTO_MODELO_LIVRE");
+  r.FluxoDaVazia = n("KIV_CORRIDA_FLUXO_DA_VAZIA");
+  r.EmpresaLivre = n("KIV_CORRIDA_EMPRESA_LIVRE");
+  r.EstabLivre = n("KIV_CORRIDA_ESTAB_LIVRE");
+  r.GrupoCopiado = n("KIV_CORRIDA_GRUPO_COPIADO");
   r.Chamado = n("KIV_CORRIDA_CHAMADO");
   r.IdChamado = qEnvironmentVariable("KIV_CORRIDA_ID_CHAMADO");
   for (const QString& v : qEnvironmentVariable("KIV_CORRIDA_OCORRENCIAS").split(u',', Qt::SkipEmptyParts))
@@ -225,9 +240,10 @@ std::unique_ptr<QProcess> TnCorrida::Iniciar(const QString& AEscritor, const QSt
   ambiente.insert(QString::fromLatin1(kVarAplicacao), AAplicacao);
   if (APausa) {
     ambiente.insert(QString::fromLatin1(kVarPausa),
-                    QStringLiteral("%1 %2 %3")
+                    QStringLiteral("%1 %2 %3%4")
                         .arg(APausa->Depois ? QStringLiteral("depois") : QStringLiteral("antes"),
-                             QString::fromLatin1(APausa->Evento), QString::fromLatin1(APausa->Tabela)));
+                             QString::fromLatin1(APausa->Evento), QString::fromLatin1(APausa->Tabela),
+                             APausa->PorComando ? QStringLiteral(" comando") : QString()));
     ambiente.insert(QString::fromLatin1(kVarChave), QString::number(FChave));
   } else {
     ambiente.insert(QString::fromLatin1(kVarEspera), QStringLiteral("1"));
@@ -253,12 +269,17 @@ TnCorrida::TnResultado TnCorrida::Correr(const QString& APrimeiro, const TnPausa
   const bool pausou = Aguardar(primeiro, [&] {
     return FPG ? SessoesEsperando(appPrimeiro, true) > 0 : primeiro.Disse(QStringLiteral("pausado"));
   });
+  // a writer that may end before its pause, and did: it went first, whole, and the other desk runs after it
+  const bool antes = !pausou && APausa.PodeTerminarAntes && primeiro.Terminou();
   TnMesa segundo;
   if (pausou) {
     segundo.Processo = Iniciar(ASegundo, appSegundo, nullptr);
     r.SegundoEsperou = Aguardar(segundo, [&] {
       return FPG ? SessoesEsperando(appSegundo, false) > 0 : segundo.Disse(QStringLiteral("esperando"));
     });
+  } else if (antes) {
+    segundo.Processo = Iniciar(ASegundo, appSegundo, nullptr);
+    r.SegundoEsperou = true;
   }
   if (FPG) Nutildb::ExecutarSQL(QStringLiteral("select pg_advisory_unlock(%1)").arg(FChave), {}, FControle.get());
   else if (primeiro.Processo->state() == QProcess::Running) primeiro.Processo->write("segue\n");
@@ -268,7 +289,7 @@ TnCorrida::TnResultado TnCorrida::Correr(const QString& APrimeiro, const TnPausa
     if (m->Processo) terminaram = m->Encerrar() && terminaram;
   r.Primeiro = primeiro.Desfecho();
   r.Segundo = segundo.Processo ? segundo.Desfecho() : TnDesfecho{};
-  r.Completa = pausou && terminaram && r.Primeiro.Valido && r.Segundo.Valido;
+  r.Completa = (pausou || antes) && terminaram && r.Primeiro.Valido && r.Segundo.Valido;
   r.Saidas = QStringLiteral("--- %1 (parado %2):\n%3--- %4:\n%5")
                  .arg(APrimeiro, pausou ? QStringLiteral("sim") : QStringLiteral("não"),
                       QString::fromUtf8(primeiro.Saida), ASegundo,

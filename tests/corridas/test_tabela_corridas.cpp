@@ -12,6 +12,7 @@
 #include "db/nSchema_U.h"
 #include "generation/nKivCatalogoExemplo_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
+#include "db/Nutilsequence_U.h"
 #include "generation/nKivUtilDuplicacao_U.h"
 #include "nCorrida.h"
 #include "nFixturesModulo.h"
@@ -117,6 +118,54 @@ TnConferencia ExclusaoAtividade(qint64 TnAlvos::* AAtividade) {
           },
           [=](const TnAlvos& A, const QString&) {
             return Se(!Existe("KIVOATIVIDADES", A.*AAtividade), QStringLiteral("a exclusão recusada excluiu a atividade"));
+          }};
+}
+
+// The deletion of a template on its screen (ATabela, the template AModelo of the targets).
+TnConferencia ExclusaoModelo(const char* ATabela, qint64 TnAlvos::* AModelo) {
+  return {{true, "DELETE", ATabela},
+          [=](const TnAlvos& A, const QString&) {
+            return Se(Existe(ATabela, A.*AModelo), QStringLiteral("a exclusão do modelo foi dada como feita e ele existe"));
+          },
+          [=](const TnAlvos& A, const QString&) {
+            return Se(!Existe(ATabela, A.*AModelo), QStringLiteral("a exclusão recusada excluiu o modelo"));
+          }};
+}
+
+// The copies of the template AModelo (a row of ATabela) in the configuration AConf's procedure: its flows, or its
+// flows' activities.
+int CopiasNaConfiguracao(const char* ATabela, qint64 AModelo, qint64 AConf) {
+  const bool fluxo = qstrcmp(ATabela, "KIVOFLUXOS") == 0;
+  return Contar(QStringLiteral("select count(*) from KIVOCONFIGURACAO c join KIVOPROCEDIMENTOFLUXOS pf on "
+                               "pf.PROCEDIMENTOID = c.PROCEDIMENTOID %1 where c.ID = %2 and x.OWNERID = %3")
+                    .arg(fluxo ? QStringLiteral("join KIVOFLUXOS x on x.ID = pf.FLUXOID")
+                               : QStringLiteral("join KIVOFLUXOATIVIDADES fa on fa.FLUXOID = pf.FLUXOID join "
+                                                "KIVOATIVIDADES x on x.ID = fa.ATIVIDADEID"))
+                    .arg(AConf)
+                    .arg(AModelo));
+}
+
+// A copy of the template AModelo of the targets into the configuration AConf: made once when said done, none when
+// refused.
+TnConferencia CopiaModelo(TnPausa APausa, const char* ATabela, qint64 TnAlvos::* AModelo, qint64 TnAlvos::* AConf) {
+  return {APausa,
+          [=](const TnAlvos& A, const QString&) {
+            return Se(CopiasNaConfiguracao(ATabela, A.*AModelo, A.*AConf) != 1,
+                      QStringLiteral("a cópia do modelo foi dada como feita e a configuração não tem uma cópia dele"));
+          },
+          [=](const TnAlvos& A, const QString&) {
+            return Se(CopiasNaConfiguracao(ATabela, A.*AModelo, A.*AConf) != 0, QStringLiteral("a cópia recusada foi gravada"));
+          }};
+}
+
+// A new ticket of a category without a template: one occurrence when received, none when refused.
+TnConferencia ChamadoSemModelo(const char* AIdChamado) {
+  return {{true, "INSERT", "KIVOATIVIDADES"},
+          [=](const TnAlvos&, const QString&) {
+            return Se(Chamados(AIdChamado) != 1, QStringLiteral("o chamado novo foi dado como recebido e não tem uma ocorrência"));
+          },
+          [=](const TnAlvos&, const QString&) {
+            return Se(Chamados(AIdChamado) != 0, QStringLiteral("o chamado novo recusado gravou a ocorrência"));
           }};
 }
 
@@ -277,6 +326,55 @@ const QMap<QString, TnConferencia>& Conferencias() {
                                .arg(Literal(QString::fromUtf8(Ncorrida::kInformacaoLote)))) != 0,
                     QStringLiteral("a alteração em lote recusada gravou"));
         }}},
+      {QStringLiteral("ExcluirAtividadeModelo"), ExclusaoModelo("KIVOATIVIDADES", &TnAlvos::AtividadeModeloLivre)},
+      {QStringLiteral("ExcluirFluxoModelo"), ExclusaoModelo("KIVOFLUXOS", &TnAlvos::FluxoModeloLivre)},
+      {QStringLiteral("ExcluirProcedimentoModelo"), ExclusaoModelo("KIVOPROCEDIMENTOS", &TnAlvos::ProcedimentoModeloLivre)},
+      {QStringLiteral("AdicionarAtividadesNaCopia"),
+       CopiaModelo({true, "INSERT", "KIVOATIVIDADES"}, "KIVOATIVIDADES", &TnAlvos::AtividadeModeloLivre, &TnAlvos::ConfVazia)},
+      {QStringLiteral("AdicionarFluxosNaCopia"),
+       CopiaModelo({true, "INSERT", "KIVOFLUXOS"}, "KIVOFLUXOS", &TnAlvos::FluxoModeloLivre, &TnAlvos::ConfVazia)},
+      {QStringLiteral("CriarConfiguracaoDoModeloLivre"),
+       {{true, "INSERT", "KIVOPROCEDIMENTOS"},
+        [](const TnAlvos& A, const QString&) {
+          return Se(Contar(QStringLiteral("select count(*) from KIVOCONFIGURACAO c join KIVOPROCEDIMENTOS p on p.ID = "
+                                          "c.PROCEDIMENTOID where c.CODIGOEMPRESA = %1 and c.CODIGOESTAB = %2 and "
+                                          "p.OWNERID = %3")
+                               .arg(A.EmpresaLivre)
+                               .arg(A.EstabLivre)
+                               .arg(A.ProcedimentoModeloLivre)) != 1,
+                    QStringLiteral("a criação foi dada como feita e a configuração não existe"));
+        },
+        [](const TnAlvos& A, const QString&) {
+          return Se(Contar(QStringLiteral("select count(*) from KIVOCONFIGURACAO where CODIGOEMPRESA = %1 and "
+                                          "CODIGOESTAB = %2")
+                               .arg(A.EmpresaLivre)
+                               .arg(A.EstabLivre)) != 0,
+                    QStringLiteral("a criação recusada gravou a configuração"));
+        }}},
+      // after the template's link, which the other batch writes too
+      {QStringLiteral("AlterarFluxosEmLote"),
+       CopiaModelo({true, "INSERT", "KIVOFLUXOATIVIDADES"}, "KIVOATIVIDADES", &TnAlvos::AtividadeModeloLivre, &TnAlvos::Conf)},
+      {QStringLiteral("AlterarFluxosEmLoteOutraEmpresa"),
+       CopiaModelo({true, "INSERT", "KIVOFLUXOATIVIDADES"}, "KIVOATIVIDADES", &TnAlvos::AtividadeModeloLivre,
+                   &TnAlvos::ConfVazia)},
+      {QStringLiteral("ChamadoNovoSemModelo"), ChamadoSemModelo(Ncorrida::kIdChamadoSemModelo)},
+      {QStringLiteral("ChamadoNovoSemModeloOutraFilial"), ChamadoSemModelo(Ncorrida::kIdChamadoSemModeloVazia)},
+      // before the first of the group's statements after its lock (one that deletes no row too): a group another
+      // desk deleted already is refused before it
+      {QStringLiteral("ExcluirGrupoPermissoes"),
+       {{false, "DELETE", "KIVOGRUPOUSUUSUARIO", true, true},
+        {},
+        [](const TnAlvos&, const QString& ADito) {
+          return Se(!ADito.contains(QStringLiteral("outro usuário")),
+                    QStringLiteral("a exclusão do grupo foi recusada sem dizer que outro usuário o excluiu"));
+        }}},
+      {QStringLiteral("DuplicarGrupoPermissoes"),
+       {{true, "INSERT", "KIVOGRUPOUSU"},
+        [](const TnAlvos&, const QString& ADito) {
+          return Se(Contar(QStringLiteral("select count(*) from KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = %1").arg(ADito.toInt())) == 0,
+                    QStringLiteral("a duplicação foi dada como feita e o grupo %1 não tem usuários").arg(ADito));
+        },
+        {}}},
   };
   return r;
 }
@@ -346,6 +444,15 @@ const Caso kCasos[] = {
     {.Nome = "AlteracaoLoteExclusaoAtividade", .Um = "alterar-lote", .Outro = "excluir-atividade-lote"},
     // the write-off's notes beside a generation anew of the occurrences they note
     {.Nome = "GeracaoNovaNotasBaixa", .Um = "gerar-nova", .Outro = "baixar-notas"},
+    // a template deleted on its catalogue screen while another desk copies it; the help desk's and the flow batch's
+    // template writes beside themselves; a permission group deleted where another desk's copy takes its code again
+    {.Nome = "ExclusaoAtividadeModeloAdicaoAtividades", .Um = "ExcluirAtividadeModelo", .Outro = "AdicionarAtividadesNaCopia"},
+    {.Nome = "ExclusaoFluxoModeloAdicaoFluxos", .Um = "ExcluirFluxoModelo", .Outro = "AdicionarFluxosNaCopia"},
+    {.Nome = "ExclusaoProcedimentoModeloCriacao", .Um = "ExcluirProcedimentoModelo", .Outro = "CriarConfiguracaoDoModeloLivre"},
+    {.Nome = "ExclusaoAtividadeModeloFluxosEmLote", .Um = "ExcluirAtividadeModelo", .Outro = "AlterarFluxosEmLote"},
+    {.Nome = "ChamadoSemModeloChamadoSemModelo", .Um = "ChamadoNovoSemModelo", .Outro = "ChamadoNovoSemModeloOutraFilial"},
+    {.Nome = "FluxosEmLoteFluxosEmLote", .Um = "AlterarFluxosEmLote", .Outro = "AlterarFluxosEmLoteOutraEmpresa"},
+    {.Nome = "ExclusaoGrupoDuplicacaoGrupo", .Um = "ExcluirGrupoPermissoes", .Outro = "DuplicarGrupoPermissoes"},
     // two dialogs moving the same occurrence, each opened before the other saved
     {.Nome = "MovimentoMovimento", .Um = "mover", .Outro = "mover-outro"},
 };
@@ -451,8 +558,57 @@ protected:
         QStringLiteral("m.IDTIPODOCUMENTOVEXTA = %1").arg(Literal(QString::fromLatin1(NkivExemplo::IdTipoFerias)))));
     ASSERT_NE(a.AtividadeLoteVazia, 0);
     ASSERT_NE(a.AtividadeChamadoVazia, 0);
+    PrepararModelosLivres(modelos[1]);
     if (Par().Desativada) ConfiguracaoEmpresaDAO().DesativarConfiguracao(a.Conf, a.Desativacao);
     Nutil::DestruirUtilitarios();
+  }
+
+  // Templates nothing uses yet (an activity, a flow holding AAtividade, a procedure holding the flow FluxoModelo),
+  // ConfVazia's copy of Fluxo's template, an establishment never configured and a copied permission group.
+  void PrepararModelosLivres(qint64 AAtividade) {
+    TnAlvos& a = FAlvos;
+    a.AtividadeModeloLivre = Nutilsequence::PegarProximaSequence(QStringLiteral("GLATIVIDADES"));
+    for (const QString& sql : {TnKivDupAtividade::GetSqlDuplicacaoAtividade(AAtividade, a.AtividadeModeloLivre),
+                               TnKivDupAtividade::GetSqlDuplicacaoPeriodicidade(AAtividade, a.AtividadeModeloLivre)})
+      Exec(sql);
+    Exec(QStringLiteral("update KIVOATIVIDADES set OWNERID = null, NOME = 'Corrida: atividade livre' where ID = %1")
+             .arg(a.AtividadeModeloLivre));
+    a.FluxoModeloLivre = Nutilsequence::PegarProximaSequence(QStringLiteral("GLFLUXOS"));
+    Exec(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, RESPONSAVEIS) select %1, 'Corrida: fluxo "
+                        "livre', DEPARTAMENTOID, RESPONSAVEIS from KIVOFLUXOS where ID = %2")
+             .arg(a.FluxoModeloLivre)
+             .arg(a.FluxoModelo));
+    Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, 1)")
+             .arg(a.FluxoModeloLivre)
+             .arg(AAtividade));
+    a.ProcedimentoModeloLivre = Nutilsequence::PegarProximaSequence(QStringLiteral("GLPROCEDIMENTOS"));
+    Exec(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME) values (%1, 'Corrida: procedimento livre')")
+             .arg(a.ProcedimentoModeloLivre));
+    Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, 1)")
+             .arg(a.ProcedimentoModeloLivre)
+             .arg(a.FluxoModelo));
+    a.FluxoDaVazia = Numero(QStringLiteral("select f.ID from KIVOCONFIGURACAO c join KIVOPROCEDIMENTOFLUXOS pf on "
+                                           "pf.PROCEDIMENTOID = c.PROCEDIMENTOID join KIVOFLUXOS f on f.ID = pf.FLUXOID "
+                                           "join KIVOFLUXOS m on m.ID = %2 where c.ID = %1 and f.OWNERID = m.OWNERID")
+                                .arg(a.ConfVazia)
+                                .arg(a.Fluxo));
+    ASSERT_NE(a.FluxoDaVazia, 0);
+    a.EmpresaLivre = 1;
+    a.EstabLivre = Numero("select max(CODIGOESTAB) from ESTAB where CODIGOEMPRESA = 1") + 1;
+    Exec(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) values (1, %1, 'Corrida: filial nova')")
+             .arg(a.EstabLivre));
+    // a copy of the first sample group, as "Duplicar Permissões Fluxos e Empresas" writes it
+    const qint64 grupo = Numero("select min(CODKGRUPOUSU) from KIVOGRUPOUSU");
+    a.GrupoCopiado = Numero("select max(CODKGRUPOUSU) from KIVOGRUPOUSU") + 1;
+    for (const char* copia : {"KIVOGRUPOUSU (CODKGRUPOUSU, NOME, DESCRICAO) select %1, NOME, DESCRICAO from KIVOGRUPOUSU "
+                              "where CODKGRUPOUSU = %2",
+                              "KIVOGRUPOUSUUSUARIO (CODKGRUPOUSU, CODIGOUSUARIO) select %1, CODIGOUSUARIO from "
+                              "KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = %2",
+                              "KIVOGRUPOUSUFLUXO (CODIGOGRUPOUSUARIO, FLUXOID) select %1, FLUXOID from KIVOGRUPOUSUFLUXO "
+                              "where CODIGOGRUPOUSUARIO = %2",
+                              "KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) select %1, CODIGOEMPRESA, "
+                              "CODIGOESTAB from KIVOGRUPOUSUESTAB where CODIGOGRUPOUSUARIO = %2"})
+      Exec(QStringLiteral("insert into ") + QString::fromLatin1(copia).arg(a.GrupoCopiado).arg(grupo));
   }
 
   std::unique_ptr<QTemporaryDir> FDir;
