@@ -267,37 +267,32 @@ kiv_verificar_camadas(camadas_teste UI \${CMAKE_CURRENT_SOURCE_DIR}/teste/test_u
       falhar("step ${i}: the clean unit did not build:\n${saida}")
     endif()
   endforeach()
-  # a literal written another way fails the build, naming the file and the line; written the one way, it builds
+  # <arquivo> written <errado> fails the build with <esperado> in its output; written <limpo>, it builds again
+  function(errado_e_mendado arquivo errado limpo esperado motivo)
+    foreach(i RANGE 1 2)
+      if(i EQUAL 1)
+        file(WRITE "${arquivo}" "${errado}")
+      else()
+        file(WRITE "${arquivo}" "${limpo}")
+      endif()
+      execute_process(COMMAND ${CMAKE_COMMAND} --build "${projeto}/build" RESULT_VARIABLE rc OUTPUT_VARIABLE saida
+                      ERROR_VARIABLE saida)
+      if(i EQUAL 1 AND (rc EQUAL 0 OR NOT saida MATCHES "${esperado}"))
+        falhar("${motivo}:\n${saida}")
+      elseif(i EQUAL 2 AND NOT rc EQUAL 0)
+        falhar("mended, it did not build (${motivo}):\n${saida}")
+      endif()
+    endforeach()
+    set(falhas "${falhas}" PARENT_SCOPE)
+  endfunction()
+  # a literal written another way fails the build, naming the file and the line
   string(REPLACE "QStringLiteral(" "QLatin1String(" outroJeito "${limpo}")
-  foreach(i RANGE 1 2)
-    if(i EQUAL 1)
-      file(WRITE "${projeto}/dados/nUnidade_U.cpp" "${outroJeito}")
-    else()
-      file(WRITE "${projeto}/dados/nUnidade_U.cpp" "${limpo}")
-    endif()
-    execute_process(COMMAND ${CMAKE_COMMAND} --build "${projeto}/build" RESULT_VARIABLE rc OUTPUT_VARIABLE saida
-                    ERROR_VARIABLE saida)
-    if(i EQUAL 1 AND (rc EQUAL 0 OR NOT saida MATCHES "dados/nUnidade_U.cpp:4: int Unidade"))
-      falhar("a unit writing QLatin1String(\"ok\") was not refused by the check of literals:\n${saida}")
-    elseif(i EQUAL 2 AND NOT rc EQUAL 0)
-      falhar("the unit written with QStringLiteral did not build:\n${saida}")
-    endif()
-  endforeach()
-  # a test that climbs out of its root fails the build too; mended, it builds
-  foreach(i RANGE 1 2)
-    if(i EQUAL 1)
-      file(WRITE "${projeto}/teste/test_ui_unidade.cpp" "#include \"../dados/nUnidade_U.h\"\n${testeLimpo}")
-    else()
-      file(WRITE "${projeto}/teste/test_ui_unidade.cpp" "${testeLimpo}")
-    endif()
-    execute_process(COMMAND ${CMAKE_COMMAND} --build "${projeto}/build" RESULT_VARIABLE rc OUTPUT_VARIABLE saida
-                    ERROR_VARIABLE saida)
-    if(i EQUAL 1 AND (rc EQUAL 0 OR NOT saida MATCHES "teste/test_ui_unidade.cpp: #include \"../dados/nUnidade_U.h\": "))
-      falhar("a test including \"../\" was not refused by the layers:\n${saida}")
-    elseif(i EQUAL 2 AND NOT rc EQUAL 0)
-      falhar("the mended test did not build:\n${saida}")
-    endif()
-  endforeach()
+  errado_e_mendado("${projeto}/dados/nUnidade_U.cpp" "${outroJeito}" "${limpo}" "dados/nUnidade_U.cpp:4: int Unidade"
+                   "a unit writing QLatin1String(\"ok\") was not refused by the check of literals")
+  # a test that climbs out of its root fails the build too
+  errado_e_mendado("${projeto}/teste/test_ui_unidade.cpp" "#include \"../dados/nUnidade_U.h\"\n${testeLimpo}"
+                   "${testeLimpo}" "teste/test_ui_unidade.cpp: #include \"../dados/nUnidade_U.h\": "
+                   "a test including \"../\" was not refused by the layers")
 
 else()
   message(FATAL_ERROR "CASO must be inclusoes, impressao, literais or build")
