@@ -35,7 +35,7 @@ int ParaInteiro(const QString& ATexto) {
 
 // "0000" as the suite formats order numbers: at least four digits, the sign in front.
 QString QuatroDigitos(qint64 AValor) {
-  const QString d = QStringLiteral("%1").arg(AValor < 0 ? -AValor : AValor, 4, 10, u'0');
+  const QString d = QStringLiteral("%1").arg(AValor < 0 ? -AValor : AValor, 4, 10, QChar(u'0'));
   return AValor < 0 ? u'-' + d : d;
 }
 

@@ -9,6 +9,8 @@
 #   - QString::fromLatin1, fromUtf8 or fromLocal8Bit of a literal, QString("..."), and Latin1 or Utf8 of a literal;
 #   - a literal with an encoding prefix (u"...", u8"...", U"...", L"...") and the user-defined literals "..."_L1,
 #     "..."_s, "..."_qs;
+#   - a character (u'x', 'x') as the last argument of arg(): there it is no fill character but a number
+#     (arg(1, 4, 10, u'0') calls arg(double, int, char, int)); the fill is QChar(u'0');
 #   - in QStringLiteral, a byte escape above ASCII ("\xC3\xA9", "\303\251"): there each is one character, so UTF-8
 #     spelt byte by byte is read wrong; the character is written as it is, or as \u00e9 / \U0001F600.
 # A bare "..." stays where the code takes a C string or bytes, and where a text parameter or member takes it as it
@@ -24,7 +26,7 @@ file(STRINGS "${LISTA}" arquivos)
 set(fim "[ \t\r\n]*")
 string(CONCAT suspeito "QLatin1|(QString${fim}(::${fim}from[A-Za-z0-9]+${fim})?|Latin1|Utf8)\\(${fim}[uUL8R]*\""
        "|(^|[^A-Za-z0-9_])(u8|u|U|L)R?\"|\"_(L1|s|qs)([^A-Za-z0-9_]|$)"
-       "|\\\\(x[89A-Fa-f][0-9A-Fa-f]|[23][0-7][0-7])")
+       "|\\\\(x[89A-Fa-f][0-9A-Fa-f]|[23][0-7][0-7])|\\.arg${fim}\\([^;]*'")
 
 # The faults, on the code of a line whose comments are gone and whose literals are emptied (u"abc" is u"",
 # 'x' is '', and one holding a byte escape above ASCII ""~): each regular expression, then "|" and its reason.
@@ -41,6 +43,8 @@ QStringLiteral(\"...\"), a character u'x', a const char* Latin1(x) or Utf8(x) (c
 no literal: ${comoTexto}"
     "${antes}(u8|u|U|L)R?\"\"|a literal has no encoding prefix: ${comoTexto}"
     "\"\"~?_(L1|s|qs)([^A-Za-z0-9_]|$)|${comoTexto}"
+    "\\.arg${espaco}\\(([^()]|\\([^()]*\\))*,${espaco}(u8|u|U|L)?''${espaco}\\)|a character as arg()'s fill is taken \
+for a number: write QChar(u'x')"
     "${antes}QStringLiteral${espaco}\\(${espaco}(\"\"~?${espaco})*\"\"~|in QStringLiteral a byte escape is one \
 character, not a byte of UTF-8: write the character itself, or \\u00e9, \\U0001F600")
 
