@@ -26,7 +26,7 @@ file(STRINGS "${LISTA}" arquivos)
 set(fim "[ \t\r\n]*")
 string(CONCAT suspeito "QLatin1|(QString${fim}(::${fim}from[A-Za-z0-9]+${fim})?|Latin1|Utf8)\\(${fim}[uUL8R]*\""
        "|(^|[^A-Za-z0-9_])(u8|u|U|L)R?\"|\"_(L1|s|qs)([^A-Za-z0-9_]|$)"
-       "|\\\\(x[89A-Fa-f][0-9A-Fa-f]|[23][0-7][0-7])|\\.arg${fim}\\([^;]*'")
+       "|\\\\(x[89A-Fa-f][0-9A-Fa-f]|[23][0-7][0-7])|\\.arg${fim}\\([^;]*,${fim}[uUL8]*'")
 
 # The faults, on the code of a line whose comments are gone and whose literals are emptied (u"abc" is u"",
 # 'x' is '', and one holding a byte escape above ASCII ""~): each regular expression, then "|" and its reason.
