@@ -289,10 +289,10 @@ TnKivAgendaConfiguracao& TnKivAgendaConfiguracaoDAO::PreencherDadosVinculados(Tn
   for (ds->First(); !ds->Eof(); ds->Next()) {
     const QString tipo = ds->Fields(0).AsString();
     const qint64 codigo = ds->Fields(1).AsLargeInt();
-    if (tipo == QLatin1String("funcionario")) AConf.Funcionarios << static_cast<int>(codigo);
-    else if (tipo == QLatin1String("atividade")) AConf.Atividades << codigo;
-    else if (tipo == QLatin1String("fluxo")) AConf.Fluxos << codigo;
-    else if (tipo == QLatin1String("acesso")) AConf.FuncionariosAcesso << static_cast<int>(codigo);
+    if (tipo == QStringLiteral("funcionario")) AConf.Funcionarios << static_cast<int>(codigo);
+    else if (tipo == QStringLiteral("atividade")) AConf.Atividades << codigo;
+    else if (tipo == QStringLiteral("fluxo")) AConf.Fluxos << codigo;
+    else if (tipo == QStringLiteral("acesso")) AConf.FuncionariosAcesso << static_cast<int>(codigo);
   }
   AConf.Funcionarios = SemRepeticao(AConf.Funcionarios);
   AConf.Atividades = SemRepeticao(AConf.Atividades);

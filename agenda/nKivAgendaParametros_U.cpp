@@ -129,9 +129,9 @@ std::unique_ptr<TnClientDataSet> CriarDataSetGrid() {
   ds->FieldByName(QStringLiteral("VenceEm")).ChaveOrdenacao = [](const QVariant& AValor) -> QVariant {
     const QString t = AValor.toString().trimmed();
     if (t.isEmpty()) return std::numeric_limits<int>::max();
-    if (t.compare(QLatin1String("Hoje"), Qt::CaseInsensitive) == 0) return 0;
+    if (t.compare(QStringLiteral("Hoje"), Qt::CaseInsensitive) == 0) return 0;
     const int dias = t.section(u' ', 0, 0).toInt();
-    return t.contains(QLatin1String("atrasado")) ? -dias : dias;
+    return t.contains(QStringLiteral("atrasado")) ? -dias : dias;
   };
   return ds;
 }

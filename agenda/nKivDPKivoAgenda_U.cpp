@@ -203,7 +203,8 @@ void TnKivDPKivoAgenda::ConfigurarCxGrid() {
   g.SetFormatoTotalGrupo(QStringLiteral("TOTAL: %1"));
   for (TnGerenteColuna* c : g.Colunas()) {
     const QString n = c->FieldName().toUpper();
-    if (n != QLatin1String("SELECIONADO") && n != QLatin1String("MOVIMENTAR") && n != QLatin1String("STATUSDOCUMENTOS"))
+    if (n != QStringLiteral("SELECIONADO") && n != QStringLiteral("MOVIMENTAR") &&
+        n != QStringLiteral("STATUSDOCUMENTOS"))
       c->SetReadOnly(true);
   }
   if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("StatusDocumentos"))) {

@@ -2,7 +2,6 @@
 
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
-#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"

@@ -46,7 +46,7 @@ struct TnKivItemMenuConfiguracao {
   const TnKivAgendaConfiguracao* Configuracao = nullptr;
   std::vector<TnKivItemMenuConfiguracao> Itens;
 
-  bool Separador() const { return Caption == QLatin1String("-"); }
+  bool Separador() const { return Caption == QStringLiteral("-"); }
 };
 
 // The menu of the configurations AConfs (summaries, by folder) for the user AUsuarioLogado. Folders compare by

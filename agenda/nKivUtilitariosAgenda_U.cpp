@@ -2,12 +2,15 @@
 
 #include "agenda/nKivGeradorSqlConsultaAgenda_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "model/nKivMappers_U.h"
 #include "model/nKivUsuariosDAO_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <QColor>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -17,7 +20,7 @@ const QString kOpcoesVextaStatusAtend =
 const QString kNaoInformado = QStringLiteral("Não informado");
 
 const TnField& Campo(const TnField* AField, const char* ANome) {
-  if (!AField) throw Exception(QStringLiteral("Campo '%1' não encontrado.").arg(QLatin1String(ANome)));
+  if (!AField) throw Exception(QStringLiteral("Campo '%1' não encontrado.").arg(Latin1(ANome)));
   return *AField;
 }
 #define KIV_CAMPO(Row, Nome) Campo((Row).Nome, #Nome)
@@ -32,7 +35,7 @@ int ParaInteiro(const QString& ATexto) {
 
 // "0000" as the suite formats order numbers: at least four digits, the sign in front.
 QString QuatroDigitos(qint64 AValor) {
-  const QString d = QStringLiteral("%1").arg(AValor < 0 ? -AValor : AValor, 4, 10, QLatin1Char('0'));
+  const QString d = QStringLiteral("%1").arg(AValor < 0 ? -AValor : AValor, 4, 10, QChar(u'0'));
   return AValor < 0 ? u'-' + d : d;
 }
 
@@ -241,7 +244,7 @@ TnKivAgendaFiltroServiceModel TnKivUtilitariosAgenda::CriarAgendaFiltroRelatorio
   f.TipoFiltroData = TnKivAgendaFiltroDataTipo::agendaFiltroDataVencimento;
   f.FiltrarVencimentoInterno = false;
   const auto ler = [&](const char* ANome, const auto& AAplicar) {
-    const QString nome = QLatin1String(ANome);
+    const QString nome = Latin1(ANome);
     const QVariant v = AParametros ? AParametros(nome) : QVariant();
     if (TemValor(v)) AAplicar(nome, v);
   };

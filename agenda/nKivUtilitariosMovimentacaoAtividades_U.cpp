@@ -1,6 +1,7 @@
 #include "agenda/nKivUtilitariosMovimentacaoAtividades_U.h"
 
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nJson_U.h"
 #include "db/Nutildb_U.h"
 #include "model/nKivMappers_U.h"
@@ -8,10 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+using Nutiltexto::Latin1;
+
 namespace {
 
 const TnField& Campo(const TnField* AField, const char* ANome) {
-  if (!AField) throw Exception(QStringLiteral("Campo '%1' não encontrado.").arg(QLatin1String(ANome)));
+  if (!AField) throw Exception(QStringLiteral("Campo '%1' não encontrado.").arg(Latin1(ANome)));
   return *AField;
 }
 #define KIV_CAMPO(Map, Nome) Campo((Map).Nome, #Nome)
@@ -126,7 +129,7 @@ QString TnKivUtilitariosMovimentacaoAtividades::GetItensCheckList(TnKivMovimenta
   const TnMapperHistorico& m = MapHistorico(ADados);
   const TnField& atualizacao = KIV_CAMPO(m, ATUALIZACAOCHECKLIST);
   // "[]" is how the write-offs write "no item changed" (every note of theirs holds it).
-  if (atualizacao.IsNull() || atualizacao.AsString().trimmed() == QLatin1String("[]")) return {};
+  if (atualizacao.IsNull() || atualizacao.AsString().trimmed() == QStringLiteral("[]")) return {};
   const QVariant ocorrencia = KIV_CAMPO(m, ATIVIDADEOCORRENCIAID).AsLargeInt();
   const QString procurado = AMarcado ? QStringLiteral("t") : QStringLiteral("f");
   QString r;

@@ -13,6 +13,7 @@
 // usage: bench_anexos [MiB] [rounds] (default 64 MiB, 5 rounds)
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nConfiguracoes_U.h"
 #include "db/Nutildb_U.h"
 #include "db/Nutilsequence_U.h"
@@ -32,6 +33,8 @@
 #include <functional>
 #include <sqlite3.h>
 #include <vector>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -197,9 +200,9 @@ void Medir(const Nbench::TnBackend& ABackend, qint64 ABytes, int ARodadas) {
     if (ds->Fields(0).AsBytes().size() != ABytes) throw Exception(QStringLiteral("leitura incompleta"));
   });
   Linha("pelo driver do Qt: ler (dataset)", antigoLer, ABytes, s, "");
-  Nbench::Figura(QStringLiteral("razão pico/arquivo, pior caminho do programa") + QLatin1String(s),
+  Nbench::Figura(QStringLiteral("razão pico/arquivo, pior caminho do programa") + Latin1(s),
                  double(std::max({guardar, salvar, ler})) / double(ABytes), Nbench::AteNoMaximo(3));
-  Nbench::Figura(QStringLiteral("razão pico/arquivo ao guardar") + QLatin1String(s), double(guardar) / double(ABytes),
+  Nbench::Figura(QStringLiteral("razão pico/arquivo ao guardar") + Latin1(s), double(guardar) / double(ABytes),
                  Nbench::AteNoMaximo(1.2));
 
   if (!ABackend.PG()) {

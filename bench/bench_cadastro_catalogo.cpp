@@ -21,6 +21,7 @@
 #include "app/nDMClientDataSet_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/nSchema_U.h"
 #include "model/nKivPkPb_U.h"
 #include "nBenchComum.h"
@@ -31,6 +32,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -148,7 +151,7 @@ void Medir(const TnBackend& ABackend, int AEmpresas, int ARodadas) {
       std::printf("%-30s %7.2f ms (mediana das rodadas %7.2f ms), sozinha numa conexão nova %7.2f ms (mediana), "
                   "%8.1f KB\n",
                   rotulo, a->Melhor(), Mediana(a->Rodadas), Mediana(a->Sozinha), a->Heap / 1024.0);
-    const QString tela = QLatin1String(kTelas[i].Titulo) + u'"' + QLatin1String(s);
+    const QString tela = Latin1(kTelas[i].Titulo) + u'"' + Latin1(s);
     Figura(QStringLiteral("razão com/sem cópias, \"") + tela, Mediana(razoes(com[i].Rodadas, sem[i].Rodadas)),
            AteNoMaximo(1.5), {},
            QStringLiteral("mediana das %1 rodadas; das melhores %2")
@@ -157,7 +160,7 @@ void Medir(const TnBackend& ABackend, int AEmpresas, int ARodadas) {
     Figura(QStringLiteral("razão com/sem cópias, sozinha numa conexão nova, \"") + tela,
            Mediana(razoes(com[i].Sozinha, sem[i].Sozinha)), AteNoMaximo(1.5), {},
            QStringLiteral("mediana das %1 rodadas").arg(com[i].Sozinha.size()));
-    Figura(QStringLiteral("memória com/sem cópias, \"%1\"%2").arg(QLatin1String(kTelas[i].Titulo), QLatin1String(s)),
+    Figura(QStringLiteral("memória com/sem cópias, \"%1\"%2").arg(Latin1(kTelas[i].Titulo), Latin1(s)),
            sem[i].Heap > 0 ? double(com[i].Heap) / double(sem[i].Heap) : 0.0, AteNoMaximo(1.5));
   }
   std::fflush(stdout);

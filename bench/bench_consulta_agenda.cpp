@@ -18,6 +18,7 @@
 #include "agenda/nKivGeradorSqlConsultaAgenda_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
@@ -40,6 +41,8 @@
 #include <limits>
 #include <memory>
 #include <vector>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -167,26 +170,26 @@ QString TipoColuna(const TnField& AField) {
 // SQLite, which would give expressions and dates other declared types, gets the types the client dataset read.
 void CriarCopia(TnDMConexao& ACon, const QString& ASqlAgenda, const Nbench::TnBackend& ABackend) {
   const QString sql = Nutildb::TraduzirSQL(ASqlAgenda, ACon.Dialeto());
-  ACon.ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(kCopia));
+  ACon.ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS ") + Latin1(kCopia));
   if (ABackend.PG()) {
-    ACon.ExecuteDirect(QStringLiteral("CREATE TABLE ") + QLatin1String(kCopia) + QStringLiteral(" AS ") + sql);
+    ACon.ExecuteDirect(QStringLiteral("CREATE TABLE ") + Latin1(kCopia) + QStringLiteral(" AS ") + sql);
   } else {
     // Types of columns without a declared one come from the first row, as in the full load.
     const auto modelo = Nutildb::ExecutarSQL(sql + QStringLiteral(" LIMIT 1"));
     QStringList colunas;
     for (int i = 0; i < modelo->FieldCount(); ++i)
       colunas << modelo->Fields(i).FieldName() + ' ' + TipoColuna(modelo->Fields(i));
-    ACon.ExecuteDirect(QStringLiteral("CREATE TABLE ") + QLatin1String(kCopia) + QStringLiteral(" (") +
+    ACon.ExecuteDirect(QStringLiteral("CREATE TABLE ") + Latin1(kCopia) + QStringLiteral(" (") +
                        colunas.join(QStringLiteral(", ")) + ')');
-    ACon.ExecuteDirect(QStringLiteral("INSERT INTO ") + QLatin1String(kCopia) + ' ' + sql);
+    ACon.ExecuteDirect(QStringLiteral("INSERT INTO ") + Latin1(kCopia) + ' ' + sql);
   }
-  ACon.ExecuteDirect(QStringLiteral("ANALYZE ") + QLatin1String(kCopia));
+  ACon.ExecuteDirect(QStringLiteral("ANALYZE ") + Latin1(kCopia));
 }
 
 // Field names and types of both loads must agree, or the copy measures something else.
 void ConferirTipos(const QString& ASqlAgenda) {
   const auto agenda = Nutildb::ExecutarSQL(ASqlAgenda + QStringLiteral(" LIMIT 1"));
-  const auto copia = Nutildb::ExecutarSQL(QStringLiteral("SELECT * FROM ") + QLatin1String(kCopia) + QStringLiteral(" LIMIT 1"));
+  const auto copia = Nutildb::ExecutarSQL(QStringLiteral("SELECT * FROM ") + Latin1(kCopia) + QStringLiteral(" LIMIT 1"));
   QStringList diferentes;
   for (int i = 0; i < agenda->FieldCount(); ++i)
     if (i >= copia->FieldCount() || agenda->Fields(i).DataType() != copia->Fields(i).DataType())
@@ -210,7 +213,7 @@ void Tamanho(TnDMConexao& ACon, const Nbench::TnBackend& ABackend, qint64 AOcorr
   const QString sqlAgenda = SqlAgenda();
   CriarCopia(ACon, sqlAgenda, ABackend);
   ConferirTipos(sqlAgenda);
-  const QString sqlCopia = QStringLiteral("SELECT * FROM ") + QLatin1String(kCopia);
+  const QString sqlCopia = QStringLiteral("SELECT * FROM ") + Latin1(kCopia);
 
   // One untimed pass of each warms the caches; then the repetitions, alternating.
   const TnCarga janela = CargaJanela(), agendaVetores = CargaVetores(ACon, sqlAgenda),
@@ -245,7 +248,7 @@ void Tamanho(TnDMConexao& ACon, const Nbench::TnBackend& ABackend, qint64 AOcorr
   Linha("SELECT simples das mesmas linhas, conjunto", mCopiaConjunto, true);
   Linha("SELECT simples das mesmas linhas em vetores", mCopiaVetores, true);
   Linha("SELECT * das ocorrências em vetores", mOcorrencias, false);
-  Figura(QStringLiteral("razão agenda pelo conjunto/SELECT simples em vetores, %1 ocorrências%2").arg(n).arg(QLatin1String(s)),
+  Figura(QStringLiteral("razão agenda pelo conjunto/SELECT simples em vetores, %1 ocorrências%2").arg(n).arg(Latin1(s)),
          mJanela.Segundos / mCopiaVetores.Segundos, AteNoMaximo(2.5));
   std::printf("  parte da consulta (SQL da agenda/SELECT simples, ambos em vetores)%s: %.2f\n", s,
               mAgendaVetores.Segundos / mCopiaVetores.Segundos);
@@ -253,13 +256,13 @@ void Tamanho(TnDMConexao& ACon, const Nbench::TnBackend& ABackend, qint64 AOcorr
               mCopiaConjunto.Segundos / mCopiaVetores.Segundos);
   std::printf("  como antes (SQL da agenda/SELECT * das ocorrências, %d colunas, ambos em vetores)%s: %.2f\n",
               mOcorrencias.Colunas, s, mAgendaVetores.Segundos / mOcorrencias.Segundos);
-  Figura(QStringLiteral("memória por linha carregada pelo conjunto, %1 ocorrências%2").arg(n).arg(QLatin1String(s)),
+  Figura(QStringLiteral("memória por linha carregada pelo conjunto, %1 ocorrências%2").arg(n).arg(Latin1(s)),
          KB(mJanela.Heap, mJanela.Linhas), AteNoMaximo(0.8), QStringLiteral(" KB"),
          QStringLiteral("em vetores %1 KB").arg(KB(mCopiaVetores.Heap, mCopiaVetores.Linhas), 0, 'f', 2));
   if (ABackend.PG()) {
     // What JIT compiling costs the window's load: the same load with it switched off in this session.
     QSqlQuery q(ACon.Banco());
-    if (q.exec(QStringLiteral("SHOW jit")) && q.next() && q.value(0).toString() == QLatin1String("on")) {
+    if (q.exec(QStringLiteral("SHOW jit")) && q.next() && q.value(0).toString() == QStringLiteral("on")) {
       ACon.ExecuteDirect(QStringLiteral("SET jit = off"));
       Medir(janela, 1);
       const TnMedida semJit = Medir(janela, ARepeticoes);
@@ -268,7 +271,7 @@ void Tamanho(TnDMConexao& ACon, const Nbench::TnBackend& ABackend, qint64 AOcorr
                   n, semJit.Segundos * 1e3, mJanela.Segundos * 1e3);
     }
   }
-  ACon.ExecuteDirect(QStringLiteral("DROP TABLE ") + QLatin1String(kCopia));
+  ACon.ExecuteDirect(QStringLiteral("DROP TABLE ") + Latin1(kCopia));
 }
 
 // ---- the SQL-only figures of the earlier versions (KIV_BENCH_DETALHES) -------------------------------------------

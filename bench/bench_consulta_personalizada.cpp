@@ -17,6 +17,7 @@
 // Runs on SQLite (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
 #include "app/nConsultaPersonalizada_U.h"
 #include "app/nDPConfiguradorConsultaPersonalizada_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
 #include "nBenchComum.h"
@@ -36,6 +37,8 @@
 #include <sqlite3.h>
 #include <string>
 #include <variant>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -248,13 +251,13 @@ void Imprimir(const TnBackend& ABackend, const TnResultado& R) {
   linha("leitura do comando (Nutildb::ExecutarSQL)", R.Leitura);
   linha("OK do gerador sem janela (linhas no conjunto da grade)", R.SemJanela);
   linha("OK na janela até a grade pintada", R.Janela);
-  Figura(QStringLiteral("razão OK sem janela/piso, %1 linhas%2").arg(l).arg(QLatin1String(s)),
+  Figura(QStringLiteral("razão OK sem janela/piso, %1 linhas%2").arg(l).arg(Latin1(s)),
          R.SemJanela.Relogio / R.Piso.Relogio, AteNoMaximo(1.3), {},
          QStringLiteral("no processador %1; mediana das rodadas %2")
              .arg(R.SemJanela.Cpu / R.Piso.Cpu, 0, 'f', 2)
              .arg(Mediana(R.RazoesSemJanela), 0, 'f', 2));
   // the window adds its grid's first screen, laid out and painted once, to the load
-  Figura(QStringLiteral("razão OK até pintar/piso, %1 linhas%2").arg(l).arg(QLatin1String(s)),
+  Figura(QStringLiteral("razão OK até pintar/piso, %1 linhas%2").arg(l).arg(Latin1(s)),
          R.Janela.Relogio / R.Piso.Relogio, AteNoMaximo(1.5), {},
          QStringLiteral("no processador %1; mediana das rodadas %2")
              .arg(R.Janela.Cpu / R.Piso.Cpu, 0, 'f', 2)

@@ -43,6 +43,8 @@
 #include <sqlite3.h>
 #include <vector>
 
+using Nutiltexto::Latin1;
+
 namespace {
 
 constexpr int kAno = 2025;
@@ -154,7 +156,7 @@ void CriarEscritorio(TnDMConexao& ACon, int AConfiguracoes, int AAtividades) {
 void LimparOcorrencias(TnDMConexao& ACon) {
   ACon.EmTransacao([&] {
     for (const char* t : {"KIVOOCORRENCIACHECKLIST", "KIVOOCORRENCIARESP", "KIVOOCORRENCIAPESQUISA", "KIVOATIVIDADEOCORRENCIAS"})
-      ACon.ExecuteDirect(QStringLiteral("delete from ") + QLatin1String(t));
+      ACon.ExecuteDirect(QStringLiteral("delete from ") + Latin1(t));
     ACon.ExecuteDirect(QStringLiteral("update KIVOATIVIDADES set DATAFINALULTIMAGERACAO = NULL"));
   });
 }
@@ -183,7 +185,7 @@ const char* const kColunasOcorrencia =
 
 TnLinhas LerGeradas(TnDMConexao& ACon) {
   TnLinhas r;
-  r.Ocorrencias = Ler(ACon, QStringLiteral("select %1 from KIVOATIVIDADEOCORRENCIAS order by ID").arg(QLatin1String(kColunasOcorrencia)));
+  r.Ocorrencias = Ler(ACon, QStringLiteral("select %1 from KIVOATIVIDADEOCORRENCIAS order by ID").arg(Latin1(kColunasOcorrencia)));
   r.Checklists = Ler(ACon, QStringLiteral("select OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED from KIVOOCORRENCIACHECKLIST "
                                           "order by OCORRENCIAID, SEQ"));
   r.Responsaveis = Ler(ACon, QStringLiteral("select OCORRENCIAID, CODIGOUSUARIO from KIVOOCORRENCIARESP "
@@ -207,7 +209,7 @@ double MedirPreparado(TnDMConexao& ACon, const TnLinhas& ALinhas, bool ASoOcorre
   ACon.EmTransacao([&] {
     InserirPreparado(ACon,
                      QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (%1) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                         .arg(QLatin1String(kColunasOcorrencia)),
+                         .arg(Latin1(kColunasOcorrencia)),
                      ALinhas.Ocorrencias);
     if (ASoOcorrencias) return;
     InserirPreparado(ACon, QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) "
@@ -274,7 +276,7 @@ std::vector<TnSegmento> Segmentos(TnDMConexao& ACon, const TnLinhas& ALinhas, in
 double MedirMaisBarato(TnDMConexao& ACon, const TnLinhas& ALinhas, const std::vector<TnSegmento>& ASegmentos,
                        int ALinhasPorInsert, bool ACommitPorConfiguracao = false) {
   LimparOcorrencias(ACon);
-  const QString insert = QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (%1) values ").arg(QLatin1String(kColunasOcorrencia));
+  const QString insert = QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (%1) values ").arg(Latin1(kColunasOcorrencia));
   const QString linha = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   std::map<int, std::unique_ptr<TnComandoPreparado>> inserts;  // by rows per statement
   auto preparado = [&](int ALinhas) -> TnComandoPreparado& {
@@ -392,13 +394,13 @@ void Medir(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAtividade
               maisBaratoCommits);
   std::printf("mais barato com INSERT de 41 linhas e um commit por configuração: %8.0f ocorrências/s (%.2f s)\n",
               n / maisBarato41Commits, maisBarato41Commits);
-  Nbench::Figura(QStringLiteral("razão geração/preparado") + QLatin1String(s), preparado / geracao, Nbench::AoMenos(0.5));
+  Nbench::Figura(QStringLiteral("razão geração/preparado") + Latin1(s), preparado / geracao, Nbench::AoMenos(0.5));
   std::printf("razão geração/preparado só das ocorrências%s: %.2f\n", s, preparadoOcorrencias / geracao);
   std::printf("razão geração/mais barato%s: %.2f\n", s, maisBarato / geracao);
   std::printf("razão geração/mais barato com INSERT de 41 linhas%s: %.2f\n", s, maisBarato41 / geracao);
   // the like for like: the cheapest writes of the generator's kind (a row a prepared INSERT), committed as it
   // commits, a configuration at a time; the 41-row INSERTs show what another way of writing would give
-  Nbench::Figura(QStringLiteral("razão geração/mais barato com um commit por configuração") + QLatin1String(s),
+  Nbench::Figura(QStringLiteral("razão geração/mais barato com um commit por configuração") + Latin1(s),
                  maisBaratoCommits / geracao, Nbench::AoMenos(0.85));
   std::printf("razão geração/mais barato com INSERT de 41 linhas e um commit por configuração%s: %.2f\n", s,
               maisBarato41Commits / geracao);
@@ -511,7 +513,7 @@ void MedirEscala(const Nbench::TnBackend& ABackend, int AConfiguracoes, int AAti
     std::printf("configurações %4d-%4d: %7d ocorrências, %6.2f µs por ocorrência (mediana das configurações %6.2f, "
                 "processador %6.2f)\n",
                 inicio, fim, quantidade, us, mediana, us_processador);
-    Nbench::Figura(QStringLiteral("    razão à primeira faixa, configurações %1-%2%3").arg(inicio).arg(fim).arg(QLatin1String(s)),
+    Nbench::Figura(QStringLiteral("    razão à primeira faixa, configurações %1-%2%3").arg(inicio).arg(fim).arg(Latin1(s)),
                    us / primeira, Nbench::AteNoMaximo(1.10), {},
                    QStringLiteral("da mediana %1, do processador %2")
                        .arg(mediana / primeiraMediana, 0, 'f', 2)

@@ -22,6 +22,7 @@
 #include "agenda/nKivDPKivoAgenda_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "app/nUtilitarios_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/nClientDataSet_U.h"
 #include "db/nSchema_U.h"
 #include "model/nKivOcorrenciasDAO_U.h"
@@ -40,6 +41,8 @@
 #include <ctime>
 #include <memory>
 #include <utility>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -193,7 +196,7 @@ void Medir(const TnBackend& ABackend, const std::vector<qint64>& ATamanhos) {
     linha("marcar todas", r.MarcarTodos);
     // the median of the rounds, each click over the load just before it: a burst of other work on a shared machine
     // moves one round, not the median
-    Figura(QStringLiteral("razão clique/carga, %1 linhas%2").arg(l).arg(QLatin1String(s)), Mediana(r.RazoesRodada),
+    Figura(QStringLiteral("razão clique/carga, %1 linhas%2").arg(l).arg(Latin1(s)), Mediana(r.RazoesRodada),
            AteNoMaximo(1.3), {},
            QStringLiteral("mediana das %1 rodadas, cada clique sobre a carga logo antes; das melhores %2, no "
                           "processador %3")
@@ -206,9 +209,9 @@ void Medir(const TnBackend& ABackend, const std::vector<qint64>& ATamanhos) {
     // what the user does over the rows shown answers within two seconds at any size measured (up to 1,000,000 rows)
     for (const auto& [nome, tempo] : {std::pair{"agrupar por Status", r.Agrupar}, std::pair{"ordenar por Razão Social", r.Ordenar},
                                       std::pair{"marcar todas", r.MarcarTodos}})
-      Figura(QStringLiteral("%1, %2 linhas%3").arg(QString::fromUtf8(nome)).arg(l).arg(QLatin1String(s)), tempo.Relogio,
+      Figura(QStringLiteral("%1, %2 linhas%3").arg(QString::fromUtf8(nome)).arg(l).arg(Latin1(s)), tempo.Relogio,
              AteNoMaximo(2), QStringLiteral(" s"));
-    Figura(QStringLiteral("memória da janela além das linhas do conjunto, %1 linhas%2").arg(l).arg(QLatin1String(s)),
+    Figura(QStringLiteral("memória da janela além das linhas do conjunto, %1 linhas%2").arg(l).arg(Latin1(s)),
            r.KbAlemDasLinhas, AteNoMaximo(0.2), QStringLiteral(" KB por linha"),
            QStringLiteral("pico do clique %1 MB").arg(r.PicoMB, 0, 'f', 0));
     std::fflush(stdout);
@@ -218,7 +221,7 @@ void Medir(const TnBackend& ABackend, const std::vector<qint64>& ATamanhos) {
     // the target grows with the rows: 11 times the time for 10 times the rows
     const double vezes = double(b.Linhas) / double(a.Linhas);
     std::printf("\n");
-    Figura(QStringLiteral("razão clique %1/%2 linhas%3").arg(b.Linhas).arg(a.Linhas).arg(QLatin1String(s)),
+    Figura(QStringLiteral("razão clique %1/%2 linhas%3").arg(b.Linhas).arg(a.Linhas).arg(Latin1(s)),
            b.Clique.Relogio / a.Clique.Relogio, AteNoMaximo(1.1 * vezes), {},
            QStringLiteral("para %1 vezes as linhas; no processador %2")
                .arg(vezes, 0, 'f', 0)

@@ -21,6 +21,7 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
@@ -38,6 +39,8 @@
 #include <sqlite3.h>
 #include <string>
 #include <vector>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -211,7 +214,7 @@ public:
 
 private:
   [[noreturn]] void Falhar(const char* AOnde) {
-    throw Exception(QStringLiteral("piso sqlite3 (%1): %2").arg(QLatin1String(AOnde), QString::fromUtf8(sqlite3_errmsg(FBanco))));
+    throw Exception(QStringLiteral("piso sqlite3 (%1): %2").arg(Latin1(AOnde), QString::fromUtf8(sqlite3_errmsg(FBanco))));
   }
   void Exec(const char* ASql) {
     if (sqlite3_exec(FBanco, ASql, nullptr, nullptr, nullptr) != SQLITE_OK) Falhar(ASql);
@@ -320,7 +323,7 @@ void Medir(const TnBackend& ABackend, int AOcorrencias, int ARodadas) {
     std::printf("piso (tabela temporária): %.0f ms\n", melhorTemporaria * 1e3);
   }
   std::printf("limpeza (programa): %.0f ms\n", melhorPrograma * 1e3);
-  Figura(QStringLiteral("razão limpeza/piso") + QLatin1String(ABackend.Sufixo()), melhorPrograma / melhorPiso,
+  Figura(QStringLiteral("razão limpeza/piso") + Latin1(ABackend.Sufixo()), melhorPrograma / melhorPiso,
          AteNoMaximo(1.2), {},
          QStringLiteral("melhores tempos; mediana das rodadas %1").arg(Mediana(razoes), 0, 'f', 2));
   piso.reset();

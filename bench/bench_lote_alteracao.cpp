@@ -25,6 +25,7 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
@@ -48,6 +49,8 @@
 #include <cstring>
 #include <tuple>
 #include <vector>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -174,7 +177,7 @@ TnPiso MedirPiso(TnDMConexao& ACon, int AEmpresas, int ARodada) {
           std::tuple{"KIVOATIVIDADEGRUPO", "CODATIVIDADE", "SEQ, GRUPOID"},
           std::tuple{"KIVOATIVIDADECHECKLIST", "ATIVIDADEID", "SEQ, NOME, ORDEM"}})
       ler(QStringLiteral("select %1, %2 from %3 where %1 in %4")
-              .arg(QLatin1String(chave), QLatin1String(colunas), QLatin1String(tabela), alvos) +
+              .arg(Latin1(chave), Latin1(colunas), Latin1(tabela), alvos) +
           AFim);
   };
   TnPiso r;
@@ -314,7 +317,7 @@ void Imprimir(const char* ARotulo, const TnBackend& ABackend, const TnResultado&
               ARotulo, p.Copias, p.Previa * 1e3, p.Heap / 1048576.0, p.Aplicacao * 1e3, AR.Piso.Total * 1e3,
               AR.Piso.Selecao * 1e3);
   // a batch of a few copies carries the fixed cost of its work table: on a server more than the floor's statements
-  Figura(QStringLiteral("razão prévia+aplicação/piso%1 (%2)").arg(ABackend.Sufixo(), QLatin1String(ARotulo)),
+  Figura(QStringLiteral("razão prévia+aplicação/piso%1 (%2)").arg(ABackend.Sufixo(), Latin1(ARotulo)),
          (p.Previa + p.Aplicacao) / AR.Piso.Total, AteNoMaximo(ABackend.PG() && p.Copias < 1000 ? 2.5 : 2));
   std::printf("razão prévia/prévia do piso%s (%s): %.2f\n", ABackend.Sufixo(), ARotulo, p.Previa / AR.Piso.Selecao);
 }

@@ -5,6 +5,7 @@
 // (a temporary file) and, when a server is given (KIV_BENCH_PG or KIV_TEST_PG), on PostgreSQL.
 // Usage: bench_lote_insercao [N] [rounds]      default 100000, 5
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nBlockCommand_U.h"
 #include "db/nDMConexao_U.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using Nutiltexto::Latin1;
 
 namespace {
 const char* kTabela =
@@ -107,7 +110,7 @@ int main(int argc, char** argv) {
     std::printf("linhas: %d, %d rodadas\n", n, rodadas);
     std::printf("comando preparado: %.0f linhas/s (mediana)\n", Nbench::Mediana(preps));
     std::printf("lote de comandos : %.0f linhas/s (mediana)\n", Nbench::Mediana(lotes));
-    Nbench::Figura(QStringLiteral("razão lote/preparado") + QLatin1String(b.Sufixo()), Nbench::Mediana(razoes),
+    Nbench::Figura(QStringLiteral("razão lote/preparado") + Latin1(b.Sufixo()), Nbench::Mediana(razoes),
                    Nbench::AoMenos(0.5), {},
                    QStringLiteral("mediana das rodadas; das melhores %1")
                        .arg(*std::max_element(lotes.begin(), lotes.end()) /

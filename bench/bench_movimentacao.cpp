@@ -24,6 +24,7 @@
 // Usage: bench_movimentacao [occurrences] [rounds]
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/Nutilsequence_U.h"
 #include "db/nComandoPreparado_U.h"
@@ -45,6 +46,8 @@
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -166,7 +169,7 @@ TnEscrito LerEscrito(TnDMConexao& con) {
   r.Ocorrencias = Ler(con, QStringLiteral("select ID, EDITADA, DATAFINALIZACAO, STATUS from KIVOATIVIDADEOCORRENCIAS "
                                           "order by ID"));
   r.Historicos = Ler(con, QStringLiteral("select %1 from KIVOOCORRENCIAHISTORICOS order by ATIVIDADEOCORRENCIAID")
-                              .arg(QLatin1String(kColunasHistorico)));
+                              .arg(Latin1(kColunasHistorico)));
   if (r.Ocorrencias.size() != r.Historicos.size())
     throw Exception(QStringLiteral("%1 ocorrências e %2 históricos").arg(r.Ocorrencias.size()).arg(r.Historicos.size()));
   return r;
@@ -184,7 +187,7 @@ double MedirLinhaALinhaComHistorico(TnDMConexao& con, const TnEscrito& AEscrito)
     TnComandoPreparado up(
         QStringLiteral("update KIVOATIVIDADEOCORRENCIAS set EDITADA=?, DATAFINALIZACAO=?, STATUS=? where ID=?"), &con);
     TnComandoPreparado hi(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, %1) values (%2)")
-                              .arg(QLatin1String(kColunasHistorico), marcadores),
+                              .arg(Latin1(kColunasHistorico), marcadores),
                           &con);
     const QList<qint64> ids = Nutilsequence::PegarProximasSequencesAsArray(QStringLiteral("GLOCORRENCIAHISTORICOS"), n);
     for (int i = 0; i < n; ++i) {
@@ -235,7 +238,7 @@ double MedirComandosEmConjunto(TnDMConexao& con, const TnEscrito& AEscrito) {
                           &con);
     TnComandoPreparado hi(QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (ID, %1) select HISTID, ID%2 from "
                                          "KIVTMPBENCH")
-                              .arg(QLatin1String(kColunasHistorico), marcadores),
+                              .arg(Latin1(kColunasHistorico), marcadores),
                           &con);
     for (int ini = 0; ini < n; ini += 100) {
       const int fim = std::min(n, ini + 100);

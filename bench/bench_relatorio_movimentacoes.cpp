@@ -19,6 +19,7 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
@@ -49,6 +50,8 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -157,7 +160,7 @@ TnMedidaPrevia MedirPrevia() {
   janela->show();
   QAction* visualizar = nullptr;
   for (QAction* a : janela->findChildren<QAction*>())
-    if (QString(a->text()).remove(u'&') == QLatin1String(TnDMRelatorio::BotaoVisualizar)) visualizar = a;
+    if (QString(a->text()).remove(u'&') == Latin1(TnDMRelatorio::BotaoVisualizar)) visualizar = a;
   if (!visualizar) throw Exception(QStringLiteral("o relatório não tem o botão Visualizar"));
   QCoreApplication::processEvents();
 
@@ -204,7 +207,7 @@ TnMedidaPrevia MedirPrevia() {
     std::function<void(QObject*)> AoPintar;
     bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
       // the sheet painted with a page on it
-      if (AEvento->type() == QEvent::Paint && AObjeto->objectName() == QLatin1String("Folha"))
+      if (AEvento->type() == QEvent::Paint && AObjeto->objectName() == QStringLiteral("Folha"))
         if (auto* folha = qobject_cast<QLabel*>(AObjeto); folha && !folha->pixmap().isNull()) AoPintar(AObjeto);
       return false;
     }

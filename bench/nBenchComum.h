@@ -37,10 +37,10 @@ inline TnConfiguracaoBanco ConfigPG() {
   c.Tipo = TnTipoBanco::PostgreSQL;
   for (const QString& p : ConexaoPG().split(' ', Qt::SkipEmptyParts)) {
     const QString k = p.section('=', 0, 0).trimmed().toLower(), v = p.section('=', 1).trimmed();
-    if (k == QLatin1String("host")) c.Host = v;
-    else if (k == QLatin1String("port")) c.Porta = v.toInt();
-    else if (k == QLatin1String("dbname")) c.Nome = v;
-    else if (k == QLatin1String("user")) c.Usuario = v;
+    if (k == QStringLiteral("host")) c.Host = v;
+    else if (k == QStringLiteral("port")) c.Porta = v.toInt();
+    else if (k == QStringLiteral("dbname")) c.Nome = v;
+    else if (k == QStringLiteral("user")) c.Usuario = v;
   }
   return c;
 }
@@ -57,8 +57,8 @@ struct TnBackend {
 inline std::vector<TnBackend> Backends() {
   const QString so = qEnvironmentVariable("KIV_BENCH_SO").toLower();
   std::vector<TnBackend> r;
-  if (so.isEmpty() || so == QLatin1String("sqlite")) r.push_back({"SQLite", TnTipoBanco::SQLite});
-  if ((so.isEmpty() || so == QLatin1String("pg")) && !ConexaoPG().isEmpty())
+  if (so.isEmpty() || so == QStringLiteral("sqlite")) r.push_back({"SQLite", TnTipoBanco::SQLite});
+  if ((so.isEmpty() || so == QStringLiteral("pg")) && !ConexaoPG().isEmpty())
     r.push_back({"PostgreSQL", TnTipoBanco::PostgreSQL});
   if (ConexaoPG().isEmpty() && so.isEmpty())
     std::printf("(sem servidor PostgreSQL: defina KIV_BENCH_PG ou KIV_TEST_PG para medir também nele)\n");
@@ -222,7 +222,7 @@ inline double MB(qint64 ABytes) { return ABytes / 1048576.0; }
 inline void PrepararTelaOffscreen() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler([](QtMsgType ATipo, const QMessageLogContext&, const QString& ATexto) {
-    if (ATipo != QtDebugMsg && !ATexto.startsWith(QLatin1String("This plugin does not support")))
+    if (ATipo != QtDebugMsg && !ATexto.startsWith(QStringLiteral("This plugin does not support")))
       std::fprintf(stderr, "%s\n", qPrintable(ATexto));
   });
 }

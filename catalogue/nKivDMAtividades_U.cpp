@@ -130,7 +130,7 @@ void TnKivDMKIVOATIVIDADES::DepoisConfigurar() {
 void TnKivDMKIVOATIVIDADES::AplicarRegrasEsporadico() {
   const TnClientDataSet& c = nClientDataSet();
   if (!c.Active() || c.IsEmpty()) return;
-  const bool periodica = FieldByName(QStringLiteral("ESPORADICO")).AsString().trimmed() != QLatin1String("1");
+  const bool periodica = FieldByName(QStringLiteral("ESPORADICO")).AsString().trimmed() != QStringLiteral("1");
   EdEnabledField(QStringLiteral("APARTIRDE"), periodica);
   EdEnabledFieldVerificarInterface(QStringLiteral("ENCERRASEEM"), periodica);
   EdRequiredField(QStringLiteral("APARTIRDE"), periodica);
@@ -152,7 +152,7 @@ void TnKivDMKIVOATIVIDADES::nClientDataSetAfterScroll(TnClientDataSet&) {
 }
 
 void TnKivDMKIVOATIVIDADES::ValidarDado() {
-  if (FieldByName(QStringLiteral("ESPORADICO")).AsString().trimmed() != QLatin1String("0")) return;
+  if (FieldByName(QStringLiteral("ESPORADICO")).AsString().trimmed() != QStringLiteral("0")) return;
   // the row's dates against the periodicity stored for it (the periodicity page checks its own row)
   std::unique_ptr<TnKivAtividade> a = Mappers().CdsToAtividade(nClientDataSet(), QStringLiteral("MapperAtividades=null"));
   if (!a) return;
@@ -221,7 +221,7 @@ void TnKivDMKIVOATIVIDADES::nDataSetProviderAfterApplyUpdates(TnClientDataSet&) 
 }
 
 void TnKivDMKIVOATIVIDADES::SetEnableDado(const QString& ADado, bool AHabilitar) {
-  if (ADado.compare(QLatin1String("TempoEstimado"), Qt::CaseInsensitive) != 0) return;
+  if (ADado.compare(QStringLiteral("TempoEstimado"), Qt::CaseInsensitive) != 0) return;
   EdEnabledField(QStringLiteral("TEMPOESTIMADOHORAS"), AHabilitar);
   EdEnabledField(QStringLiteral("TEMPOESTIMADOMINUTOS"), AHabilitar);
 }

@@ -33,12 +33,21 @@ const QStringList kCamposIntegracao = {QStringLiteral("CODKAMBITO"), QStringLite
 
 // A "1"/"0" flag shown as a combo.
 TnDefCampo Flag(const char* ANome, const char* ALabel, bool ARequerido, bool AVisivel = true) {
-  return {.FieldName = ANome, .Tipo = T::FixedChar, .Size = 1, .DisplayLabel = ALabel, .Required = ARequerido,
-          .Visible = AVisivel, .DefaultExpression = QStringLiteral("1"),
-          .ConstraintErrorMessage = QStringLiteral("Valor lógico inválido!"),
-          .CustomConstraint = [](const TnField& F) { return F.AsString() == u"1" || F.AsString() == u"0"; },
-          .Definicao = {.Dicionario = "DICSIMNAO", .NomesValores = "Sim=1;Não=0",
-                        .TipoControle = TnTipoControle::ntcComboBox, .Hint = "Valor lógico"}};
+  return {
+      .FieldName = ANome,
+      .Tipo = T::FixedChar,
+      .Size = 1,
+      .DisplayLabel = ALabel,
+      .Required = ARequerido,
+      .Visible = AVisivel,
+      .DefaultExpression = QStringLiteral("1"),
+      .ConstraintErrorMessage = QStringLiteral("Valor lógico inválido!"),
+      .CustomConstraint =
+          [](const TnField& F) { return F.AsString() == QStringLiteral("1") || F.AsString() == QStringLiteral("0"); },
+      .Definicao = {.Dicionario = "DICSIMNAO",
+                    .NomesValores = "Sim=1;Não=0",
+                    .TipoControle = TnTipoControle::ntcComboBox,
+                    .Hint = "Valor lógico"}};
 }
 
 // An id in its range, with the message of the range.
@@ -182,7 +191,8 @@ void TnKivDMKIVOESCRITORIOSETTING::DepoisConfigurar() {
 
 bool TnKivDMKIVOESCRITORIOSETTING::Integrando() const {
   const TnClientDataSet& c = nClientDataSet();
-  return c.Active() && !c.IsEmpty() && c.FieldByName(QStringLiteral("INTEGRARVEXTA")).AsString().trimmed() == u"1";
+  return c.Active() && !c.IsEmpty() &&
+         c.FieldByName(QStringLiteral("INTEGRARVEXTA")).AsString().trimmed() == QStringLiteral("1");
 }
 
 void TnKivDMKIVOESCRITORIOSETTING::AplicarRegrasIntegracao() {

@@ -4,7 +4,6 @@
 #include "app/Nutilform_U.h"
 #include "catalogue/nKivCadastrosComum_U.h"
 #include "core/Nutil_U.h"
-#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nBlockCommand_U.h"

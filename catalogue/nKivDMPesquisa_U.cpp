@@ -41,10 +41,17 @@ TnDefCampo Texto(const char* ANome, int ATamanho, const char* ALabel, bool ARequ
 
 // A "1"/"0" flag of the suite's searches.
 TnDefCampo Flag(const char* ANome, const char* ALabel, bool ARequerido, QVariant APadrao = {}) {
-  return {.FieldName = ANome, .Tipo = T::FixedChar, .Size = 1, .DisplayLabel = ALabel, .Required = ARequerido,
-          .DefaultExpression = std::move(APadrao), .ConstraintErrorMessage = QStringLiteral("Valor lógico inválido!"),
-          .CustomConstraint = [](const TnField& F) { return F.AsString() == u"1" || F.AsString() == u"0"; },
-          .Definicao = {.Dicionario = "DICSIMNAO", .Hint = "Valor lógico"}};
+  return {
+      .FieldName = ANome,
+      .Tipo = T::FixedChar,
+      .Size = 1,
+      .DisplayLabel = ALabel,
+      .Required = ARequerido,
+      .DefaultExpression = std::move(APadrao),
+      .ConstraintErrorMessage = QStringLiteral("Valor lógico inválido!"),
+      .CustomConstraint =
+          [](const TnField& F) { return F.AsString() == QStringLiteral("1") || F.AsString() == QStringLiteral("0"); },
+      .Definicao = {.Dicionario = "DICSIMNAO", .Hint = "Valor lógico"}};
 }
 
 // The search a row belongs to, picked among the searches.

@@ -1,12 +1,15 @@
 #include "catalogue/nKivSchemaCatalogo_U.h"
 
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nSchema_U.h"
 
 #include <QStringList>
+
+using Nutiltexto::Latin1;
 
 namespace Nkivschemacatalogo {
 
@@ -29,7 +32,7 @@ void ManterConfiguracaoEscritorioLida(TnDMConexao& AConexao) {
   for (linhas->Next(); !linhas->Eof(); linhas->Next()) outras << linhas->FieldByName(QStringLiteral("ID")).AsString();
   for (const char* tabela : {"KIVOSETTINGSCATEGFLUXO", "KIVOSETTINGSCATEGGRUPO"})
     Nutildb::ExecutarSQLDireto(QStringLiteral("delete from %1 where ESCRITORIOSETTINGID <> %2")
-                                   .arg(QLatin1String(tabela), lida),
+                                   .arg(Latin1(tabela), lida),
                                {}, &AConexao);
   Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOESCRITORIOSETTING where ID <> ") + lida, {}, &AConexao);
   Nutil::WriteLog(QStringLiteral("Nkivschemacatalogo"),

@@ -8,6 +8,9 @@
 # data modules and view models, links the framework without widgets (nLumoBase). Outside the ui parts a check runs
 # before anything compiles and fails the build, naming the file, on an include of a widget header (Qt Widgets or Qt
 # Charts, by folder or by class name), of a ui/ header, or of a path that climbs out of its root ("../").
+#
+# The same build checks one idiom of every part, the program, the tests and the benchmarks: text made of a string
+# literal is QStringLiteral("...") (cmake/KivVerificarLiterais.cmake; README, "Layers").
 
 set(KIV_CAMADAS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
@@ -103,6 +106,37 @@ function(kiv_verificar_camadas alvo)
     VERBATIM)
   add_custom_target(${alvo}_camadas DEPENDS ${carimbo})
   add_dependencies(${alvo} ${alvo}_camadas)
+  kiv_verificar_literais(${alvo} ${arquivos})
+endfunction()
+
+# kiv_verificar_literais(<target> <files>...)
+# Before <target> compiles, the check of how its files write text (cmake/KivVerificarLiterais.cmake): a string
+# literal made text is QStringLiteral("...") and a character u'x'; QLatin1String or QLatin1Char, fromLatin1 or
+# fromUtf8 of a literal, Latin1 or Utf8 of a literal, and u"..." fail the build, naming the file and the line. Every
+# part the layers check gets it; the program, the suite's stand-ins and the benchmarks call it themselves (a <target>
+# that is no target names files several targets share, and each of them depends on <target>_literais). It runs again
+# whenever one of the files changes.
+function(kiv_verificar_literais alvo)
+  set(arquivos ${ARGN})
+  if(NOT arquivos)
+    return()
+  endif()
+  set(lista ${CMAKE_BINARY_DIR}/camadas/${alvo}.literais.txt)
+  set(carimbo ${CMAKE_BINARY_DIR}/camadas/${alvo}.literais.ok)
+  string(REPLACE ";" "\n" texto "${arquivos}")
+  file(WRITE ${lista} "${texto}\n")
+  add_custom_command(
+    OUTPUT ${carimbo}
+    COMMAND ${CMAKE_COMMAND} -DLISTA=${lista} -DRAIZ=${CMAKE_SOURCE_DIR} -DCARIMBO=${carimbo}
+            -P ${KIV_CAMADAS_DIR}/KivVerificarLiterais.cmake
+    DEPENDS ${arquivos} ${lista} ${KIV_CAMADAS_DIR}/KivVerificarLiterais.cmake
+    COMMENT "Checking the literals of ${alvo}"
+    VERBATIM)
+  add_custom_target(${alvo}_literais DEPENDS ${carimbo})
+  # files checked for several targets: each of them depends on <name>_literais
+  if(TARGET ${alvo})
+    add_dependencies(${alvo} ${alvo}_literais)
+  endif()
 endfunction()
 
 # kiv_modulo(<target> <folder> [USA <targets>...] [CABECALHOS <folder/header.h>...])

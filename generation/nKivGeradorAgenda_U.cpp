@@ -68,7 +68,7 @@ qint64 DiaJuliano(const QVariant& AValor) {
     }
     return v;
   };
-  if (texto.size() >= 10 && texto.at(4) == QLatin1Char('-') && texto.at(7) == QLatin1Char('-')) {
+  if (texto.size() >= 10 && texto.at(4) == u'-' && texto.at(7) == u'-') {
     const QDate d(digitos(0, 4), digitos(5, 2), digitos(8, 2));
     if (d.isValid()) return d.toJulianDay();
   }
@@ -455,7 +455,7 @@ void TnKivGeradorAgendaConf::InserirOcorrencias() {
     QString sql = cabecalho;
     const QString linha = QStringLiteral("(?, ?, ?, ?, 0, 0, ?, 0, ?, ?, ?, ?)");
     for (int i = 0; i < ALinhas; ++i) {
-      if (i > 0) sql += QLatin1Char(',');
+      if (i > 0) sql += u',';
       sql += linha;
     }
     return sql;

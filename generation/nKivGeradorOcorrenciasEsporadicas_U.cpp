@@ -21,6 +21,8 @@
 #include <QHash>
 #include <QSet>
 
+using Nutiltexto::Latin1;
+
 namespace {
 
 const QString kSequenceOcorrencias = QStringLiteral("GLATIVIDADEOCORRENCIAS");
@@ -30,11 +32,11 @@ const TnConfiguracaoUsuario& UsuarioLogado() { return ConfiguracaoUsuarioDAO().G
 using Nutildb::Literal;
 
 // Typed nulls: a bare NULL in a select list is text to PostgreSQL wherever the target column does not reach it.
-QString Nulo(const char* ATipo) { return QStringLiteral("CAST(NULL AS ") + QLatin1String(ATipo) + u')'; }
+QString Nulo(const char* ATipo) { return QStringLiteral("CAST(NULL AS ") + Latin1(ATipo) + u')'; }
 
 // A text as a literal; a null text is the empty one.
 QString LiteralTexto(const QString& AValor) {
-  return Literal(AValor.isNull() ? QString(QLatin1String("")) : AValor, TnFieldType::ftString);
+  return Literal(AValor.isNull() ? QString(QStringLiteral("")) : AValor, TnFieldType::ftString);
 }
 
 QString TextoOuNulo(bool ATem, const QString& AValor, const char* ATipo) { return ATem ? LiteralTexto(AValor) : Nulo(ATipo); }
@@ -183,7 +185,7 @@ TnKivGeradorOcorrenciasEsporadicasResponse TnKivGeradorOcorrenciasEsporadicas::V
     const QStringList nomes = OcorrenciasDAO().GetNomesAtividadesSemSabadoComoDiaUtil(FRequest.AtividadeIdList);
     if (!nomes.isEmpty()) {
       r.Erro = QStringLiteral("As seguintes atividades não permitem ocorrências no sábado: \n") +
-               nomes.join(QLatin1Char('\n'));
+               nomes.join(u'\n');
       return r;
     }
   }

@@ -2,6 +2,7 @@
 
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nConfiguracoes_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
@@ -18,6 +19,8 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <algorithm>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -255,7 +258,7 @@ QString FileSizeFormatado(qint64 ATamanho) {
   QString numero = local.toString(valor, 'f', 2);
   while (numero.endsWith(u'0')) numero.chop(1);
   if (numero.endsWith(u',')) numero.chop(1);
-  return numero + u' ' + QLatin1String(unidades[u]);
+  return numero + u' ' + Latin1(unidades[u]);
 }
 
 qint64 TamanhoMaximo() {

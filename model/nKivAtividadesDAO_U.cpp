@@ -14,6 +14,8 @@
 
 #include <limits>
 
+using Nutiltexto::Latin1;
+
 namespace {
 
 using Nutiltexto::Numero;
@@ -26,7 +28,7 @@ QString ColunasPeriodicidade(const QString& AAlias, const QString& APrefixo) {
                                          "NODIAXUTILMESESDIAX",    "NODIAXUTILMESESMESES"};
   QStringList r;
   for (const char* c : kColunas) {
-    const QString coluna = QLatin1String(c);
+    const QString coluna = Latin1(c);
     r << (AAlias.isEmpty() ? coluna : AAlias + u'.' + coluna) + (APrefixo.isEmpty() ? QString() : u' ' + APrefixo + coluna);
   }
   return r.join(QStringLiteral(", "));
@@ -85,9 +87,9 @@ QStringList SqlsExclusaoDependentesAtividades(const QList<qint64>& AAtividadeIds
                                             {"kivoatividadearq", "atividadeid"}};
   QStringList r;
   for (const auto& t : kTabelas)
-    r << QStringLiteral("delete from ") + QLatin1String(t[0]) + QStringLiteral(" where ") +
-             TnKivUtilitarios::SqlIn(QLatin1String(t[1]), AAtividadeIds) + QStringLiteral(" and ") +
-             QLatin1String(t[1]) + QStringLiteral(" not in (select id from kivoatividades)");
+    r << QStringLiteral("delete from ") + Latin1(t[0]) + QStringLiteral(" where ") +
+             TnKivUtilitarios::SqlIn(Latin1(t[1]), AAtividadeIds) + QStringLiteral(" and ") +
+             Latin1(t[1]) + QStringLiteral(" not in (select id from kivoatividades)");
   return r;
 }
 

@@ -98,7 +98,7 @@ void TnKivExclusaoOcorrencias::ReservarIds() {
 
 void TnKivExclusaoOcorrencias::LerArquivos() {
   // those an occurrence left still uses stay
-  TnComandoPreparado q(Latin1("select distinct ARQUIVOID from KIVOOCORRENCIAARQ where OCORRENCIAID in (") +
+  TnComandoPreparado q(QStringLiteral("select distinct ARQUIVOID from KIVOOCORRENCIAARQ where OCORRENCIAID in (") +
                        FEscolhidas->Ids() + u')');
   while (q.Proxima()) FArquivos << q.Inteiro(0);
 }
@@ -106,12 +106,13 @@ void TnKivExclusaoOcorrencias::LerArquivos() {
 void TnKivExclusaoOcorrencias::TravarConferindo() {
   // One statement locks them in ascending id order before any row is deleted; the lock reads the occurrence as it
   // stands, so one moved meanwhile no longer matches and stays.
-  const QString travar = Latin1("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") +
-                         (FCondicao.isEmpty() ? QString() : FCondicao + Latin1(" AND ")) + Latin1("OC.ID in (") +
-                         FEscolhidas->Ids() + u')' + TnTravasEscrita(&FCon).Clausula(TnNivelTrava::Registros, Latin1("OC.ID"));
+  const QString travar = QStringLiteral("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") +
+                         (FCondicao.isEmpty() ? QString() : FCondicao + QStringLiteral(" AND ")) +
+                         QStringLiteral("OC.ID in (") + FEscolhidas->Ids() + u')' +
+                         TnTravasEscrita(&FCon).Clausula(TnNivelTrava::Registros, QStringLiteral("OC.ID"));
   qint64 travadas = 0;
   {
-    TnComandoPreparado contar(Latin1("select count(*) from (") + travar + Latin1(") T"));
+    TnComandoPreparado contar(QStringLiteral("select count(*) from (") + travar + QStringLiteral(") T"));
     if (contar.Proxima()) travadas = contar.Inteiro(0);
   }
   if (travadas == FIds.size()) return;
@@ -129,9 +130,10 @@ void TnKivExclusaoOcorrencias::ApagarConferindo() {
   FResultado.Removidas = int(Apagar(kOcorrencias.first, kOcorrencias.second, *FEscolhidas, FCondicao));
   if (FResultado.Removidas == FIds.size()) return;
   // not all of them: the rows of those still there stay (those gone before have none to leave)
-  FPresas->IncluirConsulta(Latin1("select C.ID from ") + FEscolhidas->Nome() +
-                           Latin1(" C where not exists (select 1 from KIVOATIVIDADEOCORRENCIAS OC where OC.ID = C.ID) "
-                                  "order by C.ID"));
+  FPresas->IncluirConsulta(
+      QStringLiteral("select C.ID from ") + FEscolhidas->Nome() +
+      QStringLiteral(" C where not exists (select 1 from KIVOATIVIDADEOCORRENCIAS OC where OC.ID = C.ID) "
+                     "order by C.ID"));
   FPresas->Chavear();
   AcharAlteradas(*FPresas);
   FApagaveis = FPresas.get();
@@ -152,11 +154,11 @@ qint64 TnKivExclusaoOcorrencias::Apagar(const char* ATabela, const char* AColuna
   // A server reads the range of the table's index beside that of the ids' when the range bounds its column too,
   // rather than the whole table for each range.
   const bool limitar = FCon.Dialeto().LimitarColunaPelaFaixaDeIds();
-  const QString coluna = Latin1("OC.") + Latin1(AColuna);
-  TnComandoPreparado comando(Latin1("delete from ") + Latin1(ATabela) + Latin1(" as OC where ") +
-                             (limitar ? coluna + Latin1(" between ? and ? AND ") : QString()) + coluna + Latin1(" in (") +
-                             AIds.Ids() + Latin1(" where ID between ? and ?)") +
-                             (ACondicao.isEmpty() ? QString() : Latin1(" AND ") + ACondicao));
+  const QString coluna = QStringLiteral("OC.") + Latin1(AColuna);
+  TnComandoPreparado comando(QStringLiteral("delete from ") + Latin1(ATabela) + QStringLiteral(" as OC where ") +
+                             (limitar ? coluna + QStringLiteral(" between ? and ? AND ") : QString()) + coluna + QStringLiteral(" in (") +
+                             AIds.Ids() + QStringLiteral(" where ID between ? and ?)") +
+                             (ACondicao.isEmpty() ? QString() : QStringLiteral(" AND ") + ACondicao));
   qint64 n = 0;
   for (const TnIds faixa : FFaixas) {
     VerificarCancelamento();
@@ -171,9 +173,10 @@ qint64 TnKivExclusaoOcorrencias::Apagar(const char* ATabela, const char* AColuna
 }
 
 void TnKivExclusaoOcorrencias::AcharAlteradas(const TnTabelaIds& AApagaveis) {
-  TnComandoPreparado q(Latin1("select C.ID from ") + FEscolhidas->Nome() +
-                       Latin1(" C join KIVOATIVIDADEOCORRENCIAS OC on OC.ID = C.ID where not exists (select 1 from ") +
-                       AApagaveis.Nome() + Latin1(" T where T.ID = C.ID) order by C.ID"));
+  TnComandoPreparado q(
+      QStringLiteral("select C.ID from ") + FEscolhidas->Nome() +
+      QStringLiteral(" C join KIVOATIVIDADEOCORRENCIAS OC on OC.ID = C.ID where not exists (select 1 from ") +
+      AApagaveis.Nome() + QStringLiteral(" T where T.ID = C.ID) order by C.ID"));
   while (q.Proxima()) FResultado.Alteradas << q.Inteiro(0);
 }
 

@@ -1,7 +1,10 @@
 #include "model/nKivMappers_U.h"
 
 #include "app/nUtilitarios_U.h"
+#include "core/Nutiltexto_U.h"
 #include "model/nKivUtilitarios_U.h"
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -46,10 +49,10 @@ void MapearPeriodicidade(TnMapCds<TnKivPeriodicidade>& M) {
     o.TipoPeriodicidade = static_cast<TnKivTipoPeriodicidade>(f.AsInteger());
   });
   const auto inteiro = [&M](const char* AColuna, int P::*ACampo) {
-    M.AddFieldMapper(QLatin1String(AColuna), [ACampo](P& o, const TnField& f) { o.*ACampo = f.AsInteger(); });
+    M.AddFieldMapper(Latin1(AColuna), [ACampo](P& o, const TnField& f) { o.*ACampo = f.AsInteger(); });
   };
   const auto texto = [&M](const char* AColuna, QString P::*ACampo) {
-    M.AddFieldMapper(QLatin1String(AColuna), [ACampo](P& o, const TnField& f) { o.*ACampo = f.AsString(); });
+    M.AddFieldMapper(Latin1(AColuna), [ACampo](P& o, const TnField& f) { o.*ACampo = f.AsString(); });
   };
   inteiro("ACADAXDIASXDIAS", &P::ACadaXDiasXDias);
   inteiro("REPETESECADAXSEMANASXSEM", &P::RepeteseCadaXSemanasXSem);
@@ -87,7 +90,7 @@ void MapearEmpresa(TnMapCds<TnKivEmpresa>& M) {
 
 template <class T>
 std::unique_ptr<TnMapCds<T>> CriarMapper(const char* AKey, void (*ARegistrar)(TnMapCds<T>&)) {
-  auto m = std::make_unique<TnMapCds<T>>(QLatin1String(AKey));
+  auto m = std::make_unique<TnMapCds<T>>(Latin1(AKey));
   ARegistrar(*m);
   return m;
 }

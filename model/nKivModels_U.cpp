@@ -37,7 +37,7 @@ QString TruncarNomeArquivo(const QString& ANome, int AMaximo) {
     return parte;
   };
 
-  const qsizetype ponto = ANome.lastIndexOf(QLatin1Char('.'));
+  const qsizetype ponto = ANome.lastIndexOf(u'.');
   if (ponto > 0) {
     const QString extensao = ANome.mid(ponto);
     if (extensao.size() < AMaximo) return cortar(ANome.left(ponto), AMaximo - extensao.size()) + extensao;
@@ -113,7 +113,7 @@ bool operator==(const TnKivEstadoOcorrencia& A, const TnKivEstadoOcorrencia& B) 
 bool TnKivOcorrenciaHistorico::EhVazio() const {
   // The write-off notes store "[]" as their checklist text, so only that counts as "no checklist change" here.
   return MovimentacaoTipo == TnKivMovimentacaoTipo::mtNone && Nota.trimmed().isEmpty() &&
-         AtualizacaoCheckList.trimmed() == QLatin1String("[]") && ResponsaveisMarcados.trimmed().isEmpty() &&
+         AtualizacaoCheckList.trimmed() == QStringLiteral("[]") && ResponsaveisMarcados.trimmed().isEmpty() &&
          ResponsaveisDesmarcados.trimmed().isEmpty() && StatusAtendimento.trimmed().isEmpty() &&
          ArquivosIncluidos.trimmed().isEmpty() && ArquivosExcluidos.trimmed().isEmpty() && !TemStatusDiferente;
 }

@@ -4,7 +4,6 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
-#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "model/nKivArquivosDAO_U.h"

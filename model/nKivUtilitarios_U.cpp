@@ -359,7 +359,7 @@ bool TnKivUtilitarios::ExisteRegistroComMesmaDescricao(const QString& ATabela, c
 
   for (const QString& v : APKValores) {
     const QString t = v.trimmed();
-    if (t.isEmpty() || t == QLatin1String("0")) return existe;  // a record not yet saved
+    if (t.isEmpty() || t == QStringLiteral("0")) return existe;  // a record not yet saved
   }
   QString condChave;
   for (qsizetype i = 0; i < APKNomes.size(); ++i) {
@@ -598,7 +598,7 @@ void TnKivUtilitarios::CopiarArquivo(const QString& AOrigem, const QString& ADes
 QString TnKivUtilitarios::NomeArquivoSemPasta(const QString& ANome) {
   static const QRegularExpression separadores(QStringLiteral("[/\\\\]"));
   QString nome = ANome.section(separadores, -1).trimmed();
-  if (nome == QLatin1String(".") || nome == QLatin1String("..")) nome.clear();
+  if (nome == QStringLiteral(".") || nome == QStringLiteral("..")) nome.clear();
   return nome;
 }
 

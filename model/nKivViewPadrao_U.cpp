@@ -127,7 +127,7 @@ void TnKivViewPadraoPowerParam::CarregarOpcoes(const QString& ANomeCampo, const 
   TnParam& p = Controle(ANomeCampo);
   const QVariant anterior = p.Value();
   p.Clear(TnNotificacao::Nunca);
-  p.SetOpcoes(QString(ANomeValores).replace(QLatin1Char(';'), QStringLiteral("\r\n")));
+  p.SetOpcoes(QString(ANomeValores).replace(u';', QStringLiteral("\r\n")));
   if (!anterior.isValid()) return;
   // Back with what was chosen, as far as the new options still offer it.
   if (p.Tipo() == TnTipoParametro::CheckList) {

@@ -492,7 +492,7 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::CriarChamado(TnKivGeradorOcorre
   try {
     const QString resposta = SincUtils().CriarHTTP(kContentTypeJson)->PostHttpOrHttps(url, Njson::Escrever(corpo), kContentTypeJson);
     const Njson::TnJson r = Njson::Parse(resposta);
-    if (!r.is_object() || Njson::LerCaminho(r, QStringLiteral("success")) != QLatin1String("true"))
+    if (!r.is_object() || Njson::LerCaminho(r, QStringLiteral("success")) != QStringLiteral("true"))
       throw Exception(QStringLiteral("O OZI recusou o chamado."));
     callId = Njson::LerCaminho(r, QStringLiteral("callId"));
     downloadId = Njson::LerCaminho(r, QStringLiteral("downloadId"));

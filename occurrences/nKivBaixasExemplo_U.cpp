@@ -34,7 +34,7 @@ int CriarBaixasExemplo(TnDMConexao& AConexao) {
     for (const TnAcaoSuiteSubstituta& a : Nsuite::AcoesSuiteSubstitutas()) {
       const qint64 id = ++escritos;
       // the ICMS routine's links may also ask for the tax and the due date
-      const bool avancada = a.NomeInterno == QLatin1String("TnDPApuracaoICMSSubstituta");
+      const bool avancada = a.NomeInterno == QStringLiteral("TnDPApuracaoICMSSubstituta");
       if (avancada) menuICMS = id;
       Nutildb::ExecutarSQLDireto(QStringLiteral("INSERT INTO KIVOKORVANEMENU (ID, MODULO, NOMEINTERNO, "
                                                 "PERMITIRPESQUISAAVANCADA) VALUES (:ID, :MODULO, :NOME, :AVANCADA)"),

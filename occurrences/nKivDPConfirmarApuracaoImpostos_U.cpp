@@ -59,7 +59,7 @@ QList<int> ItensMarcados(const QString& AChecklist) {
   const Njson::TnJson itens = Njson::Parse(AChecklist);
   for (const Njson::TnJson& item : itens) {
     const auto marcado = item.find("Checked");
-    if (marcado == item.end() || Njson::ValorParaTexto(*marcado).toLower() != QLatin1String("true")) continue;
+    if (marcado == item.end() || Njson::ValorParaTexto(*marcado).toLower() != QStringLiteral("true")) continue;
     r << Njson::LerCaminho(item, QStringLiteral("Id")).toInt();
   }
   return r;
@@ -123,7 +123,7 @@ void TnKivDPConfirmarApuracaoImpostos::ConfigurarCxGrid() {
   g.SetPodeOrdenarCampos(true);
   g.SetVisibleColumns(
       QStringLiteral("SELECIONADO;ID;EMPRESA;ESTABELECIMENTO;COMPETENCIA;ATIVIDADE;FLUXO;VENCIMENTOLEGAL;STATUS;CONCLUIR"));
-  for (TnGerenteColuna* c : g.Colunas()) c->SetReadOnly(c->FieldName().toUpper() != QLatin1String("SELECIONADO"));
+  for (TnGerenteColuna* c : g.Colunas()) c->SetReadOnly(c->FieldName().toUpper() != QStringLiteral("SELECIONADO"));
   if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("CONCLUIR")))
     c->SetCaption(FModoLimpar ? QStringLiteral("Reabrir") : QStringLiteral("Concluir"));
   if (TnGerenteColuna* c = g.GetColuna(QStringLiteral("ATIVIDADE"))) c->SetLargura(260);
@@ -235,7 +235,7 @@ void TnKivDPConfirmarApuracaoImpostos::CarregarChecklists(const QList<qint64>& A
         if (cds->FieldByName(QStringLiteral("OC_ID")).AsLargeInt() != id) continue;
         Njson::TnJson item = Njson::TnJson::object();
         item["Id"] = Njson::ParaUtf8(TextoDoCampo(*cds, "CH_SEQ"));
-        item["Checked"] = TextoDoCampo(*cds, "CH_CHECKED").trimmed() == QLatin1String("1") ? "true" : "false";
+        item["Checked"] = TextoDoCampo(*cds, "CH_CHECKED").trimmed() == QStringLiteral("1") ? "true" : "false";
         item["Nome"] = Njson::ParaUtf8(TextoDoCampo(*cds, "CH_NOME"));
         itens << Njson::Escrever(item, false);
       }
@@ -310,7 +310,7 @@ void TnKivDPConfirmarApuracaoImpostos::EfetuarMovimentacaoOcorrencias(const QLis
           TnKivOcorrenciaHistorico& h = *m->Historico;
           h.AtualizacaoCheckList =
               UtilitariosJson().GetAtualizacaoChecklistOcorrencia2(TextoDoCampo(*FCds, "CHECKLISTORIGINAL"), checklist);
-          m->AlterarChecklistItensMarcados = h.AtualizacaoCheckList != QLatin1String("[]");
+          m->AlterarChecklistItensMarcados = h.AtualizacaoCheckList != QStringLiteral("[]");
           m->AlterarResponsaveis = false;
           if (finalizar) {
             m->AlterarDataFinalizacao = true;

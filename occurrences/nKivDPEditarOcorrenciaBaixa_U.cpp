@@ -112,7 +112,7 @@ void TnKivDPEditarOcorrenciaBaixa::AddChecklist(qint64 AId, const QString& ANome
     FDetail->FieldByName(QStringLiteral("NOME")).SetAsString(Njson::LerCaminho(item, QStringLiteral("Nome")));
     const auto marcado = item.find("Checked");
     FDetail->FieldByName(QStringLiteral("CHECKED"))
-        .SetAsBoolean(marcado != item.end() && Njson::ValorParaTexto(*marcado).toUpper() == QLatin1String("TRUE"));
+        .SetAsBoolean(marcado != item.end() && Njson::ValorParaTexto(*marcado).toUpper() == QStringLiteral("TRUE"));
     FDetail->Post();
   }
   FMaster->First();

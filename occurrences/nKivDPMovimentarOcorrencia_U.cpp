@@ -392,7 +392,7 @@ void TnKivDPMovimentarOcorrencia::CarregarPesquisas() {
         p.FieldByName(QStringLiteral("Nome")).SetAsString(ACds.FieldByName(QStringLiteral("nome")).AsString());
         const TnField& concluido = ACds.FieldByName(QStringLiteral("concluido"));
         p.FieldByName(QStringLiteral("Concluido"))
-            .SetAsString(!concluido.IsNull() && concluido.AsString().trimmed() == QLatin1String("1")
+            .SetAsString(!concluido.IsNull() && concluido.AsString().trimmed() == QStringLiteral("1")
                              ? QStringLiteral("Sim")
                              : QStringLiteral("Não"));
         p.Post();

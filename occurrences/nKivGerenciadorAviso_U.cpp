@@ -1,7 +1,6 @@
 #include "occurrences/nKivGerenciadorAviso_U.h"
 
 #include "core/Nutil_U.h"
-#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nBlockCommand_U.h"
 #include "db/nDMConexao_U.h"
@@ -48,7 +47,7 @@ QDateTime TnKivGerenciadorAvisos::DataHoraNaoLido() { return QDateTime(QDate(189
 
 QList<int> TnKivGerenciadorAvisos::InterpretarNumeros(const QString& AIdAvisos) {
   QList<int> r;
-  for (const QString& peca : AIdAvisos.split(QLatin1Char(','))) {
+  for (const QString& peca : AIdAvisos.split(u',')) {
     const QString t = peca.trimmed();
     if (t.isEmpty()) continue;
     bool ok = false;
@@ -76,7 +75,7 @@ void TnKivGerenciadorAvisos::MarcarComoLido(int AUsuario, const QList<int>& AIdA
       QStringList numeros;
       for (int n : AIdAvisos.mid(i, NumerosPorComando)) numeros << QString::number(n);
       lote.Add(QStringLiteral("update DVWAVISODESTIN set DATAHORALEITURA = ") + agora + condicao +
-               numeros.join(QLatin1Char(',')) + QLatin1Char(')'));
+               numeros.join(u',') + u')');
     }
     con.EmTransacao([&] { lote.Executar(&con); });
   });
@@ -113,7 +112,7 @@ void TnKivGerenciadorAvisos::RegistrarAviso(const TnAvisoRecord& AAviso) {
               Literal(AAviso.Texto.left(TamanhoTexto), TnFieldType::ftString) + QStringLiteral(", ") +
               Literal(AAviso.Assunto.left(TamanhoAssunto), TnFieldType::ftString) + QStringLiteral(", ") +
               Literal(AAviso.CodigoUsuario, TnFieldType::ftInteger) + QStringLiteral(", null, ") +
-              Literal(AAviso.NumeroChamado.left(TamanhoNumeroChamado), TnFieldType::ftString) + QLatin1Char(')'),
+              Literal(AAviso.NumeroChamado.left(TamanhoNumeroChamado), TnFieldType::ftString) + u')',
           {}, &con);
     } catch (const EnDatabaseError& e) {
       con.RollBack();
@@ -136,7 +135,7 @@ void TnKivGerenciadorAvisos::RegistrarAviso(const TnAvisoRecord& AAviso) {
                                 "DATAHORALEITURA) values (") +
                  Literal(TipoAviso(), TnFieldType::ftString) + QStringLiteral(", ") + Literal(numero, TnFieldType::ftInteger) +
                  QStringLiteral(", ") + Literal(d, TnFieldType::ftInteger) + QStringLiteral(", ") + naoLido +
-                 QLatin1Char(')'));
+                 u')');
       lote.Executar();
       con.Commit();
     } catch (...) {

@@ -42,7 +42,7 @@ QList<TnKivMovimentacaoErro> TnKivGerenciadorMovimentacao::Exec(TnKivMovOcorrenc
   FEnviou = false;
   ResolverArquivosIncluidos(AMovimentacao);
   const QString json = MontarJsonAtualizacao(AMovimentacao);
-  if (json == QLatin1String("[]")) return {};
+  if (json == QStringLiteral("[]")) return {};
   const QString retorno = SincUtils().ChamarWSOziPost(QStringLiteral("atualizarchamado"), json);
   FEnviou = true;
   return LerRetornoAtualizacao(retorno);
@@ -134,7 +134,7 @@ QList<TnKivMovimentacaoErro> TnKivGerenciadorMovimentacao::LerRetornoAtualizacao
   QList<TnKivMovimentacaoErro> r;
   for (const TnJson& e : doc) {
     if (!e.is_object() || !e.contains("Success")) RespostaInvalida(ARetorno);
-    if (Njson::ValorParaTexto(e["Success"]) != QLatin1String("false")) continue;
+    if (Njson::ValorParaTexto(e["Success"]) != QStringLiteral("false")) continue;
     if (!e.contains("Id") || !e.contains("Message")) RespostaInvalida(ARetorno);
     r.append({Njson::ValorParaTexto(e["Id"]), Njson::ValorParaTexto(e["Message"])});
   }

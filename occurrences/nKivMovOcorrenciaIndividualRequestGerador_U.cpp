@@ -88,7 +88,7 @@ namespace {
 
 // A list of AQuantidade placeholders (each AMarcador), rounded up to whole hundreds so that every chunk runs the same
 // statement; the places left over are bound to null, which no id equals.
-QString MarcadoresEmCentenas(qsizetype AQuantidade, QLatin1String AMarcador, int& ATotal) {
+QString MarcadoresEmCentenas(qsizetype AQuantidade, const QString& AMarcador, int& ATotal) {
   ATotal = std::max(1, int((AQuantidade + 99) / 100)) * 100;
   QString lista;
   lista.reserve(ATotal * (AMarcador.size() + 1));
@@ -122,7 +122,7 @@ void LerIds(const QList<qint64>& AIds, TnKivLeiturasPreparadas* ALeituras, const
   if (TnComandoPreparado::VinculoDireto(&con) && AIds.size() <= kMaximoMarcadoresIds) {
     // one placeholder an id
     int marcadores = 0;
-    const QString lista = MarcadoresEmCentenas(AIds.size(), QLatin1String("?"), marcadores);
+    const QString lista = MarcadoresEmCentenas(AIds.size(), QStringLiteral("?"), marcadores);
     q = &leituras.Consulta(AAntes + QStringLiteral(" in (") + lista + u')' + ADepois);
     for (int i = 0; i < marcadores; ++i)
       if (i < AIds.size()) q->DefinirInteiro(i, AIds[i]);
@@ -153,7 +153,7 @@ void LerOcorrenciasIds(const QList<qint64>& AIds, TnKivLeiturasPreparadas* ALeit
   TnKivLeiturasPreparadas& leituras = ALeituras ? *ALeituras : local;
   // the rows left over hold null and join nothing
   int marcadores = 0;
-  const QString lista = MarcadoresEmCentenas(AIds.size(), QLatin1String("(?)"), marcadores);
+  const QString lista = MarcadoresEmCentenas(AIds.size(), QStringLiteral("(?)"), marcadores);
   // CROSS JOIN keeps the ids outside: one key lookup per id.
   TnComandoPreparado& q = leituras.Consulta(QStringLiteral("select ") + AColunas + QStringLiteral(" from (values ") +
                                             lista + QStringLiteral(") V cross join ") + ATabelas +

@@ -2,6 +2,7 @@
 
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nComandoPreparado_U.h"
 #include "db/Nutilsequence_U.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -271,7 +274,7 @@ struct TnItemSet {
 // or written).
 QVariant Inteiro(const QString& ATexto) {
   const QString literal = Nutil::ValorParaSQL(ATexto, TnFieldType::ftSmallint);
-  return literal == QLatin1String("NULL") ? QVariant() : QVariant(literal.toLongLong());
+  return literal == QStringLiteral("NULL") ? QVariant() : QVariant(literal.toLongLong());
 }
 
 // A text bound as a text: an empty one stays an empty text, as its literal was.
@@ -325,7 +328,7 @@ QString ChaveSet(const std::vector<TnItemSet>& AItens, bool AStatus) {
   QString r = AStatus ? QStringLiteral("S") : QStringLiteral("-");
   for (const TnItemSet& i : AItens) {
     r += u'\x1e';
-    r += QLatin1String(i.Coluna);
+    r += Latin1(i.Coluna);
     r += u'\x1f';
     AcrescentarChave(r, i.Valor);
   }
@@ -419,7 +422,7 @@ bool MesmoHistorico(const TnKivOcorrenciaHistorico& A, const TnKivOcorrenciaHist
 // The eighteen values of a history row, its id given, as the literal formatter would write them.
 QVariantList ValoresHistoricoVinculados(const TnKivOcorrenciaHistorico& h, qint64 AId) {
   // "[]" is how the write-off notes say "checklist untouched": stored as nothing recorded, like an empty text.
-  const QString checklist = h.AtualizacaoCheckList.trimmed() == QLatin1String("[]") ? QString() : h.AtualizacaoCheckList;
+  const QString checklist = h.AtualizacaoCheckList.trimmed() == QStringLiteral("[]") ? QString() : h.AtualizacaoCheckList;
   return {AId,
           h.AtividadeOcorrenciaId,
           int(h.MovimentacaoTipo),
@@ -660,7 +663,7 @@ struct TnKivMovimentadorOcorrencias::TnComandos {
   // one JSON text (a placeholder per value costs more to bind than the statement costs to run).
   void CarregarOcorrencias(const TnPlanoLote& APlano, const QList<qint64>& AIdsHistorico) {
     const auto inteiro = [](QString& ATexto, qint64 AValor, bool ANulo) {
-      if (ANulo) ATexto += QLatin1String("null");
+      if (ANulo) ATexto += QStringLiteral("null");
       else ATexto += QString::number(AValor);
     };
     QString json;
@@ -669,7 +672,7 @@ struct TnKivMovimentadorOcorrencias::TnComandos {
     int h = 0;
     for (size_t i = 0; i < APlano.Linhas.size(); ++i) {
       const TnPlanoLote::TnLinha& l = APlano.Linhas[i];
-      json += i ? QLatin1String(",[") : QLatin1String("[");
+      json += i ? QStringLiteral(",[") : QStringLiteral("[");
       json += QString::number(l.Id);
       json += u',';
       inteiro(json, l.Status, l.Status < 0);
@@ -702,7 +705,7 @@ struct TnKivMovimentadorOcorrencias::TnComandos {
     json.reserve(qsizetype(APlano.Pares.size()) * 24 + 2);
     json += u'[';
     for (const TnPlanoLote::TnPar& p : APlano.Pares) {
-      json += json.size() > 1 ? QLatin1String(",[") : QLatin1String("[");
+      json += json.size() > 1 ? QStringLiteral(",[") : QStringLiteral("[");
       json += QString::number(p.Ocorrencia) + u',' + QString::number(p.Valor) + u',' + QString::number(p.Tipo) + u']';
     }
     json += u']';
@@ -721,7 +724,7 @@ struct TnKivMovimentadorOcorrencias::TnComandos {
       QStringList sets;
       QVariantList valores;
       for (const TnItemSet& i : grupo.Itens) {
-        sets << QLatin1String(i.Coluna) + QStringLiteral("=?");
+        sets << Latin1(i.Coluna) + QStringLiteral("=?");
         valores << i.Valor;
       }
       if (PorListas) {
@@ -809,7 +812,7 @@ struct TnKivMovimentadorOcorrencias::TnComandos {
                                          "VARCHAR", "VARCHAR",  "VARCHAR", "VARCHAR"};
     const TnDialeto& dialeto = nDMConexao().Dialeto();
     QString marcadores;
-    for (const char* tipo : kTipos) marcadores += QStringLiteral(", ") + dialeto.MarcadorTipado(QLatin1String(tipo));
+    for (const char* tipo : kTipos) marcadores += QStringLiteral(", ") + dialeto.MarcadorTipado(Latin1(tipo));
     const QString insercao = QStringLiteral("insert into KIVOOCORRENCIAHISTORICOS (") + kColunasHistorico +
                              QStringLiteral(") select ");
     // Each row's history id and occurrence, in the chunk's order.
@@ -924,7 +927,7 @@ QStringList TnKivMovimentadorOcorrencias::MontarSqlsChecklist(const TnKivMovOcor
 QString TnKivMovimentadorOcorrencias::ValoresHistorico(const TnKivOcorrenciaHistorico& AHistorico, const QString& AId) {
   const TnKivOcorrenciaHistorico& h = AHistorico;
   // "[]" is how the write-off notes say "checklist untouched": stored as nothing recorded, like an empty text.
-  const QString checklist = h.AtualizacaoCheckList.trimmed() == QLatin1String("[]") ? QString() : h.AtualizacaoCheckList;
+  const QString checklist = h.AtualizacaoCheckList.trimmed() == QStringLiteral("[]") ? QString() : h.AtualizacaoCheckList;
   const QStringList valores{
       AId,
       Nutil::ValorParaSQL(h.AtividadeOcorrenciaId),

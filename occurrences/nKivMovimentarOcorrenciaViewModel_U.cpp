@@ -65,7 +65,7 @@ TnKivDecisaoOpcoesStatus TnKivDecisaoOpcoesStatus::Decidir(const TnKivEstadoOpco
     d.HabilitarStatus = true;
   }
   if (E.ConcluirVisivel) {
-    if (E.Concluir != QLatin1String("0") && (v || E.SugerirFechamento)) {
+    if (E.Concluir != QStringLiteral("0") && (v || E.SugerirFechamento)) {
       d.HabilitarManutencaoStatus = v;
       d.Opcoes = fechamento;
     } else {
@@ -73,7 +73,7 @@ TnKivDecisaoOpcoesStatus TnKivDecisaoOpcoesStatus::Decidir(const TnKivEstadoOpco
       d.Opcoes = abertas;
     }
   } else if (E.ReabrirVisivel) {
-    if (E.Reabrir == QLatin1String("1")) {
+    if (E.Reabrir == QStringLiteral("1")) {
       d.ManutencaoStatus = m;
       d.Opcoes = abertas;
     } else {
@@ -332,9 +332,9 @@ void TnKivMovimentarOcorrenciaViewModel::NotifChange(const QString& ANomeCampo) 
 void TnKivMovimentarOcorrenciaViewModel::ConfigurarManutencaoStatus() {
   InKivViewPadrao& v = View();
   const bool concluir =
-      v.GetVisible(pConcluirAtividade) && v.GetValorParametroAsString(pConcluirAtividade) == QLatin1String("1");
+      v.GetVisible(pConcluirAtividade) && v.GetValorParametroAsString(pConcluirAtividade) == QStringLiteral("1");
   const bool reabrir =
-      v.GetVisible(pReabrirAtividade) && v.GetValorParametroAsString(pReabrirAtividade) == QLatin1String("1");
+      v.GetVisible(pReabrirAtividade) && v.GetValorParametroAsString(pReabrirAtividade) == QStringLiteral("1");
   const bool exibir = Direitos().ManutencaoStatus && (concluir || (!reabrir && Finalizada()));
   v.SetVisible(pManutencaoStatus, exibir);
   v.SetRequired(pManutencaoStatus, exibir);
@@ -346,7 +346,7 @@ void TnKivMovimentarOcorrenciaViewModel::AtualizarStatusAtendimento() {
   const QString anterior = v.GetValorParametroAsString(pStatusAtendimento);
   const QStringList opcoes = GetOpcoesStatusAtendimento(true);
   FView.ConfigStatusAtendimento(opcoes);
-  const bool concluindo = v.GetValorParametroAsString(pConcluirAtividade) == QLatin1String("1");
+  const bool concluindo = v.GetValorParametroAsString(pConcluirAtividade) == QStringLiteral("1");
   const QString valor = ValorStatusAtendimento(concluindo, anterior, StatusAtendArmazenado(), opcoes);
   if (valor.isEmpty())
     v.SetValorNull(pStatusAtendimento);
@@ -412,8 +412,8 @@ TnKivMovOcorrenciasRequest& TnKivMovimentarOcorrenciaViewModel::MontarRequest() 
     r->ComplementoStatus = v.GetValorParametroAsString(pComplementoStatus);
     r->EhComentarioVexta = v.GetValorParametroAsInteger(pNotaPrivada) == 0;
     // A ticket that is finished is closed on the portal too: never with an open service status.
-    if (r->MovimentacaoTipo == TnKivMovimentacaoTipo::mtFinalizada && r->StatusAtendimento != QLatin1String("2") &&
-        r->StatusAtendimento != QLatin1String("3"))
+    if (r->MovimentacaoTipo == TnKivMovimentacaoTipo::mtFinalizada && r->StatusAtendimento != QStringLiteral("2") &&
+        r->StatusAtendimento != QStringLiteral("3"))
       r->StatusAtendimento = QStringLiteral("2");
   }
   r->AcaoProgresso = FView.GetAcaoProgresso();

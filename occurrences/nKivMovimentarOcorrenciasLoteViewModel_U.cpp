@@ -91,7 +91,7 @@ void TnKivMovimentarOcorrenciasLoteViewModel::NotifChange(const QString& ANomeCa
   if (Igual(ANomeCampo, pAcao)) {
     // Forcing a status only means something when finishing; every change of action starts it over.
     v.SetEnabled(pManutencaoStatus, v.GetValorParametroAsInteger(pAcao) == AcaoConcluir);
-    if (v.GetValorParametroAsString(pManutencaoStatus) != QLatin1String("0"))
+    if (v.GetValorParametroAsString(pManutencaoStatus) != QStringLiteral("0"))
       v.SetValorParametroAsInteger(pManutencaoStatus, 0);
   } else if (Igual(ANomeCampo, pDataVenctoLegal)) {
     v.SetVisible(pDataVenctoLegal, Direitos().VenctoLegalVisivel);

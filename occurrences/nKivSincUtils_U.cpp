@@ -34,13 +34,13 @@ QString DecodificarEntidadesHtml(const QString& ATexto) {
   r.reserve(ATexto.size());
   qsizetype i = 0;
   while (i < ATexto.size()) {
-    const qsizetype fim = ATexto.at(i) == QLatin1Char('&') ? ATexto.indexOf(QLatin1Char(';'), i + 1) : -1;
+    const qsizetype fim = ATexto.at(i) == u'&' ? ATexto.indexOf(u';', i + 1) : -1;
     if (fim > i + 1 && fim - i <= 10) {
       const QString nome = ATexto.mid(i + 1, fim - i - 1);
       QString troca;
-      if (nome.startsWith(QLatin1Char('#'))) {
+      if (nome.startsWith(u'#')) {
         bool ok = false;
-        const bool hexa = nome.size() > 1 && (nome.at(1) == QLatin1Char('x') || nome.at(1) == QLatin1Char('X'));
+        const bool hexa = nome.size() > 1 && (nome.at(1) == u'x' || nome.at(1) == u'X');
         const uint codigo = hexa ? nome.mid(2).toUInt(&ok, 16) : nome.mid(1).toUInt(&ok, 10);
         if (ok && codigo > 0 && codigo <= 0x10FFFF) troca = QString::fromUcs4(reinterpret_cast<const char32_t*>(&codigo), 1);
       } else {
@@ -121,13 +121,13 @@ QString TnKivSincUtils::EnviarArquivoParaOzi(const QString& ANomeArquivo) const 
   if (!arquivo.open(QIODevice::ReadOnly))
     throw Exception(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
                         .arg(QDir::toNativeSeparators(ANomeArquivo), arquivo.errorString()));
-  const QString nome = QFileInfo(ANomeArquivo).fileName().replace(QLatin1Char('&'), QLatin1Char('e'));
+  const QString nome = QFileInfo(ANomeArquivo).fileName().replace(u'&', u'e');
   // The name joins the path as it is, so that "?", "#" or "%" in it are encoded rather than read as delimiters.
   QUrl url(GetUrlOzi(QStringLiteral("upload/")));
   url.setPath(url.path(QUrl::FullyDecoded) + nome, QUrl::DecodedMode);
   const QString resposta = CriarHTTP()->PostFileHttpOrHttps(url.toString(QUrl::FullyEncoded), arquivo,
                                                             QStringLiteral("application/octet-stream"));
-  return QString(resposta).remove(QLatin1Char('"')).trimmed();
+  return QString(resposta).remove(u'"').trimmed();
 }
 
 QString TnKivSincUtils::FiltroSalvarArquivo(const QString& AExtensao) {
@@ -142,7 +142,7 @@ void TnKivSincUtils::PegarArquivoOzi(const QString& AArqNome, const QString& AId
   // The portal's name may carry folders ("..\\..\\Startup\\x.bat"): the dialog is offered its last part only.
   const QString nome = TnKivUtilitarios::NomeArquivoSemPasta(AArqNome);
   const QString sufixo = QFileInfo(nome).suffix();
-  const QString extensao = sufixo.isEmpty() ? QString() : QLatin1Char('.') + sufixo;
+  const QString extensao = sufixo.isEmpty() ? QString() : u'.' + sufixo;
   QString destino = Ndialogs::nSalvarArquivo(QStringLiteral("Salvar o arquivo "), FiltroSalvarArquivo(extensao), nome);
   if (destino.isEmpty()) return;
   if (QFileInfo(destino).suffix().isEmpty()) destino += extensao;
@@ -159,7 +159,7 @@ void TnKivSincUtils::BaixarArquivoOzi(const QString& AIdArquivo, const QString& 
   } catch (const Exception&) {
     if (http->UltimaResposta().isEmpty()) throw;
     throw Exception(QStringLiteral("Não foi possível efetuar o download do arquivo do Korvane Ozi:\r\n\r\n\"") +
-                    Nutil::Citar(OcultarChave(DecodificarEntidadesHtml(http->UltimaResposta()))) + QLatin1Char('"'));
+                    Nutil::Citar(OcultarChave(DecodificarEntidadesHtml(http->UltimaResposta()))) + u'"');
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
-#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"

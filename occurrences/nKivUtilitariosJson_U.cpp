@@ -24,7 +24,7 @@ TnJson LerArray(const QString& AJsonStr) {
 bool Marcado(const TnJson& AElemento) {
   const auto it = AElemento.find("Checked");
   if (it == AElemento.end()) return false;
-  return Njson::ValorParaTexto(*it).trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+  return Njson::ValorParaTexto(*it).trimmed().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace

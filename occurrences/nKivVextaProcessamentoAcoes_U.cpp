@@ -1,7 +1,6 @@
 #include "occurrences/nKivVextaProcessamentoAcoes_U.h"
 
 #include "core/Nutil_U.h"
-#include "core/Nutiltexto_U.h"
 #include "core/nXmlConversores_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
@@ -176,14 +175,14 @@ TnDadosAtiv TnKivVextaDadosConfig::CarregarDadosAtiv(const QString& ACategoriaId
         if (achou) return;
         achou = true;
         r.Id = ADs.Fields(0).AsLargeInt();
-        r.SabadoDiaUtil = ADs.Fields(1).AsString() == QLatin1String("1");
+        r.SabadoDiaUtil = ADs.Fields(1).AsString() == QStringLiteral("1");
       });
   if (!achou) {
     r.Id = UtilDuplicacao().DuplicarAtividadeNoFluxo(r.IdFluxo, modelo, false);
     r.SabadoDiaUtil = Nutil::VarToStr(Nutildb::PegarValorCampo(QStringLiteral("KIVOATIVIDADES"),
                                                                QStringLiteral("ISSATURDAYWORKINGDAY"),
                                                                QStringLiteral("ID=") + Literal(modelo, TnFieldType::ftLargeint))) ==
-                      QLatin1String("1");
+                      QStringLiteral("1");
   }
   r.IdGerenteFluxo = VextaValidadorCriacaoOcorrencias().ValidarEGetRespFluxo(r.IdFluxo);
   return r;
@@ -218,13 +217,13 @@ QString TnKivVextaProcessadorAcoes::Exec(const QString& AConteudo) {
   const Njson::TnJson doc = Njson::ParseUtf8(AConteudo.toUtf8());
   if (!doc.is_object()) throw EVexta(QStringLiteral("O conteúdo recebido do Vexta não é um objeto JSON."));
   const QString operacao = Valor(doc, "Operation");
-  if (operacao == QLatin1String("Call.Create")) return ProcessarCallCreate(doc);
-  if (operacao == QLatin1String("Call.AddComment")) {
+  if (operacao == QStringLiteral("Call.Create")) return ProcessarCallCreate(doc);
+  if (operacao == QStringLiteral("Call.AddComment")) {
     ProcessarCallAddCommentCreate(doc);
-  } else if (operacao == QLatin1String("Call.Cancel") || operacao == QLatin1String("Call.Closed")) {
+  } else if (operacao == QStringLiteral("Call.Cancel") || operacao == QStringLiteral("Call.Closed")) {
     ProcessarCallFinalizaAtendimento(doc);
-  } else if (operacao == QLatin1String("Call.New") || operacao == QLatin1String("Call.Analyis") ||
-             operacao == QLatin1String("Call.Answered") || operacao == QLatin1String("Call.Lapsed")) {
+  } else if (operacao == QStringLiteral("Call.New") || operacao == QStringLiteral("Call.Analyis") ||
+             operacao == QStringLiteral("Call.Answered") || operacao == QStringLiteral("Call.Lapsed")) {
     ProcessarCallAtualizarStatus(doc);
   }
   return {};
@@ -287,7 +286,7 @@ qint64 TnKivVextaCriadorOcorrenciaEstrutura::GerarOcorrencia(const Njson::TnJson
   req.VextaEmailUsuarioAbertura = Valor(AItem, "AccountEmail");
   const QString horaRetorno = Valor(AItem, "Call/TimeReturnFormat");
   req.VextaHoraConclusao =
-      horaRetorno.isEmpty() ? QDateTime() : TnXmlConversores::DateOzi(dataRetorno + QLatin1Char(' ') + horaRetorno);
+      horaRetorno.isEmpty() ? QDateTime() : TnXmlConversores::DateOzi(dataRetorno + u' ' + horaRetorno);
   req.VextaStatusAtend = status;
   req.AjustarValores();
 

@@ -13,7 +13,7 @@ struct TnAcessoRegistro {
   static void Preparar(TnDataModule& ADM, const QString& AClasse, const QString& ASufixo, TnAction* AAction,
                        bool AViva) {
     ADM.FClassName = AClasse;
-    ADM.FNome = (AClasse.startsWith(QLatin1Char('T')) ? AClasse.mid(1) : AClasse) + ASufixo;
+    ADM.FNome = (AClasse.startsWith(u'T') ? AClasse.mid(1) : AClasse) + ASufixo;
     ADM.FSufixo = ASufixo;
     ADM.FAction = AAction;
     ADM.FInstanciaViva = AViva;

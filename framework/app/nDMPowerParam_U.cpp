@@ -766,9 +766,9 @@ void TnDMPowerParam::SetMsgTreeExibir(bool AValor) {
 
 bool TnDMPowerParam::PesquisarLookUp(TnParam& AParam) {
   const QString dicionario = AParam.Dicionario().trimmed().toUpper();
-  if (dicionario == QLatin1String("DICDIRETORIO") || dicionario == QLatin1String("DICARQUIVOABRIR")) {
+  if (dicionario == QStringLiteral("DICDIRETORIO") || dicionario == QStringLiteral("DICARQUIVOABRIR")) {
     const QString atual = AParam.GetAsString().trimmed();
-    const QString escolha = dicionario == QLatin1String("DICDIRETORIO")
+    const QString escolha = dicionario == QStringLiteral("DICDIRETORIO")
                                 ? Ndialogs::nSelecionarPasta(AParam.CaptionOuNome(), atual)
                                 : Ndialogs::nAbrirArquivo(AParam.CaptionOuNome(), {}, atual);
     if (escolha.isEmpty()) return false;

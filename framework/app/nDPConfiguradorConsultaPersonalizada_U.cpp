@@ -72,44 +72,59 @@ TnDPConfiguradorConsultaPersonalizada::TnDPConfiguradorConsultaPersonalizada()
       if (TnGerenteColuna* c = grade->GetColuna(QString::fromLatin1(campo))) c->SetLargura(largura);
 
   using T = TnTipoParametro;
-  AddParam({.Nome = Utf8("pCatalogo"), .Caption = Utf8("Tabelas disponíveis"), .Tipo = T::Grid});
-  Param(Utf8("pCatalogo")).SetGerenteGrid(FGradeCatalogo.get());
-  AddParam({.Nome = Utf8("pTabelas"), .Caption = Utf8("Tabelas da consulta"), .Tipo = T::Grid});
-  Param(Utf8("pTabelas")).SetGerenteGrid(FGradeTabelas.get());
-  AddParam({.Nome = Utf8("pLigar"), .Caption = Utf8("Ligar"), .Tipo = T::Combo, .Separador = Utf8("Ligação da última tabela")});
-  AddParam({.Nome = Utf8("pCom"), .Caption = Utf8("Com"), .Tipo = T::Combo});
-  AddParam({.Nome = Utf8("pExterna"), .Caption = Utf8("Manter as linhas sem correspondência"), .Dicionario = Utf8("DICSIMNAO"),
-            .Padrao = Utf8("0")});
-  AddParam({.Nome = Utf8("pColunas"), .Caption = Utf8("Colunas"), .Tipo = T::CheckList, .Separador = Utf8("Colunas")});
-  AddParam({.Nome = Utf8("pCondCampo"), .Caption = Utf8("Campo"), .Tipo = T::Combo, .Separador = Utf8("Condições")});
+  AddParam({.Nome = QStringLiteral("pCatalogo"), .Caption = QStringLiteral("Tabelas disponíveis"), .Tipo = T::Grid});
+  Param(QStringLiteral("pCatalogo")).SetGerenteGrid(FGradeCatalogo.get());
+  AddParam({.Nome = QStringLiteral("pTabelas"), .Caption = QStringLiteral("Tabelas da consulta"), .Tipo = T::Grid});
+  Param(QStringLiteral("pTabelas")).SetGerenteGrid(FGradeTabelas.get());
+  AddParam({.Nome = QStringLiteral("pLigar"), .Caption = QStringLiteral("Ligar"), .Tipo = T::Combo, .Separador = QStringLiteral("Ligação da última tabela")});
+  AddParam({.Nome = QStringLiteral("pCom"), .Caption = QStringLiteral("Com"), .Tipo = T::Combo});
+  AddParam({.Nome = QStringLiteral("pExterna"), .Caption = QStringLiteral("Manter as linhas sem correspondência"), .Dicionario = QStringLiteral("DICSIMNAO"),
+            .Padrao = QStringLiteral("0")});
+  AddParam({.Nome = QStringLiteral("pColunas"),
+            .Caption = QStringLiteral("Colunas"),
+            .Tipo = T::CheckList,
+            .Separador = QStringLiteral("Colunas")});
+  AddParam({.Nome = QStringLiteral("pCondCampo"),
+            .Caption = QStringLiteral("Campo"),
+            .Tipo = T::Combo,
+            .Separador = QStringLiteral("Condições")});
   // the operators of the field chosen, "igual a" first
-  AddParam({.Nome = Utf8("pCondOperador"), .Caption = Utf8("Operador"), .Tipo = T::Combo,
+  AddParam({.Nome = QStringLiteral("pCondOperador"), .Caption = QStringLiteral("Operador"), .Tipo = T::Combo,
             .Opcoes = Nconsultapersonalizada::OpcoesOperadores(TnFieldType::ftString), .Padrao = kIgual});
-  AddParam({.Nome = Utf8("pCondValor"), .Caption = Utf8("Valor"), .Tipo = T::Texto});
-  AddParam({.Nome = Utf8("pCondValorFinal"), .Caption = Utf8("Até (operador \"entre\")"), .Tipo = T::Texto,
+  AddParam({.Nome = QStringLiteral("pCondValor"), .Caption = QStringLiteral("Valor"), .Tipo = T::Texto});
+  AddParam({.Nome = QStringLiteral("pCondValorFinal"),
+            .Caption = QStringLiteral("Até (operador \"entre\")"),
+            .Tipo = T::Texto,
             .Habilitado = false});
-  AddParam({.Nome = Utf8("pCondPergunta"), .Caption = Utf8("Perguntar ao executar como"), .Tipo = T::Texto});
-  AddParam({.Nome = Utf8("pCondicoes"), .Caption = Utf8("Condições da consulta"), .Tipo = T::Grid});
-  Param(Utf8("pCondicoes")).SetGerenteGrid(FGradeCondicoes.get());
-  AddParam({.Nome = Utf8("pSQL"), .Caption = Utf8("SQL"), .Tipo = T::Memo, .Habilitado = false});
-  AddParam({.Nome = Utf8("pNome"), .Caption = Utf8("Nome da consulta"), .Tipo = T::Texto, .Separador = Utf8("Consultas salvas")});
-  AddParam({.Nome = Utf8("pConsultaSalva"), .Caption = Utf8("Consultas salvas"), .Tipo = T::Combo});
+  AddParam({.Nome = QStringLiteral("pCondPergunta"),
+            .Caption = QStringLiteral("Perguntar ao executar como"),
+            .Tipo = T::Texto});
+  AddParam({.Nome = QStringLiteral("pCondicoes"), .Caption = QStringLiteral("Condições da consulta"), .Tipo = T::Grid});
+  Param(QStringLiteral("pCondicoes")).SetGerenteGrid(FGradeCondicoes.get());
+  AddParam({.Nome = QStringLiteral("pSQL"), .Caption = QStringLiteral("SQL"), .Tipo = T::Memo, .Habilitado = false});
+  AddParam({.Nome = QStringLiteral("pNome"), .Caption = QStringLiteral("Nome da consulta"), .Tipo = T::Texto, .Separador = QStringLiteral("Consultas salvas")});
+  AddParam({.Nome = QStringLiteral("pConsultaSalva"), .Caption = QStringLiteral("Consultas salvas"), .Tipo = T::Combo});
 
-  CriarToolButton(Utf8("Incluir Tabela"), Utf8("Incluir na consulta a tabela escolhida"), {}, Utf8("F2"), [this] { IncluirTabela(); });
-  CriarToolButton(Utf8("Ligar Tabela"), Utf8("Ligar a última tabela pelos campos escolhidos"), {}, Utf8("F3"),
-                  [this] { LigarTabela(); });
-  CriarToolButton(Utf8("Remover Última Tabela"), Utf8("Retirar da consulta a última tabela incluída"), {}, {},
+  CriarToolButton(QStringLiteral("Incluir Tabela"), QStringLiteral("Incluir na consulta a tabela escolhida"), {}, QStringLiteral("F2"), [this] { IncluirTabela(); });
+  CriarToolButton(QStringLiteral("Ligar Tabela"), QStringLiteral("Ligar a última tabela pelos campos escolhidos"), {},
+                  QStringLiteral("F3"), [this] { LigarTabela(); });
+  CriarToolButton(QStringLiteral("Remover Última Tabela"),
+                  QStringLiteral("Retirar da consulta a última tabela incluída"), {}, {},
                   [this] { RemoverUltimaTabela(); });
-  CriarToolButton(Utf8("Incluir Condição"), Utf8("Incluir a condição escolhida"), {}, Utf8("F4"), [this] { IncluirCondicao(); });
-  CriarToolButton(Utf8("Remover Condição"), Utf8("Retirar da consulta a condição escolhida em \"Condições da consulta\""), {},
+  CriarToolButton(QStringLiteral("Incluir Condição"), QStringLiteral("Incluir a condição escolhida"), {}, QStringLiteral("F4"), [this] { IncluirCondicao(); });
+  CriarToolButton(QStringLiteral("Remover Condição"), QStringLiteral("Retirar da consulta a condição escolhida em \"Condições da consulta\""), {},
                   {}, [this] { RemoverCondicao(); });
-  CriarToolButton(Utf8("Mostrar SQL"), Utf8("Mostrar o comando da consulta"), {}, Utf8("F6"), [this] { ActMostrarSQLExecute(); });
-  CriarToolButton(Utf8("Exportar"), Utf8("Gravar o resultado em CSV"), {}, {}, [this] { Exportar(); });
-  CriarToolButton(Utf8("Salvar"), Utf8("Salvar a consulta com o nome informado"), {}, Utf8("Ctrl+S"), [this] { SalvarConsulta(); });
-  CriarToolButton(Utf8("Abrir"), Utf8("Abrir a consulta salva escolhida"), {}, {}, [this] { AbrirConsulta(); });
-  CriarToolButton(Utf8("Executar Salva"), Utf8("Executar a consulta salva escolhida, com os seus parâmetros"), {}, {},
+  CriarToolButton(QStringLiteral("Mostrar SQL"), QStringLiteral("Mostrar o comando da consulta"), {}, QStringLiteral("F6"), [this] { ActMostrarSQLExecute(); });
+  CriarToolButton(QStringLiteral("Exportar"), QStringLiteral("Gravar o resultado em CSV"), {}, {},
+                  [this] { Exportar(); });
+  CriarToolButton(QStringLiteral("Salvar"), QStringLiteral("Salvar a consulta com o nome informado"), {}, QStringLiteral("Ctrl+S"), [this] { SalvarConsulta(); });
+  CriarToolButton(QStringLiteral("Abrir"), QStringLiteral("Abrir a consulta salva escolhida"), {}, {},
+                  [this] { AbrirConsulta(); });
+  CriarToolButton(QStringLiteral("Executar Salva"),
+                  QStringLiteral("Executar a consulta salva escolhida, com os seus parâmetros"), {}, {},
                   [this] { ExecutarSalva(); });
-  CriarToolButton(Utf8("Limpar"), Utf8("Começar uma nova consulta (pergunta antes de descartar a atual)"), {}, {},
+  CriarToolButton(QStringLiteral("Limpar"),
+                  QStringLiteral("Começar uma nova consulta (pergunta antes de descartar a atual)"), {}, {},
                   [this] { Limpar(); });
 }
 
@@ -134,7 +149,7 @@ void TnDPConfiguradorConsultaPersonalizada::GuardarComoSalva() { FDefinicaoSalva
 bool TnDPConfiguradorConsultaPersonalizada::ConsultaAlterada() const { return Definicao(FConsulta) != FDefinicaoSalva; }
 
 bool TnDPConfiguradorConsultaPersonalizada::TemTrabalhoNaoGravado() const {
-  return ConsultaAlterada() || !Param(Utf8("pCondValor")).GetAsString().trimmed().isEmpty();
+  return ConsultaAlterada() || !Param(QStringLiteral("pCondValor")).GetAsString().trimmed().isEmpty();
 }
 
 void TnDPConfiguradorConsultaPersonalizada::RebuildNavBar() {
@@ -142,15 +157,16 @@ void TnDPConfiguradorConsultaPersonalizada::RebuildNavBar() {
   FCdsCatalogo->Esvaziar();
   for (const auto& e : FCatalogo->Entradas()) {
     FCdsCatalogo->Append();
-    FCdsCatalogo->FieldByName(Utf8("GRUPO")).SetAsString(e.Grupo);
-    FCdsCatalogo->FieldByName(Utf8("SECAO")).SetAsString(e.Secao);
-    FCdsCatalogo->FieldByName(Utf8("TABELA")).SetAsString(e.Caption);
-    FCdsCatalogo->FieldByName(Utf8("DISPONIVEL")).SetAsString(FCatalogo->Disponivel(e.ClasseDM) ? Utf8("Sim") : Utf8("Não"));
-    FCdsCatalogo->FieldByName(Utf8("CLASSE")).SetAsString(e.ClasseDM);
+    FCdsCatalogo->FieldByName(QStringLiteral("GRUPO")).SetAsString(e.Grupo);
+    FCdsCatalogo->FieldByName(QStringLiteral("SECAO")).SetAsString(e.Secao);
+    FCdsCatalogo->FieldByName(QStringLiteral("TABELA")).SetAsString(e.Caption);
+    FCdsCatalogo->FieldByName(QStringLiteral("DISPONIVEL")).SetAsString(FCatalogo->Disponivel(e.ClasseDM) ? QStringLiteral("Sim") : QStringLiteral("Não"));
+    FCdsCatalogo->FieldByName(QStringLiteral("CLASSE")).SetAsString(e.ClasseDM);
     FCdsCatalogo->Post();
   }
   FCdsCatalogo->First();
-  Param(Utf8("pConsultaSalva")).SetOpcoes(Nconsultapersonalizada::ConsultasSalvas(FCatalogo->TipoAction()).join(u';'));
+  Param(QStringLiteral("pConsultaSalva"))
+      .SetOpcoes(Nconsultapersonalizada::ConsultasSalvas(FCatalogo->TipoAction()).join(u';'));
 }
 
 void TnDPConfiguradorConsultaPersonalizada::AtualizarOpcoes() {
@@ -163,10 +179,10 @@ void TnDPConfiguradorConsultaPersonalizada::AtualizarOpcoes() {
       (i + 1 == FConsulta.Tabelas.size() ? ultima : anteriores) << o;
     }
   }
-  Param(Utf8("pLigar")).SetOpcoes(anteriores);
-  Param(Utf8("pCom")).SetOpcoes(FConsulta.Tabelas.size() > 1 ? ultima : QList<TnOpcaoParametro>{});
-  Param(Utf8("pColunas")).SetOpcoes(todos);
-  Param(Utf8("pCondCampo")).SetOpcoes(todos);
+  Param(QStringLiteral("pLigar")).SetOpcoes(anteriores);
+  Param(QStringLiteral("pCom")).SetOpcoes(FConsulta.Tabelas.size() > 1 ? ultima : QList<TnOpcaoParametro>{});
+  Param(QStringLiteral("pColunas")).SetOpcoes(todos);
+  Param(QStringLiteral("pCondCampo")).SetOpcoes(todos);
   FCdsTabelas->Esvaziar();
   for (const auto& t : FConsulta.Tabelas) {
     QString ligacao;
@@ -176,9 +192,9 @@ void TnDPConfiguradorConsultaPersonalizada::AtualizarOpcoes() {
                   l.AliasA + u'.' + l.CampoA;
     if (ligacao.isEmpty() && &t != &FConsulta.Tabelas.front()) ligacao = QStringLiteral("(falta ligar)");
     FCdsTabelas->Append();
-    FCdsTabelas->FieldByName(Utf8("ALIAS")).SetAsString(t.Alias);
-    FCdsTabelas->FieldByName(Utf8("TABELA")).SetAsString(t.Caption + QStringLiteral(" (") + t.Tabela + u')');
-    FCdsTabelas->FieldByName(Utf8("LIGACAO")).SetAsString(ligacao);
+    FCdsTabelas->FieldByName(QStringLiteral("ALIAS")).SetAsString(t.Alias);
+    FCdsTabelas->FieldByName(QStringLiteral("TABELA")).SetAsString(t.Caption + QStringLiteral(" (") + t.Tabela + u')');
+    FCdsTabelas->FieldByName(QStringLiteral("LIGACAO")).SetAsString(ligacao);
     FCdsTabelas->Post();
   }
   FCdsCondicoes->Esvaziar();
@@ -189,24 +205,25 @@ void TnDPConfiguradorConsultaPersonalizada::AtualizarOpcoes() {
     for (const TnOpcaoParametro& o : todos)
       if (o.Valor == campo) campo = o.Caption;
     FCdsCondicoes->Append();
-    FCdsCondicoes->FieldByName(Utf8("CAMPO")).SetAsString(campo);
-    FCdsCondicoes->FieldByName(Utf8("ORDEM")).SetAsString(QString::number(i));
-    FCdsCondicoes->FieldByName(Utf8("OPERADOR")).SetAsString(Nconsultapersonalizada::TextoOperador(c.Operador));
-    FCdsCondicoes->FieldByName(Utf8("VALOR")).SetAsString(c.Valor);
-    FCdsCondicoes->FieldByName(Utf8("PERGUNTA")).SetAsString(c.Parametro);
+    FCdsCondicoes->FieldByName(QStringLiteral("CAMPO")).SetAsString(campo);
+    FCdsCondicoes->FieldByName(QStringLiteral("ORDEM")).SetAsString(QString::number(i));
+    FCdsCondicoes->FieldByName(QStringLiteral("OPERADOR"))
+        .SetAsString(Nconsultapersonalizada::TextoOperador(c.Operador));
+    FCdsCondicoes->FieldByName(QStringLiteral("VALOR")).SetAsString(c.Valor);
+    FCdsCondicoes->FieldByName(QStringLiteral("PERGUNTA")).SetAsString(c.Parametro);
     FCdsCondicoes->Post();
   }
   // a picked column that left with its table leaves the list too (the options dropped it); the rest stays picked
   QStringList marcadas;
   for (const auto& c : FConsulta.Colunas) marcadas << c.Alias + u'.' + c.Campo;
-  Param(Utf8("pColunas")).SetValoresMarcados(marcadas, TnNotificacao::Nunca);
+  Param(QStringLiteral("pColunas")).SetValoresMarcados(marcadas, TnNotificacao::Nunca);
 }
 
 void TnDPConfiguradorConsultaPersonalizada::npqPowerParamParamChange(TnParam& AParam) {
-  if (AParam.Nome() == QLatin1String("pColunas")) AtualizarColunasDaConsulta();
-  else if (AParam.Nome() == QLatin1String("pCondCampo")) AtualizarOperadores();
-  else if (AParam.Nome() == QLatin1String("pCondOperador"))
-    Param(Utf8("pCondValorFinal")).SetHabilitado(AParam.GetAsString() ==
+  if (AParam.Nome() == QStringLiteral("pColunas")) AtualizarColunasDaConsulta();
+  else if (AParam.Nome() == QStringLiteral("pCondCampo")) AtualizarOperadores();
+  else if (AParam.Nome() == QStringLiteral("pCondOperador"))
+    Param(QStringLiteral("pCondValorFinal")).SetHabilitado(AParam.GetAsString() ==
                                                  QString::number(static_cast<int>(TnOperadorConsulta::Entre)));
 }
 
@@ -219,15 +236,15 @@ TnFieldType TnDPConfiguradorConsultaPersonalizada::TipoCampo(const QString& AAli
 }
 
 void TnDPConfiguradorConsultaPersonalizada::AtualizarOperadores() {
-  const auto [alias, campo] = AliasCampo(Param(Utf8("pCondCampo")).GetAsString());
-  TnParam& operador = Param(Utf8("pCondOperador"));
+  const auto [alias, campo] = AliasCampo(Param(QStringLiteral("pCondCampo")).GetAsString());
+  TnParam& operador = Param(QStringLiteral("pCondOperador"));
   operador.SetOpcoes(Nconsultapersonalizada::OpcoesOperadores(TipoCampo(alias, campo)));
   // each condition starts from "igual a", not from the last one's operator
   operador.SetAsString(kIgual);
 }
 
 void TnDPConfiguradorConsultaPersonalizada::AtualizarColunasDaConsulta() {
-  const QStringList marcadas = Param(Utf8("pColunas")).GetValoresMarcados();
+  const QStringList marcadas = Param(QStringLiteral("pColunas")).GetValoresMarcados();
   // the columns still ticked keep their place and title (a saved query's own), those ticked now follow
   std::erase_if(FConsulta.Colunas,
                 [&marcadas](const TnColunaConsulta& c) { return !marcadas.contains(c.Alias + u'.' + c.Campo); });
@@ -249,7 +266,7 @@ void TnDPConfiguradorConsultaPersonalizada::IncluirTabela() {
   // the row the user picked (the dataset's cursor follows the grid's current row)
   const TnBookmark atual = FGradeCatalogo->BookmarkAtual();
   if (atual >= 0) FCdsCatalogo->GotoBookmark(atual);
-  const QString classe = FCdsCatalogo->FieldByName(Utf8("CLASSE")).AsString();
+  const QString classe = FCdsCatalogo->FieldByName(QStringLiteral("CLASSE")).AsString();
   if (classe.isEmpty()) throw Exception(QStringLiteral("Escolha uma tabela em \"Tabelas disponíveis\"."));
   if (FConsulta.Tabelas.size() > FConsulta.Ligacoes.size() + 1)
     throw Exception(QStringLiteral("Ligue a tabela '%1' antes de incluir outra.").arg(FConsulta.Tabelas.back().Caption));
@@ -261,13 +278,13 @@ void TnDPConfiguradorConsultaPersonalizada::IncluirTabela() {
   AtualizarOpcoes();
   // a likely link: the new table's column named as a column of the others (FLUXOID beside FLUXOID), else its first
   if (FConsulta.Tabelas.size() > 1) {
-    const QList<TnOpcaoParametro>& ligar = Param(Utf8("pLigar")).Opcoes();
-    const QList<TnOpcaoParametro>& com = Param(Utf8("pCom")).Opcoes();
+    const QList<TnOpcaoParametro>& ligar = Param(QStringLiteral("pLigar")).Opcoes();
+    const QList<TnOpcaoParametro>& com = Param(QStringLiteral("pCom")).Opcoes();
     for (const TnOpcaoParametro& b : com)
       for (const TnOpcaoParametro& a : ligar)
         if (AliasCampo(a.Valor).second == AliasCampo(b.Valor).second) {
-          Param(Utf8("pLigar")).SetAsString(a.Valor, TnNotificacao::Nunca);
-          Param(Utf8("pCom")).SetAsString(b.Valor, TnNotificacao::Nunca);
+          Param(QStringLiteral("pLigar")).SetAsString(a.Valor, TnNotificacao::Nunca);
+          Param(QStringLiteral("pCom")).SetAsString(b.Valor, TnNotificacao::Nunca);
           return;
         }
   }
@@ -275,13 +292,14 @@ void TnDPConfiguradorConsultaPersonalizada::IncluirTabela() {
 
 void TnDPConfiguradorConsultaPersonalizada::LigarTabela() {
   if (FConsulta.Tabelas.size() < 2) throw Exception(QStringLiteral("Inclua uma segunda tabela para ligá-la à primeira."));
-  const auto [aliasA, campoA] = AliasCampo(Param(Utf8("pLigar")).GetAsString());
-  const auto [aliasB, campoB] = AliasCampo(Param(Utf8("pCom")).GetAsString());
-  if (aliasA.isEmpty()) throw EnParam(Utf8("pLigar"), QStringLiteral("Escolha o campo das tabelas anteriores."));
+  const auto [aliasA, campoA] = AliasCampo(Param(QStringLiteral("pLigar")).GetAsString());
+  const auto [aliasB, campoB] = AliasCampo(Param(QStringLiteral("pCom")).GetAsString());
+  if (aliasA.isEmpty())
+    throw EnParam(QStringLiteral("pLigar"), QStringLiteral("Escolha o campo das tabelas anteriores."));
   if (aliasB.isEmpty() || aliasB != FConsulta.Tabelas.back().Alias)
-    throw EnParam(Utf8("pCom"), QStringLiteral("Escolha o campo da última tabela incluída."));
+    throw EnParam(QStringLiteral("pCom"), QStringLiteral("Escolha o campo da última tabela incluída."));
   std::erase_if(FConsulta.Ligacoes, [&](const TnLigacaoConsulta& l) { return l.AliasB == aliasB; });
-  FConsulta.Ligacoes.push_back({aliasA, campoA, aliasB, campoB, Param(Utf8("pExterna")).GetAsInteger() == 1});
+  FConsulta.Ligacoes.push_back({aliasA, campoA, aliasB, campoB, Param(QStringLiteral("pExterna")).GetAsInteger() == 1});
   AtualizarOpcoes();
 }
 
@@ -296,27 +314,27 @@ void TnDPConfiguradorConsultaPersonalizada::RemoverUltimaTabela() {
 }
 
 void TnDPConfiguradorConsultaPersonalizada::IncluirCondicao() {
-  const auto [alias, campo] = AliasCampo(Param(Utf8("pCondCampo")).GetAsString());
-  if (alias.isEmpty()) throw EnParam(Utf8("pCondCampo"), QStringLiteral("Escolha o campo da condição."));
+  const auto [alias, campo] = AliasCampo(Param(QStringLiteral("pCondCampo")).GetAsString());
+  if (alias.isEmpty()) throw EnParam(QStringLiteral("pCondCampo"), QStringLiteral("Escolha o campo da condição."));
   TnCondicaoConsulta c;
   c.Alias = alias;
   c.Campo = campo;
   c.Tipo = TipoCampo(alias, campo);
-  c.Operador = static_cast<TnOperadorConsulta>(Param(Utf8("pCondOperador")).GetAsInteger());
+  c.Operador = static_cast<TnOperadorConsulta>(Param(QStringLiteral("pCondOperador")).GetAsInteger());
   if (!Nconsultapersonalizada::OperadoresDoTipo(c.Tipo).contains(c.Operador))
-    throw EnParam(Utf8("pCondOperador"), QStringLiteral("O operador \"%1\" não vale para o campo escolhido.")
+    throw EnParam(QStringLiteral("pCondOperador"), QStringLiteral("O operador \"%1\" não vale para o campo escolhido.")
                                              .arg(Nconsultapersonalizada::TextoOperador(c.Operador)));
-  c.Valor = Param(Utf8("pCondValor")).GetAsString().trimmed();
-  c.Parametro = Param(Utf8("pCondPergunta")).GetAsString().trimmed();
+  c.Valor = Param(QStringLiteral("pCondValor")).GetAsString().trimmed();
+  c.Parametro = Param(QStringLiteral("pCondPergunta")).GetAsString().trimmed();
   const QString paraTestar = QStringLiteral("Informe um valor para testar a consulta aqui; ao executá-la salva, ele "
                                             "será perguntado.");
   if (!Nconsultapersonalizada::SemValor(c.Operador) && c.Valor.isEmpty())
-    throw EnParam(Utf8("pCondValor"),
+    throw EnParam(QStringLiteral("pCondValor"),
                   c.Parametro.isEmpty() ? QStringLiteral("Informe o valor da condição.") : paraTestar);
   if (c.Operador == TnOperadorConsulta::Entre) {
-    c.ValorFinal = Param(Utf8("pCondValorFinal")).GetAsString().trimmed();
+    c.ValorFinal = Param(QStringLiteral("pCondValorFinal")).GetAsString().trimmed();
     if (c.ValorFinal.isEmpty())
-      throw EnParam(Utf8("pCondValorFinal"),
+      throw EnParam(QStringLiteral("pCondValorFinal"),
                     c.Parametro.isEmpty() ? QStringLiteral("Informe o fim do intervalo (\"Até\").") : paraTestar);
   }
   // the value is checked against its column now, not when the query runs
@@ -331,11 +349,12 @@ void TnDPConfiguradorConsultaPersonalizada::IncluirCondicao() {
   } catch (const EnParam&) {
     throw;
   } catch (const Exception& e) {
-    if (!e.Message().contains(QStringLiteral("não está ligada"))) throw EnParam(Utf8("pCondValor"), e.Message());
+    if (!e.Message().contains(QStringLiteral("não está ligada")))
+      throw EnParam(QStringLiteral("pCondValor"), e.Message());
   }
   FConsulta.Condicoes.push_back(c);
   for (const char* p : {"pCondValor", "pCondValorFinal", "pCondPergunta"}) Param(Utf8(p)).Clear(TnNotificacao::Nunca);
-  Param(Utf8("pCondOperador")).SetAsString(kIgual);
+  Param(QStringLiteral("pCondOperador")).SetAsString(kIgual);
   AtualizarOpcoes();
 }
 
@@ -348,7 +367,7 @@ void TnDPConfiguradorConsultaPersonalizada::RemoverCondicao() {
   if (atual >= 0) FCdsCondicoes->GotoBookmark(atual);
   else FCdsCondicoes->First();
   bool ok = false;
-  const int i = FCdsCondicoes->FieldByName(Utf8("ORDEM")).AsString().toInt(&ok);
+  const int i = FCdsCondicoes->FieldByName(QStringLiteral("ORDEM")).AsString().toInt(&ok);
   if (!ok || i < 0 || size_t(i) >= FConsulta.Condicoes.size())
     throw Exception(QStringLiteral("Escolha em \"Condições da consulta\" a condição a remover."));
   FConsulta.Condicoes.erase(FConsulta.Condicoes.begin() + i);
@@ -357,14 +376,14 @@ void TnDPConfiguradorConsultaPersonalizada::RemoverCondicao() {
 
 void TnDPConfiguradorConsultaPersonalizada::ActMostrarSQLExecute() {
   AtualizarColunasDaConsulta();
-  Param(Utf8("pSQL")).SetAsString(CriarConstrutor()->MontarSqlLegivel(FConsulta), TnNotificacao::Nunca);
+  Param(QStringLiteral("pSQL")).SetAsString(CriarConstrutor()->MontarSqlLegivel(FConsulta), TnNotificacao::Nunca);
 }
 
 void TnDPConfiguradorConsultaPersonalizada::Executar() {
   TnDMPowerParamcxGrid::Executar();
   AtualizarColunasDaConsulta();
   CarregarResultado({.Construtor = CriarConstrutor(), .Consulta = FConsulta, .Valores = {}});
-  Param(Utf8("pSQL")).SetAsString(CriarConstrutor()->MontarSqlLegivel(FConsulta), TnNotificacao::Nunca);
+  Param(QStringLiteral("pSQL")).SetAsString(CriarConstrutor()->MontarSqlLegivel(FConsulta), TnNotificacao::Nunca);
 }
 
 void TnDPConfiguradorConsultaPersonalizada::SalvarConsulta() {
@@ -373,37 +392,37 @@ void TnDPConfiguradorConsultaPersonalizada::SalvarConsulta() {
   TnParams params;
   CriarConstrutor()->MontarSql(FConsulta, params);
   TnConsultaPersonalizada c = FConsulta;
-  c.Nome = Param(Utf8("pNome")).GetAsString().trimmed();
+  c.Nome = Param(QStringLiteral("pNome")).GetAsString().trimmed();
   c.Modulo = FCatalogo->TipoAction();
   Nconsultapersonalizada::Salvar(c);
   FConsulta.Nome = c.Nome;
   GuardarComoSalva();
-  Param(Utf8("pConsultaSalva")).SetOpcoes(Nconsultapersonalizada::ConsultasSalvas(c.Modulo).join(u';'));
-  Param(Utf8("pConsultaSalva")).SetAsString(c.Nome, TnNotificacao::Nunca);
+  Param(QStringLiteral("pConsultaSalva")).SetOpcoes(Nconsultapersonalizada::ConsultasSalvas(c.Modulo).join(u';'));
+  Param(QStringLiteral("pConsultaSalva")).SetAsString(c.Nome, TnNotificacao::Nunca);
   Msg(TnTipoMensagem::tmSucesso, QStringLiteral("Consulta \"%1\" salva.").arg(c.Nome));
 }
 
 void TnDPConfiguradorConsultaPersonalizada::AbrirConsulta() {
-  const QString nome = Param(Utf8("pConsultaSalva")).GetAsString();
-  if (nome.isEmpty()) throw EnParam(Utf8("pConsultaSalva"), QStringLiteral("Escolha a consulta salva."));
+  const QString nome = Param(QStringLiteral("pConsultaSalva")).GetAsString();
+  if (nome.isEmpty()) throw EnParam(QStringLiteral("pConsultaSalva"), QStringLiteral("Escolha a consulta salva."));
   TnConsultaPersonalizada c = Nconsultapersonalizada::Carregar(FCatalogo->TipoAction(), nome);
   CriarConstrutor()->Conferir(c);  // only what the catalogue offers, every table still in this installation
   if (ConsultaAlterada() && !PodeDescartar()) return;  // the query being built, not saved, would go
   FConsulta = c;
-  Param(Utf8("pNome")).SetAsString(c.Nome, TnNotificacao::Nunca);
+  Param(QStringLiteral("pNome")).SetAsString(c.Nome, TnNotificacao::Nunca);
   AtualizarOpcoes();
   GuardarComoSalva();
 }
 
 void TnDPConfiguradorConsultaPersonalizada::ExecutarSalva() {
-  const QString nome = Param(Utf8("pConsultaSalva")).GetAsString();
-  if (nome.isEmpty()) throw EnParam(Utf8("pConsultaSalva"), QStringLiteral("Escolha a consulta salva."));
+  const QString nome = Param(QStringLiteral("pConsultaSalva")).GetAsString();
+  if (nome.isEmpty()) throw EnParam(QStringLiteral("pConsultaSalva"), QStringLiteral("Escolha a consulta salva."));
   Nconsultapersonalizada::ExecutarConsultaSalva(FCatalogo->TipoAction(), nome);
 }
 
 void TnDPConfiguradorConsultaPersonalizada::Limpar() {
   const bool temConsulta = !FConsulta.Tabelas.empty() || !FConsulta.Condicoes.empty() ||
-                           !Param(Utf8("pNome")).GetAsString().trimmed().isEmpty();
+                           !Param(QStringLiteral("pNome")).GetAsString().trimmed().isEmpty();
   if (temConsulta &&
       Ndialogs::nMessageDlg(QStringLiteral("Limpar a consulta? As tabelas, ligações, colunas e condições incluídas "
                                            "serão descartadas (uma consulta salva continua salva)."),

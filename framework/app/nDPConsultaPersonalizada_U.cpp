@@ -3,7 +3,6 @@
 #include "app/Nutildialogo_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nConsultasSalvas_U.h"
-#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/nClientDataSet_U.h"
 
@@ -12,8 +11,6 @@
 
 
 namespace {
-
-using Nutiltexto::Utf8;
 
 // A value the runner asks for: one for each asked condition, two for a range ("entre").
 struct TnPergunta {
@@ -42,7 +39,8 @@ TnDPConsultaPersonalizada::TnDPConsultaPersonalizada() : FCatalogo(std::make_uni
   SetCaption(QStringLiteral("Consulta Personalizada"));
   SetMsgExibir(true);
   SetPerguntarAoDescartar(false);
-  CriarToolButton(Utf8("Exportar"), Utf8("Gravar o resultado em CSV"), {}, {}, [this] { Exportar(); });
+  CriarToolButton(QStringLiteral("Exportar"), QStringLiteral("Gravar o resultado em CSV"), {}, {},
+                  [this] { Exportar(); });
 }
 
 TnDPConsultaPersonalizada::~TnDPConsultaPersonalizada() = default;

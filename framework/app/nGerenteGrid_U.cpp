@@ -812,9 +812,9 @@ void TnGerentecxGrid::RemoveAllGroups() { SetAgrupamento({}); }
 void TnGerentecxGrid::SetSortDirectionColumn(const QString& ANome, const QString& ADirecao) {
   TnGerenteColuna* c = GetColuna(ANome);
   if (!c) return;
-  if (ADirecao == QLatin1String("asc"))
+  if (ADirecao == QStringLiteral("asc"))
     c->SetOrdem(TnOrdemColuna::Ascendente);
-  else if (ADirecao == QLatin1String("desc"))
+  else if (ADirecao == QStringLiteral("desc"))
     c->SetOrdem(TnOrdemColuna::Descendente);
   else
     c->SetOrdem(TnOrdemColuna::Nenhuma);

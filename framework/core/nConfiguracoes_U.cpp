@@ -43,7 +43,7 @@ TnConfiguracoes TnConfiguracoes::Carregar() {
   QSettings s(ArquivoIni(), QSettings::IniFormat);
   TnConfiguracoes c;
   const QString tipo = s.value(QStringLiteral("banco/tipo"), QStringLiteral("sqlite")).toString().toLower();
-  c.Banco.Tipo = (tipo == QLatin1String("postgresql") || tipo == QLatin1String("pg")) ? TnTipoBanco::PostgreSQL
+  c.Banco.Tipo = (tipo == QStringLiteral("postgresql") || tipo == QStringLiteral("pg")) ? TnTipoBanco::PostgreSQL
                                                                                        : TnTipoBanco::SQLite;
   c.Banco.Caminho = s.value(QStringLiteral("banco/caminho")).toString();
   c.Banco.Host = s.value(QStringLiteral("banco/host"), QStringLiteral("localhost")).toString();

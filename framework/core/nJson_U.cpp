@@ -10,12 +10,12 @@ namespace Njson {
 
 namespace {
 
-QStringList Passos(const QString& ACaminho) { return ACaminho.split(QLatin1Char('/'), Qt::SkipEmptyParts); }
+QStringList Passos(const QString& ACaminho) { return ACaminho.split(u'/', Qt::SkipEmptyParts); }
 
 // An array step is a plain decimal index; anything else (sign, blanks) names no element.
 bool Indice(const QString& APasso, std::size_t& AIndice) {
   for (const QChar c : APasso)
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    if (c < u'0' || c > u'9') return false;
   bool ok = false;
   const qulonglong v = APasso.toULongLong(&ok);
   AIndice = static_cast<std::size_t>(v);
@@ -87,7 +87,7 @@ QString LerCaminho(const TnJson& ADoc, const QString& ACaminho) {
   const TnJson* valor = Localizar(ADoc, ACaminho);
   if (!valor) return {};
   const QString texto = ValorParaTexto(*valor).trimmed();
-  return texto == QLatin1String("null") ? QString() : texto;
+  return texto == QStringLiteral("null") ? QString() : texto;
 }
 
 qint64 LerInt64(const TnJson& ADoc, const QString& ACaminho, qint64 ADefault) {
@@ -100,8 +100,8 @@ qint64 LerInt64(const TnJson& ADoc, const QString& ACaminho, qint64 ADefault) {
 
 bool LerBool(const TnJson& ADoc, const QString& ACaminho, bool ADefault) {
   const QString texto = LerCaminho(ADoc, ACaminho);
-  if (texto.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || texto == QLatin1String("1")) return true;
-  if (texto.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || texto == QLatin1String("0")) return false;
+  if (texto.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || texto == QStringLiteral("1")) return true;
+  if (texto.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0 || texto == QStringLiteral("0")) return false;
   return ADefault;
 }
 

@@ -1,6 +1,10 @@
 #include "db/nDataSetFiltro_U.h"
 
+#include "core/Nutiltexto_U.h"
+
 #include <vector>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -136,10 +140,10 @@ std::vector<TnToken> Tokenizar(const QString& S) {
     } else if (c == u'=' || c == u'<' || c == u'>' || c == u'!') {
       QString op = c;
       if (i + 1 < n && (S[i + 1] == u'=' || (c == u'<' && S[i + 1] == u'>'))) op += S[i + 1];
-      if (op == u"!") Invalido(QStringLiteral("símbolo inesperado '!' na posição %1.").arg(t.Pos));
+      if (op == QStringLiteral("!")) Invalido(QStringLiteral("símbolo inesperado '!' na posição %1.").arg(t.Pos));
       i += op.size();
       t.Tipo = TnTokenTipo::Operador;
-      t.Texto = op == u"!=" ? QStringLiteral("<>") : op;
+      t.Texto = op == QStringLiteral("!=") ? QStringLiteral("<>") : op;
     } else {
       Invalido(QStringLiteral("símbolo inesperado '%1' na posição %2.").arg(c).arg(t.Pos));
     }
@@ -166,7 +170,7 @@ private:
   const TnToken& Atual() const { return FT[FI]; }
   bool EhPalavra(const TnToken& T, const char* APalavra) const {
     return T.Tipo == TnTokenTipo::Ident && !T.Valor.isValid() &&
-           T.Texto.compare(QLatin1String(APalavra), Qt::CaseInsensitive) == 0;
+           T.Texto.compare(Latin1(APalavra), Qt::CaseInsensitive) == 0;
   }
   bool Palavra(const char* APalavra) {
     if (EhPalavra(Atual(), APalavra)) {
@@ -178,8 +182,8 @@ private:
   void Esperar(TnTokenTipo ATipo, const char* ADescricao) {
     if (Atual().Tipo != ATipo) {
       if (Atual().Tipo == TnTokenTipo::Fim)
-        Invalido(QStringLiteral("esperado %1 no fim.").arg(QLatin1String(ADescricao)));
-      Invalido(QStringLiteral("esperado %1 na posição %2.").arg(QLatin1String(ADescricao)).arg(Atual().Pos));
+        Invalido(QStringLiteral("esperado %1 no fim.").arg(Latin1(ADescricao)));
+      Invalido(QStringLiteral("esperado %1 na posição %2.").arg(Latin1(ADescricao)).arg(Atual().Pos));
     }
     ++FI;
   }
@@ -250,12 +254,12 @@ private:
     if (t.Tipo == TnTokenTipo::Operador) {
       const QString op = t.Texto;
       ++FI;
-      no->Op = op == u"=" ? TnOpFiltro::Igual
-             : op == u"<>" ? TnOpFiltro::Diferente
-             : op == u"<" ? TnOpFiltro::Menor
-             : op == u"<=" ? TnOpFiltro::MenorIgual
-             : op == u">" ? TnOpFiltro::Maior
-             : op == u">=" ? TnOpFiltro::MaiorIgual
+      no->Op = op == QStringLiteral("=") ? TnOpFiltro::Igual
+             : op == QStringLiteral("<>") ? TnOpFiltro::Diferente
+             : op == QStringLiteral("<") ? TnOpFiltro::Menor
+             : op == QStringLiteral("<=") ? TnOpFiltro::MenorIgual
+             : op == QStringLiteral(">") ? TnOpFiltro::Maior
+             : op == QStringLiteral(">=") ? TnOpFiltro::MaiorIgual
                            : (Invalido(QStringLiteral("operador '%1' desconhecido.").arg(op)), TnOpFiltro::Igual);
       no->Dir = Operando();
       return no;

@@ -173,7 +173,7 @@ public:
     }
     // The program's statements are short and many: compiling them costs more than it saves (over a second on
     // every load of a large agenda). Servers older than JIT do not know the setting, which is fine.
-    if (!q.exec(QStringLiteral("SET jit = off")) && q.lastError().nativeErrorCode() != QLatin1String("42704"))
+    if (!q.exec(QStringLiteral("SET jit = off")) && q.lastError().nativeErrorCode() != QStringLiteral("42704"))
       throw Exception(QStringLiteral("Não foi possível preparar a sessão PostgreSQL: ") + q.lastError().text());
   }
 
@@ -188,14 +188,14 @@ public:
 
   QString TraduzirEscape(const QString& ANome, const QStringList& AArgs) const override {
     const QString nome = ANome.toUpper();
-    if (nome == QLatin1String("EXTRACT")) {
+    if (nome == QStringLiteral("EXTRACT")) {
       if (AArgs.size() != 2) throw Exception(QStringLiteral("A função EXTRACT espera a parte e a data."));
       static const QRegularExpression parte(QStringLiteral("^(YEAR|MONTH|DAY|HOUR|MINUTE|SECOND|DOW|DOY)$"));
       const QString p = AArgs[0].trimmed().toUpper();
       if (!parte.match(p).hasMatch()) throw Exception(QStringLiteral("Parte de data desconhecida: %1").arg(AArgs[0]));
       return QStringLiteral("CAST(EXTRACT(") + p + QStringLiteral(" FROM ") + AArgs[1] + QStringLiteral(") AS INTEGER)");
     }
-    if (nome == QLatin1String("LENGTH")) {
+    if (nome == QStringLiteral("LENGTH")) {
       // length() of PostgreSQL does not accept every type SQLite does (numbers): measure their text.
       if (AArgs.size() != 1) throw Exception(QStringLiteral("A função LENGTH espera um argumento."));
       return QStringLiteral("length(CAST(") + AArgs[0] + QStringLiteral(" AS TEXT))");
@@ -241,13 +241,13 @@ public:
 
   TnTipoErroBanco ClassificarErro(const QSqlError& AErro) const override {
     const QString estado = AErro.nativeErrorCode();
-    if (estado == QLatin1String("23505")) return TnTipoErroBanco::ViolacaoChave;
-    if (estado == QLatin1String("23503")) return TnTipoErroBanco::ViolacaoChaveEstrangeira;
-    if (estado == QLatin1String("23502")) return TnTipoErroBanco::NaoNulo;
+    if (estado == QStringLiteral("23505")) return TnTipoErroBanco::ViolacaoChave;
+    if (estado == QStringLiteral("23503")) return TnTipoErroBanco::ViolacaoChaveEstrangeira;
+    if (estado == QStringLiteral("23502")) return TnTipoErroBanco::NaoNulo;
     // deadlock detected, could not serialize access, lock not available
-    if (estado == QLatin1String("40P01") || estado == QLatin1String("40001") || estado == QLatin1String("55P03"))
+    if (estado == QStringLiteral("40P01") || estado == QStringLiteral("40001") || estado == QStringLiteral("55P03"))
       return TnTipoErroBanco::Conflito;
-    if (estado.startsWith(QLatin1String("08")) || AErro.type() == QSqlError::ConnectionError)
+    if (estado.startsWith(QStringLiteral("08")) || AErro.type() == QSqlError::ConnectionError)
       return TnTipoErroBanco::Conexao;
     return TnTipoErroBanco::Outro;
   }
@@ -258,7 +258,7 @@ public:
     QSqlQuery q(ABanco);
     if (q.exec(QStringLiteral("SELECT 1"))) return true;
     // a transaction that a failure aborted refuses every statement, over a connection that is there
-    return q.lastError().nativeErrorCode() == QLatin1String("25P02");
+    return q.lastError().nativeErrorCode() == QStringLiteral("25P02");
   }
 
   // A value of one COPY row is read whole by the server, at most 1 GiB of text: the bytes go as hexadecimal, two

@@ -275,7 +275,7 @@ public:
   }
 
   QString TraduzirEscape(const QString& ANome, const QStringList& AArgs) const override {
-    if (ANome.compare(QLatin1String("EXTRACT"), Qt::CaseInsensitive) == 0) {
+    if (ANome.compare(QStringLiteral("EXTRACT"), Qt::CaseInsensitive) == 0) {
       if (AArgs.size() != 2) throw Exception(QStringLiteral("A função EXTRACT espera a parte e a data."));
       static const QHash<QString, QString> partes{{"YEAR", "%Y"},   {"MONTH", "%m"},  {"DAY", "%d"},
                                                   {"HOUR", "%H"},   {"MINUTE", "%M"}, {"SECOND", "%S"},
@@ -350,15 +350,15 @@ public:
     const int codigo = AErro.nativeErrorCode().toInt();
     const QString texto = AErro.databaseText() + ' ' + AErro.driverText();
     if (codigo == SQLITE_CONSTRAINT_UNIQUE || codigo == SQLITE_CONSTRAINT_PRIMARYKEY ||
-        texto.contains(QLatin1String("UNIQUE constraint failed")))
+        texto.contains(QStringLiteral("UNIQUE constraint failed")))
       return TnTipoErroBanco::ViolacaoChave;
-    if (codigo == SQLITE_CONSTRAINT_FOREIGNKEY || texto.contains(QLatin1String("FOREIGN KEY constraint failed")))
+    if (codigo == SQLITE_CONSTRAINT_FOREIGNKEY || texto.contains(QStringLiteral("FOREIGN KEY constraint failed")))
       return TnTipoErroBanco::ViolacaoChaveEstrangeira;
-    if (codigo == SQLITE_CONSTRAINT_NOTNULL || texto.contains(QLatin1String("NOT NULL constraint failed")))
+    if (codigo == SQLITE_CONSTRAINT_NOTNULL || texto.contains(QStringLiteral("NOT NULL constraint failed")))
       return TnTipoErroBanco::NaoNulo;
     if (codigo == SQLITE_CANTOPEN || codigo == SQLITE_NOTADB) return TnTipoErroBanco::Conexao;
     // Another connection kept the database's write lock past the busy timeout (any of the extended codes).
-    if ((codigo & 0xff) == SQLITE_BUSY || texto.contains(QLatin1String("database is locked")))
+    if ((codigo & 0xff) == SQLITE_BUSY || texto.contains(QStringLiteral("database is locked")))
       return TnTipoErroBanco::Conflito;
     return TnTipoErroBanco::Outro;
   }
@@ -412,7 +412,7 @@ public:
   void PrepararConexao(QSqlDatabase& ABanco, const TnConfiguracaoBanco& AConfiguracao) const override {
     const QString arquivo = AConfiguracao.ArquivoSQLite();
     // ":memory:" names no file (and QFileInfo would read it as a resource path, making a folder ":").
-    if (arquivo != QLatin1String(":memory:")) QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    if (arquivo != QStringLiteral(":memory:")) QDir().mkpath(QFileInfo(arquivo).absolutePath());
     ABanco.setDatabaseName(arquivo);
     ABanco.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
   }

@@ -58,21 +58,21 @@ QString TnDialeto::TraduzirEscape(const QString& ANome, const QStringList& AArgs
     if (AArgs.size() != 1) throw Exception(QStringLiteral("A função %1 espera um argumento.").arg(nome));
     return QString::fromLatin1(AFuncao) + '(' + AArgs.first() + ')';
   };
-  if (nome == QLatin1String("UCASE") || nome == QLatin1String("UPPER")) return um("upper");
-  if (nome == QLatin1String("LCASE") || nome == QLatin1String("LOWER")) return um("lower");
-  if (nome == QLatin1String("LTRIM")) return um("ltrim");
-  if (nome == QLatin1String("RTRIM")) return um("rtrim");
-  if (nome == QLatin1String("TRIM")) return um("trim");
-  if (nome == QLatin1String("LENGTH")) return um("length");
-  if (nome == QLatin1String("CONCAT")) {
+  if (nome == QStringLiteral("UCASE") || nome == QStringLiteral("UPPER")) return um("upper");
+  if (nome == QStringLiteral("LCASE") || nome == QStringLiteral("LOWER")) return um("lower");
+  if (nome == QStringLiteral("LTRIM")) return um("ltrim");
+  if (nome == QStringLiteral("RTRIM")) return um("rtrim");
+  if (nome == QStringLiteral("TRIM")) return um("trim");
+  if (nome == QStringLiteral("LENGTH")) return um("length");
+  if (nome == QStringLiteral("CONCAT")) {
     if (AArgs.size() < 2) throw Exception(QStringLiteral("A função CONCAT espera dois ou mais argumentos."));
     return '(' + AArgs.join(QStringLiteral(" || ")) + ')';
   }
-  if (nome == QLatin1String("SUBSTRING") || nome == QLatin1String("SUBSTR"))
+  if (nome == QStringLiteral("SUBSTRING") || nome == QStringLiteral("SUBSTR"))
     return QStringLiteral("substr(") + AArgs.join(QStringLiteral(", ")) + ')';
-  if (nome == QLatin1String("CURRENT_DATE") || nome == QLatin1String("CURDATE"))
+  if (nome == QStringLiteral("CURRENT_DATE") || nome == QStringLiteral("CURDATE"))
     return LiteralData(Nutil::DataAtual());  // the framework clock, so that tests can fix "today"
-  if (nome == QLatin1String("NOW") || nome == QLatin1String("CURRENT_TIMESTAMP"))
+  if (nome == QStringLiteral("NOW") || nome == QStringLiteral("CURRENT_TIMESTAMP"))
     return LiteralDataHora(Nutil::Now());
   return {};
 }

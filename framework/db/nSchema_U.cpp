@@ -86,7 +86,7 @@ QList<TnSecaoSchema> LerSchema(const QString& ATexto) {
       continue;
     }
     const QString t = linha.trimmed();
-    if (t.startsWith(QLatin1String("--")) || t.isEmpty()) continue;
+    if (t.startsWith(QStringLiteral("--")) || t.isEmpty()) continue;
     comando += linha + '\n';
     if (t.endsWith(';')) {
       comando = comando.trimmed();

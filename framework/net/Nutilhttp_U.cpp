@@ -1,6 +1,7 @@
 #include "net/Nutilhttp_U.h"
 
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +24,8 @@
 #include <QSslError>
 #endif
 
+using Nutiltexto::Latin1;
+
 namespace Nutilhttp {
 
 namespace {
@@ -40,7 +43,7 @@ bool NomeSecreto(const QString& ANome) {
                                        "password", "pwd",   "auth",   "secret", "segredo"};
   const QString nome = ANome.toLower();
   for (const char* marca : Marcas)
-    if (nome.contains(QLatin1String(marca))) return true;
+    if (nome.contains(Latin1(marca))) return true;
   return false;
 }
 
@@ -49,8 +52,8 @@ QList<QPair<QString, QString>> ItensConsulta(const QUrl& AUrl) {
   QList<QPair<QString, QString>> r;
   const QString consulta = AUrl.query(QUrl::FullyEncoded);
   if (consulta.isEmpty()) return r;
-  for (const QString& item : consulta.split(QLatin1Char('&'))) {
-    const qsizetype igual = item.indexOf(QLatin1Char('='));
+  for (const QString& item : consulta.split(u'&')) {
+    const qsizetype igual = item.indexOf(u'=');
     const QString nome = igual < 0 ? item : item.left(igual);
     const QString valor = igual < 0 ? QString() : item.mid(igual + 1);
     r.append({QUrl::fromPercentEncoding(nome.toUtf8()), valor});
@@ -63,12 +66,12 @@ void Rastrear(const QByteArray& AMetodo, const QString& AUrlOculta, const QStrin
   static const QString Trace = QStringLiteral("http");
   if (Nutil::TraceAtivo(Trace))
     Nutil::LogarTrace(Trace,
-                      QString::fromLatin1(AMetodo) + QLatin1Char(' ') + AUrlOculta + QLatin1Char(' ') + AResultado);
+                      QString::fromLatin1(AMetodo) + u' ' + AUrlOculta + u' ' + AResultado);
 }
 
 // "30", "0,4": the time limit as a user reads it.
 QString Segundos(int AMilissegundos) {
-  return QString::number(AMilissegundos / 1000.0, 'g', 6).replace(QLatin1Char('.'), QLatin1Char(','));
+  return QString::number(AMilissegundos / 1000.0, 'g', 6).replace(u'.', u',');
 }
 
 QString Encurtar(const QString& ATexto) {
@@ -107,19 +110,19 @@ QString MontarURL(const QString& ABase, const QString& ACaminho, const TnParamet
   QUrl url(ABase.trimmed());
   QString caminho = ACaminho;
   QString consultaDoCaminho;
-  if (const qsizetype interrogacao = caminho.indexOf(QLatin1Char('?')); interrogacao >= 0) {
+  if (const qsizetype interrogacao = caminho.indexOf(u'?'); interrogacao >= 0) {
     consultaDoCaminho = caminho.mid(interrogacao + 1);
     caminho.truncate(interrogacao);
   }
 
   if (!caminho.isEmpty()) {
     QString base = url.path(QUrl::FullyDecoded);
-    const bool barraNaBase = base.endsWith(QLatin1Char('/'));
-    const bool barraNoCaminho = caminho.startsWith(QLatin1Char('/'));
+    const bool barraNaBase = base.endsWith(u'/');
+    const bool barraNoCaminho = caminho.startsWith(u'/');
     if (barraNaBase && barraNoCaminho)
       caminho.remove(0, 1);
     else if (!barraNaBase && !barraNoCaminho)
-      base += QLatin1Char('/');
+      base += u'/';
     url.setPath(base + caminho, QUrl::DecodedMode);
   }
 
@@ -130,7 +133,7 @@ QString MontarURL(const QString& ABase, const QString& ACaminho, const TnParamet
   // cannot be taken for delimiters or for a blank by the server.
   for (const auto& [nome, valor] : AParametros)
     itens << QString::fromLatin1(QUrl::toPercentEncoding(nome) + '=' + QUrl::toPercentEncoding(valor));
-  if (!itens.isEmpty()) url.setQuery(itens.join(QLatin1Char('&')), QUrl::StrictMode);
+  if (!itens.isEmpty()) url.setQuery(itens.join(u'&'), QUrl::StrictMode);
   return url.toString(QUrl::FullyEncoded);
 }
 
@@ -145,13 +148,13 @@ QString OcultarURL(const QString& AUrl) {
     for (const auto& [nome, valor] : itens) {
       const QString nomeCodificado = QString::fromLatin1(QUrl::toPercentEncoding(nome));
       if (NomeSecreto(nome) && !valor.isEmpty()) {
-        partes << nomeCodificado + QLatin1Char('=') + Oculto;
+        partes << nomeCodificado + u'=' + Oculto;
         mudou = true;
       } else {
-        partes << (valor.isEmpty() ? nomeCodificado : nomeCodificado + QLatin1Char('=') + valor);
+        partes << (valor.isEmpty() ? nomeCodificado : nomeCodificado + u'=' + valor);
       }
     }
-    if (mudou) url.setQuery(partes.join(QLatin1Char('&')), QUrl::StrictMode);
+    if (mudou) url.setQuery(partes.join(u'&'), QUrl::StrictMode);
   }
   return url.toString();
 }
@@ -161,7 +164,7 @@ const QStringList& ExtensoesSuportadas() {
       QStringLiteral(
           "pdf;nhz;doc;docx;xml;zip;rar;ofc;ofx;xls;xlsx;jpg;jpeg;fpa;rem;ret;rtf;pot;odp;potm;odt;tab;"
           "html;csv;txt;bmp;png;ods;pfx")
-          .split(QLatin1Char(';'));
+          .split(u';');
   return lista;
 }
 
@@ -226,7 +229,8 @@ TnRespostaHTTP TnHTTP::Executar(const TnEnvio& AEnvio) {
 
   const QUrl url(AEnvio.Url);
   const QString esquema = url.scheme().toLower();
-  if (!url.isValid() || url.host().isEmpty() || (esquema != QLatin1String("http") && esquema != QLatin1String("https")))
+  if (!url.isValid() || url.host().isEmpty() ||
+      (esquema != QStringLiteral("http") && esquema != QStringLiteral("https")))
     throw Exception(QStringLiteral("Endereço inválido: %1").arg(urlOculta));
 
   // A download lands in a temporary file that replaces the target only once the whole reply arrived.
@@ -477,7 +481,7 @@ TnRespostaHTTP TnHTTP::PostArquivo(const QString& AUrl, const QString& AArquivo,
 TnRespostaHTTP TnHTTP::PostArquivoMultipart(const QString& AUrl, const QString& AArquivo, const QString& ACampo,
                                             const TnParametros& ACampos, const QString& AContentType) {
   const auto aspas = [](QString ATexto) {
-    ATexto.replace(QLatin1Char('"'), QLatin1Char('_')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    ATexto.replace(u'"', u'_').remove(u'\r').remove(u'\n');
     return ATexto.toUtf8();
   };
   auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
@@ -536,7 +540,7 @@ QString TnHTTP::PostFileHttpOrHttps(const QString& AUrl, QIODevice& AStream, con
 
 bool TnHTTP::ExtensaoEhSuportada(const QString& AExtensao) {
   QString extensao = AExtensao.trimmed().toLower();
-  if (extensao.startsWith(QLatin1Char('.'))) extensao.remove(0, 1);
+  if (extensao.startsWith(u'.')) extensao.remove(0, 1);
   return !extensao.isEmpty() && ExtensoesSuportadas().contains(extensao);
 }
 

@@ -4,11 +4,14 @@
 #include "app/Nutilform_U.h"
 #include "app/nDMPowerParam_U.h"
 #include "app/nDataModule_U.h"
+#include "core/Nutiltexto_U.h"
 #include "report/nPaginasRelatorio_U.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <iterator>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -99,8 +102,8 @@ void AvisarArquivoGravado(TnDMPowerParam& ADialogo, const QString& ATexto, const
   InSaidaRelatorio* saida = InSaidaRelatorio::Instalada();
   if (!ADialogo.Form() || !saida) return;
   const int resposta = Ndialogs::nMessageDlg(ATexto, TnMsgDlgType::mtInformation,
-                                             {QLatin1String(BotaoAbrirArquivo),
-                                              QLatin1String(BotaoAbrirPasta), QStringLiteral("OK")},
+                                             {Latin1(BotaoAbrirArquivo),
+                                              Latin1(BotaoAbrirPasta), QStringLiteral("OK")},
                                              2);
   if (resposta == 0) saida->Abrir(AArquivo);
   else if (resposta == 1) saida->Abrir(QFileInfo(AArquivo).absolutePath());

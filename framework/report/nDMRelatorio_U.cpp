@@ -3,6 +3,7 @@
 #include "app/Ndialogs_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
@@ -18,6 +19,8 @@
 #include <QScopeGuard>
 #include <optional>
 #include <utility>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -101,13 +104,13 @@ private:
 TnDMRelatorio::TnDMRelatorio() : FDados(std::make_unique<TnClientDataSet>()) {
   SetMsgExibir(true);
   SetPerguntarAoDescartar(false);
-  CriarToolButton(QLatin1String(BotaoVisualizar), QStringLiteral("Visualizar o relatório"), {}, QStringLiteral("F9"),
+  CriarToolButton(Latin1(BotaoVisualizar), QStringLiteral("Visualizar o relatório"), {}, QStringLiteral("F9"),
                   [this] { Visualizar(); });
-  CriarToolButton(QLatin1String(BotaoImprimir), QStringLiteral("Imprimir o relatório"), {}, QStringLiteral("Ctrl+P"),
+  CriarToolButton(Latin1(BotaoImprimir), QStringLiteral("Imprimir o relatório"), {}, QStringLiteral("Ctrl+P"),
                   [this] { Imprimir(); });
-  CriarToolButton(QLatin1String(BotaoPdf), QStringLiteral("Gravar o relatório em PDF"), {},
+  CriarToolButton(Latin1(BotaoPdf), QStringLiteral("Gravar o relatório em PDF"), {},
                   QStringLiteral("Ctrl+Shift+P"), [this] { GerarPdf(); });
-  CriarToolButton(QLatin1String(BotaoCsv), QStringLiteral("Gravar os dados do relatório em CSV"), {},
+  CriarToolButton(Latin1(BotaoCsv), QStringLiteral("Gravar os dados do relatório em CSV"), {},
                   QStringLiteral("Ctrl+Shift+C"), [this] { GerarCsv(); });
 }
 

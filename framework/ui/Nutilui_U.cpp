@@ -338,7 +338,7 @@ class TnEncaixeNaTela : public QObject {
   // unframed, and asks in vain. Asked again as the frame's place, the window manager moves the window inside the
   // frame, and Qt reads the frame.
   void LugarDaMoldura() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || (FJanela.windowFlags() & Qt::FramelessWindowHint))
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") || (FJanela.windowFlags() & Qt::FramelessWindowHint))
       return;
     if (QWindow* janela = FJanela.windowHandle(); janela && MargensMoldura(FJanela).isNull())
       janela->setFramePosition(FJanela.pos());

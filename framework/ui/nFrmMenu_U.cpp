@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/Ndialogs_U.h"
+#include "core/Nutiltexto_U.h"
 #include "ui/Nutilui_U.h"
 #include "app/Nutilform_U.h"
 #include "app/nAction_U.h"
@@ -35,6 +36,8 @@
 #ifdef Q_OS_UNIX
 #include <dlfcn.h>
 #endif
+
+using Nutiltexto::Latin1;
 
 // ---------------------------------------------------------------------------------------------------------------
 namespace Nutilpacote {
@@ -59,8 +62,8 @@ QString NomeBase(const QString& ANome) {
   if (n.isEmpty()) throw Exception(QStringLiteral("Nome de pacote vazio."));
   if (n.contains(u'/') || n.contains(u'\\'))
     throw Exception(QStringLiteral("O pacote deve ser indicado só pelo nome do arquivo, sem pasta: '%1'.").arg(n));
-  for (const QLatin1String ext :
-       {QLatin1String(".dll"), QLatin1String(".bpl"), QLatin1String(".so"), QLatin1String(".dylib")})
+  for (const QString& ext :
+       {QStringLiteral(".dll"), QStringLiteral(".bpl"), QStringLiteral(".so"), QStringLiteral(".dylib")})
     if (n.endsWith(ext, Qt::CaseInsensitive)) {
       n.chop(ext.size());
       break;
@@ -97,7 +100,7 @@ QString ArquivoPacote(const QString& ANome) {
   const QString pasta = Nutil::PastaPrograma() + u'/';
   for (const QString& prefixo : {QString(), QStringLiteral("lib")})
     for (const char* sufixo : {".so", ".dll", ".dylib", ""}) {
-      const QFileInfo f(pasta + prefixo + base + QLatin1String(sufixo));
+      const QFileInfo f(pasta + prefixo + base + Latin1(sufixo));
       if (f.isFile()) return f.absoluteFilePath();
     }
   return {};

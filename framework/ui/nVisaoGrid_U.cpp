@@ -29,9 +29,12 @@
 #include "app/nDMClientDataSet_U.h"
 #include "app/nGerenteGrid_U.h"
 #include "app/nGridModelos_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/nClientDataSetModel_U.h"
 #include "db/nClientDataSet_U.h"
 #include "ui/nEditores_U.h"
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -73,10 +76,10 @@ class TnCaixaAgrupamento : public QFrame {
 
  protected:
   void dragEnterEvent(QDragEnterEvent* AEvento) override {
-    if (AEvento->mimeData()->hasFormat(QLatin1String(TnCabecalhoGrid::MimeColuna))) AEvento->acceptProposedAction();
+    if (AEvento->mimeData()->hasFormat(Latin1(TnCabecalhoGrid::MimeColuna))) AEvento->acceptProposedAction();
   }
   void dropEvent(QDropEvent* AEvento) override {
-    const QByteArray campo = AEvento->mimeData()->data(QLatin1String(TnCabecalhoGrid::MimeColuna));
+    const QByteArray campo = AEvento->mimeData()->data(Latin1(TnCabecalhoGrid::MimeColuna));
     if (campo.isEmpty()) return;
     AEvento->acceptProposedAction();
     FAgrupar(QString::fromUtf8(campo));
@@ -205,7 +208,7 @@ void TnCabecalhoGrid::mouseMoveEvent(QMouseEvent* AEvento) {
     if (campo.isEmpty()) return;
     auto* drag = new QDrag(this);  // child of the header, released once the drag ends
     auto* mime = new QMimeData;    // owned by the drag
-    mime->setData(QLatin1String(MimeColuna), campo.toUtf8());
+    mime->setData(Latin1(MimeColuna), campo.toUtf8());
     mime->setText(campo);
     drag->setMimeData(mime);
     drag->exec(Qt::CopyAction | Qt::MoveAction);

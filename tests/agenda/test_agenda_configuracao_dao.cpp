@@ -4,6 +4,7 @@
 // whole, and an old database upgraded to the cascading link tables.
 #include "agenda/nKivAgendaConfiguracaoDAO_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nSchema_U.h"
@@ -17,6 +18,7 @@ using Nfixtures::Coluna;
 using Nfixtures::Contar;
 using Nfixtures::Erro;
 using Nfixtures::Exec;
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -33,7 +35,7 @@ const char* const kTabelasLigacao[] = {"KIVOAGENDACONFATIVIDADES", "KIVOAGENDACO
 QList<int> Ligacoes(qint64 AId) {
   QList<int> r;
   for (const char* t : kTabelasLigacao)
-    r << Contar(QStringLiteral("select count(*) from %1 where AGENDACONFIGURACAOID=%2").arg(QLatin1String(t)).arg(AId));
+    r << Contar(QStringLiteral("select count(*) from %1 where AGENDACONFIGURACAOID=%2").arg(Latin1(t)).arg(AId));
   return r;
 }
 
@@ -172,7 +174,7 @@ TEST_P(KivAgendaConfiguracaoDAO, IdaEVolta) {
     ASSERT_EQ(ds->RecordCount(), 1);
     QString nulos;
     for (int i = 0; i < 6; ++i) nulos += ds->Fields(i).IsNull() ? u'1' : u'0';
-    EXPECT_EQ(nulos, QLatin1String(c.Nulos));
+    EXPECT_EQ(nulos, Latin1(c.Nulos));
     EXPECT_EQ(ds->Fields(6).AsInteger(), conf.QTDEDIASLISTARATIVSVENCIMENTO);
     EXPECT_EQ(ds->Fields(7).AsString(), conf.SITUACAOPENDENTE ? "1" : "0");
     EXPECT_EQ(ds->Fields(8).AsString(), conf.COLUNAVISIVELLIST.join(u';'));

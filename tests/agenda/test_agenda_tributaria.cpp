@@ -17,6 +17,7 @@
 #include "app/nGridModelos_U.h"
 #include "catalogue/nKivDCLookups_U.h"
 #include "app/nUtilitarios_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
@@ -35,6 +36,7 @@
 
 using namespace NescritorioAgenda;
 using namespace NkivAgendaParametros;
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -272,7 +274,7 @@ TEST_P(KivAgendaTributariaBanco, SelecaoMalFormadaRecusadaAntesDaConsulta) {
       t.DP.Executar();
       ADD_FAILURE() << "aceitou";
     } catch (const EnParam& e) {
-      EXPECT_EQ(e.ParamName(), QLatin1String(c.Parametro));
+      EXPECT_EQ(e.ParamName(), Latin1(c.Parametro));
       EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.Inicio))) << e.Message().toStdString();
     }
     EXPECT_EQ(t.Ids(), QList<qint64>{77});

@@ -3,6 +3,7 @@
 // date-times, and nothing at all when the office settings are missing.
 #include "agenda/nKivFarolAgenda_U.h"
 #include "app/nUtilitarios_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "nDialogoAgendaTeste.h"
@@ -14,6 +15,7 @@
 using namespace NescritorioAgenda;
 using namespace NkivAgendaParametros;
 using C = TnKivContadorFarol;
+using Nutiltexto::Latin1;
 
 TEST(KivFarolAgenda, SelecaoDeCadaContador) {
   struct Caso {
@@ -34,7 +36,7 @@ TEST(KivFarolAgenda, SelecaoDeCadaContador) {
     const TnKivSelecaoFarol s = SelecaoFarol(c.Contador, Data(3, 10), c.DiasVencer);
     EXPECT_EQ(s.DataInicial, c.Inicial);
     EXPECT_EQ(s.DataFinal, c.Final);
-    EXPECT_EQ(s.Situacao, QLatin1String(c.Situacao));
+    EXPECT_EQ(s.Situacao, Latin1(c.Situacao));
   }
 }
 
@@ -73,8 +75,8 @@ TEST(KivFarolAgenda, CliqueReescreveOFiltro) {
     EXPECT_EQ(d.P(pDataInicial).Value(), c.Inicial);
     EXPECT_EQ(d.P(pDataFinal).Value(), c.Final);
     EXPECT_EQ(d.View->GetValorParametroAsDateTime(Latin1(pDataFinal)).time(), QTime(0, 0));
-    EXPECT_EQ(d.P(pSituacao).GetAsString(), QLatin1String(c.Situacao));
-    EXPECT_EQ(d.P(pVencimento).GetAsString(), QLatin1String(c.Vencimento));
+    EXPECT_EQ(d.P(pSituacao).GetAsString(), Latin1(c.Situacao));
+    EXPECT_EQ(d.P(pVencimento).GetAsString(), Latin1(c.Vencimento));
     EXPECT_EQ(d.P(pOpcaoFiltroDatas).GetAsString(), "0");
     EXPECT_EQ(d.P(pSomenteAtividadesReabertas).GetAsString(), "0");
     EXPECT_EQ(d.P(pCodigoUsuario).GetAsString(), "2");
@@ -125,7 +127,7 @@ TEST_P(KivFarolAgendaBanco, ContadoresDoUsuarioLogado) {
     EXPECT_EQ(farol.ItemVencimento(), -1);
     EXPECT_EQ(farol.Valor(C::EmAtraso), 0);
     farol.EscolherVencimento(c.Item, d.View.get());
-    EXPECT_EQ(Textos(farol), QLatin1String(c.Textos));
+    EXPECT_EQ(Textos(farol), Latin1(c.Textos));
     EXPECT_EQ(farol.ItemVencimento(), c.Item);
     EXPECT_EQ(d.P(pVencimento).GetAsString(), c.Item == TnKivFarolAgenda::kItemInterno ? "1" : "0");
   }

@@ -101,15 +101,15 @@ TEST_P(KivRegistrosHistorico, RegistrosDoHistorico) {
                             {"Nota", "[PRIVADO] refazer"}}));
 
   EXPECT_EQ(h[1].Usuario, "Maria (Korvane Ozi)");
-  EXPECT_EQ(Itens(h[1]), (V{{Utf8("Situação Atendimento"), "Respondido"},
-                            {Utf8("Complemento Situação"), "aguardando retorno"}}));
+  EXPECT_EQ(Itens(h[1]), (V{{QStringLiteral("Situação Atendimento"), "Respondido"},
+                            {QStringLiteral("Complemento Situação"), "aguardando retorno"}}));
 
   EXPECT_EQ(h[2].Usuario, "12 - joao");
-  EXPECT_EQ(Itens(h[2]), (V{{"Status", Utf8("Marcado como Concluído em atraso")},
-                            {Utf8("Responsáveis incluídos"), "Ana"},
-                            {Utf8("Responsáveis removidos"), "Rui"},
-                            {Utf8("Arquivos incluídos"), "guia.pdf"},
-                            {Utf8("Arquivos excluídos"), "velho.pdf"},
+  EXPECT_EQ(Itens(h[2]), (V{{"Status", QStringLiteral("Marcado como Concluído em atraso")},
+                            {QStringLiteral("Responsáveis incluídos"), "Ana"},
+                            {QStringLiteral("Responsáveis removidos"), "Rui"},
+                            {QStringLiteral("Arquivos incluídos"), "guia.pdf"},
+                            {QStringLiteral("Arquivos excluídos"), "velho.pdf"},
                             {"Nota Privada", "Sim"},
                             {"Nota", "[PRIVADO] conferir guia"},
                             {"Data Vencimento Legal", "De 10/03/2024 para 12/03/2024"}}));
@@ -117,15 +117,16 @@ TEST_P(KivRegistrosHistorico, RegistrosDoHistorico) {
   EXPECT_EQ(h[3].Id, kOcorrencia + 11);
   EXPECT_EQ(Itens(h[3]), (V{{"Status", "Alterado para Finalizada"},
                             {"Itens Marcados no Checklist", "A,B"},
-                            {"Nota Privada", Utf8("Não")},
+                            {"Nota Privada", QStringLiteral("Não")},
                             {"Nota", "Enviado ao cliente"}}));
 
   // Headers, on the rows as the cursor stands.
   TnClientDataSet& cds = *FDados.CdsHistorico;
   cds.First();
-  EXPECT_EQ(UM::MontarDescrHistoricoMaster(*FDados.MapHistoricos), Utf8("Atualizado por 12 - joao em 08/03/2024 às 10:00"));
+  EXPECT_EQ(UM::MontarDescrHistoricoMaster(*FDados.MapHistoricos), QStringLiteral("Atualizado por 12 - joao em 08/03/2024 às 10:00"));
   cds.Next();
-  EXPECT_EQ(UM::MontarDescrHistoricoMaster(*FDados.MapHistoricos), Utf8("Atualizado por Maria em 07/03/2024 às 17:45"));
+  EXPECT_EQ(UM::MontarDescrHistoricoMaster(*FDados.MapHistoricos),
+            QStringLiteral("Atualizado por Maria em 07/03/2024 às 17:45"));
 }
 
 TEST_P(KivRegistrosHistorico, LinhasDoRelatorioGuardamOIdInteiro) {
@@ -142,14 +143,15 @@ TEST_P(KivRegistrosHistorico, LinhasDoRelatorioGuardamOIdInteiro) {
   UM::AddHistoricoItemAcao(FDados, itens);
   ASSERT_EQ(master.RecordCount(), 1);
   EXPECT_EQ(master.FieldByName("ID").AsLargeInt(), kOcorrencia + 11);
-  EXPECT_EQ(master.FieldByName("DESCRICAO").AsString(), Utf8("Atualizado por 12 - joao em 05/03/2024 às 14:30"));
+  EXPECT_EQ(master.FieldByName("DESCRICAO").AsString(),
+            QStringLiteral("Atualizado por 12 - joao em 05/03/2024 às 14:30"));
   ASSERT_EQ(itens.RecordCount(), 3);
   QStringList linhas;
   for (itens.First(); !itens.Eof(); itens.Next()) {
     EXPECT_EQ(itens.FieldByName("IDMASTER").AsLargeInt(), kOcorrencia + 11);
     linhas << itens.FieldByName("ITEM").AsString() + "|" + itens.FieldByName("ACAO").AsString();
   }
-  EXPECT_EQ(linhas, (QStringList{"Status|Alterado para Finalizada", Utf8("Nota Privada|Não"), "Nota|ok"}));
+  EXPECT_EQ(linhas, (QStringList{"Status|Alterado para Finalizada", QStringLiteral("Nota Privada|Não"), "Nota|ok"}));
 
   TnClientDataSet semCampo;
   semCampo.Definir({{.Nome = "ID", .Tipo = TnFieldType::ftLargeint}});
@@ -203,7 +205,7 @@ TEST_P(KivRegistrosHistorico, AnexarArquivosNaOcorrencia) {
 }
 
 TEST_P(KivRegistrosHistorico, ArquivoNovoEGravado) {
-  const QString path = FDir->filePath(Utf8("relatório 'março'.txt"));
+  const QString path = FDir->filePath(QStringLiteral("relatório 'março'.txt"));
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(QByteArray(1536, 'x'));
@@ -216,7 +218,7 @@ TEST_P(KivRegistrosHistorico, ArquivoNovoEGravado) {
   Nutil::FixarRelogio(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 10)));
 
   const auto arq = UA::CriarArquivoNovo(path);
-  EXPECT_EQ(arq->Nome, Utf8("relatório 'março'.txt"));
+  EXPECT_EQ(arq->Nome, QStringLiteral("relatório 'março'.txt"));
   EXPECT_EQ(arq->Tamanho, "1,5 KB");
   EXPECT_EQ(arq->PathInserir, path);
   ASSERT_TRUE(arq->Usuario);
@@ -229,7 +231,7 @@ TEST_P(KivRegistrosHistorico, ArquivoNovoEGravado) {
   const qint64 id = UA::InsertArquivo(path);
   auto cds = Nutildb::ExecutarSQL(QStringLiteral("SELECT NOME, TAMANHO, USUARIOID FROM KIVOARQUIVOS WHERE ID = %1").arg(id));
   ASSERT_EQ(cds->RecordCount(), 1);
-  EXPECT_EQ(cds->FieldByName("NOME").AsString(), Utf8("relatório 'março'.txt"));
+  EXPECT_EQ(cds->FieldByName("NOME").AsString(), QStringLiteral("relatório 'março'.txt"));
   EXPECT_EQ(cds->FieldByName("USUARIOID").AsInteger(), 12);
   EXPECT_THROW(UA::InsertArquivo(FDir->filePath("nao-existe.txt")), Exception);
 }

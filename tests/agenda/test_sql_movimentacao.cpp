@@ -145,7 +145,7 @@ TEST_P(KivSqlMovimentacao, MovimentacoesComNotasPrivadas) {
   EXPECT_EQ(cds->FieldByName("ID").AsLargeInt(), kSemHistorico);
   for (const char* campo : {"OH_ID", "OH_NOTA", "OH_DATAATUALIZACAO", "U_NOMEUSUARIO", "CONCLUIDOPOR"})
     EXPECT_TRUE(cds->FieldByName(Utf8(campo)).IsNull()) << campo;
-  EXPECT_EQ(cds->FieldByName("BAIXAAUTOMATICA").AsString(), Utf8("Não"));
+  EXPECT_EQ(cds->FieldByName("BAIXAAUTOMATICA").AsString(), QStringLiteral("Não"));
   EXPECT_EQ(cds->FieldByName("STATUSBANCO").AsInteger(), 0);
 }
 

@@ -46,9 +46,9 @@ TEST(KivTextosAgenda, TextosDeCodigos) {
     EXPECT_EQ(U::GetDescricaoVextaStatusAtend(Utf8(c.Valor)), Utf8(c.Atend)) << c.Valor;
     EXPECT_EQ(U::GetDescricaoVextaOrigem(Utf8(c.Valor)), Utf8(c.Origem)) << c.Valor;
   }
-  EXPECT_EQ(U::GetOpcoesVextaOrigem(), Utf8("Não Informado=0\r\nKIVO=1\r\nVexta=2"));
+  EXPECT_EQ(U::GetOpcoesVextaOrigem(), QStringLiteral("Não Informado=0\r\nKIVO=1\r\nVexta=2"));
   EXPECT_EQ(U::GetOpcoesVextaStatusAtend(),
-            Utf8("Novo=0\r\nEm Análise=1\r\nRespondido=4\r\nFeedback=5\r\nConcluído=2\r\nCancelado=3"));
+            QStringLiteral("Novo=0\r\nEm Análise=1\r\nRespondido=4\r\nFeedback=5\r\nConcluído=2\r\nCancelado=3"));
 }
 
 TEST(KivTextosAgenda, CorDoStatus) {
@@ -227,7 +227,7 @@ TEST_F(KivCelulasAgenda, TextosDaLinha) {
   EXPECT_EQ(U::MontarValorRazaoSocial(Row()), "Padaria Central Ltda - Matriz");
   EXPECT_EQ(U::MontarValorClassificacao(Row()), "0002.0015");
   EXPECT_EQ(U::MontarValorTempoEstimado(Row()), "2h");
-  EXPECT_EQ(U::MontarValorStatus(Row()), Utf8("Concluída em Atraso"));
+  EXPECT_EQ(U::MontarValorStatus(Row()), QStringLiteral("Concluída em Atraso"));
   EXPECT_EQ(U::MontarValorOrigem(Row()), "Vexta");
   Definir("CLASSIFICACAOFLUXO", 12345);
   Definir("ATIVTEMPOESTIMADOMINUTOS", 45);

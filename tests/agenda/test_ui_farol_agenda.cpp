@@ -26,7 +26,7 @@ TEST(KivFarolAgenda, DicaDosPaineisSemAsCoresDoPainel) {
     QWidget* dica = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&dica] {
       for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible()) dica = w;
+        if (w->objectName() == QStringLiteral("qtooltip_label") && w->isVisible()) dica = w;
       return dica != nullptr;
     }, 60000));
     // the panel's colour, as the panel paints it

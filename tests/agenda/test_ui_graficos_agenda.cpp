@@ -26,7 +26,7 @@ TEST(KivGraficosAgenda, TotaisPorCategoriaDasLinhasMostradas) {
       {qlonglong(1), QStringLiteral("Pendente"), QStringLiteral("Fiscal"), 1},
       {qlonglong(2), QStringLiteral("Concluída no Prazo"), QStringLiteral("Pessoal"), 1},
       {qlonglong(3), QStringLiteral("Pendente"), nulo, 1},
-      {qlonglong(4), QStringLiteral("Em Atraso"), QString(""), 1},
+      {qlonglong(4), QStringLiteral("Em Atraso"), QStringLiteral(""), 1},
       {qlonglong(5), QStringLiteral("Pendente"), QStringLiteral("Fiscal"), 1},
       {qlonglong(6), QStringLiteral("Concluída em Atraso"), QStringLiteral("Fiscal"), nulo},
   };

@@ -1,12 +1,14 @@
 # The check of the layers, as CTest runs it (tests/CMakeLists.txt):
-#   cmake -DCASO=inclusoes|build -DFONTES=<source root> -DPASTA=<scratch folder> [-DGERADOR=<generator>]
-#         [-DCOMPILADOR=<C++ compiler>] [-DQt6_DIR=<dir>] -P test_camadas.cmake
+#   cmake -DCASO=inclusoes|impressao|literais|build -DFONTES=<source root> -DPASTA=<scratch folder>
+#         [-DGERADOR=<generator>] [-DCOMPILADOR=<C++ compiler>] [-DQt6_DIR=<dir>] -P test_camadas.cmake
 # "inclusoes": the checker over a table of includes, in a data part and in a ui part.
 # "impressao": Qt Print Support's dialogs, and the other Qt modules made of widgets, in every spelling, with the
 # widget headers the build lists from the Qt installed here: refused in a data part, taken in a ui part.
+# "literais": the check of literals over a table of lines: a literal made text another way than QStringLiteral("...")
+# is refused, naming the file and the line; the same words in a comment or inside a literal's text are not.
 # "build": a small project whose data folder is built with kiv_modulo, and a test program checked as the tests are;
 # a widget header or a "../" include in the unit, or a "../" include in the test, fails the build, naming the file,
-# and taking it out builds again.
+# and taking it out builds again; so does a literal written another way in the unit, named with its line.
 cmake_minimum_required(VERSION 3.25)
 
 set(falhas "")
@@ -135,6 +137,73 @@ include(${FONTES}/cmake/KivCamadas.cmake)
     endif()
   endforeach()
 
+elseif(CASO STREQUAL "literais")
+  # the unit's text (bracketed: it holds quotes and ";") and the line refused, 0 when the unit is accepted
+  set(n 0)
+  function(caso linha texto)
+    math(EXPR i "${n} + 1")
+    set(n ${i} PARENT_SCOPE)
+    set(texto${i} "${texto}" PARENT_SCOPE)
+    set(linha${i} ${linha} PARENT_SCOPE)
+  endfunction()
+  caso(2 [=[QString a = QLatin1String("x");]=])
+  caso(2 [=[bool b = s == QLatin1String("x") || s.startsWith(QLatin1String("y"));]=])
+  caso(2 [=[QString a = QLatin1StringView("x");]=])
+  caso(2 [=[QString a = QString::fromUtf8("ação");]=])
+  caso(2 [=[QString a = QString::fromLatin1 ( "x" "y" );]=])
+  caso(2 [=[QString a = QString("x").arg(1);]=])
+  caso(2 [=[QString a = Latin1("select 1");]=])
+  caso(2 [=[QString a = Nutiltexto::Utf8("ação");]=])
+  caso(2 [=[bool b = s == u"x";]=])
+  caso(2 [=[QString a = s + u8"x";]=])
+  caso(2 [=[QChar c = QLatin1Char('x');]=])
+  caso(2 [=[QString a = QLatin1String(kTabela[i]);]=])
+  caso(2 [=[void f(QLatin1String ANome);]=])
+  caso(3 [=[int z = 0;
+QString a = Latin1(
+    "select 1");]=])
+  caso(2 [=[QString a = QString::fromUtf8(R"(x)");]=])
+  caso(2 [=[auto a = "x"_L1;]=])
+  caso(3 [=[/* a comment
+*/ QString a = QStringLiteral("x") + QLatin1String("y");]=])
+  caso(2 [=[QString a = QStringLiteral("\xF0\x9F\x98\x80");]=])
+  caso(2 [=[QString a = QStringLiteral("a" "\303\251");]=])
+  caso(2 [=[QString a = QString::fromUtf8("\xC3\xA9");]=])
+  caso(2 [=[QString a = QStringLiteral("%1").arg(n, 4, 10, u'0');]=])
+  caso(2 [=[QString a = QStringLiteral("%1 %2").arg(f(n), 4, 10, '0').arg(m);]=])
+  caso(0 [=[QString a = QStringLiteral("x");]=])
+  caso(0 [=[QString a = QStringLiteral("%1 %2").arg(n, 4, 10, QChar(u'0')).arg(l.join(u',')).replace(u'.', u',');]=])
+  caso(0 [=[QString a = QStringLiteral("\U0001F600 \u00e9 \\xF0 \x41 \101 é");  // QStringLiteral("\xF0")]=])
+  caso(0 [=[QString a = QStringLiteral("QLatin1String(\"x\") u\"y\" Latin1(\"z\")");]=])
+  caso(0 [=[QString a = QStringLiteral("x");  // not QLatin1String("x"), nor Latin1("x")]=])
+  caso(0 [=[/* Latin1("x") */ QString a = QStringLiteral("x");]=])
+  caso(0 [=[/* QLatin1String("x")
+   u"y" QString("z")
+*/ int z = 0;]=])
+  caso(0 [=[QString a = Latin1(kTabela[i]) + Utf8(ATexto) + QString::fromUtf8(bytes) + QString(3, u'x');]=])
+  caso(0 [=[QChar c = u'x'; QChar d = u'"'; int m = 1'000'000;]=])
+  caso(0 [=[QString a = QStringLiteral(R"(u"x" QLatin1String("y"))") + QStringLiteral(R"re(")re");]=])
+  caso(0 [=[const char* t[] = {"a", "b;c"}; QByteArray b = QByteArrayLiteral("x"); f("x");]=])
+  caso(0 [=[QString menu = QStringLiteral("menu"); bool b = menu == QString();]=])
+  foreach(i RANGE 1 ${n})
+    set(arquivo "${PASTA}/literais/unidade${i}_U.cpp")
+    file(WRITE "${arquivo}" "// unit ${i}\n${texto${i}}\n")
+    file(WRITE "${PASTA}/lista${i}.txt" "${arquivo}\n")
+    execute_process(
+      COMMAND ${CMAKE_COMMAND} -DLISTA=${PASTA}/lista${i}.txt -DRAIZ=${PASTA}
+              -P ${FONTES}/cmake/KivVerificarLiterais.cmake
+      RESULT_VARIABLE rc OUTPUT_VARIABLE saida ERROR_VARIABLE saida)
+    if(linha${i})
+      if(rc EQUAL 0)
+        falhar("accepted, should refuse: ${texto${i}}")
+      elseif(NOT saida MATCHES "literais/unidade${i}_U.cpp:${linha${i}}: ")
+        falhar("refused without naming the file and line ${linha${i}}: ${texto${i}}\n${saida}")
+      endif()
+    elseif(NOT rc EQUAL 0)
+      falhar("refused, should accept: ${texto${i}}\n${saida}")
+    endif()
+  endforeach()
+
 elseif(CASO STREQUAL "build")
   set(projeto "${PASTA}/projeto")
   file(MAKE_DIRECTORY "${projeto}/dados")
@@ -153,11 +222,12 @@ add_library(camadas_teste OBJECT teste/test_ui_unidade.cpp)
 target_link_libraries(camadas_teste PRIVATE Qt6::Core)
 kiv_verificar_camadas(camadas_teste UI \${CMAKE_CURRENT_SOURCE_DIR}/teste/test_ui_unidade.cpp)
 ")
-  set(limpo "#include \"dados/nUnidade_U.h\"\n#include <QString>\n\nint Unidade() { return QString(\"ok\").size(); }\n")
+  string(CONCAT limpo "#include \"dados/nUnidade_U.h\"\n#include <QString>\n\n"
+         "int Unidade() { return QStringLiteral(\"ok\").size(); }\n")
   file(WRITE "${projeto}/dados/nUnidade_U.h" "#pragma once\nint Unidade();\n")
   file(WRITE "${projeto}/dados/nUnidade_U.cpp" "${limpo}")
   file(MAKE_DIRECTORY "${projeto}/teste")
-  set(testeLimpo "#include <QString>\n\nint Teste() { return QString(\"ok\").size(); }\n")
+  set(testeLimpo "#include <QString>\n\nint Teste() { return QStringLiteral(\"ok\").size(); }\n")
   file(WRITE "${projeto}/teste/test_ui_unidade.cpp" "${testeLimpo}")
   set(opcoes -S "${projeto}" -B "${projeto}/build" -DCMAKE_BUILD_TYPE=Release)
   if(GERADOR)
@@ -200,24 +270,35 @@ kiv_verificar_camadas(camadas_teste UI \${CMAKE_CURRENT_SOURCE_DIR}/teste/test_u
       falhar("step ${i}: the clean unit did not build:\n${saida}")
     endif()
   endforeach()
-  # a test that climbs out of its root fails the build too; mended, it builds
-  foreach(i RANGE 1 2)
-    if(i EQUAL 1)
-      file(WRITE "${projeto}/teste/test_ui_unidade.cpp" "#include \"../dados/nUnidade_U.h\"\n${testeLimpo}")
-    else()
-      file(WRITE "${projeto}/teste/test_ui_unidade.cpp" "${testeLimpo}")
-    endif()
-    execute_process(COMMAND ${CMAKE_COMMAND} --build "${projeto}/build" RESULT_VARIABLE rc OUTPUT_VARIABLE saida
-                    ERROR_VARIABLE saida)
-    if(i EQUAL 1 AND (rc EQUAL 0 OR NOT saida MATCHES "teste/test_ui_unidade.cpp: #include \"../dados/nUnidade_U.h\": "))
-      falhar("a test including \"../\" was not refused by the layers:\n${saida}")
-    elseif(i EQUAL 2 AND NOT rc EQUAL 0)
-      falhar("the mended test did not build:\n${saida}")
-    endif()
-  endforeach()
+  # <arquivo> written <errado> fails the build with <esperado> in its output; written <limpo>, it builds again
+  function(errado_e_mendado arquivo errado limpo esperado motivo)
+    foreach(i RANGE 1 2)
+      if(i EQUAL 1)
+        file(WRITE "${arquivo}" "${errado}")
+      else()
+        file(WRITE "${arquivo}" "${limpo}")
+      endif()
+      execute_process(COMMAND ${CMAKE_COMMAND} --build "${projeto}/build" RESULT_VARIABLE rc OUTPUT_VARIABLE saida
+                      ERROR_VARIABLE saida)
+      if(i EQUAL 1 AND (rc EQUAL 0 OR NOT saida MATCHES "${esperado}"))
+        falhar("${motivo}:\n${saida}")
+      elseif(i EQUAL 2 AND NOT rc EQUAL 0)
+        falhar("mended, it did not build (${motivo}):\n${saida}")
+      endif()
+    endforeach()
+    set(falhas "${falhas}" PARENT_SCOPE)
+  endfunction()
+  # a literal written another way fails the build, naming the file and the line
+  string(REPLACE "QStringLiteral(" "QLatin1String(" outroJeito "${limpo}")
+  errado_e_mendado("${projeto}/dados/nUnidade_U.cpp" "${outroJeito}" "${limpo}" "dados/nUnidade_U.cpp:4: int Unidade"
+                   "a unit writing QLatin1String(\"ok\") was not refused by the check of literals")
+  # a test that climbs out of its root fails the build too
+  errado_e_mendado("${projeto}/teste/test_ui_unidade.cpp" "#include \"../dados/nUnidade_U.h\"\n${testeLimpo}"
+                   "${testeLimpo}" "teste/test_ui_unidade.cpp: #include \"../dados/nUnidade_U.h\": "
+                   "a test including \"../\" was not refused by the layers")
 
 else()
-  message(FATAL_ERROR "CASO must be inclusoes, impressao or build")
+  message(FATAL_ERROR "CASO must be inclusoes, impressao, literais or build")
 endif()
 
 if(falhas)

@@ -130,7 +130,7 @@ TEST(AcoesMenu, AcoesDoModulo15) {
     const TnGerado g = Gerar(c.Classe, {ModuloKiv});
     ASSERT_EQ(g.Count(), 1);
     const TnAction& a = g[0];
-    EXPECT_EQ(a.Name(), QString("act") + c.Classe);
+    EXPECT_EQ(a.Name(), QStringLiteral("act") + c.Classe);
     EXPECT_EQ(a.Category, QString::fromUtf8(c.Categoria));
     EXPECT_EQ(a.Caption, QString::fromUtf8(c.Caption));
     EXPECT_EQ(a.Ordem, c.Ordem);

@@ -79,8 +79,8 @@ TEST_P(CadastroAmbitosConsultas, ConsultasDasAtividadesModelo) {
   };
   auto* detalhado = Abrir("TnKivDCAtividadeDetalhado");
   EXPECT_EQ(linhas(*detalhado, {"ID", "TIPO", "AMBITO", "FREQUENCIA", "IMPOSTOS"}),
-            (QStringList{QString::fromUtf8("1|Obrigação|Federal|A cada 7 dias|ICMS, ISS"),
-                         QString::fromUtf8("2|Obrigação||Esporádico|"), "3||||"}));
+            (QStringList{QStringLiteral("1|Obrigação|Federal|A cada 7 dias|ICMS, ISS"),
+                         QStringLiteral("2|Obrigação||Esporádico|"), "3||||"}));
   EXPECT_EQ(detalhado->nClientDataSet().ChangeCount(), 0);
   // a refresh fills the columns again
   Exec("update KIVOATIVIDADES set AMBITOTIPOID=null where ID=1");
@@ -90,7 +90,7 @@ TEST_P(CadastroAmbitosConsultas, ConsultasDasAtividadesModelo) {
   EXPECT_EQ(detalhado->FieldByName("FREQUENCIA").AsString(), "A cada 7 dias");
   // a template whose type row is missing: listed without its texts, and left out by the owner consultation's join
   EXPECT_EQ(linhas(*Abrir("TnKivDCKivoAtividadesOwner"), {"ID", "TIPO"}),
-            (QStringList{QString::fromUtf8("1|Obrigação"), QString::fromUtf8("2|Obrigação")}));
+            (QStringList{QStringLiteral("1|Obrigação"), QStringLiteral("2|Obrigação")}));
   EXPECT_EQ(linhas(*Abrir("TnKivDCKIVOATIVIDADES"), {"ID"}), (QStringList{"1", "2", "3"}));
 }
 

@@ -182,7 +182,7 @@ TEST_P(CadastroAtividades, PeriodicidadePorTipo) {
   EXPECT_TRUE(per->PaginaVisivel("Semanal"));
   // from kind 2 to kind 5: its page, its fields required and enabled, the week days off, the focus on its first field
   per->nClientDataSet().Edit();
-  per->DigitarValor("TIPOPERIODICIDADE", QString("5"));
+  per->DigitarValor("TIPOPERIODICIDADE", QStringLiteral("5"));
   EXPECT_FALSE(per->PaginaVisivel("Semanal"));
   EXPECT_TRUE(per->PaginaVisivel("Em dia útil específico"));
   EXPECT_TRUE(per->DefCampo("NODIAXUTILMESESDIAX").Required);
@@ -255,16 +255,16 @@ TEST_P(CadastroAtividades, TrocaDeTipoLimpaOsCamposDoTipoAnterior) {
   auto* per = dynamic_cast<TnKivDMKivoAtividadePeriod*>(Detalhe(*dm, "TnKivDMKivoAtividadePeriod"));
   ASSERT_NE(per, nullptr);
   per->nClientDataSet().Edit();
-  per->DigitarValor("TIPOPERIODICIDADE", QString("1"));
+  per->DigitarValor("TIPOPERIODICIDADE", QStringLiteral("1"));
   per->DigitarValor("ACADAXDIASXDIAS", 4);
   EXPECT_EQ(Recusa([&] { per->Gravar(); }), "Quantidade de dias deve ser maior ou igual a 5");
-  per->DigitarValor("TIPOPERIODICIDADE", QString("3"));
+  per->DigitarValor("TIPOPERIODICIDADE", QStringLiteral("3"));
   EXPECT_TRUE(per->FieldByName("ACADAXDIASXDIAS").IsNull());
   per->DigitarValor("DIAXDIAYCADAXMESESDIAX", 10);
   per->DigitarValor("DIAXDIAYCADAXMESESDIAY", 12);
   per->DigitarValor("DIAXDIAYCADAXMESESMES", 1);
   // back to "Todos os dias": nothing of kinds 1 and 3 is kept
-  per->DigitarValor("TIPOPERIODICIDADE", QString("0"));
+  per->DigitarValor("TIPOPERIODICIDADE", QStringLiteral("0"));
   for (const char* c : {"ACADAXDIASXDIAS", "DIAXDIAYCADAXMESESDIAX", "DIAXDIAYCADAXMESESDIAY", "DIAXDIAYCADAXMESESMES",
                         "REPETESECADAXSEMANASXSEM", "REPETESECADAXSEMANASXDIAS"})
     EXPECT_TRUE(per->FieldByName(c).IsNull()) << c;
@@ -284,7 +284,7 @@ TEST_P(CadastroAtividades, SemEscritorioNaoAbre) {
   QStringList dias;
   for (const TnOpcaoParametro& o : Detalhe(*dm, "TnKivDMKivoAtividadePeriod")->Opcoes("REPETESECADAXSEMANASXDIAS"))
     dias << o.Caption;
-  EXPECT_EQ(dias.value(5), QString::fromUtf8("Sábado"));
+  EXPECT_EQ(dias.value(5), QStringLiteral("Sábado"));
   EXPECT_EQ(dm->Detalhes().size(), 4u);
 }
 
@@ -303,15 +303,15 @@ TEST_P(CadastroAtividades, ChecklistOrdemENomes) {
   ck->Novo();
   EXPECT_EQ(ck->FieldByName("ORDEM").AsInteger(), 8);  // after 1, 2 and 7
   // "ação" and "AÇÃO" are one name, stored or pending
-  ck->FieldByName("NOME").SetAsString(QString::fromUtf8("ação"));
+  ck->FieldByName("NOME").SetAsString(QStringLiteral("ação"));
   QString campo;
   EXPECT_EQ(Recusa([&] { ck->nClientDataSet().Post(); }, &campo),
-            QString::fromUtf8("Já existe um item com este nome para a atividade"));
+            QStringLiteral("Já existe um item com este nome para a atividade"));
   EXPECT_EQ(campo, "NOME");
-  ck->FieldByName("NOME").SetAsString(QString::fromUtf8("Transmitir"));
+  ck->FieldByName("NOME").SetAsString(QStringLiteral("Transmitir"));
   ck->nClientDataSet().Post();
   ck->Novo();
-  ck->FieldByName("NOME").SetAsString(QString::fromUtf8("TRANSMITIR"));
+  ck->FieldByName("NOME").SetAsString(QStringLiteral("TRANSMITIR"));
   EXPECT_FALSE(Recusa([&] { ck->nClientDataSet().Post(); }).isEmpty());
   ck->Cancelar();
   ASSERT_TRUE(ck->Gravar());
@@ -353,7 +353,7 @@ TEST_P(CadastroAtividades, ImpostosEscolhidosUmaVez) {
   imp->FieldByName("CODIGOIMPOSTO").SetAsInteger(0);
   imp->FieldByName("VARIACAOIMPOSTO").SetAsInteger(1);
   QString campo;
-  EXPECT_EQ(Recusa([&] { imp->nClientDataSet().Post(); }, &campo), QString::fromUtf8("Código do imposto inválido!"));
+  EXPECT_EQ(Recusa([&] { imp->nClientDataSet().Post(); }, &campo), QStringLiteral("Código do imposto inválido!"));
   EXPECT_EQ(campo, "CODIGOIMPOSTO");
   imp->Cancelar();
 }

@@ -5,6 +5,7 @@
 // desktops once wrote two keeping the one the program read.
 #include "app/nUtilitarios_U.h"
 #include "catalogue/nKivDMEscritorioSetting_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/nSchema_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivModels_U.h"
@@ -13,6 +14,7 @@
 using namespace Ncatalogo;
 using Nfixtures::Exec;
 using Nfixtures::Numero;
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -57,14 +59,14 @@ TEST_P(CadastroEscritorio, IntegracaoExigeSeusCamposEGravarRecarregaAsOpcoes) {
   EsperarIntegracao(*e, false);
   // read (and kept) before the save
   EXPECT_EQ(ConfiguracaoEscritorioDAO().GetConfiguracaoEscritorio()->DiasVencer, 5);
-  e->DigitarValor("INTEGRARVEXTA", QString("1"));
+  e->DigitarValor("INTEGRARVEXTA", QStringLiteral("1"));
   EsperarIntegracao(*e, true);
   QString campo;
   EXPECT_FALSE(Recusa([&] { e->Gravar(); }, &campo).isEmpty());
   EXPECT_TRUE(FIntegracao.contains(campo)) << campo.toStdString();
   EXPECT_EQ(Numero("select count(*) from KIVOESCRITORIOSETTING where INTEGRARVEXTA = '1'"), 0);
-  e->DigitarValor("CODKAMBITO", QString("1"));
-  e->DigitarValor("CODKATIVIDADETIPO", QString("2"));
+  e->DigitarValor("CODKAMBITO", QStringLiteral("1"));
+  e->DigitarValor("CODKATIVIDADETIPO", QStringLiteral("2"));
   e->DigitarValor("INTERVALOAVISOS", QVariant::fromValue<qlonglong>(10));
   e->DigitarValor("DIASAVENCER", QVariant::fromValue<qlonglong>(0));
   ASSERT_TRUE(e->Gravar());
@@ -73,7 +75,7 @@ TEST_P(CadastroEscritorio, IntegracaoExigeSeusCamposEGravarRecarregaAsOpcoes) {
   EXPECT_EQ(escritorio->ConfVexta.IdAmbito, 1);
   EXPECT_EQ(escritorio->DiasVencer, 1);  // 0 reads as 1
   // switched off again: not required, the mappings hidden
-  e->DigitarValor("INTEGRARVEXTA", QString("0"));
+  e->DigitarValor("INTEGRARVEXTA", QStringLiteral("0"));
   EsperarIntegracao(*e, false);
 }
 
@@ -85,7 +87,7 @@ TEST_P(CadastroEscritorio, RestricoesNoSeuCampo) {
     const char* Mensagem;
   };
   const Caso casos[] = {
-      {"sábado fora de 1/0", "ISSATURDAYWORKINGDAY", QString("S"), "Valor lógico inválido!"},
+      {"sábado fora de 1/0", "ISSATURDAYWORKINGDAY", QStringLiteral("S"), "Valor lógico inválido!"},
       {"âmbito zero", "CODKAMBITO", QVariant::fromValue<qlonglong>(0), "Código de âmbito inválido!"},
       {"tipo zero", "CODKATIVIDADETIPO", QVariant::fromValue<qlonglong>(0), "Código de tipo de atividade inválido!"},
   };
@@ -112,12 +114,12 @@ TEST_P(CadastroEscritorio, CategoriaSoComFluxoQueTemRevisor) {
   TnDMClientDataSet* f = Detalhe(*e, "TnKivDMKIVOSETTINGSCATEGFLUXO");
   f->Novo();
   EXPECT_EQ(f->FieldByName("ESCRITORIOSETTINGID").AsLargeInt(), 1);
-  f->DigitarValor("CODKVEXTACATEGORIA", QString("C2"));
-  f->DigitarValor("CODKFLUXO", QString("12"));
+  f->DigitarValor("CODKVEXTACATEGORIA", QStringLiteral("C2"));
+  f->DigitarValor("CODKFLUXO", QStringLiteral("12"));
   QString campo;
   EXPECT_EQ(Recusa([&] { f->Gravar(); }, &campo), "Fluxo 12 não possui revisor/gerente associado");
   EXPECT_EQ(campo, "CODKFLUXO");
-  f->DigitarValor("CODKFLUXO", QString("11"));
+  f->DigitarValor("CODKFLUXO", QStringLiteral("11"));
   ASSERT_TRUE(f->Gravar());
   EXPECT_EQ(Nfixtures::Linhas("select CODKVEXTACATEGORIA, CODKFLUXO from KIVOSETTINGSCATEGFLUXO"), QStringList{"C2|11"});
   // the reviewer leaves: saving the mapping again is refused
@@ -161,7 +163,7 @@ TEST_P(EscritorioAtualizacao, DuasLinhasFicaALidaPeloPrograma) {
   Exec("insert into KIVOESCRITORIOSETTING (ID, ISSATURDAYWORKINGDAY, DIASAVENCER, INTEGRARVEXTA) values (1, '1', 10, '0')");
   for (const char* t : {"KIVOSETTINGSCATEGFLUXO (ESCRITORIOSETTINGID, CODKVEXTACATEGORIA, CODKFLUXO)",
                         "KIVOSETTINGSCATEGGRUPO (ESCRITORIOSETTINGID, CODKVEXTACATEGORIA, CODKGRUPO)"})
-    Exec(QStringLiteral("insert into %1 values (2, 'A', 11), (1, 'B', 12)").arg(QLatin1String(t)));
+    Exec(QStringLiteral("insert into %1 values (2, 'A', 11), (1, 'B', 12)").arg(Latin1(t)));
   const qint64 lida = ConfiguracaoEscritorioDAO().ConsultarConfiguracaoEscritorio(false)->Id;
   ASSERT_EQ(lida, 2);
 
@@ -171,7 +173,7 @@ TEST_P(EscritorioAtualizacao, DuasLinhasFicaALidaPeloPrograma) {
   for (const char* t : {"KIVOSETTINGSCATEGFLUXO", "KIVOSETTINGSCATEGGRUPO"}) {
     SCOPED_TRACE(t);
     EXPECT_EQ(Nfixtures::Linhas(QStringLiteral("select ESCRITORIOSETTINGID, CODKVEXTACATEGORIA from %1")
-                                    .arg(QLatin1String(t))),
+                                    .arg(Latin1(t))),
               QStringList{"2|A"});
   }
   const auto escritorio = ConfiguracaoEscritorioDAO().ConsultarConfiguracaoEscritorio(false);

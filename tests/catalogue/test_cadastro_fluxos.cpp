@@ -116,7 +116,7 @@ TEST_P(CadastroFluxos, InserirAtividadesNoFluxo) {
   fa->Novo();
   fa->FieldByName("ATIVIDADEID").SetAsLargeInt(1);
   EXPECT_EQ(Recusa([&] { fa->Gravar(); }), "");  // shown once, by the module
-  EXPECT_EQ(FDialogos->Mensagens().constLast(), QString::fromUtf8("Esta atividade já foi adicionada no fluxo selecionado"));
+  EXPECT_EQ(FDialogos->Mensagens().constLast(), QStringLiteral("Esta atividade já foi adicionada no fluxo selecionado"));
   EXPECT_EQ(fa->nClientDataSet().ChangeCount(), 0);
   EXPECT_EQ(Numero("select count(*) from KIVOFLUXOATIVIDADES where FLUXOID=10"), 3);
   // a new flow must be saved first
@@ -197,7 +197,7 @@ TEST_P(CadastroFluxos, ProcedimentoFluxosEAtividadesDoFluxo) {
   ASSERT_NE(pf, nullptr);
   TnClientDataSet& grade = pf->GridAtividades()->nClientDataSet();
   EXPECT_EQ(grade.RecordCount(), 1);
-  EXPECT_EQ(grade.FieldByName("ATIVIDADE").AsString(), QString::fromUtf8("Apuração"));
+  EXPECT_EQ(grade.FieldByName("ATIVIDADE").AsString(), QStringLiteral("Apuração"));
   EXPECT_EQ(grade.FieldByName("FREQUENCIA").AsString(), "Todos os dias");
   // a new link of a procedure whose highest stored order is 3 starts with 4
   pf->Novo();
@@ -211,7 +211,7 @@ TEST_P(CadastroFluxos, ProcedimentoFluxosEAtividadesDoFluxo) {
   ASSERT_TRUE(pf->nClientDataSet().Locate("FLUXOID", {11}));
   EXPECT_EQ(grade.RecordCount(), 2);
   grade.Last();
-  EXPECT_EQ(grade.FieldByName("FREQUENCIA").AsString(), QString::fromUtf8("Esporádica"));
+  EXPECT_EQ(grade.FieldByName("FREQUENCIA").AsString(), QStringLiteral("Esporádica"));
   ASSERT_TRUE(pf->nClientDataSet().Locate("FLUXOID", {10}));
   EXPECT_EQ(grade.RecordCount(), 1);
   // back to a flow whose activities are loaded: nothing read again
@@ -223,7 +223,7 @@ TEST_P(CadastroFluxos, ProcedimentoFluxosEAtividadesDoFluxo) {
   pf->Novo();
   pf->FieldByName("FLUXOID").SetAsLargeInt(11);
   EXPECT_EQ(Recusa([&] { pf->Gravar(); }), "");
-  EXPECT_EQ(FDialogos->Mensagens().constLast(), QString::fromUtf8("Este fluxo já foi adicionado no procedimento selecionado"));
+  EXPECT_EQ(FDialogos->Mensagens().constLast(), QStringLiteral("Este fluxo já foi adicionado no procedimento selecionado"));
   EXPECT_EQ(Numero("select count(*) from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID=20"), 2);
   // the model of a batch alteration: the flows in the detail's order, ids only
   TnKivObjetoAlteracao obj = p->GetObjetoParaAlteracao({});
@@ -382,8 +382,8 @@ TEST_P(CadastroFluxos, VinculosSoComModelosMostradosPeloNome) {
   TnDMClientDataSet* fa = Detalhe(*f, "TnKivDMFLUXOATIVIDADES");
   TnDMClientDataSet* rev = Detalhe(*f, "TnKivDMFluxoResp");
   ASSERT_TRUE(fa && rev);
-  EXPECT_EQ(fa->FieldByName("NOMEATIVIDADE").AsString(), QString::fromUtf8("Apuração"));
-  EXPECT_EQ(rev->FieldByName("NOMEUSUARIOCOMPL").AsString(), QString::fromUtf8("Maria Souza"));
+  EXPECT_EQ(fa->FieldByName("NOMEATIVIDADE").AsString(), QStringLiteral("Apuração"));
+  EXPECT_EQ(rev->FieldByName("NOMEUSUARIOCOMPL").AsString(), QStringLiteral("Maria Souza"));
 
   TnDMClientDataSet* pf = Detalhe(*Abrir("TnKivDMKivoProcedimentos"), "TnKivDMProcedimentoFluxo");
   ASSERT_NE(pf, nullptr);
@@ -448,7 +448,7 @@ TEST_P(CadastroFluxos, BotoesDeInclusaoPelosDireitos) {
     auto ck = Nutilform::CriarDMNovoComo<TnKivDMATIVIDADECHECKLIST>("TnKivDMATIVIDADECHECKLIST");
     ck->Configurar();
     EXPECT_EQ(ck->GerenciadorClassificacao() != nullptr, direitos != 256);
-    EXPECT_EQ(ck->ToolButton(QString::fromUtf8("Classificação")) != nullptr, direitos == 56);
+    EXPECT_EQ(ck->ToolButton(QStringLiteral("Classificação")) != nullptr, direitos == 56);
   }
 }
 

@@ -33,7 +33,7 @@ TEST_P(CadastroGrupos, UsuarioDoGrupoSegueNasAtividades) {
   ASSERT_NE(f, nullptr);
   // user 7 typed into group 3: every activity of group 3 gets it, once
   f->Novo();
-  f->DigitarValor("USUARIOID", QString("7"));
+  f->DigitarValor("USUARIOID", QStringLiteral("7"));
   ASSERT_TRUE(f->Gravar());
   EXPECT_EQ(Resp(), (QStringList{"1|3", "1|7", "2|3", "2|7", "5|0"}));
   // removed from group 3: gone from those activities
@@ -45,7 +45,7 @@ TEST_P(CadastroGrupos, UsuarioDoGrupoSegueNasAtividades) {
   // an unknown user is refused on its field
   f->Novo();
   QString campo;
-  EXPECT_FALSE(Recusa([&] { f->DigitarValor("USUARIOID", QString("99")); }, &campo).isEmpty());
+  EXPECT_FALSE(Recusa([&] { f->DigitarValor("USUARIOID", QStringLiteral("99")); }, &campo).isEmpty());
   EXPECT_EQ(campo, "USUARIOID");
   f->Cancelar();
 }
@@ -94,20 +94,20 @@ TEST_P(CadastroGrupos, OutroGrupoDaAosResponsaveisOsDoGrupo) {
   TnDMClientDataSet* resp = Detalhe(*grupo, "TnKivDMAtividadeResp");
   EXPECT_EQ(resp->nClientDataSet().RecordCount(), 1);
   // from group 0 to group 4: its responsible users become group 4's, saved with the group row
-  grupo->DigitarValor("GRUPOID", QString("4"));
+  grupo->DigitarValor("GRUPOID", QStringLiteral("4"));
   ASSERT_TRUE(grupo->Gravar());
   EXPECT_EQ(Linhas("select GRUPOID from KIVOATIVIDADEGRUPO where CODATIVIDADE=5"), QStringList{"4"});
   EXPECT_EQ(Linhas("select CODIGOUSUARIO from KIVOATIVIDADERESP where ATIVIDADEID=5"), QStringList{"7"});
   // saving the row with the same group leaves them as they are
   Exec("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (5, 3)");
   resp->Refresh();
-  grupo->DigitarValor("GRUPOID", QString("4"));
+  grupo->DigitarValor("GRUPOID", QStringLiteral("4"));
   ASSERT_TRUE(grupo->Gravar());
   EXPECT_EQ(Linhas("select CODIGOUSUARIO from KIVOATIVIDADERESP where ATIVIDADEID=5 order by 1"),
             (QStringList{"3", "7"}));
   // a group without users leaves the activity without responsible users
   Exec("insert into KIVOGRUPOS (ID, NOME) values (8, 'Vazio')");
-  grupo->DigitarValor("GRUPOID", QString("8"));
+  grupo->DigitarValor("GRUPOID", QStringLiteral("8"));
   ASSERT_TRUE(grupo->Gravar());
   EXPECT_EQ(Numero("select count(*) from KIVOATIVIDADERESP where ATIVIDADEID=5"), 0);
 }
@@ -116,7 +116,7 @@ TEST_P(CadastroGrupos, GrupoZeroNaoSaiEOsUsuariosVaoComOGrupo) {
   auto* g = Abrir("TnKivDMGrupo");
   g->SetConfirmarExclusao(false);
   ASSERT_TRUE(g->nClientDataSet().Locate("ID", {0}));
-  EXPECT_EQ(Recusa([&] { g->Excluir(); }), QString::fromUtf8("Não é permitido excluir este grupo."));
+  EXPECT_EQ(Recusa([&] { g->Excluir(); }), QStringLiteral("Não é permitido excluir este grupo."));
   EXPECT_EQ(Numero("select count(*) from KIVOGRUPOS where ID=0"), 1);
   ASSERT_TRUE(g->nClientDataSet().Locate("ID", {4}));
   ASSERT_TRUE(g->Excluir());
@@ -126,7 +126,7 @@ TEST_P(CadastroGrupos, GrupoZeroNaoSaiEOsUsuariosVaoComOGrupo) {
   g->Novo();
   g->FieldByName("NOME").SetAsString("Contábil");
   ASSERT_TRUE(g->Gravar());
-  EXPECT_EQ(Numero(QString("select count(*) from KIVOGRUPOS where NOME=%1").arg(Nfixtures::Literal(QString::fromUtf8("Contábil")))), 1);
+  EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOGRUPOS where NOME=%1").arg(Nfixtures::Literal(QStringLiteral("Contábil")))), 1);
 }
 
 }  // namespace

@@ -235,7 +235,7 @@ TEST_P(CadastroPermissoes, SeletoresOferecemSoQuemNaoEstaNoGrupoEMostramNomes) {
        .Botao = TnKivDMKIVOGRUPOUSUUSUARIO::CaptionInserir,
        .Marcar = {0, 3},
        .CampoNome = "NOMEUSUARIOCOMPL",
-       .Nomes = {"Administrador", "Maria Souza", QString::fromUtf8("João Lima")}},
+       .Nomes = {"Administrador", "Maria Souza", QStringLiteral("João Lima")}},
       {.Nome = "fluxos",
        .Detalhe = "TnKivDMGrupoUsuFluxo",
        .Botao = TnKivDMGrupoUsuFluxo::CaptionInserir,

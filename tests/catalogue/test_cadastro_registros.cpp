@@ -83,8 +83,8 @@ TEST_P(CadastroRegistros, CriterioDaPesquisaPorSuasOpcoes) {
   EXPECT_EQ(k->TipoEditor("CRITERIOBUSCAOCORRENCIA"), TnTipoEditor::Combo);
   EXPECT_EQ(k->Opcoes("CRITERIOBUSCAOCORRENCIA").size(), 3);
   k->Novo();
-  k->DigitarValor("CODIGOPESQUISA", QString("4"));
-  k->DigitarValor("CRITERIOBUSCAOCORRENCIA", QString("2"));
+  k->DigitarValor("CODIGOPESQUISA", QStringLiteral("4"));
+  k->DigitarValor("CRITERIOBUSCAOCORRENCIA", QStringLiteral("2"));
   ASSERT_TRUE(k->Gravar());
   EXPECT_EQ(Linhas("select CRITERIOBUSCAOCORRENCIA, PESQUISAATIVA from PESQUISAKIVO"), QStringList{"2|1"});
   EXPECT_EQ(k->nClientDataSet().FieldByName("CRITERIOBUSCAOCORRENCIA").DisplayText(), "Ano");
@@ -112,8 +112,8 @@ TEST_P(CadastroRegistros, ConsultaDePesquisasDeclaraAsColunasUmaVez) {
 TEST_P(CadastroRegistros, PesquisaNovaRecebeADataDeHomologacao) {
   auto* p = Abrir("TnKivDMPESQUISA");
   p->Novo();
-  p->DigitarValor("CODIGOPESQUISA", QString("9"));
-  p->DigitarValor("NOME", QString("DAS"));
+  p->DigitarValor("CODIGOPESQUISA", QStringLiteral("9"));
+  p->DigitarValor("NOME", QStringLiteral("DAS"));
   ASSERT_TRUE(p->Gravar());
   EXPECT_FALSE(Valor("select DATAHORAHOMOLOGADO from PESQUISA where CODIGOPESQUISA = 9").isNull());
 }
@@ -127,7 +127,7 @@ TEST_P(CadastroRegistros, DepartamentoNumeradoPelaSequencia) {
   QString campo;
   EXPECT_FALSE(Recusa([&] { d->Gravar(); }, &campo).isEmpty());
   EXPECT_EQ(campo, "DESCRDPTOESCRIT");
-  d->DigitarValor("DESCRDPTOESCRIT", QString("Contábil"));
+  d->DigitarValor("DESCRDPTOESCRIT", QStringLiteral("Contábil"));
   ASSERT_TRUE(d->Gravar());
   EXPECT_EQ(Numero("select count(*) from KIVODEPARTAMENTOS where DESCRDPTOESCRIT = 'Contábil'"), 1);
 }

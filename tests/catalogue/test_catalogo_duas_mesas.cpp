@@ -39,22 +39,22 @@ int MesaDoCatalogo() {
     const QStringList p = QString::fromStdString(linha).split(u' ', Qt::SkipEmptyParts);
     QString resposta;
     try {
-      if (p.value(0) == QLatin1String("duplicar")) {
+      if (p.value(0) == QStringLiteral("duplicar")) {
         auto dp = Nutilform::CriarDMNovoComo<TnKivDPDuplicarGrupo>(QStringLiteral("TnKivDPDuplicarGrupo"));
         dp->Configurar();
         dp->Param(TnKivDPDuplicarGrupo::pGrupoAnterior).SetAsInteger(p.value(1).toInt());
         dp->Executar();
         resposta = QStringLiteral("ok ") + dp->Param(TnKivDPDuplicarGrupo::pCodigoGerado).GetAsString();
-      } else if (p.value(0) == QLatin1String("usuarios")) {
+      } else if (p.value(0) == QStringLiteral("usuarios")) {
         TnKivPermissoesDAO::AssociarUsuarios(p.value(1).toInt(), p.value(2));
         resposta = QStringLiteral("ok");
-      } else if (p.value(0) == QLatin1String("abrir-opcoes")) {
+      } else if (p.value(0) == QStringLiteral("abrir-opcoes")) {
         opcoes = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(QStringLiteral("TnKivDMKIVOESCRITORIOSETTING"));
         opcoes->Configurar();
         opcoes->Novo();
         opcoes->DigitarValor(QStringLiteral("DIASAVENCER"), QVariant::fromValue<qlonglong>(p.value(1).toLongLong()));
         resposta = QStringLiteral("ok");
-      } else if (p.value(0) == QLatin1String("gravar-opcoes")) {
+      } else if (p.value(0) == QStringLiteral("gravar-opcoes")) {
         const qsizetype antes = mesa.Dialogos->Mensagens().size();
         resposta = opcoes->Gravar() ? QStringLiteral("ok")
                                     : QStringLiteral("recusa ") + mesa.Dialogos->Mensagens().mid(antes).join(u' ');
@@ -152,10 +152,10 @@ TEST_P(CatalogoDuasMesas, DuplicacoesDoMesmoGrupoAoMesmoTempo) {
     SCOPED_TRACE(rodada);
     const auto [a, b] = AoMesmoTempo(QStringLiteral("duplicar 3"), QStringLiteral("KIVOGRUPOUSU"));
     for (const QString& r : {a, b}) {
-      EXPECT_TRUE(r.startsWith(QLatin1String("ok "))) << r.toStdString() << "\n" << FSaidas[0].toStdString()
+      EXPECT_TRUE(r.startsWith(QStringLiteral("ok "))) << r.toStdString() << "\n" << FSaidas[0].toStdString()
                                                       << FSaidas[1].toStdString();
       EXPECT_FALSE(MensagemDoBanco(r)) << r.toStdString();
-      if (r.startsWith(QLatin1String("ok "))) novos.insert(r.mid(3).toLongLong());
+      if (r.startsWith(QStringLiteral("ok "))) novos.insert(r.mid(3).toLongLong());
     }
   }
   EXPECT_EQ(novos.size(), 12u);
@@ -186,10 +186,10 @@ TEST_P(CatalogoDuasMesas, OpcoesDoEscritorioCriadasEmDuasMesas) {
     ASSERT_EQ(Pedir(1, QStringLiteral("abrir-opcoes 20")), QStringLiteral("ok")) << FSaidas[1].toStdString();
     const auto [a, b] = AoMesmoTempo(QStringLiteral("gravar-opcoes"), QStringLiteral("KIVOESCRITORIOSETTING"));
     const QString recusa = QStringLiteral("recusa ") + TnKivDMKIVOESCRITORIOSETTING::MsgCriadaPorOutroUsuario;
-    EXPECT_TRUE((a == QLatin1String("ok") && b == recusa) || (a == recusa && b == QLatin1String("ok")))
+    EXPECT_TRUE((a == QStringLiteral("ok") && b == recusa) || (a == recusa && b == QStringLiteral("ok")))
         << a.toStdString() << "\n" << b.toStdString();
     EXPECT_EQ(Numero("select count(*) from KIVOESCRITORIOSETTING"), 1);
-    EXPECT_EQ(Numero("select DIASAVENCER from KIVOESCRITORIOSETTING"), a == QLatin1String("ok") ? 10 : 20);
+    EXPECT_EQ(Numero("select DIASAVENCER from KIVOESCRITORIOSETTING"), a == QStringLiteral("ok") ? 10 : 20);
   }
 }
 

@@ -50,7 +50,7 @@ TEST_P(DCLookups, SqlDosFiltros) {
   const QString perm = " join KIVOGRUPOUSUFLUXO pef on pef.fluxoid=t_t.OWNERID  join KIVOGRUPOUSUUSUARIO pfu on "
                        "pfu.CODKGRUPOUSU = pef.CODIGOGRUPOUSUARIO and pfu.CODIGOUSUARIO= 7";
   const QString atv = "Select t_t.ID,t_t.NOME, t_t.OWNERID FROM KIVOATIVIDADES t_t ";
-  const QString conf = " join kivoprocedimentofluxos pf on pf.fluxoid=t_t.id " + QString("%1") +
+  const QString conf = " join kivoprocedimentofluxos pf on pf.fluxoid=t_t.id " + QStringLiteral("%1") +
                        " join kivoconfiguracao c on c.procedimentoid=pf.procedimentoid and c.id=42 join "
                        "kivofluxoatividades fa on fa.fluxoid=t_t.ID  join kivoatividades a on a.id=fa.atividadeid and "
                        "a.esporadico='1'";

@@ -108,13 +108,13 @@ TEST_F(CadastrosCatalogoTela, AtividadeComPeriodicidadeChecklistEArquivo) {
 
   const qint64 tipo = Numero("select min(ID) from KIVOATIVIDADETIPOS");
   ASSERT_TRUE(Clicar(j, "Novo"));
-  TnShellTeste::Digitar(Campo(j, "NOME"), QString::fromUtf8("Balancete trimestral"));
+  TnShellTeste::Digitar(Campo(j, "NOME"), QStringLiteral("Balancete trimestral"));
   TnShellTeste::Digitar(Campo(j, "ATIVIDADETIPOID"), QString::number(tipo));
   QTest::mouseClick(Campo(j, "ISSATURDAYWORKINGDAY"), Qt::LeftButton, {}, QPoint(5, 5));
   TnShellTeste::Digitar(Campo(j, "APARTIRDE"), "01012026");
   ASSERT_TRUE(Clicar(j, "Gravar"));
   const qint64 id = Numero(QStringLiteral("select ID from KIVOATIVIDADES where NOME=%1")
-                               .arg(Nfixtures::Literal(QString::fromUtf8("Balancete trimestral"))));
+                               .arg(Nfixtures::Literal(QStringLiteral("Balancete trimestral"))));
   ASSERT_GT(id, 0) << FShell->Dialogos().Mensagens().join('\n').toStdString();
   const QString i = QString::number(id);
   EXPECT_EQ(Linhas("select ISSATURDAYWORKINGDAY, ESPORADICO from KIVOATIVIDADES where ID=" + i), QStringList{"1|0"});
@@ -132,7 +132,7 @@ TEST_F(CadastrosCatalogoTela, AtividadeComPeriodicidadeChecklistEArquivo) {
   QStringList visiveis;
   for (int k = 0; k < pagPer->count(); ++k)
     if (pagPer->isTabVisible(k)) visiveis << pagPer->tabText(k);
-  EXPECT_EQ(visiveis, QStringList{QString::fromUtf8("Em dia específico")});
+  EXPECT_EQ(visiveis, QStringList{QStringLiteral("Em dia específico")});
   TnShellTeste::Digitar(Campo(per, "DIAXDIAYCADAXMESESDIAX"), "10");
   TnShellTeste::Digitar(Campo(per, "DIAXDIAYCADAXMESESDIAY"), "20");
   TnShellTeste::Digitar(Campo(per, "DIAXDIAYCADAXMESESMES"), "3");
@@ -178,11 +178,11 @@ TEST_F(CadastrosCatalogoTela, FluxoComDuasAtividadesReordenadasEUmaExcluida) {
   TnFrmCadastro* j = Abrir("Fluxos");
   ASSERT_NE(j, nullptr);
   ASSERT_TRUE(Clicar(j, "Novo"));
-  TnShellTeste::Digitar(Campo(j, "NOME"), QString::fromUtf8("Contabil trimestral"));
+  TnShellTeste::Digitar(Campo(j, "NOME"), QStringLiteral("Contabil trimestral"));
   TnShellTeste::Digitar(Campo(j, "DEPARTAMENTOID"), QString::number(depto));
   ASSERT_TRUE(Clicar(j, "Gravar"));
   const qint64 fluxo = Numero(QStringLiteral("select ID from KIVOFLUXOS where NOME=%1")
-                                  .arg(Nfixtures::Literal(QString::fromUtf8("Contabil trimestral"))));
+                                  .arg(Nfixtures::Literal(QStringLiteral("Contabil trimestral"))));
   ASSERT_GT(fluxo, 0) << FShell->Dialogos().Mensagens().join('\n').toStdString();
   const QString f = QString::number(fluxo);
 
@@ -195,7 +195,7 @@ TEST_F(CadastrosCatalogoTela, FluxoComDuasAtividadesReordenadasEUmaExcluida) {
             (QStringList{primeira + "|1", segunda + "|2"}));
   // the second one moved up with the order menu
   ASSERT_TRUE(ClicarLinhaDaColuna(fa->Grade(), "Atividade", segunda));
-  ASSERT_TRUE(EscolherNoMenu(fa, QString::fromUtf8("Classificação"), "Mover para cima"));
+  ASSERT_TRUE(EscolherNoMenu(fa, QStringLiteral("Classificação"), "Mover para cima"));
   EXPECT_EQ(Linhas("select ATIVIDADEID, CLASSIFICACAO from KIVOFLUXOATIVIDADES where FLUXOID=" + f + " order by 2"),
             (QStringList{segunda + "|1", primeira + "|2"}));
   // the first one deleted, after the question
@@ -222,10 +222,10 @@ TEST_F(CadastrosCatalogoTela, ProcedimentoComDoisFluxosEAsAtividadesDoFluxo) {
   TnFrmCadastro* j = Abrir("Procedimento");
   ASSERT_NE(j, nullptr);
   ASSERT_TRUE(Clicar(j, "Novo"));
-  TnShellTeste::Digitar(Campo(j, "NOME"), QString::fromUtf8("Obrigacoes trimestrais"));
+  TnShellTeste::Digitar(Campo(j, "NOME"), QStringLiteral("Obrigacoes trimestrais"));
   ASSERT_TRUE(Clicar(j, "Gravar"));
   const qint64 proc = Numero(QStringLiteral("select ID from KIVOPROCEDIMENTOS where NOME=%1")
-                                 .arg(Nfixtures::Literal(QString::fromUtf8("Obrigacoes trimestrais"))));
+                                 .arg(Nfixtures::Literal(QStringLiteral("Obrigacoes trimestrais"))));
   ASSERT_GT(proc, 0) << FShell->Dialogos().Mensagens().join('\n').toStdString();
 
   TnFrmCadastro* pf = j->FormDetalhe("TnKivDMProcedimentoFluxo");
@@ -271,7 +271,7 @@ TEST(CadastrosCatalogoEquipe, MariaAbreAsTelasEJoaoNao) {
     SCOPED_TRACE(login);
     TnShellTeste shell({.Usuario = QString::fromLatin1(login)});
     ASSERT_TRUE(shell.Iniciar()) << shell.Dialogos().Mensagens().join(u'\n').toStdString();
-    const bool maria = QString::fromLatin1(login) == QLatin1String("MARIA");
+    const bool maria = QString::fromLatin1(login) == QStringLiteral("MARIA");
     for (const Tela& t : telas) {
       SCOPED_TRACE(t.Caminho);
       QAction* item = shell.ItemMenu(QString::fromUtf8(t.Caminho));

@@ -193,7 +193,7 @@ TEST(CatalogoConfiguracoes, GrupoMontadoPelosSeletoresDuplicadoEExcluido) {
   ASSERT_TRUE(Clicar(e, TnKivDMGrupoUsuEstab::CaptionInserir)) << Mensagens(shell).toStdString();
   EXPECT_TRUE(TnShellTeste::ClicarLinha(e->Grade(), QStringLiteral("Comercial Horizonte - Filial Campinas")));
   EXPECT_TRUE(
-      TnShellTeste::ClicarLinha(e->Grade(), QString::fromUtf8("Comercial Horizonte de Materiais de Construção Ltda")));
+      TnShellTeste::ClicarLinha(e->Grade(), QStringLiteral("Comercial Horizonte de Materiais de Construção Ltda")));
   const QStringList montado = {QStringLiteral("1"), QString::number(fluxo), QStringLiteral("2|2")};
   EXPECT_EQ(membros(grupo), montado);
 

@@ -27,6 +27,7 @@
 #include "catalogue/nKivDMAtividades_U.h"
 #include "catalogue/nKivDMGrupoUsu_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/Nutilsequence_U.h"
 #include "db/nDMConexao_U.h"
@@ -69,6 +70,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -375,10 +378,10 @@ private:
     const auto faltam = [&](const char* ATabela, const char* AGrupo, const char* AColunas) {
       return Contar(QStringLiteral("select count(*) from %1 o where o.%2 = %3 and not exists (select 1 from %1 n "
                                    "where n.%2 = %4 and %5)")
-                        .arg(QLatin1String(ATabela), QLatin1String(AGrupo))
+                        .arg(Latin1(ATabela), Latin1(AGrupo))
                         .arg(origem)
                         .arg(novo)
-                        .arg(QLatin1String(AColunas)));
+                        .arg(Latin1(AColunas)));
     };
     const bool inteiro = faltam("KIVOGRUPOUSUUSUARIO", "CODKGRUPOUSU", "n.CODIGOUSUARIO = o.CODIGOUSUARIO") == 0 &&
                          faltam("KIVOGRUPOUSUFLUXO", "CODIGOGRUPOUSUARIO", "n.FLUXOID = o.FLUXOID") == 0 &&
@@ -434,7 +437,7 @@ private:
     if (FConsultas->Marcados.isEmpty()) return {};
     QStringList membros;
     for (const QString& m : Linhas(QStringLiteral("select %1 from %2 where %3 = %4")
-                                       .arg(QLatin1String(l.Membro), QLatin1String(l.Tabela), QLatin1String(l.ColunaGrupo))
+                                       .arg(Latin1(l.Membro), Latin1(l.Tabela), Latin1(l.ColunaGrupo))
                                        .arg(grupo)))
       membros << QString(m).replace(u'|', u'/');
     // a group another desktop deleted since holds nothing to look at: asked after its list was read, so that one
@@ -574,7 +577,7 @@ private:
   }
   // The screen's answer to a deletion: done when the copy is gone, refused with what it said otherwise.
   TnResultado ExclusaoDaTela(const char* ATabela, qint64 AId, qsizetype AMensagensAntes) {
-    if (Contar(QStringLiteral("select count(*) from %1 where ID = %2").arg(QLatin1String(ATabela)).arg(AId)) == 0)
+    if (Contar(QStringLiteral("select count(*) from %1 where ID = %2").arg(Latin1(ATabela)).arg(AId)) == 0)
       return {TnResultado::Feito, {}, 1};
     return {TnResultado::Recusado, FDialogos->Mensagens().mid(AMensagensAntes).join(u' '), 0};
   }
@@ -970,15 +973,15 @@ protected:
     const QHash<QString, int> chamados =
         marcas("select IDCHAMADO, count(*) from KIVOATIVIDADEOCORRENCIAS where IDCHAMADO like 'D%' group by IDCHAMADO");
     const auto vistos = [&](const TnRegistro& ARegistro) -> int {
-      const bool feito = ARegistro.Situacao == QLatin1String("ok");
-      if (ARegistro.Tipo == QLatin1String(kLote) || ARegistro.Tipo == QLatin1String(kAvulsa))
+      const bool feito = ARegistro.Situacao == QStringLiteral("ok");
+      if (ARegistro.Tipo == Latin1(kLote) || ARegistro.Tipo == Latin1(kAvulsa))
         return notas.value(ARegistro.Marca);
-      if (ARegistro.Tipo == QLatin1String(kChecklist)) return itens.value(ARegistro.Marca);
+      if (ARegistro.Tipo == Latin1(kChecklist)) return itens.value(ARegistro.Marca);
       // a batch's mark on the template or a copy (one done may since have been overwritten by another)
-      if (ARegistro.Tipo == QLatin1String(kAlteracaoLote) && !feito) return informacoes.value(ARegistro.Marca);
+      if (ARegistro.Tipo == Latin1(kAlteracaoLote) && !feito) return informacoes.value(ARegistro.Marca);
       // a ticket and a comment may go later with their unmoved occurrence: only a refusal is looked for at the end
-      if (ARegistro.Tipo == QLatin1String(kChamado) && !feito) return chamados.value(ARegistro.Marca);
-      if (ARegistro.Tipo == QLatin1String(kComentario) && !feito) return notas.value(ARegistro.Marca);
+      if (ARegistro.Tipo == Latin1(kChamado) && !feito) return chamados.value(ARegistro.Marca);
+      if (ARegistro.Tipo == Latin1(kComentario) && !feito) return notas.value(ARegistro.Marca);
       return -1;
     };
     // what a success must have left, seen right after it
@@ -988,28 +991,28 @@ protected:
         {QString::fromLatin1(kEncerramento), QStringLiteral("a ocorrência concluída")}};
     for (const TnRegistro& g : ARegistros) {
       const int agora = vistos(g);
-      if (g.Situacao == QLatin1String("ok")) {
+      if (g.Situacao == QStringLiteral("ok")) {
         if (agora >= 0 && agora != g.Texto.toInt())
           r << QStringLiteral("%1 %2 feito: visto %3 vez(es) logo depois, %4 no fim").arg(g.Tipo, g.Marca, g.Texto).arg(agora);
-        if (g.Tipo == QLatin1String(kAvulsa) && g.Texto.toInt() != 1)
+        if (g.Tipo == Latin1(kAvulsa) && g.Texto.toInt() != 1)
           r << QStringLiteral("%1 %2 feito sem a sua nota").arg(g.Tipo, g.Marca);
-        if (g.Tipo == QLatin1String(kChecklist) && g.Texto.toInt() != 1)
+        if (g.Tipo == Latin1(kChecklist) && g.Texto.toInt() != 1)
           r << QStringLiteral("%1 %2 feito sem o seu item").arg(g.Tipo, g.Marca);
-        if (g.Tipo == QLatin1String(kAlteracaoLote) && g.Texto.toInt() != 1)
+        if (g.Tipo == Latin1(kAlteracaoLote) && g.Texto.toInt() != 1)
           r << QStringLiteral("%1 %2 feita pela metade: o modelo ou uma cópia ficou como estava").arg(g.Tipo, g.Marca);
         if (kFeitoSem.contains(g.Tipo) && g.Texto.toInt() != 1)
           r << QStringLiteral("%1 %2 dito feito, sem %3").arg(g.Tipo, g.Marca, kFeitoSem.value(g.Tipo));
-        if (g.Tipo == QLatin1String(kEdicao) || g.Tipo == QLatin1String(kOpcoes) ||
-            g.Tipo == QLatin1String(kAlteracaoLote))
+        if (g.Tipo == Latin1(kEdicao) || g.Tipo == Latin1(kOpcoes) ||
+            g.Tipo == Latin1(kAlteracaoLote))
           edicoesFeitas.insert(g.Marca);
-        if ((g.Tipo == QLatin1String(kDuplicacao) || g.Tipo == QLatin1String(kSeletor)) && g.Texto.toInt() != 1)
+        if ((g.Tipo == Latin1(kDuplicacao) || g.Tipo == Latin1(kSeletor)) && g.Texto.toInt() != 1)
           r << QStringLiteral("%1 %2 feito, mas o grupo não tinha logo depois tudo o que foi gravado").arg(g.Tipo, g.Marca);
       } else {
         if (g.Texto.isEmpty() || Nfixtures::DizOBanco(g.Texto))
           r << QStringLiteral("%1 %2 recusado sem mensagem em português: \"%3\"").arg(g.Tipo, g.Marca, g.Texto);
         if (agora > 0) r << QStringLiteral("%1 %2 recusado, mas gravou %3 linha(s)").arg(g.Tipo, g.Marca).arg(agora);
-        if (g.Tipo == QLatin1String(kEdicao) || g.Tipo == QLatin1String(kOpcoes) ||
-            g.Tipo == QLatin1String(kAlteracaoLote))
+        if (g.Tipo == Latin1(kEdicao) || g.Tipo == Latin1(kOpcoes) ||
+            g.Tipo == Latin1(kAlteracaoLote))
           edicoesRecusadas.insert(g.Marca);
       }
     }
@@ -1073,7 +1076,7 @@ TEST_P(OitoDesktops, EscritorioInteiroAoMesmoTempoSemPerderNada) {
   QMap<QString, int> recusas;
   for (const TnRegistro& g : registros) {
     auto& [feitos, recusados] = porTipo[g.Tipo];
-    if (g.Situacao == QLatin1String("ok")) {
+    if (g.Situacao == QStringLiteral("ok")) {
       ++feitos;
     } else {
       ++recusados;

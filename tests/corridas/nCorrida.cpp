@@ -60,7 +60,7 @@ void InstalarPausa(const QString& ADefinicao) {
   const QStringList partes = ADefinicao.split(u' ', Qt::SkipEmptyParts);
   if (partes.size() != 3 && partes.size() != 4) throw Exception(QStringLiteral("pausa mal definida: ") + ADefinicao);
   const QString cada = partes.size() == 4 ? QStringLiteral("statement") : QStringLiteral("row");
-  const QString momento = partes[0] == QLatin1String("antes") ? QStringLiteral("before") : QStringLiteral("after");
+  const QString momento = partes[0] == QStringLiteral("antes") ? QStringLiteral("before") : QStringLiteral("after");
   TnDMConexao& con = nDMConexao();
   if (con.PegarTipoCon() == 1) {
     con.ExecuteDirect(QStringLiteral("create or replace function kiv_pausa_corrida() returns trigger language plpgsql "
@@ -121,9 +121,9 @@ struct TnMesa {
   }
   TnDesfecho Desfecho() const {
     for (const QString& l : Linhas) {
-      if (!l.startsWith(QLatin1String("desfecho "))) continue;
+      if (!l.startsWith(QStringLiteral("desfecho "))) continue;
       const QString resto = l.mid(9);
-      return {resto.startsWith(QLatin1String("ok")), resto.section(u' ', 1), true};
+      return {resto.startsWith(QStringLiteral("ok")), resto.section(u' ', 1), true};
     }
     return {};
   }

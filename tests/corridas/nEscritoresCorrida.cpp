@@ -11,6 +11,7 @@
 #include "catalogue/nKivDMFluxos_U.h"
 #include "catalogue/nKivDMGrupoUsu_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/nDMConexao_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
 #include "generation/nKivCriadorConfiguracao_U.h"
@@ -36,6 +37,8 @@
 #include <cstdio>
 #include <optional>
 #include <nlohmann/json.hpp>
+
+using Nutiltexto::Latin1;
 
 namespace Ncorrida {
 
@@ -423,7 +426,7 @@ TnDesfecho ExcluirGrupo(const TnAlvos& A) {
     con.EmTransacao([&] {
       for (const char* tabela : {"KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU", "KIVOGRUPOUSUFLUXO where CODIGOGRUPOUSUARIO",
                                  "KIVOGRUPOUSUESTAB where CODIGOGRUPOUSUARIO", "KIVOGRUPOUSU where CODKGRUPOUSU"})
-        con.ExecuteDirect(QStringLiteral("delete from %1 = %2").arg(QLatin1String(tabela)).arg(A.GrupoCopiado));
+        con.ExecuteDirect(QStringLiteral("delete from %1 = %2").arg(Latin1(tabela)).arg(A.GrupoCopiado));
     });
     if (pg) con.ExecuteDirect(QStringLiteral("reset application_name"));
     if (!dm->Excluir() && Recusa(0).isEmpty()) throw Exception(QStringLiteral("o grupo não foi excluído"));

@@ -2,8 +2,9 @@
 // stops inside its transaction at a chosen statement while the second runs on another desk (nCorrida.h); then both
 // finish and the office must hold whatever the order: nothing orphaned, nothing open and unmoved of a deactivated
 // configuration after its day, every occurrence's activity, flow and configuration there (nInvariantesEscritorio.h),
-// and each desk's word true: a success of the desk that wrote last is what the database holds, a refusal is a
-// Portuguese message that wrote nothing.
+// and each desk's word true: a success of the desk that wrote last (of both, in a pair where neither stands in the
+// other's way, and there neither may be refused) is what the database holds, a refusal is a Portuguese message that
+// wrote nothing.
 #include "app/nPlomUtils_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
@@ -146,15 +147,18 @@ int CopiasNaConfiguracao(const char* ATabela, qint64 AModelo, qint64 AConf) {
 }
 
 // A copy of the template AModelo of the targets into the configuration AConf: made once when said done, none when
-// refused.
+// refused; a refusal because the template is gone names it.
 TnConferencia CopiaModelo(TnPausa APausa, const char* ATabela, qint64 TnAlvos::* AModelo, qint64 TnAlvos::* AConf) {
   return {APausa,
           [=](const TnAlvos& A, const QString&) {
             return Se(CopiasNaConfiguracao(ATabela, A.*AModelo, A.*AConf) != 1,
                       QStringLiteral("a cópia do modelo foi dada como feita e a configuração não tem uma cópia dele"));
           },
-          [=](const TnAlvos& A, const QString&) {
-            return Se(CopiasNaConfiguracao(ATabela, A.*AModelo, A.*AConf) != 0, QStringLiteral("a cópia recusada foi gravada"));
+          [=](const TnAlvos& A, const QString& ADito) {
+            if (CopiasNaConfiguracao(ATabela, A.*AModelo, A.*AConf) != 0) return QStringLiteral("a cópia recusada foi gravada");
+            return Se(!Existe(ATabela, A.*AModelo) &&
+                          !ADito.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(A.*AModelo))),
+                      QStringLiteral("o modelo foi excluído e a recusa da cópia não o nomeia"));
           }};
 }
 
@@ -388,6 +392,7 @@ struct Caso {
   const char* Outro = "";
   bool Desativada = false;  // the configuration deactivated on the day before the race (a reactivation's)
   bool UmaOrdem = false;    // the other order needs the other state: a row of its own
+  bool AmbosFeitos = false; // neither takes away what the other needs: both must be done, in both orders
 };
 
 // The pair's name where a failure prints its row.
@@ -450,8 +455,14 @@ const Caso kCasos[] = {
     {.Nome = "ExclusaoFluxoModeloAdicaoFluxos", .Um = "ExcluirFluxoModelo", .Outro = "AdicionarFluxosNaCopia"},
     {.Nome = "ExclusaoProcedimentoModeloCriacao", .Um = "ExcluirProcedimentoModelo", .Outro = "CriarConfiguracaoDoModeloLivre"},
     {.Nome = "ExclusaoAtividadeModeloFluxosEmLote", .Um = "ExcluirAtividadeModelo", .Outro = "AlterarFluxosEmLote"},
-    {.Nome = "ChamadoSemModeloChamadoSemModelo", .Um = "ChamadoNovoSemModelo", .Outro = "ChamadoNovoSemModeloOutraFilial"},
-    {.Nome = "FluxosEmLoteFluxosEmLote", .Um = "AlterarFluxosEmLote", .Outro = "AlterarFluxosEmLoteOutraEmpresa"},
+    {.Nome = "ChamadoSemModeloChamadoSemModelo",
+     .Um = "ChamadoNovoSemModelo",
+     .Outro = "ChamadoNovoSemModeloOutraFilial",
+     .AmbosFeitos = true},
+    {.Nome = "FluxosEmLoteFluxosEmLote",
+     .Um = "AlterarFluxosEmLote",
+     .Outro = "AlterarFluxosEmLoteOutraEmpresa",
+     .AmbosFeitos = true},
     {.Nome = "ExclusaoGrupoDuplicacaoGrupo", .Um = "ExcluirGrupoPermissoes", .Outro = "DuplicarGrupoPermissoes"},
     // two dialogs moving the same occurrence, each opened before the other saved
     {.Nome = "MovimentoMovimento", .Um = "mover", .Outro = "mover-outro"},
@@ -660,8 +671,9 @@ TEST_P(TabelaCorridas, AsDuasOrdensMantemOEscritorio) {
     SCOPED_TRACE(QString(m.Nome + QStringLiteral(": ") + (m.Desfecho.Ok ? QStringLiteral("ok ") : QStringLiteral("recusa ")) +
                          m.Desfecho.Texto)
                      .toStdString());
+    EXPECT_TRUE(m.Desfecho.Ok || !c.AmbosFeitos) << "nada do outro o impedia";
     if (m.Desfecho.Ok) {
-      if (m.Ultimo && m.Conferencia.Feito) {
+      if ((m.Ultimo || c.AmbosFeitos) && m.Conferencia.Feito) {
         EXPECT_EQ(m.Conferencia.Feito(FAlvos, m.Desfecho.Texto), QString());
       }
     } else {

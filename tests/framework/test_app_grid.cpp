@@ -12,10 +12,12 @@
 #include "app/Ndialogs_U.h"
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nDMPowerParam_U.h"
+#include "core/Nutiltexto_U.h"
 #include "nGradeTeste.h"
 #include "nTesteBanco.h"
 
 using namespace Ngradeteste;
+using Nutiltexto::Latin1;
 
 // ---------------------------------------------------------------------------------------------------------------
 TEST(GerenteGridOrdenacao, TextosComparadosSemAcentoNemCaixaEOutrosTiposPorValor) {
@@ -24,11 +26,11 @@ TEST(GerenteGridOrdenacao, TextosComparadosSemAcentoNemCaixaEOutrosTiposPorValor
     int Esperado;
   };
   const std::vector<Caso> casos = {
-      {QString("Álvaro"), QString("Bruno"), -1},  // by code "Á" comes after "B"
-      {QString("alvaro"), QString("ÁLVARO"), 0},
-      {QString("Conceição"), QString("Concha"), -1},
-      {QString("Érica"), QString("Eduardo"), 1},
-      {QVariant(), QString("a"), -1},  // null first
+      {QStringLiteral("Álvaro"), QStringLiteral("Bruno"), -1},  // by code "Á" comes after "B"
+      {QStringLiteral("alvaro"), QStringLiteral("ÁLVARO"), 0},
+      {QStringLiteral("Conceição"), QStringLiteral("Concha"), -1},
+      {QStringLiteral("Érica"), QStringLiteral("Eduardo"), 1},
+      {QVariant(), QStringLiteral("a"), -1},  // null first
       {QVariant(), QVariant(), 0},
       {10, 9, 1},  // numbers by value, not by text
       {qlonglong(3), 3.5, -1},
@@ -332,7 +334,7 @@ TEST(GerenteGridLinhas, VariosBotoesPorColunaClicadosPeloIndice) {
   const TnBookmark bm5 = BookmarkDoId(*ds, 5);
   QStringList clicados;
   const auto botao = [&](const char* ANome) {
-    return [&clicados, ANome](TnBookmark b) { clicados << QStringLiteral("%1 %2").arg(QLatin1String(ANome)).arg(b); };
+    return [&clicados, ANome](TnBookmark b) { clicados << QStringLiteral("%1 %2").arg(Latin1(ANome)).arg(b); };
   };
   TnGerenteColuna& c = *grid.GetColuna("IDADE");
   c.SetBotoes({{"Editar", "Editar a pessoa", botao("editar")},

@@ -19,7 +19,7 @@ TEST(ClientDataSetCampos, NomeSemCaixaEMensagemDeCampoAusente) {
     ds->FieldByName("XYZ");
     FAIL();
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QString("Campo 'XYZ' não encontrado."));
+    EXPECT_EQ(e.Message(), QStringLiteral("Campo 'XYZ' não encontrado."));
   }
   EXPECT_THROW(ds->AddField("OUTRO", TnFieldType::ftString), Exception);  // open dataset
 }
@@ -38,7 +38,7 @@ TEST(ClientDataSetCampos, DeclaracaoDefineCamposIndiceEAbreVazio) {
   const TnField& nome = ds->FieldByName("NOME");
   EXPECT_EQ(nome.DataType(), F::ftString);
   EXPECT_EQ(nome.Size(), 60);
-  EXPECT_EQ(nome.DisplayLabel, QString("Razão Social"));
+  EXPECT_EQ(nome.DisplayLabel, QStringLiteral("Razão Social"));
   EXPECT_EQ(nome.DisplayWidth, 40);
   EXPECT_TRUE(ds->FieldByName("ID").Required);
   EXPECT_TRUE(ds->FieldByName("ID").DisplayLabel.isEmpty());  // the grid shows the name
@@ -190,7 +190,8 @@ TEST(ClientDataSetCarga, SomarPorCategoriaNasLinhasVisiveis) {
       {.Nome = "textos repetidos, nulos e vazio",
        .TipoCategoria = TnFieldType::ftString,
        .TipoValor = TnFieldType::ftInteger,
-       .Linhas = {{"A", 1}, {"B", 2}, {"A", 3}, {nulo, 4}, {QString(""), 5}, {nulo, nulo}, {QString(""), 1}},
+       .Linhas =
+           {{"A", 1}, {"B", 2}, {"A", 3}, {nulo, 4}, {QStringLiteral(""), 5}, {nulo, nulo}, {QStringLiteral(""), 1}},
        .Esperado = {{"A", 4}, {"B", 2}, {"<nulo>", 4}, {"", 6}}},
       {.Nome = "só as linhas que o filtro deixa",
        .TipoCategoria = TnFieldType::ftInteger,

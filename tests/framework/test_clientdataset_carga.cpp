@@ -1,6 +1,7 @@
 // Loading a TnClientDataSet (db/nCargaDataSet_U.cpp): rows reserved, a large load shown in batches, loads by
 // columns, copies, and 100k rows through load, index, filter, search and walk.
 #include "db/nClientDataSet_U.h"
+#include "core/Nutiltexto_U.h"
 #include "nClientDataSetTeste.h"
 
 #include <map>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace Nclientdatasetteste;
+using Nutiltexto::Latin1;
 
 // A loader that knows the count reserves the rows first; the rows it loads into an open dataset are sorted and
 // filtered once at the end, and nothing of them is a change to apply.
@@ -242,7 +244,7 @@ TEST(ClientDataSetCarga, CarregarColunasCalculaCadaCombinacaoUmaVez) {
   std::vector<TnCampoCarga> campos = {
       campo(0, {nome.Index(), ativo.Index()}, "rotulo",
             [&]() -> QVariant {
-              return QString(nome.AsString() + QLatin1String(ativo.IsNull() ? "?" : ativo.AsBoolean() ? "+" : "-"));
+              return QString(nome.AsString() + Latin1(ativo.IsNull() ? "?" : ativo.AsBoolean() ? "+" : "-"));
             }),
       campo(1, {}, "um", []() -> QVariant { return 1; }),
       campo(2, {id.Index()}, "dobro", [&]() -> QVariant { return id.AsLargeInt() * 2; }),

@@ -104,7 +104,7 @@ TEST(ClientDataSetEdicao, CampoObrigatorioRecusadoNoPost) {
     FAIL() << "Post aceitou campo obrigatório vazio";
   } catch (const EnField& e) {
     EXPECT_EQ(e.FieldName(), "NOME");
-    EXPECT_EQ(e.Message(), QString("Campo 'Nome do cliente' obrigatório."));
+    EXPECT_EQ(e.Message(), QStringLiteral("Campo 'Nome do cliente' obrigatório."));
   }
   EXPECT_EQ(ds->State(), TnDataSetState::dsInsert);
   ds->FieldByName("NOME").SetAsString("Zé");

@@ -14,33 +14,33 @@ TEST(ClientDataSetValores, ConverterNormalizaParaOTipoDoCampo) {
     QVariant Esperado;
   };
   const std::vector<Caso> casos = {
-      {TnFieldType::ftInteger, QString(" 42 "), 42},
+      {TnFieldType::ftInteger, QStringLiteral(" 42 "), 42},
       {TnFieldType::ftInteger, qlonglong(7), 7},
-      {TnFieldType::ftInteger, QString("12.0"), 12},
-      {TnFieldType::ftLargeint, QString("9007199254740993"), qlonglong(9007199254740993LL)},
+      {TnFieldType::ftInteger, QStringLiteral("12.0"), 12},
+      {TnFieldType::ftLargeint, QStringLiteral("9007199254740993"), qlonglong(9007199254740993LL)},
       {TnFieldType::ftLargeint, qulonglong(9007199254740993ULL), qlonglong(9007199254740993LL)},
-      {TnFieldType::ftFloat, QString("1.234,5"), 1234.5},
-      {TnFieldType::ftFloat, QString("2.5"), 2.5},
-      {TnFieldType::ftBoolean, QString("1"), true},
-      {TnFieldType::ftBoolean, QString("0"), false},
-      {TnFieldType::ftBoolean, QString("s"), true},
-      {TnFieldType::ftBoolean, QString("N"), false},
-      {TnFieldType::ftBoolean, QString("T"), true},
-      {TnFieldType::ftBoolean, QString("F"), false},
+      {TnFieldType::ftFloat, QStringLiteral("1.234,5"), 1234.5},
+      {TnFieldType::ftFloat, QStringLiteral("2.5"), 2.5},
+      {TnFieldType::ftBoolean, QStringLiteral("1"), true},
+      {TnFieldType::ftBoolean, QStringLiteral("0"), false},
+      {TnFieldType::ftBoolean, QStringLiteral("s"), true},
+      {TnFieldType::ftBoolean, QStringLiteral("N"), false},
+      {TnFieldType::ftBoolean, QStringLiteral("T"), true},
+      {TnFieldType::ftBoolean, QStringLiteral("F"), false},
       {TnFieldType::ftBoolean, qlonglong(2), true},
-      {TnFieldType::ftDate, QString("2024-02-29 13:45:00"), QDate(2024, 2, 29)},
-      {TnFieldType::ftDate, QString("29/02/2024"), QDate(2024, 2, 29)},
+      {TnFieldType::ftDate, QStringLiteral("2024-02-29 13:45:00"), QDate(2024, 2, 29)},
+      {TnFieldType::ftDate, QStringLiteral("29/02/2024"), QDate(2024, 2, 29)},
       {TnFieldType::ftDate, QDateTime(QDate(2024, 5, 1), QTime(23, 59)), QDate(2024, 5, 1)},
-      {TnFieldType::ftDateTime, QString("2024-02-29 13:45:07"), QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7))},
-      {TnFieldType::ftDateTime, QString("2024-02-29T13:45:07.250"),
+      {TnFieldType::ftDateTime, QStringLiteral("2024-02-29 13:45:07"), QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7))},
+      {TnFieldType::ftDateTime, QStringLiteral("2024-02-29T13:45:07.250"),
        QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7, 250))},
-      {TnFieldType::ftDateTime, QString("2024-02-29"), QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+      {TnFieldType::ftDateTime, QStringLiteral("2024-02-29"), QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
       {TnFieldType::ftDateTime, QDate(2024, 1, 2), QDateTime(QDate(2024, 1, 2), QTime(0, 0))},
-      {TnFieldType::ftString, true, QString("1")},
-      {TnFieldType::ftString, qlonglong(9007199254740993LL), QString("9007199254740993")},
-      {TnFieldType::ftBlob, QString("ação"), QString("ação").toUtf8()},
-      {TnFieldType::ftInteger, QString(""), QVariant()},
-      {TnFieldType::ftDate, QString("  "), QVariant()},
+      {TnFieldType::ftString, true, QStringLiteral("1")},
+      {TnFieldType::ftString, qlonglong(9007199254740993LL), QStringLiteral("9007199254740993")},
+      {TnFieldType::ftBlob, QStringLiteral("ação"), QStringLiteral("ação").toUtf8()},
+      {TnFieldType::ftInteger, QStringLiteral(""), QVariant()},
+      {TnFieldType::ftDate, QStringLiteral("  "), QVariant()},
       {TnFieldType::ftString, QVariant(QMetaType::fromType<QString>()), QVariant()},  // a driver's typed null
   };
   for (const auto& c : casos) {
@@ -52,12 +52,12 @@ TEST(ClientDataSetValores, ConverterNormalizaParaOTipoDoCampo) {
     TnFieldType Tipo;
     QVariant Entrada;
   };
-  const std::vector<Invalido> invalidos = {{TnFieldType::ftInteger, QString("abc")},
+  const std::vector<Invalido> invalidos = {{TnFieldType::ftInteger, QStringLiteral("abc")},
                                            {TnFieldType::ftInteger, qlonglong(1) << 40},
-                                           {TnFieldType::ftInteger, QString("12.5")},
-                                           {TnFieldType::ftBoolean, QString("talvez")},
-                                           {TnFieldType::ftDate, QString("2024-02-30")},
-                                           {TnFieldType::ftDateTime, QString("ontem")}};
+                                           {TnFieldType::ftInteger, QStringLiteral("12.5")},
+                                           {TnFieldType::ftBoolean, QStringLiteral("talvez")},
+                                           {TnFieldType::ftDate, QStringLiteral("2024-02-30")},
+                                           {TnFieldType::ftDateTime, QStringLiteral("ontem")}};
   for (const auto& c : invalidos)
     EXPECT_THROW(nConverterValor(c.Tipo, c.Entrada), Exception) << c.Entrada.toString().toStdString();
 }
@@ -66,8 +66,8 @@ TEST(ClientDataSetValores, Inteiros64BitsNaoSaoTruncados) {
   TnClientDataSet ds;
   ds.AddField("ID", TnFieldType::ftLargeint);
   ds.AddField("TXT", TnFieldType::ftString);
-  ds.CarregarLinha({qlonglong(9007199254740993LL), QString("9007199254740993")});
-  ds.CarregarLinha({QString("-9223372036854775808"), QVariant()});
+  ds.CarregarLinha({qlonglong(9007199254740993LL), QStringLiteral("9007199254740993")});
+  ds.CarregarLinha({QStringLiteral("-9223372036854775808"), QVariant()});
   ds.FinalizarCarga();
   EXPECT_EQ(ds.FieldByName("ID").AsLargeInt(), 9007199254740993LL);
   EXPECT_EQ(ds.FieldByName("TXT").AsLargeInt(), 9007199254740993LL);
@@ -88,7 +88,7 @@ TEST(ClientDataSetValores, AcessoresLeemTextoDoSQLite) {
   TnClientDataSet ds;
   ds.AddField("D", TnFieldType::ftString);
   ds.AddField("B", TnFieldType::ftString);
-  ds.CarregarLinha({QString("2024-07-01 08:30:00"), QString("S")});
+  ds.CarregarLinha({QStringLiteral("2024-07-01 08:30:00"), QStringLiteral("S")});
   ds.FinalizarCarga();
   EXPECT_EQ(ds.FieldByName("D").AsDateTime(), QDateTime(QDate(2024, 7, 1), QTime(8, 30)));
   EXPECT_EQ(ds.FieldByName("D").AsDate(), QDate(2024, 7, 1));
@@ -127,7 +127,7 @@ TEST(ClientDataSetArmazenamento, ValorForaDaFormaCompactaVoltaComoEntrou) {
       {"data-hora inválida", TnFieldType::ftDateTime, QDateTime()},
       {"data inválida", TnFieldType::ftDate, QDate()},
       {"texto nulo", TnFieldType::ftString, QString()},
-      {"texto vazio", TnFieldType::ftString, QString("")},
+      {"texto vazio", TnFieldType::ftString, QStringLiteral("")},
       {"blob", TnFieldType::ftBlob, QByteArray("\x00\x01", 2)},
       {"sem tipo", TnFieldType::ftUnknown, QStringList{"a", "b"}},
       {"data-hora local com milissegundos", TnFieldType::ftDateTime, QDateTime(d, QTime(23, 59, 59, 999))},
@@ -163,7 +163,7 @@ TEST(ClientDataSetArmazenamento, TextoRepetidoEditadoNumaLinhaSoMudaEla) {
   TnClientDataSet ds;
   ds.AddField("ID", TnFieldType::ftInteger);
   ds.AddField("NOME", TnFieldType::ftString);
-  for (int i = 1; i <= 3; ++i) ds.CarregarLinha({i, QString("Empresa A")});
+  for (int i = 1; i <= 3; ++i) ds.CarregarLinha({i, QStringLiteral("Empresa A")});
   ds.FinalizarCarga();
   const auto nomes = [](TnClientDataSet& ADs) {
     QStringList r;
@@ -186,7 +186,7 @@ TEST(ClientDataSetArmazenamento, TextoRepetidoEditadoNumaLinhaSoMudaEla) {
   EXPECT_EQ(nomes(ds), (QStringList{"Empresa A", "Empresa B", "Empresa A"}));
   ds.SetIndexFieldNames("NOME;ID");
   EXPECT_EQ(Ids(ds), (std::vector<qint64>{1, 3, 2}));
-  EXPECT_TRUE(ds.Locate("NOME", {QString("empresa b")}, true));
+  EXPECT_TRUE(ds.Locate("NOME", {QStringLiteral("empresa b")}, true));
   EXPECT_EQ(ds.FieldByName("ID").AsInteger(), 2);
   ds.CancelUpdates();
   EXPECT_EQ(nomes(ds), (QStringList{"Empresa A", "Empresa A", "Empresa A"}));
@@ -200,9 +200,10 @@ TEST(ClientDataSetArmazenamento, TextosQuaseTodosDistintos) {
   ds.AddField("ID", TnFieldType::ftInteger);
   ds.AddField("NOME", TnFieldType::ftString);
   for (int i = 0; i < n; ++i)
-    ds.CarregarLinha({i, i % 10 == 0 ? QString("Repetido") : QStringLiteral("Nome %1").arg(n - i, 5, 10, QChar('0'))});
+    ds.CarregarLinha(
+        {i, i % 10 == 0 ? QStringLiteral("Repetido") : QStringLiteral("Nome %1").arg(n - i, 5, 10, QChar('0'))});
   ds.FinalizarCarga();
-  ASSERT_TRUE(ds.Locate("NOME", {QString("Nome 12345")}));
+  ASSERT_TRUE(ds.Locate("NOME", {QStringLiteral("Nome 12345")}));
   EXPECT_EQ(ds.FieldByName("ID").AsInteger(), n - 12345);
   ds.Edit();
   ds.FieldByName("NOME").SetAsString("Repetido");
@@ -223,10 +224,11 @@ TEST(ClientDataSetArmazenamento, LinhaQueNaoConverteNaoEntraPelaMetade) {
   ds.AddField("NOME", TnFieldType::ftString);
   ds.AddField("GRUPO", TnFieldType::ftInteger);
   ds.AddField("DATA", TnFieldType::ftDateTime);
-  ds.CarregarLinha({QString("Ana"), 1, QString("2024-01-05 10:00:00")});
-  EXPECT_THROW(ds.CarregarLinha({QString("Bia"), QString("abc"), QString("2024-01-06")}), Exception);
-  EXPECT_THROW(ds.CarregarLinha({QString("Caio"), 2, QString("ontem")}), Exception);
-  ds.CarregarLinha({QString("Duda"), 4});
+  ds.CarregarLinha({QStringLiteral("Ana"), 1, QStringLiteral("2024-01-05 10:00:00")});
+  EXPECT_THROW(ds.CarregarLinha({QStringLiteral("Bia"), QStringLiteral("abc"), QStringLiteral("2024-01-06")}),
+               Exception);
+  EXPECT_THROW(ds.CarregarLinha({QStringLiteral("Caio"), 2, QStringLiteral("ontem")}), Exception);
+  ds.CarregarLinha({QStringLiteral("Duda"), 4});
   ds.FinalizarCarga();
   ASSERT_EQ(ds.RecordCount(), 2);
   ds.Last();

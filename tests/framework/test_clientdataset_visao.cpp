@@ -60,7 +60,7 @@ TEST(ClientDataSetBusca, FindKeyLocateLookup) {
   ds->SetIndexFieldNames("GRUPO;DATA");
   EXPECT_TRUE(ds->FindKey({2}));
   EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 5);  // first of group 2 by date
-  EXPECT_TRUE(ds->FindKey({1, QString("2024-01-05")}));
+  EXPECT_TRUE(ds->FindKey({1, QStringLiteral("2024-01-05")}));
   EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 1);
   EXPECT_FALSE(ds->FindKey({9}));
   EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 1);  // not moved
@@ -247,7 +247,7 @@ TEST(ClientDataSetMestreDetalhe, IndiceELigacaoAntesDosCampos) {
   det.AddField("GRUPO", TnFieldType::ftInteger);
   det.AddField("NOME", TnFieldType::ftString);
   for (const char* n : {"b", "c", "a"}) det.CarregarLinha({2, QString(n)});
-  det.CarregarLinha({1, QString("z")});
+  det.CarregarLinha({1, QStringLiteral("z")});
   det.FinalizarCarga();
   QStringList nomes;
   for (det.First(); !det.Eof(); det.Next()) nomes << det.FieldByName("NOME").AsString();

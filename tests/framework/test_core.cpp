@@ -190,9 +190,9 @@ TEST(ListasTest, AddStrToStrArrayEVarToIntDef) {
   EXPECT_EQ(Nutil::StrToStrArray(""), QStringList());
   EXPECT_EQ(Nutil::StrToStrArray("1;;2"), (QStringList{"1", "", "2"}));
   EXPECT_EQ(Nutil::VarToIntDef(QVariant(), 7), 7);
-  EXPECT_EQ(Nutil::VarToIntDef(QString(" 12 "), 0), 12);
-  EXPECT_EQ(Nutil::VarToIntDef(QString("x"), -1), -1);
-  EXPECT_EQ(Nutil::VarToInt64Def(QString("9007199254740993"), 0), 9007199254740993LL);
+  EXPECT_EQ(Nutil::VarToIntDef(QStringLiteral(" 12 "), 0), 12);
+  EXPECT_EQ(Nutil::VarToIntDef(QStringLiteral("x"), -1), -1);
+  EXPECT_EQ(Nutil::VarToInt64Def(QStringLiteral("9007199254740993"), 0), 9007199254740993LL);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_P(ComandoPreparadoLeituraTest, ValoresLidos) {
   EXPECT_FALSE(c.Logico(2));
   EXPECT_FALSE(c.DataHora(3).isValid());
   ASSERT_TRUE(c.Proxima());
-  EXPECT_EQ(c.Texto(1), QString(""));
+  EXPECT_EQ(c.Texto(1), QStringLiteral(""));
   EXPECT_FALSE(c.Texto(1).isNull());  // an empty text is not null
   EXPECT_FALSE(c.Logico(2));
   ASSERT_TRUE(c.Proxima());

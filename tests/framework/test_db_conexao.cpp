@@ -63,7 +63,7 @@ KIV_TESTE_BANCO(ConexaoTest);
 TEST_P(ConexaoTest, LiteraisVoltamComoForamEscritos) {
   const QString nome = "O'Brien – ação; --";
   const QDateTime dt(QDate(2026, 2, 28), QTime(23, 59, 58));
-  Nutildb::ExecutarSQLDireto(QString("INSERT INTO T (ID, NOME, ATIVO, DATA, QTD) VALUES (%1, %2, %3, %4, %5)")
+  Nutildb::ExecutarSQLDireto(QStringLiteral("INSERT INTO T (ID, NOME, ATIVO, DATA, QTD) VALUES (%1, %2, %3, %4, %5)")
                                  .arg(Nutil::ValorParaSQL(qint64(9007199254740993)), Nutil::ValorParaSQL(nome),
                                       Nutil::ValorParaSQL(true), Nutil::ValorParaSQL(dt), Nutil::ValorParaSQL(QVariant())));
   auto ds = Nutildb::ExecutarSQL("SELECT ID, NOME, ATIVO, DATA, QTD FROM T");
@@ -77,7 +77,7 @@ TEST_P(ConexaoTest, LiteraisVoltamComoForamEscritos) {
 }
 
 TEST_P(ConexaoTest, DatasComparamPorDiaInteiroNosDoisBancos) {
-  Nutildb::ExecutarSQLDireto(QString("INSERT INTO T (ID, DATA) VALUES (1, %1), (2, %2)")
+  Nutildb::ExecutarSQLDireto(QStringLiteral("INSERT INTO T (ID, DATA) VALUES (1, %1), (2, %2)")
                                  .arg(Nutil::ValorParaSQL(QDate(2026, 5, 10)),
                                       Nutil::ValorParaSQL(QDateTime(QDate(2026, 5, 11), QTime(0, 0)))));
   EXPECT_EQ(Contar("DATA <= " + Nutil::ValorParaSQL(QDateTime(QDate(2026, 5, 10), QTime(18, 0)), TnFieldType::ftDate)), 1);
@@ -89,8 +89,8 @@ TEST_P(ConexaoTest, DatasComparamPorDiaInteiroNosDoisBancos) {
 
 TEST_P(ConexaoTest, UpperCaseUnicodeNosDoisBancos) {
   Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, NOME) VALUES (1, 'ação é ñ')");
-  EXPECT_EQ(Nutildb::PegarValorCampo("T", "{UCASE(NOME)}", "ID = 1").toString(), QString("AÇÃO É Ñ"));
-  EXPECT_EQ(Contar("{UCASE(NOME)} LIKE " + Nutil::ValorParaSQL(QString("%ÇÃO%"))), 1);
+  EXPECT_EQ(Nutildb::PegarValorCampo("T", "{UCASE(NOME)}", "ID = 1").toString(), QStringLiteral("AÇÃO É Ñ"));
+  EXPECT_EQ(Contar("{UCASE(NOME)} LIKE " + Nutil::ValorParaSQL(QStringLiteral("%ÇÃO%"))), 1);
 }
 
 TEST_P(ConexaoTest, ExpressoesInteirasNaoPerdemBits) {
@@ -107,11 +107,11 @@ TEST_P(ConexaoTest, PegarValorCampoSemLinhaENulo) {
 
 TEST_P(ConexaoTest, ParametrosNomeados) {
   Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, NOME, ATIVO, DATA) VALUES (:ID, :NOME, :ATIVO, :DATA)",
-                             {{"ID", qint64(5)}, {"NOME", QString("x'); drop table T; --")}, {"ATIVO", false},
+                             {{"ID", qint64(5)}, {"NOME", QStringLiteral("x'); drop table T; --")}, {"ATIVO", false},
                              {"DATA", QDate(2026, 1, 2)}});
   auto ds = Nutildb::ExecutarSQL("SELECT NOME, ATIVO, DATA FROM T WHERE ID = :ID", {{"ID", 5}});
   ASSERT_EQ(ds->RecordCount(), 1);
-  EXPECT_EQ(ds->FieldByName("NOME").AsString(), QString("x'); drop table T; --"));
+  EXPECT_EQ(ds->FieldByName("NOME").AsString(), QStringLiteral("x'); drop table T; --"));
   EXPECT_FALSE(ds->FieldByName("ATIVO").AsBoolean());
   EXPECT_EQ(ds->FieldByName("DATA").AsDate(), QDate(2026, 1, 2));
   EXPECT_EQ(Contar("DATA = " + Nutil::ValorParaSQL(QDate(2026, 1, 2))), 1);
@@ -421,9 +421,9 @@ TEST_P(ConexaoTest, LotesExecutamCadaComandoUmaVezEmOrdem) {
   con.EmTransacao([&] {
     TAutoExecBlockCommand lote(&con, 7);
     for (int i = 1; i <= 30; ++i) {
-      lote.Add(QString("INSERT INTO T (ID, QTD) VALUES (%1, 0)").arg(i));
+      lote.Add(QStringLiteral("INSERT INTO T (ID, QTD) VALUES (%1, 0)").arg(i));
       // each update depends on the rows before it: running out of order or twice changes the result
-      lote.Add(QString("UPDATE T SET QTD = (SELECT count(*) FROM T) WHERE ID = %1;").arg(i));
+      lote.Add(QStringLiteral("UPDATE T SET QTD = (SELECT count(*) FROM T) WHERE ID = %1;").arg(i));
     }
     lote.Executar();
     EXPECT_EQ(lote.Executados(), 60);
@@ -436,7 +436,7 @@ TEST_P(ConexaoTest, LotesExecutamCadaComandoUmaVezEmOrdem) {
     EXPECT_EQ(ds->FieldByName("QTD").AsInteger(), ds->FieldByName("ID").AsInteger());
 
   TBlockCommand bloco(4);
-  for (int i = 0; i < 10; ++i) bloco.Add(QString("DELETE FROM T WHERE ID = %1").arg(i + 1));
+  for (int i = 0; i < 10; ++i) bloco.Add(QStringLiteral("DELETE FROM T WHERE ID = %1").arg(i + 1));
   EXPECT_EQ(bloco.BlockList().size(), 3u);
   EXPECT_TRUE(bloco.BlockList()[0].Sql().contains("ID = 4"));
   bloco.Executar(&con);
@@ -449,7 +449,7 @@ TEST_P(ConexaoTest, ErroNoMeioDoUltimoLoteELevantado) {
   for (const int posicao : {1, 2, 3}) {
     TBlockCommand bloco(10);
     for (int i = 1; i <= 4; ++i)
-      bloco.Add(i == posicao + 1 ? QString("INSERT INTO T (ID) VALUES (1)") : QString("INSERT INTO T (ID) VALUES (%1)").arg(i));
+      bloco.Add(i == posicao + 1 ? QStringLiteral("INSERT INTO T (ID) VALUES (1)") : QStringLiteral("INSERT INTO T (ID) VALUES (%1)").arg(i));
     EXPECT_THROW(con.EmTransacao([&] { bloco.Executar(&con); }), EnDatabaseError) << posicao;
     EXPECT_EQ(Contar(), 0) << posicao;
     EXPECT_EQ(con.Profundidade(), 0);
@@ -486,10 +486,10 @@ TEST_P(ConexaoTest, LoteComErroNaoConfirmaNada) {
 }
 
 TEST_P(ConexaoTest, UpsertInsereEAtualiza) {
-  Nutildb::Upsert("T", {"ID"}, {{"ID", 1}, {"NOME", QString("a")}, {"QTD", 1}});
-  Nutildb::Upsert("T", {"ID"}, {{"ID", 1}, {"NOME", QString("b'")}, {"QTD", 2}});
+  Nutildb::Upsert("T", {"ID"}, {{"ID", 1}, {"NOME", QStringLiteral("a")}, {"QTD", 1}});
+  Nutildb::Upsert("T", {"ID"}, {{"ID", 1}, {"NOME", QStringLiteral("b'")}, {"QTD", 2}});
   EXPECT_EQ(Contar(), 1);
-  EXPECT_EQ(Nutildb::PegarValorCampo("T", "NOME", "ID = 1").toString(), QString("b'"));
+  EXPECT_EQ(Nutildb::PegarValorCampo("T", "NOME", "ID = 1").toString(), QStringLiteral("b'"));
 }
 
 TEST_P(ConexaoTest, RefreshSQLReleMantendoCampos) {
@@ -502,7 +502,7 @@ TEST_P(ConexaoTest, RefreshSQLReleMantendoCampos) {
   EXPECT_EQ(&ds->FieldByName("NOME"), campo);
   EXPECT_EQ(ds->RecordCount(), 2);
   EXPECT_EQ(ds->RecNo(), 2);
-  EXPECT_EQ(campo->AsString(), QString("z"));
+  EXPECT_EQ(campo->AsString(), QStringLiteral("z"));
 }
 
 TEST_P(ConexaoTest, DataEmParametroIgualAoLiteralEmQualquerFuso) {
@@ -584,7 +584,7 @@ TEST_P(ConexaoTest, TradutorDeixaComentariosIntactos) {
                           "SELECT {UCASE(NOME)} AS N FROM T -- {sem fim"}) {
     SCOPED_TRACE(sql);
     auto ds = Nutildb::ExecutarSQL(sql);
-    EXPECT_EQ(ds->FieldByName("N").AsString(), QString("AÇÃO"));
+    EXPECT_EQ(ds->FieldByName("N").AsString(), QStringLiteral("AÇÃO"));
   }
 }
 
@@ -810,7 +810,7 @@ TEST_P(ConexaoTest, EstatisticasSoDasColunasPedidasSemMudarASessao) {
   QStringList descritas;
   for (colunas->First(); !colunas->Eof(); colunas->Next()) {
     descritas << colunas->Fields(0).AsString();
-    if (colunas->Fields(0).AsString() == QLatin1String("qtd")) {
+    if (colunas->Fields(0).AsString() == QStringLiteral("qtd")) {
       EXPECT_EQ(colunas->Fields(1).AsInteger(), 7);
     }
   }
@@ -895,7 +895,7 @@ TEST(LogSqlTest, FormaMantidaTextosLongosOcultos) {
 
   // A long statement: its first 2,000 characters, the texts in them hidden, and a mark that it goes on.
   QString longo = "INSERT INTO T (ID, NOME) VALUES ";
-  for (int i = 0; i < 500; ++i) longo += QString("(%1, 'Cliente número %1'), ").arg(i);
+  for (int i = 0; i < 500; ++i) longo += QStringLiteral("(%1, 'Cliente número %1'), ").arg(i);
   const QString r = Nutildb::SQLParaLog(longo);
   EXPECT_EQ(r.size(), 2003);
   EXPECT_TRUE(r.endsWith("..."));

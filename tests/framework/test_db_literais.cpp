@@ -27,16 +27,16 @@ TEST_P(LiteralTest, EscreveOLiteralDeCadaBanco) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, LiteralTest,
     ::testing::Values(
-        CasoLiteral{"Aspas", QString("O'Brien; drop table x --"), TnFieldType::ftUnknown, "'O''Brien; drop table x --'",
-                    "'O''Brien; drop table x --'"},
-        CasoLiteral{"BarraInvertida", QString("a\\'b"), TnFieldType::ftString, "'a\\''b'", "'a\\''b'"},
+        CasoLiteral{"Aspas", QStringLiteral("O'Brien; drop table x --"), TnFieldType::ftUnknown,
+                    "'O''Brien; drop table x --'", "'O''Brien; drop table x --'"},
+        CasoLiteral{"BarraInvertida", QStringLiteral("a\\'b"), TnFieldType::ftString, "'a\\''b'", "'a\\''b'"},
         CasoLiteral{"Nulo", QVariant(), TnFieldType::ftString, "NULL", "NULL"},
-        CasoLiteral{"TextoVazioEmInteiroViraNulo", QString(""), TnFieldType::ftSmallint, "NULL", "NULL"},
+        CasoLiteral{"TextoVazioEmInteiroViraNulo", QStringLiteral(""), TnFieldType::ftSmallint, "NULL", "NULL"},
         CasoLiteral{"Inteiro64", QVariant(qint64(9007199254740993)), TnFieldType::ftUnknown, "9007199254740993",
                     "9007199254740993"},
-        CasoLiteral{"TextoNumerico", QString(" 42 "), TnFieldType::ftInteger, "42", "42"},
+        CasoLiteral{"TextoNumerico", QStringLiteral(" 42 "), TnFieldType::ftInteger, "42", "42"},
         CasoLiteral{"SimNao", QVariant(true), TnFieldType::ftUnknown, "'1'", "'1'"},
-        CasoLiteral{"SimNaoTexto", QString("N"), TnFieldType::ftBoolean, "'0'", "'0'"},
+        CasoLiteral{"SimNaoTexto", QStringLiteral("N"), TnFieldType::ftBoolean, "'0'", "'0'"},
         CasoLiteral{"DataDiaInteiro", QDateTime(QDate(2026, 3, 5), QTime(17, 45, 12)), TnFieldType::ftDate,
                     "'2026-03-05 00:00:00'", "CAST('2026-03-05 00:00:00' AS TIMESTAMP)"},
         CasoLiteral{"QDateDiaInteiro", QDate(2026, 12, 31), TnFieldType::ftUnknown, "'2026-12-31 00:00:00'",
@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LiteralErroTest, TextoNaoNumericoEmCampoInteiroERecusado) {
   auto d = CriarDialeto(3);
-  EXPECT_THROW(Nutil::ValorParaSQL(QString("1 or 1=1"), TnFieldType::ftInteger, *d), Exception);
-  EXPECT_THROW(Nutil::ValorParaSQL(QString("31/02/2026"), TnFieldType::ftDate, *d), Exception);
+  EXPECT_THROW(Nutil::ValorParaSQL(QStringLiteral("1 or 1=1"), TnFieldType::ftInteger, *d), Exception);
+  EXPECT_THROW(Nutil::ValorParaSQL(QStringLiteral("31/02/2026"), TnFieldType::ftDate, *d), Exception);
 }
 
 // What no column holds is refused with a message, never written as something else: an unsigned value beyond the
@@ -104,12 +104,13 @@ TEST(LiteralErroTest, ValoresForaDoQueOBancoGuardaSaoRecusados) {
 
 TEST(LiteralInteiroTest, InteirosDeUmByteSaoNumeros) {
   const auto dialeto = CriarDialeto(3);
-  EXPECT_EQ(Nutil::ValorParaSQL(QVariant::fromValue(quint8(3)), TnFieldType::ftUnknown, *dialeto), QString("3"));
-  EXPECT_EQ(Nutil::ValorParaSQL(QVariant::fromValue(qint8(-2)), TnFieldType::ftUnknown, *dialeto), QString("-2"));
+  EXPECT_EQ(Nutil::ValorParaSQL(QVariant::fromValue(quint8(3)), TnFieldType::ftUnknown, *dialeto), QStringLiteral("3"));
+  EXPECT_EQ(Nutil::ValorParaSQL(QVariant::fromValue(qint8(-2)), TnFieldType::ftUnknown, *dialeto),
+            QStringLiteral("-2"));
 }
 
 TEST(EscaparLikeTest, EscapaCuringas) {
-  EXPECT_EQ(Nutil::EscaparLike("50%_a\\b"), QString("50\\%\\_a\\\\b"));
+  EXPECT_EQ(Nutil::EscaparLike("50%_a\\b"), QStringLiteral("50\\%\\_a\\\\b"));
 }
 
 TEST(FilterIntervalTest, ListasEIntervalos) {

@@ -54,7 +54,7 @@ TEST_P(SchemaTest, AtualizaEmOrdemDeUmaVersaoAntiga) {
   EXPECT_TRUE(Aplicar("x", v1 + "-- versao 2\nALTER TABLE XA ADD NOME VARCHAR(20);\n"
                                 "-- versao 3\nUPDATE XA SET NOME = 'v3';\n"));
   EXPECT_EQ(Nschema::VersaoAtual(nDMConexao(), "x"), 3);
-  EXPECT_EQ(Nutildb::PegarValorCampo("XA", "NOME", "ID = 1").toString(), QString("v3"));
+  EXPECT_EQ(Nutildb::PegarValorCampo("XA", "NOME", "ID = 1").toString(), QStringLiteral("v3"));
 }
 
 // A step of code runs once, when a database gets its version, after the versions before it and before its own

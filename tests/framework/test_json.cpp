@@ -142,13 +142,13 @@ TEST(JsonEscrita, MantemAOrdemDosMembros) {
 TEST(JsonEscrita, EscapaOuMantemUtf8) {
   TnJson doc;
   Njson::DefinirTexto(doc, "t", QStringLiteral("ação"));
-  Njson::DefinirTexto(doc, "e", QString::fromUtf8("\xF0\x9F\x98\x80"));  // outside the BMP: a surrogate pair
+  Njson::DefinirTexto(doc, "e", QStringLiteral("\U0001F600"));  // outside the BMP: a surrogate pair
   Njson::DefinirTexto(doc, "c", QStringLiteral("a\"b\\c\n"));            // escaped in both modes
 
   EXPECT_EQ(Njson::Escrever(doc, true), QStringLiteral(R"({"t":"a\u00e7\u00e3o","e":"\ud83d\ude00","c":"a\"b\\c\n"})"));
   EXPECT_EQ(Njson::EscreverUtf8(doc, true), R"({"t":"a\u00e7\u00e3o","e":"\ud83d\ude00","c":"a\"b\\c\n"})");
   EXPECT_EQ(Njson::Escrever(doc, false), QStringLiteral("{\"t\":\"ação\",\"e\":\"") +
-                                             QString::fromUtf8("\xF0\x9F\x98\x80") +
+                                             QStringLiteral("\U0001F600") +
                                              QStringLiteral(R"(","c":"a\"b\\c\n"})"));
   EXPECT_EQ(Njson::EscreverUtf8(doc, false),
             std::string("{\"t\":\"a\xC3\xA7\xC3\xA3o\",\"e\":\"\xF0\x9F\x98\x80\",\"c\":\"a\\\"b\\\\c\\n\"}"));
@@ -182,7 +182,7 @@ TEST(JsonEscrita, DefinirCaminhoCriaObjetosEEstendeListas) {
 }
 
 TEST(JsonConversao, TextoUtf8IdaEVolta) {
-  const QString texto = QStringLiteral("ação € ") + QString::fromUtf8("\xF0\x9F\x98\x80");
+  const QString texto = QStringLiteral("ação € ") + QStringLiteral("\U0001F600");
   EXPECT_EQ(Njson::ParaUtf8(texto), std::string("a\xC3\xA7\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x98\x80"));
   EXPECT_EQ(Njson::DeUtf8(Njson::ParaUtf8(texto)), texto);
 }

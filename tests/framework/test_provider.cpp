@@ -99,7 +99,7 @@ TEST_P(ProviderTest, AplicaInclusaoAlteracaoEExclusaoPelaChaveAntiga) {
     solto.ApplyUpdates(0);
     FAIL();
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QString("Nenhum provedor definido."));
+    EXPECT_EQ(e.Message(), QStringLiteral("Nenhum provedor definido."));
   }
 }
 
@@ -191,7 +191,7 @@ TEST_P(ProviderTest, RegistroAlteradoPorOutroUsuarioEhErro) {
     FDs.ApplyUpdates(0);
     FAIL();
   } catch (const EnDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QString("Registro alterado ou excluído por outro usuário."));
+    EXPECT_EQ(e.Message(), QStringLiteral("Registro alterado ou excluído por outro usuário."));
   }
   EXPECT_EQ(FDs.ChangeCount(), 2);
   std::vector<TnUpdateKind> recusados;

@@ -58,10 +58,10 @@ TEST(Editores, ValorEntraESaiNoTipoDoEditor) {
     QVariant Vazio;     // what an empty editor gives
   };
   const std::vector<Caso> casos = {
-      {TE::Texto, QString("DCTF"), QString("DCTF"), QString()},
-      {TE::Link, QString("15"), QString("15"), QString()},
-      {TE::LinkMulti, QString("1;3..5"), QString("1;3..5"), QString()},
-      {TE::Memo, QString("linha 1\nlinha 2"), QString("linha 1\nlinha 2"), QString()},
+      {TE::Texto, QStringLiteral("DCTF"), QStringLiteral("DCTF"), QString()},
+      {TE::Link, QStringLiteral("15"), QStringLiteral("15"), QString()},
+      {TE::LinkMulti, QStringLiteral("1;3..5"), QStringLiteral("1;3..5"), QString()},
+      {TE::Memo, QStringLiteral("linha 1\nlinha 2"), QStringLiteral("linha 1\nlinha 2"), QString()},
       {TE::Inteiro, qlonglong(42), qlonglong(42), QVariant()},
       {TE::Decimal, 12.5, 12.5, QVariant()},
       {TE::Data, QDate(2024, 2, 29), QDate(2024, 2, 29), QVariant()},
@@ -69,7 +69,7 @@ TEST(Editores, ValorEntraESaiNoTipoDoEditor) {
       {TE::DataHora, QDateTime(QDate(2024, 3, 1), QTime(8, 30, 15)), QDateTime(QDate(2024, 3, 1), QTime(8, 30, 15)),
        QVariant()},
       {TE::SimNao, true, true, false},
-      {TE::Combo, QString("1"), QString("1"), QVariant()},
+      {TE::Combo, QStringLiteral("1"), QStringLiteral("1"), QVariant()},
       {TE::CheckList, QStringList{"0", "2"}, QStringList{"0", "2"}, QStringList{}},
   };
   for (const Caso& c : casos) {
@@ -95,17 +95,17 @@ TEST(Editores, EdicaoDoUsuarioChegaUmaVez) {
     QVariant Esperado;
   };
   const std::vector<Caso> casos = {
-      {TE::Texto, [](QWidget* w) { QTest::keyClick(w, Qt::Key_9); }, QString("9")},
+      {TE::Texto, [](QWidget* w) { QTest::keyClick(w, Qt::Key_9); }, QStringLiteral("9")},
       {TE::Inteiro, [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(30); }, qlonglong(30)},
       {TE::Inteiro, [](QWidget* w) { static_cast<QSpinBox*>(w)->setValue(static_cast<QSpinBox*>(w)->minimum()); },
        QVariant()},
       {TE::Data, [](QWidget* w) { Digitar(w, "30042024"); }, QDate(2024, 4, 30)},
       {TE::MesAno, [](QWidget* w) { Digitar(w, "04/2024"); }, QDate(2024, 4, 1)},
       {TE::SimNao, [](QWidget* w) { static_cast<QCheckBox*>(w)->click(); }, true},
-      {TE::Combo, [](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(2); }, QString("2")},
+      {TE::Combo, [](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(2); }, QStringLiteral("2")},
       {TE::CheckList, [](QWidget* w) { static_cast<QListWidget*>(w)->item(1)->setCheckState(Qt::Checked); },
        QStringList{"1"}},
-      {TE::Memo, [](QWidget* w) { static_cast<QPlainTextEdit*>(w)->setPlainText("nota"); }, QString("nota")},
+      {TE::Memo, [](QWidget* w) { static_cast<QPlainTextEdit*>(w)->setPlainText("nota"); }, QStringLiteral("nota")},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(int(c.Tipo));
@@ -186,7 +186,7 @@ TEST(Editores, RegistroDeTiposECodigoConfirmadoAoSair) {
   ASSERT_EQ(editados.count(), 1);
   EXPECT_EQ(editados.at(0).at(0).toString(), "12");
   EXPECT_EQ(saidas.count(), 1);
-  codigo->SetValor(QString("12"));  // shown by the code: not the user's
+  codigo->SetValor(QStringLiteral("12"));  // shown by the code: not the user's
   codigo->Editor()->setFocus();
   QTest::keyClick(codigo->Editor(), Qt::Key_Tab);
   EXPECT_EQ(editados.count(), 1);
@@ -295,5 +295,5 @@ TEST(Editores, CamposTipadosDoDataSet) {
   ASSERT_TRUE(venc->Confirmar());
   ds.Post();
   EXPECT_TRUE(ds.FieldByName("VENCIMENTO").IsNull());
-  EXPECT_EQ(Texto(Neditores::ValorParaEditor(ds.FieldByName("NOME"))), Texto(QString("Fiscal")));
+  EXPECT_EQ(Texto(Neditores::ValorParaEditor(ds.FieldByName("NOME"))), Texto(QStringLiteral("Fiscal")));
 }

@@ -287,7 +287,7 @@ TEST(FrmPowerParam, SaidaDeUmaDataVeODigitado) {
   TnDPTeste dm;
   QStringList vistos;
   dm.OnParamExit = [&vistos](TnParam& AParam) {
-    if (AParam.Nome() == QLatin1String("pData")) vistos << AParam.GetAsString();
+    if (AParam.Nome() == QStringLiteral("pData")) vistos << AParam.GetAsString();
   };
   TnFrmPowerParam* form = dm.CriarForm();
   form->show();

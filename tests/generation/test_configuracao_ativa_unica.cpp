@@ -6,6 +6,7 @@
 // index then refuses another.
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <string>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -98,7 +101,7 @@ int MesaDeConfiguracao() {
   Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
   AnunciarEsperaPelaTrava();
   const QStringList acao = qEnvironmentVariable("KIV_TESTE_ACAO").split(u' ');
-  const bool reativar = acao.value(0) == QLatin1String("reativar");
+  const bool reativar = acao.value(0) == QStringLiteral("reativar");
   const qint64 id = acao.value(1).toLongLong();
   const bool mostrava = reativar && ConfiguracaoEmpresaDAO().PodeReativar(id);
   std::printf("pronto\n");
@@ -280,11 +283,11 @@ TEST_P(ConfiguracaoAtivaUnica, ReativacaoEnquantoOutraMesaConfiguraAMesmaFilial)
   };
   for (const Caso& c : {Caso{"a outra mesa configura a filial", "criar"}, Caso{"a outra mesa reativa a mesma", "reativar 10"}}) {
     for (int rodada = 0; rodada < 5; ++rodada) {
-      SCOPED_TRACE(QStringLiteral("%1, rodada %2").arg(QLatin1String(c.Nome)).arg(rodada).toStdString());
+      SCOPED_TRACE(QStringLiteral("%1, rodada %2").arg(Latin1(c.Nome)).arg(rodada).toStdString());
       ConfiguracaoDesativada();
       QProcessEnvironment reativa = ambiente, outra = ambiente;
       reativa.insert(QStringLiteral("KIV_TESTE_ACAO"), QStringLiteral("reativar 10"));
-      outra.insert(QStringLiteral("KIV_TESTE_ACAO"), QLatin1String(c.Outra));
+      outra.insert(QStringLiteral("KIV_TESTE_ACAO"), Latin1(c.Outra));
       std::unique_ptr<QProcess> mesas[] = {IniciarProcessoTeste(QStringLiteral("mesa-de-configuracao"), reativa),
                                            IniciarProcessoTeste(QStringLiteral("mesa-de-configuracao"), outra)};
       QByteArray saidas[2];
@@ -315,12 +318,12 @@ TEST_P(ConfiguracaoAtivaUnica, ReativacaoEnquantoOutraMesaConfiguraAMesmaFilial)
         const TnFimProcessoTeste fim = AguardarProcessoTeste(*m);
         EXPECT_TRUE(fim.Terminou && !fim.Caiu && fim.Codigo == 0) << fim.Saida.toStdString();
       }
-      const bool primeira = r[0] == QLatin1String("ok"), segunda = r[1] == QLatin1String("ok");
+      const bool primeira = r[0] == QStringLiteral("ok"), segunda = r[1] == QStringLiteral("ok");
       EXPECT_NE(primeira, segunda) << r[0].toStdString() << "\n" << r[1].toStdString();
       const qint64 ativa = Numero("select ID from KIVOCONFIGURACAO where DATADESATIVACAO is null");
       EXPECT_EQ(Contar("select count(*) from KIVOCONFIGURACAO where DATADESATIVACAO is null"), 1);
       const QString recusa = primeira ? r[1] : r[0];
-      if (QLatin1String(c.Outra) != QLatin1String("criar")) {
+      if (Latin1(c.Outra) != QStringLiteral("criar")) {
         EXPECT_EQ(ativa, 10);
         EXPECT_EQ(recusa, QStringLiteral("recusa ") + kJaAtiva);
       } else if (primeira) {

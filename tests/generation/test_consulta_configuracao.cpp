@@ -4,6 +4,7 @@
 // Ids beyond 32 bits throughout. Also the company of a configuration as the sporadic generation reads it.
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "generation/nKivConsultaConfiguracaoEmpresa_U.h"
 #include "model/nKivModels_U.h"
@@ -12,6 +13,8 @@
 
 #include <QDate>
 #include <gtest/gtest.h>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -241,7 +244,7 @@ TEST_P(ConsultaConfiguracaoTeste, MesmaConsultaServeOutraConfiguracao) {
 
 TEST_P(ConsultaConfiguracaoTeste, SemGruposDePermissaoNinguemFicaResponsavel) {
   for (const char* t : {"KIVOGRUPOUSUUSUARIO", "KIVOGRUPOUSUFLUXO", "KIVOGRUPOUSUESTAB", "KIVOGRUPOUSU"})
-    Sql(QStringLiteral("delete from ") + QLatin1String(t));
+    Sql(QStringLiteral("delete from ") + Latin1(t));
   TnKivConsultaConfiguracaoEmpresa consulta;
   const auto conf = Carregar(consulta, kConf1);
   ASSERT_TRUE(conf);

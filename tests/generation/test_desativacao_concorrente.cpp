@@ -6,6 +6,7 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/nDMConexao_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
 #include "generation/nKivGeradorAgenda_U.h"
@@ -16,6 +17,8 @@
 
 #include <QSet>
 #include <gtest/gtest.h>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -152,7 +155,7 @@ TEST_P(DesativacaoConcorrente, OcorrenciaMovimentadaDuranteADesativacaoFicaIntei
                                        std::pair{"KIVOOCORRENCIAHISTORICOS", "ATIVIDADEOCORRENCIAID"}})
     EXPECT_EQ(Contar(QStringLiteral("select count(*) from %1 f where not exists (select 1 from "
                                     "KIVOATIVIDADEOCORRENCIAS o where o.ID = f.%2)")
-                         .arg(QLatin1String(tabela), QLatin1String(coluna))),
+                         .arg(Latin1(tabela), Latin1(coluna))),
               0)
         << tabela;
 }

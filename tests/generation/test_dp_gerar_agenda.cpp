@@ -90,7 +90,7 @@ TEST(KivDPGerarAgendaDialogo, RequisicaoEFiltroDasConfiguracoes) {
     EXPECT_EQ(r.CodigoEstabMulti, c.Estabs);
     EXPECT_EQ(r.Configuracoes, c.Configuracoes);
     EXPECT_EQ(r.DataLimite, QDate(2025, 6, 30));
-    EXPECT_EQ(r.ConformeDataFinalUltimaExec, c.Conforme == QLatin1String("1"));
+    EXPECT_EQ(r.ConformeDataFinalUltimaExec, c.Conforme == QStringLiteral("1"));
 
     // The look-up's own condition gives way to the typed companies and establishments.
     TnParam& conf = dp->Param(Latin1(TnDP::pConfiguracaoEmpresaMulti));

@@ -638,7 +638,7 @@ QStringList Linhas(const QString& ASql) {
   for (ds->First(); !ds->Eof(); ds->Next()) {
     QStringList colunas;
     for (int i = 0; i < ds->FieldCount(); ++i) colunas << ds->Fields(i).AsString();
-    r << colunas.join(QLatin1Char('|'));
+    r << colunas.join(u'|');
   }
   return r;
 }

@@ -4,6 +4,7 @@
 #include "app/Nutilform_U.h"
 #include "app/nDMClientDataSet_U.h"
 #include "app/nGerenteGrid_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
 #include "core/nConfiguracoes_U.h"
@@ -31,6 +32,8 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -458,7 +461,7 @@ TnFrmCadastro* PaginaDetalhe(TnFrmCadastro* AForm, const char* APaginas, int AIn
 
 qint64 IdPeloNome(const char* ATabela, const QString& ANome) {
   return Numero(QStringLiteral("select ID from %1 where NOME = %2 and OWNERID is null")
-                    .arg(QLatin1String(ATabela), Nfixtures::Literal(ANome)));
+                    .arg(Latin1(ATabela), Nfixtures::Literal(ANome)));
 }
 
 }  // namespace

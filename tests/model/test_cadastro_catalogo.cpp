@@ -132,7 +132,7 @@ TEST_P(CadastroCatalogo, MestreEDetalhesGravadosNumaTransacao) {
   dm->FieldByName("NOME").SetAsString("Apuração mensal");
   EXPECT_FALSE(dm->Gravar());
   EXPECT_EQ(FDialogos->Mensagens().value(0), "Este item já existe na tarefa.");
-  EXPECT_EQ(Nfixtures::Valor("select NOME from TAREFA where ID = 1").toString(), QString::fromUtf8("Apuração"));
+  EXPECT_EQ(Nfixtures::Valor("select NOME from TAREFA where ID = 1").toString(), QStringLiteral("Apuração"));
   EXPECT_EQ(Nfixtures::Numero("select count(*) from TAREFANOTA"), 0);
   EXPECT_EQ(Itens(1), QStringList{"1|Conferir notas"});
   EXPECT_EQ(dm->nClientDataSet().ChangeCount(), 1);
@@ -141,7 +141,7 @@ TEST_P(CadastroCatalogo, MestreEDetalhesGravadosNumaTransacao) {
 
   // saved again, from a detail's own button: the master's change and the note go together
   EXPECT_TRUE(notas->Gravar());
-  EXPECT_EQ(Nfixtures::Valor("select NOME from TAREFA where ID = 1").toString(), QString::fromUtf8("Apuração mensal"));
+  EXPECT_EQ(Nfixtures::Valor("select NOME from TAREFA where ID = 1").toString(), QStringLiteral("Apuração mensal"));
   EXPECT_EQ(Nfixtures::Numero("select count(*) from TAREFANOTA where TAREFAID = 1"), 1);
   for (TnDMClientDataSet* m : {static_cast<TnDMClientDataSet*>(dm), itens, notas})
     EXPECT_EQ(m->nClientDataSet().ChangeCount(), 0);
@@ -184,8 +184,8 @@ TEST_P(CadastroCatalogo, DetalheLeOsRegistrosQueOMestreLe) {
   itens->Refresh();
   ASSERT_TRUE(dm->nClientDataSet().Locate("ID", {nova}));
   ASSERT_EQ(itens->nClientDataSet().RecordCount(), 1);
-  EXPECT_EQ(itens->FieldByName("NOME").AsString(), QString::fromUtf8("Fechar o mês"));
-  EXPECT_EQ(lidos(), (QStringList{"Calcular", "Conferir notas", QString::fromUtf8("Fechar o mês")}));
+  EXPECT_EQ(itens->FieldByName("NOME").AsString(), QStringLiteral("Fechar o mês"));
+  EXPECT_EQ(lidos(), (QStringList{"Calcular", "Conferir notas", QStringLiteral("Fechar o mês")}));
 }
 
 TEST_P(CadastroCatalogo, SeqNumeradoDentroDoMestre) {
@@ -307,7 +307,7 @@ TEST_P(CadastroCatalogo, OpcoesEPaginasSeguemOTipoEAoEscritorio) {
     for (const TnOpcaoParametro& o : dm->Opcoes(ACampo)) r << o.Caption;
     return r;
   };
-  EXPECT_FALSE(captions("DIASSEMANA").contains(QString::fromUtf8("Sábado")));
+  EXPECT_FALSE(captions("DIASSEMANA").contains(QStringLiteral("Sábado")));
   // what the grid and the reports show: captions, not codes
   ASSERT_TRUE(dm->nClientDataSet().Locate("ID", {1}));
   EXPECT_EQ(dm->FieldByName("TIPO").DisplayText(), "Semanal");
@@ -322,7 +322,7 @@ TEST_P(CadastroCatalogo, OpcoesEPaginasSeguemOTipoEAoEscritorio) {
   EXPECT_FALSE(dm->PaginaVisivel("Mensal"));
   EXPECT_TRUE(dm->DefCampo("DIASSEMANA").Required);
   dm->nClientDataSet().Edit();
-  dm->DigitarValor("TIPO", QString("3"));
+  dm->DigitarValor("TIPO", QStringLiteral("3"));
   EXPECT_TRUE(dm->PaginaVisivel("Mensal"));
   EXPECT_FALSE(dm->PaginaVisivel("Semanal"));
   EXPECT_FALSE(dm->DefCampo("DIASSEMANA").Required);
@@ -341,7 +341,7 @@ TEST_P(CadastroCatalogo, OpcoesEPaginasSeguemOTipoEAoEscritorio) {
   SabadoUtil() = true;
   Nutilform::DestruirDM("TnCadTarefaTeste");
   dm = Tarefas();
-  EXPECT_TRUE(captions("DIASSEMANA").contains(QString::fromUtf8("Sábado")));
+  EXPECT_TRUE(captions("DIASSEMANA").contains(QStringLiteral("Sábado")));
   // options set for the current row only, from its after-scroll handler, say
   dm->SetNomesValores("TIPO", "Todos=0;Outro=9");
   EXPECT_EQ(captions("TIPO"), (QStringList{"Todos", "Outro"}));
@@ -354,7 +354,7 @@ TEST_P(CadastroCatalogo, BotaoDuplicarSoComLinhas) {
   EXPECT_TRUE(dm->ToolButtonHabilitado(*b));
   ASSERT_TRUE(dm->nClientDataSet().Locate("ID", {2}));
   b->Acao();
-  EXPECT_EQ(dm->FieldByName("NOME").AsString(), QString::fromUtf8("Folha (cópia)"));
+  EXPECT_EQ(dm->FieldByName("NOME").AsString(), QStringLiteral("Folha (cópia)"));
   EXPECT_EQ(Nfixtures::Numero("select count(*) from TAREFA where OWNERID is null"), 3);
   Nutildb::ExecutarSQLDireto("DELETE FROM TAREFAITEM");
   Nutildb::ExecutarSQLDireto("DELETE FROM TAREFA");
@@ -373,14 +373,14 @@ TEST_P(CadastroCatalogo, LinkConfereODigitadoEDescreve) {
   TnCadTarefaTeste* dm = Tarefas();
   ASSERT_TRUE(dm->nClientDataSet().Locate("ID", {1}));
   EXPECT_EQ(dm->DescricaoLink("PESSOAID"), "Ana");
-  dm->DigitarValor("PESSOAID", QString("2"));
+  dm->DigitarValor("PESSOAID", QStringLiteral("2"));
   EXPECT_EQ(dm->DescricaoLink("PESSOAID"), "Bruno");
   try {
-    dm->DigitarValor("PESSOAID", QString("9"));
+    dm->DigitarValor("PESSOAID", QStringLiteral("9"));
     ADD_FAILURE() << "aceitou";
   } catch (const EnField& e) {
     EXPECT_EQ(e.FieldName(), "PESSOAID");
-    EXPECT_EQ(e.Message(), QString::fromUtf8("Código '9' não encontrado em 'Pessoas'."));
+    EXPECT_EQ(e.Message(), QStringLiteral("Código '9' não encontrado em 'Pessoas'."));
   }
   EXPECT_EQ(dm->FieldByName("PESSOAID").AsInteger(), 2);  // the field kept its value
   dm->DigitarValor("PESSOAID", QString());  // emptied: no code to check
@@ -410,7 +410,7 @@ TEST_P(CadastroCatalogo, LinkConfereODigitadoEDescreve) {
   pessoas->Novo();
   FForms->Escolha = {1};  // Ana is no longer offered
   EXPECT_FALSE(pessoas->PesquisarLink("PESSOAID"));
-  EXPECT_THROW(pessoas->DigitarValor("PESSOAID", QString("1")), EnField);
+  EXPECT_THROW(pessoas->DigitarValor("PESSOAID", QStringLiteral("1")), EnField);
   FForms->Escolha = {2};
   EXPECT_TRUE(pessoas->PesquisarLink("PESSOAID"));
   EXPECT_TRUE(pessoas->Gravar());
@@ -485,7 +485,7 @@ TEST_P(CadastroCatalogo, ConfigELoteAoLadoDaTelaNormal) {
     EXPECT_EQ(a->Checklists.back().Nome, "Do lote");
     EXPECT_EQ(ModeloAlteracao<TnKivFluxo>(objeto), nullptr);
   }
-  EXPECT_EQ(Nfixtures::Valor("select NOME from TAREFA where ID = 1").toString(), QString::fromUtf8("Apuração"));
+  EXPECT_EQ(Nfixtures::Valor("select NOME from TAREFA where ID = 1").toString(), QStringLiteral("Apuração"));
   EXPECT_EQ(Itens(1).size(), 2);
   EXPECT_EQ(Nutilform::LocalizarDM("TnCadTarefaItemTeste"), itensNormal);
   EXPECT_EQ(normal->nClientDataSet().RecordCount(), 2);

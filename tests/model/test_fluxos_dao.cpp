@@ -4,6 +4,7 @@
 // delete activities in chunks of 100 and never with an empty list; reads return 64-bit ids in the flow's order.
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nBlockCommand_U.h"
@@ -16,6 +17,8 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -152,7 +155,7 @@ TEST_P(KivFluxosDAO, ResponsaveisGravadosEmTransacaoPropria) {
     FluxosDAO().AtualizarResponsaveisDoFluxo(kX, c.Codigos);
     auto con = NovaConexao();  // committed: another connection sees it
     EXPECT_EQ(Nutil::VarToStr(Nutildb::PegarValorCampo("KIVOFLUXOS", "RESPONSAVEIS", "ID=" + X, con.get())),
-              QLatin1String(c.Texto));
+              Latin1(c.Texto));
   }
   EXPECT_EQ(Contar("KIVOFLUXOS", "RESPONSAVEIS is not null and RESPONSAVEIS <> ''"), 0);
 }

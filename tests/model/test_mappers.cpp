@@ -2,12 +2,15 @@
 // the Tem... flags, 64-bit ids beyond a double's precision), the singleton's life with the framework's keeper, and
 // the field holders bound by name to the columns of real queries.
 #include "app/nUtilitarios_U.h"
+#include "core/Nutiltexto_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
 #include "model/nKivMappers_U.h"
 #include "nTesteBanco.h"
 
 #include <gtest/gtest.h>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -23,11 +26,11 @@ struct TnCol {
 // A dataset of one row holding the given columns.
 std::unique_ptr<TnClientDataSet> Linha(std::initializer_list<TnCol> ACols) {
   auto ds = std::make_unique<TnClientDataSet>();
-  for (const TnCol& c : ACols) ds->AddField(QLatin1String(c.Nome), c.Tipo);
+  for (const TnCol& c : ACols) ds->AddField(Latin1(c.Nome), c.Tipo);
   ds->CreateDataSet();
   ds->Append();
   for (const TnCol& c : ACols)
-    if (c.Valor.isValid()) ds->FieldByName(QLatin1String(c.Nome)).SetValue(c.Valor);
+    if (c.Valor.isValid()) ds->FieldByName(Latin1(c.Nome)).SetValue(c.Valor);
   ds->Post();
   ds->First();
   return ds;
@@ -141,11 +144,11 @@ TEST(KivMappers, ConfiguracaoDecideSeEComoAAtividadeEMapeada) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
     auto ds = c.Dados();
-    auto a = Mappers().CdsToAtividade(*ds, QLatin1String(c.Conf));
+    auto a = Mappers().CdsToAtividade(*ds, Latin1(c.Conf));
     ASSERT_EQ(bool(a), c.Mapeia);
     if (!a) continue;
     EXPECT_EQ(a->Id, c.Id);
-    EXPECT_EQ(a->Nome, QLatin1String(c.NomeAtiv));
+    EXPECT_EQ(a->Nome, Latin1(c.NomeAtiv));
     EXPECT_EQ(bool(a->Periodicidade), c.TemPeriodicidade);
   }
 }
@@ -265,12 +268,12 @@ TEST(KivMappers, EmpresaComDescricaoDoEstabelecimento) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
     auto ds = c.Dados();
-    auto e = Mappers().CdsToEmpresa(*ds, QLatin1String(c.Conf));
+    auto e = Mappers().CdsToEmpresa(*ds, Latin1(c.Conf));
     ASSERT_EQ(bool(e), c.Mapeia);
     if (!e) continue;
     EXPECT_EQ(e->EmpresaId, c.Empresa);
     EXPECT_EQ(e->EstabId, c.Estab);
-    EXPECT_EQ(e->Descricao, QLatin1String(c.Descricao));
+    EXPECT_EQ(e->Descricao, Latin1(c.Descricao));
   }
 }
 

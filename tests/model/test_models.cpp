@@ -214,22 +214,22 @@ TEST(ModelsHistorico, EhVazio) {
 
 TEST(ModelsEsporadicas, AjustarValoresCortaNasLargurasDasColunas) {
   TnKivGeradorOcorrenciasEsporadicasRequest r;
-  r.VextaAssunto = QString(300, QLatin1Char('a'));
-  r.VextaUsuarioAbertura = QString(101, QLatin1Char('u'));
-  r.Informacoes = QString(4001, QLatin1Char('i'));
-  r.VextaArquivoNome = QString(252, QLatin1Char('n')) + QStringLiteral(".pdf");  // 256
+  r.VextaAssunto = QString(300, u'a');
+  r.VextaUsuarioAbertura = QString(101, u'u');
+  r.Informacoes = QString(4001, u'i');
+  r.VextaArquivoNome = QString(252, u'n') + QStringLiteral(".pdf");  // 256
   r.AjustarValores();
   EXPECT_EQ(r.VextaAssunto.size(), 255);
   EXPECT_EQ(r.VextaUsuarioAbertura.size(), 100);
-  EXPECT_EQ(r.Informacoes, QString(4000, QLatin1Char('i')));
+  EXPECT_EQ(r.Informacoes, QString(4000, u'i'));
   EXPECT_EQ(r.VextaArquivoNome.size(), 255);
   EXPECT_TRUE(r.VextaArquivoNome.endsWith(QStringLiteral(".pdf")));
 
   TnKivGeradorOcorrenciasEsporadicasRequest curto;
-  curto.VextaArquivoNome = QString(255, QLatin1Char('n'));
+  curto.VextaArquivoNome = QString(255, u'n');
   curto.Informacoes = QStringLiteral("nota");
   curto.AjustarValores();
-  EXPECT_EQ(curto.VextaArquivoNome, QString(255, QLatin1Char('n')));
+  EXPECT_EQ(curto.VextaArquivoNome, QString(255, u'n'));
   EXPECT_EQ(curto.Informacoes, QStringLiteral("nota"));
 }
 
@@ -240,7 +240,7 @@ TEST(ModelsEsporadicas, TruncarNomeArquivo) {
     int Maximo;
     QString Esperado;
   };
-  const QString rosto = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two UTF-16 units
+  const QString rosto = QStringLiteral("\U0001F600");  // one character, two UTF-16 units
   const TnCaso casos[] = {
       {"cabe", QStringLiteral("relatorio.pdf"), 20, QStringLiteral("relatorio.pdf")},
       {"mantem extensao", QStringLiteral("relatorio.pdf"), 10, QStringLiteral("relato.pdf")},

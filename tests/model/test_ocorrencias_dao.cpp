@@ -6,6 +6,7 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 #include <tuple>
 #include <vector>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -130,7 +133,7 @@ protected:
       Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY) "
                           "values (%1, '%2', 1, '%3')")
                .arg(id)
-               .arg(QString::fromUtf8(nome), QLatin1String(sabado)));
+               .arg(QString::fromUtf8(nome), Latin1(sabado)));
       Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, 1)")
                .arg(fluxo)
                .arg(id));

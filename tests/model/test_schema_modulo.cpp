@@ -127,9 +127,9 @@ qint64 Inserir(const TnLinha& ALinha) {
   const qint64 id = ALinha.Sequence ? Nutilsequence::PegarProximaSequence(Texto(ALinha.Sequence)) : ALinha.Id;
   const QString valores = Texto(ALinha.Valores);
   TnParams params;
-  if (valores.contains(QLatin1String(":ID"))) params.push_back({QStringLiteral("ID"), id});
-  if (valores.contains(QLatin1String(":DATA"))) params.push_back({QStringLiteral("DATA"), kData});
-  if (valores.contains(QLatin1String(":CONTEUDO"))) params.push_back({QStringLiteral("CONTEUDO"), kConteudo});
+  if (valores.contains(QStringLiteral(":ID"))) params.push_back({QStringLiteral("ID"), id});
+  if (valores.contains(QStringLiteral(":DATA"))) params.push_back({QStringLiteral("DATA"), kData});
+  if (valores.contains(QStringLiteral(":CONTEUDO"))) params.push_back({QStringLiteral("CONTEUDO"), kConteudo});
   Nutildb::ExecutarSQLDireto(
       QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Texto(ALinha.Tabela), Texto(ALinha.Colunas), valores),
       params);
@@ -159,7 +159,7 @@ TEST_P(SchemaModulo, CadaTabelaRecebeALinhaQueOModuloGrava) {
     SCOPED_TRACE(l.Tabela);
     const qint64 id = Inserir(l);
     // Each table holds only this row, except the groups, which start with group 0.
-    const bool porChave = Texto(l.Valores).contains(QLatin1String(":ID"));
+    const bool porChave = Texto(l.Valores).contains(QStringLiteral(":ID"));
     auto ds = Nutildb::ExecutarSQL(
         QStringLiteral("SELECT %1 FROM %2").arg(Texto(l.Colunas), Texto(l.Tabela)) +
             (porChave ? QStringLiteral(" WHERE %1 = :ID").arg(PrimeiraColuna(l)) : QString()),
@@ -169,12 +169,12 @@ TEST_P(SchemaModulo, CadaTabelaRecebeALinhaQueOModuloGrava) {
     if (l.Sequence) {
       EXPECT_GT(id, 0);
     }
-    if (Texto(l.Valores).contains(QLatin1String(":DATA"))) {
+    if (Texto(l.Valores).contains(QStringLiteral(":DATA"))) {
       const QString colunaData = [&] {
         const QStringList cols = Texto(l.Colunas).split(',');
         const QStringList vals = Texto(l.Valores).split(',');
         for (int i = 0; i < cols.size(); ++i)
-          if (vals.value(i).trimmed() == QLatin1String(":DATA")) return cols[i].trimmed();
+          if (vals.value(i).trimmed() == QStringLiteral(":DATA")) return cols[i].trimmed();
         return QString();
       }();
       EXPECT_EQ(ds->FieldByName(colunaData).AsDateTime(), kData) << colunaData.toStdString();

@@ -153,8 +153,8 @@ TEST_F(CadastroCatalogoTela, TelaDeCatalogoCompleta) {
   }
   // an unknown code is refused on its field and what was typed stays
   TnShellTeste::Digitar(Campo(j, "PESSOAID"), "9");
-  EXPECT_EQ(FShell->Dialogos().Mensagens().constLast(), QString::fromUtf8("Código '9' não encontrado em 'Pessoas'."));
-  EXPECT_EQ(j->ErroCampo("PESSOAID"), QString::fromUtf8("Código '9' não encontrado em 'Pessoas'."));
+  EXPECT_EQ(FShell->Dialogos().Mensagens().constLast(), QStringLiteral("Código '9' não encontrado em 'Pessoas'."));
+  EXPECT_EQ(j->ErroCampo("PESSOAID"), QStringLiteral("Código '9' não encontrado em 'Pessoas'."));
   EXPECT_EQ(qobject_cast<QLineEdit*>(Campo(j, "PESSOAID"))->text(), "9");
   TnShellTeste::Digitar(Campo(j, "PESSOAID"), "2");
   EXPECT_EQ(j->DescricaoLink("PESSOAID")->text(), "Bruno");
@@ -179,7 +179,7 @@ TEST_F(CadastroCatalogoTela, TelaDeCatalogoCompleta) {
   TnShellTeste::Digitar(Campo(itens, "NOME"), "Enviar");
   TnShellTeste::Digitar(Campo(j, "NOME"), "Balancete anual");
   ASSERT_TRUE(Clicar(j, "Gravar"));
-  EXPECT_EQ(FShell->Dialogos().Mensagens().constLast(), QString::fromUtf8("Este item já existe na tarefa."));
+  EXPECT_EQ(FShell->Dialogos().Mensagens().constLast(), QStringLiteral("Este item já existe na tarefa."));
   EXPECT_EQ(Linhas("select NOME from TAREFA where ID = 4"), QStringList{"Balancete"});
   EXPECT_EQ(Nfixtures::Numero("select count(*) from TAREFAITEM where TAREFAID = 4"), 2);
   ASSERT_TRUE(Clicar(j, "Gravar"));  // the rename alone now
@@ -187,7 +187,7 @@ TEST_F(CadastroCatalogoTela, TelaDeCatalogoCompleta) {
 
   // "Duplicar" copies the current task
   ASSERT_TRUE(Clicar(j, "Duplicar"));
-  EXPECT_EQ(Linhas("select NOME from TAREFA where ID = 5"), QStringList{QString::fromUtf8("Balancete anual (cópia)")});
+  EXPECT_EQ(Linhas("select NOME from TAREFA where ID = 5"), QStringList{QStringLiteral("Balancete anual (cópia)")});
   EXPECT_EQ(j->DM().FieldByName("ID").AsInteger(), 5);
 
   // a detail page hidden at run time
@@ -222,8 +222,8 @@ TEST_F(CadastroCatalogoTela, RecusaNaGradeFicaNaCelulaComOTexto) {
     auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     return e && e != primeiro && Dentro(e, v) && e->text() == "ab";
   }));
-  EXPECT_EQ(FShell->Dialogos().Mensagens().constLast(), QString::fromUtf8("O item precisa de ao menos três letras."));
-  EXPECT_EQ(itens->Grade()->DelegateEdicao()->UltimoErro(), QString::fromUtf8("O item precisa de ao menos três letras."));
+  EXPECT_EQ(FShell->Dialogos().Mensagens().constLast(), QStringLiteral("O item precisa de ao menos três letras."));
+  EXPECT_EQ(itens->Grade()->DelegateEdicao()->UltimoErro(), QStringLiteral("O item precisa de ao menos três letras."));
   EXPECT_EQ(itens->DM().FieldByName("NOME").AsString(), "Conferir notas");  // the row as it was
   // mended in the cell, it is taken
   auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -278,7 +278,7 @@ TEST_F(CadastroCatalogoTela, BotaoApertadoDuranteAMensagemDaRecusa) {
   QTest::keyClick(editor, Qt::Key_Return);
   ASSERT_TRUE(TnShellTeste::Aguardar([&] { return excluiu; }));
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  EXPECT_TRUE(servico->Mensagens().contains(QString::fromUtf8("O item precisa de ao menos três letras.")));
+  EXPECT_TRUE(servico->Mensagens().contains(QStringLiteral("O item precisa de ao menos três letras.")));
   EXPECT_EQ(v->model()->rowCount(), linhas - 1);
   // no cell open on what is left
   EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()) && Dentro(QApplication::focusWidget(), v), false);
@@ -342,7 +342,7 @@ TEST_F(CadastroCatalogoTela, ConfigAoLadoDaTelaNormalELoteNumQuadro) {
   EXPECT_EQ(Nfixtures::Numero("select count(*) from TAREFA where NOME = 'Em lote'"), 0);
   lote.reset();  // the frame loses the form, the normal screen keeps its own
   EXPECT_EQ(quadro.findChildren<TnFrmCadastro*>().size(), 0);
-  ASSERT_TRUE(TnShellTeste::ClicarLinha(normal->Grade(), QString::fromUtf8("Apuração")));
+  ASSERT_TRUE(TnShellTeste::ClicarLinha(normal->Grade(), QStringLiteral("Apuração")));
   EXPECT_EQ(itens->DM().nClientDataSet().RecordCount(), 1);
 }
 

@@ -144,7 +144,7 @@ protected:
   }
 
   QString ArquivoLocal(const QString& ANome, const QByteArray& AConteudo) const {
-    const QString caminho = FDir->path() + QLatin1Char('/') + ANome;
+    const QString caminho = FDir->path() + u'/' + ANome;
     GravarArquivo(caminho, AConteudo);
     return caminho;
   }

@@ -262,7 +262,7 @@ TEST_P(GeracaoDuranteMovimentacao, ChecklistPresoGeracaoEMovimentacaoDaMesmaOcor
   }
   EXPECT_TRUE(resumo.startsWith(QStringLiteral("resumo ")) && resumo.split(u' ').size() == 2) << resumo.toStdString();
   ConferirConsistencia();
-  if (mover == QLatin1String("ok")) {
+  if (mover == QStringLiteral("ok")) {
     EXPECT_TRUE(SetembroExiste()) << "a movimentação foi dada como feita e a ocorrência sumiu";
     EXPECT_EQ(NotasDoOutro(), 1);
   } else {

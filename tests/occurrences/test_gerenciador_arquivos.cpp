@@ -89,7 +89,7 @@ protected:
   }
 
   QString Local(const QString& ANome, const QByteArray& AConteudo = "conteudo") const {
-    const QString caminho = FDir->path() + QLatin1Char('/') + ANome;
+    const QString caminho = FDir->path() + u'/' + ANome;
     GravarArquivo(caminho, AConteudo);
     return caminho;
   }

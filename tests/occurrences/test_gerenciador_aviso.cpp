@@ -72,7 +72,7 @@ TEST_P(GerenciadorAviso, RegistraAvisoComDestinatariosNaoLidosNumeradoPorTipo) {
   Exec(QStringLiteral("insert into DVWAVISO (TIPODVWAVISO, NUMERODVWAVISO) values ('X', 7)"));
 
   TnAvisoRecord primeiro = Aviso(QStringLiteral("4711"), {3, 5, 3});
-  primeiro.Assunto = QString(300, QLatin1Char('a'));  // wider than the column: PostgreSQL would refuse it whole
+  primeiro.Assunto = QString(300, u'a');  // wider than the column: PostgreSQL would refuse it whole
   FGerenciador.RegistrarAviso(primeiro);
   FGerenciador.RegistrarAviso(Aviso(QStringLiteral("4712"), {}));
 
@@ -83,7 +83,7 @@ TEST_P(GerenciadorAviso, RegistraAvisoComDestinatariosNaoLidosNumeradoPorTipo) {
   EXPECT_EQ(ds->FieldByName(QStringLiteral("NUMERODVWAVISO")).AsInteger(), 1);
   EXPECT_EQ(ds->FieldByName(QStringLiteral("DATAHORA")).AsDateTime(), primeiro.DataHora);
   EXPECT_EQ(ds->FieldByName(QStringLiteral("TEXTOAVISO")).AsString(), primeiro.Texto);
-  EXPECT_EQ(ds->FieldByName(QStringLiteral("ASSUNTO")).AsString(), QString(200, QLatin1Char('a')));
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("ASSUNTO")).AsString(), QString(200, u'a'));
   EXPECT_EQ(ds->FieldByName(QStringLiteral("CODIGOUSUARIO")).AsInteger(), 4);
   EXPECT_TRUE(ds->FieldByName(QStringLiteral("NUMEROATENDIMENTO")).IsNull());
   EXPECT_EQ(ds->FieldByName(QStringLiteral("NROCHAMADOVEXTA")).AsString(), QStringLiteral("4711"));
@@ -132,7 +132,7 @@ TEST_P(GerenciadorAviso, MarcaCentoEVinteAvisosEmPartesNumaTransacao) {
     FGerenciador.RegistrarAviso(Aviso(QString::number(i), {7, 8}));
     numeros << QString::number(i);
   }
-  FGerenciador.MarcarComoLido(7, numeros.join(QLatin1Char(',')));
+  FGerenciador.MarcarComoLido(7, numeros.join(u','));
   EXPECT_EQ(Contar(QStringLiteral("select count(*) from DVWAVISODESTIN where CODIGOUSUARIO = 7 and "
                                   "DATAHORALEITURA = ") +
                    Nutil::ValorParaSQL(kAgora, TnFieldType::ftDateTime)),

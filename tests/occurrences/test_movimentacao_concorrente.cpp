@@ -35,7 +35,7 @@ constexpr int kRodadas = 4;
 
 // What each desktop asks for, every round.
 TnKivMovOcorrenciasRequest PedidoDoLado(const QString& ALado) {
-  const bool a = ALado == QLatin1String("A");
+  const bool a = ALado == QStringLiteral("A");
   TnKivMovOcorrenciasRequest r;
   for (int n = a ? 0 : 100; n < (a ? 200 : 300); ++n) r.OcorrenciaIdList << IdOcorrencia(n);
   r.MovimentacaoTipo = a ? TnKivMovimentacaoTipo::mtFinalizada : TnKivMovimentacaoTipo::mtReaberta;
@@ -151,12 +151,12 @@ protected:
       }
       for (const QString& item : historico->Fields(4).AsString().split(u';', Qt::SkipEmptyParts)) {
         const int seq = item.section(u'=', 0, 0).toInt();
-        const bool marca = item.section(u'=', 1) == QLatin1String("t");
+        const bool marca = item.section(u'=', 1) == QStringLiteral("t");
         if (e.Marcados.contains(seq) == marca) e.Erros << linha + QStringLiteral("item %1 já estava assim").arg(item);
         if (marca) e.Marcados.insert(seq);
         else e.Marcados.remove(seq);
       }
-      (historico->Fields(5).AsString() == QLatin1String("A") ? e.MovimentosA : e.MovimentosB)++;
+      (historico->Fields(5).AsString() == QStringLiteral("A") ? e.MovimentosA : e.MovimentosB)++;
     }
 
     QStringList r;

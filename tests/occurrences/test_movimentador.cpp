@@ -87,7 +87,7 @@ protected:
   }
 
   QString ArquivoLocal(const QString& ANome, const QByteArray& AConteudo) const {
-    const QString caminho = FDir->path() + QLatin1Char('/') + ANome;
+    const QString caminho = FDir->path() + u'/' + ANome;
     QFile f(caminho);
     f.open(QIODevice::WriteOnly);
     f.write(AConteudo);

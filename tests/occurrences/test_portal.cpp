@@ -110,12 +110,12 @@ TEST_F(Portal, UploadPeloNomeDoArquivoDevolveIdSemAspas) {
   for (const TnCaso& c : casos) {
     SCOPED_TRACE(c.Nome.toStdString());
     FServidor.Definir(c.Caminho, {200, "\"123\"\r\n", "application/json"});
-    const QString arquivo = FAmbiente.Pasta() + QLatin1Char('/') + c.Nome;
+    const QString arquivo = FAmbiente.Pasta() + u'/' + c.Nome;
     GravarArquivo(arquivo, QByteArray("%PDF\x00\x01\xff", 7));
     EXPECT_EQ(SincUtils().EnviarArquivoParaOzi(arquivo), QStringLiteral("123"));
     const TnPedidoHttpRecebido& p = FServidor.Pedidos().last();
     EXPECT_EQ(p.Metodo, "POST");
-    EXPECT_EQ(QString::fromLatin1(p.Caminho), QString::fromLatin1(c.Caminho) + QLatin1Char('?') + Consulta());
+    EXPECT_EQ(QString::fromLatin1(p.Caminho), QString::fromLatin1(c.Caminho) + u'?' + Consulta());
     EXPECT_EQ(p.Cabecalho("Content-Type"), "application/octet-stream");
     EXPECT_EQ(p.Corpo, QByteArray("%PDF\x00\x01\xff", 7));
   }
@@ -296,7 +296,7 @@ TEST_P(PortalCategorias, BuscaEMesclaCategoriasSemApagarAsQueSairam) {
 
 TEST_P(PortalCategorias, RespostaVaziaOuInvalidaNaoMudaNada) {
   const QList<TnKivVextaCategorias> antes = Gravadas();
-  const QString longo = QString(51, QLatin1Char('x'));
+  const QString longo = QString(51, u'x');
   struct TnCaso {
     QString Resposta;
     bool Erro;

@@ -66,7 +66,7 @@ TnAlvo Alvo() {
       "select a.ID from KIVOATIVIDADES a join KIVOFLUXOATIVIDADES fa on fa.ATIVIDADEID = a.ID join KIVOPROCEDIMENTOFLUXOS "
       "pf on pf.FLUXOID = fa.FLUXOID join KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID where c.ID = %1 and "
       "a.NOME = '%2'");
-  r.Admissao = Numero(atividade.arg(r.Configuracao).arg(Utf8("Admissão de Funcionário")));
+  r.Admissao = Numero(atividade.arg(r.Configuracao).arg(QStringLiteral("Admissão de Funcionário")));
   r.Ferias = Numero(atividade.arg(r.Configuracao).arg(Utf8(NkivExemplo::NomeTipoFerias)));
   r.Fluxo = Numero(QStringLiteral("select FLUXOID from KIVOFLUXOATIVIDADES where ATIVIDADEID = %1").arg(r.Admissao));
   return r;
@@ -203,7 +203,7 @@ TEST(KivAtividadeEsporadicaNoPrograma, PeloBotaoDaAgendaConferenciasECriacao) {
       shell->Dialogos().ResponderBotao(QString::fromUtf8(c.Resposta));
       ASSERT_TRUE(TnShellTeste::Clicar(j, "OK"));
       // "Cancelar" leaves the dialog open with what was typed
-      if (QString::fromUtf8(c.Resposta) == QLatin1String("Cancelar")) {
+      if (QString::fromUtf8(c.Resposta) == QStringLiteral("Cancelar")) {
         EXPECT_TRUE(j->isVisible());
         EXPECT_EQ(Valor(j, pAtividades), QStringLiteral("%1;%2").arg(alvo.Admissao).arg(alvo.Ferias));
       }

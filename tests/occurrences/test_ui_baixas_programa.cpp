@@ -120,7 +120,7 @@ TEST(KivBaixasNoPrograma, OutroDesktopMovimentaUmaOcorrenciaDaConfirmacaoAberta)
     });
     const auto linhas = LinhasConfirmacao(AJanela);
     for (auto it = linhas.cbegin(); it != linhas.cend(); ++it)
-      if (it.value().first == QLatin1String("Sim")) pendentes << it.key();
+      if (it.value().first == QStringLiteral("Sim")) pendentes << it.key();
     ASSERT_GE(pendentes.size(), 2);
     std::sort(pendentes.begin(), pendentes.end());
     outra = pendentes.first();

@@ -80,7 +80,7 @@ private:
 // What the X server says of a window (its place, whether mapped, its parents up to the root, the frame the window
 // manager announced): where Qt's idea of a window and the server's part, the failure shows which one is wrong.
 QString EstadoNoServidorX(QWidget* AJanela) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return {};
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) return {};
   const QString id = QString::number(AJanela->winId());
   QString saida;
   for (const QStringList& comando :
@@ -100,7 +100,7 @@ QString EstadoNoServidorX(QWidget* AJanela) {
 // one shown in the middle of its start stays unframed, so the window is shown again each second until it is
 // framed. At once on the offscreen screen.
 bool EsperarGerenciador() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) return true;
   QWidget sonda;
   sonda.setWindowTitle(QStringLiteral("sonda"));
   sonda.resize(200, 100);
@@ -225,7 +225,7 @@ int ProgressoNumLugarSo() {
   });
   QList<QRect> lugares;
   TnFiltroEvento aoMostrar([&](QObject* AObjeto, QEvent* AEvento) {
-    if (AEvento->type() == QEvent::Show && AObjeto->objectName() == QLatin1String("FraProgresso"))
+    if (AEvento->type() == QEvent::Show && AObjeto->objectName() == QStringLiteral("FraProgresso"))
       lugares << static_cast<QWidget*>(AObjeto)->geometry();
   });
   qApp->installEventFilter(&aoMostrar);
@@ -597,7 +597,7 @@ int SeletorDeArquivosEmPortugues() {
       textos << m->index(r, 1, raiz).data().toString() << tipo << quando;
       std::fprintf(stderr, "%s | %s | %s | %s\n", qPrintable(nome), qPrintable(m->index(r, 1, raiz).data().toString()),
                    qPrintable(tipo), qPrintable(quando));
-      if (nome == QLatin1String("Guias de dezembro") && tipo != QLatin1String("Pasta"))
+      if (nome == QStringLiteral("Guias de dezembro") && tipo != QStringLiteral("Pasta"))
         problemas << QStringLiteral("tipo da pasta: \"%1\"").arg(tipo);
       if (!data.match(quando).hasMatch()) problemas << QStringLiteral("data de %1: \"%2\"").arg(nome, quando);
     }

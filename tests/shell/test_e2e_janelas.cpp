@@ -88,7 +88,7 @@ int JanelasDoMenuNaTela() {
   shell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));
   QStringList problemas;
   QStringList vistas;
-  const bool gerenciada = QGuiApplication::platformName() == QLatin1String("xcb");
+  const bool gerenciada = QGuiApplication::platformName() == QStringLiteral("xcb");
   const auto conferir = [&](QWidget* AJanela, const QString& AOrigem) {
     if (!AJanela) return;
     QCoreApplication::processEvents();
@@ -150,7 +150,7 @@ int DialogosDoQtEmPortugues() {
     std::fprintf(stderr, "mês 2: %s\n", qPrintable(fevereiro));
     ++falhas;
   }
-  if (cancelar != QLatin1String("Cancelar")) {
+  if (cancelar != QStringLiteral("Cancelar")) {
     std::fprintf(stderr, "botão Cancel: %s\n", qPrintable(cancelar));
     ++falhas;
   }

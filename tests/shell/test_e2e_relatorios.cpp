@@ -4,6 +4,7 @@
 // custom query built by clicks, saved and run through the module's runner with a parameter.
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nGerenteGrid_U.h"
+#include "core/Nutiltexto_U.h"
 #include "nFixturesModulo.h"
 #include "nPdfTeste.h"
 #include "nProcessoTeste.h"
@@ -49,6 +50,7 @@
 namespace {
 
 using Nfixtures::Numero;
+using Nutiltexto::Latin1;
 
 const QDateTime kAgora(QDate(2026, 2, 10), QTime(9, 0));
 
@@ -326,7 +328,7 @@ int PreviaNoNotebook() {
       problemas << TnShellTeste::ForaDaTela(previa);
       const auto pagina = [&](int AEsperada, const char* AQuando) {
         if (previa->PaginaAtual() != AEsperada)
-          problema(QStringLiteral("%1: página %2, esperada %3").arg(QLatin1String(AQuando)).arg(previa->PaginaAtual()).arg(AEsperada));
+          problema(QStringLiteral("%1: página %2, esperada %3").arg(Latin1(AQuando)).arg(previa->PaginaAtual()).arg(AEsperada));
       };
       pagina(0, "ao abrir");
       QTest::keyClick(previa, Qt::Key_PageDown);
@@ -389,7 +391,7 @@ TEST(ShellRelatorios, MovimentacoesDaOcorrenciaPelaMovimentacao) {
     ASSERT_NE(menu, nullptr);
     QAction* item = nullptr;
     for (QAction* a : menu->actions())
-      if (a->objectName() == QLatin1String("nKivRRMovimentacoesOcorrencias")) item = a;
+      if (a->objectName() == QStringLiteral("nKivRRMovimentacoesOcorrencias")) item = a;
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), QStringLiteral("Histórico de movimentações das ocorrências"));
     shell.AoAbrir(QStringLiteral("Histórico de movimentações das ocorrências"), [&](QWidget* ARelatorio) {

@@ -69,7 +69,7 @@ TEST(ShellEquipe, JoaoEMariaAbremOQueSeusDireitosDao) {
     ASSERT_TRUE(todas.contains(QStringLiteral("ACTTNDPUSUARIOSDIREITOS")));
     // the administrator's screen is nobody else's
     EXPECT_FALSE(habilitadas.contains(QStringLiteral("ACTTNDPUSUARIOSDIREITOS")));
-    if (QString::fromLatin1(login) == QLatin1String("JOAO")) {
+    if (QString::fromLatin1(login) == QStringLiteral("JOAO")) {
       // his four (screens no right governs open for everyone; those he lacks: the administrator's test below)
       for (const QString& a : joao) EXPECT_TRUE(habilitadas.contains(a)) << a.toStdString();
     } else {
@@ -109,7 +109,7 @@ TEST(ShellEquipe, JoaoEMariaAbremOQueSeusDireitosDao) {
     ASSERT_GT(alheia, 0);
     shell.Dialogos().ResponderTexto(QString::number(alheia));
     QWidget* outra = shell.AcionarMenu(QStringLiteral("Movimentos/Movimentar Ocorrências"));
-    if (QString::fromLatin1(login) == QLatin1String("JOAO")) {
+    if (QString::fromLatin1(login) == QStringLiteral("JOAO")) {
       // refused: the occurrence is another's, or out of his permission groups altogether
       EXPECT_EQ(outra, nullptr);
       const QString recusa = shell.Dialogos().Mensagens().value(shell.Dialogos().Mensagens().size() - 1);
@@ -195,10 +195,10 @@ TEST_P(ShellUsuariosDireitos, AdministradorCadastraEOUsuarioAlcancaSoOQueFoiMarc
   // exactly the ticked screen among those rights govern
   for (const QString& caminho : ana.CaminhosMenu()) {
     QAction* a = ana.ItemMenu(caminho);
-    if (a->objectName().compare(QLatin1String("actTnKivDPKivoAgenda"), Qt::CaseInsensitive) == 0)
+    if (a->objectName().compare(QStringLiteral("actTnKivDPKivoAgenda"), Qt::CaseInsensitive) == 0)
       EXPECT_TRUE(a->isEnabled());
-    else if (a->objectName().compare(QLatin1String("actTnKivDPGerarAgenda"), Qt::CaseInsensitive) == 0 ||
-             a->objectName().compare(QLatin1String("actTnDPUsuariosDireitos"), Qt::CaseInsensitive) == 0)
+    else if (a->objectName().compare(QStringLiteral("actTnKivDPGerarAgenda"), Qt::CaseInsensitive) == 0 ||
+             a->objectName().compare(QStringLiteral("actTnDPUsuariosDireitos"), Qt::CaseInsensitive) == 0)
       EXPECT_FALSE(a->isEnabled()) << caminho.toStdString();
   }
   QWidget* agenda = ana.ClicarBotaoBarra(kAgenda);

@@ -347,7 +347,7 @@ TEST(CadastroCatalogo, NomesNoLugarDosCodigos) {
   shell.AoAbrir(QStringLiteral("Fluxos"), [&](QWidget* w) {
     auto* f = dynamic_cast<TnFrmConGrid*>(w);
     ASSERT_NE(f, nullptr);
-    linhaFluxo = CelulasDaLinha(f->Grade(), QString::fromUtf8("Apuração de Impostos"));
+    linhaFluxo = CelulasDaLinha(f->Grade(), QStringLiteral("Apuração de Impostos"));
     f->reject();
   });
   QTest::mouseClick(fluxos->Editor("FLUXOID")->BotaoLookUp(), Qt::LeftButton);
@@ -365,7 +365,7 @@ TEST(CadastroCatalogo, NomesNoLugarDosCodigos) {
                         QStringLiteral("%1;%2").arg(atividades[0]).arg(atividades[1]));
   auto* nomes = agenda->findChild<QLabel*>(QStringLiteral("lkppAtividades"));
   ASSERT_NE(nomes, nullptr);
-  EXPECT_EQ(nomes->toolTip(), QString::fromUtf8("%1 - ICMS - Apuração e Recolhimento; %2 - FGTS - Recolhimento")
+  EXPECT_EQ(nomes->toolTip(), QStringLiteral("%1 - ICMS - Apuração e Recolhimento; %2 - FGTS - Recolhimento")
                                   .arg(atividades[0])
                                   .arg(atividades[1]));
   TnShellTeste::Fechar(agenda);
@@ -420,7 +420,7 @@ TEST(CadastroCatalogo, CapturaDaConsultaDeFluxos) {
     auto* f = dynamic_cast<TnFrmConGrid*>(w);
     ASSERT_NE(f, nullptr);
     f->resize(560, 300);
-    ASSERT_TRUE(TnShellTeste::ClicarLinha(f->Grade(), QString::fromUtf8("Apuração de Impostos")));
+    ASSERT_TRUE(TnShellTeste::ClicarLinha(f->Grade(), QStringLiteral("Apuração de Impostos")));
     f->DM().GerenteGrid().SetSelecionado(f->DM().GerenteGrid().BookmarkAtual(), true);
     TnShellTeste::Aguardar([] { return false; }, 300);
     salvou = f->grab().save(QDir(pasta).filePath("consulta-fluxos.png"));

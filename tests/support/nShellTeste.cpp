@@ -348,7 +348,7 @@ QStringList TnShellTeste::ForaDaTela(QWidget* AJanela) {
   if (form) botoes << form->BotaoOk() << form->BotaoFechar();
   for (QPushButton* b : AJanela->findChildren<QPushButton*>()) {
     const QString t = b->text().remove(u'&');
-    if (!botoes.contains(b) && (t == QLatin1String("OK") || t == QLatin1String("Fechar") || t == QLatin1String("Cancelar")))
+    if (!botoes.contains(b) && (t == QStringLiteral("OK") || t == QStringLiteral("Fechar") || t == QStringLiteral("Cancelar")))
       botoes << b;
   }
   if (form && botoes.size() < 2) r << QStringLiteral("%1: sem OK e Fechar").arg(AJanela->windowTitle());

@@ -21,10 +21,10 @@ TnConfiguracaoBanco ConfigPG() {
   for (const QString& p : partes) {
     const QString k = p.section('=', 0, 0).trimmed().toLower();
     const QString v = p.section('=', 1).trimmed();
-    if (k == QLatin1String("host")) c.Host = v;
-    else if (k == QLatin1String("port")) c.Porta = v.toInt();
-    else if (k == QLatin1String("dbname")) c.Nome = v;
-    else if (k == QLatin1String("user")) c.Usuario = v;
+    if (k == QStringLiteral("host")) c.Host = v;
+    else if (k == QStringLiteral("port")) c.Porta = v.toInt();
+    else if (k == QStringLiteral("dbname")) c.Nome = v;
+    else if (k == QStringLiteral("user")) c.Usuario = v;
   }
   return c;
 }

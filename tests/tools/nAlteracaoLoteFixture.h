@@ -44,7 +44,7 @@ inline QStringList Ler(const QString& ASql) {
       const TnField& f = ds->Fields(i);
       const QString nome = f.FieldName().toUpper();
       if (f.IsNull()) valores << QStringLiteral("<null>");
-      else if (nome == QLatin1String("APARTIRDE") || nome == QLatin1String("ENCERRASEEM"))
+      else if (nome == QStringLiteral("APARTIRDE") || nome == QStringLiteral("ENCERRASEEM"))
         valores << f.AsDateTime().date().toString(Qt::ISODate);
       else valores << f.AsString().trimmed();
     }

@@ -2,6 +2,7 @@
 // database) give equal data lines in the nine pairs of files; the structure is told by the table of responsible
 // users per activity; the folder's trailing separator makes no difference; the checklist reading; a missing folder.
 #include "app/Ndialogs_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "nEstruturaAntiga.h"
 #include "nFixturesModulo.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -49,7 +52,7 @@ void EscritorioAntigo() {
     Exec(QStringLiteral("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, OWNERID, PERIODICIDADEID, CHECKLIST, "
                         "ISSATURDAYWORKINGDAY) values (%1, 'Atividade %1', 1, %2, %3, %4, '0')")
              .arg(AId)
-             .arg(QLatin1String(ADono))
+             .arg(Latin1(ADono))
              .arg(APeriodicidade)
              .arg(AChecklist ? Nfixtures::Literal(QString::fromUtf8(AChecklist)) : QStringLiteral("NULL")));
   };
@@ -64,13 +67,13 @@ void EscritorioAntigo() {
   Exec("insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (50, 'Mensal', NULL)");
   Exec("insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (60, 'Mensal', 50)");
   for (const char* pf : {"50, 10", "50, 11", "60, 20", "60, 21"})
-    Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID) values (%1)").arg(QLatin1String(pf)));
+    Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID) values (%1)").arg(Latin1(pf)));
   for (const char* fa : {"10, 1", "10, 2", "20, 3", "20, 4"})
-    Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID) values (%1)").arg(QLatin1String(fa)));
+    Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID) values (%1)").arg(Latin1(fa)));
   for (const char* c : {"1, 50, 10, NULL, 1", "1, 50, 11, NULL, 2", "1, 60, 20, NULL, 1", "1, 60, 21, NULL, 2",
                         "0, NULL, 10, 1, 1", "0, NULL, 10, 2, 2", "0, NULL, 20, 3, 1", "0, NULL, 20, 4, 2"})
     Exec(QStringLiteral("insert into KIVOCLASSIFICACOES (TIPO, PROCEDIMENTOID, FLUXOID, ATIVIDADEID, VALOR) values (%1)")
-             .arg(QLatin1String(c)));
+             .arg(Latin1(c)));
   Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) "
                       "values (1, 1, 1, 60, %1)")
            .arg(Nfixtures::Literal(QDateTime(QDate(2024, 1, 1), QTime()))));
@@ -86,7 +89,7 @@ void EscritorioAntigo() {
                         "NULL, NULL, 100, 1"})
     Exec(QStringLiteral("insert into KIVORESPONSAVEIS (FLUXOID, ATIVIDADEID, ATIVIDADEOCORRENCIAID, FUNCIONARIOID, TIPO) "
                         "values (%1, 0)")
-             .arg(QLatin1String(r)));
+             .arg(Latin1(r)));
 }
 
 // The same data converted by hand to the new structure.
@@ -106,7 +109,7 @@ void EscritorioNovo() {
              .arg(id)
              .arg(id == 3 ? QStringLiteral("1") : id == 4 ? QStringLiteral("2") : QStringLiteral("NULL")));
   for (const char* c : {"1, 1, 'Conferir', 1", "1, 2, 'Enviar', 2", "3, 1, 'Conferir', 1", "3, 2, 'Enviar', 2"})
-    Exec(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1)").arg(QLatin1String(c)));
+    Exec(QStringLiteral("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (%1)").arg(Latin1(c)));
   Exec("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, OWNERID) values (10, 'Apuração', 1, NULL)");
   Exec("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, OWNERID) values (11, 'Folha', 1, NULL)");
   Exec("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, OWNERID) values (20, 'Apuração', 1, 10)");
@@ -115,10 +118,10 @@ void EscritorioNovo() {
   Exec("insert into KIVOPROCEDIMENTOS (ID, NOME, OWNERID) values (60, 'Mensal', 50)");
   for (const char* pf : {"50, 10, 1", "50, 11, 2", "60, 20, 1", "60, 21, 2"})
     Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1)")
-             .arg(QLatin1String(pf)));
+             .arg(Latin1(pf)));
   for (const char* fa : {"10, 1, 1", "10, 2, 2", "20, 3, 1", "20, 4, 2"})
     Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1)")
-             .arg(QLatin1String(fa)));
+             .arg(Latin1(fa)));
   Exec("insert into EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) values (1, 'Empresa 1')");
   Exec("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) values (1, 1, 'Matriz')");
   Exec(QStringLiteral("insert into KIVOCONFIGURACAO (ID, CODIGOEMPRESA, CODIGOESTAB, PROCEDIMENTOID, DATAATIVACAO) "
@@ -132,7 +135,7 @@ void EscritorioNovo() {
            .arg(Nfixtures::Literal(QDateTime(QDate(2024, 3, 8), QTime()))));
   for (const char* c : {"100, 1, 'Conferir', 1, '1'", "100, 2, 'Enviar', 2, '0'", "100, 3, 'Arquivar', 3, '0'"})
     Exec(QStringLiteral("insert into KIVOOCORRENCIACHECKLIST (OCORRENCIAID, SEQ, NOME, ORDEM, CHECKED) values (%1)")
-             .arg(QLatin1String(c)));
+             .arg(Latin1(c)));
   Exec("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (10, 1)");
   Exec("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (10, 2)");
   Exec("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (3, 5)");

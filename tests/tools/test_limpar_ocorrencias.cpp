@@ -8,6 +8,7 @@
 #include "app/nConfiguracaoUsuario_U.h"
 #include "app/nProgresso_U.h"
 #include "app/nUtilitarios_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/nDMConexao_U.h"
 #include "nFixturesRelatorios.h"
@@ -19,6 +20,8 @@
 #include <QThread>
 #include <utility>
 #include <cstdio>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -92,9 +95,9 @@ QStringList Orfas() {
                                        std::pair{"KIVOOCORRENCIAARQ", "OCORRENCIAID"}})
     if (const int n = Contar(QStringLiteral("select count(*) from %1 f where not exists (select 1 from "
                                             "KIVOATIVIDADEOCORRENCIAS o where o.ID = f.%2)")
-                                 .arg(QLatin1String(tabela), QLatin1String(coluna)));
+                                 .arg(Latin1(tabela), Latin1(coluna)));
         n > 0)
-      r << QStringLiteral("%1: %2").arg(QLatin1String(tabela)).arg(n);
+      r << QStringLiteral("%1: %2").arg(Latin1(tabela)).arg(n);
   return r;
 }
 
@@ -114,7 +117,7 @@ protected:
     for (const char* tabela : {"KIVOATIVIDADEOCORRENCIAS", "KIVOOCORRENCIACHECKLIST", "KIVOOCORRENCIARESP",
                                "KIVOOCORRENCIAPESQUISA", "KIVOOCORRENCIAARQ", "KIVOOCORRENCIAHISTORICOS", "KIVOATIVIDADEARQ",
                                "KIVOARQUIVOS"})
-      Exec(QStringLiteral("delete from %1").arg(QLatin1String(tabela)));
+      Exec(QStringLiteral("delete from %1").arg(Latin1(tabela)));
     // a movement's history rows take ids of their own, beyond the one written here
     Nfixtures::AvancarSequencia(QStringLiteral("GLOCORRENCIAHISTORICOS"), 1000);
     Ocorrencia(201, kIcmsPadaria, QDate(2024, 3, 10), {}, "1");
@@ -225,7 +228,7 @@ TEST_P(KivLimparOcorrencias, NaoDepoisSim) {
   EXPECT_EQ(Coluna("select ID from KIVOATIVIDADEOCORRENCIAS order by ID"), (QList<qint64>{202, 203, 206}));
   for (const char* tabela : {"KIVOOCORRENCIACHECKLIST", "KIVOOCORRENCIARESP", "KIVOOCORRENCIAARQ",
                              "KIVOOCORRENCIAHISTORICOS"})
-    EXPECT_EQ(Contar(QStringLiteral("select count(*) from %1").arg(QLatin1String(tabela))), 0) << tabela;
+    EXPECT_EQ(Contar(QStringLiteral("select count(*) from %1").arg(Latin1(tabela))), 0) << tabela;
   EXPECT_EQ(Contar("select count(*) from KIVOOCORRENCIAPESQUISA"), 0);
   EXPECT_EQ(Coluna("select ID from KIVOARQUIVOS order by ID"), QList<qint64>{901});
 

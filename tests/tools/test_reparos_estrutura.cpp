@@ -5,6 +5,7 @@
 // with no log left behind; the adjustment of order numbers on a database without the old structure.
 #include "app/nConfiguracaoUsuario_U.h"
 #include "core/Nutil_U.h"
+#include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "nEstruturaAntiga.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -40,10 +43,10 @@ void EstruturaSemModelos() {
        "(outra)', 1, 31, '0')");
   Exec("insert into KIVOATIVIDADES (ID, NOME, OWNERID, ISSATURDAYWORKINGDAY) values (6, 'Modelo', 0, '0')");
   for (const char* fa : {"20, 3", "12, 3", "22, 5"})
-    Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID) values (%1)").arg(QLatin1String(fa)));
+    Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID) values (%1)").arg(Latin1(fa)));
   for (const char* r : {"20, NULL, 7", "NULL, 3, 8", "NULL, 5, 9"})
     Exec(QStringLiteral("insert into KIVORESPONSAVEIS (FLUXOID, ATIVIDADEID, FUNCIONARIOID, TIPO) values (%1, 0)")
-             .arg(QLatin1String(r)));
+             .arg(Latin1(r)));
   Exec("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (3, 700)");
 }
 
@@ -140,11 +143,11 @@ TEST_P(KivReparosEstrutura, FalhaDesfazTudo) {
 TEST_P(KivReparosEstrutura, AjustaClassificacoes) {
   FAntigo->Usar([] {
     for (const char* fa : {"40, 9", "40, 3", "40, 7", "40, 1", "41, 8", "41, 2"})
-      Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID) values (%1)").arg(QLatin1String(fa)));
+      Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID) values (%1)").arg(Latin1(fa)));
     // flow 40 holds 1, 2 and 5 (activity 7 numbered); 3 and 9 have none; flow 41 has no row at all
     for (const char* c : {"0, 40, 1, 1", "0, 40, 100, 2", "0, 40, 7, 5", "1, 40, NULL, 99"})
       Exec(QStringLiteral("insert into KIVOCLASSIFICACOES (TIPO, FLUXOID, ATIVIDADEID, VALOR) values (%1)")
-               .arg(QLatin1String(c)));
+               .arg(Latin1(c)));
     TnKivDPUtilAjustarClassifs dp;
     dp.Executar();
     EXPECT_EQ(Linhas("select FLUXOID, ATIVIDADEID, VALOR from KIVOCLASSIFICACOES where TIPO=0 order by 1, 3"),
@@ -191,10 +194,10 @@ TEST_P(KivReparosEstrutura, RecriaModelosNaEstruturaDoPrograma) {
        "(201, 'Férias', 1, '1', 3, 101)");
   for (const char* pf : {"2, 20, 1", "2, 21, 2"})
     Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1)")
-             .arg(QLatin1String(pf)));
+             .arg(Latin1(pf)));
   for (const char* fa : {"20, 200, 1", "20, 201, 2", "21, 201, 1", "10, 100, 1"})
     Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1)")
-             .arg(QLatin1String(fa)));
+             .arg(Latin1(fa)));
   Exec("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (21, 7)");
   Exec("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE, CADAXDIASMESESXDIAS) values (201, 4, 10)");
   Exec("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (201, 1, 'Conferir', 1)");

@@ -239,7 +239,7 @@ TEST_F(AlteracaoLoteNoPrograma, ProgressoNaJanelaECancelarNaoGravaNada) {
 // The check list's rules by clicks; the flows' filter dialog with its flows filter disabled, filled anyway and
 // ignored; the template's reviewers reaching every copy.
 TEST_F(AlteracaoLoteNoPrograma, FluxoRegrasDaListaEFiltroDesabilitado) {
-  const qint64 fluxo = Template("KIVOFLUXOS", QString::fromUtf8("Apuração de Impostos"));
+  const qint64 fluxo = Template("KIVOFLUXOS", QStringLiteral("Apuração de Impostos"));
   ASSERT_GT(fluxo, 0);
   QWidget* j = AbrirNoRegistro(*FShell, kFluxos, "pFluxo", fluxo);
   TnKivFrmAlterarEmLote* frame = Frame(j);
@@ -267,8 +267,8 @@ TEST_F(AlteracaoLoteNoPrograma, FluxoRegrasDaListaEFiltroDesabilitado) {
   Marcar(frame, "Nome");
   EXPECT_FALSE(nome->isEnabled());
   // the reviewers of one copy drifted: the batch gives every copy the template's again
-  Marcar(frame, QString::fromUtf8("Responsáveis"));
-  EXPECT_EQ(Marcados(frame), QStringList{QString::fromUtf8("Responsáveis")});
+  Marcar(frame, QStringLiteral("Responsáveis"));
+  EXPECT_EQ(Marcados(frame), QStringList{QStringLiteral("Responsáveis")});
   const qint64 copia = Numero(QStringLiteral("select min(ID) from KIVOFLUXOS where OWNERID=%1").arg(fluxo));
   Nfixtures::Exec(QStringLiteral("delete from KIVOFLUXORESP where FLUXOID=%1").arg(copia));
   const QStringList revisores = Linhas(QStringLiteral("select CODIGOUSUARIO from KIVOFLUXORESP where FLUXOID=%1 order by 1").arg(fluxo));
@@ -344,7 +344,7 @@ TEST_F(AlteracaoLoteNoPrograma, OkDeNovoPerguntaAntesDeDescartar) {
 
 // Nothing ticked: the alert, and no filter dialog.
 TEST_F(AlteracaoLoteNoPrograma, SemMarcarNadaAvisa) {
-  const qint64 procedimento = Template("KIVOPROCEDIMENTOS", QString::fromUtf8("Obrigações Mensais"));
+  const qint64 procedimento = Template("KIVOPROCEDIMENTOS", QStringLiteral("Obrigações Mensais"));
   QWidget* j = AbrirNoRegistro(*FShell, kProcedimentos, "pCODKPROCEDIMENTO", procedimento);
   ASSERT_NE(Frame(j), nullptr);
   ASSERT_NE(Frame(j)->FormEmbutido(), nullptr) << Mensagens().toStdString();
@@ -357,7 +357,7 @@ TEST_F(AlteracaoLoteNoPrograma, SemMarcarNadaAvisa) {
 // "Falha", says how many, and saving stays off; closing it writes nothing. Without that entry the name reaches the
 // template and every copy.
 TEST_F(AlteracaoLoteNoPrograma, ProcedimentoComFalhaNaoGravaSemElaGrava) {
-  const qint64 procedimento = Template("KIVOPROCEDIMENTOS", QString::fromUtf8("Obrigações Mensais"));
+  const qint64 procedimento = Template("KIVOPROCEDIMENTOS", QStringLiteral("Obrigações Mensais"));
   ASSERT_GT(procedimento, 0);
   const QString nomes = QStringLiteral("select p.NOME from KIVOPROCEDIMENTOS p join KIVOCONFIGURACAO c on "
                                        "c.PROCEDIMENTOID=p.ID where c.DATADESATIVACAO is null and p.OWNERID=%1 order by p.ID")

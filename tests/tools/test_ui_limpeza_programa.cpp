@@ -4,6 +4,7 @@
 // occurrence and row where it was, and the dialog says so. One occurrence a statement, so that a sample office's
 // month takes steps enough for the frame to be seen.
 #include "db/nClientDataSet_U.h"
+#include "core/Nutiltexto_U.h"
 #include "nFixturesModulo.h"
 #include "nShellTeste.h"
 #include "nVigiaProgresso.h"
@@ -18,6 +19,8 @@
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <utility>
+
+using Nutiltexto::Latin1;
 
 namespace {
 
@@ -82,7 +85,7 @@ TEST(LimpezaNoPrograma, NomesSobOsCamposEAJanelaCresce) {
   auto* form = qobject_cast<TnFrmPowerParam*>(janela);
   ASSERT_NE(form, nullptr);
   const int altura = form->height();
-  const auto nomes = [&](const char* AParam) { return form->findChild<QLabel*>(QStringLiteral("lkp") + QLatin1String(AParam)); };
+  const auto nomes = [&](const char* AParam) { return form->findChild<QLabel*>(QStringLiteral("lkp") + Latin1(AParam)); };
   ASSERT_NE(nomes("pCodigoEmpresaMulti"), nullptr);
   EXPECT_FALSE(nomes("pCodigoEmpresaMulti")->isVisibleTo(form));  // nothing typed, nothing named
 
@@ -94,8 +97,8 @@ TEST(LimpezaNoPrograma, NomesSobOsCamposEAJanelaCresce) {
     EXPECT_TRUE(l->isVisibleTo(form));
     EXPECT_TRUE(l->toolTip().startsWith(QStringLiteral("1 - "))) << l->toolTip().toStdString();
     // under its field, never wider than the field and its button
-    const QWidget* controle = form->Controle(QLatin1String(p));
-    EXPECT_GT(l->mapTo(form, QPoint()).y(), form->Editor(QLatin1String(p))->mapTo(form, QPoint()).y());
+    const QWidget* controle = form->Controle(Latin1(p));
+    EXPECT_GT(l->mapTo(form, QPoint()).y(), form->Editor(Latin1(p))->mapTo(form, QPoint()).y());
     EXPECT_LE(l->mapTo(form, QPoint(l->width(), 0)).x(), controle->mapTo(form, QPoint(controle->width(), 0)).x());
   }
   EXPECT_TRUE(nomes("pCodigoEmpresaMulti")->toolTip().contains(QStringLiteral("; 2 - ")));

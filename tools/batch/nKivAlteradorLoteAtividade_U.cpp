@@ -10,6 +10,8 @@
 
 #include <QScopeGuard>
 
+using Nutiltexto::Latin1;
+
 namespace {
 
 constexpr int kBlocoAlteracoes = 0;  // updates and deletes
@@ -69,7 +71,7 @@ QStringList TnKivAlteradorLoteAtividade::ConsultasEstado(const QStringList& ANom
     if (Escolhido(ANomes, QString::fromLatin1(nome))) colunas << cols;
   const auto consulta = [](const char* ATabela, const char* AChave, const QStringList& AColunas) {
     return QStringLiteral("select %1 C0, %2 C1 from %3 where %1 in (%4)")
-        .arg(QLatin1String(AChave), TextoColunas(AColunas), QLatin1String(ATabela), QStringLiteral("%1"));
+        .arg(Latin1(AChave), TextoColunas(AColunas), Latin1(ATabela), QStringLiteral("%1"));
   };
   QStringList r;
   if (!colunas.isEmpty()) r << consulta("KIVOATIVIDADES", "ID", colunas);

@@ -141,7 +141,7 @@ std::vector<TnCompChecklist> TnKivGeradorCompUtils::ParseChecklist(const QString
       throw Exception(QStringLiteral("Checklist inválido (item que não é um objeto): %1").arg(AChecklistStr.left(200)));
     TnCompChecklist c;
     if (item.contains("Nome")) c.Texto = texto(item["Nome"]);
-    c.Marcado = item.contains("Checked") && texto(item["Checked"]) == QLatin1String("true");
+    c.Marcado = item.contains("Checked") && texto(item["Checked"]) == QStringLiteral("true");
     r.push_back(c);
   }
   return r;

@@ -32,52 +32,52 @@ constexpr qint64 kMaiorCodigo = 99999999999999LL;  // ids of 14 digits
 TnKivDPLimparOcorrencias::TnKivDPLimparOcorrencias() {
   SetCaption(QStringLiteral("Agenda Tributária"));
   using T = TnTipoParametro;
-  AddParam({.Nome = Latin1("pDataInicial"),
+  AddParam({.Nome = QStringLiteral("pDataInicial"),
             .Caption = QStringLiteral("Data Inicial"),
-            .Dicionario = Latin1("DICDATA"),
+            .Dicionario = QStringLiteral("DICDATA"),
             .Obrigatorio = true});
-  AddParam({.Nome = Latin1("pDataFinal"),
+  AddParam({.Nome = QStringLiteral("pDataFinal"),
             .Caption = QStringLiteral("Data Final"),
-            .Dicionario = Latin1("DICDATA"),
+            .Dicionario = QStringLiteral("DICDATA"),
             .Obrigatorio = true});
-  AddParam({.Nome = Latin1("pCodigoEmpresaMulti"),
+  AddParam({.Nome = QStringLiteral("pCodigoEmpresaMulti"),
             .Tipo = T::LinkMulti,
-            .Dicionario = Latin1("CODIGOEMPRESA"),
+            .Dicionario = QStringLiteral("CODIGOEMPRESA"),
             .Obrigatorio = true});
-  AddParam({.Nome = Latin1("pCodigoEstabMulti"),
+  AddParam({.Nome = QStringLiteral("pCodigoEstabMulti"),
             .Tipo = T::LinkMulti,
-            .Dicionario = Latin1("CODIGOESTAB"),
+            .Dicionario = QStringLiteral("CODIGOESTAB"),
             .Obrigatorio = true});
-  AddParam({.Nome = Latin1("pCodigoConfiguracaoMulti"),
+  AddParam({.Nome = QStringLiteral("pCodigoConfiguracaoMulti"),
             .Caption = QStringLiteral("Configurações de empresas"),
             .Tipo = T::LinkMulti,
-            .Dicionario = Latin1("CODKCONFIGURACAO"),
-            .LookUp = Latin1("TnKivDCKIVOCONFIGURACAO")});
-  AddParam({.Nome = Latin1("pCodigoFluxoMulti"),
+            .Dicionario = QStringLiteral("CODKCONFIGURACAO"),
+            .LookUp = QStringLiteral("TnKivDCKIVOCONFIGURACAO")});
+  AddParam({.Nome = QStringLiteral("pCodigoFluxoMulti"),
             .Caption = QStringLiteral("Fluxos"),
             .Tipo = T::LinkMulti,
-            .Dicionario = Latin1("CODKFLUXO"),
-            .LookUp = Latin1("TnKivDCKIVOFLUXOS")});
-  AddParam({.Nome = Latin1("pCodigoAtividadeMulti"),
+            .Dicionario = QStringLiteral("CODKFLUXO"),
+            .LookUp = QStringLiteral("TnKivDCKIVOFLUXOS")});
+  AddParam({.Nome = QStringLiteral("pCodigoAtividadeMulti"),
             .Caption = QStringLiteral("Atividade"),
             .Tipo = T::LinkMulti,
-            .Dicionario = Latin1("CODKATIVIDADE"),
-            .LookUp = Latin1("TnKivDCKIVOATIVIDADES")});
-  AddParam({.Nome = Latin1("pCodigoOcorrenciaInicial"),
+            .Dicionario = QStringLiteral("CODKATIVIDADE"),
+            .LookUp = QStringLiteral("TnKivDCKIVOATIVIDADES")});
+  AddParam({.Nome = QStringLiteral("pCodigoOcorrenciaInicial"),
             .Caption = QStringLiteral("Ocorrência Inicial"),
             .Tipo = T::Inteiro,
-            .Dicionario = Latin1("CODKATIVIDADEOCORRENCIA"),
+            .Dicionario = QStringLiteral("CODKATIVIDADEOCORRENCIA"),
             .Minimo = 1,
             .Maximo = kMaiorCodigo});
-  AddParam({.Nome = Latin1("pCodigoOcorrenciaFinal"),
+  AddParam({.Nome = QStringLiteral("pCodigoOcorrenciaFinal"),
             .Caption = QStringLiteral("Ocorrência Final"),
             .Tipo = T::Inteiro,
-            .Dicionario = Latin1("CODKATIVIDADEOCORRENCIA"),
+            .Dicionario = QStringLiteral("CODKATIVIDADEOCORRENCIA"),
             .Minimo = 1,
             .Maximo = kMaiorCodigo});
-  AddParam({.Nome = Latin1("pSomenteSemMovimento"),
+  AddParam({.Nome = QStringLiteral("pSomenteSemMovimento"),
             .Caption = QStringLiteral("Somente Sem Movimento"),
-            .Dicionario = Latin1("DICSIMNAO"),
+            .Dicionario = QStringLiteral("DICSIMNAO"),
             .Padrao = QStringLiteral("1"),
             .Obrigatorio = true});
 }
@@ -91,37 +91,40 @@ std::unique_ptr<InProgresso> TnKivDPLimparOcorrencias::CriarProgresso() const { 
 
 void TnKivDPLimparOcorrencias::DepoisConfigurar() {
   TnDMPowerParam::DepoisConfigurar();
-  Param(Latin1("pCodigoConfiguracaoMulti")).OnDepoisCriarFiltro = [this](TnParam&, QString& AFiltro) {
+  Param(QStringLiteral("pCodigoConfiguracaoMulti")).OnDepoisCriarFiltro = [this](TnParam&, QString& AFiltro) {
     FiltrarConfiguracoes(AFiltro);
   };
-  Param(Latin1("pCodigoAtividadeMulti")).OnDepoisCriarFiltro = [this](TnParam&, QString& AFiltro) {
+  Param(QStringLiteral("pCodigoAtividadeMulti")).OnDepoisCriarFiltro = [this](TnParam&, QString& AFiltro) {
     FiltrarAtividades(AFiltro);
   };
 }
 
 void TnKivDPLimparOcorrencias::FiltrarConfiguracoes(QString& AFiltro) const {
-  const QString empresas = Param(Latin1("pCodigoEmpresaMulti")).GetAsString();
+  const QString empresas = Param(QStringLiteral("pCodigoEmpresaMulti")).GetAsString();
   if (!empresas.trimmed().isEmpty())
-    AFiltro = Nutil::Add(AFiltro, Nutilinclusao::FilterInterval(Latin1("CODIGOEMPRESA"), empresas), Latin1(" and "));
-  const QString estabs = Param(Latin1("pCodigoEstabMulti")).GetAsString();
+    AFiltro = Nutil::Add(AFiltro, Nutilinclusao::FilterInterval(QStringLiteral("CODIGOEMPRESA"), empresas),
+                         QStringLiteral(" and "));
+  const QString estabs = Param(QStringLiteral("pCodigoEstabMulti")).GetAsString();
   if (!estabs.trimmed().isEmpty())
-    AFiltro = Nutil::Add(AFiltro, Nutilinclusao::FilterInterval(Latin1("CODIGOESTAB"), estabs), Latin1(" and "));
+    AFiltro = Nutil::Add(AFiltro, Nutilinclusao::FilterInterval(QStringLiteral("CODIGOESTAB"), estabs),
+                         QStringLiteral(" and "));
 }
 
 void TnKivDPLimparOcorrencias::FiltrarAtividades(QString& AFiltro) const {
-  const QString fluxos = Param(Latin1("pCodigoFluxoMulti")).GetAsString();
+  const QString fluxos = Param(QStringLiteral("pCodigoFluxoMulti")).GetAsString();
   if (fluxos.trimmed().isEmpty()) return;
   const QList<qint64> atividades = FluxosDAO().GetAtividadesDosFluxos(fluxos);
   // flows without activities offer none, rather than every activity
-  AFiltro = atividades.isEmpty() ? Latin1("(1=0)")
+  AFiltro = atividades.isEmpty() ? QStringLiteral("(1=0)")
                                  : Nutilinclusao::FilterInterval(
-                                       Latin1("ID"), TnKivUtilitarios::Join(Latin1(";"), atividades, Latin1("%d")));
+                                       QStringLiteral("ID"),
+                                       TnKivUtilitarios::Join(QStringLiteral(";"), atividades, QStringLiteral("%d")));
 }
 
 void TnKivDPLimparOcorrencias::ValidarDado() {
   TnDMPowerParam::ValidarDado();
-  const TnParam& inicial = Param(Latin1("pCodigoOcorrenciaInicial"));
-  const TnParam& final = Param(Latin1("pCodigoOcorrenciaFinal"));
+  const TnParam& inicial = Param(QStringLiteral("pCodigoOcorrenciaInicial"));
+  const TnParam& final = Param(QStringLiteral("pCodigoOcorrenciaFinal"));
   if (!inicial.IsNull() && !final.IsNull() && final.GetAsLargeInt() < inicial.GetAsLargeInt())
     throw EnParam(inicial.Nome(),
                   QStringLiteral("Código de ocorrência inicial deve ser inferior ao código de ocorrência final"));
@@ -129,21 +132,23 @@ void TnKivDPLimparOcorrencias::ValidarDado() {
 
 QString TnKivDPLimparOcorrencias::CondicaoOcorrencia() const {
   // never an occurrence of a help-desk ticket
-  QStringList partes{Latin1("OC.IDCHAMADO is null")};
-  const TnParam& dataInicial = Param(Latin1("pDataInicial"));
-  const TnParam& dataFinal = Param(Latin1("pDataFinal"));
+  QStringList partes{QStringLiteral("OC.IDCHAMADO is null")};
+  const TnParam& dataInicial = Param(QStringLiteral("pDataInicial"));
+  const TnParam& dataFinal = Param(QStringLiteral("pDataFinal"));
   if (!dataInicial.IsNull())
-    partes << Latin1("OC.DATAVENCIMENTOLEGAL >= ") + Nutil::ValorParaSQL(dataInicial.GetAsDate(), TnFieldType::ftDate);
+    partes << QStringLiteral("OC.DATAVENCIMENTOLEGAL >= ") +
+                  Nutil::ValorParaSQL(dataInicial.GetAsDate(), TnFieldType::ftDate);
   if (!dataFinal.IsNull())
-    partes << Latin1("OC.DATAVENCIMENTOLEGAL <= ") + Nutil::ValorParaSQL(dataFinal.GetAsDate(), TnFieldType::ftDate);
-  const TnParam& inicial = Param(Latin1("pCodigoOcorrenciaInicial"));
-  const TnParam& final = Param(Latin1("pCodigoOcorrenciaFinal"));
+    partes << QStringLiteral("OC.DATAVENCIMENTOLEGAL <= ") +
+                  Nutil::ValorParaSQL(dataFinal.GetAsDate(), TnFieldType::ftDate);
+  const TnParam& inicial = Param(QStringLiteral("pCodigoOcorrenciaInicial"));
+  const TnParam& final = Param(QStringLiteral("pCodigoOcorrenciaFinal"));
   if (!inicial.IsNull())
-    partes << Latin1("OC.ID >= ") + Nutil::ValorParaSQL(inicial.GetAsLargeInt(), TnFieldType::ftLargeint);
+    partes << QStringLiteral("OC.ID >= ") + Nutil::ValorParaSQL(inicial.GetAsLargeInt(), TnFieldType::ftLargeint);
   if (!final.IsNull())
-    partes << Latin1("OC.ID <= ") + Nutil::ValorParaSQL(final.GetAsLargeInt(), TnFieldType::ftLargeint);
-  if (Param(Latin1("pSomenteSemMovimento")).GetAsInteger() == 1) partes << Latin1("OC.EDITADA=0");
-  return partes.join(Latin1(" AND "));
+    partes << QStringLiteral("OC.ID <= ") + Nutil::ValorParaSQL(final.GetAsLargeInt(), TnFieldType::ftLargeint);
+  if (Param(QStringLiteral("pSomenteSemMovimento")).GetAsInteger() == 1) partes << QStringLiteral("OC.EDITADA=0");
+  return partes.join(QStringLiteral(" AND "));
 }
 
 QString TnKivDPLimparOcorrencias::CondicaoCatalogo() const {
@@ -159,21 +164,22 @@ QString TnKivDPLimparOcorrencias::CondicaoCatalogo() const {
   intervalo("pCodigoFluxoMulti", "F.OWNERID");
   intervalo("pCodigoAtividadeMulti", "A.OWNERID");
   partes.removeIf([](const QString& p) { return p.trimmed().isEmpty(); });
-  return partes.join(Latin1(" AND "));
+  return partes.join(QStringLiteral(" AND "));
 }
 
 QList<qint64> TnKivDPLimparOcorrencias::SelecionarOcorrencias(InProgresso* AProgresso) const {
   // The activities first, once (an activity reached through two flows or configurations is one activity), then
   // their occurrences: each occurrence comes once, and the work grows with what is selected.
   const QString catalogo = CondicaoCatalogo();
-  const QString sql = Latin1("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + CondicaoOcorrencia() +
-                      Latin1(
+  const QString sql = QStringLiteral("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") + CondicaoOcorrencia() +
+                      QStringLiteral(
                           " AND OC.ATIVIDADEID in (select FA.ATIVIDADEID from KIVOFLUXOATIVIDADES FA "
                           "join KIVOATIVIDADES A on A.ID = FA.ATIVIDADEID "
                           "join KIVOFLUXOS F on F.ID = FA.FLUXOID "
                           "join KIVOPROCEDIMENTOFLUXOS PF on PF.FLUXOID = F.ID "
                           "join KIVOCONFIGURACAO C on C.PROCEDIMENTOID = PF.PROCEDIMENTOID") +
-                      (catalogo.isEmpty() ? QString() : Latin1(" where ") + catalogo) + Latin1(") order by OC.ID");
+                      (catalogo.isEmpty() ? QString() : QStringLiteral(" where ") + catalogo) +
+                      QStringLiteral(") order by OC.ID");
   const QList<qint64> r = TnTabelaIds::Selecionar(sql, [AProgresso] {
     if (AProgresso && AProgresso->Cancelado()) throw EAbort();
   });
@@ -212,7 +218,7 @@ void TnKivDPLimparOcorrencias::Executar() {
         QString::number(r.Removidas) + QStringLiteral(" ocorrência(s) removida(s) com sucesso"));
     if (!r.Alteradas.isEmpty()) {
       constexpr int kNomeadas = 100;
-      QString lista = TnKivUtilitarios::Join(Latin1(", "), r.Alteradas.mid(0, kNomeadas), Latin1("%d"));
+      QString lista = TnKivUtilitarios::Join(QStringLiteral(", "), r.Alteradas.mid(0, kNomeadas), QStringLiteral("%d"));
       if (r.Alteradas.size() > kNomeadas) lista += QStringLiteral(" e mais %1").arg(r.Alteradas.size() - kNomeadas);
       Msg(TnTipoMensagem::tmAlerta,
           QStringLiteral("Atenção: %1 ocorrência(s) foram movimentadas ou alteradas por outro usuário depois da "
@@ -246,12 +252,12 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
 
 TnKivDPTemplate::TnKivDPTemplate() {
   SetCaption(QStringLiteral("Agenda Tributária"));
-  AddParam({.Nome = Latin1("pArquivo"),
+  AddParam({.Nome = QStringLiteral("pArquivo"),
             .Caption = QStringLiteral("Arquivo de testes"),
-            .Dicionario = Latin1("DICARQUIVOABRIR"),
+            .Dicionario = QStringLiteral("DICARQUIVOABRIR"),
             .Obrigatorio = true});
-  AddParam({.Nome = Latin1("class"), .Caption = QStringLiteral("class"), .Tipo = TnTipoParametro::Texto});
-  AddParam({.Nome = Latin1("janela"), .Caption = QStringLiteral("janela"), .Tipo = TnTipoParametro::Texto});
+  AddParam({.Nome = QStringLiteral("class"), .Caption = QStringLiteral("class"), .Tipo = TnTipoParametro::Texto});
+  AddParam({.Nome = QStringLiteral("janela"), .Caption = QStringLiteral("janela"), .Tipo = TnTipoParametro::Texto});
 }
 
 void TnKivDPTemplate::Executar() { TnDMPowerParam::Executar(); }

@@ -56,14 +56,14 @@ void TnKivConstrutorConsultaPersonalizada::OnIncluirCondicoes(const std::vector<
   QString ocorrencias;
   for (const auto& [alias, tabela] : ATabelas) {
     QString colunaOcorrencia;
-    if (tabela == QLatin1String("KIVOATIVIDADEOCORRENCIAS")) colunaOcorrencia = QStringLiteral("ID");
-    else if (tabela == QLatin1String("KIVOOCORRENCIAHISTORICOS")) colunaOcorrencia = QStringLiteral("ATIVIDADEOCORRENCIAID");
-    else if (tabela == QLatin1String("KIVOOCORRENCIACHECKLIST") || tabela == QLatin1String("KIVOOCORRENCIARESP"))
+    if (tabela == QStringLiteral("KIVOATIVIDADEOCORRENCIAS")) colunaOcorrencia = QStringLiteral("ID");
+    else if (tabela == QStringLiteral("KIVOOCORRENCIAHISTORICOS")) colunaOcorrencia = QStringLiteral("ATIVIDADEOCORRENCIAID");
+    else if (tabela == QStringLiteral("KIVOOCORRENCIACHECKLIST") || tabela == QStringLiteral("KIVOOCORRENCIARESP"))
       colunaOcorrencia = QStringLiteral("OCORRENCIAID");
     if (!colunaOcorrencia.isEmpty()) {
       if (ocorrencias.isEmpty()) ocorrencias = OcorrenciasAlcancadas();
       ACondicoes << alias + u'.' + colunaOcorrencia + QStringLiteral(" IN (") + ocorrencias + u')';
-    } else if (tabela == QLatin1String("KIVOCONFIGURACAO")) {
+    } else if (tabela == QStringLiteral("KIVOCONFIGURACAO")) {
       const QString marcador = QStringLiteral(":pgrupo%1").arg(AParams.size() + 1);
       AParams.emplace_back(marcador, usuario.Codigo);
       ACondicoes << QStringLiteral("EXISTS (SELECT 1 FROM KIVOGRUPOUSUESTAB GE JOIN KIVOGRUPOUSUUSUARIO GU ON "

@@ -97,30 +97,36 @@ const TnCampoImpresso kCamposImpressos[] = {
 TnKivDPRelatMovimentacoesOcorrencias::TnKivDPRelatMovimentacoesOcorrencias() {
   SetCaption(QStringLiteral("Histórico de movimentações das ocorrências"));
   using T = TnTipoParametro;
-  AddParam({.Nome = Latin1("pDataInicial"), .Caption = QStringLiteral("Data Inicial"), .Dicionario = Latin1("DICDATA"),
+  AddParam({.Nome = QStringLiteral("pDataInicial"),
+            .Caption = QStringLiteral("Data Inicial"),
+            .Dicionario = QStringLiteral("DICDATA"),
             .Obrigatorio = true});
-  AddParam({.Nome = Latin1("pDataFinal"), .Caption = QStringLiteral("Data Final"), .Dicionario = Latin1("DICDATA"),
+  AddParam({.Nome = QStringLiteral("pDataFinal"),
+            .Caption = QStringLiteral("Data Final"),
+            .Dicionario = QStringLiteral("DICDATA"),
             .Obrigatorio = true});
-  AddParam({.Nome = Latin1("pCodigoEmpresa"), .Tipo = T::LinkMulti, .Dicionario = Latin1("CODIGOEMPRESA")});
-  AddParam({.Nome = Latin1("pCodigoEstab"), .Tipo = T::LinkMulti, .Dicionario = Latin1("CODIGOESTAB")});
-  AddParam({.Nome = Latin1("pProcedimento"), .Caption = QStringLiteral("Procedimentos"), .Tipo = T::LinkMulti,
-            .Dicionario = Latin1("CODKPROCEDIMENTO"), .LookUp = Latin1("TnKivDCKivoProcedimentos")});
-  AddParam({.Nome = Latin1("pFluxo"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
-            .Dicionario = Latin1("CODKFLUXO"), .LookUp = Latin1("TnKivDCKIVOFLUXOS")});
-  AddParam({.Nome = Latin1("pAtividade"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
-            .Dicionario = Latin1("CODKATIVIDADE"), .LookUp = Latin1("TnKivDCKIVOATIVIDADES")});
-  AddParam({.Nome = Latin1("pCodigoOcorrencia"), .Caption = QStringLiteral("Código Ocorrência"), .Tipo = T::Texto});
-  AddParam({.Nome = Latin1("pPesquisar"), .Tipo = T::Texto, .Visivel = false});
-  AddParam({.Nome = Latin1("pStatus"), .Caption = QStringLiteral("Situação Atendimento"), .Tipo = T::Texto,
-            .Dicionario = Latin1("KIVOSTATUSATEND"), .Visivel = false});
-  AddParam({.Nome = Latin1("pChamado"), .Tipo = T::Texto, .Visivel = false});
-  AddParam({.Nome = Latin1("pResponsavel"), .Caption = QStringLiteral("Responsáveis"), .Tipo = T::LinkMulti,
-            .Dicionario = Latin1("CODIGOUSUARIO"), .Visivel = false});
-  AddParam({.Nome = Latin1("pVexta"), .Caption = QStringLiteral("Atendimentos Vexta"), .Dicionario = Latin1("DICSIMNAO"),
+  AddParam(
+      {.Nome = QStringLiteral("pCodigoEmpresa"), .Tipo = T::LinkMulti, .Dicionario = QStringLiteral("CODIGOEMPRESA")});
+  AddParam({.Nome = QStringLiteral("pCodigoEstab"), .Tipo = T::LinkMulti, .Dicionario = QStringLiteral("CODIGOESTAB")});
+  AddParam({.Nome = QStringLiteral("pProcedimento"), .Caption = QStringLiteral("Procedimentos"), .Tipo = T::LinkMulti,
+            .Dicionario = QStringLiteral("CODKPROCEDIMENTO"), .LookUp = QStringLiteral("TnKivDCKivoProcedimentos")});
+  AddParam({.Nome = QStringLiteral("pFluxo"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
+            .Dicionario = QStringLiteral("CODKFLUXO"), .LookUp = QStringLiteral("TnKivDCKIVOFLUXOS")});
+  AddParam({.Nome = QStringLiteral("pAtividade"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
+            .Dicionario = QStringLiteral("CODKATIVIDADE"), .LookUp = QStringLiteral("TnKivDCKIVOATIVIDADES")});
+  AddParam(
+      {.Nome = QStringLiteral("pCodigoOcorrencia"), .Caption = QStringLiteral("Código Ocorrência"), .Tipo = T::Texto});
+  AddParam({.Nome = QStringLiteral("pPesquisar"), .Tipo = T::Texto, .Visivel = false});
+  AddParam({.Nome = QStringLiteral("pStatus"), .Caption = QStringLiteral("Situação Atendimento"), .Tipo = T::Texto,
+            .Dicionario = QStringLiteral("KIVOSTATUSATEND"), .Visivel = false});
+  AddParam({.Nome = QStringLiteral("pChamado"), .Tipo = T::Texto, .Visivel = false});
+  AddParam({.Nome = QStringLiteral("pResponsavel"), .Caption = QStringLiteral("Responsáveis"), .Tipo = T::LinkMulti,
+            .Dicionario = QStringLiteral("CODIGOUSUARIO"), .Visivel = false});
+  AddParam({.Nome = QStringLiteral("pVexta"), .Caption = QStringLiteral("Atendimentos Vexta"), .Dicionario = QStringLiteral("DICSIMNAO"),
             .Padrao = QStringLiteral("0")});
   // The office's own movements are notes of the office: shown unless the report goes to a client (a hidden
   // parameter left empty would hide every movement that did not come from the help desk).
-  AddParam({.Nome = Latin1("pNotaPrivada"), .Caption = QStringLiteral("Exibir notas privadas"), .Dicionario = Latin1("DICSIMNAO"),
+  AddParam({.Nome = QStringLiteral("pNotaPrivada"), .Caption = QStringLiteral("Exibir notas privadas"), .Dicionario = QStringLiteral("DICSIMNAO"),
             .Padrao = QStringLiteral("1")});
 
   // in the order of their history rows, which is the order they are printed in
@@ -133,27 +139,27 @@ TnKivDPRelatMovimentacoesOcorrencias::~TnKivDPRelatMovimentacoesOcorrencias() = 
 
 void TnKivDPRelatMovimentacoesOcorrencias::CriarAgendaFiltro(TnKivAgendaFiltroServiceModel& AFiltro) {
   try {
-    AFiltro.OcorrenciaIds = TnKivUtilitariosAgenda::ValidarCodigoOcorrencia(Param(Latin1("pCodigoOcorrencia")).GetAsString());
+    AFiltro.OcorrenciaIds = TnKivUtilitariosAgenda::ValidarCodigoOcorrencia(Param(QStringLiteral("pCodigoOcorrencia")).GetAsString());
   } catch (const EnParam&) {
     throw;
   } catch (const Exception& e) {
-    throw EnParam(Latin1("pCodigoOcorrencia"), e.Message());
+    throw EnParam(QStringLiteral("pCodigoOcorrencia"), e.Message());
   }
   AFiltro.TipoFiltroData = TnKivAgendaFiltroDataTipo::agendaFiltroDataVencimento;
-  AFiltro.DataInicial = Param(Latin1("pDataInicial")).GetAsDate();
-  AFiltro.DataFinal = Param(Latin1("pDataFinal")).GetAsDate();
-  AFiltro.CodigoEmpresaIncl = Param(Latin1("pCodigoEmpresa")).GetAsString();
-  AFiltro.CodigoEstabIncl = Param(Latin1("pCodigoEstab")).GetAsString();
-  AFiltro.ProcedimentoIncl = Param(Latin1("pProcedimento")).GetAsString();
-  AFiltro.Fluxos = Param(Latin1("pFluxo")).GetAsString();
-  AFiltro.Atividades = Param(Latin1("pAtividade")).GetAsString();
-  AFiltro.ExibirNotaPrivada = Param(Latin1("pNotaPrivada")).GetAsString().trimmed() == u'1';
+  AFiltro.DataInicial = Param(QStringLiteral("pDataInicial")).GetAsDate();
+  AFiltro.DataFinal = Param(QStringLiteral("pDataFinal")).GetAsDate();
+  AFiltro.CodigoEmpresaIncl = Param(QStringLiteral("pCodigoEmpresa")).GetAsString();
+  AFiltro.CodigoEstabIncl = Param(QStringLiteral("pCodigoEstab")).GetAsString();
+  AFiltro.ProcedimentoIncl = Param(QStringLiteral("pProcedimento")).GetAsString();
+  AFiltro.Fluxos = Param(QStringLiteral("pFluxo")).GetAsString();
+  AFiltro.Atividades = Param(QStringLiteral("pAtividade")).GetAsString();
+  AFiltro.ExibirNotaPrivada = Param(QStringLiteral("pNotaPrivada")).GetAsString().trimmed() == u'1';
   AFiltro.FiltrarVencimentoInterno = false;
-  if (Param(Latin1("pVexta")).GetAsString().trimmed() == u'1') {
+  if (Param(QStringLiteral("pVexta")).GetAsString().trimmed() == u'1') {
     bool ok = false;
-    const int tipo = Param(Latin1("pPesquisar")).GetAsString().trimmed().toInt(&ok);
+    const int tipo = Param(QStringLiteral("pPesquisar")).GetAsString().trimmed().toInt(&ok);
     AFiltro.TipoFiltroData = static_cast<TnKivAgendaFiltroDataTipo>(ok && tipo >= 0 && tipo <= 6 ? tipo : 0);
-    AFiltro.StatusAtendimento = Param(Latin1("pStatus")).GetAsString();
+    AFiltro.StatusAtendimento = Param(QStringLiteral("pStatus")).GetAsString();
   }
 }
 
@@ -271,7 +277,7 @@ void TnKivDPRelatMovimentacoesOcorrencias::TratarLote() {
     if (historico.IsNull()) continue;
     FOrdem[size_t(linha)] = ++FNumero;
     // "[]" is how the write-offs write "no item changed"
-    if (!FOcorrencia->CdsChecklist && !checklist.IsNull() && checklist.AsString().trimmed() != QLatin1String("[]"))
+    if (!FOcorrencia->CdsChecklist && !checklist.IsNull() && checklist.AsString().trimmed() != QStringLiteral("[]"))
       CarregarChecklist();
     const TnHistorico registro = TnKivUtilitariosMovimentacaoAtividades::CriarRecHistorico(*FOcorrencia);
     for (const TnHistoricoItem& item : registro.Itens) FItens->CarregarLinha({registro.Id, item.Item, item.Acao});
@@ -281,9 +287,9 @@ void TnKivDPRelatMovimentacoesOcorrencias::TratarLote() {
 
 void TnKivDPRelatMovimentacoesOcorrencias::RotularCampos() {
   for (const TnCampoImpresso& c : kCamposImpressos)
-    if (TnField* f = cdsDados().FindField(QLatin1String(c.Campo))) {
+    if (TnField* f = cdsDados().FindField(Latin1(c.Campo))) {
       f->DisplayLabel = QString::fromUtf8(c.Titulo);
-      if (c.Formato) f->DisplayFormat = QLatin1String(c.Formato);
+      if (c.Formato) f->DisplayFormat = Latin1(c.Formato);
     }
 }
 

@@ -74,27 +74,31 @@ TnKivDPRelatAgenda::~TnKivDPRelatAgenda() = default;
 void TnKivDPRelatAgenda::CriarParametros(const TnParametrosPadrao& AQuais) {
   using T = TnTipoParametro;
   // one company and one establishment: the agenda's report query takes one of each
-  AddParam({.Nome = Latin1("pCodigoEmpresa"), .Caption = QStringLiteral("Empresa"), .Tipo = T::Link,
-            .Dicionario = Latin1("CODIGOEMPRESA"), .Obrigatorio = AQuais.EmpresaObrigatoria});
-  AddParam({.Nome = Latin1("pCodigoEstab"), .Caption = QStringLiteral("Filial"), .Tipo = T::Link,
-            .Dicionario = Latin1("CODIGOESTAB"), .Obrigatorio = AQuais.EmpresaObrigatoria});
+  AddParam({.Nome = QStringLiteral("pCodigoEmpresa"), .Caption = QStringLiteral("Empresa"), .Tipo = T::Link,
+            .Dicionario = QStringLiteral("CODIGOEMPRESA"), .Obrigatorio = AQuais.EmpresaObrigatoria});
+  AddParam({.Nome = QStringLiteral("pCodigoEstab"), .Caption = QStringLiteral("Filial"), .Tipo = T::Link,
+            .Dicionario = QStringLiteral("CODIGOESTAB"), .Obrigatorio = AQuais.EmpresaObrigatoria});
   if (AQuais.Procedimento)
-    AddParam({.Nome = Latin1("pProcedimento"), .Caption = QStringLiteral("Procedimento"), .Tipo = T::Link,
-              .Dicionario = Latin1("CODKPROCEDIMENTO"), .LookUp = Latin1("TnKivDCKivoProcedimentos")});
-  AddParam({.Nome = Latin1("pDataInicial"), .Caption = QStringLiteral("Data Inicial"), .Dicionario = Latin1("DICDATA"),
+    AddParam({.Nome = QStringLiteral("pProcedimento"), .Caption = QStringLiteral("Procedimento"), .Tipo = T::Link,
+              .Dicionario = QStringLiteral("CODKPROCEDIMENTO"), .LookUp = QStringLiteral("TnKivDCKivoProcedimentos")});
+  AddParam({.Nome = QStringLiteral("pDataInicial"),
+            .Caption = QStringLiteral("Data Inicial"),
+            .Dicionario = QStringLiteral("DICDATA"),
             .Obrigatorio = AQuais.DatasObrigatorias});
-  AddParam({.Nome = Latin1("pDataFinal"), .Caption = QStringLiteral("Data Final"), .Dicionario = Latin1("DICDATA"),
+  AddParam({.Nome = QStringLiteral("pDataFinal"),
+            .Caption = QStringLiteral("Data Final"),
+            .Dicionario = QStringLiteral("DICDATA"),
             .Obrigatorio = AQuais.DatasObrigatorias});
   if (AQuais.Situacao)
-    AddParam({.Nome = Latin1("pSituacao"), .Caption = QStringLiteral("Situação"), .Tipo = T::CheckList,
+    AddParam({.Nome = QStringLiteral("pSituacao"), .Caption = QStringLiteral("Situação"), .Tipo = T::CheckList,
               .Opcoes = QStringLiteral("Pendente=0;Em Atraso=1;Concluída No Prazo=2;Concluída Em Atraso=3")});
-  AddParam({.Nome = Latin1("pFluxos"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
-            .Dicionario = Latin1("CODKFLUXO"), .LookUp = Latin1("TnKivDCKIVOFLUXOS")});
-  AddParam({.Nome = Latin1("pAtividades"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
-            .Dicionario = Latin1("CODKATIVIDADE"), .LookUp = Latin1("TnKivDCKIVOATIVIDADES")});
+  AddParam({.Nome = QStringLiteral("pFluxos"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
+            .Dicionario = QStringLiteral("CODKFLUXO"), .LookUp = QStringLiteral("TnKivDCKIVOFLUXOS")});
+  AddParam({.Nome = QStringLiteral("pAtividades"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
+            .Dicionario = QStringLiteral("CODKATIVIDADE"), .LookUp = QStringLiteral("TnKivDCKIVOATIVIDADES")});
   if (AQuais.Responsaveis)
-    AddParam({.Nome = Latin1("pResponsaveis"), .Caption = QStringLiteral("Responsáveis"), .Tipo = T::LinkMulti,
-              .Dicionario = Latin1("CODIGOUSUARIO"), .LookUp = Latin1("TnDuvDCUsuario")});
+    AddParam({.Nome = QStringLiteral("pResponsaveis"), .Caption = QStringLiteral("Responsáveis"), .Tipo = T::LinkMulti,
+              .Dicionario = QStringLiteral("CODIGOUSUARIO"), .LookUp = QStringLiteral("TnDuvDCUsuario")});
 }
 
 QVariant TnKivDPRelatAgenda::LerParametro(const QString& ANome) const {
@@ -175,7 +179,7 @@ TnKivDPRelatRelacaoAtivsPorFuncionarios::TnKivDPRelatRelacaoAtivsPorFuncionarios
        {.Nome = "QTDEATRASO", .Tipo = F::ftInteger, .Titulo = "Em Atraso"},
        {.Nome = "QTDECONCLUIDASNOPRAZO", .Tipo = F::ftInteger, .Titulo = "Concluídas no Prazo"},
        {.Nome = "QTDECONCLUIDASFORADOPRAZO", .Tipo = F::ftInteger, .Titulo = "Concluídas em Atraso"}},
-      Latin1("FUNCIONARIO;ATIVIDADE")));
+      QStringLiteral("FUNCIONARIO;ATIVIDADE")));
 }
 
 TnKivDPRelatRelacaoAtivsPorFuncionarios::~TnKivDPRelatRelacaoAtivsPorFuncionarios() = default;
@@ -190,16 +194,16 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
   };
   QMap<QPair<qint64, qint64>, TnContagem> contagens;  // (user, template activity)
   QHash<qint64, QString> nomesAtividades;
-  std::unique_ptr<TnClientDataSet> totais = Nutildb::ExecutarSQL(
-      SqlTotais(Latin1("KIVOATIVIDADEOCORRENCIAS.RESPONSAVEIS RESPONSAVEIS, KIVOATIVIDADES.OWNERID ATIVOWNERID, "
-                  "TEMPSTATUS.STATUSBANCO STATUSBANCO, KIVOATIVIDADES.NOME ATIVNOME"),
-                Latin1("RESPONSAVEIS, ATIVOWNERID, STATUSBANCO, MIN(ATIVNOME) ATIVNOME, COUNT(*) TOTAL"),
-                Latin1("RESPONSAVEIS, ATIVOWNERID, STATUSBANCO"), true));
-  const TnField& responsaveis = totais->FieldByName(Latin1("RESPONSAVEIS"));
-  const TnField& dono = totais->FieldByName(Latin1("ATIVOWNERID"));
-  const TnField& nome = totais->FieldByName(Latin1("ATIVNOME"));
-  const TnField& status = totais->FieldByName(Latin1("STATUSBANCO"));
-  const TnField& total = totais->FieldByName(Latin1("TOTAL"));
+  std::unique_ptr<TnClientDataSet> totais = Nutildb::ExecutarSQL(SqlTotais(
+      QStringLiteral("KIVOATIVIDADEOCORRENCIAS.RESPONSAVEIS RESPONSAVEIS, KIVOATIVIDADES.OWNERID ATIVOWNERID, "
+                     "TEMPSTATUS.STATUSBANCO STATUSBANCO, KIVOATIVIDADES.NOME ATIVNOME"),
+      QStringLiteral("RESPONSAVEIS, ATIVOWNERID, STATUSBANCO, MIN(ATIVNOME) ATIVNOME, COUNT(*) TOTAL"),
+      QStringLiteral("RESPONSAVEIS, ATIVOWNERID, STATUSBANCO"), true));
+  const TnField& responsaveis = totais->FieldByName(QStringLiteral("RESPONSAVEIS"));
+  const TnField& dono = totais->FieldByName(QStringLiteral("ATIVOWNERID"));
+  const TnField& nome = totais->FieldByName(QStringLiteral("ATIVNOME"));
+  const TnField& status = totais->FieldByName(QStringLiteral("STATUSBANCO"));
+  const TnField& total = totais->FieldByName(QStringLiteral("TOTAL"));
   TnLacoRelatorio laco(Progresso(), QStringLiteral("Contando as atividades de cada responsável..."),
                        totais->RecordCount());
   for (totais->First(); !totais->Eof(); totais->Next()) {
@@ -223,7 +227,7 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
   Nutildb::DestruirSQL(totais);
 
   QHash<qint64, QString> usuarios;
-  std::unique_ptr<TnClientDataSet> lidos = Nutildb::ExecutarSQL(Latin1("select codigousuario, nomeusuario from usuario"));
+  std::unique_ptr<TnClientDataSet> lidos = Nutildb::ExecutarSQL(QStringLiteral("select codigousuario, nomeusuario from usuario"));
   TnLacoRelatorio nomes(Progresso(), QStringLiteral("Carregando os nomes dos usuários..."), lidos->RecordCount());
   for (lidos->First(); !lidos->Eof(); lidos->Next()) {
     nomes.Passo();
@@ -236,8 +240,8 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
     const qint64 codigo = it.key().first;
     r.Append();
     // a code of no user shows as the code itself
-    r.FieldByName(Latin1("FUNCIONARIO")).SetAsString(usuarios.value(codigo, QString::number(codigo)));
-    r.FieldByName(Latin1("ATIVIDADE")).SetAsString(nomesAtividades.value(it.key().second));
+    r.FieldByName(QStringLiteral("FUNCIONARIO")).SetAsString(usuarios.value(codigo, QString::number(codigo)));
+    r.FieldByName(QStringLiteral("ATIVIDADE")).SetAsString(nomesAtividades.value(it.key().second));
     for (int i = 0; i < 4; ++i) r.FieldByName(Latin1(kContagens[i])).SetAsInteger(it->Quantidades[i]);
     r.Post();
   }
@@ -247,8 +251,8 @@ void TnKivDPRelatRelacaoAtivsPorFuncionarios::GerarDados() {
 void TnKivDPRelatRelacaoAtivsPorFuncionarios::MontarLayout(TnDocumentoRelatorio& ADocumento) {
   TnBandaRelatorio b;
   b.DataSet = &cdsDados();
-  b.Grupos = {Latin1("FUNCIONARIO")};
-  b.Colunas = {{.Campo = Latin1("ATIVIDADE"), .Largura = 48}};
+  b.Grupos = {QStringLiteral("FUNCIONARIO")};
+  b.Colunas = {{.Campo = QStringLiteral("ATIVIDADE"), .Largura = 48}};
   for (TnColunaRelatorio& c : ColunasContagem()) b.Colunas.push_back(std::move(c));
   b.TotalPorGrupo = b.TotalGeral = true;
   b.TextoVazio = QStringLiteral("Nenhuma ocorrência com responsáveis no período.");
@@ -267,7 +271,7 @@ TnKivDPRelatRelacaoAtivsPorSituacao::TnKivDPRelatRelacaoAtivsPorSituacao() {
        {.Nome = "QTDECONCLUIDASNOPRAZO", .Tipo = F::ftInteger, .Titulo = "Concluídas no Prazo"},
        {.Nome = "QTDECONCLUIDASFORADOPRAZO", .Tipo = F::ftInteger, .Titulo = "Concluídas em Atraso"},
        {.Nome = "ID", .Tipo = F::ftLargeint, .Titulo = "Código"}},
-      Latin1("ID")));
+      QStringLiteral("ID")));
 }
 
 TnKivDPRelatRelacaoAtivsPorSituacao::~TnKivDPRelatRelacaoAtivsPorSituacao() = default;
@@ -277,21 +281,21 @@ void TnKivDPRelatRelacaoAtivsPorSituacao::GerarDados() {
   r.Esvaziar();
   // the database counts per template activity and situation
   std::unique_ptr<TnClientDataSet> totais = Nutildb::ExecutarSQL(
-      SqlTotais(Latin1("KIVOATIVIDADES.OWNERID ATIVOWNERID, TEMPSTATUS.STATUSBANCO STATUSBANCO, KIVOATIVIDADES.NOME ATIVNOME"),
-                Latin1("ATIVOWNERID, STATUSBANCO, MIN(ATIVNOME) ATIVNOME, COUNT(*) TOTAL"), Latin1("ATIVOWNERID, STATUSBANCO"),
+      SqlTotais(QStringLiteral("KIVOATIVIDADES.OWNERID ATIVOWNERID, TEMPSTATUS.STATUSBANCO STATUSBANCO, KIVOATIVIDADES.NOME ATIVNOME"),
+                QStringLiteral("ATIVOWNERID, STATUSBANCO, MIN(ATIVNOME) ATIVNOME, COUNT(*) TOTAL"), QStringLiteral("ATIVOWNERID, STATUSBANCO"),
                 true));
-  const TnField& dono = totais->FieldByName(Latin1("ATIVOWNERID"));
-  const TnField& nome = totais->FieldByName(Latin1("ATIVNOME"));
-  const TnField& status = totais->FieldByName(Latin1("STATUSBANCO"));
-  const TnField& total = totais->FieldByName(Latin1("TOTAL"));
-  TnField& atividade = r.FieldByName(Latin1("ATIVIDADE"));
+  const TnField& dono = totais->FieldByName(QStringLiteral("ATIVOWNERID"));
+  const TnField& nome = totais->FieldByName(QStringLiteral("ATIVNOME"));
+  const TnField& status = totais->FieldByName(QStringLiteral("STATUSBANCO"));
+  const TnField& total = totais->FieldByName(QStringLiteral("TOTAL"));
+  TnField& atividade = r.FieldByName(QStringLiteral("ATIVIDADE"));
   TnLacoRelatorio laco(Progresso(), QStringLiteral("Somando as atividades por situação..."), totais->RecordCount());
   for (totais->First(); !totais->Eof(); totais->Next()) {
     laco.Passo();
     const qint64 id = IdModelo(dono);
     if (!r.FindKey({id})) {
       r.Append();
-      r.FieldByName(Latin1("ID")).SetAsLargeInt(id);
+      r.FieldByName(QStringLiteral("ID")).SetAsLargeInt(id);
       atividade.SetAsString(nome.AsString());
       for (const char* c : kContagens) r.FieldByName(Latin1(c)).SetAsInteger(0);
       r.Post();
@@ -314,7 +318,7 @@ void TnKivDPRelatRelacaoAtivsPorSituacao::GerarDados() {
 void TnKivDPRelatRelacaoAtivsPorSituacao::MontarLayout(TnDocumentoRelatorio& ADocumento) {
   TnBandaRelatorio b;
   b.DataSet = &cdsDados();
-  b.Colunas = {{.Campo = Latin1("ATIVIDADE"), .Largura = 48}};
+  b.Colunas = {{.Campo = QStringLiteral("ATIVIDADE"), .Largura = 48}};
   for (TnColunaRelatorio& c : ColunasContagem()) b.Colunas.push_back(std::move(c));
   b.TotalGeral = true;
   b.TextoVazio = QStringLiteral("Nenhuma ocorrência no período.");
@@ -338,7 +342,7 @@ TnKivDPRelatSituacaoAtivPorEmpresa::TnKivDPRelatSituacaoAtivPorEmpresa() {
        {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Atividade"},
        {.Nome = "SITUACAO", .Tipo = F::ftString, .Tamanho = 50, .Titulo = "Situação"},
        {.Nome = "SITUACAOIX", .Tipo = F::ftInteger, .Titulo = "Situação"}},
-      Latin1("FLUXO;ATIVIDADE")));
+      QStringLiteral("FLUXO;ATIVIDADE")));
 }
 
 TnKivDPRelatSituacaoAtivPorEmpresa::~TnKivDPRelatSituacaoAtivPorEmpresa() = default;
@@ -351,40 +355,42 @@ void TnKivDPRelatSituacaoAtivPorEmpresa::GerarDados() {
 void TnKivDPRelatSituacaoAtivPorEmpresa::GerarCabecalho() {
   TnClientDataSet& r = *FCabecalho;
   r.Esvaziar();
-  const qint64 empresa = CodigoUnico(Param(Latin1("pCodigoEmpresa")));
-  const qint64 estab = CodigoUnico(Param(Latin1("pCodigoEstab")));
+  const qint64 empresa = CodigoUnico(Param(QStringLiteral("pCodigoEmpresa")));
+  const qint64 estab = CodigoUnico(Param(QStringLiteral("pCodigoEstab")));
   std::unique_ptr<TnClientDataSet> q = Nutildb::ExecutarSQL(
-      Latin1("select p.id p_id  ,p.nome p_nome  ,es.codigoempresa es_codigoempresa  ,es.codigoestab es_codigoestab  "
-        ",es.nomeestab es_nomeestab  ,es.APELIDOESTAB es_APELIDOESTAB  ,es.NOMEFANTASIA es_NOMEFANTASIA  "
-        ",c.datadesativacao c_datadesativacao  from estab es  left join kivoconfiguracao c on "
-        "es.codigoempresa=c.CODIGOEMPRESA and es.codigoestab=c.CODIGOESTAB  left join kivoprocedimentos p on "
-        "p.id=c.procedimentoid  where es.codigoempresa=") +
-      Nutil::ValorParaSQL(empresa, TnFieldType::ftInteger) + Latin1("  and es.codigoestab=") +
-      Nutil::ValorParaSQL(estab, TnFieldType::ftInteger) + Latin1(" order by c.id"));
+      QStringLiteral(
+          "select p.id p_id  ,p.nome p_nome  ,es.codigoempresa es_codigoempresa  ,es.codigoestab es_codigoestab  "
+          ",es.nomeestab es_nomeestab  ,es.APELIDOESTAB es_APELIDOESTAB  ,es.NOMEFANTASIA es_NOMEFANTASIA  "
+          ",c.datadesativacao c_datadesativacao  from estab es  left join kivoconfiguracao c on "
+          "es.codigoempresa=c.CODIGOEMPRESA and es.codigoestab=c.CODIGOESTAB  left join kivoprocedimentos p on "
+          "p.id=c.procedimentoid  where es.codigoempresa=") +
+      Nutil::ValorParaSQL(empresa, TnFieldType::ftInteger) + QStringLiteral("  and es.codigoestab=") +
+      Nutil::ValorParaSQL(estab, TnFieldType::ftInteger) + QStringLiteral(" order by c.id"));
   if (q->IsEmpty()) return;
   q->First();
   r.Append();
-  r.FieldByName(Latin1("NOMEESTAB")).SetValue(q->FieldByName(Latin1("es_nomeestab")).Value());
-  r.FieldByName(Latin1("APELIDOESTAB")).SetValue(q->FieldByName(Latin1("es_apelidoestab")).Value());
-  r.FieldByName(Latin1("NOMEFANTASIA")).SetValue(q->FieldByName(Latin1("es_nomefantasia")).Value());
-  r.FieldByName(Latin1("CODIGOEMPRESA")).SetValue(q->FieldByName(Latin1("es_codigoempresa")).Value());
-  r.FieldByName(Latin1("CODIGOESTAB")).SetValue(q->FieldByName(Latin1("es_codigoestab")).Value());
+  r.FieldByName(QStringLiteral("NOMEESTAB")).SetValue(q->FieldByName(QStringLiteral("es_nomeestab")).Value());
+  r.FieldByName(QStringLiteral("APELIDOESTAB")).SetValue(q->FieldByName(QStringLiteral("es_apelidoestab")).Value());
+  r.FieldByName(QStringLiteral("NOMEFANTASIA")).SetValue(q->FieldByName(QStringLiteral("es_nomefantasia")).Value());
+  r.FieldByName(QStringLiteral("CODIGOEMPRESA")).SetValue(q->FieldByName(QStringLiteral("es_codigoempresa")).Value());
+  r.FieldByName(QStringLiteral("CODIGOESTAB")).SetValue(q->FieldByName(QStringLiteral("es_codigoestab")).Value());
   QString procedimentos;
-  if (q->FieldByName(Latin1("p_id")).IsNull()) {
+  if (q->FieldByName(QStringLiteral("p_id")).IsNull()) {
     procedimentos = QStringLiteral("Nenhum procedimento configurado para esta empresa");
   } else {
     TnLacoRelatorio laco(Progresso(), QStringLiteral("Lendo os procedimentos do estabelecimento..."), q->RecordCount());
     for (; !q->Eof(); q->Next()) {
       laco.Passo();
-      if (q->FieldByName(Latin1("p_id")).IsNull()) continue;
+      if (q->FieldByName(QStringLiteral("p_id")).IsNull()) continue;
       if (!procedimentos.isEmpty()) procedimentos += QStringLiteral(", ");
-      procedimentos += q->FieldByName(Latin1("p_nome")).AsString();
-      const TnField& desativacao = q->FieldByName(Latin1("c_datadesativacao"));
+      procedimentos += q->FieldByName(QStringLiteral("p_nome")).AsString();
+      const TnField& desativacao = q->FieldByName(QStringLiteral("c_datadesativacao"));
       if (!desativacao.IsNull())
-        procedimentos += QStringLiteral("(Desativado em ") + desativacao.AsDate().toString(Latin1("dd/MM/yyyy")) + u')';
+        procedimentos +=
+            QStringLiteral("(Desativado em ") + desativacao.AsDate().toString(QStringLiteral("dd/MM/yyyy")) + u')';
     }
   }
-  r.FieldByName(Latin1("PROCEDIMENTO")).SetAsString(procedimentos);
+  r.FieldByName(QStringLiteral("PROCEDIMENTO")).SetAsString(procedimentos);
   r.Post();
 }
 
@@ -394,15 +400,15 @@ void TnKivDPRelatSituacaoAtivPorEmpresa::GerarOcorrencias() {
   TnClientDataSet& r = cdsDados();
   r.Esvaziar();
   std::unique_ptr<TnClientDataSet> ocorrencias = ConsultarOcorrencias();
-  const TnField& status = ocorrencias->FieldByName(Latin1("STATUSBANCO"));
+  const TnField& status = ocorrencias->FieldByName(QStringLiteral("STATUSBANCO"));
   const auto campo = [&r](const char* ANome, const TnField& AOrigem) {
     TnCampoCarga c;
     c.Campo = r.FieldByName(Latin1(ANome)).Index();
     c.Origem = {AOrigem.Index()};
     return c;
   };
-  std::vector<TnCampoCarga> campos{campo("FLUXO", ocorrencias->FieldByName(Latin1("FLUXONOME"))),
-                                   campo("ATIVIDADE", ocorrencias->FieldByName(Latin1("ATIVNOME"))),
+  std::vector<TnCampoCarga> campos{campo("FLUXO", ocorrencias->FieldByName(QStringLiteral("FLUXONOME"))),
+                                   campo("ATIVIDADE", ocorrencias->FieldByName(QStringLiteral("ATIVNOME"))),
                                    campo("SITUACAO", status), campo("SITUACAOIX", status)};
   campos[2].Valor = [&status]() -> QVariant {
     return status.IsNull() ? QVariant() : QVariant(TnKivUtilitariosAgenda::GetDescricaoStatus(status.AsInteger()));
@@ -422,15 +428,15 @@ void TnKivDPRelatSituacaoAtivPorEmpresa::MontarLayout(TnDocumentoRelatorio& ADoc
   cabecalho.DataSet = FCabecalho.get();
   cabecalho.Ficha = true;
   cabecalho.TextoVazio = QStringLiteral("Estabelecimento não encontrado.");
-  cabecalho.Colunas = {{.Campo = Latin1("CODIGOEMPRESA")}, {.Campo = Latin1("CODIGOESTAB")},  {.Campo = Latin1("NOMEESTAB")},
-                       {.Campo = Latin1("APELIDOESTAB")},  {.Campo = Latin1("NOMEFANTASIA")}, {.Campo = Latin1("PROCEDIMENTO")}};
+  cabecalho.Colunas = {{.Campo = QStringLiteral("CODIGOEMPRESA")}, {.Campo = QStringLiteral("CODIGOESTAB")},  {.Campo = QStringLiteral("NOMEESTAB")},
+                       {.Campo = QStringLiteral("APELIDOESTAB")},  {.Campo = QStringLiteral("NOMEFANTASIA")}, {.Campo = QStringLiteral("PROCEDIMENTO")}};
   ADocumento.Bandas.push_back(std::move(cabecalho));
 
   TnBandaRelatorio b;
   b.DataSet = &cdsDados();
-  b.Grupos = {Latin1("FLUXO")};
-  b.Colunas = {{.Campo = Latin1("ATIVIDADE"), .Largura = 65},
-               {.Campo = Latin1("SITUACAO"), .Largura = 35, .Total = TnTotalRelatorio::Contagem}};
+  b.Grupos = {QStringLiteral("FLUXO")};
+  b.Colunas = {{.Campo = QStringLiteral("ATIVIDADE"), .Largura = 65},
+               {.Campo = QStringLiteral("SITUACAO"), .Largura = 35, .Total = TnTotalRelatorio::Contagem}};
   b.TotalPorGrupo = b.TotalGeral = true;
   b.TextoTotal = QStringLiteral("Ocorrências do fluxo");
   b.TextoTotalGeral = QStringLiteral("Ocorrências");

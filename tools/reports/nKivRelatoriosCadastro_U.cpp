@@ -49,7 +49,7 @@ TnKivDPRelatCadastro::~TnKivDPRelatCadastro() = default;
 QString TnKivDPRelatCadastro::Filtro(const char* AParam, const char* AColuna) const {
   const TnParam& p = Param(Latin1(AParam));
   if (p.IsNull()) return {};
-  return Latin1(" and ") + Intervalo(p, Latin1(AColuna));
+  return QStringLiteral(" and ") + Intervalo(p, Latin1(AColuna));
 }
 
 // The statement's columns carry the dataset's names: each field takes its column's cells (no copy where they are
@@ -78,43 +78,44 @@ void TnKivDPRelatCadastro::GerarDados() {
 
 TnKivDPRelatCadProcedFluxoAtividade::TnKivDPRelatCadProcedFluxoAtividade() {
   SetCaption(QStringLiteral("Cadastros de Procedimentos / Fluxos / Atividades"));
-  AddParam({.Nome = Latin1("pProcedimento"), .Caption = QStringLiteral("Procedimento"), .Tipo = T::Link,
-            .Dicionario = Latin1("CODKPROCEDIMENTO"), .LookUp = Latin1("TnKivDCKivoProcedimentos")});
-  AddParam({.Nome = Latin1("pFluxos"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
-            .Dicionario = Latin1("CODKFLUXO"), .LookUp = Latin1("TnKivDCKIVOFLUXOS")});
-  AddParam({.Nome = Latin1("pAtividades"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
-            .Dicionario = Latin1("CODKATIVIDADE"), .LookUp = Latin1("TnKivDCKIVOATIVIDADES")});
+  AddParam({.Nome = QStringLiteral("pProcedimento"), .Caption = QStringLiteral("Procedimento"), .Tipo = T::Link,
+            .Dicionario = QStringLiteral("CODKPROCEDIMENTO"), .LookUp = QStringLiteral("TnKivDCKivoProcedimentos")});
+  AddParam({.Nome = QStringLiteral("pFluxos"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
+            .Dicionario = QStringLiteral("CODKFLUXO"), .LookUp = QStringLiteral("TnKivDCKIVOFLUXOS")});
+  AddParam({.Nome = QStringLiteral("pAtividades"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
+            .Dicionario = QStringLiteral("CODKATIVIDADE"), .LookUp = QStringLiteral("TnKivDCKIVOATIVIDADES")});
   SetDados(TnClientDataSet::Novo(
       {{.Nome = "PROCEDIMENTO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Procedimento"},
        {.Nome = "FLUXO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Fluxo"},
        {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Atividade"}},
-      Latin1("PROCEDIMENTO;FLUXO;ATIVIDADE")));
+      QStringLiteral("PROCEDIMENTO;FLUXO;ATIVIDADE")));
 }
 
 QString TnKivDPRelatCadProcedFluxoAtividade::MontarSql() const {
   QString filtro;
-  const TnParam& procedimento = Param(Latin1("pProcedimento"));
+  const TnParam& procedimento = Param(QStringLiteral("pProcedimento"));
   if (!procedimento.IsNull()) {
     bool ok = false;
     const qint64 id = procedimento.GetAsString().trimmed().toLongLong(&ok);
     if (!ok)
       throw EnParam(procedimento.Nome(),
                     QStringLiteral("'%1' não é um valor inteiro válido.").arg(procedimento.GetAsString()));
-    filtro = Latin1("and p.id = ") + Nutil::ValorParaSQL(id, F::ftLargeint);
+    filtro = QStringLiteral("and p.id = ") + Nutil::ValorParaSQL(id, F::ftLargeint);
   }
   filtro += Filtro("pFluxos", "f.id") + Filtro("pAtividades", "a.id");
-  return Latin1("select P.ID P_ID ,F.ID F_ID ,A.ID A_ID ,p.nome PROCEDIMENTO ,f.nome FLUXO ,a.nome ATIVIDADE  from "
-           "kivoprocedimentos p left join kivoprocedimentofluxos pf on pf.procedimentoid=p.id  left join kivofluxos f "
-           "on f.id=pf.fluxoid  left join kivofluxoatividades fa on fa.fluxoid=f.id  left join kivoatividades a on "
-           "a.id=fa.atividadeid  where p.ownerid is null  ") +
-         filtro + Latin1("  order by 1,2,3");
+  return QStringLiteral(
+             "select P.ID P_ID ,F.ID F_ID ,A.ID A_ID ,p.nome PROCEDIMENTO ,f.nome FLUXO ,a.nome ATIVIDADE  from "
+             "kivoprocedimentos p left join kivoprocedimentofluxos pf on pf.procedimentoid=p.id  left join kivofluxos f "
+             "on f.id=pf.fluxoid  left join kivofluxoatividades fa on fa.fluxoid=f.id  left join kivoatividades a on "
+             "a.id=fa.atividadeid  where p.ownerid is null  ") +
+         filtro + QStringLiteral("  order by 1,2,3");
 }
 
 void TnKivDPRelatCadProcedFluxoAtividade::MontarLayout(TnDocumentoRelatorio& ADocumento) {
   TnBandaRelatorio b;
   b.DataSet = &cdsDados();
-  b.Grupos = {Latin1("PROCEDIMENTO"), Latin1("FLUXO")};
-  b.Colunas = {{.Campo = Latin1("ATIVIDADE")}};
+  b.Grupos = {QStringLiteral("PROCEDIMENTO"), QStringLiteral("FLUXO")};
+  b.Colunas = {{.Campo = QStringLiteral("ATIVIDADE")}};
   b.TextoVazio = QStringLiteral("Nenhum procedimento encontrado.");
   ADocumento.Bandas.push_back(std::move(b));
 }
@@ -123,21 +124,23 @@ void TnKivDPRelatCadProcedFluxoAtividade::MontarLayout(TnDocumentoRelatorio& ADo
 
 TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::TnKivDPRelatCadProcedFluxoAtividadePorEmpresa() {
   SetCaption(QStringLiteral("Cadastros de Procedimentos / Fluxos / Atividades por Empresa"));
-  AddParam({.Nome = Latin1("pCodigoEmpresa"), .Caption = QStringLiteral("Empresa"), .Dicionario = Latin1("CODIGOEMPRESA")});
-  AddParam({.Nome = Latin1("pCodigoEstab"), .Caption = QStringLiteral("Filial"), .Dicionario = Latin1("CODIGOESTAB")});
-  AddParam({.Nome = Latin1("pProcedimento"), .Caption = QStringLiteral("Procedimentos"), .Tipo = T::LinkMulti,
-            .Dicionario = Latin1("CODKPROCEDIMENTO"), .LookUp = Latin1("TnKivDCKivoProcedimentos")});
-  AddParam({.Nome = Latin1("pFluxo"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
-            .Dicionario = Latin1("CODKFLUXO"), .LookUp = Latin1("TnKivDCKIVOFLUXOS")});
-  AddParam({.Nome = Latin1("pAtividade"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
-            .Dicionario = Latin1("CODKATIVIDADE"), .LookUp = Latin1("TnKivDCKIVOATIVIDADES")});
+  AddParam({.Nome = QStringLiteral("pCodigoEmpresa"), .Caption = QStringLiteral("Empresa"), .Dicionario = QStringLiteral("CODIGOEMPRESA")});
+  AddParam({.Nome = QStringLiteral("pCodigoEstab"),
+            .Caption = QStringLiteral("Filial"),
+            .Dicionario = QStringLiteral("CODIGOESTAB")});
+  AddParam({.Nome = QStringLiteral("pProcedimento"), .Caption = QStringLiteral("Procedimentos"), .Tipo = T::LinkMulti,
+            .Dicionario = QStringLiteral("CODKPROCEDIMENTO"), .LookUp = QStringLiteral("TnKivDCKivoProcedimentos")});
+  AddParam({.Nome = QStringLiteral("pFluxo"), .Caption = QStringLiteral("Fluxos"), .Tipo = T::LinkMulti,
+            .Dicionario = QStringLiteral("CODKFLUXO"), .LookUp = QStringLiteral("TnKivDCKIVOFLUXOS")});
+  AddParam({.Nome = QStringLiteral("pAtividade"), .Caption = QStringLiteral("Atividades"), .Tipo = T::LinkMulti,
+            .Dicionario = QStringLiteral("CODKATIVIDADE"), .LookUp = QStringLiteral("TnKivDCKIVOATIVIDADES")});
   SetDados(TnClientDataSet::Novo(
       {{.Nome = "EMPRESA", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Empresa"},
        {.Nome = "FILIAL", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Filial"},
        {.Nome = "PROCEDIMENTO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Procedimento"},
        {.Nome = "FLUXO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Fluxo"},
        {.Nome = "ATIVIDADE", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Atividade"}},
-      Latin1("EMPRESA;FILIAL;PROCEDIMENTO;FLUXO;ATIVIDADE")));
+      QStringLiteral("EMPRESA;FILIAL;PROCEDIMENTO;FLUXO;ATIVIDADE")));
 }
 
 QString TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::MontarSql() const {
@@ -145,7 +148,7 @@ QString TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::MontarSql() const {
   const QString filtro = Filtro("pCodigoEmpresa", "EMPRESA.CODIGOEMPRESA") + Filtro("pCodigoEstab", "ESTAB.CODIGOESTAB") +
                          Filtro("pProcedimento", "PROCEDIMENTO.OWNERID") + Filtro("pFluxo", "FLUXO.OWNERID") +
                          Filtro("pAtividade", "ATIVIDADE.OWNERID");
-  return Latin1(" SELECT    EMPRESA.NOMEEMPRESA AS EMPRESA          , ESTAB.NOMEESTAB     AS FILIAL          , "
+  return QStringLiteral(" SELECT    EMPRESA.NOMEEMPRESA AS EMPRESA          , ESTAB.NOMEESTAB     AS FILIAL          , "
            "PROCEDIMENTO.NOME   AS PROCEDIMENTO          , FLUXO.NOME          AS FLUXO          , ATIVIDADE.NOME      "
            "AS ATIVIDADE       FROM KIVOCONFIGURACAO CONFIG       JOIN EMPRESA EMPRESA         ON CONFIG.CODIGOEMPRESA "
            "= EMPRESA.CODIGOEMPRESA       JOIN ESTAB ESTAB         ON CONFIG.CODIGOEMPRESA = ESTAB.CODIGOEMPRESA        "
@@ -156,15 +159,16 @@ QString TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::MontarSql() const {
            "KIVOATIVIDADES ATIVIDADE         ON ATIVIDADE.ID         = FA.ATIVIDADEID      WHERE "
            "CONFIG.DATADESATIVACAO IS NULL  ") +
          filtro +
-         Latin1("  ORDER BY EMPRESA.NOMEEMPRESA         , ESTAB.NOMEESTAB         , PROCEDIMENTO.NOME         , FLUXO.NOME  "
+         QStringLiteral("  ORDER BY EMPRESA.NOMEEMPRESA         , ESTAB.NOMEESTAB         , PROCEDIMENTO.NOME         , FLUXO.NOME  "
            "       , ATIVIDADE.NOME ");
 }
 
 void TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::MontarLayout(TnDocumentoRelatorio& ADocumento) {
   TnBandaRelatorio b;
   b.DataSet = &cdsDados();
-  b.Grupos = {Latin1("EMPRESA"), Latin1("FILIAL"), Latin1("PROCEDIMENTO"), Latin1("FLUXO")};
-  b.Colunas = {{.Campo = Latin1("ATIVIDADE")}};
+  b.Grupos = {QStringLiteral("EMPRESA"), QStringLiteral("FILIAL"), QStringLiteral("PROCEDIMENTO"),
+              QStringLiteral("FLUXO")};
+  b.Colunas = {{.Campo = QStringLiteral("ATIVIDADE")}};
   b.TextoVazio = QStringLiteral("Nenhuma configuração de empresa ativa encontrada.");
   ADocumento.Bandas.push_back(std::move(b));
 }
@@ -173,9 +177,11 @@ void TnKivDPRelatCadProcedFluxoAtividadePorEmpresa::MontarLayout(TnDocumentoRela
 
 TnKivDPRelatRelacaoEmpresaPorUsuario::TnKivDPRelatRelacaoEmpresaPorUsuario() {
   SetCaption(QStringLiteral("Cadastros Empresas por Usuário"));
-  AddParam({.Nome = Latin1("pUsuario"), .Caption = QStringLiteral("Usuário"), .Tipo = T::LinkMulti,
-            .Dicionario = Latin1("CODIGOUSUARIO"), .LookUp = Latin1("TnDuvDCUsuario")});
-  AddParam({.Nome = Latin1("pEmpresa"), .Caption = QStringLiteral("Empresa"), .Dicionario = Latin1("CODIGOEMPRESA")});
+  AddParam({.Nome = QStringLiteral("pUsuario"), .Caption = QStringLiteral("Usuário"), .Tipo = T::LinkMulti,
+            .Dicionario = QStringLiteral("CODIGOUSUARIO"), .LookUp = QStringLiteral("TnDuvDCUsuario")});
+  AddParam({.Nome = QStringLiteral("pEmpresa"),
+            .Caption = QStringLiteral("Empresa"),
+            .Dicionario = QStringLiteral("CODIGOEMPRESA")});
   SetDados(TnClientDataSet::Novo(
       {{.Nome = "USUARIO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Usuário"},
        {.Nome = "FILIAL", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Filial"},
@@ -183,20 +189,21 @@ TnKivDPRelatRelacaoEmpresaPorUsuario::TnKivDPRelatRelacaoEmpresaPorUsuario() {
        {.Nome = "PROCEDIMENTO", .Tipo = F::ftString, .Tamanho = 200, .Titulo = "Procedimento"},
        {.Nome = "DATAATIVACAO", .Tipo = F::ftDate, .Titulo = "Ativação"},
        {.Nome = "DATADESATIVACAO", .Tipo = F::ftDate, .Titulo = "Desativação"}},
-      Latin1("USUARIO;FILIAL;INSCRFEDERAL;PROCEDIMENTO;DATAATIVACAO;DATADESATIVACAO")));
+      QStringLiteral("USUARIO;FILIAL;INSCRFEDERAL;PROCEDIMENTO;DATAATIVACAO;DATADESATIVACAO")));
 }
 
 QString TnKivDPRelatRelacaoEmpresaPorUsuario::MontarFiltro() const {
   QString filtro;
-  const TnParam& usuario = Param(Latin1("pUsuario"));
-  if (!usuario.IsNull()) filtro = Intervalo(usuario, Latin1("U.CODIGOUSUARIO"));
-  const TnParam& empresa = Param(Latin1("pEmpresa"));
-  if (!empresa.IsNull()) filtro = Nutil::Add(filtro, Intervalo(empresa, Latin1("E.CODIGOEMPRESA")), Latin1(" and "));
-  return filtro.isEmpty() ? QString() : Latin1(" WHERE ") + filtro;
+  const TnParam& usuario = Param(QStringLiteral("pUsuario"));
+  if (!usuario.IsNull()) filtro = Intervalo(usuario, QStringLiteral("U.CODIGOUSUARIO"));
+  const TnParam& empresa = Param(QStringLiteral("pEmpresa"));
+  if (!empresa.IsNull())
+    filtro = Nutil::Add(filtro, Intervalo(empresa, QStringLiteral("E.CODIGOEMPRESA")), QStringLiteral(" and "));
+  return filtro.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filtro;
 }
 
 QString TnKivDPRelatRelacaoEmpresaPorUsuario::MontarSql() const {
-  return Latin1("SELECT U.CODIGOUSUARIO,        U.CODIGOUSUARIO || ' - ' || U.NOMEUSUARIOCOMPL USUARIO,        "
+  return QStringLiteral("SELECT U.CODIGOUSUARIO,        U.CODIGOUSUARIO || ' - ' || U.NOMEUSUARIOCOMPL USUARIO,        "
            "E.CODIGOEMPRESA,        F.CODIGOESTAB,        E.CODIGOEMPRESA || ' / ' || F.CODIGOESTAB || ' - ' || "
            "F.NOMEESTAB FILIAL,        F.INSCRFEDERAL,        LP.ID           || ' - ' || LP.NOME PROCEDIMENTO,        "
            "LC.DATAATIVACAO,        LC.DATADESATIVACAO   FROM USUARIO U   LEFT JOIN KIVOGRUPOUSUUSUARIO LGU     ON "
@@ -206,7 +213,7 @@ QString TnKivDPRelatRelacaoEmpresaPorUsuario::MontarSql() const {
            "JOIN KIVOCONFIGURACAO  LC     ON ((F.CODIGOEMPRESA = LC.CODIGOEMPRESA)        AND (F.CODIGOESTAB = "
            "LC.CODIGOESTAB))   LEFT JOIN KIVOPROCEDIMENTOS LP     ON (LP.ID = LC.PROCEDIMENTOID)") +
          MontarFiltro() +
-         Latin1(" GROUP BY        U.CODIGOUSUARIO,        USUARIO,        E.CODIGOEMPRESA,        F.CODIGOESTAB,        "
+         QStringLiteral(" GROUP BY        U.CODIGOUSUARIO,        USUARIO,        E.CODIGOEMPRESA,        F.CODIGOESTAB,        "
            "FILIAL,        F.INSCRFEDERAL,        PROCEDIMENTO,        DATAATIVACAO,        DATADESATIVACAO  ORDER BY "
            "       U.CODIGOUSUARIO,        E.CODIGOEMPRESA,        F.CODIGOESTAB ");
 }
@@ -214,10 +221,12 @@ QString TnKivDPRelatRelacaoEmpresaPorUsuario::MontarSql() const {
 void TnKivDPRelatRelacaoEmpresaPorUsuario::MontarLayout(TnDocumentoRelatorio& ADocumento) {
   TnBandaRelatorio b;
   b.DataSet = &cdsDados();
-  b.Grupos = {Latin1("USUARIO")};
-  b.Colunas = {{.Campo = Latin1("FILIAL"), .Largura = 34},       {.Campo = Latin1("INSCRFEDERAL"), .Largura = 18},
-               {.Campo = Latin1("PROCEDIMENTO"), .Largura = 28}, {.Campo = Latin1("DATAATIVACAO"), .Largura = 10},
-               {.Campo = Latin1("DATADESATIVACAO"), .Largura = 10}};
+  b.Grupos = {QStringLiteral("USUARIO")};
+  b.Colunas = {{.Campo = QStringLiteral("FILIAL"), .Largura = 34},
+               {.Campo = QStringLiteral("INSCRFEDERAL"), .Largura = 18},
+               {.Campo = QStringLiteral("PROCEDIMENTO"), .Largura = 28},
+               {.Campo = QStringLiteral("DATAATIVACAO"), .Largura = 10},
+               {.Campo = QStringLiteral("DATADESATIVACAO"), .Largura = 10}};
   b.TextoVazio = QStringLiteral("Nenhum usuário alcança estabelecimentos pelas permissões.");
   ADocumento.Bandas.push_back(std::move(b));
 }

@@ -33,14 +33,14 @@ namespace {
 
 QString NomeBase(QString ANome) {
   ANome = ANome.trimmed();
-  if (ANome.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive)) ANome.chop(4);
+  if (ANome.endsWith(QStringLiteral(".dll"), Qt::CaseInsensitive)) ANome.chop(4);
   return ANome;
 }
 
-bool EhBase() { return QStringLiteral(NPACOTE_NOME).compare(QLatin1String("nDuvPk"), Qt::CaseInsensitive) == 0; }
+bool EhBase() { return QStringLiteral(NPACOTE_NOME).compare(QStringLiteral("nDuvPk"), Qt::CaseInsensitive) == 0; }
 
 bool EhBaseConsultas() {
-  return QStringLiteral(NPACOTE_NOME).compare(QLatin1String("nDuvPkPb"), Qt::CaseInsensitive) == 0;
+  return QStringLiteral(NPACOTE_NOME).compare(QStringLiteral("nDuvPkPb"), Qt::CaseInsensitive) == 0;
 }
 
 Nutilform::TnListaClasses& Consultas() {
@@ -52,13 +52,13 @@ Nutilform::TnListaClasses& Consultas() {
   return l;
 }
 
-bool EhMensageria() { return QStringLiteral(NPACOTE_NOME).compare(QLatin1String("nPlomPkPb"), Qt::CaseInsensitive) == 0; }
+bool EhMensageria() { return QStringLiteral(NPACOTE_NOME).compare(QStringLiteral("nPlomPkPb"), Qt::CaseInsensitive) == 0; }
 
 // Read at every question, so that a changed setting counts at once.
 bool MensageriaAtiva() {
   const QString valor =
       QSettings(TnConfiguracoes::ArquivoIni(), QSettings::IniFormat).value(QStringLiteral("suite/mensageria")).toString();
-  if (!valor.trimmed().isEmpty()) return valor.trimmed() == QLatin1String("1");
+  if (!valor.trimmed().isEmpty()) return valor.trimmed() == QStringLiteral("1");
   return TnConfiguracoes::Carregar().Banco.Tipo == TnTipoBanco::SQLite;
 }
 

@@ -35,7 +35,7 @@ struct TnComando {
 
 bool Interpretar(const QStringList& AArgs, TnComando& AComando) {
   for (int i = 1; i < AArgs.size(); ++i) {
-    if (AArgs[i] == QLatin1String("--validar")) {
+    if (AArgs[i] == QStringLiteral("--validar")) {
       if (i + 4 >= AArgs.size()) return false;
       bool ok1 = false, ok2 = false;
       AComando.Validar = true;
@@ -56,7 +56,7 @@ bool Interpretar(const QStringList& AArgs, TnComando& AComando) {
 
 QString LerCorpo(const QString& AArquivo) {
   QFile f;
-  const bool aberto = AArquivo == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
+  const bool aberto = AArquivo == QStringLiteral("-") ? f.open(stdin, QIODevice::ReadOnly)
                                                       : (f.setFileName(AArquivo), f.open(QIODevice::ReadOnly));
   if (!aberto) throw Exception(QStringLiteral("Não foi possível ler %1: %2").arg(AArquivo, f.errorString()));
   return QString::fromUtf8(f.readAll());
