@@ -124,10 +124,10 @@ TEST_F(KivGerenciadorConfiguracaoAgenda, ConfiguracaoDosParametrosEDaGrade) {
       (void)a.Gerenciador.BuildConfiguracao();
       ADD_FAILURE() << "salvou uma lista";
     } catch (const EnParam& e) {
-      EXPECT_EQ(e.ParamName(), QLatin1String(param));
+      EXPECT_EQ(e.ParamName(), Latin1(param));
       EXPECT_EQ(e.Message(), QStringLiteral("Um filtro salvo guarda um código só em '%1', e este tem \"2;5..9\". "
                                             "Deixe um código para salvá-lo.")
-                                 .arg(QLatin1String(caption)));
+                                 .arg(Latin1(caption)));
     }
     a.P(param).SetAsString(" 7 ");
     EXPECT_EQ(param == pCodigoEmpresa ? a.Gerenciador.BuildConfiguracao()->EMPRESAID
