@@ -5,6 +5,7 @@
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUsuariosDAO_U.h"
 #include "model/nKivUtilConsultas_U.h"
@@ -126,7 +127,7 @@ void TnKivDMGrupoFuncionario::InserirUsuarios(qint64 AGrupoId) {
           Nutil::ValorParaSQL(AGrupoId, TnFieldType::ftLargeint) +
           QStringLiteral(" and gf.usuarioid=t_t.codigousuario)"));
   if (!escolha.trimmed().isEmpty())
-    nDMConexao().EmTransacao([&] {
+    NkivEscritores::CadastroGrupos.EmTransacao([&] {
       FuncionarioDAO().AddFuncionariosEmGrupo(AGrupoId, escolha);
       FuncionarioDAO().AddResponsaveisEmAtividadesDoGrupo(AGrupoId, escolha);
     });

@@ -5,6 +5,7 @@
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nTravasEscrita_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivMappers_U.h"
 #include "model/nKivModels_U.h"
@@ -190,9 +191,12 @@ void Associar(int AGrupo, const QString& ASelecao, const TnListaGrupo& AL) {
 }  // namespace
 
 bool TnKivPermissoesDAO::TravarGrupo(int AGrupo) {
-  return Nutildb::TravarRegistros(QStringLiteral("KIVOGRUPOUSU"),
-                                  QStringLiteral("CODKGRUPOUSU = ") +
-                                      Nutil::ValorParaSQL(QVariant(AGrupo), TnFieldType::ftInteger)) > 0;
+  // the head of the group's rows, keyed by its code
+  return !TnTravasEscrita()
+              .TravarOnde(TnNivelTrava::Cabeca, QStringLiteral("KIVOGRUPOUSU"), QStringLiteral("CODKGRUPOUSU"),
+                          QStringLiteral("CODKGRUPOUSU = ") +
+                              Nutil::ValorParaSQL(QVariant(AGrupo), TnFieldType::ftInteger))
+              .isEmpty();
 }
 
 void TnKivPermissoesDAO::AssociarEmpresas(int AGrupo, const QString& ASelecao) {

@@ -108,7 +108,7 @@ void TnKivExclusaoOcorrencias::TravarConferindo() {
   // stands, so one moved meanwhile no longer matches and stays.
   const QString travar = Latin1("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") +
                          (FCondicao.isEmpty() ? QString() : FCondicao + Latin1(" AND ")) + Latin1("OC.ID in (") +
-                         FEscolhidas->Ids() + u')' + TnTravasEscrita(&FCon).Clausula(TnNivelTrava::Registros, Latin1("OC.ID"));
+                         FEscolhidas->Ids() + u')' + TnTravasEscrita(&FCon).Clausula(TnNivelTrava::Registros, Latin1("KIVOATIVIDADEOCORRENCIAS"), Latin1("OC.ID"));
   qint64 travadas = 0;
   {
     TnComandoPreparado contar(Latin1("select count(*) from (") + travar + Latin1(") T"));

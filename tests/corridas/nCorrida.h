@@ -41,12 +41,16 @@ inline constexpr const char* kIdChamadoNovo = "corrida-chamado-novo";
 inline constexpr const char* kIdChamadoVazia = "corrida-chamado-da-configuracao-vazia";
 inline constexpr const char* kInformacaoEsporadica = "corrida: esporádica";
 inline constexpr const char* kInformacaoLote = "corrida: alteração em lote";
+inline constexpr const char* kInformacaoTela = "corrida: tela do catálogo";
+inline constexpr const char* kDescricaoCategoria = "corrida: categoria";
 
-// Where the first desk stops: after (or before) the first row its transaction inserts, updates or deletes in ATabela.
+// Where the first desk stops: after (or before) the first row its transaction inserts, updates or deletes in ATabela;
+// or, QualquerEscritaEm given, after the first row it writes in any of those tables, whatever the statement.
 struct TnPausa {
   bool Depois = true;
   const char* Evento = "INSERT";  // INSERT, UPDATE or DELETE
   const char* Tabela = "";
+  QStringList QualquerEscritaEm{};
 };
 
 // What the desks work on, made by the fixture and handed to them through the environment.
@@ -64,6 +68,9 @@ struct TnAlvos {
   qint64 EsporadicaFluxo = 0;
   qint64 AtividadeLoteVazia = 0;    // ConfVazia's copy of ModeloLote (no occurrence)
   qint64 AtividadeChamadoVazia = 0; // ConfVazia's copy of the template a new ticket of its establishment takes
+  qint64 ProcedimentoModelo = 0;  // the template procedure the configurations are made from
+  qint64 GrupoModeloLote = 0;     // the staff group of ModeloLote's responsible users
+  int UsuarioForaDoGrupo = 0;     // a user not in that group
   qint64 Chamado = 0;           // the sample ticket's occurrence
   QString IdChamado;            // its id in the help desk
   QList<qint64> Ocorrencias;    // open, unmoved occurrences of Conf due after Desativacao, ascending
@@ -123,8 +130,19 @@ void PrepararMesaDoAmbiente();
 void ConfigurarDoModelo(int AEmpresa, int AEstab, const QDate& AAtivacao);
 
 // A writer as a desk runs it: its outcome (a refusal is a Portuguese message the user read).
-using TnEscritor = std::function<TnDesfecho(const TnAlvos&)>;
-// The writers by name (registered by nEscritoresCorrida.cpp).
-const QMap<QString, TnEscritor>& Escritores();
+using TnTrabalhoMesa = std::function<TnDesfecho(const TnAlvos&)>;
+// A desk's way of running one writer of the program's registry (model/nKivEscritores_U.h): the writer it runs, the
+// rows it works on (two desks meet when they work on the same: "conf" the configuration every writer works on,
+// "conf-vazia" the one never generated, "chamado" the sample ticket, "modelo-lote" the batch's template and its
+// copies...) and the job (nEscritoresCorrida.cpp).
+struct TnMesa {
+  QString Nome;        // "gerar-nova"
+  QString Escritor;    // "gerar-agenda"
+  QStringList Alvos;   // {"conf"}
+  TnTrabalhoMesa Trabalho;
+};
+// Every desk, in the order the table draws its pairs from: a writer's first desk is its usual one.
+const QList<TnMesa>& Mesas();
+const TnMesa* Mesa(const QString& ANome);
 
 }  // namespace Ncorrida

@@ -15,6 +15,7 @@
 #include "generation/nKivDPEditarConfiguracaoEmpresa_U.h"
 #include "generation/nKivGeradorAgenda_U.h"
 #include "generation/nKivGeradorOcorrenciasEsporadicas_U.h"
+#include "model/nKivDMClientDataSetHelper_U.h"
 #include "model/nKivMappers_U.h"
 #include "model/nKivOcorrenciasDAO_U.h"
 #include "model/nKivPkPb_U.h"
@@ -24,6 +25,7 @@
 #include "occurrences/nKivDPConfirmarApuracaoImpostos_U.h"
 #include "occurrences/nKivDPMovimentarOcorrencia_U.h"
 #include "occurrences/nKivDPMovimentarOcorrenciasLote_U.h"
+#include "occurrences/nKivSincUtils_U.h"
 #include "suite/nDuvConsultas_U.h"
 #include "suite/nSuiteRotinasSubstitutas_U.h"
 #include "tools/batch/nKivAlteradorLoteAtividade_U.h"
@@ -358,6 +360,53 @@ TnDesfecho AlterarLote(const TnAlvos& A) {
   });
 }
 
+// A registration screen on one record, as its window opens it: AEditar changes it, then "Gravar".
+TnDesfecho NoCadastro(const char* AClasse, const QString& AChave, const QVariant& AValor,
+                      const std::function<void(TnDMClientDataSet&)>& AEditar) {
+  return Executar([&] {
+    auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(QString::fromLatin1(AClasse));
+    dm->Configurar();
+    if (!dm->nClientDataSet().Locate(AChave, {AValor})) throw Exception(QStringLiteral("o registro não está na tela"));
+    dm->nClientDataSet().Edit();
+    AEditar(*dm);
+    if (!dm->Gravar()) throw Exception(Recusa(0).isEmpty() ? QStringLiteral("não gravado") : Recusa(0));
+    return QString();
+  });
+}
+
+TnDesfecho EditarTexto(const char* AClasse, const char* AChave, qint64 AId, const char* ACampo) {
+  return NoCadastro(AClasse, QString::fromLatin1(AChave), AId, [&](TnDMClientDataSet& ADM) {
+    ADM.FieldByName(QString::fromLatin1(ACampo)).SetAsString(QString::fromUtf8(kInformacaoTela));
+  });
+}
+
+// "Inserir Usuários" of the staff group of the batch's template: a user not in it, marked on the look-up.
+TnDesfecho InserirUsuarioGrupo(const TnAlvos& A) {
+  gConsultas->Marcar = A.UsuarioForaDoGrupo;
+  return Executar([&] {
+    auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(QStringLiteral("TnKivDMGrupo"));
+    dm->Configurar();
+    if (!dm->nClientDataSet().Locate(QStringLiteral("ID"), {A.GrupoModeloLote}))
+      throw Exception(QStringLiteral("o grupo não está na tela"));
+    TnDMClientDataSet* funcionarios = TnDMClientDataSetHelper::FindDMDetail(*dm, QStringLiteral("TnKivDMGrupoFuncionario"));
+    if (!funcionarios || !funcionarios->ToolButton(QStringLiteral("Inserir Usuários")))
+      throw Exception(QStringLiteral("o grupo não tem o botão de inserir usuários"));
+    funcionarios->ToolButton(QStringLiteral("Inserir Usuários"))->Acao();
+    return QString();
+  });
+}
+
+// "Classificação" of the flow copy's activities on "Manutenção Configurações da Empresa": the activity copy just
+// added moved to the top.
+TnDesfecho ClassificarAtividades(const TnAlvos& A) {
+  return NaTela(A.Conf, [&](TnKivDPEditarConfiguracaoEmpresa& ATela) {
+    if (!ATela.Fluxos().Locate(QStringLiteral("CODIGOFLUXO"), {A.Fluxo}))
+      throw Exception(QStringLiteral("o fluxo não está na tela"));
+    (*gDialogos)->ResponderBotao(QStringLiteral("Mover para o início"));
+    ATela.ClicarBotaoAtividade(A.AtividadeNova, TnKivDPEditarConfiguracaoEmpresa::baClassificacao);
+  });
+}
+
 }  // namespace
 
 void ConfigurarDoModelo(int AEmpresa, int AEstab, const QDate& AAtivacao) {
@@ -374,50 +423,98 @@ void ConfigurarDoModelo(int AEmpresa, int AEstab, const QDate& AAtivacao) {
   criador.Executar(nullptr);
 }
 
-const QMap<QString, TnEscritor>& Escritores() {
-  static const QMap<QString, TnEscritor> r{
-      {QStringLiteral("gerar"), [](const TnAlvos& A) { return Gerar(A.Conf, true); }},
-      {QStringLiteral("gerar-nova"), [](const TnAlvos& A) { return Gerar(A.Conf, false); }},
-      {QStringLiteral("gerar-vazia"), [](const TnAlvos& A) { return Gerar(A.ConfVazia, true); }},
-      {QStringLiteral("desativar"), [](const TnAlvos& A) { return Desativar(A, A.Conf); }},
-      {QStringLiteral("desativar-vazia"), [](const TnAlvos& A) { return Desativar(A, A.ConfVazia); }},
-      {QStringLiteral("criar-configuracao"), CriarConfiguracao},
-      {QStringLiteral("excluir-esporadica"),
-       [](const TnAlvos& A) { return NaTela(A.Conf, [&](auto& ATela) { ATela.ExcluirAtividade(A.Esporadica); }); }},
-      {QStringLiteral("reativar"), Reativar},
-      {QStringLiteral("limpar"), Limpar},
-      {QStringLiteral("mover"), [](const TnAlvos& A) { return MoverUma(A, kNotaMovimento); }},
-      {QStringLiteral("mover-outro"), [](const TnAlvos& A) { return MoverUma(A, kNotaOutroMovimento); }},
-      {QStringLiteral("mover-lote"), MoverLote},
-      {QStringLiteral("baixar"), [](const TnAlvos&) { return Baixar(); }},
-      {QStringLiteral("baixar-notas"), [](const TnAlvos&) { return Baixar(0); }},
-      {QStringLiteral("chamado-novo"), [](const TnAlvos& A) { return ChamadoNovo(A, A.Conf, kIdChamadoNovo); }},
-      {QStringLiteral("chamado-vazia"), [](const TnAlvos& A) { return ChamadoNovo(A, A.ConfVazia, kIdChamadoVazia); }},
-      {QStringLiteral("chamado-comentario"), ChamadoComentario},
-      {QStringLiteral("chamado-status"), ChamadoStatus},
-      {QStringLiteral("chamado-fechado"), ChamadoFechado},
-      {QStringLiteral("esporadica"), Esporadica},
-      {QStringLiteral("excluir-atividade"),
+const QList<TnMesa>& Mesas() {
+  // the registry's names (model/nKivEscritores_U.h)
+  const QString gerar = QStringLiteral("gerar-agenda"), desativar = QStringLiteral("desativar-configuracao"),
+                excluirAtividade = QStringLiteral("excluir-copia-atividade");
+  const QString conf = QStringLiteral("conf"), vazia = QStringLiteral("conf-vazia"),
+                chamado = QStringLiteral("chamado"), esporadica = QStringLiteral("esporadica"),
+                modeloLote = QStringLiteral("modelo-lote"), copiaChamado = QStringLiteral("copia-chamado"),
+                fluxoNovo = QStringLiteral("fluxo-novo"), fluxoModelo = QStringLiteral("fluxo-modelo"),
+                categoria = QStringLiteral("categoria");
+  static const QList<TnMesa> r{
+      {QStringLiteral("gerar"), gerar, {conf}, [](const TnAlvos& A) { return Gerar(A.Conf, true); }},
+      {QStringLiteral("gerar-nova"), gerar, {conf}, [](const TnAlvos& A) { return Gerar(A.Conf, false); }},
+      {QStringLiteral("gerar-vazia"), gerar, {vazia}, [](const TnAlvos& A) { return Gerar(A.ConfVazia, true); }},
+      {QStringLiteral("desativar"), desativar, {conf}, [](const TnAlvos& A) { return Desativar(A, A.Conf); }},
+      {QStringLiteral("desativar-vazia"), desativar, {vazia}, [](const TnAlvos& A) { return Desativar(A, A.ConfVazia); }},
+      {QStringLiteral("criar-configuracao"), QStringLiteral("criar-configuracoes"), {conf}, CriarConfiguracao},
+      {QStringLiteral("reativar"), QStringLiteral("reativar-configuracao"), {conf}, Reativar},
+      {QStringLiteral("limpar"), QStringLiteral("limpar-ocorrencias"), {conf}, Limpar},
+      {QStringLiteral("mover"), QStringLiteral("movimentar-ocorrencia"), {conf, chamado},
+       [](const TnAlvos& A) { return MoverUma(A, kNotaMovimento); }},
+      {QStringLiteral("mover-outro"), QStringLiteral("movimentar-ocorrencia"), {conf},
+       [](const TnAlvos& A) { return MoverUma(A, kNotaOutroMovimento); }},
+      {QStringLiteral("mover-lote"), QStringLiteral("movimentar-lote"), {conf}, MoverLote},
+      {QStringLiteral("baixar"), QStringLiteral("confirmar-baixa"), {conf}, [](const TnAlvos&) { return Baixar(); }},
+      {QStringLiteral("baixar-notas"), QStringLiteral("notas-baixa-automatica"), {conf},
+       [](const TnAlvos&) { return Baixar(0); }},
+      {QStringLiteral("chamado-novo"), QStringLiteral("chamado-novo"), {conf},
+       [](const TnAlvos& A) { return ChamadoNovo(A, A.Conf, kIdChamadoNovo); }},
+      {QStringLiteral("chamado-vazia"), QStringLiteral("chamado-novo"), {vazia, copiaChamado},
+       [](const TnAlvos& A) { return ChamadoNovo(A, A.ConfVazia, kIdChamadoVazia); }},
+      {QStringLiteral("chamado-comentario"), QStringLiteral("chamado-comentario"), {conf, chamado}, ChamadoComentario},
+      {QStringLiteral("chamado-status"), QStringLiteral("chamado-situacao"), {conf, chamado}, ChamadoStatus},
+      {QStringLiteral("chamado-fechado"), QStringLiteral("chamado-situacao"), {conf, chamado}, ChamadoFechado},
+      {QStringLiteral("esporadica"), QStringLiteral("atividade-esporadica"), {conf, esporadica}, Esporadica},
+      {QStringLiteral("excluir-atividade"), excluirAtividade, {conf},
        [](const TnAlvos& A) { return NaTela(A.Conf, [&](auto& ATela) { ATela.ExcluirAtividade(A.AtividadeNova); }); }},
-      {QStringLiteral("excluir-fluxo"),
-       [](const TnAlvos& A) { return NaTela(A.Conf, [&](auto& ATela) { ATela.ExcluirFluxo(A.FluxoNovo); }); }},
+      {QStringLiteral("excluir-esporadica"), excluirAtividade, {esporadica},
+       [](const TnAlvos& A) { return NaTela(A.Conf, [&](auto& ATela) { ATela.ExcluirAtividade(A.Esporadica); }); }},
       // copies of the configuration never generated: the batch's template and the one a new ticket takes
-      {QStringLiteral("excluir-atividade-lote"),
+      {QStringLiteral("excluir-atividade-lote"), excluirAtividade, {vazia, modeloLote},
        [](const TnAlvos& A) { return NaTela(A.ConfVazia, [&](auto& ATela) { ATela.ExcluirAtividade(A.AtividadeLoteVazia); }); }},
-      {QStringLiteral("excluir-atividade-chamado"),
+      {QStringLiteral("excluir-atividade-chamado"), excluirAtividade, {vazia, copiaChamado},
        [](const TnAlvos& A) { return NaTela(A.ConfVazia, [&](auto& ATela) { ATela.ExcluirAtividade(A.AtividadeChamadoVazia); }); }},
-      {QStringLiteral("excluir-configuracao"),
+      {QStringLiteral("excluir-fluxo"), QStringLiteral("excluir-copia-fluxo"), {conf, fluxoNovo},
+       [](const TnAlvos& A) { return NaTela(A.Conf, [&](auto& ATela) { ATela.ExcluirFluxo(A.FluxoNovo); }); }},
+      {QStringLiteral("excluir-configuracao"), QStringLiteral("excluir-configuracao"), {vazia},
        [](const TnAlvos& A) { return NaTela(A.ConfVazia, [](auto& ATela) { ATela.ExcluirConfiguracao(); }); }},
       // the taxes' first template added to the flow copy just added (which holds the payroll's)
-      {QStringLiteral("adicionar-atividade"),
+      {QStringLiteral("adicionar-atividade"), QStringLiteral("adicionar-atividades"), {conf, fluxoNovo, modeloLote},
        [](const TnAlvos& A) {
          return NaTela(A.Conf, [&](auto& ATela) { ATela.AdicionarAtividadesFluxo(A.FluxoNovo); }, A.ModeloLote);
        }},
-      {QStringLiteral("adicionar-fluxo"),
+      {QStringLiteral("adicionar-fluxo"), QStringLiteral("adicionar-fluxos"), {vazia, fluxoModelo},
        [](const TnAlvos& A) { return NaTela(A.ConfVazia, [](auto& ATela) { ATela.AdicionarFluxos(); }, A.FluxoModelo); }},
-      {QStringLiteral("alterar-lote"), AlterarLote},
+      {QStringLiteral("alterar-lote"), QStringLiteral("alteracao-lote-atividades"), {conf, vazia, modeloLote},
+       AlterarLote},
+      {QStringLiteral("classificar-atividades"), QStringLiteral("classificar-configuracao"), {conf}, ClassificarAtividades},
+      // the catalogue's screens on the templates the configurations are copied from
+      {QStringLiteral("editar-modelo"), QStringLiteral("cadastro-atividades"), {conf, vazia, modeloLote},
+       [](const TnAlvos& A) { return EditarTexto("TnKivDMKIVOATIVIDADES", "ID", A.ModeloLote, "INFORMACOESCOMPLEMENTARES"); }},
+      {QStringLiteral("editar-fluxo-modelo"), QStringLiteral("cadastro-fluxos"), {vazia, fluxoModelo, conf},
+       [](const TnAlvos& A) { return EditarTexto("TnKivDMKIVOFLUXOS", "ID", A.FluxoModelo, "INFORMACOES"); }},
+      {QStringLiteral("editar-procedimento-modelo"), QStringLiteral("cadastro-procedimentos"), {conf, vazia},
+       [](const TnAlvos& A) {
+         return EditarTexto("TnKivDMKivoProcedimentos", "ID", A.ProcedimentoModelo, "INFORMACOES");
+       }},
+      {QStringLiteral("inserir-usuario-grupo"), QStringLiteral("cadastro-grupos"), {conf, vazia, modeloLote},
+       InserirUsuarioGrupo},
+      // the help desk's categories: brought from the portal, and edited on their screen
+      {QStringLiteral("sincronizar-categorias"), QStringLiteral("sincronizar-categorias"), {categoria},
+       [](const TnAlvos&) {
+         return Executar([] {
+           TnKivSincCategorias().Gravar({{QString::fromLatin1(NkivExemplo::IdTipoFerias),
+                                          QString::fromUtf8(kDescricaoCategoria)}});
+           return QString();
+         });
+       }},
+      {QStringLiteral("editar-categoria"), QStringLiteral("cadastro-categorias-atendimento"), {categoria},
+       [](const TnAlvos&) {
+         return NoCadastro("TnKivDMKIVOVEXTACATEGORIA", QStringLiteral("CODKVEXTACATEGORIA"),
+                           QString::fromLatin1(NkivExemplo::IdTipoFerias), [](TnDMClientDataSet& ADM) {
+                             ADM.FieldByName(QStringLiteral("DESCRICAO")).SetAsString(QString::fromUtf8(kInformacaoTela));
+                           });
+       }},
   };
   return r;
+}
+
+const TnMesa* Mesa(const QString& ANome) {
+  for (const TnMesa& m : Mesas())
+    if (m.Nome == ANome) return &m;
+  return nullptr;
 }
 
 namespace {
@@ -431,8 +528,8 @@ int MesaEmOutroProcesso() {
   Nutil::FixarRelogio(kAgora);
   Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
   nDMConexao().SetCodigoUsuarioLogado(kMaria);
-  const auto escritor = Escritores().constFind(EscritorDoAmbiente());
-  if (escritor == Escritores().cend()) return 3;
+  const TnMesa* mesa = Mesa(EscritorDoAmbiente());
+  if (!mesa) return 3;
   TnDesfecho d;
   {
     NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
@@ -447,7 +544,7 @@ int MesaEmOutroProcesso() {
     gConsultas = std::make_shared<TnConsultaDaMesa>();
     InFormsCadastro::Definir(gConsultas);
     PrepararMesaDoAmbiente();
-    d = (*escritor)(TnAlvos::DoAmbiente());
+    d = mesa->Trabalho(TnAlvos::DoAmbiente());
     InFormsCadastro::Definir(nullptr);
     gDialogos = nullptr;
     NkivBaixasAutomaticas::DesinstalarCallbacks();

@@ -144,14 +144,16 @@ QHash<qint64, QString> TnKivAlteradorLoteAbstract::LerEstados(const QList<TnKivA
     TnTravasEscrita travas;
     TnComandoPreparado q(QStringLiteral("select ID from KIVOCONFIGURACAO where PROCEDIMENTOID in (") +
                          ConsultaProcedimentosCopias().arg(copias) + u')' +
-                         travas.Clausula(TnNivelTrava::Cabeca, QStringLiteral("ID")));
+                         travas.Clausula(TnNivelTrava::Cabeca, QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("ID")));
     while (q.Proxima()) {
     }
     p.AvancarTotal();
     for (qsizetype k = 0; k < consultas.size(); ++k) {
       VerificarCancelamento();
       ler(consultas[k].arg(copias) +
-              travas.Clausula(k == 0 ? TnNivelTrava::Registros : TnNivelTrava::Filhas, QStringLiteral("C0")),
+              (k == 0 ? travas.Clausula(TnNivelTrava::Registros, TabelaCopias(), QStringLiteral("C0"))
+                     // the rows of several tables a statement joins
+                     : travas.Clausula(TnNivelTrava::Filhas, {}, QStringLiteral("C0"))),
           QString::number(k) + u':');
       p.AvancarTotal();
     }
