@@ -9,8 +9,9 @@
 // made (the first opening a user sees), then, on one connection, opened once unmeasured before its timed openings.
 // Each figure is the median of the rounds of each round's time with the copies over the same round's without them.
 // Memory: what the open screen keeps (the allocator's bytes in use, every arena), with and without the copies.
-// The server's planner figures are kept up to date, as its autovacuum keeps them; the embedded database has none, as
-// the program never gathers them there. Every figure has its target; the run ends with 2, naming them, when one
+// The server's tables are vacuumed and its planner figures gathered before the rounds, as its autovacuum keeps them
+// (a vacuum of the new copies running beside the first rounds slowed the office with the copies alone); the embedded
+// database has none, as the program never gathers them there. Every figure has its target; the run ends with 2, naming them, when one
 // misses it (nBenchComum.h).
 //
 // Usage: bench_cadastro_catalogo [companies] [rounds]      default 6000 (120,000 company copies of activities), 10
@@ -120,7 +121,7 @@ void Montar(const TnBackend& ABackend, const TnBancoBench& ABanco, int AEmpresas
     std::printf("escritório: %d empresas, %d cópias de atividades (acrescentadas em %.1f s)\n", AEmpresas,
                 AEmpresas * kFluxos * kAtividadesPorFluxo, t.nsecsElapsed() / 1e9);
   }
-  if (ABackend.PG()) con.ExecuteDirect(QStringLiteral("ANALYZE"));
+  Assentar(con, false);
   Fechar();
 }
 

@@ -73,7 +73,7 @@ void CompletarAtividades(TnDMConexao& ACon) {
                               "KIVOATIVIDADES a where not exists (select 1 from KIVOATIVIDADERESP r where "
                               "r.ATIVIDADEID = a.ID)"));
   });
-  Exec(ACon, QStringLiteral("ANALYZE"));
+  Assentar(ACon, true);
 }
 
 // The template as the activity screen hands it to the batch, its name and lead time marked with the round.

@@ -55,6 +55,14 @@ struct TnCatalogoPreparado {
   TnPreparado procedimento, fluxo, procFluxo, atividade, fluxoAtiv, grupo;
 };
 
+// The office as a server's autovacuum leaves it once its rows are written: on PostgreSQL its tables vacuumed (the
+// visibility map the index-only reads use) and its planner figures gathered, before anything is measured, so that
+// no vacuum of the new rows runs beside the measures; the embedded database's figures only where AEmbutido.
+inline void Assentar(TnDMConexao& ACon, bool AEmbutido) {
+  if (ACon.Configuracao().Tipo == TnTipoBanco::PostgreSQL) ACon.ExecuteDirect(QStringLiteral("VACUUM ANALYZE"));
+  else if (AEmbutido) ACon.ExecuteDirect(QStringLiteral("ANALYZE"));
+}
+
 inline QString Data(const QDate& AData, int AHora = 0) { return AData.toString(QStringLiteral("yyyy-MM-dd ")) + QStringLiteral("%1:00:00").arg(AHora, 2, 10, QChar('0')); }
 
 struct TnEscritorio {
@@ -163,7 +171,7 @@ inline void AdicionarEmpresas(TnDMConexao& ACon, TnEscritorio& AEscritorio, int 
     for (int e = 1; e <= AEmpresas / 2; ++e) grupoEstab({2, e});
   });
   AEscritorio.Empresas = AEmpresas;
-  ACon.ExecuteDirect(QStringLiteral("ANALYZE"));
+  Assentar(ACon, true);
 }
 
 // The detail rows of the template catalogue that its screens show beside each record: each activity's periodicity
@@ -196,9 +204,9 @@ inline void CompletarModelosCatalogo(TnDMConexao& ACon) {
 
 // Companies AEscritorio.Empresas + 1 .. AEmpresas with their configuration and their copy of the template catalogue
 // (procedure, flows, activities and every detail row the templates have, with the ids AdicionarEmpresas gives them),
-// without occurrences: each statement copies the templates' rows for every new company at once. The server's
-// planner figures are refreshed, as its autovacuum keeps them; the embedded database gets none, as the program never
-// gathers them there.
+// without occurrences: each statement copies the templates' rows for every new company at once. The server's tables
+// are vacuumed and its planner figures refreshed, as its autovacuum keeps them (Assentar); the embedded database gets
+// none, as the program never gathers them there.
 inline void AdicionarCopiasCatalogo(TnDMConexao& ACon, TnEscritorio& AEscritorio, int AEmpresas) {
   ACon.EmTransacao([&] {
     ACon.ExecuteDirect(QStringLiteral("CREATE TABLE KIVBENCHEMPRESAS (E INTEGER NOT NULL PRIMARY KEY)"));
@@ -242,7 +250,7 @@ inline void AdicionarCopiasCatalogo(TnDMConexao& ACon, TnEscritorio& AEscritorio
     ACon.ExecuteDirect(QStringLiteral("DROP TABLE KIVBENCHEMPRESAS"));
   });
   AEscritorio.Empresas = AEmpresas;
-  if (ACon.Configuracao().Tipo == TnTipoBanco::PostgreSQL) ACon.ExecuteDirect(QStringLiteral("ANALYZE"));
+  Assentar(ACon, false);
 }
 
 // The office of AOcorrencias occurrences, written into the database of ACfg before the program opens it (the

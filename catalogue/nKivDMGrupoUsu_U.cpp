@@ -10,6 +10,7 @@
 #include "db/nBlockCommand_U.h"
 #include "db/nDMConexao_U.h"
 #include "generation/nKivConsultaConfiguracaoEmpresa_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivDMCatalogo_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -158,7 +159,14 @@ void TnKivDMGrupoUsu::DepoisConfigurar() {
 void TnKivDMGrupoUsu::nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool&) {
   const TnField& codigo = ADataSet.FieldByName(QStringLiteral("CODKGRUPOUSU"));
   if (AKind == TnUpdateKind::ukDelete) {
-    TnKivPermissoesDAO::TravarGrupo((codigo.OldValue().isNull() ? codigo.Value() : codigo.OldValue()).toInt());
+    // Gone already: another desktop deleted it, and its code may be a new group's by the time the members' and the
+    // group's statements run, each seeing what was committed before it; they would take that group's row and leave
+    // its members behind. Refused, nothing deleted.
+    const int grupo = (codigo.OldValue().isNull() ? codigo.Value() : codigo.OldValue()).toInt();
+    if (!TnKivPermissoesDAO::TravarGrupo(grupo))
+      throw EnDatabaseError(
+          QStringLiteral("O grupo de permissões %1 não existe mais: outro usuário o excluiu. Nada foi excluído.").arg(grupo),
+          TnTipoErroBanco::Outro);
   } else if (AKind == TnUpdateKind::ukInsert && codigo.AsLargeInt() > CodigoMaximo) {
     // numbered in this transaction: the code shown while the row was new may have grown since
     throw EnField(codigo.FieldName(), MsgSemCodigo());
@@ -312,6 +320,7 @@ void TnKivDPDuplicarGrupo::Executar() {
   TnDMConexao& con = nDMConexao();
   qint64 novo = 0;
   try {
+    const TnEscritorEscopo escritor(NkivEscritores::CopiaGrupoPermissoes);
     TnKivUtilitarios::EmTransacaoRepetindoNaChave([&] {
       // The groups' writers take turns, a new group saved on its screen too: the highest code is read after the
       // other desktop's group is in. The group copied stays until the copy is made (a delete of it waits, or went
@@ -319,8 +328,13 @@ void TnKivDPDuplicarGrupo::Executar() {
       Nkivcadastros::TravarNumeracao(QStringLiteral("KIVOGRUPOUSU"));
       if (!TnKivPermissoesDAO::TravarGrupo(static_cast<int>(anterior)))
         throw EnParam(pGrupoAnterior, naoEncontrado + QStringLiteral(" Outro usuário o excluiu."));
+      // after the highest code the members carry too: rows of a group gone, left by anything, never meet the copy
       novo = Nutil::VarToInt64Def(
-                 Nutildb::PegarValorCampo(QStringLiteral("KIVOGRUPOUSU"), QStringLiteral("max(CODKGRUPOUSU) + 1"), {}),
+                 Nutildb::PegarValorCampo(
+                     QStringLiteral("(select max(CODKGRUPOUSU) C from KIVOGRUPOUSU union all select max(CODKGRUPOUSU) "
+                                    "from KIVOGRUPOUSUUSUARIO union all select max(CODIGOGRUPOUSUARIO) from "
+                                    "KIVOGRUPOUSUFLUXO union all select max(CODIGOGRUPOUSUARIO) from KIVOGRUPOUSUESTAB) M"),
+                     QStringLiteral("max(M.C) + 1"), {}),
                  1);
       if (novo > TnKivDMGrupoUsu::CodigoMaximo)
         throw EnParam(pGrupoAnterior, MsgSemCodigo());

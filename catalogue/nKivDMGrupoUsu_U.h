@@ -20,8 +20,8 @@ public:
   QString ChavePrimaria() const override { return QStringLiteral("CODKGRUPOUSU"); }
   void DepoisConfigurar() override;
   // A deleted group is locked before its members go, so that a picker or a duplication of it at the same moment
-  // either finishes first (its members go too) or finds the group gone; a new group's code, given at the save, is
-  // checked against the maximum.
+  // either finishes first (its members go too) or finds the group gone; one another desktop deleted already is
+  // refused. A new group's code, given at the save, is checked against the maximum.
   void nDataSetProviderBeforeUpdateRecord(TnClientDataSet& ADataSet, TnUpdateKind AKind, bool& AApplied) override;
   // The duplicate button (enabled while there are groups): asks, duplicates the current group and shows the new one.
   void DuplicarGrupo();
@@ -89,8 +89,8 @@ public:
 };
 
 // "Duplicar Permissões Fluxos e Empresas": the group of "pGrupoAnterior" copied, with its users, flows and
-// establishments, into a new group whose code (the highest plus one, read in the same transaction) comes back in
-// "pCodigoGerado". A code that names no group is refused and nothing is written; any failure leaves no row of the
+// establishments, into a new group whose code (the highest plus one, read in the same transaction, of the groups and
+// of the codes their member lists carry) comes back in "pCodigoGerado". A code that names no group is refused and nothing is written; any failure leaves no row of the
 // new group.
 class TnKivDPDuplicarGrupo : public TnDMPowerParam {
 public:

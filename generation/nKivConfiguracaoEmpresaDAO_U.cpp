@@ -169,11 +169,17 @@ void TnKivConfiguracaoEmpresaDAO::ReativarConfiguracao(qint64 AConfiguracaoId, s
   TnKivDesativadorConfiguracaoEmpresa().Reativar(AConfiguracaoId, APodiaAntes);
 }
 
-void TnKivConfiguracaoEmpresaDAO::ExcluirConfiguracao(qint64 AConfiguracaoId) {
+void TnKivConfiguracaoEmpresaDAO::ExcluirConfiguracao(qint64 AConfiguracaoId, std::optional<bool> AExistiaAntes) {
+  // What the user saw as he asked for it, only to word the end: one that was there is another desktop's deletion.
+  const bool existia = AExistiaAntes ? *AExistiaAntes
+                                     : Nutildb::PegarValorCampo(QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("ID"),
+                                                                QStringLiteral("ID = ") + Numero(AConfiguracaoId))
+                                           .isValid();
   nDMConexao().EmTransacao([&] {
     // Its row first, as "Gerar Agenda" locks it: a generation under way is waited for, and the occurrences it wrote
     // keep the configuration; the copies are read under the lock, those another desktop added included.
     TnTravasEscrita travas;
+    if (!existia && NkivTravas::TravarConfiguracoes(travas, {AConfiguracaoId}).isEmpty()) return;
     NkivTravas::TravarConfiguracao(travas, AConfiguracaoId, NkivTravas::MsgConfiguracaoExcluida(AConfiguracaoId, QStringLiteral("Nada foi excluído.")));
     if (OcorrenciasDAO().ConfiguracaoTemOcorrencias(AConfiguracaoId)) throw Exception(MsgConfiguracaoComOcorrencias);
     auto d = Nutildb::ExecutarSQL(

@@ -64,10 +64,13 @@ public:
   void ReativarConfiguracao(qint64 AConfiguracaoId, std::optional<bool> APodiaAntes = std::nullopt);
   // Deletes the configuration with its procedure, flow and activity copies, their links and the copies' own rows
   // (periodicity, checklist, group, responsible users, taxes, file links; the flows' responsible users), then purges
-  // the files nothing links any more. Its row is locked first and every check made under the lock: a configuration
-  // gone meanwhile is refused naming it, one with occurrences (a generation that went first) with
-  // MsgConfiguracaoComOcorrencias; nothing is written then.
-  void ExcluirConfiguracao(qint64 AConfiguracaoId);
+  // the files nothing links any more. Its row is locked first and every check made under the lock: one with
+  // occurrences (a generation that went first) is refused with MsgConfiguracaoComOcorrencias. An id that is not there
+  // deletes nothing and raises nothing, unless it was there before (AExistiaAntes: what the caller's screen showed
+  // when it offered the deletion; without it, whether it was there as the call began): then another desktop deleted
+  // it, and it is named ("A configuração n não existe mais: outro usuário a excluiu. Nada foi excluído."). Nothing is
+  // written on a refusal.
+  void ExcluirConfiguracao(qint64 AConfiguracaoId, std::optional<bool> AExistiaAntes = std::nullopt);
   static inline const QString MsgConfiguracaoComOcorrencias =
       QStringLiteral("A configuração possui ocorrências geradas e não pode ser excluída.");
 

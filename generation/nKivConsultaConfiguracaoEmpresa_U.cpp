@@ -6,6 +6,7 @@
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nTravasEscrita_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivMappers_U.h"
 #include "model/nKivModels_U.h"
@@ -153,6 +154,7 @@ void Associar(int AGrupo, const QString& ASelecao, const TnListaGrupo& AL) {
   QString ref = igualRef.join(QStringLiteral(" and "));
   if (!AL.FiltroReferencia.isEmpty()) ref += QStringLiteral(" and ") + AL.FiltroReferencia;
   try {
+    const TnEscritorEscopo escritor(NkivEscritores::CadastroGruposPermissao);
     TnKivUtilitarios::EmTransacaoRepetindoNaChave([&] {
       // the group stays while its members go in: a delete of it waits, or went first and is named
       if (!TnKivPermissoesDAO::TravarGrupo(AGrupo))

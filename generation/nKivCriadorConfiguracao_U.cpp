@@ -8,6 +8,7 @@
 #include "generation/nKivUtilDuplicacao_U.h"
 #include "model/nKivEscritores_U.h"
 #include "model/nKivGerenciadores_U.h"
+#include "model/nKivTravas_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <QPair>
@@ -94,11 +95,16 @@ void TnKivCriadorConfiguracoesEmpresas::CriarDuplicador() {
 }
 
 void TnKivCriadorConfiguracoesEmpresas::CriarConfiguracoes() {
-  // A missing template would copy nothing and leave configurations pointing at no procedure.
-  if (Nutildb::PegarValorCampo(QStringLiteral("KIVOPROCEDIMENTOS"), QStringLiteral("ID"),
-                               QStringLiteral("ID = ") + QString::number(FProcedimento))
-          .isNull())
-    throw Exception(QStringLiteral("Procedimento %1 não encontrado.").arg(FProcedimento));
+  // The templates copied from, locked as their deletion locks them: one deleted meanwhile is refused by name (a
+  // missing one would leave configurations pointing at no procedure, or copies without their template), and a
+  // deletion that comes after finds the copies.
+  NkivTravas::TnModelos modelos{.Procedimentos = {FProcedimento}};
+  for (const TnConfFluxo& f : FFluxos) {
+    modelos.Fluxos << f.Fluxo;
+    modelos.Atividades << f.Atividades;
+  }
+  TnTravasEscrita travas;
+  NkivTravas::TravarModelos(travas, modelos);
   RecusarJaConfigurados();
 
   CriarDuplicador();

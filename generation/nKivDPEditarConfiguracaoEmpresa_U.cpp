@@ -321,7 +321,8 @@ void TnKivDPEditarConfiguracaoEmpresa::ExcluirConfiguracao() {
   if (OcorrenciasDAO().ConfiguracaoTemOcorrencias(FConfiguracaoId))
     throw Exception(TnKivConfiguracaoEmpresaDAO::MsgConfiguracaoComOcorrencias);
   if (!TnKivUtilitarios::PromptConfirmar(QStringLiteral("Deseja realmente excluir esta configuração?"))) return;
-  ConfiguracaoEmpresaDAO().ExcluirConfiguracao(FConfiguracaoId);
+  // the screen shows it: gone by now, another desktop deleted it
+  ConfiguracaoEmpresaDAO().ExcluirConfiguracao(FConfiguracaoId, true);
   AvisarAlteracao();
   TnKivUtilitarios::ShowMessageSuccess(QStringLiteral("Configuração excluída com sucesso"));
   Descarregar();

@@ -398,14 +398,9 @@ QList<qint64> TnKivUtilDuplicacao::DuplicarAtividadesNoFluxo(qint64 AFluxoId, co
     if (!Nutildb::PegarValorCampo(QStringLiteral("KIVOFLUXOS"), QStringLiteral("ID"), QStringLiteral("ID = ") + Numero(AFluxoId))
              .isValid())
       throw Exception(QStringLiteral("O fluxo %1 não existe mais: outro usuário o excluiu. Nada foi incluído.").arg(AFluxoId));
-    // A missing template would still get an id and a link to a row that never comes to be.
-    QSet<qint64> existentes;
-    TnKivUtilitarios::ExecSql(QStringLiteral("select ID from KIVOATIVIDADES where ") +
-                                  TnKivUtilitarios::SqlIn(QStringLiteral("ID"), AAtividades),
-                              [&](TnClientDataSet& d) { existentes.insert(d.FieldByName(QStringLiteral("ID")).AsLargeInt()); });
-    for (qint64 id : AAtividades)
-      if (!existentes.contains(id))
-        throw Exception(QStringLiteral("Atividade %1 não encontrada para duplicação.").arg(id));
+    // The templates next, as their deletion locks them: one deleted meanwhile is refused, never copied into a copy
+    // without its template; a deletion that comes after finds the copy.
+    NkivTravas::TravarModelos(travas, {.Atividades = AAtividades});
     r = dup.DuplicarAtividadesContinuarClassifEAnexar(AFluxoId, AAtividades);
     dup.ExecutarSqls();
   });
@@ -432,6 +427,9 @@ QList<qint64> TnKivUtilDuplicacao::DuplicarFluxosNoProcedimento(qint64 AProcedim
       throw Exception(QStringLiteral("O procedimento %1 não existe mais: outro usuário excluiu a sua configuração. Nada "
                                      "foi incluído.")
                           .arg(AProcedimentoId));
+    // The template flows and their activities next, as their deletion locks them: one deleted meanwhile is refused
+    // by name, never left out in silence nor copied without its template.
+    NkivTravas::TravarModelos(travas, {.Fluxos = AFluxos, .AtividadesDosFluxos = true});
     r = dup.DuplicarFluxosContinuarClassifEAnexar(AProcedimentoId, AFluxos);
     dup.ExecutarSqls();
   });

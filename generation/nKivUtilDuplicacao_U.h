@@ -154,11 +154,13 @@ public:
   // Links the existing flows of the interval text not linked yet. Own transaction.
   void AssociarFluxosNoProcedimento(qint64 AProcedimentoId, const QString& AFluxosIntervalo);
   // Copies template activities into the flow after its highest order number. The flow's configurations are locked
-  // first; raises, writing nothing, when the flow or a listed activity does not exist.
+  // first, then the templates (NkivTravas::TravarModelos); raises, writing nothing, when the flow or a listed
+  // activity does not exist.
   QList<qint64> DuplicarAtividadesNoFluxo(qint64 AFluxoId, const QList<qint64>& AAtividades, bool ACriarTransacao);
   qint64 DuplicarAtividadeNoFluxo(qint64 AFluxoId, qint64 AAtividadeId, bool ACriarTransacao);
   // Copies template flows with all their activities into the procedure (see DuplicarFluxosContinuarClassifEAnexar).
-  // The procedure's configuration is locked first; raises, writing nothing, when the procedure is gone.
+  // The procedure's configuration is locked first, then the templates; raises, writing nothing, when the procedure
+  // or a listed flow is gone.
   QList<qint64> DuplicarFluxosNoProcedimento(qint64 AProcedimentoId, const QList<qint64>& AFluxos,
                                              bool ACriarTransacao);
   // Raises, writing nothing, when the template flow does not exist.

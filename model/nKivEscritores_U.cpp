@@ -53,6 +53,12 @@ QStringList Copias() {
          LinhasAtividade();
 }
 
+// The templates a copier copies from, heads of their copies (model/nKivTravas_U.h): procedures, flows, activities.
+const QList<TnTravaEscritor> kModelos{{N::Cabeca, QStringLiteral("KIVOPROCEDIMENTOS")},
+                                      {N::Cabeca, QStringLiteral("KIVOFLUXOS")},
+                                      {N::Cabeca, QStringLiteral("KIVOATIVIDADES")}};
+QList<TnTravaEscritor> ConfiguracaoEModelos() { return QList<TnTravaEscritor>{{N::Cabeca, kConfiguracao}} + kModelos; }
+
 const QList<TnTravaEscritor> kConfiguracaoEOcorrencias{{N::Cabeca, kConfiguracao}, {N::Registros, kOcorrencias}};
 // A generation's: it also marks the activity copies it generated (their last generation's end), by ascending id.
 const QList<TnTravaEscritor> kGeracao{
@@ -86,6 +92,7 @@ const TnEscritor Reativacao({
 const TnEscritor CriacaoConfiguracoes({
     .Nome = QStringLiteral("criar-configuracoes"),
     .Descricao = QStringLiteral("\"Configurar Empresas\""),
+    .Travas = kModelos,
     .Tabelas = Copias() << kConfiguracao,
 });
 
@@ -115,14 +122,14 @@ const TnEscritor ExclusaoCopiaFluxo({
 const TnEscritor AdicaoAtividades({
     .Nome = QStringLiteral("adicionar-atividades"),
     .Descricao = QStringLiteral("\"Adicionar atividades\" a uma cópia de fluxo"),
-    .Travas = {{N::Cabeca, kConfiguracao}},
+    .Travas = {{N::Cabeca, kConfiguracao}, {N::Cabeca, QStringLiteral("KIVOATIVIDADES")}},
     .Tabelas = LinhasAtividade() << QStringLiteral("KIVOFLUXOATIVIDADES"),
 });
 
 const TnEscritor AdicaoFluxos({
     .Nome = QStringLiteral("adicionar-fluxos"),
     .Descricao = QStringLiteral("\"Adicionar fluxos\" ao procedimento de uma configuração"),
-    .Travas = {{N::Cabeca, kConfiguracao}},
+    .Travas = {{N::Cabeca, kConfiguracao}, {N::Cabeca, QStringLiteral("KIVOFLUXOS")}, {N::Cabeca, QStringLiteral("KIVOATIVIDADES")}},
     .Tabelas = Copias(),
 });
 
@@ -181,8 +188,8 @@ const TnEscritor LimpezaOcorrencias({
 
 const TnEscritor ChamadoNovo({
     .Nome = QStringLiteral("chamado-novo"),
-    .Descricao = QStringLiteral("Atendimento, chamado novo (\"Call.Create\")"),
-    .Travas = {{N::Cabeca, kConfiguracao}},
+    .Descricao = QStringLiteral("Atendimento, chamado novo (\"Call.Create\"), e o modelo da categoria que não tem um"),
+    .Travas = ConfiguracaoEModelos(),
     .Tabelas = Ocorrencias(Copias()),
 });
 
@@ -206,12 +213,82 @@ const TnEscritor SincronizacaoCategorias({
     .Tabelas = {QStringLiteral("KIVOVEXTACATEGORIA")},
 });
 
+// ---- the batch alterations ("Alterar ... em Lote", "Gravar") ----
+
+// The configurations of the copies, the template changed and those it copies in, then the copies, ascending id.
+QList<TnTravaEscritor> TravasLote(const QString& ACopias) {
+  return ConfiguracaoEModelos() << TnTravaEscritor{N::Registros, ACopias};
+}
+
+const TnEscritor AlteracaoLoteAtividades({
+    .Nome = QStringLiteral("alteracao-lote-atividades"),
+    .Descricao = QStringLiteral("\"Alterar Atividades em Lote\""),
+    .Travas = TravasLote(QStringLiteral("KIVOATIVIDADES")),
+    .Tabelas = Copias() << QStringLiteral("KIVOARQUIVOS"),
+});
+
+const TnEscritor AlteracaoLoteFluxos({
+    .Nome = QStringLiteral("alteracao-lote-fluxos"),
+    .Descricao = QStringLiteral("\"Alterar Fluxos em Lote\""),
+    .Travas = TravasLote(QStringLiteral("KIVOFLUXOS")),
+    .Tabelas = Copias() << QStringLiteral("KIVOARQUIVOS"),
+});
+
+const TnEscritor AlteracaoLoteProcedimentos({
+    .Nome = QStringLiteral("alteracao-lote-procedimentos"),
+    .Descricao = QStringLiteral("\"Alterar Procedimentos em Lote\""),
+    .Travas = TravasLote(QStringLiteral("KIVOPROCEDIMENTOS")),
+    .Tabelas = Copias() << QStringLiteral("KIVOARQUIVOS"),
+});
+
+const TnEscritor& AlteracaoLote(const QString& ATabelaCopias) {
+  if (ATabelaCopias.compare(QStringLiteral("KIVOFLUXOS"), Qt::CaseInsensitive) == 0) return AlteracaoLoteFluxos;
+  if (ATabelaCopias.compare(QStringLiteral("KIVOPROCEDIMENTOS"), Qt::CaseInsensitive) == 0) return AlteracaoLoteProcedimentos;
+  return AlteracaoLoteAtividades;
+}
+
+// ---- the repair tools ----
+
+const TnEscritor RecriarRegistrosOriginais({
+    .Nome = QStringLiteral("recriar-registros-originais"),
+    .Descricao = QStringLiteral("\"Ajustar estrutura de fluxos/atividades padrões\" (recria os modelos que faltam)"),
+    .Tabelas = Copias() + QStringList{QStringLiteral("KIVOPERIODICIDADES"), QStringLiteral("KIVORESPONSAVEIS"),
+                                      QStringLiteral("KIVOCLASSIFICACOES")},
+});
+
+const TnEscritor AjustarClassificacoes({
+    .Nome = QStringLiteral("ajustar-classificacoes"),
+    .Descricao = QStringLiteral("\"Ajustar Classificações de Atividades\" (estrutura antiga)"),
+    .Travas = {{N::Nenhum, QStringLiteral("KIVOCLASSIFICACOES")}},
+    .Tabelas = {QStringLiteral("KIVOCLASSIFICACOES"), QStringLiteral("KIVOFLUXOATIVIDADES")},
+});
+
+// ---- the permission groups ----
+
+const TnEscritor CadastroGruposPermissao({
+    .Nome = QStringLiteral("cadastro-grupos-permissao"),
+    .Descricao = QStringLiteral("\"Grupos de Permissão\": \"Gravar\", \"Excluir\" e \"Inserir Usuário/Fluxos/Empresas\""),
+    .Travas = {{N::Nenhum, QStringLiteral("KIVOGRUPOUSU")}, {N::Cabeca, QStringLiteral("KIVOGRUPOUSU")}},
+    .Tabelas = {QStringLiteral("KIVOGRUPOUSU"), QStringLiteral("KIVOGRUPOUSUUSUARIO"), QStringLiteral("KIVOGRUPOUSUFLUXO"),
+                QStringLiteral("KIVOGRUPOUSUESTAB")},
+    .Cadastros = {QStringLiteral("TnKivDMGrupoUsu"), QStringLiteral("TnKivDMKIVOGRUPOUSUUSUARIO"),
+                  QStringLiteral("TnKivDMGrupoUsuFluxo"), QStringLiteral("TnKivDMGrupoUsuEstab")},
+});
+
+const TnEscritor CopiaGrupoPermissoes({
+    .Nome = QStringLiteral("copiar-grupo-permissoes"),
+    .Descricao = QStringLiteral("\"Duplicar Permissões Fluxos e Empresas\""),
+    .Travas = {{N::Nenhum, QStringLiteral("KIVOGRUPOUSU")}, {N::Cabeca, QStringLiteral("KIVOGRUPOUSU")}},
+    .Tabelas = {QStringLiteral("KIVOGRUPOUSU"), QStringLiteral("KIVOGRUPOUSUUSUARIO"), QStringLiteral("KIVOGRUPOUSUFLUXO"),
+                QStringLiteral("KIVOGRUPOUSUESTAB")},
+});
+
 // ---- the catalogue's screens ----
 
 const TnEscritor CadastroAtividades({
     .Nome = QStringLiteral("cadastro-atividades"),
     .Descricao = QStringLiteral("\"Atividades\": \"Gravar\" e \"Excluir\" de modelos (e das cópias editadas ali)"),
-    .Travas = {{N::Registros, QStringLiteral("KIVOATIVIDADES")}},
+    .Travas = {{N::Cabeca, QStringLiteral("KIVOATIVIDADES")}},
     .Tabelas = LinhasAtividade() << QStringLiteral("KIVOARQUIVOS"),
     .Cadastros = {QStringLiteral("TnKivDMKIVOATIVIDADES"), QStringLiteral("TnKivDMATIVIDADECHECKLIST"),
                   QStringLiteral("TnKivDMAtividadeImposto"), QStringLiteral("TnKivDMKivoAtividadePeriod"),
@@ -222,7 +299,7 @@ const TnEscritor CadastroAtividades({
 const TnEscritor CadastroFluxos({
     .Nome = QStringLiteral("cadastro-fluxos"),
     .Descricao = QStringLiteral("\"Fluxos\": \"Gravar\" e \"Excluir\""),
-    .Travas = {{N::Registros, QStringLiteral("KIVOFLUXOS")}},
+    .Travas = {{N::Cabeca, QStringLiteral("KIVOFLUXOS")}},
     .Tabelas = {QStringLiteral("KIVOFLUXOS"), QStringLiteral("KIVOFLUXORESP"), QStringLiteral("KIVOFLUXOATIVIDADES")},
     .Cadastros = {QStringLiteral("TnKivDMKIVOFLUXOS"), QStringLiteral("TnKivDMFluxoResp"),
                   QStringLiteral("TnKivDMFLUXOATIVIDADES")},
@@ -231,7 +308,7 @@ const TnEscritor CadastroFluxos({
 const TnEscritor CadastroProcedimentos({
     .Nome = QStringLiteral("cadastro-procedimentos"),
     .Descricao = QStringLiteral("\"Procedimentos\": \"Gravar\" e \"Excluir\""),
-    .Travas = {{N::Registros, QStringLiteral("KIVOPROCEDIMENTOS")}},
+    .Travas = {{N::Cabeca, QStringLiteral("KIVOPROCEDIMENTOS")}},
     .Tabelas = {QStringLiteral("KIVOPROCEDIMENTOS"), QStringLiteral("KIVOPROCEDIMENTOFLUXOS")},
     .Cadastros = {QStringLiteral("TnKivDMKivoProcedimentos"), QStringLiteral("TnKivDMProcedimentoFluxo")},
 });
@@ -335,6 +412,12 @@ const QList<TnParForaDaTabela>& ParesForaDaTabela() {
   const QString mesmaTela = QStringLiteral(
       "a mesma tela em duas mesas: cada registro gravado é conferido campo a campo com o que a tela leu "
       "(TnEscritaTabela); o teste do framework de duas mesas editando um registro vale para todas as telas");
+  // both lock the configuration row first, before anything they decide by: on one configuration the second waits
+  // for the first's commit and reads what it wrote
+  const QString outraConfiguracao = QStringLiteral(
+      "as mesas da tabela trabalham em configurações diferentes (uma nunca gerada recebe fluxos e é excluída, a outra "
+      "tem ocorrências); os dois travam antes a linha da configuração, e numa configuração só o segundo espera o "
+      "primeiro e lê o que ele gravou");
   static const QList<TnParForaDaTabela> r{
       {&CadastroDepartamentos, &CadastroDepartamentos, mesmaTela},
       {&CadastroAmbitos, &CadastroAmbitos, mesmaTela},
@@ -344,6 +427,30 @@ const QList<TnParForaDaTabela>& ParesForaDaTabela() {
                                   "próprio)")},
       {&CadastroMenus, &CadastroMenus, mesmaTela},
       {&CadastroCategoriasAtendimento, &CadastroCategoriasAtendimento, mesmaTela},
+      // the copies of one configuration added to on the window of another: the configuration never generated is
+      // the one flows are added to, and the one deleted
+      {&AdicaoFluxos, &Esporadica, outraConfiguracao},
+      {&AdicaoFluxos, &ClassificacaoConfiguracao, outraConfiguracao},
+      {&AdicaoFluxos, &CriacaoConfiguracoes, outraConfiguracao},
+      {&AdicaoFluxos, &ExclusaoCopiaFluxo, outraConfiguracao},
+      {&AdicaoFluxos, &Reativacao, outraConfiguracao},
+      {&ExclusaoConfiguracao, &Esporadica, outraConfiguracao},
+      {&ExclusaoConfiguracao, &ClassificacaoConfiguracao, outraConfiguracao},
+      {&ExclusaoConfiguracao, &CriacaoConfiguracoes, outraConfiguracao},
+      {&ExclusaoConfiguracao, &ExclusaoCopiaFluxo, outraConfiguracao},
+      {&ExclusaoConfiguracao, &Reativacao, outraConfiguracao},
+      {&AlteracaoLoteProcedimentos, nullptr,
+       QStringLiteral("o mesmo trabalho (TnKivAlteradorLoteAbstract::Aplicar: as configurações, os modelos e as cópias, "
+                      "na mesma ordem, conferidas com a prévia) das alterações em lote de atividades e de fluxos, que a "
+                      "tabela corre com cada escritor que encontram; deixada fora pelo tempo da tabela")},
+      {&RecriarRegistrosOriginais, nullptr,
+       QStringLiteral("ferramenta de reparo do administrador: numa transação só, cria com ids novos os modelos que "
+                      "faltam às cópias e liga a eles só cópias sem modelo, que nenhuma tela mostra como modelo; deixada "
+                      "fora pelo tempo da tabela (o seu teste é tests/tools/test_reparos_estrutura.cpp)")},
+      {&AjustarClassificacoes, nullptr,
+       QStringLiteral("ferramenta de reparo de bancos da estrutura antiga, que este programa não cria: o banco "
+                      "da tabela, deste programa, não tem as suas tabelas; a vez de numerar (TravarNumeracao) põe duas "
+                      "execuções em fila")},
       {&ConfiguracaoAgenda, &ConfiguracaoAgenda,
        QStringLiteral("cada configuração salva é de um usuário: duas mesas gravam linhas novas, de ids seus, e só o "
                       "dono a altera ou exclui")},

@@ -35,6 +35,19 @@ extern const TnEscritor ChamadoComentario;       // "Call.AddComment"
 extern const TnEscritor ChamadoSituacao;         // "Call.New", "Call.Answered", "Call.Closed"...
 extern const TnEscritor SincronizacaoCategorias; // the help desk's categories brought from the portal
 
+// ---- the batch alterations ----
+extern const TnEscritor AlteracaoLoteAtividades;     // "Alterar Atividades em Lote"
+extern const TnEscritor AlteracaoLoteFluxos;         // "Alterar Fluxos em Lote"
+extern const TnEscritor AlteracaoLoteProcedimentos;  // "Alterar Procedimentos em Lote"
+// The batch alteration of the copies kept in ATabelaCopias.
+const TnEscritor& AlteracaoLote(const QString& ATabelaCopias);
+// ---- the repair tools ----
+extern const TnEscritor RecriarRegistrosOriginais;  // the templates missing recreated from their copies
+extern const TnEscritor AjustarClassificacoes;      // "Ajustar Classificações de Atividades"
+// ---- the permission groups ----
+extern const TnEscritor CadastroGruposPermissao;  // their screen, with the pickers of users, flows and companies
+extern const TnEscritor CopiaGrupoPermissoes;     // "Duplicar Permissões Fluxos e Empresas"
+
 // ---- the catalogue's screens (their "Gravar" and "Excluir") ----
 extern const TnEscritor CadastroAtividades;   // "Atividades": templates, and copies edited there, with their rows
 extern const TnEscritor CadastroFluxos;       // "Fluxos"
@@ -51,7 +64,7 @@ extern const TnEscritor ConfiguracaoAgenda;     // the agenda's saved configurat
 // ---- a new database ----
 extern const TnEscritor DadosExemplo;           // the sample office's catalogue, calendar and help desk
 
-// One pair of writers the race table does not race, and why.
+// One pair of writers the race table does not race, and why; Outro null: Um with every writer.
 struct TnParForaDaTabela {
   const TnEscritor* Um = nullptr;
   const TnEscritor* Outro = nullptr;

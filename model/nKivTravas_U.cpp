@@ -1,8 +1,12 @@
 #include "model/nKivTravas_U.h"
 
 #include "core/Nutiltexto_U.h"
+#include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
+
+#include <QStringList>
+#include <algorithm>
 
 namespace NkivTravas {
 
@@ -68,6 +72,28 @@ QList<qint64> TravarConfiguracoesDoProcedimento(TnTravasEscrita& ATravas, qint64
 
 QList<qint64> TravarOcorrencias(TnTravasEscrita& ATravas, const QList<qint64>& AIds, const QString& ACondicao) {
   return ATravas.TravarRegistros(QStringLiteral("KIVOATIVIDADEOCORRENCIAS"), QStringLiteral("ID"), AIds, ACondicao);
+}
+
+void TravarModelos(TnTravasEscrita& ATravas, const TnModelos& AModelos) {
+  // AMensagem names the first id of AIds (ascending) that is not there
+  const auto travar = [&ATravas](const char* ATabela, QList<qint64> AIds, const char* AMensagem) {
+    std::sort(AIds.begin(), AIds.end());
+    AIds.erase(std::unique(AIds.begin(), AIds.end()), AIds.end());
+    const QList<qint64> presos = ATravas.TravarCabecas(QString::fromLatin1(ATabela), QStringLiteral("ID"), AIds);
+    for (const qint64 id : AIds)
+      if (!presos.contains(id)) throw Exception(QString::fromUtf8(AMensagem).arg(id));
+  };
+  travar("KIVOPROCEDIMENTOS", AModelos.Procedimentos, "Procedimento %1 não encontrado.");
+  travar("KIVOFLUXOS", AModelos.Fluxos, "Fluxo %1 não encontrado para duplicação.");
+  QList<qint64> atividades = AModelos.Atividades;
+  if (AModelos.AtividadesDosFluxos && !AModelos.Fluxos.isEmpty()) {
+    QStringList fluxos;
+    for (const qint64 f : AModelos.Fluxos) fluxos << Numero(f);
+    const auto ds = Nutildb::ExecutarSQL(QStringLiteral("select ATIVIDADEID from KIVOFLUXOATIVIDADES where FLUXOID in (") +
+                                         fluxos.join(u',') + u')');
+    for (ds->First(); !ds->Eof(); ds->Next()) atividades << ds->Fields(0).AsLargeInt();
+  }
+  travar("KIVOATIVIDADES", atividades, "Atividade %1 não encontrada para duplicação.");
 }
 
 }  // namespace NkivTravas

@@ -150,6 +150,10 @@ qint64 TnKivVextaDadosConfig::CriarAtividadeModelo(const QString& ACategoriaId, 
 
 TnDadosAtiv TnKivVextaDadosConfig::CarregarDadosAtiv(const QString& ACategoriaId, const QString& ACategoriaDescricao) {
   const QString fluxoModelo = Literal(FDados->IdFluxo, TnFieldType::ftLargeint);
+  // The category's template flow locked before its template activity is looked for: two tickets of a category
+  // without one take turns here, and the second finds the one the first created.
+  TnTravasEscrita travas;
+  NkivTravas::TravarModelos(travas, {.Fluxos = {FDados->IdFluxo}});
   // The template activity goes first: a flow copied below then already holds it.
   qint64 modelo = Id(QStringLiteral("select A.ID from KIVOATIVIDADES A join KIVOFLUXOATIVIDADES FA on "
                                     "FA.ATIVIDADEID=A.ID where A.OWNERID is null and FA.FLUXOID=") +

@@ -72,7 +72,10 @@ void RecalcularNiveis() {
   r.Niveis.clear();
   for (const TnEscritor* e : std::as_const(r.Escritores))
     for (const TnTravaEscritor& t : e->Declaracao().Travas)
-      if (t.Nivel != TnNivelTrava::Nenhum && !r.Niveis.contains(t.Tabela)) r.Niveis.insert(t.Tabela, t.Nivel);
+      // a table whose rows are heads of others of it (the catalogue's templates of their copies): a row it changes
+      // counts at the deeper level, that of the rows it holds most
+      if (t.Nivel != TnNivelTrava::Nenhum && t.Nivel > r.Niveis.value(t.Tabela, TnNivelTrava::Nenhum))
+        r.Niveis.insert(t.Tabela, t.Nivel);
 }
 
 // ---- the check of a test process ----

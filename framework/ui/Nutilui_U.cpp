@@ -26,9 +26,9 @@
 #include <QLocale>
 #include <QMargins>
 #include <QMessageBox>
-#include <QMoveEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
@@ -40,9 +40,20 @@
 
 namespace {
 
+// The window the program last had active (TnCaberNaTelaGeral follows it).
+QPointer<QWidget>& UltimaJanelaAtiva() {
+  static QPointer<QWidget> janela;
+  return janela;
+}
+
+// The window a question asks about, which it opens over: the modal dialog in front, else the active window, else the
+// one the program last had active (none is active while the window manager hands the focus over, or while the user
+// is in another program).
 QWidget* JanelaAtiva() {
   if (QWidget* w = QApplication::activeModalWidget()) return w;
-  return QApplication::activeWindow();
+  if (QWidget* w = QApplication::activeWindow()) return w;
+  QWidget* ultima = UltimaJanelaAtiva();
+  return ultima && ultima->isVisible() ? ultima : nullptr;
 }
 
 QString Titulo(TnMsgDlgType ATipo) {
@@ -259,23 +270,24 @@ bool Encaixar(QWidget& AJanela, const QMargins& AMoldura, bool AMover = true) {
   return true;
 }
 
+// The window's frame of AMoldura inside its screen's available area.
+bool Dentro(const QWidget& AJanela, const QMargins& AMoldura) {
+  const QScreen* tela = AJanela.screen();
+  return !tela || tela->availableGeometry().contains(QRect(AJanela.pos(), AJanela.size().grownBy(AMoldura)));
+}
+
 // A shown window the window manager has not framed yet is only shrunk, never moved: Qt would take the place asked for
 // as the window's own, without the frame it does not know yet, and the window manager would then put the title bar
 // above that place (above the screen, for a window asked at its top).
 bool PodeMover(const QWidget& AJanela) { return !AJanela.isVisible() || !MargensMoldura(AJanela).isNull(); }
 
-// The pointer on the window's title bar: where the user drags a window from (the window manager moves it then).
-bool PonteiroNoTitulo(const QWidget& AJanela, const QPoint& APonteiro) {
-  const QRect f = AJanela.frameGeometry();
-  const QRect g = AJanela.geometry();
-  return APonteiro.y() >= f.top() && APonteiro.y() < g.top() && APonteiro.x() >= g.left() && APonteiro.x() <= g.right();
-}
-
-// Keeps its window's frame inside the screen for a whole showing, whatever order the window manager's events come
-// in: at the showing, once the window manager has framed the window (the frame is not known before: the window
-// manager reparents the window a moment after it is mapped), and again at every move and resize of that showing (the
-// window manager's own placement, the window growing, a place asked before the frame was known) until the user
-// moves the window himself: from there it stays where he puts it, until it shows again.
+// Places its window's frame inside the screen where the program places the window, and nowhere else: at each
+// showing once the window manager has framed it (the frame is not known before: the window manager reparents the
+// window a moment after it is mapped), and whenever the program itself moves or resizes the window during the
+// showing. A move or a resize the program did not ask for (the user dragging the window by its title bar, the window
+// manager's own placement) is left as it is: the window stays where it was put, and a later resize of the program's
+// shrinks it to the screen without moving it. The program's own requests and the window system's are told apart by
+// where they come from (Qt delivers the window system's as spontaneous events), never by their timing.
 class TnEncaixeNaTela : public QObject {
  public:
   // Qt says nothing when the window manager frames a window: until then the watcher looks for it, and fits the window
@@ -288,8 +300,6 @@ class TnEncaixeNaTela : public QObject {
   static constexpr int EsperaMaximaMs = 60000;
   // Past EsperaMs without a frame while the program's other windows have one: how often it is asked again.
   static constexpr int IntervaloPerguntaMs = 2000;
-  // A window manager that keeps putting a window back where it does not fit would otherwise be answered forever.
-  static constexpr int EncaixesPorExibicao = 40;
 
   explicit TnEncaixeNaTela(QWidget& AJanela) : QObject(&AJanela), FJanela(AJanela) {
     setObjectName(QStringLiteral("nEncaixeNaTela"));
@@ -306,8 +316,9 @@ class TnEncaixeNaTela : public QObject {
     return *new TnEncaixeNaTela(AJanela);
   }
 
+  // Looks for the frame of this showing, until it is framed.
   void Armar() {
-    if (!FJanela.isVisible()) return;
+    if (!FJanela.isVisible() || FEmoldurada) return;
     FDesde.start();
     FProvavel = false;
     FTimer.start(IntervaloMs);
@@ -332,33 +343,54 @@ class TnEncaixeNaTela : public QObject {
     if (QWindow* janela = FJanela.windowHandle(); janela && MargensMoldura(FJanela).isNull())
       janela->setFramePosition(FJanela.pos());
   }
-  // A new showing: the program places the window again until the user moves it.
-  void NovaExibicao() {
-    FDoUsuario = false;
-    FEncaixes = 0;
+  // A new showing: the program places the window again, where it put it before it showed.
+  void Exibindo() {
+    FEmoldurada = false;
+    FColocadaPorOutro = false;
+    FLugarDoPrograma.reset();
+    if (FJanela.testAttribute(Qt::WA_Moved)) {
+      LugarDaMoldura();
+      FLugarDoPrograma = FJanela.pos();
+    }
+    ArmarDepois();
+  }
+  // The program asks for the window inside the screen (after sizing or placing it): shrunk and moved there, or once
+  // it is framed when it is not yet; only shrunk once the user (or the window manager) has put it somewhere himself.
+  void Caber() {
+    if (FEncaixando) return;
+    Encaixe(MargensProvaveis(FJanela), PodeMover(FJanela));
+    if (FJanela.isVisible() && !FEmoldurada) Armar();
   }
 
  protected:
   bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
     if (AObjeto != &FJanela) return QObject::eventFilter(AObjeto, AEvento);
     switch (AEvento->type()) {
-      case QEvent::Show:
-        if (FJanela.testAttribute(Qt::WA_Moved)) LugarDaMoldura();
-        NovaExibicao();
-        FPegada = QCursor::pos() - FJanela.pos();
-        ArmarDepois();
-        break;
+      case QEvent::Show: Exibindo(); break;
       case QEvent::Hide: FTimer.stop(); break;
       case QEvent::Move:
-        if (!AEvento->spontaneous() && FJanela.isVisible()) LugarDaMoldura();
-        if (ArrastadaPeloUsuario(*static_cast<QMoveEvent*>(AEvento))) {
-          FDoUsuario = true;
-          FTimer.stop();
-        }
-        Verificar();
-        break;
       case QEvent::Resize:
-      case QEvent::WindowActivate: Verificar(); break;
+        if (FEncaixando || !FJanela.isVisible()) break;
+        if (!AEvento->spontaneous()) {
+          // the program moved or resized it: fitted, or (not framed yet) kept for its first framing
+          if (AEvento->type() == QEvent::Move) {
+            LugarDaMoldura();
+            FColocadaPorOutro = false;
+            if (!FEmoldurada) FLugarDoPrograma = FJanela.pos();
+          }
+          if (FEmoldurada) Encaixe(MargensMoldura(FJanela));
+          else Verificar();
+        } else if (!FEmoldurada) {
+          // the window manager framing it, or placing it as it does
+          Verificar();
+        } else if (AEvento->type() == QEvent::Move) {
+          // the user's drag, or the window manager's own move: his place
+          FColocadaPorOutro = true;
+        }
+        break;
+      case QEvent::WindowActivate:
+        if (!FEmoldurada) Verificar();
+        break;
       default: break;
     }
     return QObject::eventFilter(AObjeto, AEvento);
@@ -370,18 +402,19 @@ class TnEncaixeNaTela : public QObject {
       FTimer.stop();
       return;
     }
-    if (FDoUsuario || FEncaixando) return;
+    if (FEmoldurada || FEncaixando) return;
     const bool esgotada = FDesde.isValid() && FDesde.elapsed() >= EsperaMaximaMs;
     if (esgotada) FTimer.stop();
     if (const QMargins m = MargensMoldura(FJanela); !m.isNull()) {
-      // framed: still looked at, slower, for the rest of the showing; Qt says nothing when it learns the frame late,
-      // nor always when the window manager puts the window back where it first placed it
-      if (!esgotada) FTimer.setInterval(IntervaloLentoMs);
-      if (const std::optional<QPoint> lugar = std::exchange(FLugarPedido, std::nullopt); lugar && FJanela.pos() != *lugar) {
-        FEncaixando = true;
-        FJanela.move(*lugar);
-        FEncaixando = false;
-      }
+      // the first framing of this showing: its frame inside the screen; from here on only the program's own moves and
+      // resizes are answered. Found out of the screen, where the program put it: the window system tells of a place
+      // for a moment while the window manager frames a window (the window at the screen's corner, its title bar above
+      // the screen), and the window manager would keep a fit made from there.
+      FEmoldurada = true;
+      FTimer.stop();
+      std::optional<QPoint> lugar = std::exchange(FLugarPedido, std::nullopt);
+      if (!lugar && !Dentro(FJanela, m)) lugar = FLugarDoPrograma;
+      if (lugar && FJanela.pos() != *lugar) Mover(*lugar);
       Encaixe(m);
       return;
     }
@@ -405,63 +438,55 @@ class TnEncaixeNaTela : public QObject {
   // may be held by the window's limits) brings notices, and the frame.
   void PerguntarMoldura() {
     FPerguntada.start();
-    FEncaixando = true;
     const QPoint lugar = FJanela.pos();
-    FJanela.move(lugar + QPoint(1, 0));
-    FJanela.move(lugar);
-    FEncaixando = false;
+    Mover(lugar + QPoint(1, 0));
+    Mover(lugar);
   }
 
-  // The window manager moving a window the user drags by its title bar: the pointer went along with the window, held
-  // where it was on the frame, on the title bar. A window placed by the window manager moves under a pointer that
-  // stays.
-  bool ArrastadaPeloUsuario(const QMoveEvent& AEvento) {
-    const QPoint ponteiro = QCursor::pos();
-    const QPoint pegada = ponteiro - FJanela.pos();
-    const bool mesmaPegada = pegada == FPegada;
-    FPegada = pegada;
-    return AEvento.spontaneous() && !FEncaixando && FJanela.isVisible() && AEvento.pos() != AEvento.oldPos() &&
-           mesmaPegada && PonteiroNoTitulo(FJanela, ponteiro);
+  // The watcher's own move: its frame at ALugar.
+  void Mover(const QPoint& ALugar) {
+    const QScopedValueRollback<bool> proprio(FEncaixando, true);
+    FJanela.move(ALugar);
   }
 
+  // Fits the window by that frame: moved too unless AMover is false or someone else has put it where it is.
   void Encaixe(const QMargins& AMoldura, bool AMover = true) {
-    if (FEncaixes >= EncaixesPorExibicao) return;
-    FEncaixando = true;
-    if (Encaixar(FJanela, AMoldura, AMover)) ++FEncaixes;
-    FEncaixando = false;
+    const QScopedValueRollback<bool> proprio(FEncaixando, true);
+    Encaixar(FJanela, AMoldura, AMover && !FColocadaPorOutro);
   }
 
   QWidget& FJanela;
   QTimer FTimer;
   QElapsedTimer FDesde;
-  QElapsedTimer FPerguntada;  // since the frame was last asked for (PerguntarMoldura)
-  bool FProvavel = false;    // fitted by the likeliest frame while waiting for its own
-  bool FDoUsuario = false;   // the user moved it in this showing
-  bool FEncaixando = false;  // its own move or resize under way
-  int FEncaixes = 0;         // fits of this showing that changed the window
-  QPoint FPegada;            // where the pointer was on the frame at the last move
-  std::optional<QPoint> FLugarPedido;
+  QElapsedTimer FPerguntada;       // since the frame was last asked for (PerguntarMoldura)
+  bool FProvavel = false;          // fitted by the likeliest frame while waiting for its own
+  bool FEmoldurada = false;        // framed in this showing, and fitted then
+  bool FColocadaPorOutro = false;  // moved in this showing by the user or the window manager, not by the program
+  bool FEncaixando = false;        // its own move or resize under way
+  std::optional<QPoint> FLugarPedido;     // asked for this showing (PedirLugar)
+  std::optional<QPoint> FLugarDoPrograma;  // where the program put it before its first framing
 };
 
 // Every top-level window of the program at its first showing gets its own TnEncaixeNaTela, which fits it at that
-// showing and the next ones. Menus, tooltips and the splash screen place themselves.
+// showing and the next ones. Menus, tooltips and the splash screen place themselves. It also follows which window
+// was active last, for the questions that come while none is.
 class TnCaberNaTelaGeral : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* AObjeto, QEvent* AEvento) override {
+    if (AEvento->type() == QEvent::WindowActivate && AObjeto->isWidgetType() &&
+        static_cast<QWidget*>(AObjeto)->isWindow())
+      UltimaJanelaAtiva() = static_cast<QWidget*>(AObjeto);
     if (AEvento->type() == QEvent::Show && AObjeto->isWidgetType()) {
       auto* w = static_cast<QWidget*>(AObjeto);
       const Qt::WindowType tipo = w->windowType();
       if (w->isWindow() && (tipo == Qt::Window || tipo == Qt::Dialog)) {
         bool novo = false;
         TnEncaixeNaTela& encaixe = TnEncaixeNaTela::Da(*w, &novo);
-        // made during this showing, its own filter may not have heard it
-        if (novo) {
-          if (w->testAttribute(Qt::WA_Moved)) encaixe.LugarDaMoldura();
-          encaixe.ArmarDepois();
-        }
+        // made during this showing, its own filter may not hear it
+        if (novo) encaixe.Exibindo();
       }
     }
     return QObject::eventFilter(AObjeto, AEvento);
@@ -669,9 +694,7 @@ bool InstalarPortugues() {
 
 void CaberNaTela(QWidget* AJanela) {
   if (!AJanela || !AJanela->isWindow()) return;
-  Encaixar(*AJanela, MargensProvaveis(*AJanela), PodeMover(*AJanela));
-  TnEncaixeNaTela& encaixe = TnEncaixeNaTela::Da(*AJanela);
-  if (AJanela->isVisible()) encaixe.Armar();
+  TnEncaixeNaTela::Da(*AJanela).Caber();
 }
 
 void ConfigurarDialogoArquivo(QFileDialog& ADialogo) {

@@ -52,20 +52,19 @@ bool PedirSenhaBanco(const TnConfiguracaoBanco& AConfiguracao, const QString& AM
 // missing (Qt's texts then stay in English).
 bool InstalarPortugues();
 
-// Keeps a window's frame (the window manager's title bar and borders included) inside its screen's available area:
-// shrinks the window now, by the frame the window manager gave it or, before it has one, the frame of the program's
-// other windows (a window not shown yet is also moved; a shown one not framed yet is moved once framed), and fits it
-// again at each showing once the window manager has framed it, and at every move and resize of that showing (the
-// window manager's own placement, in whatever order its events come), until the user drags the window himself: from
-// there it stays where he puts it, until it shows again. For every top-level window the program sizes or places
-// itself (a size a screen asks for, a size remembered on a larger screen): call it after sizing and placing, before
-// or after showing.
+// Keeps a window's frame (the window manager's title bar and borders included) inside its screen's available area
+// where the program places it: shrinks the window now, by the frame the window manager gave it or, before it has one,
+// the frame of the program's other windows (a window not shown yet is also moved; a shown one not framed yet is moved
+// once framed). For every top-level window the program sizes or places itself (a size a screen asks for, a size
+// remembered on a larger screen, a window grown to show more): call it after sizing and placing, before or after
+// showing. A window the user (or the window manager) has put somewhere in this showing is only shrunk, never moved.
 void CaberNaTela(QWidget* AJanela);
 
 // Does for every top-level window the program shows (a registration window, a parameter dialog, the agenda, a
-// movement dialog, a message box, a progress frame) what CaberNaTela does, at each of its showings: its frame inside
-// the screen once the window manager has framed it, and after every move that is not the user's. Once per process;
-// the main window installs it.
+// movement dialog, a message box, a progress frame) what CaberNaTela does, at each of its showings once the window
+// manager has framed it, and after every move and resize the program makes while it shows. A move the program did
+// not ask for (the user dragging the window by its title bar, the window manager's own) is never answered: the
+// window stays where it was put, until it shows again. Once per process; the main window installs it.
 void InstalarCaberNaTela();
 
 // The least width at which the window manager's title bar shows the window's title whole (its bold font, beside its

@@ -29,6 +29,7 @@
 #include <QKeySequence>
 #include <QSettings>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -204,8 +205,14 @@ struct TnFrmPowerParam::TnPrivado {
     Digitado = true;
     if (AParam.Trabalho()) DigitadoTrabalho = true;
   }
+  // The field the user is typing in: a code or a date half typed there is typed work in any window, also in one whose
+  // fields are only filters, until he leaves the field or OK, Gravar or Cancelar takes what was typed.
+  const TnParam* EmDigitacao = nullptr;
   // OK, Gravar or Cancelar took or dropped what was typed.
-  void Tomado() { Digitado = DigitadoTrabalho = false; }
+  void Tomado() {
+    Digitado = DigitadoTrabalho = false;
+    EmDigitacao = nullptr;
+  }
   bool Posicionada = false;  // its size and place were set for its first showing
   std::vector<TnLinha> Linhas;
   QHash<QObject*, int> LinhaDoEditor;
@@ -321,8 +328,9 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam& ADM, QWidget* AParent)
   setObjectName(QStringLiteral("frm") + (ADM.Nome().isEmpty() ? QStringLiteral("PowerParam") : ADM.Nome()));
   // made first, the dialog's own work (typed into a parameter that is work, or held by its module) comes before that
   // of a registration form embedded in it, in the one question on closing (ui/Nutildescarte_U.h)
-  new TnTrabalhoDigitado(this, [this] { return F->DigitadoTrabalho || FDM.TemTrabalhoNaoGravado(); },
-                         [this] { F->Tomado(); });
+  new TnTrabalhoDigitado(
+      this, [this] { return F->DigitadoTrabalho || F->EmDigitacao || FDM.TemTrabalhoNaoGravado(); },
+      [this] { F->Tomado(); });
   setSizeGripEnabled(true);
   auto* raiz = new QVBoxLayout(this);
 
@@ -492,6 +500,12 @@ void TnFrmPowerParam::MontarParametros() {
     connect(l.Ed, &TnEditor::Digitando, this, [this, p] {
       if (!F->Atualizando) F->Digitou(*p);
     });
+    QLineEdit* linha = qobject_cast<QLineEdit*>(l.Ed->Editor());
+    if (!linha) linha = l.Ed->Editor()->findChild<QLineEdit*>();
+    if (linha)
+      connect(linha, &QLineEdit::textEdited, this, [this, p] {
+        if (!F->Atualizando) F->EmDigitacao = p;
+      });
     connect(l.Ed, &TnEditor::LookUpPedido, this, [this, pelaTela] {
       pelaTela([this](TnParam& x) {
         if (!x.Dono().OnLookUp && !TnDMPowerParam::TemServicoLookUp())
@@ -688,6 +702,8 @@ bool TnFrmPowerParam::eventFilter(QObject* AObjeto, QEvent* AEvento) {
     if (it != F->LinhaDoEditor.cend() && motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason) {
       TnPrivado::TnLinha& l = F->Linhas.at(static_cast<size_t>(*it));
       TnParam& p = *l.Param;
+      // left: what was typed there is no longer being typed
+      if (AEvento->type() == QEvent::FocusOut) F->EmDigitacao = nullptr;
       // a refused field the focus comes back to, or is leaving again unchanged: its handlers ran for this attempt
       if (l.Ed->Recusado()) return QDialog::eventFilter(AObjeto, AEvento);
       if (AEvento->type() == QEvent::FocusIn) {

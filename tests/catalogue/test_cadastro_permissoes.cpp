@@ -66,17 +66,21 @@ TEST_P(CadastroPermissoes, GrupoInexistenteOuFalhaNaoGravaNada) {
     const char* Nome;
     bool ComGrupos;
     int Grupo;
-    const char* Preparo;  // an extra statement before the run
-    bool Falha;           // refused by the database half-way (the error entry in the message tree)
+    std::vector<const char*> Preparo;  // extra statements before the run
+    bool Falha;                        // refused by the database half-way (the error entry in the message tree)
   };
   const Caso casos[] = {
-      {.Nome = "grupo que não existe", .ComGrupos = true, .Grupo = 5, .Preparo = "", .Falha = false},
-      {.Nome = "tabela vazia", .ComGrupos = false, .Grupo = 1, .Preparo = "", .Falha = false},
-      // an establishment row already under the new code: the third statement fails on the key
+      {.Nome = "grupo que não existe", .ComGrupos = true, .Grupo = 5, .Preparo = {}, .Falha = false},
+      {.Nome = "tabela vazia", .ComGrupos = false, .Grupo = 1, .Preparo = {}, .Falha = false},
+      // the establishments' table refuses the new code: the third statement fails
       {.Nome = "falha no terceiro comando",
        .ComGrupos = true,
        .Grupo = 3,
-       .Preparo = "insert into KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) values (8, 2, 1)",
+       .Preparo = {"drop table KIVOGRUPOUSUESTAB",
+                   "create table KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO integer not null check (CODIGOGRUPOUSUARIO < 8), "
+                   "CODIGOEMPRESA integer not null, CODIGOESTAB integer not null, primary key (CODIGOGRUPOUSUARIO, "
+                   "CODIGOEMPRESA, CODIGOESTAB))",
+                   "insert into KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) values (3, 1, 1)"},
        .Falha = true},
   };
   for (const Caso& c : casos) {
@@ -86,7 +90,7 @@ TEST_P(CadastroPermissoes, GrupoInexistenteOuFalhaNaoGravaNada) {
     Exec("delete from KIVOGRUPOUSUUSUARIO");
     Exec("delete from KIVOGRUPOUSU");
     if (c.ComGrupos) DoisGrupos();
-    if (*c.Preparo) Exec(c.Preparo);
+    for (const char* sql : c.Preparo) Exec(sql);
     const int total = Total();
     const QStringList orfaos = MembrosDoGrupo(8);
     QStringList arvore;
@@ -97,6 +101,22 @@ TEST_P(CadastroPermissoes, GrupoInexistenteOuFalhaNaoGravaNada) {
     EXPECT_EQ(Total(), total);
     EXPECT_EQ(MembrosDoGrupo(8), orfaos);
   }
+}
+
+// Member rows under the next code whose group is gone (left by anything: an older program, a failed job): the copy
+// numbers its group past them, with exactly the copied group's members, and leaves them as they are.
+TEST_P(CadastroPermissoes, CopiaNumeradaDepoisDeMembrosSemGrupo) {
+  DoisGrupos();
+  Exec("insert into KIVOGRUPOUSUUSUARIO (CODKGRUPOUSU, CODIGOUSUARIO) values (8, 3), (9, 7)");
+  Exec("insert into KIVOGRUPOUSUFLUXO (CODIGOGRUPOUSUARIO, FLUXOID) values (8, 11)");
+  Exec("insert into KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) values (10, 2, 1)");
+  const QStringList orfaos{MembrosDoGrupo(8).join(u' '), MembrosDoGrupo(9).join(u' '), MembrosDoGrupo(10).join(u' ')};
+  qint64 novo = 0;
+  EXPECT_EQ(Duplicar(3, &novo), "");
+  EXPECT_EQ(novo, 11);
+  EXPECT_EQ(MembrosDoGrupo(11), MembrosDoGrupo(3));
+  EXPECT_EQ((QStringList{MembrosDoGrupo(8).join(u' '), MembrosDoGrupo(9).join(u' '), MembrosDoGrupo(10).join(u' ')}),
+            orfaos);
 }
 
 // A group's code has four digits: with group 9999 in place, neither a duplication nor a new group is written, and

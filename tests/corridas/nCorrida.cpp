@@ -21,7 +21,7 @@ namespace Ncorrida {
 namespace {
 
 const char* const kVarEscritor = "KIV_CORRIDA_ESCRITOR";
-const char* const kVarPausa = "KIV_CORRIDA_PAUSA";      // "depois UPDATE KIVOCONFIGURACAO"
+const char* const kVarPausa = "KIV_CORRIDA_PAUSA";      // "depois UPDATE KIVOCONFIGURACAO [comando]"
 const char* const kVarChave = "KIV_CORRIDA_CHAVE";      // PostgreSQL: the advisory lock the pause waits on
 const char* const kVarEspera = "KIV_CORRIDA_ESPERA";    // SQLite: say "esperando" when the database is busy
 const char* const kVarAplicacao = "PGAPPNAME";
@@ -60,7 +60,8 @@ void FuncaoPausa(sqlite3_context* ACtx, int, sqlite3_value**) {
 // "depois INSERT KIVOX": one event on one table; "depois * KIVOX,KIVOY": any write on any of them.
 void InstalarPausa(const QString& ADefinicao) {
   const QStringList partes = ADefinicao.split(u' ', Qt::SkipEmptyParts);
-  if (partes.size() != 3) throw Exception(QStringLiteral("pausa mal definida: ") + ADefinicao);
+  if (partes.size() != 3 && partes.size() != 4) throw Exception(QStringLiteral("pausa mal definida: ") + ADefinicao);
+  const QString cada = partes.size() == 4 ? QStringLiteral("statement") : QStringLiteral("row");
   const QString momento = partes[0] == QLatin1String("antes") ? QStringLiteral("before") : QStringLiteral("after");
   const QStringList eventos = partes[1] == QLatin1String("*")
                                   ? QStringList{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}
@@ -76,9 +77,9 @@ void InstalarPausa(const QString& ADefinicao) {
                                      "end if; return new; end $$")
                           .arg(qEnvironmentVariable(kVarAplicacao), qEnvironmentVariable(kVarChave)));
     for (const QString& t : tabelas)
-      con.ExecuteDirect(QStringLiteral("create trigger kiv_pausa_corrida %1 %2 on %3 for each row execute function "
+      con.ExecuteDirect(QStringLiteral("create trigger kiv_pausa_corrida %1 %2 on %3 for each %4 execute function "
                                        "kiv_pausa_corrida()")
-                            .arg(momento, eventos.join(QStringLiteral(" or ")), t));
+                            .arg(momento, eventos.join(QStringLiteral(" or ")), t, cada));
     return;
   }
   sqlite3* h = Sqlite();
@@ -188,6 +189,13 @@ QProcessEnvironment TnAlvos::Ambiente() const {
   n("KIV_CORRIDA_PROCEDIMENTO_MODELO", ProcedimentoModelo);
   n("KIV_CORRIDA_GRUPO_MODELO_LOTE", GrupoModeloLote);
   n("KIV_CORRIDA_USUARIO_FORA_DO_GRUPO", UsuarioForaDoGrupo);
+  n("KIV_CORRIDA_ATIVIDADE_MODELO_LIVRE", AtividadeModeloLivre);
+  n("KIV_CORRIDA_FLUXO_MODELO_LIVRE", FluxoModeloLivre);
+  n("KIV_CORRIDA_PROCEDIMENTO_MODELO_LIVRE", ProcedimentoModeloLivre);
+  n("KIV_CORRIDA_FLUXO_DA_VAZIA", FluxoDaVazia);
+  n("KIV_CORRIDA_EMPRESA_LIVRE", EmpresaLivre);
+  n("KIV_CORRIDA_ESTAB_LIVRE", EstabLivre);
+  n("KIV_CORRIDA_GRUPO_COPIADO", GrupoCopiado);
   n("KIV_CORRIDA_CHAMADO", Chamado);
   r.insert(QStringLiteral("KIV_CORRIDA_ID_CHAMADO"), IdChamado);
   r.insert(QStringLiteral("KIV_CORRIDA_OCORRENCIAS"), Ids(Ocorrencias));
@@ -214,6 +222,13 @@ TnAlvos TnAlvos::DoAmbiente() {
   r.ProcedimentoModelo = n("KIV_CORRIDA_PROCEDIMENTO_MODELO");
   r.GrupoModeloLote = n("KIV_CORRIDA_GRUPO_MODELO_LOTE");
   r.UsuarioForaDoGrupo = int(n("KIV_CORRIDA_USUARIO_FORA_DO_GRUPO"));
+  r.AtividadeModeloLivre = n("KIV_CORRIDA_ATIVIDADE_MODELO_LIVRE");
+  r.FluxoModeloLivre = n("KIV_CORRIDA_FLUXO_MODELO_LIVRE");
+  r.ProcedimentoModeloLivre = n("KIV_CORRIDA_PROCEDIMENTO_MODELO_LIVRE");
+  r.FluxoDaVazia = n("KIV_CORRIDA_FLUXO_DA_VAZIA");
+  r.EmpresaLivre = n("KIV_CORRIDA_EMPRESA_LIVRE");
+  r.EstabLivre = n("KIV_CORRIDA_ESTAB_LIVRE");
+  r.GrupoCopiado = n("KIV_CORRIDA_GRUPO_COPIADO");
   r.Chamado = n("KIV_CORRIDA_CHAMADO");
   r.IdChamado = qEnvironmentVariable("KIV_CORRIDA_ID_CHAMADO");
   for (const QString& v : qEnvironmentVariable("KIV_CORRIDA_OCORRENCIAS").split(u',', Qt::SkipEmptyParts))
@@ -245,10 +260,11 @@ std::unique_ptr<QProcess> TnCorrida::Iniciar(const QString& AEscritor, const QSt
   if (APausa) {
     const bool qualquer = !APausa->QualquerEscritaEm.isEmpty();
     ambiente.insert(QString::fromLatin1(kVarPausa),
-                    QStringLiteral("%1 %2 %3")
+                    QStringLiteral("%1 %2 %3%4")
                         .arg(APausa->Depois ? QStringLiteral("depois") : QStringLiteral("antes"),
                              qualquer ? QStringLiteral("*") : QString::fromLatin1(APausa->Evento),
-                             qualquer ? APausa->QualquerEscritaEm.join(u',') : QString::fromLatin1(APausa->Tabela)));
+                             qualquer ? APausa->QualquerEscritaEm.join(u',') : QString::fromLatin1(APausa->Tabela),
+                             APausa->PorComando ? QStringLiteral(" comando") : QString()));
     ambiente.insert(QString::fromLatin1(kVarChave), QString::number(FChave));
   } else {
     ambiente.insert(QString::fromLatin1(kVarEspera), QStringLiteral("1"));
@@ -274,12 +290,17 @@ TnCorrida::TnResultado TnCorrida::Correr(const QString& APrimeiro, const TnPausa
   const bool pausou = Aguardar(primeiro, [&] {
     return FPG ? SessoesEsperando(appPrimeiro, true) > 0 : primeiro.Disse(QStringLiteral("pausado"));
   });
+  // a writer that may end before its pause, and did: it went first, whole, and the other desk runs after it
+  const bool antes = !pausou && APausa.PodeTerminarAntes && primeiro.Terminou();
   TnProcessoMesa segundo;
   if (pausou) {
     segundo.Processo = Iniciar(ASegundo, appSegundo, nullptr);
     r.SegundoEsperou = Aguardar(segundo, [&] {
       return FPG ? SessoesEsperando(appSegundo, false) > 0 : segundo.Disse(QStringLiteral("esperando"));
     });
+  } else if (antes) {
+    segundo.Processo = Iniciar(ASegundo, appSegundo, nullptr);
+    r.SegundoEsperou = true;
   }
   if (FPG) Nutildb::ExecutarSQL(QStringLiteral("select pg_advisory_unlock(%1)").arg(FChave), {}, FControle.get());
   else if (primeiro.Processo->state() == QProcess::Running) primeiro.Processo->write("segue\n");
@@ -289,7 +310,7 @@ TnCorrida::TnResultado TnCorrida::Correr(const QString& APrimeiro, const TnPausa
     if (m->Processo) terminaram = m->Encerrar() && terminaram;
   r.Primeiro = primeiro.Desfecho();
   r.Segundo = segundo.Processo ? segundo.Desfecho() : TnDesfecho{};
-  r.Completa = pausou && terminaram && r.Primeiro.Valido && r.Segundo.Valido;
+  r.Completa = (pausou || antes) && terminaram && r.Primeiro.Valido && r.Segundo.Valido;
   r.Saidas = QStringLiteral("--- %1 (parado %2):\n%3--- %4:\n%5")
                  .arg(APrimeiro, pausou ? QStringLiteral("sim") : QStringLiteral("não"),
                       QString::fromUtf8(primeiro.Saida), ASegundo,

@@ -43,6 +43,9 @@ inline constexpr const char* kInformacaoEsporadica = "corrida: esporádica";
 inline constexpr const char* kInformacaoLote = "corrida: alteração em lote";
 inline constexpr const char* kInformacaoTela = "corrida: tela do catálogo";
 inline constexpr const char* kDescricaoCategoria = "corrida: categoria";
+inline constexpr const char* kIdChamadoSemModelo = "corrida-chamado-sem-modelo";
+inline constexpr const char* kIdChamadoSemModeloVazia = "corrida-chamado-sem-modelo-da-vazia";
+inline constexpr const char* kTipoSemModelo = "corrida-tipo-sem-modelo";  // a help-desk category with no template yet
 
 // Where the first desk stops: after (or before) the first row its transaction inserts, updates or deletes in ATabela;
 // or, QualquerEscritaEm given, after the first row it writes in any of those tables, whatever the statement.
@@ -50,6 +53,12 @@ struct TnPausa {
   bool Depois = true;
   const char* Evento = "INSERT";  // INSERT, UPDATE or DELETE
   const char* Tabela = "";
+  // PostgreSQL: at the statement itself, whether it touches a row or none (SQLite, which has no statement triggers:
+  // at its first row)
+  bool PorComando = false;
+  // The writer may be refused before it reaches the statement: then it is done first, and the other desk runs after
+  // it.
+  bool PodeTerminarAntes = false;
   QStringList QualquerEscritaEm{};
 };
 
@@ -71,6 +80,12 @@ struct TnAlvos {
   qint64 ProcedimentoModelo = 0;  // the template procedure the configurations are made from
   qint64 GrupoModeloLote = 0;     // the staff group of ModeloLote's responsible users
   int UsuarioForaDoGrupo = 0;     // a user not in that group
+  qint64 AtividadeModeloLivre = 0;  // a template activity nothing uses yet (no copy, in no flow)
+  qint64 FluxoModeloLivre = 0;      // a template flow nothing uses yet, holding AtividadeModelo
+  qint64 ProcedimentoModeloLivre = 0;  // a template procedure without copies, holding FluxoModelo
+  qint64 FluxoDaVazia = 0;          // ConfVazia's copy of Fluxo's template
+  qint64 EmpresaLivre = 0, EstabLivre = 0;  // an establishment without a configuration
+  qint64 GrupoCopiado = 0;          // a copy of a sample permission group, the highest code
   qint64 Chamado = 0;           // the sample ticket's occurrence
   QString IdChamado;            // its id in the help desk
   QList<qint64> Ocorrencias;    // open, unmoved occurrences of Conf due after Desativacao, ascending
@@ -97,7 +112,8 @@ public:
   struct TnResultado {
     TnDesfecho Primeiro, Segundo;
     bool SegundoEsperou = false;  // the second waited for the first, so the first committed first
-    bool Completa = false;        // the first reached the pause and both ended within their time
+    bool Completa = false;        // the first reached the pause (or ended before it, where it may) and both ended
+                                  // within their time
     QString Saidas;               // what both printed, for a failure
   };
   TnResultado Correr(const QString& APrimeiro, const TnPausa& APausa, const QString& ASegundo);
@@ -126,8 +142,8 @@ QString EscritorDoAmbiente();
 void PrepararMesaDoAmbiente();
 
 // "Criar Configurações de Empresas" of the establishment from AAtivacao, with the template procedure's flows and
-// activities in their order.
-void ConfigurarDoModelo(int AEmpresa, int AEstab, const QDate& AAtivacao);
+// activities in their order (AProcedimento; the sample's when 0).
+void ConfigurarDoModelo(int AEmpresa, int AEstab, const QDate& AAtivacao, qint64 AProcedimento = 0);
 
 // A writer as a desk runs it: its outcome (a refusal is a Portuguese message the user read).
 using TnTrabalhoMesa = std::function<TnDesfecho(const TnAlvos&)>;

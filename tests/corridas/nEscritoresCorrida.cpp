@@ -8,6 +8,8 @@
 #include "app/nGerenteGrid_U.h"
 #include "app/nUtilitarios_U.h"
 #include "catalogue/nKivDMAtividades_U.h"
+#include "catalogue/nKivDMFluxos_U.h"
+#include "catalogue/nKivDMGrupoUsu_U.h"
 #include "core/Nutil_U.h"
 #include "db/nDMConexao_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
@@ -29,6 +31,7 @@
 #include "suite/nDuvConsultas_U.h"
 #include "suite/nSuiteRotinasSubstitutas_U.h"
 #include "tools/batch/nKivAlteradorLoteAtividade_U.h"
+#include "tools/batch/nKivAlteradorLoteFluxo_U.h"
 #include "tools/maintenance/nKivDPLimparOcorrencias_U.h"
 
 #include <QScopeGuard>
@@ -51,8 +54,9 @@ TnConfiguracaoUsuario Usuario(int ACodigo, std::optional<int> AOpcoesBaixa = {})
   u.DireitosMovimentacao = 0xFFFF;
   u.DireitosEmpresas = 0xFF;
   u.OpcoesBaixaAutomatica = AOpcoesBaixa.value_or(ACodigo == kJoao ? 0x1 : 0x7);
-  // the activity screen's rights, as the office grants them to its staff
-  u.DefinirDireitoAction(QStringLiteral("actTnKivDMKIVOATIVIDADES"), TnDireitoCadastro::Completos);
+  // the catalogue screens' rights, as the office grants them to its staff
+  for (const char* acao : {"actTnKivDMKIVOATIVIDADES", "actTnKivDMKIVOFLUXOS", "actTnKivDMKivoProcedimentos", "actTnKivDMGrupoUsu"})
+    u.DefinirDireitoAction(QString::fromLatin1(acao), TnDireitoCadastro::Completos);
   return u;
 }
 
@@ -253,8 +257,9 @@ TnDesfecho Baixar(std::optional<int> AOpcoesBaixa = {}) {
   });
 }
 
-// A new ticket of the establishment of configuration AConf, due 20 days after the deactivation day.
-TnDesfecho ChamadoNovo(const TnAlvos& A, qint64 AConf, const char* ACallId) {
+// A new ticket of the establishment of configuration AConf, due 20 days after the deactivation day, of the category
+// ATipo (the sample's holidays when none).
+TnDesfecho ChamadoNovo(const TnAlvos& A, qint64 AConf, const char* ACallId, const char* ATipo = nullptr) {
   const QStringList estab = Nfixtures::Linhas(QStringLiteral("select e.CODIGOEMPRESA, e.CODIGOESTAB, e.INSCRFEDERAL "
                                                              "from ESTAB e join KIVOCONFIGURACAO c on c.CODIGOEMPRESA = "
                                                              "e.CODIGOEMPRESA and c.CODIGOESTAB = e.CODIGOESTAB where "
@@ -278,8 +283,8 @@ TnDesfecho ChamadoNovo(const TnAlvos& A, qint64 AConf, const char* ACallId) {
       {"Call",
        {{"CategoryOwnerId", NkivExemplo::IdCategoriaPessoal},
         {"CategoryOwnerDescription", "Departamento Pessoal"},
-        {"CategoryId", NkivExemplo::IdTipoFerias},
-        {"CategoryDescription", "Programação de Férias"},
+        {"CategoryId", ATipo ? ATipo : NkivExemplo::IdTipoFerias},
+        {"CategoryDescription", ATipo ? "Rescisão de Contrato" : "Programação de Férias"},
         {"Subject", "Férias de agosto"},
         {"Description", "Programar as férias de agosto."},
         {"DateReturnFormat", A.Desativacao.addDays(20).toString(QStringLiteral("dd/MM/yyyy")).toStdString()},
@@ -336,6 +341,18 @@ TnDesfecho CriarConfiguracao(const TnAlvos& A) {
   });
 }
 
+// A batch alteration of the model's data ADados previewed for the copies AFiltros leave and saved, as "Gravar" does:
+// a copy the preview refuses stops it.
+void ValidarEAplicar(TnKivAlteradorLoteAbstract& AAlterador, const TnKivObjetoAlteracao& AModelo, const QStringList& ADados,
+                     const TnKivAlteracaoLoteFiltros& AFiltros = {}) {
+  AAlterador.SetarDados(AModelo, ADados);
+  QStringList problemas;
+  for (const TnKivAlteracaoValidacao& v : AAlterador.Validar(AFiltros))
+    if (!v.Sucesso) problemas << v.Observacoes;
+  if (!problemas.isEmpty()) throw Exception(problemas.join(u' '));
+  if (!AAlterador.Aplicar().Aplicada) throw Exception(QStringLiteral("a alteração em lote não foi aplicada"));
+}
+
 // "Alterar Atividades em Lote" of the template's complementary information, every copy previewed and saved.
 TnDesfecho AlterarLote(const TnAlvos& A) {
   return Executar([&] {
@@ -349,13 +366,7 @@ TnDesfecho AlterarLote(const TnAlvos& A) {
     const QStringList dados{QStringLiteral("InformacoesComplementares")};
     const TnKivObjetoAlteracao modelo = dm->GetObjetoParaAlteracao(dados);  // the batch keeps a pointer to it
     TnKivAlteradorLoteAtividade alterador;
-    alterador.SetarDados(modelo, dados);
-    QStringList problemas;
-    for (const TnKivAlteracaoValidacao& v : alterador.Validar({}))
-      if (!v.Sucesso) problemas << v.Observacoes;
-    if (!problemas.isEmpty()) throw Exception(problemas.join(u' '));
-    const TnKivResultadoAlteracaoLote r = alterador.Aplicar();
-    if (!r.Aplicada) throw Exception(QStringLiteral("a alteração em lote não foi aplicada"));
+    ValidarEAplicar(alterador, modelo, dados);
     return QString();
   });
 }
@@ -370,6 +381,19 @@ TnDesfecho NoCadastro(const char* AClasse, const QString& AChave, const QVariant
     dm->nClientDataSet().Edit();
     AEditar(*dm);
     if (!dm->Gravar()) throw Exception(Recusa(0).isEmpty() ? QStringLiteral("não gravado") : Recusa(0));
+    return QString();
+  });
+}
+
+// ---- the catalogue's templates beside the desks that copy them -----------------------------------------------------
+
+// "Excluir" of the template AId on its catalogue screen (the class of its module).
+TnDesfecho ExcluirModelo(const char* AClasse, qint64 AId) {
+  return Executar([&] {
+    auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(QString::fromLatin1(AClasse));
+    dm->Configurar();
+    if (!dm->nClientDataSet().Locate(QStringLiteral("ID"), {AId})) throw Exception(QStringLiteral("o modelo não está na tela"));
+    if (!dm->Excluir() && Recusa(0).isEmpty()) throw Exception(QStringLiteral("o modelo não foi excluído"));
     return QString();
   });
 }
@@ -396,6 +420,32 @@ TnDesfecho InserirUsuarioGrupo(const TnAlvos& A) {
   });
 }
 
+// "Alterar Fluxos em Lote" of Fluxo's template, "Atividades (incluir)" of the free template activity, for the
+// establishment of configuration AConf only.
+TnDesfecho AlterarFluxosLote(const TnAlvos& A, qint64 AConf) {
+  return Executar([&] {
+    const qint64 modelo = Nfixtures::Numero(QStringLiteral("select OWNERID from KIVOFLUXOS where ID = %1").arg(A.Fluxo));
+    const QStringList estab =
+        Nfixtures::Linhas(QStringLiteral("select CODIGOEMPRESA, CODIGOESTAB from KIVOCONFIGURACAO where ID = %1").arg(AConf))
+            .value(0)
+            .split(u'|');
+    auto dm = Nutilform::CriarDMNovoComo<TnKivDMKIVOFLUXOS>(QStringLiteral("TnKivDMKIVOFLUXOS"));
+    dm->Configurar();
+    if (!dm->nClientDataSet().Locate(QStringLiteral("ID"), {modelo}))
+      throw Exception(QStringLiteral("o modelo não está na tela de fluxos"));
+    const QStringList dados{QStringLiteral("Atividades_incluir")};
+    const TnKivObjetoAlteracao objeto = dm->GetObjetoParaAlteracao(dados);  // the batch keeps a pointer to it
+    TnKivFluxo* fluxo = ModeloAlteracao<TnKivFluxo>(objeto);
+    auto nova = std::make_unique<TnKivAtividade>();
+    nova->Id = A.AtividadeModeloLivre;
+    nova->Classificacao = int(fluxo->Atividades.size()) + 1;
+    fluxo->Atividades.push_back(std::move(nova));
+    TnKivAlteradorLoteFluxo alterador;
+    ValidarEAplicar(alterador, objeto, dados, {.Empresas = estab.value(0), .Estabs = estab.value(1)});
+    return QString();
+  });
+}
+
 // "Classificação" of the flow copy's activities on "Manutenção Configurações da Empresa": the activity copy just
 // added moved to the top.
 TnDesfecho ClassificarAtividades(const TnAlvos& A) {
@@ -407,10 +457,46 @@ TnDesfecho ClassificarAtividades(const TnAlvos& A) {
   });
 }
 
+// "Excluir" on the permission groups' screen of the copied group, which this desk's screen shows while another desk
+// deleted it already (its statements under another name, which the pause leaves alone): its code is the highest, so
+// the next group copied takes it again.
+TnDesfecho ExcluirGrupo(const TnAlvos& A) {
+  return Executar([&] {
+    auto dm = Nutilform::CriarDMNovoComo<TnKivDMGrupoUsu>(QStringLiteral("TnKivDMGrupoUsu"));
+    dm->Configurar();
+    if (!dm->nClientDataSet().Locate(QStringLiteral("CODKGRUPOUSU"), {A.GrupoCopiado}))
+      throw Exception(QStringLiteral("o grupo não está na tela"));
+    TnDMConexao& con = nDMConexao();
+    const bool pg = con.PegarTipoCon() == 1;
+    if (pg) con.ExecuteDirect(QStringLiteral("set application_name = 'kivcorrida_outra_mesa'"));
+    con.EmTransacao([&] {
+      for (const char* tabela : {"KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU", "KIVOGRUPOUSUFLUXO where CODIGOGRUPOUSUARIO",
+                                 "KIVOGRUPOUSUESTAB where CODIGOGRUPOUSUARIO", "KIVOGRUPOUSU where CODKGRUPOUSU"})
+        con.ExecuteDirect(QStringLiteral("delete from %1 = %2").arg(QLatin1String(tabela)).arg(A.GrupoCopiado));
+    });
+    if (pg) con.ExecuteDirect(QStringLiteral("reset application_name"));
+    if (!dm->Excluir() && Recusa(0).isEmpty()) throw Exception(QStringLiteral("o grupo não foi excluído"));
+    return QString();
+  });
+}
+
+// "Duplicar Permissões Fluxos e Empresas" of the first sample group.
+TnDesfecho DuplicarGrupo() {
+  return Executar([&] {
+    auto dp = Nutilform::CriarDMNovoComo<TnKivDPDuplicarGrupo>(QStringLiteral("TnKivDPDuplicarGrupo"));
+    dp->Configurar();
+    dp->Param(TnKivDPDuplicarGrupo::pGrupoAnterior).SetAsInteger(int(Nfixtures::Numero("select min(CODKGRUPOUSU) from KIVOGRUPOUSU")));
+    dp->Executar();
+    return QString::number(dp->Param(TnKivDPDuplicarGrupo::pCodigoGerado).GetAsInteger());
+  });
+}
+
 }  // namespace
 
-void ConfigurarDoModelo(int AEmpresa, int AEstab, const QDate& AAtivacao) {
-  const qint64 procedimento = Nfixtures::Numero(QStringLiteral("select min(ID) from KIVOPROCEDIMENTOS where OWNERID is null"));
+void ConfigurarDoModelo(int AEmpresa, int AEstab, const QDate& AAtivacao, qint64 AProcedimento) {
+  const qint64 procedimento =
+      AProcedimento ? AProcedimento
+                    : Nfixtures::Numero(QStringLiteral("select min(ID) from KIVOPROCEDIMENTOS where OWNERID is null"));
   TnKivCriadorConfiguracoesEmpresas criador;
   criador.SetProcedimento(procedimento);
   for (qint64 fluxo : Nfixtures::Coluna(QStringLiteral("select FLUXOID from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID = "
@@ -431,7 +517,11 @@ const QList<TnMesa>& Mesas() {
                 chamado = QStringLiteral("chamado"), esporadica = QStringLiteral("esporadica"),
                 modeloLote = QStringLiteral("modelo-lote"), copiaChamado = QStringLiteral("copia-chamado"),
                 fluxoNovo = QStringLiteral("fluxo-novo"), fluxoModelo = QStringLiteral("fluxo-modelo"),
-                categoria = QStringLiteral("categoria");
+                categoria = QStringLiteral("categoria"), atividadeLivre = QStringLiteral("atividade-modelo-livre"),
+                fluxoLivre = QStringLiteral("fluxo-modelo-livre"),
+                procedimentoLivre = QStringLiteral("procedimento-modelo-livre"),
+                categoriaSemModelo = QStringLiteral("categoria-sem-modelo"),
+                grupoPermissao = QStringLiteral("grupo-permissoes");
   static const QList<TnMesa> r{
       {QStringLiteral("gerar"), gerar, {conf}, [](const TnAlvos& A) { return Gerar(A.Conf, true); }},
       {QStringLiteral("gerar-nova"), gerar, {conf}, [](const TnAlvos& A) { return Gerar(A.Conf, false); }},
@@ -507,6 +597,40 @@ const QList<TnMesa>& Mesas() {
                              ADM.FieldByName(QStringLiteral("DESCRICAO")).SetAsString(QString::fromUtf8(kInformacaoTela));
                            });
        }},
+      // the catalogue's templates deleted on their screens while other desks copy them
+      {QStringLiteral("ExcluirAtividadeModelo"), QStringLiteral("cadastro-atividades"), {atividadeLivre},
+       [](const TnAlvos& A) { return ExcluirModelo("TnKivDMKIVOATIVIDADES", A.AtividadeModeloLivre); }},
+      {QStringLiteral("ExcluirFluxoModelo"), QStringLiteral("cadastro-fluxos"), {fluxoLivre},
+       [](const TnAlvos& A) { return ExcluirModelo("TnKivDMKIVOFLUXOS", A.FluxoModeloLivre); }},
+      {QStringLiteral("ExcluirProcedimentoModelo"), QStringLiteral("cadastro-procedimentos"), {procedimentoLivre},
+       [](const TnAlvos& A) { return ExcluirModelo("TnKivDMKivoProcedimentos", A.ProcedimentoModeloLivre); }},
+      {QStringLiteral("AdicionarAtividadesNaCopia"), QStringLiteral("adicionar-atividades"), {vazia, atividadeLivre},
+       [](const TnAlvos& A) {
+         return NaTela(A.ConfVazia, [&](auto& ATela) { ATela.AdicionarAtividadesFluxo(A.FluxoDaVazia); }, A.AtividadeModeloLivre);
+       }},
+      {QStringLiteral("AdicionarFluxosNaCopia"), QStringLiteral("adicionar-fluxos"), {vazia, fluxoLivre},
+       [](const TnAlvos& A) { return NaTela(A.ConfVazia, [](auto& ATela) { ATela.AdicionarFluxos(); }, A.FluxoModeloLivre); }},
+      {QStringLiteral("CriarConfiguracaoDoModeloLivre"), QStringLiteral("criar-configuracoes"), {procedimentoLivre},
+       [](const TnAlvos& A) {
+         return Executar([&] {
+           ConfigurarDoModelo(int(A.EmpresaLivre), int(A.EstabLivre), A.Desativacao.addDays(1), A.ProcedimentoModeloLivre);
+           return QString();
+         });
+       }},
+      {QStringLiteral("AlterarFluxosEmLote"), QStringLiteral("alteracao-lote-fluxos"), {conf, atividadeLivre},
+       [](const TnAlvos& A) { return AlterarFluxosLote(A, A.Conf); }},
+      {QStringLiteral("AlterarFluxosEmLoteOutraEmpresa"), QStringLiteral("alteracao-lote-fluxos"), {vazia, atividadeLivre},
+       [](const TnAlvos& A) { return AlterarFluxosLote(A, A.ConfVazia); }},
+      // two new tickets of a category without a template yet, of two establishments
+      {QStringLiteral("ChamadoNovoSemModelo"), QStringLiteral("chamado-novo"), {conf, categoriaSemModelo},
+       [](const TnAlvos& A) { return ChamadoNovo(A, A.Conf, kIdChamadoSemModelo, kTipoSemModelo); }},
+      {QStringLiteral("ChamadoNovoSemModeloOutraFilial"), QStringLiteral("chamado-novo"), {vazia, categoriaSemModelo},
+       [](const TnAlvos& A) { return ChamadoNovo(A, A.ConfVazia, kIdChamadoSemModeloVazia, kTipoSemModelo); }},
+      // permission groups
+      {QStringLiteral("ExcluirGrupoPermissoes"), QStringLiteral("cadastro-grupos-permissao"), {grupoPermissao},
+       ExcluirGrupo},
+      {QStringLiteral("DuplicarGrupoPermissoes"), QStringLiteral("copiar-grupo-permissoes"), {grupoPermissao},
+       [](const TnAlvos&) { return DuplicarGrupo(); }},
   };
   return r;
 }

@@ -2,8 +2,9 @@
 // stops inside its transaction at a chosen statement while the second runs on another desk (nCorrida.h); then both
 // finish and the office must hold whatever the order: nothing orphaned, nothing open and unmoved of a deactivated
 // configuration after its day, every occurrence's activity, flow and configuration there (nInvariantesEscritorio.h),
-// and each desk's word true: a success of the desk that wrote last is what the database holds, a refusal is a
-// Portuguese message that wrote nothing.
+// and each desk's word true: a success of the desk that wrote last (of both, in a pair where neither stands in the
+// other's way, and there neither may be refused) is what the database holds, a refusal is a Portuguese message that
+// wrote nothing.
 #include "app/nPlomUtils_U.h"
 #include "app/nUtilitarios_U.h"
 #include "core/Nutil_U.h"
@@ -12,6 +13,7 @@
 #include "db/nSchema_U.h"
 #include "generation/nKivCatalogoExemplo_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
+#include "db/Nutilsequence_U.h"
 #include "generation/nKivUtilDuplicacao_U.h"
 #include "model/nKivEscritores_U.h"
 #include "nCorrida.h"
@@ -133,6 +135,57 @@ TnConferencia Edicao(const char* ATabela, const char* ACampo, qint64 TnAlvos::* 
   return {{true, "UPDATE", ATabela},
           [=](const TnAlvos& A, const QString&) { return Se(com(A) != 1, QStringLiteral("a edição foi dada como gravada e o registro não a tem")); },
           [=](const TnAlvos& A, const QString&) { return Se(com(A) != 0, QStringLiteral("a edição recusada foi gravada")); }};
+}
+
+// The deletion of a template on its screen (ATabela, the template AModelo of the targets).
+TnConferencia ExclusaoModelo(const char* ATabela, qint64 TnAlvos::* AModelo) {
+  return {{true, "DELETE", ATabela},
+          [=](const TnAlvos& A, const QString&) {
+            return Se(Existe(ATabela, A.*AModelo), QStringLiteral("a exclusão do modelo foi dada como feita e ele existe"));
+          },
+          [=](const TnAlvos& A, const QString&) {
+            return Se(!Existe(ATabela, A.*AModelo), QStringLiteral("a exclusão recusada excluiu o modelo"));
+          }};
+}
+
+// The copies of the template AModelo (a row of ATabela) in the configuration AConf's procedure: its flows, or its
+// flows' activities.
+int CopiasNaConfiguracao(const char* ATabela, qint64 AModelo, qint64 AConf) {
+  const bool fluxo = qstrcmp(ATabela, "KIVOFLUXOS") == 0;
+  return Contar(QStringLiteral("select count(*) from KIVOCONFIGURACAO c join KIVOPROCEDIMENTOFLUXOS pf on "
+                               "pf.PROCEDIMENTOID = c.PROCEDIMENTOID %1 where c.ID = %2 and x.OWNERID = %3")
+                    .arg(fluxo ? QStringLiteral("join KIVOFLUXOS x on x.ID = pf.FLUXOID")
+                               : QStringLiteral("join KIVOFLUXOATIVIDADES fa on fa.FLUXOID = pf.FLUXOID join "
+                                                "KIVOATIVIDADES x on x.ID = fa.ATIVIDADEID"))
+                    .arg(AConf)
+                    .arg(AModelo));
+}
+
+// A copy of the template AModelo of the targets into the configuration AConf: made once when said done, none when
+// refused; a refusal because the template is gone names it.
+TnConferencia CopiaModelo(TnPausa APausa, const char* ATabela, qint64 TnAlvos::* AModelo, qint64 TnAlvos::* AConf) {
+  return {APausa,
+          [=](const TnAlvos& A, const QString&) {
+            return Se(CopiasNaConfiguracao(ATabela, A.*AModelo, A.*AConf) != 1,
+                      QStringLiteral("a cópia do modelo foi dada como feita e a configuração não tem uma cópia dele"));
+          },
+          [=](const TnAlvos& A, const QString& ADito) {
+            if (CopiasNaConfiguracao(ATabela, A.*AModelo, A.*AConf) != 0) return QStringLiteral("a cópia recusada foi gravada");
+            return Se(!Existe(ATabela, A.*AModelo) &&
+                          !ADito.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(A.*AModelo))),
+                      QStringLiteral("o modelo foi excluído e a recusa da cópia não o nomeia"));
+          }};
+}
+
+// A new ticket of a category without a template: one occurrence when received, none when refused.
+TnConferencia ChamadoSemModelo(const char* AIdChamado) {
+  return {{true, "INSERT", "KIVOATIVIDADES"},
+          [=](const TnAlvos&, const QString&) {
+            return Se(Chamados(AIdChamado) != 1, QStringLiteral("o chamado novo foi dado como recebido e não tem uma ocorrência"));
+          },
+          [=](const TnAlvos&, const QString&) {
+            return Se(Chamados(AIdChamado) != 0, QStringLiteral("o chamado novo recusado gravou a ocorrência"));
+          }};
 }
 
 const QMap<QString, TnConferencia>& Conferencias() {
@@ -295,6 +348,55 @@ const QMap<QString, TnConferencia>& Conferencias() {
                                .arg(Literal(QString::fromUtf8(Ncorrida::kInformacaoLote)))) != 0,
                     QStringLiteral("a alteração em lote recusada gravou"));
         }}},
+      {QStringLiteral("ExcluirAtividadeModelo"), ExclusaoModelo("KIVOATIVIDADES", &TnAlvos::AtividadeModeloLivre)},
+      {QStringLiteral("ExcluirFluxoModelo"), ExclusaoModelo("KIVOFLUXOS", &TnAlvos::FluxoModeloLivre)},
+      {QStringLiteral("ExcluirProcedimentoModelo"), ExclusaoModelo("KIVOPROCEDIMENTOS", &TnAlvos::ProcedimentoModeloLivre)},
+      {QStringLiteral("AdicionarAtividadesNaCopia"),
+       CopiaModelo({true, "INSERT", "KIVOATIVIDADES"}, "KIVOATIVIDADES", &TnAlvos::AtividadeModeloLivre, &TnAlvos::ConfVazia)},
+      {QStringLiteral("AdicionarFluxosNaCopia"),
+       CopiaModelo({true, "INSERT", "KIVOFLUXOS"}, "KIVOFLUXOS", &TnAlvos::FluxoModeloLivre, &TnAlvos::ConfVazia)},
+      {QStringLiteral("CriarConfiguracaoDoModeloLivre"),
+       {{true, "INSERT", "KIVOPROCEDIMENTOS"},
+        [](const TnAlvos& A, const QString&) {
+          return Se(Contar(QStringLiteral("select count(*) from KIVOCONFIGURACAO c join KIVOPROCEDIMENTOS p on p.ID = "
+                                          "c.PROCEDIMENTOID where c.CODIGOEMPRESA = %1 and c.CODIGOESTAB = %2 and "
+                                          "p.OWNERID = %3")
+                               .arg(A.EmpresaLivre)
+                               .arg(A.EstabLivre)
+                               .arg(A.ProcedimentoModeloLivre)) != 1,
+                    QStringLiteral("a criação foi dada como feita e a configuração não existe"));
+        },
+        [](const TnAlvos& A, const QString&) {
+          return Se(Contar(QStringLiteral("select count(*) from KIVOCONFIGURACAO where CODIGOEMPRESA = %1 and "
+                                          "CODIGOESTAB = %2")
+                               .arg(A.EmpresaLivre)
+                               .arg(A.EstabLivre)) != 0,
+                    QStringLiteral("a criação recusada gravou a configuração"));
+        }}},
+      // after the template's link, which the other batch writes too
+      {QStringLiteral("AlterarFluxosEmLote"),
+       CopiaModelo({true, "INSERT", "KIVOFLUXOATIVIDADES"}, "KIVOATIVIDADES", &TnAlvos::AtividadeModeloLivre, &TnAlvos::Conf)},
+      {QStringLiteral("AlterarFluxosEmLoteOutraEmpresa"),
+       CopiaModelo({true, "INSERT", "KIVOFLUXOATIVIDADES"}, "KIVOATIVIDADES", &TnAlvos::AtividadeModeloLivre,
+                   &TnAlvos::ConfVazia)},
+      {QStringLiteral("ChamadoNovoSemModelo"), ChamadoSemModelo(Ncorrida::kIdChamadoSemModelo)},
+      {QStringLiteral("ChamadoNovoSemModeloOutraFilial"), ChamadoSemModelo(Ncorrida::kIdChamadoSemModeloVazia)},
+      // before the first of the group's statements after its lock (one that deletes no row too): a group another
+      // desk deleted already is refused before it
+      {QStringLiteral("ExcluirGrupoPermissoes"),
+       {{false, "DELETE", "KIVOGRUPOUSUUSUARIO", true, true},
+        {},
+        [](const TnAlvos&, const QString& ADito) {
+          return Se(!ADito.contains(QStringLiteral("outro usuário")),
+                    QStringLiteral("a exclusão do grupo foi recusada sem dizer que outro usuário o excluiu"));
+        }}},
+      {QStringLiteral("DuplicarGrupoPermissoes"),
+       {{true, "INSERT", "KIVOGRUPOUSU"},
+        [](const TnAlvos&, const QString& ADito) {
+          return Se(Contar(QStringLiteral("select count(*) from KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = %1").arg(ADito.toInt())) == 0,
+                    QStringLiteral("a duplicação foi dada como feita e o grupo %1 não tem usuários").arg(ADito));
+        },
+        {}}},
   };
   return r;
 }
@@ -310,6 +412,7 @@ struct Caso {
   const char* Outro = "";
   bool Desativada = false;  // the configuration deactivated on the day before the race (a reactivation's)
   bool UmaOrdem = false;    // the other order needs the other state: a row of its own
+  bool AmbosFeitos = false; // neither takes away what the other needs: both must be done, in both orders
 };
 
 
@@ -364,6 +467,21 @@ const Caso kCasos[] = {
     {.Nome = "AlteracaoLoteExclusaoAtividade", .Um = "alterar-lote", .Outro = "excluir-atividade-lote"},
     // the write-off's notes beside a generation anew of the occurrences they note
     {.Nome = "GeracaoNovaNotasBaixa", .Um = "gerar-nova", .Outro = "baixar-notas"},
+    // a template deleted on its catalogue screen while another desk copies it; the help desk's and the flow batch's
+    // template writes beside themselves; a permission group deleted where another desk's copy takes its code again
+    {.Nome = "ExclusaoAtividadeModeloAdicaoAtividades", .Um = "ExcluirAtividadeModelo", .Outro = "AdicionarAtividadesNaCopia"},
+    {.Nome = "ExclusaoFluxoModeloAdicaoFluxos", .Um = "ExcluirFluxoModelo", .Outro = "AdicionarFluxosNaCopia"},
+    {.Nome = "ExclusaoProcedimentoModeloCriacao", .Um = "ExcluirProcedimentoModelo", .Outro = "CriarConfiguracaoDoModeloLivre"},
+    {.Nome = "ExclusaoAtividadeModeloFluxosEmLote", .Um = "ExcluirAtividadeModelo", .Outro = "AlterarFluxosEmLote"},
+    {.Nome = "ChamadoSemModeloChamadoSemModelo",
+     .Um = "ChamadoNovoSemModelo",
+     .Outro = "ChamadoNovoSemModeloOutraFilial",
+     .AmbosFeitos = true},
+    {.Nome = "FluxosEmLoteFluxosEmLote",
+     .Um = "AlterarFluxosEmLote",
+     .Outro = "AlterarFluxosEmLoteOutraEmpresa",
+     .AmbosFeitos = true},
+    {.Nome = "ExclusaoGrupoDuplicacaoGrupo", .Um = "ExcluirGrupoPermissoes", .Outro = "DuplicarGrupoPermissoes"},
     // two dialogs moving the same occurrence, each opened before the other saved
     {.Nome = "MovimentoMovimento", .Um = "mover", .Outro = "mover-outro"},
 };
@@ -377,6 +495,7 @@ struct TnLinhaCorrida {
   bool Desativada = false;   // as Caso's
   bool UmaOrdem = false;
   bool DaMao = false;        // a hand-written row (kCasos): stopped where its desk's check says
+  bool AmbosFeitos = false;  // as Caso's
 };
 
 // The row's name where a failure prints it.
@@ -405,7 +524,8 @@ std::string Camelo(const QString& AChave) {
 
 bool ForaDaTabela(const TnEscritor* AUm, const TnEscritor* AOutro) {
   for (const NkivEscritores::TnParForaDaTabela& p : NkivEscritores::ParesForaDaTabela())
-    if ((p.Um == AUm && p.Outro == AOutro) || (p.Um == AOutro && p.Outro == AUm)) return true;
+    if ((p.Um == AUm && (!p.Outro || p.Outro == AOutro)) || (p.Um == AOutro && (!p.Outro || p.Outro == AUm)))
+      return true;
   return false;
 }
 
@@ -417,7 +537,8 @@ std::vector<TnLinhaCorrida> LinhasDoPar(const TnEscritor* AUm, const TnEscritor*
     const TnEscritor* um = EscritorDaMesa(QString::fromLatin1(c.Um));
     const TnEscritor* outro = EscritorDaMesa(QString::fromLatin1(c.Outro));
     if ((um == AUm && outro == AOutro) || (um == AOutro && outro == AUm))
-      r.push_back({c.Nome, QString::fromLatin1(c.Um), QString::fromLatin1(c.Outro), c.Desativada, c.UmaOrdem, true});
+      r.push_back({c.Nome, QString::fromLatin1(c.Um), QString::fromLatin1(c.Outro), c.Desativada, c.UmaOrdem, true,
+                   c.AmbosFeitos});
   }
   if (!r.empty()) return r;
   for (const Ncorrida::TnMesa& m : Ncorrida::Mesas()) {
@@ -589,8 +710,57 @@ protected:
         QStringLiteral("m.IDTIPODOCUMENTOVEXTA = %1").arg(Literal(QString::fromLatin1(NkivExemplo::IdTipoFerias)))));
     ASSERT_NE(a.AtividadeLoteVazia, 0);
     ASSERT_NE(a.AtividadeChamadoVazia, 0);
+    PrepararModelosLivres(modelos[1]);
     if (Par().Desativada) ConfiguracaoEmpresaDAO().DesativarConfiguracao(a.Conf, a.Desativacao);
     Nutil::DestruirUtilitarios();
+  }
+
+  // Templates nothing uses yet (an activity, a flow holding AAtividade, a procedure holding the flow FluxoModelo),
+  // ConfVazia's copy of Fluxo's template, an establishment never configured and a copied permission group.
+  void PrepararModelosLivres(qint64 AAtividade) {
+    TnAlvos& a = FAlvos;
+    a.AtividadeModeloLivre = Nutilsequence::PegarProximaSequence(QStringLiteral("GLATIVIDADES"));
+    for (const QString& sql : {TnKivDupAtividade::GetSqlDuplicacaoAtividade(AAtividade, a.AtividadeModeloLivre),
+                               TnKivDupAtividade::GetSqlDuplicacaoPeriodicidade(AAtividade, a.AtividadeModeloLivre)})
+      Exec(sql);
+    Exec(QStringLiteral("update KIVOATIVIDADES set OWNERID = null, NOME = 'Corrida: atividade livre' where ID = %1")
+             .arg(a.AtividadeModeloLivre));
+    a.FluxoModeloLivre = Nutilsequence::PegarProximaSequence(QStringLiteral("GLFLUXOS"));
+    Exec(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, RESPONSAVEIS) select %1, 'Corrida: fluxo "
+                        "livre', DEPARTAMENTOID, RESPONSAVEIS from KIVOFLUXOS where ID = %2")
+             .arg(a.FluxoModeloLivre)
+             .arg(a.FluxoModelo));
+    Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1, %2, 1)")
+             .arg(a.FluxoModeloLivre)
+             .arg(AAtividade));
+    a.ProcedimentoModeloLivre = Nutilsequence::PegarProximaSequence(QStringLiteral("GLPROCEDIMENTOS"));
+    Exec(QStringLiteral("insert into KIVOPROCEDIMENTOS (ID, NOME) values (%1, 'Corrida: procedimento livre')")
+             .arg(a.ProcedimentoModeloLivre));
+    Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, 1)")
+             .arg(a.ProcedimentoModeloLivre)
+             .arg(a.FluxoModelo));
+    a.FluxoDaVazia = Numero(QStringLiteral("select f.ID from KIVOCONFIGURACAO c join KIVOPROCEDIMENTOFLUXOS pf on "
+                                           "pf.PROCEDIMENTOID = c.PROCEDIMENTOID join KIVOFLUXOS f on f.ID = pf.FLUXOID "
+                                           "join KIVOFLUXOS m on m.ID = %2 where c.ID = %1 and f.OWNERID = m.OWNERID")
+                                .arg(a.ConfVazia)
+                                .arg(a.Fluxo));
+    ASSERT_NE(a.FluxoDaVazia, 0);
+    a.EmpresaLivre = 1;
+    a.EstabLivre = Numero("select max(CODIGOESTAB) from ESTAB where CODIGOEMPRESA = 1") + 1;
+    Exec(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) values (1, %1, 'Corrida: filial nova')")
+             .arg(a.EstabLivre));
+    // a copy of the first sample group, as "Duplicar Permissões Fluxos e Empresas" writes it
+    const qint64 grupo = Numero("select min(CODKGRUPOUSU) from KIVOGRUPOUSU");
+    a.GrupoCopiado = Numero("select max(CODKGRUPOUSU) from KIVOGRUPOUSU") + 1;
+    for (const char* copia : {"KIVOGRUPOUSU (CODKGRUPOUSU, NOME, DESCRICAO) select %1, NOME, DESCRICAO from KIVOGRUPOUSU "
+                              "where CODKGRUPOUSU = %2",
+                              "KIVOGRUPOUSUUSUARIO (CODKGRUPOUSU, CODIGOUSUARIO) select %1, CODIGOUSUARIO from "
+                              "KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = %2",
+                              "KIVOGRUPOUSUFLUXO (CODIGOGRUPOUSUARIO, FLUXOID) select %1, FLUXOID from KIVOGRUPOUSUFLUXO "
+                              "where CODIGOGRUPOUSUARIO = %2",
+                              "KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) select %1, CODIGOEMPRESA, "
+                              "CODIGOESTAB from KIVOGRUPOUSUESTAB where CODIGOGRUPOUSUARIO = %2"})
+      Exec(QStringLiteral("insert into ") + QString::fromLatin1(copia).arg(a.GrupoCopiado).arg(grupo));
   }
 
   std::unique_ptr<QTemporaryDir> FDir;
@@ -605,12 +775,18 @@ std::vector<TnLinha> LinhasDaTabela() {
   for (const TnParTabela& p : ParesDaTabela()) linhas.insert(linhas.end(), p.Linhas.begin(), p.Linhas.end());
   for (const Caso& c : kCasos)
     if (std::none_of(linhas.begin(), linhas.end(), [&](const TnLinhaCorrida& l) { return l.Nome == c.Nome; }))
-      linhas.push_back({c.Nome, QString::fromLatin1(c.Um), QString::fromLatin1(c.Outro), c.Desativada, c.UmaOrdem, true});
+      linhas.push_back({c.Nome, QString::fromLatin1(c.Um), QString::fromLatin1(c.Outro), c.Desativada, c.UmaOrdem, true,
+                   c.AmbosFeitos});
   std::vector<TnLinha> r;
   for (const TnBackendTeste& b : BackendsTeste())
-    for (const TnLinhaCorrida& l : linhas)
+    for (const TnLinhaCorrida& l : linhas) {
+      // A drawn row runs on PostgreSQL, where the rows are locked one by one: on SQLite a writing transaction holds
+      // the whole database from its begin, two writers never interleave, and the hand-written rows check that the
+      // second reads what the first wrote. Kept so for the table's time (some 250 pairs).
+      if (!l.DaMao && b.Tipo == TnTipoBanco::SQLite) continue;
       for (bool invertida : {false, true})
         if (!invertida || (l.Um != l.Outro && !l.UmaOrdem)) r.emplace_back(b, l, invertida);
+    }
   return r;
 }
 
@@ -656,8 +832,9 @@ TEST(TabelaCorridasRegistro, CadaEscritorESeusPares) {
   }
   std::printf("Pares fora da tabela:\n");
   for (const NkivEscritores::TnParForaDaTabela& p : NkivEscritores::ParesForaDaTabela()) {
-    std::printf("  %s x %s: %s\n", qPrintable(p.Um->Nome()), qPrintable(p.Outro->Nome()), qPrintable(p.Motivo));
-    if (Nescritores::Encontro(*p.Um, *p.Outro).Vazio())
+    std::printf("  %s x %s: %s\n", qPrintable(p.Um->Nome()), p.Outro ? qPrintable(p.Outro->Nome()) : "todos",
+                qPrintable(p.Motivo));
+    if (p.Outro && Nescritores::Encontro(*p.Um, *p.Outro).Vazio())
       falhas << QStringLiteral("%1 e %2 ficam fora da tabela, mas não se encontram").arg(p.Um->Nome(), p.Outro->Nome());
   }
   for (const Caso& c : kCasos) {
@@ -669,7 +846,8 @@ TEST(TabelaCorridasRegistro, CadaEscritorESeusPares) {
       falhas << QStringLiteral("a linha %1 corre %2 e %3, que o registro não faz se encontrarem")
                     .arg(QString::fromLatin1(c.Nome), um->Nome(), outro->Nome());
   }
-  std::printf("%zu pares, %d linhas por banco\n", ParesDaTabela().size(), linhas);
+  std::printf("%zu pares, %d linhas no PostgreSQL (as escritas à mão também no SQLite)\n", ParesDaTabela().size(),
+              linhas);
   EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
 }
 
@@ -703,8 +881,9 @@ TEST_P(TabelaCorridas, AsDuasOrdensMantemOEscritorio) {
     SCOPED_TRACE(QString(m.Nome + QStringLiteral(": ") + (m.Desfecho.Ok ? QStringLiteral("ok ") : QStringLiteral("recusa ")) +
                          m.Desfecho.Texto)
                      .toStdString());
+    EXPECT_TRUE(m.Desfecho.Ok || !c.AmbosFeitos) << "nada do outro o impedia";
     if (m.Desfecho.Ok) {
-      if (m.Ultimo && m.Conferencia.Feito) {
+      if ((m.Ultimo || c.AmbosFeitos) && m.Conferencia.Feito) {
         EXPECT_EQ(m.Conferencia.Feito(FAlvos, m.Desfecho.Texto), QString());
       }
     } else {

@@ -507,8 +507,12 @@ TEST_P(KivConfiguracaoEmpresa, ExclusaoLevaACopiaEDeixaOsOutros) {
   ASSERT_EQ(fluxos.size(), 2);
   const QList<qint64> antes = Copias();
 
-  // unknown (another desktop deleted it): refused naming it, nothing written, no transaction left open
-  EXPECT_EQ(Nfixtures::Erro([] { ConfiguracaoEmpresaDAO().ExcluirConfiguracao(999); }),
+  // an id that never existed: nothing deleted, nothing raised, no transaction left open
+  EXPECT_EQ(Nfixtures::Erro([] { ConfiguracaoEmpresaDAO().ExcluirConfiguracao(999); }), QString());
+  EXPECT_EQ(Copias(), antes);
+  EXPECT_EQ(nDMConexao().Profundidade(), 0);
+  // one the caller's screen showed, gone now: another desktop deleted it, and it is named
+  EXPECT_EQ(Nfixtures::Erro([] { ConfiguracaoEmpresaDAO().ExcluirConfiguracao(999, true); }),
             QStringLiteral("A configuração 999 não existe mais: outro usuário a excluiu. Nada foi excluído."));
   EXPECT_EQ(Copias(), antes);
   EXPECT_EQ(nDMConexao().Profundidade(), 0);

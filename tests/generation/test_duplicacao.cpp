@@ -224,9 +224,16 @@ TEST_P(KivDuplicacao, FluxosAnexadosEmOrdemDeModeloDepoisDoUltimoInclusiveSemAti
   Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1, %2, 7)")
            .arg(Digitos(destino), Digitos(FVazio)));
 
+  // A flow that is not there (another desktop deleted it since the look-up showed it) is refused by name, and
+  // nothing of the others is copied either.
+  const QList<qint64> antes = Contagens();
+  EXPECT_EQ(Nfixtures::Erro([&] { UtilDuplicacao().DuplicarFluxosNoProcedimento(destino, {F2, F1, 999}, true); }),
+            QStringLiteral("Fluxo 999 não encontrado para duplicação."));
+  EXPECT_EQ(Contagens(), antes);
+
   // Asked for F2 before F1: copies follow the template ids, with activities 1..m.
-  const QList<qint64> novos = UtilDuplicacao().DuplicarFluxosNoProcedimento(destino, {F2, F1, 999}, true);
-  ASSERT_EQ(novos.size(), 2);  // 999 names no flow
+  const QList<qint64> novos = UtilDuplicacao().DuplicarFluxosNoProcedimento(destino, {F2, F1}, true);
+  ASSERT_EQ(novos.size(), 2);
   EXPECT_EQ(Numero(QStringLiteral("select OWNERID from KIVOFLUXOS where ID = %1").arg(novos[0])), F1);
   EXPECT_EQ(Numero(QStringLiteral("select OWNERID from KIVOFLUXOS where ID = %1").arg(novos[1])), F2);
   EXPECT_EQ(FluxosDoProcedimento(destino),

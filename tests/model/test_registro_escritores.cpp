@@ -20,12 +20,21 @@
 
 namespace {
 
+// One level per table, but the catalogue's: its templates are heads of their copies (model/nKivTravas_U.h), and a
+// row of those tables changed counts at the copies' level.
 TEST(RegistroEscritores, CadaTabelaTravadaNumNivelSo) {
   QHash<QString, QString> niveis;  // table -> the first writer's level, "<level> (<writer>)"
   QStringList falhas;
+  const QStringList modelosECopias{QStringLiteral("KIVOPROCEDIMENTOS"), QStringLiteral("KIVOFLUXOS"),
+                                   QStringLiteral("KIVOATIVIDADES")};
   for (const TnEscritor* e : Nescritores::Todos())
     for (const TnTravaEscritor& t : e->Declaracao().Travas) {
       if (t.Nivel == TnNivelTrava::Nenhum) continue;
+      if (modelosECopias.contains(t.Tabela)) {
+        if (t.Nivel != TnNivelTrava::Cabeca && t.Nivel != TnNivelTrava::Registros)
+          falhas << QStringLiteral("%1 travada no nível %2 por %3").arg(t.Tabela).arg(int(t.Nivel)).arg(e->Nome());
+        continue;
+      }
       const QString nivel = QString::number(int(t.Nivel));
       const QString antes = niveis.value(t.Tabela);
       if (antes.isEmpty()) niveis.insert(t.Tabela, nivel + QStringLiteral(" (") + e->Nome() + u')');
@@ -35,6 +44,7 @@ TEST(RegistroEscritores, CadaTabelaTravadaNumNivelSo) {
   EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
   EXPECT_EQ(Nescritores::NivelDaTabela(QStringLiteral("KIVOCONFIGURACAO")), TnNivelTrava::Cabeca);
   EXPECT_EQ(Nescritores::NivelDaTabela(QStringLiteral("KIVOATIVIDADEOCORRENCIAS")), TnNivelTrava::Registros);
+  EXPECT_EQ(Nescritores::NivelDaTabela(QStringLiteral("KIVOATIVIDADES")), TnNivelTrava::Registros);
 }
 
 // README's table: one row per writer, its second cell "`<name>`: " and the entry's words.
@@ -42,7 +52,7 @@ TEST(RegistroEscritores, OReadmeDizOQueORegistroDiz) {
   QFile arquivo(QStringLiteral(KIV_README));
   ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly | QIODevice::Text));
   const QStringList linhas = QString::fromUtf8(arquivo.readAll()).split(u'\n');
-  const qsizetype secao = linhas.indexOf(QStringLiteral("#### Every writer, what it locks and what it reads again"));
+  const qsizetype secao = linhas.indexOf(QStringLiteral("#### The registry of writers"));
   ASSERT_GE(secao, 0);
   QHash<QString, QString> celulas;  // writer -> its registry cell
   QStringList falhas;

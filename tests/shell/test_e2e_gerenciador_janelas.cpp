@@ -19,7 +19,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,10 +34,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -43,9 +48,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
@@ -615,6 +622,230 @@ QProcessEnvironment LocaleC() {
   return e;
 }
 
+// ---- a window the user drags -----------------------------------------------------------------------------------
+
+// The part of the window's title bar inside the screen, a point on it clear of the window manager's icon and buttons:
+// where a user takes a window to drag it.
+QPoint PegadaNoTitulo(const QWidget* AJanela) {
+  const QRect f = AJanela->frameGeometry();
+  const QRect tela = AJanela->screen()->geometry();
+  const int esquerda = std::max(f.left(), tela.left()) + 40;
+  const int direita = std::min(f.right(), tela.right()) - 80;
+  return {(esquerda + direita) / 2, f.top() + (AJanela->geometry().top() - f.top()) / 2};
+}
+
+// Drags AJanela by its title bar by ADesloc through the X server, as a user's hand does it: the button pressed on the
+// title bar, the pointer moved there in APassos steps of AIntervaloMs each, the button released; the window manager
+// moves the window. The event loop runs all along, so the program hears the window manager as it would. Empty when
+// done, else what went wrong.
+QString ArrastarPeloTitulo(QWidget* AJanela, const QPoint& ADesloc, int APassos, int AIntervaloMs) {
+  const QPoint de = PegadaNoTitulo(AJanela);
+  const auto num = [](int AValor) { return QString::number(AValor); };
+  const QString intervalo = QString::number(AIntervaloMs / 1000.0, 'f', 3);
+  QStringList args{"mousemove", num(de.x()), num(de.y()), "sleep", "0.2", "mousedown", "1", "sleep", "0.2"};
+  for (int i = 1; i <= APassos; ++i)
+    args << "mousemove" << num(de.x() + ADesloc.x() * i / APassos) << num(de.y() + ADesloc.y() * i / APassos)
+         << "sleep" << intervalo;
+  args << "sleep" << "0.2" << "mouseup" << "1";
+  QProcess xdotool;
+  xdotool.setProcessChannelMode(QProcess::MergedChannels);
+  xdotool.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")), args);
+  if (!xdotool.waitForStarted(10000)) return QStringLiteral("xdotool não começou");
+  if (!TnShellTeste::Aguardar([&xdotool] { return xdotool.state() == QProcess::NotRunning; }))
+    return QStringLiteral("xdotool não terminou");
+  if (xdotool.exitCode() != 0) return QStringLiteral("xdotool: ") + QString::fromLocal8Bit(xdotool.readAll());
+  return {};
+}
+
+QString Lugar(const QPoint& APonto) { return QStringLiteral("%1,%2").arg(APonto.x()).arg(APonto.y()); }
+
+// The main window and one window of each kind the user reaches (a registration window, a report's parameter window;
+// João's "Gerar Agenda"), each dragged by its title bar partly past the screen's right edge, slowly, then back, then
+// fast and a little down as well: each time, once the window manager has put it where the pointer let go, it stays
+// there, seconds later too. A window the program did not move is the user's.
+int ArrastadaFicaOndeFoiSolta() {
+  TnProblemas problemas;
+  if (!EsperarGerenciador()) return 93;
+  const QString usuario = qEnvironmentVariable("KIV_TESTE_USUARIO");
+  TnShellTeste shell({.Agora = kAgora, .Usuario = usuario});
+  if (!shell.Iniciar()) return 90;
+  shell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));
+  const QStringList menus = usuario.isEmpty()
+                                ? QStringList{QStringLiteral("Cadastros/Atividades"),
+                                              QStringLiteral("Relatórios/Atividades Por Período")}
+                                : QStringList{QStringLiteral("Movimentos/Gerar Agenda")};
+  QList<QPointer<QWidget>> janelas{&shell.Janela()};
+  for (const QString& menu : menus) {
+    QPointer<QWidget> janela = shell.AcionarMenu(menu);
+    if (!janela) problemas << menu + QStringLiteral(": não abriu");
+    else janelas << janela;
+  }
+  struct Arrasto {
+    QPoint Desloc;
+    int Passos;
+    int IntervaloMs;
+  };
+  for (const QPointer<QWidget>& janela : janelas) {
+    if (!janela) continue;
+    const QString nome = janela->windowTitle();
+    janela->raise();
+    janela->activateWindow();
+    // framed by the window manager, fitted by the program at its opening: from here on it is the user's
+    if (!TnShellTeste::Aguardar([&] {
+          return janela->frameGeometry().top() < janela->geometry().top() && TnShellTeste::ForaDaTela(janela).isEmpty();
+        })) {
+      problemas << nome + QStringLiteral(": não abriu emoldurada dentro da tela");
+      problemas << EstadoNoServidorX(janela);
+      continue;
+    }
+    // as far right as the pointer can go (it stops at the screen's edge), 400 to 600 pixels
+    const QRect tela = janela->screen()->geometry();
+    const int ate = std::min(600, tela.right() - 10 - PegadaNoTitulo(janela).x());
+    for (const Arrasto& a : {Arrasto{{ate - 60, 0}, 12, 60}, Arrasto{{-(ate - 60), 0}, 12, 60},
+                             Arrasto{{ate, 40}, 3, 10}}) {
+      const QPoint antes = janela->frameGeometry().topLeft();
+      const QPoint solta = antes + a.Desloc;
+      if (a.Desloc.x() > 0 && (a.Desloc.x() < 400 || solta.x() + janela->frameGeometry().width() <= tela.right())) {
+        problemas << QStringLiteral("%1: um arrasto de %2 pixels de %3 não a põe em parte fora da tela")
+                         .arg(nome)
+                         .arg(a.Desloc.x())
+                         .arg(Lugar(antes));
+        break;
+      }
+      if (const QString erro = ArrastarPeloTitulo(janela, a.Desloc, a.Passos, a.IntervaloMs); !erro.isEmpty()) {
+        problemas << nome + QStringLiteral(": ") + erro;
+        break;
+      }
+      const auto ondeEsta = [&janela] { return janela ? janela->frameGeometry().topLeft() : QPoint(); };
+      // the window manager's last motion, however late a loaded machine lets it come
+      if (!TnShellTeste::Aguardar([&] { return ondeEsta() == solta; })) {
+        problemas << QStringLiteral("%1: arrastada de %2 para %3, está em %4")
+                         .arg(nome, Lugar(antes), Lugar(solta), Lugar(ondeEsta()));
+        problemas << EstadoNoServidorX(janela);
+        break;
+      }
+      // seconds later, still where the user let go of it
+      if (TnShellTeste::Aguardar([&] { return ondeEsta() != solta; }, 4000)) {
+        problemas << QStringLiteral("%1: solta em %2, foi para %3").arg(nome, Lugar(solta), Lugar(ondeEsta()));
+        break;
+      }
+      std::fprintf(stderr, "%s: de %s para %s, ficou\n", qPrintable(nome), qPrintable(Lugar(antes)),
+                   qPrintable(Lugar(solta)));
+    }
+    // out of the way of the next one's title bar
+    if (janela && janela != &shell.Janela()) TnShellTeste::Fechar(janela);
+  }
+  for (const QString& msg : shell.Dialogos().Mensagens()) problemas << QStringLiteral("mensagem: ") + msg;
+  return problemas.Fim();
+}
+const TnRegistroProcessoTeste gArrastada("ArrastadaFicaOndeFoiSolta", ArrastadaFicaOndeFoiSolta);
+
+// ---- a question over its window ---------------------------------------------------------------------------------
+
+// "Editar detalhes da ocorrência", opened from the confirmation of João's ICMS write-offs, a note typed, Esc fifty
+// times with the program's real message boxes: each "Descartar as alterações?" opens over the editor it asks about
+// (its frame's centre inside the editor's frame, the whole box inside the screen) from the moment the window manager
+// frames it, and "Não" keeps the editor.
+int PerguntaSobreSuaJanela() {
+  TnProblemas problemas;
+  if (!EsperarGerenciador()) return 93;
+  TnShellTeste shell({.Agora = QDateTime(QDate(2026, 3, 10), QTime(9, 0)), .Usuario = QStringLiteral("JOAO")});
+  if (!shell.Iniciar()) return 90;
+  Nfixtures::ReabrirOcorrencias(Nfixtures::Coluna(
+      "select ao.ID from KIVOATIVIDADEOCORRENCIAS ao join KIVOATIVIDADES a on a.ID=ao.ATIVIDADEID join KIVOATIVIDADES t "
+      "on t.ID=a.OWNERID where t.NOME='ICMS - Apuração e Recolhimento' and ao.COMPETENCIA < '2026-04-01'"));
+  constexpr int kVezes = 50;
+  int vistas = 0;
+  bool editou = false;
+  shell.AoAbrir(QStringLiteral("Confirmar baixa de ocorrências de apuração de impostos"), [&](QWidget* AConfirmar) {
+    shell.AoAbrir(QStringLiteral("Editar detalhes da ocorrência"), [&](QWidget* AEditor) {
+      editou = true;
+      const QPointer<QWidget> editor(AEditor);
+      auto* alterar = qobject_cast<QCheckBox*>(TnShellTeste::Campo(AEditor, "pAlterarNota"));
+      auto* nota = qobject_cast<QPlainTextEdit*>(TnShellTeste::Campo(AEditor, "pNota"));
+      if (!alterar || !nota) {
+        problemas << QStringLiteral("o editor não tem a nota");
+        TnShellTeste::Fechar(AEditor);
+        return;
+      }
+      alterar->setFocus();
+      QTest::keyClick(alterar, Qt::Key_Space);
+      nota->setFocus();
+      QTest::keyClicks(nota, QStringLiteral("Guia paga pelo cliente"));
+      // the real message boxes for the questions; the harness's script again afterwards
+      const std::shared_ptr<TnServicoDialogos> roteiro = Ndialogs::Servico();
+      Ndialogs::DefinirServico(std::make_shared<TnDialogosReais>());
+      const auto restaurar = qScopeGuard([roteiro] { Ndialogs::DefinirServico(roteiro); });
+      QTimer vigia;
+      vigia.setInterval(10);
+      QPointer<QMessageBox> ultima;
+      QElapsedTimer desde;
+      QRect antes;
+      QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caixa || !caixa->isVisible() || !editor) return;
+        if (caixa != ultima) {
+          ultima = caixa;
+          desde.start();
+          antes = QRect();
+        }
+        // framed, at the same place at two looks in a row: where the user sees it open (however long a loaded
+        // machine's window manager takes; a box never framed is answered all the same). As the X server has it:
+        // Qt's widget may keep a frame it read before the window manager finished it.
+        QWindow* janela = caixa->windowHandle();
+        const QRect c = janela->frameGeometry();
+        const bool emoldurada = janela->frameMargins().top() > 0;
+        const bool parada = std::exchange(antes, c) == c;
+        if (!(emoldurada && parada) && desde.elapsed() < 60000) return;
+        ++vistas;
+        const QRect e = editor->windowHandle()->frameGeometry();
+        if (!emoldurada) {
+          problemas << QStringLiteral("vez %1: a pergunta não foi emoldurada, em %2").arg(vistas).arg(Lugar(c.topLeft()));
+          problemas << EstadoNoServidorX(caixa);
+        } else if (!e.contains(c.center()) || !caixa->screen()->availableGeometry().contains(c))
+          problemas << QStringLiteral("vez %1: \"%2\" em %3 %4x%5, sobre a janela em %6 %7x%8")
+                           .arg(vistas)
+                           .arg(caixa->text(), Lugar(c.topLeft()))
+                           .arg(c.width())
+                           .arg(c.height())
+                           .arg(Lugar(e.topLeft()))
+                           .arg(e.width())
+                           .arg(e.height());
+        for (QAbstractButton* b : caixa->buttons())
+          if (b->text() == QStringLiteral("Não")) b->click();
+      });
+      vigia.start();
+      for (int vez = 1; vez <= kVezes && editor && editor->isVisible(); ++vez) {
+        const int antes = vistas;
+        QTest::keyClick(nota, Qt::Key_Escape);
+        if (vistas != antes + 1) problemas << QStringLiteral("vez %1: nenhuma pergunta").arg(vez);
+      }
+      vigia.stop();
+      Ndialogs::DefinirServico(roteiro);
+      if (!editor || !editor->isVisible()) problemas << QStringLiteral("\"Não\" fechou o editor");
+      shell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));
+      if (editor) TnShellTeste::Fechar(editor);
+    });
+    QAction* f11 = nullptr;
+    for (QAction* a : AConfirmar->findChildren<QAction*>())
+      if (a->text() == QStringLiteral("Editar Detalhes da Ocorrência")) f11 = a;
+    if (f11) f11->trigger();
+    shell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));
+    TnShellTeste::Fechar(AConfirmar);
+  });
+  QWidget* rotina = shell.AcionarMenu(QStringLiteral("Rotinas Substitutas/Apuração do ICMS (rotina substituta)"));
+  if (!rotina) return 94;
+  TnShellTeste::Digitar(TnShellTeste::Campo(rotina, "pEmpresa"), "1");
+  TnShellTeste::Digitar(TnShellTeste::Campo(rotina, "pCompetenciaInicial"), "012026");
+  TnShellTeste::Digitar(TnShellTeste::Campo(rotina, "pCompetenciaFinal"), "032026");
+  TnShellTeste::Clicar(rotina, "OK");
+  if (!editou) problemas << QStringLiteral("o editor não abriu");
+  std::fprintf(stderr, "perguntas vistas: %d de %d\n", vistas, kVezes);
+  if (vistas != kVezes) problemas << QStringLiteral("%1 perguntas de %2").arg(vistas).arg(kVezes);
+  return problemas.Fim();
+}
+const TnRegistroProcessoTeste gPergunta("PerguntaSobreSuaJanela", PerguntaSobreSuaJanela);
+
 // ---- the screens the helpers run on --------------------------------------------------------------------------------
 
 // A virtual screen of 1366x768 with openbox managing it, for the life of the object; Motivo says why there is none.
@@ -720,6 +951,20 @@ TEST_F(ShellGerenciadorJanelas, JanelasDoMenuDentroDaTelaNaPrimeiraAbertura) {
 }
 
 TEST_F(ShellGerenciadorJanelas, ReabertaDezVezesNoMesmoLugar) { RodarGerenciado("ReabertaNoMesmoLugar"); }
+
+// Dragged by its title bar partly off the screen (the main window, a registration window, a report's window; João's
+// "Gerar Agenda"), a window stays where the user dropped it.
+TEST_F(ShellGerenciadorJanelas, ArrastadaPeloTituloFicaOndeFoiSolta) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    GTEST_SKIP() << "no xdotool on this machine (scripts/packages.txt lists it)";
+  RodarGerenciado("ArrastadaFicaOndeFoiSolta");
+  QProcessEnvironment joao;
+  joao.insert(QStringLiteral("KIV_TESTE_USUARIO"), QStringLiteral("JOAO"));
+  RodarGerenciado("ArrastadaFicaOndeFoiSolta", joao);
+}
+
+// "Descartar as alterações?" over the window it asks about, fifty times out of fifty.
+TEST_F(ShellGerenciadorJanelas, PerguntaAbreSobreSuaJanela) { RodarGerenciado("PerguntaSobreSuaJanela"); }
 
 TEST_F(ShellGerenciadorJanelas, ProgressoAbreNumLugarSo) { RodarGerenciado("ProgressoNumLugarSo"); }
 

@@ -2,7 +2,8 @@
 // an activity to a menu, the copies' values of a batch alteration) is not closed away unasked: Esc, the window's
 // close button and the program closing ask "Descartar as alterações?"; "Não" keeps the window and what was typed,
 // "Sim" closes it. What only chooses what a window shows (the configuration to maintain, a report's period, the
-// batch's filters) closes at once.
+// batch's filters) closes at once once typed, but not while it is being typed: a date or a code half typed, the user
+// still in its field, asks as typed work does.
 #include "app/nDMClientDataSet_U.h"
 #include "nFixturesModulo.h"
 #include "nShellTeste.h"
@@ -95,6 +96,22 @@ std::function<std::function<QString()>(TnShellTeste&, QWidget*)> DigitarParametr
   };
 }
 
+// A parameter half typed, the user still in its field: a date not yet whole, a code whose last digits he has not
+// typed yet; read back from its editor.
+std::function<std::function<QString()>(TnShellTeste&, QWidget*)> DigitarPelaMetade(const QString& AParam,
+                                                                                    const QString& ATexto) {
+  return [AParam, ATexto](TnShellTeste&, QWidget* AJanela) -> std::function<QString()> {
+    QPointer<QWidget> campo = TnShellTeste::Campo(AJanela, AParam);
+    if (!campo) return {};
+    AJanela->activateWindow();
+    QApplication::setActiveWindow(AJanela);
+    campo->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(campo, ATexto);
+    QCoreApplication::processEvents();
+    return [campo] { return campo ? campo->property("text").toString() : QString(); };
+  };
+}
+
 std::vector<TnTela> Telas() {
   const TnOpcoesShellTeste admin{.ArquivosPrograma = {"prev"}, .Agora = kAgora};
   const TnOpcoesShellTeste joao{.Agora = kAgora, .Usuario = "JOAO"};
@@ -133,6 +150,28 @@ std::vector<TnTela> Telas() {
        },
        .Digitar = DigitarParametro(QStringLiteral("pDataInicial"), QStringLiteral("01012026")),
        .Trabalho = false},
+      // what is still being typed is typed work in a window of filters too
+      {.Nome = "relatório: uma data pela metade",
+       .Opcoes = joao,
+       .Abrir = [](TnShellTeste& AShell) {
+         return AShell.AcionarMenu(QStringLiteral("Relatórios/Atividades Por Período"));
+       },
+       .Digitar = DigitarPelaMetade(QStringLiteral("pDataInicial"), QStringLiteral("0101")),
+       .Trabalho = true},
+      {.Nome = "relatório: um código pela metade",
+       .Opcoes = admin,
+       .Abrir = [](TnShellTeste& AShell) {
+         return AShell.AcionarMenu(QStringLiteral("Relatórios/Atividades Por Período"));
+       },
+       .Digitar = DigitarPelaMetade(QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")),
+       .Trabalho = true},
+      {.Nome = "Manutenção Configurações da Empresa: a empresa pela metade",
+       .Opcoes = admin,
+       .Abrir = [](TnShellTeste& AShell) {
+         return AShell.AcionarMenu(QStringLiteral("Configurações/Manutenção Configurações da Empresa"));
+       },
+       .Digitar = DigitarPelaMetade(QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")),
+       .Trabalho = true},
   };
 }
 

@@ -1,14 +1,15 @@
 // Every kind of window the program shows (a registration window, a tall parameter dialog, a progress frame) keeps
-// its frame inside the screen however the window manager's events come: a place it gives after the program fitted
-// the window, a size as tall as the screen, or both before the program hears of either. A window the user moves
-// himself stays where he puts it, until it shows again. The test plays the window manager through the window's
-// platform window, whose moves and resizes reach the program as the window manager's do.
+// its frame inside the screen wherever the program places it: a place or a size it asks for after the window shows
+// (above the screen, taller and wider than the screen). A move the program did not ask for (the user dragging the
+// window by its title bar, the window manager's own placement) is left as it is, past the screen's edges too, for the
+// rest of that showing: a later resize of the program's only keeps the window within the screen's size. The test
+// plays the window manager and the user's drag through the window's platform window, whose moves and resizes reach
+// the program as the window system's do.
 #include "nShellTeste.h"
 #include "ui/nFraProgresso_U.h"
 #include "ui/nFrmMenu_U.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
@@ -41,24 +42,47 @@ struct TnTipoJanela {
   std::function<QWidget*(TnShellTeste&)> Abrir;
 };
 
+// The window's frame put at AMoldura by the window system, as a window manager moves a window: the window's own
+// place, the frame around it.
+void PorMoldura(QWidget* AJanela, const QPoint& AMoldura) {
+  QWindow* w = AJanela->windowHandle();
+  w->setPosition(AMoldura + QPoint(w->frameMargins().left(), w->frameMargins().top()));
+}
+
+// What the window manager, or the user's drag, does to the window after it opened: events of the window system.
 std::vector<TnSequencia> Sequencias() {
   return {
-      {QStringLiteral("posta acima da tela depois de encaixada"),
-       [](QWidget* AJanela) {
-         AJanela->windowHandle()->setFramePosition(QPoint(AJanela->frameGeometry().x(), Area(AJanela).top() - 20));
-       }},
+      {QStringLiteral("arrastada para além da borda direita"),
+       [](QWidget* AJanela) { PorMoldura(AJanela, QPoint(Area(AJanela).right() - 200, AJanela->frameGeometry().top())); }},
+      {QStringLiteral("posta acima da tela"),
+       [](QWidget* AJanela) { PorMoldura(AJanela, QPoint(AJanela->frameGeometry().x(), Area(AJanela).top() - 20)); }},
       {QStringLiteral("alta como a tela e posta embaixo antes de o programa ouvir uma das duas"),
        [](QWidget* AJanela) {
          QWindow* w = AJanela->windowHandle();
          w->resize(w->width(), Area(AJanela).height());
-         w->setFramePosition(Area(AJanela).bottomRight() - QPoint(200, 100));
+         PorMoldura(AJanela, Area(AJanela).bottomRight() - QPoint(200, 100));
        }},
       {QStringLiteral("posta à esquerda e acima, depois larga como a tela"),
        [](QWidget* AJanela) {
-         QWindow* w = AJanela->windowHandle();
-         w->setFramePosition(Area(AJanela).topLeft() - QPoint(60, 40));
+         PorMoldura(AJanela, Area(AJanela).topLeft() - QPoint(60, 40));
          QCoreApplication::processEvents();
+         QWindow* w = AJanela->windowHandle();
          w->resize(Area(AJanela).width() + 100, w->height());
+       }},
+  };
+}
+
+// What the program itself asks of a shown window: each must end inside the screen.
+std::vector<TnSequencia> PedidosDoPrograma() {
+  return {
+      {QStringLiteral("movida acima e à esquerda da tela"),
+       [](QWidget* AJanela) { AJanela->move(Area(AJanela).topLeft() - QPoint(50, 30)); }},
+      {QStringLiteral("alta e larga como mais que a tela"),
+       [](QWidget* AJanela) { AJanela->resize(Area(AJanela).size() + QSize(200, 200)); }},
+      {QStringLiteral("posta embaixo à direita e crescida"),
+       [](QWidget* AJanela) {
+         AJanela->move(Area(AJanela).bottomRight() - QPoint(100, 80));
+         AJanela->resize(AJanela->width() + 300, AJanela->height() + 300);
        }},
   };
 }
@@ -83,11 +107,12 @@ std::vector<TnTipoJanela> Tipos() {
 
 }  // namespace
 
-TEST(EncaixeNaTela, MolduraDentroDaTelaEmQualquerOrdemDosEventosDoGerenciador) {
+// Each window once it opened and was fitted; then what the program asks of it.
+TEST(EncaixeNaTela, PedidosDoProgramaDentroDaTela) {
   TnShellTeste shell({.Agora = kAgora});
   ASSERT_TRUE(shell.Iniciar());
   for (const TnTipoJanela& tipo : Tipos()) {
-    for (const TnSequencia& s : Sequencias()) {
+    for (const TnSequencia& s : PedidosDoPrograma()) {
       SCOPED_TRACE(QString(tipo.Nome + QStringLiteral(": ") + s.Nome).toStdString());
       const QPointer<QWidget> janela = tipo.Abrir(shell);
       ASSERT_TRUE(janela);
@@ -109,39 +134,47 @@ TEST(EncaixeNaTela, MolduraDentroDaTelaEmQualquerOrdemDosEventosDoGerenciador) {
   }
 }
 
-// Dragged by its title bar partly past the screen's right edge, the window stays where the user put it, later moves
-// of that showing included; shown again, it is fitted again.
-TEST(EncaixeNaTela, MovidaPeloUsuarioFicaOndeEleAPosAteMostrarDeNovo) {
+// Put somewhere by the window system after it opened (dragged by the user, placed by the window manager), past the
+// screen's edges too: the window stays there, also when the program resizes it afterwards (kept within the screen's
+// size, not moved); shown again, it is fitted again.
+TEST(EncaixeNaTela, ColocadaPorOutroFicaOndeFoiPostaAteMostrarDeNovo) {
   TnShellTeste shell({.Agora = kAgora});
   ASSERT_TRUE(shell.Iniciar());
   for (const TnTipoJanela& tipo : Tipos()) {
-    SCOPED_TRACE(tipo.Nome.toStdString());
-    const QPointer<QWidget> janela = tipo.Abrir(shell);
-    ASSERT_TRUE(janela);
-    ASSERT_TRUE(TnShellTeste::Aguardar([&] { return Dentro(janela); })) << Onde(janela).toStdString();
-    const QRect antes = janela->frameGeometry();
-    const QRect g = janela->geometry();
-    ASSERT_LT(antes.top(), g.top()) << "sem barra de título";
-    // dragged by its title bar: the pointer goes first, the window manager moves the window under it
-    const QPoint pegada(g.left() - antes.left() + 10, (g.top() - antes.top()) / 2);
-    const auto arrastar = [&](const QPoint& AMoldura) {
-      QCursor::setPos(AMoldura + pegada);
-      janela->windowHandle()->setFramePosition(AMoldura);
-      return TnShellTeste::Aguardar([&] { return janela->frameGeometry().topLeft() == AMoldura; });
-    };
-    // a few pixels first, within the screen, then past its edge
-    ASSERT_TRUE(arrastar(antes.topLeft() + QPoint(4, 0))) << Onde(janela).toStdString();
-    const QPoint lugar(Area(janela).right() - 200, antes.top());
-    ASSERT_TRUE(arrastar(lugar)) << Onde(janela).toStdString();
-    ASSERT_TRUE(arrastar(lugar + QPoint(20, 0))) << Onde(janela).toStdString();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(janela->frameGeometry().topLeft(), lugar + QPoint(20, 0));
-    QCursor::setPos(Area(janela).bottomLeft());
+    for (const TnSequencia& s : Sequencias()) {
+      SCOPED_TRACE(QString(tipo.Nome + QStringLiteral(": ") + s.Nome).toStdString());
+      const QPointer<QWidget> janela = tipo.Abrir(shell);
+      ASSERT_TRUE(janela);
+      ASSERT_TRUE(TnShellTeste::Aguardar([&] { return Dentro(janela); })) << Onde(janela).toStdString();
+      ASSERT_LT(janela->frameGeometry().top(), janela->geometry().top()) << "sem barra de título";
+      QCoreApplication::processEvents();
+      QCoreApplication::processEvents();
+      s.Eventos(janela);
+      // where the window system put it, once the program has heard all of it
+      QRect posta;
+      ASSERT_TRUE(TnShellTeste::Aguardar([&] {
+        const QRect agora = janela->frameGeometry();
+        const bool parada = agora == posta;
+        posta = agora;
+        QCoreApplication::processEvents();
+        return parada && !Dentro(janela);
+      })) << Onde(janela).toStdString();
+      for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+      EXPECT_EQ(janela->frameGeometry(), posta) << Onde(janela).toStdString();
+      // the program grows it: within the screen's size, at the same place (where the tests' screen lets it stay: at
+      // every resize it pushes a window above or left of the screen back by its border, itself)
+      if (posta.left() >= 0 && posta.top() >= 0) {
+        janela->resize(janela->width() + Area(janela).width(), janela->height() + 10);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(janela->frameGeometry().topLeft(), posta.topLeft()) << Onde(janela).toStdString();
+        EXPECT_LE(janela->frameGeometry().width(), Area(janela).width()) << Onde(janela).toStdString();
+      }
 
-    janela->hide();
-    janela->show();
-    EXPECT_TRUE(TnShellTeste::Aguardar([&] { return janela && Dentro(janela); })) << Onde(janela).toStdString();
-    shell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));
-    TnShellTeste::Fechar(janela);
+      janela->hide();
+      janela->show();
+      EXPECT_TRUE(TnShellTeste::Aguardar([&] { return janela && Dentro(janela); })) << Onde(janela).toStdString();
+      shell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));
+      TnShellTeste::Fechar(janela);
+    }
   }
 }

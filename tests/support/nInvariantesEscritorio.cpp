@@ -118,6 +118,16 @@ void Catalogo(QStringList& AViolacoes) {
                                       .arg(Latin1(tabela), Latin1(coluna), Latin1(pai)));
         orfaos != 0)
       AViolacoes << QStringLiteral("%1 linhas de %2 cujo %3 não existe").arg(orfaos).arg(Latin1(tabela), Latin1(coluna));
+  for (const char* tabela : {"KIVOATIVIDADES", "KIVOFLUXOS", "KIVOPROCEDIMENTOS"})
+    for (const QString& c : Linhas(QStringLiteral("select ID, OWNERID from %1 c where OWNERID is not null and OWNERID "
+                                                  "<> 0 and not exists (select 1 from %1 m where m.ID = c.OWNERID) order by ID")
+                                       .arg(Latin1(tabela))))
+      AViolacoes << QStringLiteral("cópia de %1 sem o seu modelo (cópia|modelo): %2").arg(Latin1(tabela), c);
+  for (const QString& c : Linhas("select FA.FLUXOID, A.IDTIPODOCUMENTOVEXTA, count(*) from KIVOATIVIDADES A join "
+                                 "KIVOFLUXOATIVIDADES FA on FA.ATIVIDADEID = A.ID where A.OWNERID is null and "
+                                 "A.IDTIPODOCUMENTOVEXTA is not null and A.IDTIPODOCUMENTOVEXTA <> '' group by FA.FLUXOID, "
+                                 "A.IDTIPODOCUMENTOVEXTA having count(*) > 1"))
+    AViolacoes << QStringLiteral("modelos repetidos de uma categoria do atendimento (fluxo|categoria|quantos): ") + c;
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ namespace Nfixtures {
 // - no checklist, responsible, file, search or history row without its occurrence;
 // - no open, unmoved occurrence of a deactivated configuration due after its deactivation day;
 // - every occurrence's activity is in a flow of a procedure some configuration uses, and every flow link names a
-//   flow and an activity that exist.
+//   flow and an activity that exist;
+// - no company copy of an activity, flow or procedure without its template; one template activity per help-desk
+//   category in a template flow.
 QStringList ViolacoesEscritorio();
 
 // The server's or the driver's own words in a message (English, an error code's text): never what a user reads.

@@ -171,6 +171,93 @@ TEST_P(KivReparosEstrutura, AjustarClassificacoesSemEstruturaAntiga) {
   EXPECT_EQ(foto(), antes);
 }
 
+// This program's own structure, with copies whose templates another desktop deleted while they were copied (a
+// template procedure, flow and activity gone, their company copies left): each template is recreated from its
+// copy, without owner, with the copy's own rows, holding and joined as the copy is; a second run changes nothing.
+TEST_P(KivReparosEstrutura, RecriaModelosNaEstruturaDoPrograma) {
+  ASSERT_TRUE(Nutildb::TabelaExiste(QStringLiteral("KIVOATIVIDADERESP")));
+  // the templates that stay: procedure 1 with flow 10, which holds activity 100
+  Exec("insert into KIVOPROCEDIMENTOS (ID, NOME) values (1, 'Fiscal')");
+  Exec("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID) values (10, 'Apuração', 1)");
+  Exec("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY) values (100, 'ICMS', 1, '0')");
+  // the copies: procedure 2 (of 3, gone), flows 20 (of 10) and 21 (of 11, gone), activities 200 (of 100) and 201 (of
+  // 101, gone), 201 in both flows
+  Exec("insert into KIVOPROCEDIMENTOS (ID, NOME, INFORMACOES, OWNERID) values (2, 'Procedimento da empresa', 'cópia', 3)");
+  Exec("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, OWNERID) values (20, 'Apuração', 1, 10)");
+  Exec("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID, RESPONSAVEIS, OWNERID) values (21, 'Folha', 2, '7', 11)");
+  Exec("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY, OWNERID) values "
+       "(200, 'ICMS', 1, '0', 100)");
+  Exec("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY, PRAZOINTERNO, OWNERID) values "
+       "(201, 'Férias', 1, '1', 3, 101)");
+  for (const char* pf : {"2, 20, 1", "2, 21, 2"})
+    Exec(QStringLiteral("insert into KIVOPROCEDIMENTOFLUXOS (PROCEDIMENTOID, FLUXOID, CLASSIFICACAO) values (%1)")
+             .arg(QLatin1String(pf)));
+  for (const char* fa : {"20, 200, 1", "20, 201, 2", "21, 201, 1", "10, 100, 1"})
+    Exec(QStringLiteral("insert into KIVOFLUXOATIVIDADES (FLUXOID, ATIVIDADEID, CLASSIFICACAO) values (%1)")
+             .arg(QLatin1String(fa)));
+  Exec("insert into KIVOFLUXORESP (FLUXOID, CODIGOUSUARIO) values (21, 7)");
+  Exec("insert into KIVOATIVIDADEPERIOD (ATIVIDADEID, TIPOPERIODICIDADE, CADAXDIASMESESXDIAS) values (201, 4, 10)");
+  Exec("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (201, 1, 'Conferir', 1)");
+  Exec("insert into KIVOATIVIDADERESP (ATIVIDADEID, CODIGOUSUARIO) values (201, 8)");
+  const auto catalogo = [] {
+    return Despejo({"select ID, NOME, INFORMACOES, OWNERID from KIVOPROCEDIMENTOS order by ID",
+                    "select ID, NOME, DEPARTAMENTOID, RESPONSAVEIS, OWNERID from KIVOFLUXOS order by ID",
+                    "select ID, NOME, ISSATURDAYWORKINGDAY, PRAZOINTERNO, OWNERID from KIVOATIVIDADES order by ID",
+                    "select * from KIVOPROCEDIMENTOFLUXOS order by 1, 2", "select * from KIVOFLUXOATIVIDADES order by 1, 2",
+                    "select * from KIVOFLUXORESP order by 1, 2", "select * from KIVOATIVIDADEPERIOD order by 1",
+                    "select ATIVIDADEID, NOME from KIVOATIVIDADECHECKLIST order by 1",
+                    "select * from KIVOATIVIDADERESP order by 1, 2"});
+  };
+
+  TnKivDPRecriarRegistrosOriginais dp;
+  dp.DataModuleCreate();
+  dp.Executar();
+  EXPECT_EQ(Linhas("select ID, NOME, INFORMACOES, OWNERID from KIVOPROCEDIMENTOS where ID = 3"),
+            QStringList{"3|Procedimento da empresa|cópia|"});
+  EXPECT_EQ(Linhas("select ID, NOME, DEPARTAMENTOID, RESPONSAVEIS, OWNERID from KIVOFLUXOS where ID = 11"),
+            QStringList{"11|Folha|2|7|"});
+  EXPECT_EQ(Linhas("select ID, NOME, ISSATURDAYWORKINGDAY, PRAZOINTERNO, OWNERID from KIVOATIVIDADES where ID = 101"),
+            QStringList{"101|Férias|1|3|"});
+  // the copy's own rows
+  EXPECT_EQ(Linhas("select CODIGOUSUARIO from KIVOFLUXORESP where FLUXOID = 11"), QStringList{"7"});
+  EXPECT_EQ(Linhas("select TIPOPERIODICIDADE, CADAXDIASMESESXDIAS from KIVOATIVIDADEPERIOD where ATIVIDADEID = 101"),
+            QStringList{"4|10"});
+  EXPECT_EQ(Linhas("select NOME from KIVOATIVIDADECHECKLIST where ATIVIDADEID = 101"), QStringList{"Conferir"});
+  EXPECT_EQ(Linhas("select CODIGOUSUARIO from KIVOATIVIDADERESP where ATIVIDADEID = 101"), QStringList{"8"});
+  // the procedure holds the templates of its copy's flows, in their order; the activity joins the templates of the
+  // flows its copy stands in (after what flow 10 holds); the recreated flow holds it
+  EXPECT_EQ(Linhas("select FLUXOID, CLASSIFICACAO from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID = 3 order by 2"),
+            (QStringList{"10|1", "11|2"}));
+  EXPECT_EQ(Linhas("select FLUXOID, ATIVIDADEID, CLASSIFICACAO from KIVOFLUXOATIVIDADES where FLUXOID in (10, 11) "
+                   "order by 1, 3"),
+            (QStringList{"10|100|1", "10|101|3", "11|101|1"}));
+  // nothing else changed; the logs name what was recreated
+  EXPECT_EQ(Nfixtures::Contar("select count(*) from KIVOFLUXOATIVIDADES"), 6);
+  ASSERT_EQ(dp.Mensagens().size(), 3u);
+  EXPECT_EQ(Nfixtures::LerArquivo(dp.LogProcedimentos()), QByteArray("OWNERID|MID\r\n3|2\r\n"));
+  EXPECT_EQ(Nfixtures::LerArquivo(dp.LogFluxos()), QByteArray("OWNERID|MID\r\n11|21\r\n"));
+  EXPECT_EQ(Nfixtures::LerArquivo(dp.LogAtividades()), QByteArray("OWNERID|MID\r\n101|201\r\n"));
+
+  const QString depois = catalogo();
+  dp.Executar();
+  EXPECT_EQ(catalogo(), depois);
+  EXPECT_TRUE(dp.LogProcedimentos().isEmpty());
+  EXPECT_TRUE(dp.LogAtividades().isEmpty());
+}
+
+// A statement the database refuses on this program's structure: nothing changed, and the user reads in Portuguese
+// what could not be done, never the database's words.
+TEST_P(KivReparosEstrutura, RecusaNaEstruturaDoProgramaEmPortugues) {
+  Exec("insert into KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY, OWNERID) values "
+       "(201, 'Férias', 1, '1', 101)");
+  Exec("drop table KIVOATIVIDADECHECKLIST");
+  const QString antes = Despejo({"select * from KIVOATIVIDADES order by ID"});
+  TnKivDPRecriarRegistrosOriginais dp;
+  EXPECT_EQ(Nfixtures::Erro([&] { dp.Executar(); }), TnKivDPRecriarRegistrosOriginais::MsgNaoRecriados);
+  EXPECT_EQ(Despejo({"select * from KIVOATIVIDADES order by ID"}), antes);
+  EXPECT_EQ(QDir(Nutil::PegarDirTemp()).entryList(QDir::Files), QStringList());
+}
+
 KIV_TESTE_BANCO(KivReparosEstrutura);
 
 }  // namespace

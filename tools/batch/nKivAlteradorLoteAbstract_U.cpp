@@ -9,10 +9,14 @@
 #include "db/nDialeto_U.h"
 #include "db/nTravasEscrita_U.h"
 #include "db/nTabelaIds_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <QSet>
 #include <algorithm>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 namespace {
 
@@ -81,7 +85,7 @@ TnKivResultadoAlteracaoLote TnKivAlteradorLoteAbstract::Aplicar(InProgresso* APr
     try {
       con.RepetirEmConflito([&](int) {
         r = {};
-        con.EmTransacao([&] {
+        NkivEscritores::AlteracaoLote(TabelaCopias()).EmTransacao([&] {
           // Locked and read again as they stand: what another desktop wrote since the preview is seen here, and
           // nothing of them changes until the commit.
           const QHash<qint64, QString> agora = LerEstados(FValidacoes, true);
@@ -130,7 +134,12 @@ QHash<qint64, QString> TnKivAlteradorLoteAbstract::LerEstados(const QList<TnKivA
     while (q.Proxima()) linhas[q.Inteiro(0)] << AMarca + q.Texto(1);
   };
   if (!travar) {
-    // nothing to lock (a preview, or a database whose writing transaction holds it whole): one statement
+    // nothing to lock (a preview, or a database whose writing transaction holds it whole): one statement; the
+    // templates are read inside the batch's transaction all the same
+    if (ATravar) {
+      TnTravasEscrita travas;
+      TravarModelos(travas);
+    }
     QStringList partes;
     for (qsizetype k = 0; k < consultas.size(); ++k)
       partes << QStringLiteral("select Q%1.C0, '%1:' || Q%1.C1 from (%2) Q%1").arg(k).arg(consultas[k].arg(copias));
@@ -147,6 +156,7 @@ QHash<qint64, QString> TnKivAlteradorLoteAbstract::LerEstados(const QList<TnKivA
                          travas.Clausula(TnNivelTrava::Cabeca, QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("ID")));
     while (q.Proxima()) {
     }
+    TravarModelos(travas);
     p.AvancarTotal();
     for (qsizetype k = 0; k < consultas.size(); ++k) {
       VerificarCancelamento();
@@ -165,6 +175,25 @@ QHash<qint64, QString> TnKivAlteradorLoteAbstract::LerEstados(const QList<TnKivA
     r.insert(it.key(), it->join(u'\n'));
   }
   return r;
+}
+
+NkivTravas::TnModelos TnKivAlteradorLoteAbstract::ModelosCopiados(const TnKivObjetoAlteracao&, const QStringList&) const {
+  return {};
+}
+
+void TnKivAlteradorLoteAbstract::TravarModelos(TnTravasEscrita& ATravas) const {
+  // the template of any kind: its id and name
+  const auto [id, nome] = std::visit(
+      [](const auto& AModelo) -> std::pair<qint64, QString> {
+        if constexpr (std::is_same_v<std::decay_t<decltype(AModelo)>, std::monostate>) return {0, {}};
+        else return {AModelo ? AModelo->Id : 0, AModelo ? AModelo->Nome : QString()};
+      },
+      *FObject);
+  ATravas.TravarCabeca(TabelaCopias(), QStringLiteral("ID"), id, QStringLiteral("ID"),
+                       QStringLiteral("O modelo %1 - %2 não existe mais: outro usuário o excluiu. Nada foi alterado.")
+                           .arg(id)
+                           .arg(nome));
+  NkivTravas::TravarModelos(ATravas, ModelosCopiados(*FObject, FNomesSelecionados));
 }
 
 QString TnKivAlteradorLoteAbstract::GuardarIds(const QList<qint64>& AIds) {

@@ -6,8 +6,9 @@
 // batches write that trace). The three concrete alterers (activities, flows, procedures) build the statements and
 // say what a copy's state is; this base keeps the protocol.
 //
-// Beside other desktops: Aplicar locks the configurations of the copies and then the copies' rows, each in ascending
-// id order, and reads their state again (a statement per table over all the copies, not one per copy); a copy
+// Beside other desktops: Aplicar locks the configurations of the copies, then the template and the templates it
+// copies from (NkivTravas::TravarModelos: a template gone is refused by name, nothing written), then the copies'
+// rows, each in ascending id order, and reads their state again (a statement per table over all the copies, not one per copy); a copy
 // changed since the preview (another desktop edited what the batch would write, or the rows its statements are
 // built from) is never overwritten. The user is asked, through the dialog service, whether the batch goes on with
 // the other copies ("Sim": the changed ones are left as they are and named in the result) or stops ("Não": nothing
@@ -22,6 +23,7 @@
 //   alterador.Aplicar();  // all or nothing
 #include "model/nKivInterfaces_U.h"
 #include "model/nKivModels_U.h"
+#include "model/nKivTravas_U.h"
 
 #include <QHash>
 #include <QList>
@@ -103,6 +105,9 @@ protected:
   // ids (a list, or a subquery) and <text> the row's columns as one text (TextoColunas); the order of the rows does
   // not count. The copy's own row is always read (TabelaCopias), so that a copy deleted meanwhile is seen too.
   virtual QStringList ConsultasEstado(const QStringList& ANomes) const = 0;
+  // The templates the chosen names copy into the copies (none by default): locked after the template itself, so
+  // that a deletion of one on its screen and the batch never both happen, and read under the lock.
+  virtual NkivTravas::TnModelos ModelosCopiados(const TnKivObjetoAlteracao& AObject, const QStringList& ANomes) const;
   // The columns as one text the database writes ("a|b|<null>"), the same for the same values.
   static QString TextoColunas(const QStringList& AColunas);
 
@@ -134,6 +139,9 @@ private:
   [[noreturn]] static void ErroModelo();
   // Each copy's state as one text (a copy missing from the database has none); with ATravar its row is locked first.
   QHash<qint64, QString> LerEstados(const QList<TnKivAlteracaoValidacao>& AValidacoes, bool ATravar) const;
+  // Inside Aplicar's transaction, after the configurations: the template and those it copies from, locked. What the
+  // template's writers read under it (its links, which another batch may have written) is then as they left it.
+  void TravarModelos(TnTravasEscrita& ATravas) const;
 
   const TnKivObjetoAlteracao* FObject = nullptr;
   QStringList FNomesSelecionados;

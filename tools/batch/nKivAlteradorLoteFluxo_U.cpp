@@ -131,6 +131,15 @@ QStringList TnKivAlteradorLoteFluxo::ConsultasEstado(const QStringList& ANomes) 
   return r;
 }
 
+NkivTravas::TnModelos TnKivAlteradorLoteFluxo::ModelosCopiados(const TnKivObjetoAlteracao& AObject,
+                                                              const QStringList& ANomes) const {
+  if (!Escolhido(ANomes, QStringLiteral("Atividades_incluir")) && !Escolhido(ANomes, QStringLiteral("Atividades_sobrescrever")))
+    return {};
+  NkivTravas::TnModelos r;
+  for (const auto& a : Modelo<TnKivFluxo>(&AObject).Atividades) r.Atividades << a->Id;
+  return r;
+}
+
 void TnKivAlteradorLoteFluxo::AddSqlCampos(const QStringList& ANomes) {
   const TnKivFluxo& f = *FFluxo;
   const QStringList atribuicoes = AtribuicoesEscolhidas(

@@ -34,6 +34,7 @@ protected:
     return QStringLiteral("select PROCEDIMENTOID from KIVOPROCEDIMENTOFLUXOS where FLUXOID in (%1)");
   }
   QStringList ConsultasEstado(const QStringList& ANomes) const override;
+  NkivTravas::TnModelos ModelosCopiados(const TnKivObjetoAlteracao& AObject, const QStringList& ANomes) const override;
 
 private:
   // An activity of a copy flow, as the preview read it.

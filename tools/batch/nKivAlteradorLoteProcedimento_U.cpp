@@ -168,6 +168,15 @@ QStringList TnKivAlteradorLoteProcedimento::ConsultasEstado(const QStringList& A
   return r;
 }
 
+NkivTravas::TnModelos TnKivAlteradorLoteProcedimento::ModelosCopiados(const TnKivObjetoAlteracao& AObject,
+                                                                     const QStringList& ANomes) const {
+  if (!Escolhido(ANomes, QStringLiteral("Fluxos_incluir")) && !Escolhido(ANomes, QStringLiteral("Fluxos_sobrescrever")))
+    return {};
+  NkivTravas::TnModelos r{.AtividadesDosFluxos = true};
+  for (const auto& f : Modelo<TnKivProcedimento>(&AObject).Fluxos) r.Fluxos << f->Id;
+  return r;
+}
+
 void TnKivAlteradorLoteProcedimento::CarregarFluxosExistentes() {
   FFluxosExistentes.clear();
   U::ExecSql(QStringLiteral("select pf.procedimentoid, f.id fluxoid, f.ownerid idfluxooriginal from "

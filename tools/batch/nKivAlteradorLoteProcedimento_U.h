@@ -32,6 +32,7 @@ protected:
     return QStringLiteral("select ID from KIVOPROCEDIMENTOS where ID in (%1)");
   }
   QStringList ConsultasEstado(const QStringList& ANomes) const override;
+  NkivTravas::TnModelos ModelosCopiados(const TnKivObjetoAlteracao& AObject, const QStringList& ANomes) const override;
 
 private:
   // A flow of a copy procedure now: the copy flow and its template.
