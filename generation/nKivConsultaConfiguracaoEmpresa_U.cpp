@@ -154,7 +154,7 @@ void Associar(int AGrupo, const QString& ASelecao, const TnListaGrupo& AL) {
   QString ref = igualRef.join(QStringLiteral(" and "));
   if (!AL.FiltroReferencia.isEmpty()) ref += QStringLiteral(" and ") + AL.FiltroReferencia;
   try {
-    const TnEscritorEscopo escritor(NkivEscritores::CadastroGruposPermissao);
+    const TnEscritorEscopo escritor(NkivEscritores::IncluirMembrosGrupoPermissao);
     TnKivUtilitarios::EmTransacaoRepetindoNaChave([&] {
       // the group stays while its members go in: a delete of it waits, or went first and is named
       if (!TnKivPermissoesDAO::TravarGrupo(AGrupo))

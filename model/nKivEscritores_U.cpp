@@ -122,14 +122,14 @@ const TnEscritor ExclusaoCopiaFluxo({
 const TnEscritor AdicaoAtividades({
     .Nome = QStringLiteral("adicionar-atividades"),
     .Descricao = QStringLiteral("\"Adicionar atividades\" a uma cópia de fluxo"),
-    .Travas = {{N::Cabeca, kConfiguracao}, {N::Cabeca, QStringLiteral("KIVOATIVIDADES")}},
+    .Travas = ConfiguracaoEModelos(),
     .Tabelas = LinhasAtividade() << QStringLiteral("KIVOFLUXOATIVIDADES"),
 });
 
 const TnEscritor AdicaoFluxos({
     .Nome = QStringLiteral("adicionar-fluxos"),
     .Descricao = QStringLiteral("\"Adicionar fluxos\" ao procedimento de uma configuração"),
-    .Travas = {{N::Cabeca, kConfiguracao}, {N::Cabeca, QStringLiteral("KIVOFLUXOS")}, {N::Cabeca, QStringLiteral("KIVOATIVIDADES")}},
+    .Travas = ConfiguracaoEModelos(),
     .Tabelas = Copias(),
 });
 
@@ -215,9 +215,13 @@ const TnEscritor SincronizacaoCategorias({
 
 // ---- the batch alterations ("Alterar ... em Lote", "Gravar") ----
 
-// The configurations of the copies, the template changed and those it copies in, then the copies, ascending id.
+// The configurations of the copies, the template changed and those it copies in, then the copies, ascending id,
+// with everything that hangs on them (one statement joins them: procedures' flows, flows' activities).
 QList<TnTravaEscritor> TravasLote(const QString& ACopias) {
-  return ConfiguracaoEModelos() << TnTravaEscritor{N::Registros, ACopias};
+  QList<TnTravaEscritor> r = ConfiguracaoEModelos() << TnTravaEscritor{N::Registros, ACopias};
+  for (const char* t : {"KIVOPROCEDIMENTOS", "KIVOFLUXOS", "KIVOATIVIDADES"})
+    if (ACopias != QLatin1String(t)) r << TnTravaEscritor{N::Registros, QString::fromLatin1(t)};
+  return r;
 }
 
 const TnEscritor AlteracaoLoteAtividades({
@@ -252,6 +256,9 @@ const TnEscritor& AlteracaoLote(const QString& ATabelaCopias) {
 const TnEscritor RecriarRegistrosOriginais({
     .Nome = QStringLiteral("recriar-registros-originais"),
     .Descricao = QStringLiteral("\"Ajustar estrutura de fluxos/atividades padrões\" (recria os modelos que faltam)"),
+    // the copies it links to the templates it recreates, changed one by one
+    .Travas = {{N::Registros, QStringLiteral("KIVOPROCEDIMENTOS")}, {N::Registros, QStringLiteral("KIVOFLUXOS")},
+               {N::Registros, QStringLiteral("KIVOATIVIDADES")}},
     .Tabelas = Copias() + QStringList{QStringLiteral("KIVOPERIODICIDADES"), QStringLiteral("KIVORESPONSAVEIS"),
                                       QStringLiteral("KIVOCLASSIFICACOES")},
 });
@@ -267,7 +274,7 @@ const TnEscritor AjustarClassificacoes({
 
 const TnEscritor CadastroGruposPermissao({
     .Nome = QStringLiteral("cadastro-grupos-permissao"),
-    .Descricao = QStringLiteral("\"Grupos de Permissão\": \"Gravar\", \"Excluir\" e \"Inserir Usuário/Fluxos/Empresas\""),
+    .Descricao = QStringLiteral("\"Grupos de Permissão\": \"Gravar\" e \"Excluir\""),
     .Travas = {{N::Nenhum, QStringLiteral("KIVOGRUPOUSU")}, {N::Cabeca, QStringLiteral("KIVOGRUPOUSU")}},
     .Tabelas = {QStringLiteral("KIVOGRUPOUSU"), QStringLiteral("KIVOGRUPOUSUUSUARIO"), QStringLiteral("KIVOGRUPOUSUFLUXO"),
                 QStringLiteral("KIVOGRUPOUSUESTAB")},
@@ -275,8 +282,15 @@ const TnEscritor CadastroGruposPermissao({
                   QStringLiteral("TnKivDMGrupoUsuFluxo"), QStringLiteral("TnKivDMGrupoUsuEstab")},
 });
 
+const TnEscritor IncluirMembrosGrupoPermissao({
+    .Nome = QStringLiteral("incluir-membros-grupo-permissao"),
+    .Descricao = QStringLiteral("\"Inserir Usuário\", \"Inserir Fluxos\" e \"Inserir Empresas\" de um grupo de permissões"),
+    .Travas = {{N::Cabeca, QStringLiteral("KIVOGRUPOUSU")}},
+    .Tabelas = {QStringLiteral("KIVOGRUPOUSUUSUARIO"), QStringLiteral("KIVOGRUPOUSUFLUXO"), QStringLiteral("KIVOGRUPOUSUESTAB")},
+});
+
 const TnEscritor CopiaGrupoPermissoes({
-    .Nome = QStringLiteral("copiar-grupo-permissoes"),
+    .Nome = QStringLiteral("duplicar-grupo-permissao"),
     .Descricao = QStringLiteral("\"Duplicar Permissões Fluxos e Empresas\""),
     .Travas = {{N::Nenhum, QStringLiteral("KIVOGRUPOUSU")}, {N::Cabeca, QStringLiteral("KIVOGRUPOUSU")}},
     .Tabelas = {QStringLiteral("KIVOGRUPOUSU"), QStringLiteral("KIVOGRUPOUSUUSUARIO"), QStringLiteral("KIVOGRUPOUSUFLUXO"),
@@ -451,6 +465,10 @@ const QList<TnParForaDaTabela>& ParesForaDaTabela() {
        QStringLiteral("ferramenta de reparo de bancos da estrutura antiga, que este programa não cria: o banco "
                       "da tabela, deste programa, não tem as suas tabelas; a vez de numerar (TravarNumeracao) põe duas "
                       "execuções em fila")},
+      {&Esporadica, &Esporadica,
+       QStringLiteral("duas ocorrências esporádicas de uma atividade no mesmo dia são duas que os usuários pediram (duas "
+                      "admissões); a conferência de ocorrências repetidas da tabela não as distingue de uma geração "
+                      "dupla. Cada uma trava a configuração antes de ler o que decide")},
       {&ConfiguracaoAgenda, &ConfiguracaoAgenda,
        QStringLiteral("cada configuração salva é de um usuário: duas mesas gravam linhas novas, de ids seus, e só o "
                       "dono a altera ou exclui")},

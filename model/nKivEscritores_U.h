@@ -45,7 +45,8 @@ const TnEscritor& AlteracaoLote(const QString& ATabelaCopias);
 extern const TnEscritor RecriarRegistrosOriginais;  // the templates missing recreated from their copies
 extern const TnEscritor AjustarClassificacoes;      // "Ajustar Classificações de Atividades"
 // ---- the permission groups ----
-extern const TnEscritor CadastroGruposPermissao;  // their screen, with the pickers of users, flows and companies
+extern const TnEscritor CadastroGruposPermissao;  // their screen
+extern const TnEscritor IncluirMembrosGrupoPermissao;  // its pickers of users, flows and companies
 extern const TnEscritor CopiaGrupoPermissoes;     // "Duplicar Permissões Fluxos e Empresas"
 
 // ---- the catalogue's screens (their "Gravar" and "Excluir") ----

@@ -32,6 +32,9 @@ struct TnPresas {
 struct TnTravas {
   TnNivelTrava Nivel = TnNivelTrava::Nenhum;
   QHash<QString, TnPresas> Presas;  // "<level>#<TABLE>"
+  // a statement of the writer's own locked the rows of several tables at once, down to the last level (a batch's
+  // copies with everything that hangs on them): what it changes afterwards it holds
+  bool JuncaoFilhas = false;
 };
 QHash<const TnDMConexao*, TnTravas>& Travas() {
   static QHash<const TnDMConexao*, TnTravas> t;
@@ -187,6 +190,7 @@ void Avancar(TnDMConexao& ACon, TnNivelTrava ANivel, const QString& ATabela, con
     ACon.AoTerminarTransacao([con] { Travas().remove(con); });
   }
   t.Nivel = std::max(t.Nivel, ANivel);
+  if (ANivel == TnNivelTrava::Filhas && tabela.isEmpty()) t.JuncaoFilhas = true;
   if (presas && !AGuardarDepois) presas->Incluir(AIds);
 }
 
@@ -239,7 +243,23 @@ TnNivelTrava TnTravasEscrita::NivelAtual(const TnDMConexao& AConexao) {
 
 void TnTravasEscrita::TravadosPorEscrita(TnDMConexao& AConexao, TnNivelTrava ANivel, const QString& ATabela,
                                          const QList<qint64>& AIds) {
-  if (AConexao.InTransaction()) Avancar(AConexao, ANivel, ATabela, AIds);
+  if (!AConexao.InTransaction()) return;
+  // rows the transaction holds already, at any level (a template is the head of its copies in the same table):
+  // that cannot wait; and a statement that names no ids, on a table whose rows the transaction holds, changes those
+  // it holds (a batch's copies, chosen by a join or a list of its own)
+  if (const auto t = Travas().constFind(&AConexao); t != Travas().cend()) {
+    if (t->JuncaoFilhas) return;
+    bool presa = false;
+    for (const TnNivelTrava n : {TnNivelTrava::Cabeca, TnNivelTrava::Registros}) {
+      const auto p = t->Presas.constFind(QString::number(int(n)) + u'#' + ATabela.toUpper());
+      if (p == t->Presas.cend()) continue;
+      presa = true;
+      if (!AIds.isEmpty() && std::all_of(AIds.cbegin(), AIds.cend(), [&](qint64 AId) { return p->Contem(AId); }))
+        return;
+    }
+    if (presa && AIds.isEmpty()) return;
+  }
+  Avancar(AConexao, ANivel, ATabela, AIds);
 }
 
 QString TnTravasEscrita::Clausula(TnNivelTrava ANivel, const QString& ATabela, const QString& AOrdem) {

@@ -1244,8 +1244,13 @@ TEST(OitoDesktopsRegistro, CadaEscritorDoRegistroTemOSeuTrabalho) {
       EXPECT_NE(Nescritores::PorNome(e), nullptr) << t.Nome << " roda " << e.toStdString() << ", fora do registro";
       rodados.insert(e);
     }
+  // left out: the writers the race table leaves out with every other, for the reason written beside the registry;
+  // and the flows' batch, whose job (TnKivAlteradorLoteAbstract::Aplicar) is the activities' batch's, run here
+  QSet<const TnEscritor*> deFora{&NkivEscritores::AlteracaoLoteFluxos};
+  for (const NkivEscritores::TnParForaDaTabela& p : NkivEscritores::ParesForaDaTabela())
+    if (!p.Outro) deFora.insert(p.Um);
   for (const TnEscritor* e : Nescritores::Todos())
-    if (e->Declaracao().SemOutraMesa.isEmpty())
+    if (e->Declaracao().SemOutraMesa.isEmpty() && !deFora.contains(e))
       EXPECT_TRUE(rodados.contains(e->Nome())) << e->Nome().toStdString() << " não é rodado por nenhum trabalho";
 }
 

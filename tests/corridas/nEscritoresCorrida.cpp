@@ -12,7 +12,9 @@
 #include "catalogue/nKivDMGrupoUsu_U.h"
 #include "core/Nutil_U.h"
 #include "db/nDMConexao_U.h"
+#include "catalogue/nKivDMGrupos_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
+#include "generation/nKivConsultaConfiguracaoEmpresa_U.h"
 #include "generation/nKivCriadorConfiguracao_U.h"
 #include "generation/nKivDPEditarConfiguracaoEmpresa_U.h"
 #include "generation/nKivGeradorAgenda_U.h"
@@ -412,10 +414,11 @@ TnDesfecho InserirUsuarioGrupo(const TnAlvos& A) {
     dm->Configurar();
     if (!dm->nClientDataSet().Locate(QStringLiteral("ID"), {A.GrupoModeloLote}))
       throw Exception(QStringLiteral("o grupo não está na tela"));
-    TnDMClientDataSet* funcionarios = TnDMClientDataSetHelper::FindDMDetail(*dm, QStringLiteral("TnKivDMGrupoFuncionario"));
-    if (!funcionarios || !funcionarios->ToolButton(QStringLiteral("Inserir Usuários")))
-      throw Exception(QStringLiteral("o grupo não tem o botão de inserir usuários"));
-    funcionarios->ToolButton(QStringLiteral("Inserir Usuários"))->Acao();
+    // what its "Inserir Usuários" runs on the group shown
+    auto* funcionarios = dynamic_cast<TnKivDMGrupoFuncionario*>(
+        TnDMClientDataSetHelper::FindDMDetail(*dm, QStringLiteral("TnKivDMGrupoFuncionario")));
+    if (!funcionarios) throw Exception(QStringLiteral("o grupo não tem a página de funcionários"));
+    funcionarios->InserirUsuarios(A.GrupoModeloLote);
     return QString();
   });
 }
@@ -629,8 +632,16 @@ const QList<TnMesa>& Mesas() {
       // permission groups
       {QStringLiteral("ExcluirGrupoPermissoes"), QStringLiteral("cadastro-grupos-permissao"), {grupoPermissao},
        ExcluirGrupo},
-      {QStringLiteral("DuplicarGrupoPermissoes"), QStringLiteral("copiar-grupo-permissoes"), {grupoPermissao},
+      {QStringLiteral("DuplicarGrupoPermissoes"), QStringLiteral("duplicar-grupo-permissao"), {grupoPermissao},
        [](const TnAlvos&) { return DuplicarGrupo(); }},
+      // "Inserir Usuário" of the copied group: João, whom the sample's groups do not hold
+      {QStringLiteral("IncluirUsuarioGrupoPermissoes"), QStringLiteral("incluir-membros-grupo-permissao"), {grupoPermissao},
+       [](const TnAlvos& A) {
+         return Executar([&] {
+           TnKivPermissoesDAO::AssociarUsuarios(int(A.GrupoCopiado), QStringLiteral("2"));
+           return QString();
+         });
+       }},
   };
   return r;
 }

@@ -119,8 +119,10 @@ TnConferencia ExclusaoAtividade(qint64 TnAlvos::* AAtividade) {
           [=](const TnAlvos& A, const QString&) {
             return Se(Existe("KIVOATIVIDADES", A.*AAtividade), QStringLiteral("a exclusão da atividade foi dada como feita e ela existe"));
           },
-          [=](const TnAlvos& A, const QString&) {
-            return Se(!Existe("KIVOATIVIDADES", A.*AAtividade), QStringLiteral("a exclusão recusada excluiu a atividade"));
+          [=](const TnAlvos& A, const QString& ADito) {
+            // gone with what another desk deleted (its configuration), and said so
+            return Se(!Existe("KIVOATIVIDADES", A.*AAtividade) && !ADito.contains(QStringLiteral("não existe mais")),
+                      QStringLiteral("a exclusão recusada excluiu a atividade"));
           }};
 }
 
@@ -165,7 +167,11 @@ int CopiasNaConfiguracao(const char* ATabela, qint64 AModelo, qint64 AConf) {
 // refused; a refusal because the template is gone names it.
 TnConferencia CopiaModelo(TnPausa APausa, const char* ATabela, qint64 TnAlvos::* AModelo, qint64 TnAlvos::* AConf) {
   return {APausa,
-          [=](const TnAlvos& A, const QString&) {
+          [=](const TnAlvos& A, const QString& ADito) {
+            // a batch that left this configuration's copy, changed by another desk meanwhile, says so
+            if (ADito.contains(QStringLiteral("foram alteradas por outro usuário")))
+              return Se(CopiasNaConfiguracao(ATabela, A.*AModelo, A.*AConf) > 1,
+                        QStringLiteral("a cópia do modelo foi feita duas vezes"));
             return Se(CopiasNaConfiguracao(ATabela, A.*AModelo, A.*AConf) != 1,
                       QStringLiteral("a cópia do modelo foi dada como feita e a configuração não tem uma cópia dele"));
           },
@@ -587,12 +593,18 @@ TnPausa PausaDaLinha(const TnLinhaCorrida& ALinha, const QString& APrimeiro, con
   QStringList comuns = encontro.Tabelas;
   for (const TnTravaEscritor& t : encontro.Travas)
     if (t.Nivel != TnNivelTrava::Nenhum && !comuns.contains(t.Tabela)) comuns << t.Tabela;
-  if (comuns.contains(QString::fromLatin1(APausaDaMesa.Tabela).toUpper())) return APausaDaMesa;
+  if (comuns.contains(QString::fromLatin1(APausaDaMesa.Tabela).toUpper())) {
+    TnPausa r = APausaDaMesa;
+    r.PodeTerminarAntes = true;  // as below
+    return r;
+  }
   QStringList escritas;
   for (const QString& t : comuns)
     if (um->Escreve(t)) escritas << t;
   TnPausa r;
   r.QualquerEscritaEm = escritas.isEmpty() ? um->Declaracao().Tabelas : escritas;
+  // refused before its first write (the other's row gone, its own check): it went first, whole
+  r.PodeTerminarAntes = true;
   return r;
 }
 
@@ -877,18 +889,22 @@ TEST_P(TabelaCorridas, AsDuasOrdensMantemOEscritorio) {
     bool Ultimo;
   } mesas[] = {{primeiro, r.Primeiro, conferePrimeiro, !r.SegundoEsperou},
                {segundo, r.Segundo, confereSegundo, r.SegundoEsperou}};
+  // one desk beside itself: the two runs write the same, so the checks of one run against the other's work (what
+  // it said done is there, what it refused is not) cannot tell them apart; the database's invariants and the
+  // refusals' words hold
+  const bool mesmaMesa = c.Um == c.Outro && !c.DaMao;
   for (const auto& m : mesas) {
     SCOPED_TRACE(QString(m.Nome + QStringLiteral(": ") + (m.Desfecho.Ok ? QStringLiteral("ok ") : QStringLiteral("recusa ")) +
                          m.Desfecho.Texto)
                      .toStdString());
     EXPECT_TRUE(m.Desfecho.Ok || !c.AmbosFeitos) << "nada do outro o impedia";
     if (m.Desfecho.Ok) {
-      if ((m.Ultimo || c.AmbosFeitos) && m.Conferencia.Feito) {
+      if ((m.Ultimo || c.AmbosFeitos) && m.Conferencia.Feito && !mesmaMesa) {
         EXPECT_EQ(m.Conferencia.Feito(FAlvos, m.Desfecho.Texto), QString());
       }
     } else {
       EXPECT_FALSE(m.Desfecho.Texto.isEmpty() || DizOBanco(m.Desfecho.Texto));
-      if (m.Conferencia.Nada) {
+      if (m.Conferencia.Nada && !mesmaMesa) {
         EXPECT_EQ(m.Conferencia.Nada(FAlvos, m.Desfecho.Texto), QString());
       }
     }
