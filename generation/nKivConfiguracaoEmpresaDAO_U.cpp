@@ -175,7 +175,7 @@ void TnKivConfiguracaoEmpresaDAO::ExcluirConfiguracao(qint64 AConfiguracaoId, st
                                      : Nutildb::PegarValorCampo(QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("ID"),
                                                                 QStringLiteral("ID = ") + Numero(AConfiguracaoId))
                                            .isValid();
-  nDMConexao().EmTransacao([&] {
+  NkivEscritores::ExclusaoConfiguracao.EmTransacao([&] {
     // Its row first, as "Gerar Agenda" locks it: a generation under way is waited for, and the occurrences it wrote
     // keep the configuration; the copies are read under the lock, those another desktop added included.
     TnTravasEscrita travas;

@@ -101,14 +101,14 @@ const TnEscritor ExclusaoConfiguracao({
     .Descricao = QStringLiteral("\"Excluir configuração\""),
     .Travas = {{N::Cabeca, kConfiguracao}, {N::Registros, QStringLiteral("KIVOPROCEDIMENTOS")},
                {N::Registros, QStringLiteral("KIVOFLUXOS")}, {N::Registros, QStringLiteral("KIVOATIVIDADES")}},
-    .Tabelas = Copias() << kConfiguracao,
+    .Tabelas = Copias() << kConfiguracao << QStringLiteral("KIVOARQUIVOS"),
 });
 
 const TnEscritor ExclusaoCopiaAtividade({
     .Nome = QStringLiteral("excluir-copia-atividade"),
     .Descricao = QStringLiteral("Exclusão de uma cópia de atividade (janela da configuração)"),
     .Travas = {{N::Cabeca, kConfiguracao}, {N::Registros, QStringLiteral("KIVOATIVIDADES")}},
-    .Tabelas = LinhasAtividade() << QStringLiteral("KIVOFLUXOATIVIDADES"),
+    .Tabelas = LinhasAtividade() << QStringLiteral("KIVOFLUXOATIVIDADES") << QStringLiteral("KIVOARQUIVOS"),
 });
 
 const TnEscritor ExclusaoCopiaFluxo({
@@ -116,7 +116,7 @@ const TnEscritor ExclusaoCopiaFluxo({
     .Descricao = QStringLiteral("Exclusão de uma cópia de fluxo (janela da configuração)"),
     .Travas = {{N::Cabeca, kConfiguracao}, {N::Registros, QStringLiteral("KIVOFLUXOS")},
                {N::Registros, QStringLiteral("KIVOATIVIDADES")}},
-    .Tabelas = Copias(),
+    .Tabelas = Copias() << QStringLiteral("KIVOARQUIVOS"),
 });
 
 const TnEscritor AdicaoAtividades({
@@ -302,7 +302,8 @@ const TnEscritor CopiaGrupoPermissoes({
 const TnEscritor CadastroAtividades({
     .Nome = QStringLiteral("cadastro-atividades"),
     .Descricao = QStringLiteral("\"Atividades\": \"Gravar\" e \"Excluir\" de modelos (e das cópias editadas ali)"),
-    .Travas = {{N::Cabeca, QStringLiteral("KIVOATIVIDADES")}},
+    // a template being deleted, as a head of its copies; a row saved, at its own level
+    .Travas = {{N::Cabeca, QStringLiteral("KIVOATIVIDADES")}, {N::Registros, QStringLiteral("KIVOATIVIDADES")}},
     .Tabelas = LinhasAtividade() << QStringLiteral("KIVOARQUIVOS"),
     .Cadastros = {QStringLiteral("TnKivDMKIVOATIVIDADES"), QStringLiteral("TnKivDMATIVIDADECHECKLIST"),
                   QStringLiteral("TnKivDMAtividadeImposto"), QStringLiteral("TnKivDMKivoAtividadePeriod"),
@@ -313,7 +314,7 @@ const TnEscritor CadastroAtividades({
 const TnEscritor CadastroFluxos({
     .Nome = QStringLiteral("cadastro-fluxos"),
     .Descricao = QStringLiteral("\"Fluxos\": \"Gravar\" e \"Excluir\""),
-    .Travas = {{N::Cabeca, QStringLiteral("KIVOFLUXOS")}},
+    .Travas = {{N::Cabeca, QStringLiteral("KIVOFLUXOS")}, {N::Registros, QStringLiteral("KIVOFLUXOS")}},
     .Tabelas = {QStringLiteral("KIVOFLUXOS"), QStringLiteral("KIVOFLUXORESP"), QStringLiteral("KIVOFLUXOATIVIDADES")},
     .Cadastros = {QStringLiteral("TnKivDMKIVOFLUXOS"), QStringLiteral("TnKivDMFluxoResp"),
                   QStringLiteral("TnKivDMFLUXOATIVIDADES")},
@@ -322,7 +323,7 @@ const TnEscritor CadastroFluxos({
 const TnEscritor CadastroProcedimentos({
     .Nome = QStringLiteral("cadastro-procedimentos"),
     .Descricao = QStringLiteral("\"Procedimentos\": \"Gravar\" e \"Excluir\""),
-    .Travas = {{N::Cabeca, QStringLiteral("KIVOPROCEDIMENTOS")}},
+    .Travas = {{N::Cabeca, QStringLiteral("KIVOPROCEDIMENTOS")}, {N::Registros, QStringLiteral("KIVOPROCEDIMENTOS")}},
     .Tabelas = {QStringLiteral("KIVOPROCEDIMENTOS"), QStringLiteral("KIVOPROCEDIMENTOFLUXOS")},
     .Cadastros = {QStringLiteral("TnKivDMKivoProcedimentos"), QStringLiteral("TnKivDMProcedimentoFluxo")},
 });

@@ -472,6 +472,8 @@ TnDesfecho ExcluirGrupo(const TnAlvos& A) {
     TnDMConexao& con = nDMConexao();
     const bool pg = con.PegarTipoCon() == 1;
     if (pg) con.ExecuteDirect(QStringLiteral("set application_name = 'kivcorrida_outra_mesa'"));
+    // the other desk's deletion, played by the test's own statements
+    const Nescritores::TnEscritaLivreEscopo livre(&con);
     con.EmTransacao([&] {
       for (const char* tabela : {"KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU", "KIVOGRUPOUSUFLUXO where CODIGOGRUPOUSUARIO",
                                  "KIVOGRUPOUSUESTAB where CODIGOGRUPOUSUARIO", "KIVOGRUPOUSU where CODKGRUPOUSU"})

@@ -14,8 +14,10 @@ namespace {
 QMutex gTrava;
 QStringList gFalhas;
 
-// While the registry is being filled, what it finds is printed and fails nothing.
-constexpr bool kFalhar = false;
+// In a test's own process what it finds is printed and fails nothing yet: the tests' set-ups still call the
+// program's jobs outside their writers (a copy made for a fixture, a file stored for one). A helper process runs a
+// desk of the office through the program's own entry points: there every fault fails the test that started it.
+constexpr bool kFalharNosTestes = false;
 
 // KIV_ESCRITAS_PILHA=1: each fault with the functions that ran it, to find the job that wrote.
 QString ComPilha(const QString& AFalha) {
@@ -60,7 +62,7 @@ public:
 void VerificarEscritasNosTestes() {
   ::testing::AddGlobalTestEnvironment(new TnAmbienteUsos);  // gtest owns it
   Nescritores::VerificarEscritas([](const QString& AFalha) {
-    if (kFalhar) ADD_FAILURE() << ComPilha(AFalha).toStdString();
+    if (kFalharNosTestes) ADD_FAILURE() << ComPilha(AFalha).toStdString();
     else std::fprintf(stderr, "escrita fora do registro de escritores: %s\n", qPrintable(ComPilha(AFalha)));
   });
 }
@@ -76,10 +78,5 @@ void VerificarEscritasNoAjudante() {
 QStringList FalhasEscritasAjudante() {
   GravarUsos();
   QMutexLocker trava(&gTrava);
-  if (!kFalhar) {
-    for (const QString& f : std::as_const(gFalhas))
-      std::fprintf(stderr, "escrita fora do registro de escritores: %s\n", qPrintable(f));
-    return {};
-  }
   return gFalhas;
 }

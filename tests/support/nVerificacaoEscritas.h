@@ -1,9 +1,9 @@
 #pragma once
 // Every test process holds the program's writes to its registry of writers (Nescritores::VerificarEscritas, in
 // db/nTravasEscrita_U.h): a write to the module's tables outside a registered writer's transaction, or to a table
-// its entry does not name, a lock it does not name or a row changed out of the lock order fails the test that ran
-// it; in a helper process (a second desk, nProcessoTeste.h) it is printed and the helper's exit code says so, which
-// fails the test that started it.
+// its entry does not name, a lock it does not name or a row changed out of the lock order. In a helper process (a
+// desk of the race table or of the eight-desk soak, nProcessoTeste.h) it is printed and the helper's exit code says
+// so, which fails the test that started it; in a test's own process it is printed.
 #include <QStringList>
 
 // For the tests of this process (the test mains).
