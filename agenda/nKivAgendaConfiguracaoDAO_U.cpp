@@ -9,6 +9,7 @@
 #include "db/Nutilsequence_U.h"
 #include "db/nBlockCommand_U.h"
 #include "db/nDMConexao_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ qint64 TnKivAgendaConfiguracaoDAO::Create(TnKivAgendaConfiguracao& AConf) {
   const QList<int> acessoAntes = AConf.FuncionariosAcesso;
   AConf.FuncionariosAcesso = AcessoOuDono(AConf.FuncionariosAcesso, AConf.FUNCIONARIOID);
   try {
-    nDMConexao().EmTransacao([&] {
+    NkivEscritores::ConfiguracaoAgenda.EmTransacao([&] {
       TAutoExecBlockCommand batch(&nDMConexao());
       CriarAgendaConfiguracaoBasica(batch, AConf);
       CriarAssociacoes(batch, AConf);
@@ -66,7 +67,7 @@ qint64 TnKivAgendaConfiguracaoDAO::Create(TnKivAgendaConfiguracao& AConf) {
 qint64 TnKivAgendaConfiguracaoDAO::Edit(TnKivAgendaConfiguracao& AConf) {
   const QList<int> acessoAntes = AConf.FuncionariosAcesso;
   try {
-    nDMConexao().EmTransacao([&] {
+    NkivEscritores::ConfiguracaoAgenda.EmTransacao([&] {
       const QVariant dono = Nutildb::PegarValorCampo(QStringLiteral("KIVOAGENDACONFIGURACAO"),
                                                      QStringLiteral("FUNCIONARIOID"), QStringLiteral("ID=") + Numero(AConf.ID));
       if (!dono.isValid())
@@ -194,12 +195,12 @@ void TnKivAgendaConfiguracaoDAO::DeletarAssociacoes(TAutoExecBlockCommand& ABatc
 }
 
 void TnKivAgendaConfiguracaoDAO::Deletar(qint64 AId) {
-  nDMConexao().EmTransacao(
+  NkivEscritores::ConfiguracaoAgenda.EmTransacao(
       [&] { Nutildb::ExecutarSQLDireto(QStringLiteral("delete from kivoagendaconfiguracao where id=") + Numero(AId)); });
 }
 
 void TnKivAgendaConfiguracaoDAO::DeletarLigacaoComUserLogado(qint64 AId) {
-  nDMConexao().EmTransacao([&] {
+  NkivEscritores::ConfiguracaoAgenda.EmTransacao([&] {
     Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOAGENDACONFIGFUNCACESSO where AGENDACONFIGURACAOID=") +
                                Numero(AId) + QStringLiteral(" and funcionarioid=") + Numero(UsuarioLogado()));
     const QVariant resta = Nutildb::PegarValorCampo(QStringLiteral("KIVOAGENDACONFIGFUNCACESSO"), QStringLiteral("1"),
@@ -211,7 +212,7 @@ void TnKivAgendaConfiguracaoDAO::DeletarLigacaoComUserLogado(qint64 AId) {
 }
 
 void TnKivAgendaConfiguracaoDAO::EditarPasta(const QString& ANomeAntigo, const QString& ANomeNovo) {
-  nDMConexao().EmTransacao([&] {
+  NkivEscritores::ConfiguracaoAgenda.EmTransacao([&] {
     Nutildb::ExecutarSQLDireto(
         QStringLiteral("update kivoagendaconfiguracao set pasta=:pNovo where coalesce(pasta, '')=:pAntigo and id in "
                        "(select aa.AGENDACONFIGURACAOID from KIVOAGENDACONFIGFUNCACESSO aa where aa.FUNCIONARIOID=") +

@@ -1,6 +1,7 @@
 #include "catalogue/nKivCadastrosComum_U.h"
 
 #include "core/nException_U.h"
+#include "db/nTravasEscrita_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
@@ -25,7 +26,8 @@ void RecusarExclusao(const QString& AMensagem, const QStringList& AUsos) {
 
 void RecusarExclusaoNaGravacao(const QString& ATabela, qint64 AId, const QString& AMensagem,
                                const std::function<QStringList()>& AUsos) {
-  Nutildb::TravarRegistros(ATabela, QStringLiteral("ID=") + QString::number(AId));
+  // a template is the head of its copies (model/nKivTravas_U.h): locked as the copiers lock it
+  TnTravasEscrita().TravarCabecas(ATabela, QStringLiteral("ID"), {AId});
   try {
     RecusarExclusao(AMensagem, AUsos());
   } catch (const EnDatabaseError&) {

@@ -6,6 +6,7 @@
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
 #include "model/nKivArquivosDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivModels_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -93,7 +94,7 @@ void TnKivDMAtividadeArq::actAdicionarArquivo() {
   const qint64 atividade = mestre ? mestre->FieldByName(QStringLiteral("ID")).AsLargeInt() : 0;
   if (!EhLote() && atividade > 0) {
     // stored and linked together: a failure leaves neither a file nor a link
-    nDMConexao().EmTransacao([&] {
+    NkivEscritores::CadastroAtividades.EmTransacao([&] {
       for (const qint64 id : GravarArquivos(paths))
         Nutildb::ExecutarSQLDireto(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2)")
                                        .arg(atividade)
@@ -104,7 +105,7 @@ void TnKivDMAtividadeArq::actAdicionarArquivo() {
   }
   // a batch alteration gathers the links only; the files must exist for it to copy them
   QList<qint64> ids;
-  nDMConexao().EmTransacao([&] { ids = GravarArquivos(paths); });
+  NkivEscritores::CadastroAtividades.EmTransacao([&] { ids = GravarArquivos(paths); });
   FInsercaoAutomatica = true;
   const bool habilitado = EdEnabledField(QStringLiteral("ARQUIVOID"));
   EdEnabledField(QStringLiteral("ARQUIVOID"), true);

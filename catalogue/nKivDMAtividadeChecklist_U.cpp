@@ -5,6 +5,7 @@
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "model/nKivAtividadesDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivGerenciadorClassificacao_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilConsultas_U.h"
@@ -132,6 +133,7 @@ void TnKivDMAtividadeImposto::InserirImpostos() {
   const QString escolha = TnKivUtilConsultas::ConsultarDCModal(
       QStringLiteral("TnDuvDCImposto"), QStringLiteral("CODIGOIMPOSTO;VARIACAOIMPOSTO"), QString());
   if (escolha.trimmed().isEmpty()) return;
+  const TnEscritorEscopo escritor(NkivEscritores::CadastroAtividades);
   AtividadesDAO().AdicionarImpostos(mestre->FieldByName(QStringLiteral("ID")).AsLargeInt(),
                                     TnKivUtilConsultas::ConverterSelecaoParaArray(escolha));
   Refresh();

@@ -7,6 +7,7 @@
 #include "db/Nutildb_U.h"
 #include "generation/nKivUtilDuplicacao_U.h"
 #include "generation/nKivUtilitariosAtividades_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivFluxosDAO_U.h"
 #include "model/nKivGerenciadorClassificacao_U.h"
 #include "model/nKivMappers_U.h"
@@ -274,6 +275,7 @@ void TnKivDMFLUXOATIVIDADES::InserirAtividades() {
         TnKivUtilConsultas::ConsultarAtividadesForaDoFluxo(fluxo));
     const QList<qint64> ids = TnKivUtilitarios::StrToLargeIntArray(escolha);
     if (ids.isEmpty()) return;
+    const TnEscritorEscopo escritor(NkivEscritores::CadastroFluxos);
     UtilDuplicacao().AssociarAtividadesNoFluxo(fluxo, ids);
     TnKivUtilitarios::DisableAndExecCds(nClientDataSet(), [this] { Refresh(); });
     return;

@@ -9,6 +9,7 @@
 #include "db/nBlockCommand_U.h"
 #include "db/nDMConexao_U.h"
 #include "generation/nKivConsultaConfiguracaoEmpresa_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivDMCatalogo_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -318,6 +319,7 @@ void TnKivDPDuplicarGrupo::Executar() {
   TnDMConexao& con = nDMConexao();
   qint64 novo = 0;
   try {
+    const TnEscritorEscopo escritor(NkivEscritores::CopiaGrupoPermissoes);
     TnKivUtilitarios::EmTransacaoRepetindoNaChave([&] {
       // The groups' writers take turns, a new group saved on its screen too: the highest code is read after the
       // other desktop's group is in. The group copied stays until the copy is made (a delete of it waits, or went

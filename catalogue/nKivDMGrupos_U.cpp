@@ -5,6 +5,7 @@
 #include "core/nException_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUsuariosDAO_U.h"
 #include "model/nKivUtilConsultas_U.h"
@@ -125,11 +126,20 @@ void TnKivDMGrupoFuncionario::InserirUsuarios(qint64 AGrupoId) {
       QStringLiteral("not exists (select 1 from kivogrupofuncionarios gf where gf.grupoid=") +
           Nutil::ValorParaSQL(AGrupoId, TnFieldType::ftLargeint) +
           QStringLiteral(" and gf.usuarioid=t_t.codigousuario)"));
-  if (!escolha.trimmed().isEmpty())
-    nDMConexao().EmTransacao([&] {
-      FuncionarioDAO().AddFuncionariosEmGrupo(AGrupoId, escolha);
-      FuncionarioDAO().AddResponsaveisEmAtividadesDoGrupo(AGrupoId, escolha);
-    });
+  if (!escolha.trimmed().isEmpty()) {
+    try {
+      NkivEscritores::CadastroGrupos.EmTransacao([&] {
+        FuncionarioDAO().AddFuncionariosEmGrupo(AGrupoId, escolha);
+        FuncionarioDAO().AddResponsaveisEmAtividadesDoGrupo(AGrupoId, escolha);
+      });
+    } catch (const EnDatabaseError& e) {
+      // another desk put one of them in meanwhile: its row is committed now, and nothing of this one is written
+      if (!e.EhViolacaoChave()) throw;
+      throw Exception(QStringLiteral("Outro usuário incluiu ao mesmo tempo um destes usuários no grupo %1; nada foi "
+                                     "incluído. Feche e abra a tela para ver o grupo como está agora.")
+                          .arg(AGrupoId));
+    }
+  }
   Refresh();
 }
 

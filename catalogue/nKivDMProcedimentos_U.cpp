@@ -7,6 +7,7 @@
 #include "generation/nKivUtilDuplicacao_U.h"
 #include "generation/nKivUtilitariosAtividades_U.h"
 #include "model/nKivAtividadesDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivGerenciadorClassificacao_U.h"
 #include "model/nKivModels_U.h"
 #include "model/nKivPkPb_U.h"
@@ -274,6 +275,7 @@ void TnKivDMProcedimentoFluxo::InserirFluxos() {
   if (!EhLote()) {
     const QString escolha = TnKivUtilConsultas::ConsultarFluxosForaDoProcedimento(proc);
     if (escolha.trimmed().isEmpty()) return;
+    const TnEscritorEscopo escritor(NkivEscritores::CadastroProcedimentos);
     UtilDuplicacao().AssociarFluxosNoProcedimento(proc, escolha);
     TnKivUtilitarios::DisableAndExecCds(c, [this] { Refresh(); });
     return;

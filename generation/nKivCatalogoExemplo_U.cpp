@@ -11,6 +11,7 @@
 #include "generation/nKivCriadorConfiguracao_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivModels_U.h"
 #include "suite/nEscritorioExemplo_U.h"
 
@@ -409,7 +410,7 @@ bool CriarCatalogoExemplo(TnDMConexao& AConexao) {
     return false;
 
   const QDate inicio(Nutil::DataAtual().year(), 1, 1);
-  AConexao.EmTransacao([&] {
+  NkivEscritores::DadosExemplo.EmTransacao([&] {
     GravarConfiguracaoEscritorio(g);
     const QList<int> impostos = ImpostosDaSuite(g);
     const std::vector<TnEstab> estabs = Estabelecimentos(g);
@@ -443,7 +444,7 @@ bool CriarCatalogoExemplo(TnDMConexao& AConexao) {
     for (const TnEstab& e : estabs) criador.AdicionarEmpresa(e.Empresa, e.Estab, inicio);
     if (!estabs.empty()) criador.Executar();
     DesativarEstabEncerrado(g, inicio);
-  });
+  }, &AConexao);
 
   // whoever kept the office settings reads them again (the generator refreshes them anyway)
   if (auto* dao = Nutil::PegarUtilitarios<TnKivConfiguracaoEscritorioDAO>()) dao->SetRefresh(true);
@@ -460,12 +461,12 @@ bool CriarDadosExemplo(TnDMConexao& AConexao) {
   // The sample's steps (occurrences made, moved, generated, a ticket received) run one after the other in one
   // transaction, each locking as it would on its own, while the database is being made: nobody can wait on them.
   const TnTravasEscrita::TnOrdemLivreEscopo ordemLivre(AConexao);
-  AConexao.EmTransacao([&] {
+  NkivEscritores::DadosExemplo.EmTransacao([&] {
     criado = CriarCatalogoExemplo(AConexao);
     // the later parts stand on the sample catalogue: over a catalogue of the office's own they would not fit
     if (criado)
       for (const TnEtapaExemplo& etapa : Etapas()) etapa(AConexao);
-  });
+  }, &AConexao);
   return criado;
 }
 

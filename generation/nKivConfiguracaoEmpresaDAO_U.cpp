@@ -10,6 +10,7 @@
 #include "app/nProgresso_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nTabelaIds_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivExclusaoOcorrencias_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivAtividadesDAO_U.h"
@@ -174,7 +175,7 @@ void TnKivConfiguracaoEmpresaDAO::ExcluirConfiguracao(qint64 AConfiguracaoId, st
                                      : Nutildb::PegarValorCampo(QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("ID"),
                                                                 QStringLiteral("ID = ") + Numero(AConfiguracaoId))
                                            .isValid();
-  nDMConexao().EmTransacao([&] {
+  NkivEscritores::ExclusaoConfiguracao.EmTransacao([&] {
     // Its row first, as "Gerar Agenda" locks it: a generation under way is waited for, and the occurrences it wrote
     // keep the configuration; the copies are read under the lock, those another desktop added included.
     TnTravasEscrita travas;
@@ -270,6 +271,7 @@ TnKivResultadoDesativacao TnKivDesativadorConfiguracaoEmpresa::GravarDesativacao
                                .isValid();
   TnKivResultadoDesativacao r;
   TnDMConexao& con = nDMConexao();
+  const TnEscritorEscopo escritor(NkivEscritores::Desativacao, &con);
   con.RepetirEmConflito([&](int) {
     con.EmTransacao([&] {
       // The configuration first, as the calendar's generation locks it before its occurrences: a generation under
@@ -369,6 +371,7 @@ void TnKivDesativadorConfiguracaoEmpresa::Reativar(qint64 AConfiguracaoEmpresaId
   // came since is another desktop's and named. Whether it may be reactivated is decided under the lock.
   const bool podia = APodiaAntes ? *APodiaAntes : PodeReativar(AConfiguracaoEmpresaId);
   try {
+    const TnEscritorEscopo escritor(NkivEscritores::Reativacao);
     TnKivUtilitarios::EmTransacaoRepetindoNaChave([&] {
       // one another desktop deleted since the screen offered its reactivation is named as deleted
       TnTravasEscrita travas;

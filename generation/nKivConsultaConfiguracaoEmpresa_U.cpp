@@ -5,6 +5,8 @@
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nTravasEscrita_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivMappers_U.h"
 #include "model/nKivModels_U.h"
@@ -152,6 +154,7 @@ void Associar(int AGrupo, const QString& ASelecao, const TnListaGrupo& AL) {
   QString ref = igualRef.join(QStringLiteral(" and "));
   if (!AL.FiltroReferencia.isEmpty()) ref += QStringLiteral(" and ") + AL.FiltroReferencia;
   try {
+    const TnEscritorEscopo escritor(NkivEscritores::IncluirMembrosGrupoPermissao);
     TnKivUtilitarios::EmTransacaoRepetindoNaChave([&] {
       // the group stays while its members go in: a delete of it waits, or went first and is named
       if (!TnKivPermissoesDAO::TravarGrupo(AGrupo))
@@ -190,9 +193,12 @@ void Associar(int AGrupo, const QString& ASelecao, const TnListaGrupo& AL) {
 }  // namespace
 
 bool TnKivPermissoesDAO::TravarGrupo(int AGrupo) {
-  return Nutildb::TravarRegistros(QStringLiteral("KIVOGRUPOUSU"),
-                                  QStringLiteral("CODKGRUPOUSU = ") +
-                                      Nutil::ValorParaSQL(QVariant(AGrupo), TnFieldType::ftInteger)) > 0;
+  // the head of the group's rows, keyed by its code
+  return !TnTravasEscrita()
+              .TravarOnde(TnNivelTrava::Cabeca, QStringLiteral("KIVOGRUPOUSU"), QStringLiteral("CODKGRUPOUSU"),
+                          QStringLiteral("CODKGRUPOUSU = ") +
+                              Nutil::ValorParaSQL(QVariant(AGrupo), TnFieldType::ftInteger))
+              .isEmpty();
 }
 
 void TnKivPermissoesDAO::AssociarEmpresas(int AGrupo, const QString& ASelecao) {

@@ -6,6 +6,7 @@
 #include "db/nDMConexao_U.h"
 #include "db/nClientDataSet_U.h"
 #include "generation/nKivUtilDuplicacao_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivGerenciadores_U.h"
 #include "model/nKivTravas_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -39,7 +40,7 @@ void TnKivCriadorConfiguracoesEmpresas::AdicionarEmpresa(int AEmpresa, int AEsta
 void TnKivCriadorConfiguracoesEmpresas::Executar(InProgresso* AProgresso) {
   FProgresso = AProgresso;
   try {
-    nDMConexao().EmTransacao([this] { CriarConfiguracoes(); });
+    NkivEscritores::CriacaoConfiguracoes.EmTransacao([this] { CriarConfiguracoes(); });
   } catch (const EnDatabaseError& e) {
     // another desktop configured one of them meanwhile: its row is committed now, and named
     if (!e.EhViolacaoChave()) throw;

@@ -15,15 +15,18 @@
 #include "db/nBlockCommand_U.h"
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nTravasEscrita_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
 #include "generation/nKivUtilDuplicacao_U.h"
 #include "generation/nKivUtilitariosAtividades_U.h"
 #include "model/nKivAtividadesDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivFluxosDAO_U.h"
 #include "model/nKivGerenciadorClassificacao_U.h"
 #include "model/nKivInterfaces_U.h"
 #include "model/nKivOcorrenciasDAO_U.h"
 #include "model/nKivPkPb_U.h"
+#include "model/nKivTravas_U.h"
 #include "model/nKivUtilConsultas_U.h"
 #include "model/nKivUtilitarios_U.h"
 
@@ -551,7 +554,12 @@ void TnKivDPEditarConfiguracaoEmpresa::MenuClassificacaoFluxos() {
 void TnKivDPEditarConfiguracaoEmpresa::GravarClassificacoes(const QString& ATabela, const QString& AChave,
                                                             const QList<QPair<qint64, qint64>>& ALista) {
   try {
-    nDMConexao().EmTransacao([&] {
+    NkivEscritores::ClassificacaoConfiguracao.EmTransacao([&] {
+      // the configuration first, as every writer of its copies locks it: a deletion or an addition under way on
+      // another desktop is waited for
+      TnTravasEscrita travas;
+      NkivTravas::TravarConfiguracao(travas, FConfiguracaoId,
+                                     NkivTravas::MsgConfiguracaoExcluida(FConfiguracaoId, QStringLiteral("Nada foi alterado.")));
       TAutoExecBlockCommand comandos(&nDMConexao());
       for (const auto& [chave, ordem] : ALista)
         comandos.Add(QStringLiteral("update %1 set CLASSIFICACAO = %2 where %3 = %4")
@@ -650,7 +658,7 @@ void TnKivDPEditarConfiguracaoEmpresa::ExcluirAtividade(qint64 AAtividadeId) {
     TnKivUtilitarios::ShowMessageError(QStringLiteral("Não é possível excluir a atividade selecionada: ") + motivo);
     return;
   }
-  nDMConexao().EmTransacao([&] { AtividadesDAO().ExcluirAtividade(AAtividadeId); });
+  NkivEscritores::ExclusaoCopiaAtividade.EmTransacao([&] { AtividadesDAO().ExcluirAtividade(AAtividadeId); });
   AvisarAlteracao();
   AtualizarFluxo(FluxoAtual());
 }
@@ -664,7 +672,7 @@ void TnKivDPEditarConfiguracaoEmpresa::ExcluirFluxo(qint64 AFluxoId) {
     TnKivUtilitarios::ShowMessageError(QStringLiteral("Não é possível excluir o fluxo selecionado: ") + motivo);
     return;
   }
-  nDMConexao().EmTransacao([&] { FluxosDAO().ExcluirFluxo(AFluxoId); });
+  NkivEscritores::ExclusaoCopiaFluxo.EmTransacao([&] { FluxosDAO().ExcluirFluxo(AFluxoId); });
   AvisarAlteracao();
   Carregar(FConfiguracaoId);
 }

@@ -12,6 +12,7 @@
 #include "generation/nKivGeradorOcorrenciasValidacao_U.h"
 #include "generation/nKivIncrementadores_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivGerenciadores_U.h"
 #include "model/nKivTravas_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -159,7 +160,7 @@ void TnKivGeradorAgendaConf::Gerar(const TnKivGeradorAgendaConfRequest& ARequest
     // transaction, the configuration is generated again from the start, a few times, before the run reports it.
     con.RepetirEmConflito([this, &con](int ATentativa) {
       Iniciar(ATentativa > 1);
-      con.EmTransacao([this] { Processar(); });
+      NkivEscritores::Geracao.EmTransacao([this] { Processar(); }, &con);
     });
   } catch (const EnDatabaseError& e) {
     falhou();
@@ -359,7 +360,7 @@ void TnKivGeradorAgendaConf::TravarOcorrenciasNaoMovimentadas() {
   std::sort(FIdsRemover.begin(), FIdsRemover.end());
   TnDMConexao& con = nDMConexao();
   TnTravasEscrita travas;
-  const QString travar = travas.Clausula(TnNivelTrava::Registros, QStringLiteral("ID"));
+  const QString travar = travas.Clausula(TnNivelTrava::Registros, QStringLiteral("KIVOATIVIDADEOCORRENCIAS"), QStringLiteral("ID"));
   QList<qint64> travadas;
   if (!con.Dialeto().TravaRegistros()) {
     // The embedded database: the writing transaction has held the whole database since before the read.

@@ -14,12 +14,14 @@
 #include "generation/nKivIncrementadores_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivOcorrenciasDAO_U.h"
 #include "model/nKivTravas_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <QHash>
 #include <QSet>
+#include <optional>
 
 using Nutiltexto::Latin1;
 
@@ -232,7 +234,10 @@ QList<qint64> TnKivGeradorOcorrenciasEsporadicas::GerarOcorrenciasEsporadicas(
   if (!FAbrirTransacao && !con.InTransaction())
     throw Exception(
         QStringLiteral("A geração de ocorrências esporádicas sem transação própria exige uma transação aberta."));
-  // A level of its own also inside the caller's transaction: a failure half-way undoes this job whole.
+  // A level of its own also inside the caller's transaction: a failure half-way undoes this job whole. In a
+  // transaction of its own it is the whole job, "Adicionar Atividade Esporádica"'s.
+  std::optional<TnEscritorEscopo> escritor;
+  if (FAbrirTransacao) escritor.emplace(NkivEscritores::Esporadica, &con);
   con.EmTransacao([&] { Gerar(ids); });
   return ids;
 }

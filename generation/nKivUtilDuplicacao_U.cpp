@@ -10,6 +10,7 @@
 #include "db/nClientDataSet_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivAtividadesDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivGerenciadores_U.h"
 #include "model/nKivTravas_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -43,11 +44,12 @@ int MaxClassificacao(const QString& ATabela, const QString& AColunaPai, qint64 A
                             0);
 }
 
-// Runs AJob in a transaction of its own when asked, else in the caller's.
+// Runs AJob in a transaction of its own when asked, AEscritor's (it is that writer's whole job then), else in the
+// caller's.
 template <class F>
-void EmTransacaoSe(bool ACriarTransacao, F&& AJob) {
+void EmTransacaoSe(bool ACriarTransacao, const TnEscritor& AEscritor, F&& AJob) {
   if (ACriarTransacao)
-    nDMConexao().EmTransacao(std::forward<F>(AJob));
+    AEscritor.EmTransacao(std::forward<F>(AJob));
   else
     AJob();
 }
@@ -388,7 +390,7 @@ QList<qint64> TnKivUtilDuplicacao::DuplicarAtividadesNoFluxo(qint64 AFluxoId, co
   QList<qint64> r;
   if (AAtividades.isEmpty()) return r;
   TnKivDupFluxo dup;
-  EmTransacaoSe(ACriarTransacao, [&] {
+  EmTransacaoSe(ACriarTransacao, NkivEscritores::AdicaoAtividades, [&] {
     // The configurations of the flow first, as "Gerar Agenda" and the deletion of the flow lock them: a flow
     // another desktop deleted meanwhile gets no copy linked to it.
     TnTravasEscrita travas;
@@ -414,7 +416,7 @@ QList<qint64> TnKivUtilDuplicacao::DuplicarFluxosNoProcedimento(qint64 AProcedim
   QList<qint64> r;
   if (AFluxos.isEmpty()) return r;
   TnKivDupProcedimento dup;
-  EmTransacaoSe(ACriarTransacao, [&] {
+  EmTransacaoSe(ACriarTransacao, NkivEscritores::AdicaoFluxos, [&] {
     // The configuration of the procedure first, as its deletion locks it: a procedure deleted meanwhile with its
     // configuration gets no flow linked to it.
     TnTravasEscrita travas;

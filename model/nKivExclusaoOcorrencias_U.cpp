@@ -109,7 +109,8 @@ void TnKivExclusaoOcorrencias::TravarConferindo() {
   const QString travar = QStringLiteral("select OC.ID from KIVOATIVIDADEOCORRENCIAS OC where ") +
                          (FCondicao.isEmpty() ? QString() : FCondicao + QStringLiteral(" AND ")) +
                          QStringLiteral("OC.ID in (") + FEscolhidas->Ids() + u')' +
-                         TnTravasEscrita(&FCon).Clausula(TnNivelTrava::Registros, QStringLiteral("OC.ID"));
+                         TnTravasEscrita(&FCon).Clausula(TnNivelTrava::Registros,
+                                                         QStringLiteral("KIVOATIVIDADEOCORRENCIAS"), QStringLiteral("OC.ID"));
   qint64 travadas = 0;
   {
     TnComandoPreparado contar(QStringLiteral("select count(*) from (") + travar + QStringLiteral(") T"));

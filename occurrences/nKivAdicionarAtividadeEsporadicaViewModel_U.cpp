@@ -11,6 +11,7 @@
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
 #include "generation/nKivGeradorOcorrenciasEsporadicas_U.h"
 #include "model/nKivArquivosDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivOcorrenciasDAO_U.h"
 #include "model/nKivUsuariosDAO_U.h"
 #include "model/nKivUtilitarios_U.h"

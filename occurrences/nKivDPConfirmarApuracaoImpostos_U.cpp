@@ -15,6 +15,7 @@
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
 #include "model/nKivDMClientDataSetHelper_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivModels_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -345,7 +346,7 @@ void TnKivDPConfirmarApuracaoImpostos::EfetuarMovimentacaoOcorrencias(const QLis
           movimentar.push_back(std::move(m));
         }
         if (movimentar.empty()) return;
-        nDMConexao().EmTransacao([&] {
+        NkivEscritores::ConfirmacaoBaixa.EmTransacao([&] {
           TnKivMovimentadorOcorrencias movimentador;
           // locked in id order and checked against what the grid showed, as the movement dialogs do
           deixadas = movimentador.MovimentarListaExibida(movimentar, FEstadosExibidos);

@@ -185,7 +185,8 @@ void TnKivMovOcorrenciaIndividualRequestGerador::TravarOcorrencias(const QList<q
     throw Exception(QStringLiteral("As ocorrências só podem ser reservadas dentro de uma transação."));
   // Rows are locked in the order the statement hands them out: ascending ids.
   LerIds(AIds, ALeituras, QStringLiteral("select LO.ID from KIVOATIVIDADEOCORRENCIAS LO where LO.ID"),
-         TnTravasEscrita(&con).Clausula(TnNivelTrava::Registros, QStringLiteral("LO.ID")), [](const TnComandoPreparado&) {});
+         TnTravasEscrita(&con).Clausula(TnNivelTrava::Registros, QStringLiteral("KIVOATIVIDADEOCORRENCIAS"),
+                                                  QStringLiteral("LO.ID")), [](const TnComandoPreparado&) {});
 }
 
 QHash<qint64, TnKivEstadoOcorrencia> TnKivMovOcorrenciaIndividualRequestGerador::LerEstados(

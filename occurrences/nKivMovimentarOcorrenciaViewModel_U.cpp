@@ -8,6 +8,7 @@
 #include "db/Nutildb_U.h"
 #include "generation/nKivGeradorOcorrenciasValidacao_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivMappers_U.h"
 #include "model/nKivUsuariosDAO_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -443,6 +444,7 @@ void TnKivMovimentarOcorrenciaViewModel::NotifExecutar() {
   TnKivMovOcorrenciasRequest& req = MontarRequest();
   ValidarDataVencimentoLegal(req);
   TnKivMovimentadorOcorrencias movimentador;
+  const TnEscritorEscopo escritor(NkivEscritores::MovimentacaoOcorrencia);
   const TnKivMovimentadorOcorrenciasResponse resp = movimentador.Movimentar(req, chamado, false);
   if (resp.TemOcorrenciasJaRemovidas)
     TnKivUtilitarios::ShowMessageError(QStringLiteral("Não foi possível alterar esta ocorrência pois ela já foi removida."));

@@ -6,6 +6,7 @@
 #include "db/nClientDataSet_U.h"
 #include "generation/nKivGeradorOcorrenciasValidacao_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivTelaComCampoResponsaveis_U.h"
 #include "model/nKivUsuariosDAO_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -198,6 +199,7 @@ void TnKivMovimentarOcorrenciasLoteViewModel::NotifExecutar() {
     if (!erro.isEmpty()) throw Exception(erro);
   }
   TnKivMovimentadorOcorrencias movimentador;
+  const TnEscritorEscopo escritor(NkivEscritores::MovimentacaoLote);
   const TnKivMovimentadorOcorrenciasResponse resp = movimentador.Movimentar(req, false, false);
   if (!resp.OcorrenciasAlteradas.isEmpty())
     TnKivUtilitarios::ShowMessageAlert(MensagemOcorrenciasAlteradas(resp.OcorrenciasAlteradas));

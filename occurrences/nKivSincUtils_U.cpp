@@ -8,6 +8,7 @@
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <QDir>
@@ -233,7 +234,7 @@ void TnKivSincCategorias::Gravar(const QList<TnKivVextaCategorias>& ACategs) con
                        .arg(Nutil::Citar(c.Id)));
   }
   // MERGE is not portable: one upsert per category, in one transaction.
-  nDMConexao().EmTransacao([&] {
+  NkivEscritores::SincronizacaoCategorias.EmTransacao([&] {
     for (const TnKivVextaCategorias& c : ACategs)
       Nutildb::Upsert(QStringLiteral("KIVOVEXTACATEGORIA"), {QStringLiteral("CODKVEXTACATEGORIA")},
                       {{QStringLiteral("CODKVEXTACATEGORIA"), c.Id},

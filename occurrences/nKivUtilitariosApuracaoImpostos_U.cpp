@@ -13,6 +13,7 @@
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
 #include "db/nTravasEscrita_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <QSet>
@@ -42,7 +43,8 @@ const TnConfiguracaoUsuario& Usuario() { return ConfiguracaoUsuarioDAO().GetConf
 QSet<qint64> TravarOcorrenciasNotadas(QList<qint64> AIds) {
   TnDMConexao& con = nDMConexao();
   if (!con.Dialeto().TravaRegistros()) return QSet<qint64>(AIds.begin(), AIds.end());  // the transaction holds everything
-  const QString travar = TnTravasEscrita(&con).Clausula(TnNivelTrava::Registros, QStringLiteral("ID"));
+  const QString travar = TnTravasEscrita(&con).Clausula(TnNivelTrava::Registros, QStringLiteral("KIVOATIVIDADEOCORRENCIAS"),
+                                                        QStringLiteral("ID"));
   std::sort(AIds.begin(), AIds.end());
   QSet<qint64> r;
   for (const QList<qint64>& lote : TnKivUtilitarios::DividirEmLotes(AIds, 500)) {
@@ -261,7 +263,7 @@ int TnKivCriadorNotasOcorrenciasBaixasAutomaticas::Executar() {
   TnKivConjunto<qint64> notadas;
   const QString id = TnKivUtilitarios::ComandoProximaSeqConformeBanco(QStringLiteral("GLOCORRENCIAHISTORICOS"), false);
   int escritas = 0;
-  con.EmTransacaoRepetindo([&] {
+  NkivEscritores::NotasBaixa.EmTransacaoRepetindo([&] {
     notadas = {};
     escritas = 0;
     std::vector<std::pair<qint64, QString>> notas;  // (occurrence, note), in the order found

@@ -10,6 +10,7 @@
 #include "generation/nKivUtilDuplicacao_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivAtividadesDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivGerenciadores_U.h"
 #include "model/nKivOcorrenciasDAO_U.h"
 #include "model/nKivTravas_U.h"
@@ -78,7 +79,8 @@ void ExigirMovimentada(const TnKivMovimentadorOcorrenciasResponse& AResposta, co
   if (AResposta.TemOcorrenciasJaRemovidas) ChamadoNaoEncontrado(ACallId, ACallNumber);
 }
 
-void EmTransacao(const std::function<void()>& AJob) { nDMConexao().EmTransacao(AJob); }
+// Each event in a transaction of its own, as its writer's (model/nKivEscritores_U.h).
+void EmTransacao(const TnEscritor& AEscritor, const std::function<void()>& AJob) { AEscritor.EmTransacao(AJob); }
 
 }  // namespace
 
@@ -300,7 +302,7 @@ qint64 TnKivVextaCriadorOcorrenciaEstrutura::GerarOcorrencia(const Njson::TnJson
 
 QString TnKivVextaCriadorOcorrenciaEstrutura::Exec(const Njson::TnJson& AItem) {
   QString resposta;
-  EmTransacao([&] {
+  EmTransacao(NkivEscritores::ChamadoNovo, [&] {
     FDadosConfig = std::make_unique<TnKivVextaDadosConfig>(AItem);
     const QString callId = Obrigatorio(AItem, "CallId");
     qint64 id = NkivVexta::OcorrenciaDoChamado(callId);
@@ -335,7 +337,7 @@ void TnKivVextaAddComment::Exec(const Njson::TnJson& AItem) {
                         .arg(Nutil::Citar(callNumber), Nutil::Citar(data)));
   }
 
-  EmTransacao([&] {
+  EmTransacao(NkivEscritores::ChamadoComentario, [&] {
     TravarOcorrenciaDoChamado(FAtividadeOcorrenciaId, callId, callNumber);
     QStringList nomes;
     const Njson::TnJson* downloads = Njson::Localizar(AItem, QStringLiteral("CallComment/Downloads"));
@@ -391,7 +393,7 @@ void TnKivVextaFinalizarAtendimento::Exec(const Njson::TnJson& AJsonObject) {
   req.ManutencaoStatus = TnKivOcorrenciaStatusForcado::osdPadrao;
   req.StatusAtendimento = FStatusAtendimento;
   req.NomeUsuarioCliente = FNomeUsuario;
-  EmTransacao([&] {
+  EmTransacao(NkivEscritores::ChamadoSituacao, [&] {
     TnKivMovimentadorOcorrencias movimentador;
     ExigirMovimentada(movimentador.Movimentar(req, false, true), callId, callNumber);
     SincUtils().GravarAviso(callId, callNumber, OcorrenciasDAO().GetResponsaveisOcorrencia(FAtividadeOcorrenciaId), false);
@@ -413,7 +415,7 @@ void TnKivVextaAtualizarStatus::Exec(const Njson::TnJson& AJsonObject) {
   req.StatusAtendimento = FStatusAtendimento;
   req.MovimentacaoTipo = TnKivMovimentacaoTipo::mtNone;
   req.EhAtualizacaoStatus = true;
-  EmTransacao([&] {
+  EmTransacao(NkivEscritores::ChamadoSituacao, [&] {
     TnKivMovimentadorOcorrencias movimentador;
     ExigirMovimentada(movimentador.Movimentar(req, true, true), callId, numero());
   });

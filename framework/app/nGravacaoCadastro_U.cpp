@@ -4,6 +4,9 @@
 
 #include "app/Ndialogs_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nTravasEscrita_U.h"
+
+#include <optional>
 
 TnDMClientDataSet& TnDMClientDataSet::RaizGravacao() {
   TnDMClientDataSet* r = this;
@@ -71,6 +74,10 @@ int TnDMClientDataSet::AplicarModulos(const std::vector<TnDMClientDataSet*>& AMo
   for (TnDMClientDataSet* m : AModulos)
     if (m->Escreve() && m->FCds->ChangeCount() > 0) escrever.push_back(m);
   if (escrever.empty()) return 0;
+  // the screen's saving is its writer's, as the registry of writers declares it (db/nTravasEscrita_U.h)
+  std::optional<TnEscritorEscopo> escritor;
+  if (const TnEscritor* e = Nescritores::DoCadastro(AModulos.front()->ClassName()))
+    escritor.emplace(*e, &escrever.front()->FProvider->Conexao());
   if (escrever.size() == 1) return escrever.front()->AplicarSozinho();
 
   // Master and details in one transaction: the first refused row rolls all of it back, and every other change

@@ -1,9 +1,12 @@
 #include "db/Nutildb_U.h"
 
+#include "db/nTravasEscrita_U.h"
+
 #include "core/Nutil_U.h"
 #include "core/Nutiltexto_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
+#include "db/nTravasEscrita_U.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -839,12 +842,13 @@ int TravarRegistros(const QString& ATabela, const QString& ACondicao, TnDMConexa
   TnDMConexao& con = Con(AConexao);
   if (!con.InTransaction())
     throw Exception(QStringLiteral("Registros de %1 só podem ser reservados dentro de uma transação.").arg(ATabela));
-  const QString sql = QStringLiteral("SELECT 1 FROM ") + ATabela + QStringLiteral(" WHERE ") + ACondicao +
-                      con.Dialeto().ClausulaTravarRegistros();
-  QSqlQuery q = Executar(con, sql, {});
-  int n = 0;
-  while (con.Proxima(q, sql)) ++n;
-  return n;
+  // in the program's one lock order, at the level the writers lock the table's rows (the rows under a head when
+  // none declares it)
+  const TnNivelTrava nivel = Nescritores::NivelDaTabela(ATabela);
+  return int(TnTravasEscrita(&con)
+                 .TravarOnde(nivel == TnNivelTrava::Nenhum ? TnNivelTrava::Registros : nivel, ATabela,
+                             QStringLiteral("ID"), ACondicao)
+                 .size());
 }
 
 void InserirComArquivo(const QString& ATabela, const std::vector<std::pair<QString, QVariant>>& AValores,

@@ -4,6 +4,7 @@
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
+#include "db/nTravasEscrita_U.h"
 
 #include <QSqlError>
 
@@ -97,6 +98,7 @@ void ExecutarBloco(const TBlock& ABloco, TnDMConexao* AConexao) {
   QStringList comandos = ABloco.Itens;
   if (ABloco.TemEscapes)
     for (QString& s : comandos) s = TraduzirSQL(s, d);
+  for (const QString& s : comandos) Nescritores::ObservarComando(con, s);
   const QSqlError erro = d.ExecutarLote(con.Banco(), comandos);
   if (erro.isValid()) con.LevantarErro(erro, comandos.join(QStringLiteral(";\n")));
 }

@@ -4,6 +4,7 @@
 #include "db/nDataHoraTexto_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
+#include "db/nTravasEscrita_U.h"
 
 #include <QHash>
 #include <QSqlDriver>
@@ -191,6 +192,7 @@ void TnComandoPreparado::DefinirNulo(int AIndice) {
 
 int TnComandoPreparado::Executar() {
   Encerrar();
+  Nescritores::ObservarComando(FCon, FSql);
   if (!FSqlite) {
     if (!FQuery->exec()) FCon.LevantarErro(FQuery->lastError(), FSql);
     return FQuery->numRowsAffected();
@@ -206,6 +208,7 @@ int TnComandoPreparado::Executar() {
 // ---- reading -----------------------------------------------------------------------------------------------------
 
 bool TnComandoPreparado::Proxima() {
+  if (!FLendo) Nescritores::ObservarComando(FCon, FSql);
   if (!FSqlite) {
     if (!FLendo) {
       if (!FQuery->exec()) FCon.LevantarErro(FQuery->lastError(), FSql);

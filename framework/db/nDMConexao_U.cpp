@@ -3,6 +3,7 @@
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDialeto_U.h"
+#include "db/nTravasEscrita_U.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -253,6 +254,7 @@ namespace {
 
 QSqlQuery TnDMConexao::Executar(const QString& ASql, const std::function<bool(QSqlQuery&)>& AExecutar) {
   if (FOcupada) RecusarOcupada();
+  Nescritores::ObservarComando(*this, ASql);
   if (FPerdida && FProfundidade == 0) Reconectar();
   QSqlQuery q(FBanco);
   q.setForwardOnly(true);
@@ -277,6 +279,7 @@ bool TnDMConexao::Proxima(QSqlQuery& AQuery, const QString& ASql) {
 
 void TnDMConexao::ExecutarNativo(const QString& ADescricao, const std::function<QSqlError()>& AOperacao) {
   if (FOcupada) RecusarOcupada();
+  Nescritores::ObservarComando(*this, ADescricao);
   if (FPerdida && FProfundidade == 0) Reconectar();
   const QSqlError erro = AOperacao();
   if (erro.isValid()) LevantarErro(erro, ADescricao);

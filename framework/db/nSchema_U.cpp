@@ -5,6 +5,7 @@
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
+#include "db/nTravasEscrita_U.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,12 +174,23 @@ bool Atualizar(TnDMConexao& AConexao, const QStringList& AModulos) {
   return Aplicar(AConexao, schemas);
 }
 
+namespace {
+// The structure's own writer: its steps rebuild tables and move their rows, whatever the module's tables are.
+const TnEscritor kAtualizacaoBanco({
+    .Nome = QStringLiteral("atualizar-banco"),
+    .Descricao = QStringLiteral("Criação e atualização da estrutura do banco (na abertura do programa)"),
+    .Tabelas = {QStringLiteral("*")},
+    .SemOutraMesa = QStringLiteral("a vez de converter o banco (TravarConversao) passa uma abertura de cada vez, antes "
+                                   "de o programa escrever qualquer outra coisa"),
+});
+}  // namespace
+
 bool Aplicar(TnDMConexao& AConexao, const QList<QPair<QString, QList<TnSecaoSchema>>>& ASchemas) {
   bool aplicou = false;
   QString etapa;
   QStringList modulos;
   try {
-    AConexao.EmTransacao([&] {
+    kAtualizacaoBanco.EmTransacao([&] {
       TravarConversao(AConexao);
       if (BancoNovo(AConexao))
         AConexao.ExecuteDirect(QStringLiteral("CREATE TABLE ") + kTabelaVersao +
@@ -206,7 +218,7 @@ bool Aplicar(TnDMConexao& AConexao, const QList<QPair<QString, QList<TnSecaoSche
           aplicou = true;
         }
       }
-    });
+    }, &AConexao);
   } catch (const Exception& e) {
     QString msg = QStringLiteral("Não foi possível atualizar o banco de dados: ") + e.Message();
     if (!etapa.isEmpty()) Nutil::WriteLog(QStringLiteral("Nschema"), msg + QStringLiteral(" [") + etapa + ']');

@@ -16,6 +16,7 @@
 // with exactly what the desktop saw right after it, a refusal nowhere.
 // 60 seconds per database; KIV_TESTE_DESKTOPS_SEGUNDOS sets another time (run the program itself for a long one: its
 // ctest entries stop at 300 seconds).
+#include "agenda/nKivAgendaConfiguracaoDAO_U.h"
 #include "app/Controlebaixasautomaticas_U.h"
 #include "app/Ndialogs_U.h"
 #include "app/Nkivutils_U.h"
@@ -36,7 +37,9 @@
 #include "generation/nKivCriadorConfiguracao_U.h"
 #include "generation/nKivDPEditarConfiguracaoEmpresa_U.h"
 #include "generation/nKivGeradorAgenda_U.h"
+#include "generation/nKivGeradorOcorrenciasEsporadicas_U.h"
 #include "model/nKivDMClientDataSetHelper_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivMappers_U.h"
 #include "model/nKivOcorrenciasDAO_U.h"
 #include "model/nKivPkPb_U.h"
@@ -48,6 +51,7 @@
 #include "occurrences/nKivDPMovimentarOcorrencia_U.h"
 #include "occurrences/nKivDPMovimentarOcorrenciasLote_U.h"
 #include "occurrences/nKivChamadoExemplo_U.h"
+#include "occurrences/nKivSincUtils_U.h"
 #include "suite/nDuvConsultas_U.h"
 #include "suite/nEscritorioExemplo_U.h"
 #include "suite/nSuiteRotinasSubstitutas_U.h"
@@ -104,6 +108,14 @@ const char* const kCopiaFluxo = "copiafluxo";
 const char* const kChamado = "chamado";
 const char* const kComentario = "comentario";
 const char* const kEncerramento = "encerramento";
+const char* const kEsporadica = "esporadica";
+const char* const kExclusaoConfiguracao = "exclusaoconf";
+const char* const kClassificacao = "classificacao";
+const char* const kModelos = "modelos";
+const char* const kGrupoFuncionarios = "grupofunc";
+const char* const kCategorias = "categorias";
+const char* const kTabelas = "tabelas";
+const char* const kAgenda = "agenda";
 
 // The sample office's establishment whose configurations the desktops deactivate, reactivate and create anew (the
 // clinic's "Unidade Jardins", whose configuration is deactivated).
@@ -199,39 +211,63 @@ public:
   }
   ~TnDesktop() { InFormsCadastro::Definir(nullptr); }
 
+  // A kind of work: its name in the log, its share of the work (of the shares' sum), the writers of the program's
+  // registry it runs (model/nKivEscritores_U.h; every writer of a running office is run by some kind).
+  struct TnTipo {
+    const char* Nome;
+    int Peso;
+    TnResultado (TnDesktop::*Fazer)(const QString&);
+    QStringList Escritores;
+  };
+  static const std::vector<TnTipo>& Tipos() {
+    static const std::vector<TnTipo> tipos{
+        {kLote, 11, &TnDesktop::Lote, {QStringLiteral("movimentar-lote")}},
+        {kAvulsa, 9, &TnDesktop::Avulsa, {QStringLiteral("movimentar-ocorrencia")}},
+        {kGeracao, 11, &TnDesktop::Geracao, {QStringLiteral("gerar-agenda")}},
+        {kChecklist, 7, &TnDesktop::ItemChecklist, {QStringLiteral("cadastro-atividades")}},
+        {kEdicao, 6, &TnDesktop::EdicaoAtividade, {QStringLiteral("cadastro-atividades")}},
+        {kBaixa, 6, &TnDesktop::Baixa, {QStringLiteral("confirmar-baixa"), QStringLiteral("notas-baixa-automatica")}},
+        {kReabertura, 6, &TnDesktop::Reabertura, {QStringLiteral("confirmar-baixa")}},
+        {kDuplicacao, 4, &TnDesktop::DuplicacaoGrupo, {QStringLiteral("duplicar-grupo-permissao")}},
+        {kSeletor, 4, &TnDesktop::SeletorGrupo, {QStringLiteral("incluir-membros-grupo-permissao")}},
+        {kGrupoExcluido, 3, &TnDesktop::ExclusaoGrupo, {QStringLiteral("cadastro-grupos-permissao")}},
+        {kOpcoes, 4, &TnDesktop::EdicaoOpcoes, {QStringLiteral("cadastro-opcoes-escritorio")}},
+        {kConfiguracao, 4, &TnDesktop::ConfiguracaoEmpresa,
+         {QStringLiteral("desativar-configuracao"), QStringLiteral("reativar-configuracao"),
+          QStringLiteral("criar-configuracoes")}},
+        {kDesativacao, 3, &TnDesktop::DesativacaoMovimentada, {QStringLiteral("desativar-configuracao")}},
+        {kReativacao, 2, &TnDesktop::Reativacao, {QStringLiteral("reativar-configuracao")}},
+        {kLimpeza, 3, &TnDesktop::Limpeza, {QStringLiteral("limpar-ocorrencias")}},
+        {kAlteracaoLote, 3, &TnDesktop::AlteracaoLote, {QStringLiteral("alteracao-lote-atividades")}},
+        {kCopiaAtividade, 3, &TnDesktop::CopiaAtividade,
+         {QStringLiteral("adicionar-atividades"), QStringLiteral("excluir-copia-atividade")}},
+        {kCopiaFluxo, 3, &TnDesktop::CopiaFluxo,
+         {QStringLiteral("adicionar-fluxos"), QStringLiteral("excluir-copia-fluxo")}},
+        {kChamado, 3, &TnDesktop::Chamado, {QStringLiteral("chamado-novo")}},
+        {kComentario, 3, &TnDesktop::Comentario, {QStringLiteral("chamado-comentario")}},
+        {kEncerramento, 2, &TnDesktop::Encerramento, {QStringLiteral("chamado-situacao")}},
+        {kEsporadica, 3, &TnDesktop::Esporadica, {QStringLiteral("atividade-esporadica")}},
+        {kExclusaoConfiguracao, 2, &TnDesktop::ExclusaoConfiguracao, {QStringLiteral("excluir-configuracao")}},
+        {kClassificacao, 2, &TnDesktop::Classificacao, {QStringLiteral("classificar-configuracao")}},
+        {kModelos, 2, &TnDesktop::EdicaoModelos, {QStringLiteral("cadastro-fluxos"), QStringLiteral("cadastro-procedimentos")}},
+        {kGrupoFuncionarios, 2, &TnDesktop::UsuariosNoGrupo, {QStringLiteral("cadastro-grupos")}},
+        {kCategorias, 1, &TnDesktop::Categorias,
+         {QStringLiteral("sincronizar-categorias"), QStringLiteral("cadastro-categorias-atendimento")}},
+        {kTabelas, 1, &TnDesktop::Tabelas,
+         {QStringLiteral("cadastro-departamentos"), QStringLiteral("cadastro-ambitos"),
+          QStringLiteral("cadastro-tipos-atividade"), QStringLiteral("cadastro-menus")}},
+        {kAgenda, 1, &TnDesktop::ConfiguracaoAgenda, {QStringLiteral("configuracao-agenda")}}};
+    return tipos;
+  }
+
   // Until the time is over: an operation picked at random, logged on a line of its own.
   int Trabalhar(QTextStream& ALog, qint64 AFim) {
     int falhas = 0;
+    int pesos = 0;
+    for (const TnTipo& t : Tipos()) pesos += t.Peso;
     while (QDateTime::currentMSecsSinceEpoch() < AFim) {
-      // each kind with its share of a hundred
-      struct TnTipo {
-        const char* Nome;
-        int Peso;
-        TnResultado (TnDesktop::*Fazer)(const QString&);
-      };
-      static const TnTipo tipos[] = {{kLote, 11, &TnDesktop::Lote},
-                                     {kAvulsa, 9, &TnDesktop::Avulsa},
-                                     {kGeracao, 11, &TnDesktop::Geracao},
-                                     {kChecklist, 7, &TnDesktop::ItemChecklist},
-                                     {kEdicao, 6, &TnDesktop::EdicaoAtividade},
-                                     {kBaixa, 6, &TnDesktop::Baixa},
-                                     {kReabertura, 6, &TnDesktop::Reabertura},
-                                     {kDuplicacao, 4, &TnDesktop::DuplicacaoGrupo},
-                                     {kSeletor, 4, &TnDesktop::SeletorGrupo},
-                                     {kGrupoExcluido, 3, &TnDesktop::ExclusaoGrupo},
-                                     {kOpcoes, 4, &TnDesktop::EdicaoOpcoes},
-                                     {kConfiguracao, 4, &TnDesktop::ConfiguracaoEmpresa},
-                                     {kDesativacao, 3, &TnDesktop::DesativacaoMovimentada},
-                                     {kReativacao, 2, &TnDesktop::Reativacao},
-                                     {kLimpeza, 3, &TnDesktop::Limpeza},
-                                     {kAlteracaoLote, 3, &TnDesktop::AlteracaoLote},
-                                     {kCopiaAtividade, 3, &TnDesktop::CopiaAtividade},
-                                     {kCopiaFluxo, 3, &TnDesktop::CopiaFluxo},
-                                     {kChamado, 3, &TnDesktop::Chamado},
-                                     {kComentario, 3, &TnDesktop::Comentario},
-                                     {kEncerramento, 2, &TnDesktop::Encerramento}};
-      const TnTipo* t = tipos;
-      for (int sorteio = int(FAleatorio.bounded(100)); sorteio >= t->Peso; ++t) sorteio -= t->Peso;
+      const TnTipo* t = Tipos().data();
+      for (int sorteio = int(FAleatorio.bounded(pesos)); sorteio >= t->Peso; ++t) sorteio -= t->Peso;
       const char* tipo = t->Nome;
       const QString marca = QStringLiteral("D%1#%2").arg(FNumero).arg(++FOperacoes);
       const qsizetype mensagensAntes = FDialogos->Mensagens().size();
@@ -772,6 +808,171 @@ private:
     return {TnResultado::Feito, {}, escritos == alvos.size() ? 1 : 0};
   }
 
+  // "Adicionar Atividade Esporádica" of a sporadic activity copy of one of the configurations under test, on a day
+  // between March and December (the first working day from it), its information the operation's mark; seen when
+  // the occurrence is there right after.
+  TnResultado Esporadica(const QString& AMarca) {
+    const QStringList copias = Linhas(QStringLiteral(
+        "select c.ID, fa.FLUXOID, a.ID from KIVOCONFIGURACAO c join KIVOPROCEDIMENTOFLUXOS pf on pf.PROCEDIMENTOID = "
+        "c.PROCEDIMENTOID join KIVOFLUXOATIVIDADES fa on fa.FLUXOID = pf.FLUXOID join KIVOATIVIDADES a on a.ID = "
+        "fa.ATIVIDADEID where c.ID in (%1) and c.DATADESATIVACAO is null and a.ESPORADICO = '1' order by a.ID")
+                                          .arg(ListaIds(FConfiguracoes)));
+    if (copias.isEmpty()) return {};
+    const QStringList c = copias[int(FAleatorio.bounded(int(copias.size())))].split(u'|');
+    TnKivGeradorOcorrenciasEsporadicasRequest req;
+    req.Init();
+    req.EmpresaConfiguracaoId = c.value(0).toLongLong();
+    req.FluxoId = c.value(1).toLongLong();
+    req.AtividadeIdList = {c.value(2).toLongLong()};
+    req.Responsaveis = {kMaria};
+    req.Informacoes = AMarca;
+    req.AgendaItemOrigemOcorrencia = TnAgendaItemOrigemOcorrencia::isKIVO;
+    TnKivGeradorOcorrenciasEsporadicas gerador;
+    const QDate inicio = QDate(2026, 3, 11).addDays(FAleatorio.bounded(280));
+    QString erro;
+    Pausa();
+    for (int d = 0; d < 10; ++d) {
+      req.Data = inicio.addDays(d);
+      req.Competencia = QDate(req.Data.year(), req.Data.month(), 1);
+      erro = gerador.Validar(req).Erro;
+      if (!erro.isEmpty()) continue;
+      gerador.GerarOcorrenciasEsporadicas(req, true);
+      return {TnResultado::Feito, {},
+              Contar(QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS where INFORMACOES = %1").arg(Literal(AMarca)))};
+    }
+    return {TnResultado::Recusado, erro, 0};
+  }
+
+  // "Excluir configuração" on the window of an older configuration of the establishment the desktops configure
+  // (deactivated, never generated): done when it is gone, refused with what the window said.
+  TnResultado ExclusaoConfiguracao(const QString&) {
+    const QList<qint64> antigas = Coluna(QStringLiteral(
+        "select c.ID from KIVOCONFIGURACAO c where c.CODIGOEMPRESA = %1 and c.CODIGOESTAB = %2 and c.DATADESATIVACAO is "
+        "not null and exists (select 1 from KIVOCONFIGURACAO n where n.CODIGOEMPRESA = c.CODIGOEMPRESA and "
+        "n.CODIGOESTAB = c.CODIGOESTAB and n.DATAATIVACAO > c.DATAATIVACAO) order by c.ID")
+                                             .arg(kEmpresaConfigurada)
+                                             .arg(kEstabConfigurado));
+    if (antigas.isEmpty()) return {};
+    auto dp = TelaConfiguracao(Sorteio(antigas));
+    FDialogos->DefinirRespostaPadrao(QStringLiteral("Sim"));
+    const auto voltar = qScopeGuard([this] { FDialogos->DefinirRespostaPadrao(QString()); });
+    const qsizetype antes = FDialogos->Mensagens().size();
+    const qint64 id = dp->Param(QString::fromLatin1(TnKivDPEditarConfiguracaoEmpresa::pConfiguracaoEmpresa)).GetAsString().toLongLong();
+    Pausa();
+    dp->ExcluirConfiguracao();
+    return ExclusaoDaTela("KIVOCONFIGURACAO", id, antes);
+  }
+
+  // "Classificação" of a configuration's activities on its window: one of a flow copy's activities to the top.
+  TnResultado Classificacao(const QString&) {
+    const qint64 configuracao = Sorteio(FConfiguracoes);
+    auto dp = TelaConfiguracao(configuracao);
+    if (dp->Atividades().IsEmpty()) return {};
+    QList<qint64> atividades;
+    for (dp->Atividades().First(); !dp->Atividades().Eof(); dp->Atividades().Next())
+      atividades << dp->Atividades().FieldByName(QStringLiteral("CODIGOATIVIDADE")).AsLargeInt();
+    FDialogos->ResponderBotao(QStringLiteral("Mover para o início"));
+    Pausa();
+    dp->ClicarBotaoAtividade(Sorteio(atividades), TnKivDPEditarConfiguracaoEmpresa::baClassificacao);
+    return {TnResultado::Feito, {}, 0};
+  }
+
+  // A registration screen on one of its records, its text field set to the operation's mark and saved.
+  TnResultado EdicaoNaTela(const char* AClasse, const QString& AChave, const QVariant& AValor, const char* ACampo,
+                           const QString& AMarca) {
+    auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(QString::fromLatin1(AClasse));
+    dm->Configurar();
+    if (!dm->nClientDataSet().Locate(AChave, {AValor})) return {};
+    dm->nClientDataSet().Edit();
+    dm->FieldByName(QString::fromLatin1(ACampo)).SetAsString(AMarca.left(20));
+    Pausa();
+    if (!dm->Gravar()) return {TnResultado::Recusado, {}, 0};
+    return {TnResultado::Feito, {}, 0};
+  }
+
+  // "Fluxos" or "Procedimentos": a template flow's or the template procedure's information edited and saved.
+  TnResultado EdicaoModelos(const QString& AMarca) {
+    if (FAleatorio.bounded(2u))
+      return EdicaoNaTela("TnKivDMKIVOFLUXOS", QStringLiteral("ID"),
+                          Sorteio(Coluna("select ID from KIVOFLUXOS where OWNERID is null order by ID")), "INFORMACOES",
+                          AMarca);
+    return EdicaoNaTela("TnKivDMKivoProcedimentos", QStringLiteral("ID"),
+                        Numero("select min(ID) from KIVOPROCEDIMENTOS where OWNERID is null"), "INFORMACOES", AMarca);
+  }
+
+  // "Inserir Usuários" of a staff group an activity under test names (its activities, templates and copies, get
+  // the users as responsible ones), up to two of the users offered.
+  TnResultado UsuariosNoGrupo(const QString&) {
+    const QList<qint64> grupos = Coluna(QStringLiteral("select distinct GRUPOID from KIVOATIVIDADEGRUPO where "
+                                                       "CODATIVIDADE in (%1) order by 1")
+                                            .arg(ListaIds(FAtividades)));
+    if (grupos.isEmpty()) return {};
+    auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(QStringLiteral("TnKivDMGrupo"));
+    dm->Configurar();
+    if (!dm->nClientDataSet().Locate(QStringLiteral("ID"), {Sorteio(grupos)})) return {};
+    TnDMClientDataSet* funcionarios = TnDMClientDataSetHelper::FindDMDetail(*dm, QStringLiteral("TnKivDMGrupoFuncionario"));
+    if (!funcionarios || !funcionarios->ToolButton(QStringLiteral("Inserir Usuários")))
+      throw std::runtime_error("o grupo não tem o seletor de usuários");
+    Pausa();
+    funcionarios->ToolButton(QStringLiteral("Inserir Usuários"))->Acao();
+    if (FConsultas->Marcados.isEmpty()) return {};
+    return {TnResultado::Feito, {}, 0};
+  }
+
+  // The help desk's categories: brought from the portal (the sample's, one described with the operation's mark),
+  // or one of them edited on its screen.
+  TnResultado Categorias(const QString& AMarca) {
+    const QStringList ids = Linhas("select CODKVEXTACATEGORIA from KIVOVEXTACATEGORIA order by 1");
+    if (ids.isEmpty()) return {};
+    const QString id = ids[int(FAleatorio.bounded(int(ids.size())))];
+    if (FAleatorio.bounded(2u)) {
+      Pausa();
+      TnKivSincCategorias().Gravar({{id, AMarca}});
+      return {TnResultado::Feito, {}, 0};
+    }
+    return EdicaoNaTela("TnKivDMKIVOVEXTACATEGORIA", QStringLiteral("CODKVEXTACATEGORIA"), id, "DESCRICAO", AMarca);
+  }
+
+  // One of the catalogue's small tables edited on its screen: a department, a scope, a kind of activity, a menu.
+  TnResultado Tabelas(const QString& AMarca) {
+    struct TnTabela {
+      const char* Classe;
+      const char* Tabela;
+      const char* Chave;
+      const char* Campo;
+    };
+    static const TnTabela tabelas[] = {{"TnKivDMDepartamento", "KIVODEPARTAMENTOS", "ID", "DESCRDPTOESCRIT"},
+                                       {"TnKivDMAMBITO", "KIVOAMBITOTIPOS", "ID", "NOME"},
+                                       {"TnKivDMATIVIDADETIPO", "KIVOATIVIDADETIPOS", "ID", "NOME"},
+                                       {"TnKivDMKIVOKORVANEMENU", "KIVOKORVANEMENU", "ID", "NOMEINTERNO"}};
+    const TnTabela& t = tabelas[FAleatorio.bounded(4u)];
+    const QList<qint64> ids = Coluna(QStringLiteral("select %1 from %2 order by 1").arg(Latin1(t.Chave), Latin1(t.Tabela)));
+    if (ids.isEmpty()) return {};
+    return EdicaoNaTela(t.Classe, QString::fromLatin1(t.Chave), Sorteio(ids), t.Campo, AMarca);
+  }
+
+  // One of the agenda's saved configurations of the desktop's user: a new one with the operation's mark, or one of
+  // those it saved deleted.
+  TnResultado ConfiguracaoAgenda(const QString& AMarca) {
+    const QList<qint64> minhas = Coluna(QStringLiteral("select ID from KIVOAGENDACONFIGURACAO where FUNCIONARIOID = %1 "
+                                                       "and DESCRICAO like 'D%2#%%' order by ID")
+                                            .arg(kMaria)
+                                            .arg(FNumero));
+    Pausa();
+    if (!minhas.isEmpty() && FAleatorio.bounded(2u)) {
+      AgendaConfiguracaoDAO().Deletar(Sorteio(minhas));
+      return {TnResultado::Feito, {}, 0};
+    }
+    TnKivAgendaConfiguracao c;
+    c.DESCRICAO = AMarca;
+    c.PASTA = QStringLiteral("Desktops");
+    c.FUNCIONARIOID = kMaria;
+    c.FuncionariosAcesso = {kMaria};
+    c.Atividades = FAtividades;
+    AgendaConfiguracaoDAO().Save(c);
+    return {TnResultado::Feito, {}, 0};
+  }
+
   TnResultado Baixa(const QString&) { return BaixaAutomatica(true); }
   TnResultado Reabertura(const QString&) { return BaixaAutomatica(false); }
   // A routine of the fiscal module ran for company 1: João's ICMS of January to June finished (or reopened), in
@@ -1037,6 +1238,25 @@ protected:
 };
 KIV_TESTE_BANCO(OitoDesktops);
 
+// The kinds of work are the registry's writers: every writer of a running office is run by one of them, and every
+// kind runs writers of the registry.
+TEST(OitoDesktopsRegistro, CadaEscritorDoRegistroTemOSeuTrabalho) {
+  QSet<QString> rodados;
+  for (const TnDesktop::TnTipo& t : TnDesktop::Tipos())
+    for (const QString& e : t.Escritores) {
+      EXPECT_NE(Nescritores::PorNome(e), nullptr) << t.Nome << " roda " << e.toStdString() << ", fora do registro";
+      rodados.insert(e);
+    }
+  // left out: the writers the race table leaves out with every other, for the reason written beside the registry;
+  // and the flows' batch, whose job (TnKivAlteradorLoteAbstract::Aplicar) is the activities' batch's, run here
+  QSet<const TnEscritor*> deFora{&NkivEscritores::AlteracaoLoteFluxos};
+  for (const NkivEscritores::TnParForaDaTabela& p : NkivEscritores::ParesForaDaTabela())
+    if (!p.Outro) deFora.insert(p.Um);
+  for (const TnEscritor* e : Nescritores::Todos())
+    if (e->Declaracao().SemOutraMesa.isEmpty() && !deFora.contains(e))
+      EXPECT_TRUE(rodados.contains(e->Nome())) << e->Nome().toStdString() << " não é rodado por nenhum trabalho";
+}
+
 TEST_P(OitoDesktops, EscritorioInteiroAoMesmoTempoSemPerderNada) {
   const int segundos = qEnvironmentVariableIsSet("KIV_TESTE_DESKTOPS_SEGUNDOS")
                            ? qEnvironmentVariableIntValue("KIV_TESTE_DESKTOPS_SEGUNDOS")
@@ -1094,15 +1314,14 @@ TEST_P(OitoDesktops, EscritorioInteiroAoMesmoTempoSemPerderNada) {
     std::printf("  recusa %5d × %s\n", it.value(), qPrintable(it.key()));
   std::fflush(stdout);
 
-  for (const char* tipo : {kLote, kAvulsa, kGeracao, kChecklist, kEdicao, kBaixa, kReabertura, kDuplicacao, kSeletor,
-                           kGrupoExcluido, kOpcoes, kConfiguracao, kDesativacao, kReativacao, kLimpeza, kAlteracaoLote,
-                           kCopiaAtividade, kCopiaFluxo, kChamado, kComentario, kEncerramento})
-    EXPECT_GT(porTipo.value(QString::fromLatin1(tipo)).first + porTipo.value(QString::fromLatin1(tipo)).second, 0)
-        << tipo << " nunca foi tentada";
-  for (const char* tipo : {kLote, kAvulsa, kGeracao, kChecklist, kDuplicacao, kSeletor, kOpcoes, kConfiguracao,
-                           kDesativacao, kReativacao, kLimpeza, kAlteracaoLote, kCopiaAtividade, kCopiaFluxo, kChamado,
-                           kComentario, kEncerramento})
-    EXPECT_GT(porTipo.value(QString::fromLatin1(tipo)).first, 0) << tipo << " nunca foi feita";
+  // every kind tried, and done but those another desktop may always have got in the way of
+  static const QSet<QString> podemSoSerRecusadas{QString::fromLatin1(kEdicao), QString::fromLatin1(kBaixa),
+                                                 QString::fromLatin1(kReabertura), QString::fromLatin1(kGrupoExcluido)};
+  for (const TnDesktop::TnTipo& t : TnDesktop::Tipos()) {
+    const QString tipo = QString::fromLatin1(t.Nome);
+    EXPECT_GT(porTipo.value(tipo).first + porTipo.value(tipo).second, 0) << t.Nome << " nunca foi tentada";
+    if (!podemSoSerRecusadas.contains(tipo)) EXPECT_GT(porTipo.value(tipo).first, 0) << t.Nome << " nunca foi feita";
+  }
   // the writers lock in one order: the server never has to break a circle of waits
   EXPECT_EQ(impasses, 0);
   const QStringList violacoes = Violacoes();

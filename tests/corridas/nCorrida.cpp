@@ -1,8 +1,10 @@
 #include "nCorrida.h"
+#include "nVerificacaoEscritas.h"
 
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "db/nTravasEscrita_U.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -56,33 +58,45 @@ void FuncaoPausa(sqlite3_context* ACtx, int, sqlite3_value**) {
   sqlite3_result_null(ACtx);
 }
 
+// "depois INSERT KIVOX": one event on one table; "depois * KIVOX,KIVOY": any write on any of them.
 void InstalarPausa(const QString& ADefinicao) {
   const QStringList partes = ADefinicao.split(u' ', Qt::SkipEmptyParts);
   if (partes.size() != 3 && partes.size() != 4) throw Exception(QStringLiteral("pausa mal definida: ") + ADefinicao);
   const QString cada = partes.size() == 4 ? QStringLiteral("statement") : QStringLiteral("row");
   const QString momento = partes[0] == QStringLiteral("antes") ? QStringLiteral("before") : QStringLiteral("after");
+  const QStringList eventos = partes[1] == QStringLiteral("*")
+                                  ? QStringList{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}
+                                  : QStringList{partes[1]};
+  const QStringList tabelas = partes[2].split(u',', Qt::SkipEmptyParts);
   TnDMConexao& con = nDMConexao();
+  // the test's own trigger: no writer of the program
+  const Nescritores::TnEscritaLivreEscopo livre(&con);
   if (con.PegarTipoCon() == 1) {
     con.ExecuteDirect(QStringLiteral("create or replace function kiv_pausa_corrida() returns trigger language plpgsql "
                                      "as $$ begin if current_setting('application_name') = '%1' then perform "
                                      "pg_advisory_xact_lock_shared(%2); end if; if tg_op = 'DELETE' then return old; "
                                      "end if; return new; end $$")
                           .arg(qEnvironmentVariable(kVarAplicacao), qEnvironmentVariable(kVarChave)));
-    con.ExecuteDirect(QStringLiteral("create trigger kiv_pausa_corrida %1 %2 on %3 for each %4 execute function "
-                                     "kiv_pausa_corrida()")
-                          .arg(momento, partes[1], partes[2], cada));
+    for (const QString& t : tabelas)
+      con.ExecuteDirect(QStringLiteral("create trigger kiv_pausa_corrida %1 %2 on %3 for each %4 execute function "
+                                       "kiv_pausa_corrida()")
+                            .arg(momento, eventos.join(QStringLiteral(" or ")), t, cada));
     return;
   }
   sqlite3* h = Sqlite();
   if (!h) throw Exception(QStringLiteral("conexão SQLite sem acesso nativo"));
   sqlite3_create_function_v2(h, "kiv_pausa_corrida", 0, SQLITE_UTF8, nullptr, FuncaoPausa, nullptr, nullptr, nullptr);
-  con.ExecuteDirect(QStringLiteral("create temp trigger kiv_pausa_corrida %1 %2 on main.%3 for each row begin select "
-                                   "kiv_pausa_corrida(); end")
-                        .arg(momento, partes[1], partes[2]));
+  int n = 0;
+  for (const QString& t : tabelas)
+    for (const QString& e : eventos)
+      con.ExecuteDirect(QStringLiteral("create temp trigger kiv_pausa_corrida_%1 %2 %3 on main.%4 for each row begin "
+                                       "select kiv_pausa_corrida(); end")
+                            .arg(++n)
+                            .arg(momento, e, t));
 }
 
 // The helper's output, a line at a time, kept whole for a failure's report.
-struct TnMesa {
+struct TnProcessoMesa {
   std::unique_ptr<QProcess> Processo;
   QByteArray Saida;
   QStringList Linhas;
@@ -130,7 +144,7 @@ struct TnMesa {
 };
 
 // Until ACondicao holds (true) or the desk ended or the time ran out (false); the desk's lines are read meanwhile.
-bool Aguardar(TnMesa& AMesa, const std::function<bool()>& ACondicao) {
+bool Aguardar(TnProcessoMesa& AMesa, const std::function<bool()>& ACondicao) {
   QElapsedTimer espera;
   espera.start();
   while (espera.elapsed() < kPrazoMs) {
@@ -173,6 +187,9 @@ QProcessEnvironment TnAlvos::Ambiente() const {
   n("KIV_CORRIDA_ESPORADICA_FLUXO", EsporadicaFluxo);
   n("KIV_CORRIDA_ATIVIDADE_LOTE_VAZIA", AtividadeLoteVazia);
   n("KIV_CORRIDA_ATIVIDADE_CHAMADO_VAZIA", AtividadeChamadoVazia);
+  n("KIV_CORRIDA_PROCEDIMENTO_MODELO", ProcedimentoModelo);
+  n("KIV_CORRIDA_GRUPO_MODELO_LOTE", GrupoModeloLote);
+  n("KIV_CORRIDA_USUARIO_FORA_DO_GRUPO", UsuarioForaDoGrupo);
   n("KIV_CORRIDA_ATIVIDADE_MODELO_LIVRE", AtividadeModeloLivre);
   n("KIV_CORRIDA_FLUXO_MODELO_LIVRE", FluxoModeloLivre);
   n("KIV_CORRIDA_PROCEDIMENTO_MODELO_LIVRE", ProcedimentoModeloLivre);
@@ -203,6 +220,9 @@ TnAlvos TnAlvos::DoAmbiente() {
   r.EsporadicaFluxo = n("KIV_CORRIDA_ESPORADICA_FLUXO");
   r.AtividadeLoteVazia = n("KIV_CORRIDA_ATIVIDADE_LOTE_VAZIA");
   r.AtividadeChamadoVazia = n("KIV_CORRIDA_ATIVIDADE_CHAMADO_VAZIA");
+  r.ProcedimentoModelo = n("KIV_CORRIDA_PROCEDIMENTO_MODELO");
+  r.GrupoModeloLote = n("KIV_CORRIDA_GRUPO_MODELO_LOTE");
+  r.UsuarioForaDoGrupo = int(n("KIV_CORRIDA_USUARIO_FORA_DO_GRUPO"));
   r.AtividadeModeloLivre = n("KIV_CORRIDA_ATIVIDADE_MODELO_LIVRE");
   r.FluxoModeloLivre = n("KIV_CORRIDA_FLUXO_MODELO_LIVRE");
   r.ProcedimentoModeloLivre = n("KIV_CORRIDA_PROCEDIMENTO_MODELO_LIVRE");
@@ -238,11 +258,15 @@ std::unique_ptr<QProcess> TnCorrida::Iniciar(const QString& AEscritor, const QSt
   ambiente.insert(QStringLiteral("KIV_TESTE_PASTA"), FPasta);
   ambiente.insert(QString::fromLatin1(kVarEscritor), AEscritor);
   ambiente.insert(QString::fromLatin1(kVarAplicacao), AAplicacao);
+  // a desk runs the program's own entry points: a write outside the registry of writers fails the row
+  ambiente.insert(QString::fromLatin1(kVarEscritasFatais), QStringLiteral("1"));
   if (APausa) {
+    const bool qualquer = !APausa->QualquerEscritaEm.isEmpty();
     ambiente.insert(QString::fromLatin1(kVarPausa),
                     QStringLiteral("%1 %2 %3%4")
                         .arg(APausa->Depois ? QStringLiteral("depois") : QStringLiteral("antes"),
-                             QString::fromLatin1(APausa->Evento), QString::fromLatin1(APausa->Tabela),
+                             qualquer ? QStringLiteral("*") : QString::fromLatin1(APausa->Evento),
+                             qualquer ? APausa->QualquerEscritaEm.join(u',') : QString::fromLatin1(APausa->Tabela),
                              APausa->PorComando ? QStringLiteral(" comando") : QString()));
     ambiente.insert(QString::fromLatin1(kVarChave), QString::number(FChave));
   } else {
@@ -265,13 +289,13 @@ TnCorrida::TnResultado TnCorrida::Correr(const QString& APrimeiro, const TnPausa
   TnResultado r;
   const QString appPrimeiro = FAplicacao + QStringLiteral("_a"), appSegundo = FAplicacao + QStringLiteral("_b");
   if (FPG) Nutildb::ExecutarSQL(QStringLiteral("select pg_advisory_lock(%1)").arg(FChave), {}, FControle.get());
-  TnMesa primeiro{Iniciar(APrimeiro, appPrimeiro, &APausa)};
+  TnProcessoMesa primeiro{Iniciar(APrimeiro, appPrimeiro, &APausa)};
   const bool pausou = Aguardar(primeiro, [&] {
     return FPG ? SessoesEsperando(appPrimeiro, true) > 0 : primeiro.Disse(QStringLiteral("pausado"));
   });
   // a writer that may end before its pause, and did: it went first, whole, and the other desk runs after it
   const bool antes = !pausou && APausa.PodeTerminarAntes && primeiro.Terminou();
-  TnMesa segundo;
+  TnProcessoMesa segundo;
   if (pausou) {
     segundo.Processo = Iniciar(ASegundo, appSegundo, nullptr);
     r.SegundoEsperou = Aguardar(segundo, [&] {
@@ -285,7 +309,7 @@ TnCorrida::TnResultado TnCorrida::Correr(const QString& APrimeiro, const TnPausa
   else if (primeiro.Processo->state() == QProcess::Running) primeiro.Processo->write("segue\n");
 
   bool terminaram = true;
-  for (TnMesa* m : {&primeiro, &segundo})
+  for (TnProcessoMesa* m : {&primeiro, &segundo})
     if (m->Processo) terminaram = m->Encerrar() && terminaram;
   r.Primeiro = primeiro.Desfecho();
   r.Segundo = segundo.Processo ? segundo.Desfecho() : TnDesfecho{};

@@ -41,11 +41,14 @@ inline constexpr const char* kIdChamadoNovo = "corrida-chamado-novo";
 inline constexpr const char* kIdChamadoVazia = "corrida-chamado-da-configuracao-vazia";
 inline constexpr const char* kInformacaoEsporadica = "corrida: esporádica";
 inline constexpr const char* kInformacaoLote = "corrida: alteração em lote";
+inline constexpr const char* kInformacaoTela = "corrida: tela do catálogo";
+inline constexpr const char* kDescricaoCategoria = "corrida: categoria";
 inline constexpr const char* kIdChamadoSemModelo = "corrida-chamado-sem-modelo";
 inline constexpr const char* kIdChamadoSemModeloVazia = "corrida-chamado-sem-modelo-da-vazia";
 inline constexpr const char* kTipoSemModelo = "corrida-tipo-sem-modelo";  // a help-desk category with no template yet
 
-// Where the first desk stops: after (or before) the first row its transaction inserts, updates or deletes in ATabela.
+// Where the first desk stops: after (or before) the first row its transaction inserts, updates or deletes in ATabela;
+// or, QualquerEscritaEm given, after the first row it writes in any of those tables, whatever the statement.
 struct TnPausa {
   bool Depois = true;
   const char* Evento = "INSERT";  // INSERT, UPDATE or DELETE
@@ -56,6 +59,7 @@ struct TnPausa {
   // The writer may be refused before it reaches the statement: then it is done first, and the other desk runs after
   // it.
   bool PodeTerminarAntes = false;
+  QStringList QualquerEscritaEm{};
 };
 
 // What the desks work on, made by the fixture and handed to them through the environment.
@@ -73,6 +77,9 @@ struct TnAlvos {
   qint64 EsporadicaFluxo = 0;
   qint64 AtividadeLoteVazia = 0;    // ConfVazia's copy of ModeloLote (no occurrence)
   qint64 AtividadeChamadoVazia = 0; // ConfVazia's copy of the template a new ticket of its establishment takes
+  qint64 ProcedimentoModelo = 0;  // the template procedure the configurations are made from
+  qint64 GrupoModeloLote = 0;     // the staff group of ModeloLote's responsible users
+  int UsuarioForaDoGrupo = 0;     // a user not in that group
   qint64 AtividadeModeloLivre = 0;  // a template activity nothing uses yet (no copy, in no flow)
   qint64 FluxoModeloLivre = 0;      // a template flow nothing uses yet, holding AtividadeModelo
   qint64 ProcedimentoModeloLivre = 0;  // a template procedure without copies, holding FluxoModelo
@@ -139,8 +146,19 @@ void PrepararMesaDoAmbiente();
 void ConfigurarDoModelo(int AEmpresa, int AEstab, const QDate& AAtivacao, qint64 AProcedimento = 0);
 
 // A writer as a desk runs it: its outcome (a refusal is a Portuguese message the user read).
-using TnEscritor = std::function<TnDesfecho(const TnAlvos&)>;
-// The writers by name (registered by nEscritoresCorrida.cpp).
-const QMap<QString, TnEscritor>& Escritores();
+using TnTrabalhoMesa = std::function<TnDesfecho(const TnAlvos&)>;
+// A desk's way of running one writer of the program's registry (model/nKivEscritores_U.h): the writer it runs, the
+// rows it works on (two desks meet when they work on the same: "conf" the configuration every writer works on,
+// "conf-vazia" the one never generated, "chamado" the sample ticket, "modelo-lote" the batch's template and its
+// copies...) and the job (nEscritoresCorrida.cpp).
+struct TnMesa {
+  QString Nome;        // "gerar-nova"
+  QString Escritor;    // "gerar-agenda"
+  QStringList Alvos;   // {"conf"}
+  TnTrabalhoMesa Trabalho;
+};
+// Every desk, in the order the table draws its pairs from: a writer's first desk is its usual one.
+const QList<TnMesa>& Mesas();
+const TnMesa* Mesa(const QString& ANome);
 
 }  // namespace Ncorrida

@@ -13,11 +13,14 @@
 #include "core/Nutil_U.h"
 #include "core/Nutiltexto_U.h"
 #include "db/nDMConexao_U.h"
+#include "catalogue/nKivDMGrupos_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
+#include "generation/nKivConsultaConfiguracaoEmpresa_U.h"
 #include "generation/nKivCriadorConfiguracao_U.h"
 #include "generation/nKivDPEditarConfiguracaoEmpresa_U.h"
 #include "generation/nKivGeradorAgenda_U.h"
 #include "generation/nKivGeradorOcorrenciasEsporadicas_U.h"
+#include "model/nKivDMClientDataSetHelper_U.h"
 #include "model/nKivMappers_U.h"
 #include "model/nKivOcorrenciasDAO_U.h"
 #include "model/nKivPkPb_U.h"
@@ -27,6 +30,7 @@
 #include "occurrences/nKivDPConfirmarApuracaoImpostos_U.h"
 #include "occurrences/nKivDPMovimentarOcorrencia_U.h"
 #include "occurrences/nKivDPMovimentarOcorrenciasLote_U.h"
+#include "occurrences/nKivSincUtils_U.h"
 #include "suite/nDuvConsultas_U.h"
 #include "suite/nSuiteRotinasSubstitutas_U.h"
 #include "tools/batch/nKivAlteradorLoteAtividade_U.h"
@@ -372,6 +376,20 @@ TnDesfecho AlterarLote(const TnAlvos& A) {
   });
 }
 
+// A registration screen on one record, as its window opens it: AEditar changes it, then "Gravar".
+TnDesfecho NoCadastro(const char* AClasse, const QString& AChave, const QVariant& AValor,
+                      const std::function<void(TnDMClientDataSet&)>& AEditar) {
+  return Executar([&] {
+    auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(QString::fromLatin1(AClasse));
+    dm->Configurar();
+    if (!dm->nClientDataSet().Locate(AChave, {AValor})) throw Exception(QStringLiteral("o registro não está na tela"));
+    dm->nClientDataSet().Edit();
+    AEditar(*dm);
+    if (!dm->Gravar()) throw Exception(Recusa(0).isEmpty() ? QStringLiteral("não gravado") : Recusa(0));
+    return QString();
+  });
+}
+
 // ---- the catalogue's templates beside the desks that copy them -----------------------------------------------------
 
 // "Excluir" of the template AId on its catalogue screen (the class of its module).
@@ -381,6 +399,29 @@ TnDesfecho ExcluirModelo(const char* AClasse, qint64 AId) {
     dm->Configurar();
     if (!dm->nClientDataSet().Locate(QStringLiteral("ID"), {AId})) throw Exception(QStringLiteral("o modelo não está na tela"));
     if (!dm->Excluir() && Recusa(0).isEmpty()) throw Exception(QStringLiteral("o modelo não foi excluído"));
+    return QString();
+  });
+}
+
+TnDesfecho EditarTexto(const char* AClasse, const char* AChave, qint64 AId, const char* ACampo) {
+  return NoCadastro(AClasse, QString::fromLatin1(AChave), AId, [&](TnDMClientDataSet& ADM) {
+    ADM.FieldByName(QString::fromLatin1(ACampo)).SetAsString(QString::fromUtf8(kInformacaoTela));
+  });
+}
+
+// "Inserir Usuários" of the staff group of the batch's template: a user not in it, marked on the look-up.
+TnDesfecho InserirUsuarioGrupo(const TnAlvos& A) {
+  gConsultas->Marcar = A.UsuarioForaDoGrupo;
+  return Executar([&] {
+    auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(QStringLiteral("TnKivDMGrupo"));
+    dm->Configurar();
+    if (!dm->nClientDataSet().Locate(QStringLiteral("ID"), {A.GrupoModeloLote}))
+      throw Exception(QStringLiteral("o grupo não está na tela"));
+    // what its "Inserir Usuários" runs on the group shown
+    auto* funcionarios = dynamic_cast<TnKivDMGrupoFuncionario*>(
+        TnDMClientDataSetHelper::FindDMDetail(*dm, QStringLiteral("TnKivDMGrupoFuncionario")));
+    if (!funcionarios) throw Exception(QStringLiteral("o grupo não tem a página de funcionários"));
+    funcionarios->InserirUsuarios(A.GrupoModeloLote);
     return QString();
   });
 }
@@ -411,6 +452,17 @@ TnDesfecho AlterarFluxosLote(const TnAlvos& A, qint64 AConf) {
   });
 }
 
+// "Classificação" of the flow copy's activities on "Manutenção Configurações da Empresa": the activity copy just
+// added moved to the top.
+TnDesfecho ClassificarAtividades(const TnAlvos& A) {
+  return NaTela(A.Conf, [&](TnKivDPEditarConfiguracaoEmpresa& ATela) {
+    if (!ATela.Fluxos().Locate(QStringLiteral("CODIGOFLUXO"), {A.Fluxo}))
+      throw Exception(QStringLiteral("o fluxo não está na tela"));
+    (*gDialogos)->ResponderBotao(QStringLiteral("Mover para o início"));
+    ATela.ClicarBotaoAtividade(A.AtividadeNova, TnKivDPEditarConfiguracaoEmpresa::baClassificacao);
+  });
+}
+
 // "Excluir" on the permission groups' screen of the copied group, which this desk's screen shows while another desk
 // deleted it already (its statements under another name, which the pause leaves alone): its code is the highest, so
 // the next group copied takes it again.
@@ -423,6 +475,8 @@ TnDesfecho ExcluirGrupo(const TnAlvos& A) {
     TnDMConexao& con = nDMConexao();
     const bool pg = con.PegarTipoCon() == 1;
     if (pg) con.ExecuteDirect(QStringLiteral("set application_name = 'kivcorrida_outra_mesa'"));
+    // the other desk's deletion, played by the test's own statements
+    const Nescritores::TnEscritaLivreEscopo livre(&con);
     con.EmTransacao([&] {
       for (const char* tabela : {"KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU", "KIVOGRUPOUSUFLUXO where CODIGOGRUPOUSUARIO",
                                  "KIVOGRUPOUSUESTAB where CODIGOGRUPOUSUARIO", "KIVOGRUPOUSU where CODKGRUPOUSU"})
@@ -463,79 +517,144 @@ void ConfigurarDoModelo(int AEmpresa, int AEstab, const QDate& AAtivacao, qint64
   criador.Executar(nullptr);
 }
 
-const QMap<QString, TnEscritor>& Escritores() {
-  static const QMap<QString, TnEscritor> r{
-      {QStringLiteral("gerar"), [](const TnAlvos& A) { return Gerar(A.Conf, true); }},
-      {QStringLiteral("gerar-nova"), [](const TnAlvos& A) { return Gerar(A.Conf, false); }},
-      {QStringLiteral("gerar-vazia"), [](const TnAlvos& A) { return Gerar(A.ConfVazia, true); }},
-      {QStringLiteral("desativar"), [](const TnAlvos& A) { return Desativar(A, A.Conf); }},
-      {QStringLiteral("desativar-vazia"), [](const TnAlvos& A) { return Desativar(A, A.ConfVazia); }},
-      {QStringLiteral("criar-configuracao"), CriarConfiguracao},
-      {QStringLiteral("excluir-esporadica"),
-       [](const TnAlvos& A) { return NaTela(A.Conf, [&](auto& ATela) { ATela.ExcluirAtividade(A.Esporadica); }); }},
-      {QStringLiteral("reativar"), Reativar},
-      {QStringLiteral("limpar"), Limpar},
-      {QStringLiteral("mover"), [](const TnAlvos& A) { return MoverUma(A, kNotaMovimento); }},
-      {QStringLiteral("mover-outro"), [](const TnAlvos& A) { return MoverUma(A, kNotaOutroMovimento); }},
-      {QStringLiteral("mover-lote"), MoverLote},
-      {QStringLiteral("baixar"), [](const TnAlvos&) { return Baixar(); }},
-      {QStringLiteral("baixar-notas"), [](const TnAlvos&) { return Baixar(0); }},
-      {QStringLiteral("chamado-novo"), [](const TnAlvos& A) { return ChamadoNovo(A, A.Conf, kIdChamadoNovo); }},
-      {QStringLiteral("chamado-vazia"), [](const TnAlvos& A) { return ChamadoNovo(A, A.ConfVazia, kIdChamadoVazia); }},
-      {QStringLiteral("chamado-comentario"), ChamadoComentario},
-      {QStringLiteral("chamado-status"), ChamadoStatus},
-      {QStringLiteral("chamado-fechado"), ChamadoFechado},
-      {QStringLiteral("esporadica"), Esporadica},
-      {QStringLiteral("excluir-atividade"),
+const QList<TnMesa>& Mesas() {
+  // the registry's names (model/nKivEscritores_U.h)
+  const QString gerar = QStringLiteral("gerar-agenda"), desativar = QStringLiteral("desativar-configuracao"),
+                excluirAtividade = QStringLiteral("excluir-copia-atividade");
+  const QString conf = QStringLiteral("conf"), vazia = QStringLiteral("conf-vazia"),
+                chamado = QStringLiteral("chamado"), esporadica = QStringLiteral("esporadica"),
+                modeloLote = QStringLiteral("modelo-lote"), copiaChamado = QStringLiteral("copia-chamado"),
+                fluxoNovo = QStringLiteral("fluxo-novo"), fluxoModelo = QStringLiteral("fluxo-modelo"),
+                categoria = QStringLiteral("categoria"), atividadeLivre = QStringLiteral("atividade-modelo-livre"),
+                fluxoLivre = QStringLiteral("fluxo-modelo-livre"),
+                procedimentoLivre = QStringLiteral("procedimento-modelo-livre"),
+                categoriaSemModelo = QStringLiteral("categoria-sem-modelo"),
+                grupoPermissao = QStringLiteral("grupo-permissoes");
+  static const QList<TnMesa> r{
+      {QStringLiteral("gerar"), gerar, {conf}, [](const TnAlvos& A) { return Gerar(A.Conf, true); }},
+      {QStringLiteral("gerar-nova"), gerar, {conf}, [](const TnAlvos& A) { return Gerar(A.Conf, false); }},
+      {QStringLiteral("gerar-vazia"), gerar, {vazia}, [](const TnAlvos& A) { return Gerar(A.ConfVazia, true); }},
+      {QStringLiteral("desativar"), desativar, {conf}, [](const TnAlvos& A) { return Desativar(A, A.Conf); }},
+      {QStringLiteral("desativar-vazia"), desativar, {vazia}, [](const TnAlvos& A) { return Desativar(A, A.ConfVazia); }},
+      {QStringLiteral("criar-configuracao"), QStringLiteral("criar-configuracoes"), {conf}, CriarConfiguracao},
+      {QStringLiteral("reativar"), QStringLiteral("reativar-configuracao"), {conf}, Reativar},
+      {QStringLiteral("limpar"), QStringLiteral("limpar-ocorrencias"), {conf}, Limpar},
+      {QStringLiteral("mover"), QStringLiteral("movimentar-ocorrencia"), {conf, chamado},
+       [](const TnAlvos& A) { return MoverUma(A, kNotaMovimento); }},
+      {QStringLiteral("mover-outro"), QStringLiteral("movimentar-ocorrencia"), {conf},
+       [](const TnAlvos& A) { return MoverUma(A, kNotaOutroMovimento); }},
+      {QStringLiteral("mover-lote"), QStringLiteral("movimentar-lote"), {conf}, MoverLote},
+      {QStringLiteral("baixar"), QStringLiteral("confirmar-baixa"), {conf}, [](const TnAlvos&) { return Baixar(); }},
+      {QStringLiteral("baixar-notas"), QStringLiteral("notas-baixa-automatica"), {conf},
+       [](const TnAlvos&) { return Baixar(0); }},
+      {QStringLiteral("chamado-novo"), QStringLiteral("chamado-novo"), {conf},
+       [](const TnAlvos& A) { return ChamadoNovo(A, A.Conf, kIdChamadoNovo); }},
+      {QStringLiteral("chamado-vazia"), QStringLiteral("chamado-novo"), {vazia, copiaChamado},
+       [](const TnAlvos& A) { return ChamadoNovo(A, A.ConfVazia, kIdChamadoVazia); }},
+      {QStringLiteral("chamado-comentario"), QStringLiteral("chamado-comentario"), {conf, chamado}, ChamadoComentario},
+      {QStringLiteral("chamado-status"), QStringLiteral("chamado-situacao"), {conf, chamado}, ChamadoStatus},
+      {QStringLiteral("chamado-fechado"), QStringLiteral("chamado-situacao"), {conf, chamado}, ChamadoFechado},
+      {QStringLiteral("esporadica"), QStringLiteral("atividade-esporadica"), {conf, esporadica}, Esporadica},
+      {QStringLiteral("excluir-atividade"), excluirAtividade, {conf},
        [](const TnAlvos& A) { return NaTela(A.Conf, [&](auto& ATela) { ATela.ExcluirAtividade(A.AtividadeNova); }); }},
-      {QStringLiteral("excluir-fluxo"),
-       [](const TnAlvos& A) { return NaTela(A.Conf, [&](auto& ATela) { ATela.ExcluirFluxo(A.FluxoNovo); }); }},
+      {QStringLiteral("excluir-esporadica"), excluirAtividade, {esporadica},
+       [](const TnAlvos& A) { return NaTela(A.Conf, [&](auto& ATela) { ATela.ExcluirAtividade(A.Esporadica); }); }},
       // copies of the configuration never generated: the batch's template and the one a new ticket takes
-      {QStringLiteral("excluir-atividade-lote"),
+      {QStringLiteral("excluir-atividade-lote"), excluirAtividade, {vazia, modeloLote},
        [](const TnAlvos& A) { return NaTela(A.ConfVazia, [&](auto& ATela) { ATela.ExcluirAtividade(A.AtividadeLoteVazia); }); }},
-      {QStringLiteral("excluir-atividade-chamado"),
+      {QStringLiteral("excluir-atividade-chamado"), excluirAtividade, {vazia, copiaChamado},
        [](const TnAlvos& A) { return NaTela(A.ConfVazia, [&](auto& ATela) { ATela.ExcluirAtividade(A.AtividadeChamadoVazia); }); }},
-      {QStringLiteral("excluir-configuracao"),
+      {QStringLiteral("excluir-fluxo"), QStringLiteral("excluir-copia-fluxo"), {conf, fluxoNovo},
+       [](const TnAlvos& A) { return NaTela(A.Conf, [&](auto& ATela) { ATela.ExcluirFluxo(A.FluxoNovo); }); }},
+      {QStringLiteral("excluir-configuracao"), QStringLiteral("excluir-configuracao"), {vazia},
        [](const TnAlvos& A) { return NaTela(A.ConfVazia, [](auto& ATela) { ATela.ExcluirConfiguracao(); }); }},
       // the taxes' first template added to the flow copy just added (which holds the payroll's)
-      {QStringLiteral("adicionar-atividade"),
+      {QStringLiteral("adicionar-atividade"), QStringLiteral("adicionar-atividades"), {conf, fluxoNovo, modeloLote},
        [](const TnAlvos& A) {
          return NaTela(A.Conf, [&](auto& ATela) { ATela.AdicionarAtividadesFluxo(A.FluxoNovo); }, A.ModeloLote);
        }},
-      {QStringLiteral("adicionar-fluxo"),
+      {QStringLiteral("adicionar-fluxo"), QStringLiteral("adicionar-fluxos"), {vazia, fluxoModelo},
        [](const TnAlvos& A) { return NaTela(A.ConfVazia, [](auto& ATela) { ATela.AdicionarFluxos(); }, A.FluxoModelo); }},
-      {QStringLiteral("alterar-lote"), AlterarLote},
+      {QStringLiteral("alterar-lote"), QStringLiteral("alteracao-lote-atividades"), {conf, vazia, modeloLote},
+       AlterarLote},
+      {QStringLiteral("classificar-atividades"), QStringLiteral("classificar-configuracao"), {conf}, ClassificarAtividades},
+      // the catalogue's screens on the templates the configurations are copied from
+      {QStringLiteral("editar-modelo"), QStringLiteral("cadastro-atividades"), {conf, vazia, modeloLote},
+       [](const TnAlvos& A) { return EditarTexto("TnKivDMKIVOATIVIDADES", "ID", A.ModeloLote, "INFORMACOESCOMPLEMENTARES"); }},
+      {QStringLiteral("editar-fluxo-modelo"), QStringLiteral("cadastro-fluxos"), {vazia, fluxoModelo, conf},
+       [](const TnAlvos& A) { return EditarTexto("TnKivDMKIVOFLUXOS", "ID", A.FluxoModelo, "INFORMACOES"); }},
+      {QStringLiteral("editar-procedimento-modelo"), QStringLiteral("cadastro-procedimentos"), {conf, vazia},
+       [](const TnAlvos& A) {
+         return EditarTexto("TnKivDMKivoProcedimentos", "ID", A.ProcedimentoModelo, "INFORMACOES");
+       }},
+      {QStringLiteral("inserir-usuario-grupo"), QStringLiteral("cadastro-grupos"), {conf, vazia, modeloLote},
+       InserirUsuarioGrupo},
+      // the help desk's categories: brought from the portal, and edited on their screen
+      {QStringLiteral("sincronizar-categorias"), QStringLiteral("sincronizar-categorias"), {categoria},
+       [](const TnAlvos&) {
+         return Executar([] {
+           TnKivSincCategorias().Gravar({{QString::fromLatin1(NkivExemplo::IdTipoFerias),
+                                          QString::fromUtf8(kDescricaoCategoria)}});
+           return QString();
+         });
+       }},
+      {QStringLiteral("editar-categoria"), QStringLiteral("cadastro-categorias-atendimento"), {categoria},
+       [](const TnAlvos&) {
+         return NoCadastro("TnKivDMKIVOVEXTACATEGORIA", QStringLiteral("CODKVEXTACATEGORIA"),
+                           QString::fromLatin1(NkivExemplo::IdTipoFerias), [](TnDMClientDataSet& ADM) {
+                             ADM.FieldByName(QStringLiteral("DESCRICAO")).SetAsString(QString::fromUtf8(kInformacaoTela));
+                           });
+       }},
       // the catalogue's templates deleted on their screens while other desks copy them
-      {QStringLiteral("ExcluirAtividadeModelo"),
+      {QStringLiteral("ExcluirAtividadeModelo"), QStringLiteral("cadastro-atividades"), {atividadeLivre},
        [](const TnAlvos& A) { return ExcluirModelo("TnKivDMKIVOATIVIDADES", A.AtividadeModeloLivre); }},
-      {QStringLiteral("ExcluirFluxoModelo"), [](const TnAlvos& A) { return ExcluirModelo("TnKivDMKIVOFLUXOS", A.FluxoModeloLivre); }},
-      {QStringLiteral("ExcluirProcedimentoModelo"),
+      {QStringLiteral("ExcluirFluxoModelo"), QStringLiteral("cadastro-fluxos"), {fluxoLivre},
+       [](const TnAlvos& A) { return ExcluirModelo("TnKivDMKIVOFLUXOS", A.FluxoModeloLivre); }},
+      {QStringLiteral("ExcluirProcedimentoModelo"), QStringLiteral("cadastro-procedimentos"), {procedimentoLivre},
        [](const TnAlvos& A) { return ExcluirModelo("TnKivDMKivoProcedimentos", A.ProcedimentoModeloLivre); }},
-      {QStringLiteral("AdicionarAtividadesNaCopia"),
+      {QStringLiteral("AdicionarAtividadesNaCopia"), QStringLiteral("adicionar-atividades"), {vazia, atividadeLivre},
        [](const TnAlvos& A) {
          return NaTela(A.ConfVazia, [&](auto& ATela) { ATela.AdicionarAtividadesFluxo(A.FluxoDaVazia); }, A.AtividadeModeloLivre);
        }},
-      {QStringLiteral("AdicionarFluxosNaCopia"),
+      {QStringLiteral("AdicionarFluxosNaCopia"), QStringLiteral("adicionar-fluxos"), {vazia, fluxoLivre},
        [](const TnAlvos& A) { return NaTela(A.ConfVazia, [](auto& ATela) { ATela.AdicionarFluxos(); }, A.FluxoModeloLivre); }},
-      {QStringLiteral("CriarConfiguracaoDoModeloLivre"),
+      {QStringLiteral("CriarConfiguracaoDoModeloLivre"), QStringLiteral("criar-configuracoes"), {procedimentoLivre},
        [](const TnAlvos& A) {
          return Executar([&] {
            ConfigurarDoModelo(int(A.EmpresaLivre), int(A.EstabLivre), A.Desativacao.addDays(1), A.ProcedimentoModeloLivre);
            return QString();
          });
        }},
-      {QStringLiteral("AlterarFluxosEmLote"), [](const TnAlvos& A) { return AlterarFluxosLote(A, A.Conf); }},
-      {QStringLiteral("AlterarFluxosEmLoteOutraEmpresa"), [](const TnAlvos& A) { return AlterarFluxosLote(A, A.ConfVazia); }},
+      {QStringLiteral("AlterarFluxosEmLote"), QStringLiteral("alteracao-lote-fluxos"), {conf, atividadeLivre},
+       [](const TnAlvos& A) { return AlterarFluxosLote(A, A.Conf); }},
+      {QStringLiteral("AlterarFluxosEmLoteOutraEmpresa"), QStringLiteral("alteracao-lote-fluxos"), {vazia, atividadeLivre},
+       [](const TnAlvos& A) { return AlterarFluxosLote(A, A.ConfVazia); }},
       // two new tickets of a category without a template yet, of two establishments
-      {QStringLiteral("ChamadoNovoSemModelo"),
+      {QStringLiteral("ChamadoNovoSemModelo"), QStringLiteral("chamado-novo"), {conf, categoriaSemModelo},
        [](const TnAlvos& A) { return ChamadoNovo(A, A.Conf, kIdChamadoSemModelo, kTipoSemModelo); }},
-      {QStringLiteral("ChamadoNovoSemModeloOutraFilial"),
+      {QStringLiteral("ChamadoNovoSemModeloOutraFilial"), QStringLiteral("chamado-novo"), {vazia, categoriaSemModelo},
        [](const TnAlvos& A) { return ChamadoNovo(A, A.ConfVazia, kIdChamadoSemModeloVazia, kTipoSemModelo); }},
       // permission groups
-      {QStringLiteral("ExcluirGrupoPermissoes"), ExcluirGrupo},
-      {QStringLiteral("DuplicarGrupoPermissoes"), [](const TnAlvos&) { return DuplicarGrupo(); }},
+      {QStringLiteral("ExcluirGrupoPermissoes"), QStringLiteral("cadastro-grupos-permissao"), {grupoPermissao},
+       ExcluirGrupo},
+      {QStringLiteral("DuplicarGrupoPermissoes"), QStringLiteral("duplicar-grupo-permissao"), {grupoPermissao},
+       [](const TnAlvos&) { return DuplicarGrupo(); }},
+      // "Inserir Usuário" of the copied group: João, whom the sample's groups do not hold
+      {QStringLiteral("IncluirUsuarioGrupoPermissoes"), QStringLiteral("incluir-membros-grupo-permissao"), {grupoPermissao},
+       [](const TnAlvos& A) {
+         return Executar([&] {
+           TnKivPermissoesDAO::AssociarUsuarios(int(A.GrupoCopiado), QStringLiteral("2"));
+           return QString();
+         });
+       }},
   };
   return r;
+}
+
+const TnMesa* Mesa(const QString& ANome) {
+  for (const TnMesa& m : Mesas())
+    if (m.Nome == ANome) return &m;
+  return nullptr;
 }
 
 namespace {
@@ -549,8 +668,8 @@ int MesaEmOutroProcesso() {
   Nutil::FixarRelogio(kAgora);
   Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
   nDMConexao().SetCodigoUsuarioLogado(kMaria);
-  const auto escritor = Escritores().constFind(EscritorDoAmbiente());
-  if (escritor == Escritores().cend()) return 3;
+  const TnMesa* mesa = Mesa(EscritorDoAmbiente());
+  if (!mesa) return 3;
   TnDesfecho d;
   {
     NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
@@ -565,7 +684,7 @@ int MesaEmOutroProcesso() {
     gConsultas = std::make_shared<TnConsultaDaMesa>();
     InFormsCadastro::Definir(gConsultas);
     PrepararMesaDoAmbiente();
-    d = (*escritor)(TnAlvos::DoAmbiente());
+    d = mesa->Trabalho(TnAlvos::DoAmbiente());
     InFormsCadastro::Definir(nullptr);
     gDialogos = nullptr;
     NkivBaixasAutomaticas::DesinstalarCallbacks();

@@ -15,6 +15,7 @@
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
 #include "db/Nutilsequence_U.h"
 #include "generation/nKivUtilDuplicacao_U.h"
+#include "model/nKivEscritores_U.h"
 #include "nCorrida.h"
 #include "nFixturesModulo.h"
 #include "nInvariantesEscritorio.h"
@@ -25,6 +26,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <tuple>
@@ -117,9 +119,24 @@ TnConferencia ExclusaoAtividade(qint64 TnAlvos::* AAtividade) {
           [=](const TnAlvos& A, const QString&) {
             return Se(Existe("KIVOATIVIDADES", A.*AAtividade), QStringLiteral("a exclusão da atividade foi dada como feita e ela existe"));
           },
-          [=](const TnAlvos& A, const QString&) {
-            return Se(!Existe("KIVOATIVIDADES", A.*AAtividade), QStringLiteral("a exclusão recusada excluiu a atividade"));
+          [=](const TnAlvos& A, const QString& ADito) {
+            // gone with what another desk deleted (its configuration), and said so
+            return Se(!Existe("KIVOATIVIDADES", A.*AAtividade) && !ADito.contains(QStringLiteral("não existe mais")),
+                      QStringLiteral("a exclusão recusada excluiu a atividade"));
           }};
+}
+
+// An edit of a template on its screen: the text saved, or none of it.
+TnConferencia Edicao(const char* ATabela, const char* ACampo, qint64 TnAlvos::* AId) {
+  const auto com = [=](const TnAlvos& A) {
+    return Contar(QStringLiteral("select count(*) from %1 where ID = %2 and %3 = %4")
+                      .arg(Latin1(ATabela))
+                      .arg(A.*AId)
+                      .arg(Latin1(ACampo), Literal(QString::fromUtf8(Ncorrida::kInformacaoTela))));
+  };
+  return {{true, "UPDATE", ATabela},
+          [=](const TnAlvos& A, const QString&) { return Se(com(A) != 1, QStringLiteral("a edição foi dada como gravada e o registro não a tem")); },
+          [=](const TnAlvos& A, const QString&) { return Se(com(A) != 0, QStringLiteral("a edição recusada foi gravada")); }};
 }
 
 // The deletion of a template on its screen (ATabela, the template AModelo of the targets).
@@ -150,7 +167,11 @@ int CopiasNaConfiguracao(const char* ATabela, qint64 AModelo, qint64 AConf) {
 // refused; a refusal because the template is gone names it.
 TnConferencia CopiaModelo(TnPausa APausa, const char* ATabela, qint64 TnAlvos::* AModelo, qint64 TnAlvos::* AConf) {
   return {APausa,
-          [=](const TnAlvos& A, const QString&) {
+          [=](const TnAlvos& A, const QString& ADito) {
+            // a batch that left this configuration's copy, changed by another desk meanwhile, says so
+            if (ADito.contains(QStringLiteral("foram alteradas por outro usuário")))
+              return Se(CopiasNaConfiguracao(ATabela, A.*AModelo, A.*AConf) > 1,
+                        QStringLiteral("a cópia do modelo foi feita duas vezes"));
             return Se(CopiasNaConfiguracao(ATabela, A.*AModelo, A.*AConf) != 1,
                       QStringLiteral("a cópia do modelo foi dada como feita e a configuração não tem uma cópia dele"));
           },
@@ -317,6 +338,9 @@ const QMap<QString, TnConferencia>& Conferencias() {
                     QStringLiteral("o fluxo foi dado como adicionado e a configuração não o tem"));
         },
         {}}},
+      {QStringLiteral("editar-modelo"), Edicao("KIVOATIVIDADES", "INFORMACOESCOMPLEMENTARES", &TnAlvos::ModeloLote)},
+      {QStringLiteral("editar-fluxo-modelo"), Edicao("KIVOFLUXOS", "INFORMACOES", &TnAlvos::FluxoModelo)},
+      {QStringLiteral("editar-procedimento-modelo"), Edicao("KIVOPROCEDIMENTOS", "INFORMACOES", &TnAlvos::ProcedimentoModelo)},
       {QStringLiteral("alterar-lote"),
        {{true, "UPDATE", "KIVOATIVIDADES"},
         [](const TnAlvos& A, const QString&) {
@@ -385,7 +409,9 @@ const QMap<QString, TnConferencia>& Conferencias() {
 
 // ---- the table -----------------------------------------------------------------------------------------------------
 
-// A pair of writers that share rows; each runs first in one order and second in the other.
+// A race written by hand: two desks (Ncorrida::Mesas) at a moment chosen for them, each first in one order and
+// second in the other. The registry's pairs are raced by these rows where they have some, and by a row drawn for
+// them otherwise (LinhasDoPar).
 struct Caso {
   const char* Nome = "";
   const char* Um = "";
@@ -395,8 +421,6 @@ struct Caso {
   bool AmbosFeitos = false; // neither takes away what the other needs: both must be done, in both orders
 };
 
-// The pair's name where a failure prints its row.
-void PrintTo(const Caso& ACaso, std::ostream* AOut) { *AOut << ACaso.Nome; }
 
 const Caso kCasos[] = {
     // "Gerar Agenda" beside the writers of its configuration and of its occurrences
@@ -468,7 +492,123 @@ const Caso kCasos[] = {
     {.Nome = "MovimentoMovimento", .Um = "mover", .Outro = "mover-outro"},
 };
 
-using TnLinha = std::tuple<TnBackendTeste, Caso, bool>;  // the database, the pair, the other writer first
+// ---- the table, drawn from the registry of writers -------------------------------------------------------------------
+
+// One row: two desks that meet, the first stopped at the statement where the other would meet it.
+struct TnLinhaCorrida {
+  std::string Nome;
+  QString Um, Outro;         // desks (Ncorrida::Mesas)
+  bool Desativada = false;   // as Caso's
+  bool UmaOrdem = false;
+  bool DaMao = false;        // a hand-written row (kCasos): stopped where its desk's check says
+  bool AmbosFeitos = false;  // as Caso's
+};
+
+// The row's name where a failure prints it.
+void PrintTo(const TnLinhaCorrida& ALinha, std::ostream* AOut) { *AOut << ALinha.Nome; }
+
+// Two writers of the registry that meet (a table both write, a lock both take), with the rows that race them.
+struct TnParTabela {
+  const TnEscritor* Um = nullptr;
+  const TnEscritor* Outro = nullptr;
+  Nescritores::TnEncontro Encontro;
+  std::vector<TnLinhaCorrida> Linhas;
+  QString Falta;  // why no row races it: a fault of the table
+};
+
+const TnEscritor* EscritorDaMesa(const QString& AMesa) {
+  const Ncorrida::TnMesa* m = Ncorrida::Mesa(AMesa);
+  return m ? Nescritores::PorNome(m->Escritor) : nullptr;
+}
+
+// "gerar-agenda" -> "GerarAgenda"
+std::string Camelo(const QString& AChave) {
+  QString r;
+  for (const QString& p : AChave.split(u'-', Qt::SkipEmptyParts)) r += p.left(1).toUpper() + p.mid(1);
+  return r.toStdString();
+}
+
+bool ForaDaTabela(const TnEscritor* AUm, const TnEscritor* AOutro) {
+  for (const NkivEscritores::TnParForaDaTabela& p : NkivEscritores::ParesForaDaTabela())
+    if ((p.Um == AUm && (!p.Outro || p.Outro == AOutro)) || (p.Um == AOutro && (!p.Outro || p.Outro == AUm)))
+      return true;
+  return false;
+}
+
+// The rows of a pair: the hand-written ones of its writers; or one drawn for it, from the first desks of the two
+// writers that work on the same rows (a writer beside itself: its first desk twice, one order).
+std::vector<TnLinhaCorrida> LinhasDoPar(const TnEscritor* AUm, const TnEscritor* AOutro, QString& AFalta) {
+  std::vector<TnLinhaCorrida> r;
+  for (const Caso& c : kCasos) {
+    const TnEscritor* um = EscritorDaMesa(QString::fromLatin1(c.Um));
+    const TnEscritor* outro = EscritorDaMesa(QString::fromLatin1(c.Outro));
+    if ((um == AUm && outro == AOutro) || (um == AOutro && outro == AUm))
+      r.push_back({c.Nome, QString::fromLatin1(c.Um), QString::fromLatin1(c.Outro), c.Desativada, c.UmaOrdem, true,
+                   c.AmbosFeitos});
+  }
+  if (!r.empty()) return r;
+  for (const Ncorrida::TnMesa& m : Ncorrida::Mesas()) {
+    if (m.Escritor != AUm->Nome()) continue;
+    for (const Ncorrida::TnMesa& o : Ncorrida::Mesas()) {
+      if (o.Escritor != AOutro->Nome() || (AUm == AOutro && o.Nome != m.Nome)) continue;
+      for (const QString& alvo : m.Alvos)
+        if (o.Alvos.contains(alvo))
+          return {{Camelo(AUm->Nome()) + (AUm == AOutro ? std::string("Duas") : Camelo(AOutro->Nome())), m.Nome,
+                   o.Nome, false, AUm == AOutro, false}};
+    }
+  }
+  AFalta = QStringLiteral("nenhuma mesa de %1 trabalha nas linhas de uma mesa de %2").arg(AUm->Nome(), AOutro->Nome());
+  return r;
+}
+
+// Every two writers of the registry that meet, a writer beside itself included, but those no other desk can meet
+// and the pairs the registry leaves out with their reason.
+const std::vector<TnParTabela>& ParesDaTabela() {
+  static const std::vector<TnParTabela> r = [] {
+    std::vector<TnParTabela> pares;
+    QList<const TnEscritor*> escritores;
+    for (const TnEscritor* e : Nescritores::Todos())
+      if (e->Declaracao().SemOutraMesa.isEmpty()) escritores << e;
+    for (qsizetype i = 0; i < escritores.size(); ++i)
+      for (qsizetype j = i; j < escritores.size(); ++j) {
+        TnParTabela p{escritores[i], escritores[j], Nescritores::Encontro(*escritores[i], *escritores[j]), {}, {}};
+        if (p.Encontro.Vazio() || ForaDaTabela(p.Um, p.Outro)) continue;
+        p.Linhas = LinhasDoPar(p.Um, p.Outro, p.Falta);
+        pares.push_back(std::move(p));
+      }
+    return pares;
+  }();
+  return r;
+}
+
+// Where a desk stops beside the other: a hand-written row where its check says; a drawn one after its first write
+// to a table the two writers meet on (a lock they both take: its table), or, when it writes none of those, after
+// its first write of all (it holds the lock by then).
+TnPausa PausaDaLinha(const TnLinhaCorrida& ALinha, const QString& APrimeiro, const QString& ASegundo,
+                     const TnPausa& APausaDaMesa) {
+  const TnEscritor* um = EscritorDaMesa(APrimeiro);
+  const TnEscritor* outro = EscritorDaMesa(ASegundo);
+  if (ALinha.DaMao || !um || !outro) return APausaDaMesa;
+  const Nescritores::TnEncontro encontro = Nescritores::Encontro(*um, *outro);
+  QStringList comuns = encontro.Tabelas;
+  for (const TnTravaEscritor& t : encontro.Travas)
+    if (t.Nivel != TnNivelTrava::Nenhum && !comuns.contains(t.Tabela)) comuns << t.Tabela;
+  if (comuns.contains(QString::fromLatin1(APausaDaMesa.Tabela).toUpper())) {
+    TnPausa r = APausaDaMesa;
+    r.PodeTerminarAntes = true;  // as below
+    return r;
+  }
+  QStringList escritas;
+  for (const QString& t : comuns)
+    if (um->Escreve(t)) escritas << t;
+  TnPausa r;
+  r.QualquerEscritaEm = escritas.isEmpty() ? um->Declaracao().Tabelas : escritas;
+  // refused before its first write (the other's row gone, its own check): it went first, whole
+  r.PodeTerminarAntes = true;
+  return r;
+}
+
+using TnLinha = std::tuple<TnBackendTeste, TnLinhaCorrida, bool>;  // the database, the row, the other desk first
 
 // The sample office a new database starts with (generated to the end of its year), with what the writers need:
 // an activity copy and a flow copy just added to the configuration, a configuration never generated, a template flow
@@ -500,7 +640,7 @@ protected:
     FDir.reset();
   }
 
-  const Caso& Par() const { return std::get<1>(GetParam()); }
+  const TnLinhaCorrida& Par() const { return std::get<1>(GetParam()); }
   bool Invertida() const { return std::get<2>(GetParam()); }
 
   void PrepararAlvos() {
@@ -533,6 +673,19 @@ protected:
     ASSERT_NE(admissao, 0);
     a.Esporadica = UtilDuplicacao().DuplicarAtividadeNoFluxo(a.Fluxo, admissao, true);
     a.EsporadicaFluxo = a.Fluxo;
+    a.ProcedimentoModelo = Numero("select min(ID) from KIVOPROCEDIMENTOS where OWNERID is null");
+    // the batch's template answered by the sample's team, which João is taken out of: "Inserir Usuários" puts him
+    // back, as responsible of the template and of its copies
+    a.GrupoModeloLote = Numero(QStringLiteral("select ID from KIVOGRUPOS where NOME = %1")
+                                   .arg(Literal(QString::fromUtf8(NkivExemplo::NomeGrupoEquipeExemplo))));
+    ASSERT_NE(a.GrupoModeloLote, 0);
+    a.UsuarioForaDoGrupo = 2;
+    Nfixtures::Exec(QStringLiteral("update KIVOATIVIDADEGRUPO set GRUPOID = %1 where CODATIVIDADE = %2")
+                        .arg(a.GrupoModeloLote)
+                        .arg(a.ModeloLote));
+    Nfixtures::Exec(QStringLiteral("delete from KIVOGRUPOFUNCIONARIOS where GRUPOID = %1 and USUARIOID = %2")
+                        .arg(a.GrupoModeloLote)
+                        .arg(a.UsuarioForaDoGrupo));
     a.IdChamado = QString::fromLatin1(NkivExemplo::IdChamadoExemplo);
     a.Chamado = Numero(QStringLiteral("select ID from KIVOATIVIDADEOCORRENCIAS where IDCHAMADO = %1").arg(Literal(a.IdChamado)));
     a.Ocorrencias = Coluna(QStringLiteral("select o.ID from KIVOATIVIDADEOCORRENCIAS o join KIVOFLUXOATIVIDADES fa on "
@@ -627,31 +780,100 @@ protected:
   TnAlvos FAlvos;
 };
 
+// The rows of every pair, each in both orders (one for a desk beside itself), on each database; a hand-written row
+// whose writers the registry does not make meet runs too (the listing below fails for it).
 std::vector<TnLinha> LinhasDaTabela() {
+  std::vector<TnLinhaCorrida> linhas;
+  for (const TnParTabela& p : ParesDaTabela()) linhas.insert(linhas.end(), p.Linhas.begin(), p.Linhas.end());
+  for (const Caso& c : kCasos)
+    if (std::none_of(linhas.begin(), linhas.end(), [&](const TnLinhaCorrida& l) { return l.Nome == c.Nome; }))
+      linhas.push_back({c.Nome, QString::fromLatin1(c.Um), QString::fromLatin1(c.Outro), c.Desativada, c.UmaOrdem, true,
+                   c.AmbosFeitos});
   std::vector<TnLinha> r;
   for (const TnBackendTeste& b : BackendsTeste())
-    for (const Caso& c : kCasos)
+    for (const TnLinhaCorrida& l : linhas) {
+      // A drawn row runs on PostgreSQL, where the rows are locked one by one: on SQLite a writing transaction holds
+      // the whole database from its begin, two writers never interleave, and the hand-written rows check that the
+      // second reads what the first wrote. Kept so for the table's time (some 250 pairs).
+      if (!l.DaMao && b.Tipo == TnTipoBanco::SQLite) continue;
       for (bool invertida : {false, true})
-        // a writer beside itself has one order
-        if (!invertida || (qstrcmp(c.Um, c.Outro) != 0 && !c.UmaOrdem)) r.emplace_back(b, c, invertida);
+        if (!invertida || (l.Um != l.Outro && !l.UmaOrdem)) r.emplace_back(b, l, invertida);
+    }
   return r;
 }
 
 std::string NomeLinha(const ::testing::TestParamInfo<TnLinha>& AInfo) {
-  const Caso& c = std::get<1>(AInfo.param);
-  return std::string(c.Nome) + (std::get<2>(AInfo.param) ? "_Invertida_" : "_") + std::get<0>(AInfo.param).Nome;
+  const TnLinhaCorrida& l = std::get<1>(AInfo.param);
+  return l.Nome + (std::get<2>(AInfo.param) ? "_Invertida_" : "_") + std::get<0>(AInfo.param).Nome;
+}
+
+// The registry of writers and the table drawn from it, printed; every writer run by a desk, every two that meet
+// raced by a row (or left out in the registry with its reason), every hand-written row a pair of the registry.
+TEST(TabelaCorridasRegistro, CadaEscritorESeusPares) {
+  QStringList falhas;
+  int linhas = 0;
+  std::printf("Escritores do registro:\n");
+  for (const TnEscritor* e : Nescritores::Todos()) {
+    std::printf("  %s: %s%s\n", qPrintable(e->Nome()), qPrintable(Nescritores::TextoDaEntrada(*e)),
+                e->Declaracao().SemOutraMesa.isEmpty() ? ""
+                                                       : qPrintable(QStringLiteral(" (fora da tabela: ") +
+                                                                    e->Declaracao().SemOutraMesa + u')'));
+    const bool temMesa = std::any_of(Ncorrida::Mesas().begin(), Ncorrida::Mesas().end(),
+                                     [&](const Ncorrida::TnMesa& m) { return m.Escritor == e->Nome(); });
+    const bool temPar = std::any_of(ParesDaTabela().begin(), ParesDaTabela().end(),
+                                    [&](const TnParTabela& p) { return p.Um == e || p.Outro == e; });
+    if (!temMesa && temPar) falhas << QStringLiteral("o escritor %1 não tem mesa que o rode").arg(e->Nome());
+  }
+  std::printf("Tabelas em que os escritores não se encontram:\n");
+  for (const auto& [tabela, motivo] : Nescritores::TabelasSemEncontro())
+    std::printf("  %s: %s\n", qPrintable(tabela), qPrintable(motivo));
+  for (const Ncorrida::TnMesa& m : Ncorrida::Mesas())
+    if (!Nescritores::PorNome(m.Escritor))
+      falhas << QStringLiteral("a mesa %1 roda %2, que não está no registro").arg(m.Nome, m.Escritor);
+  std::printf("Pares corridos:\n");
+  for (const TnParTabela& p : ParesDaTabela()) {
+    QStringList nomes, onde = p.Encontro.Tabelas;
+    for (const TnLinhaCorrida& l : p.Linhas) {
+      nomes << QString::fromStdString(l.Nome);
+      linhas += (l.Um != l.Outro && !l.UmaOrdem) ? 2 : 1;
+    }
+    for (const TnTravaEscritor& t : p.Encontro.Travas) onde << QStringLiteral("trava %1").arg(t.Tabela);
+    std::printf("  %s x %s (%s): %s\n", qPrintable(p.Um->Nome()), qPrintable(p.Outro->Nome()),
+                qPrintable(onde.join(QStringLiteral(", "))), qPrintable(nomes.join(QStringLiteral(", "))));
+    if (!p.Falta.isEmpty()) falhas << p.Falta;
+  }
+  std::printf("Pares fora da tabela:\n");
+  for (const NkivEscritores::TnParForaDaTabela& p : NkivEscritores::ParesForaDaTabela()) {
+    std::printf("  %s x %s: %s\n", qPrintable(p.Um->Nome()), p.Outro ? qPrintable(p.Outro->Nome()) : "todos",
+                qPrintable(p.Motivo));
+    if (p.Outro && Nescritores::Encontro(*p.Um, *p.Outro).Vazio())
+      falhas << QStringLiteral("%1 e %2 ficam fora da tabela, mas não se encontram").arg(p.Um->Nome(), p.Outro->Nome());
+  }
+  for (const Caso& c : kCasos) {
+    const TnEscritor* um = EscritorDaMesa(QString::fromLatin1(c.Um));
+    const TnEscritor* outro = EscritorDaMesa(QString::fromLatin1(c.Outro));
+    if (!um || !outro)
+      falhas << QStringLiteral("a linha %1 roda uma mesa sem escritor do registro").arg(QString::fromLatin1(c.Nome));
+    else if (Nescritores::Encontro(*um, *outro).Vazio())
+      falhas << QStringLiteral("a linha %1 corre %2 e %3, que o registro não faz se encontrarem")
+                    .arg(QString::fromLatin1(c.Nome), um->Nome(), outro->Nome());
+  }
+  std::printf("%zu pares, %d linhas no PostgreSQL (as escritas à mão também no SQLite)\n", ParesDaTabela().size(),
+              linhas);
+  EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
 }
 
 TEST_P(TabelaCorridas, AsDuasOrdensMantemOEscritorio) {
-  const Caso& c = Par();
-  const QString primeiro = QString::fromLatin1(Invertida() ? c.Outro : c.Um);
-  const QString segundo = QString::fromLatin1(Invertida() ? c.Um : c.Outro);
+  const TnLinhaCorrida& c = Par();
+  const QString primeiro = Invertida() ? c.Outro : c.Um;
+  const QString segundo = Invertida() ? c.Um : c.Outro;
   SCOPED_TRACE(QStringLiteral("%1 parado, %2 em outra mesa").arg(primeiro, segundo).toStdString());
   const TnConferencia conferePrimeiro = Conferencias().value(primeiro);
   const TnConferencia confereSegundo = Conferencias().value(segundo);
 
   Ncorrida::TnCorrida corrida(FCfg, FDir->path(), FAlvos);
-  const Ncorrida::TnCorrida::TnResultado r = corrida.Correr(primeiro, conferePrimeiro.Pausa, segundo);
+  const Ncorrida::TnCorrida::TnResultado r =
+      corrida.Correr(primeiro, PausaDaLinha(c, primeiro, segundo, conferePrimeiro.Pausa), segundo);
   ASSERT_TRUE(r.Completa) << r.Saidas.toStdString();
   if (qEnvironmentVariableIsSet("KIV_CORRIDA_MOSTRAR"))
     std::printf("%s(o segundo %s)\n", qPrintable(r.Saidas), r.SegundoEsperou ? "esperou" : "terminou antes");
@@ -667,18 +889,22 @@ TEST_P(TabelaCorridas, AsDuasOrdensMantemOEscritorio) {
     bool Ultimo;
   } mesas[] = {{primeiro, r.Primeiro, conferePrimeiro, !r.SegundoEsperou},
                {segundo, r.Segundo, confereSegundo, r.SegundoEsperou}};
+  // one desk beside itself: the two runs write the same, so the checks of one run against the other's work (what
+  // it said done is there, what it refused is not) cannot tell them apart; the database's invariants and the
+  // refusals' words hold
+  const bool mesmaMesa = c.Um == c.Outro && !c.DaMao;
   for (const auto& m : mesas) {
     SCOPED_TRACE(QString(m.Nome + QStringLiteral(": ") + (m.Desfecho.Ok ? QStringLiteral("ok ") : QStringLiteral("recusa ")) +
                          m.Desfecho.Texto)
                      .toStdString());
     EXPECT_TRUE(m.Desfecho.Ok || !c.AmbosFeitos) << "nada do outro o impedia";
     if (m.Desfecho.Ok) {
-      if ((m.Ultimo || c.AmbosFeitos) && m.Conferencia.Feito) {
+      if ((m.Ultimo || c.AmbosFeitos) && m.Conferencia.Feito && !mesmaMesa) {
         EXPECT_EQ(m.Conferencia.Feito(FAlvos, m.Desfecho.Texto), QString());
       }
     } else {
       EXPECT_FALSE(m.Desfecho.Texto.isEmpty() || DizOBanco(m.Desfecho.Texto));
-      if (m.Conferencia.Nada) {
+      if (m.Conferencia.Nada && !mesmaMesa) {
         EXPECT_EQ(m.Conferencia.Nada(FAlvos, m.Desfecho.Texto), QString());
       }
     }

@@ -7,13 +7,19 @@
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
+#include "db/nTravasEscrita_U.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace Nfixtures {
 
-void Exec(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
+// The test's own rows, written as another program or an older version would have: held to no writer of the
+// registry.
+void Exec(const QString& ASql) {
+  const Nescritores::TnEscritaLivreEscopo livre;
+  Nutildb::ExecutarSQLDireto(ASql);
+}
 
 QString Literal(const QVariant& AValor) { return Nutil::ValorParaSQL(AValor); }
 

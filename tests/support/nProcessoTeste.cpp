@@ -6,6 +6,7 @@
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -92,12 +93,19 @@ int ExecutarProcessoTesteSolicitado() {
     std::fprintf(stderr, "processo de teste desconhecido: %s\n", qPrintable(nome));
     return 100;
   }
+  VerificarEscritasNoAjudante();
+  int codigo = 101;
   try {
-    return it.value()();
+    codigo = it.value()();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
-    return 101;
   }
+  if (const QStringList falhas = FalhasEscritasAjudante(); !falhas.isEmpty()) {
+    for (const QString& f : falhas) std::fprintf(stderr, "escrita fora do registro de escritores: %s\n", qPrintable(f));
+    std::fflush(stderr);
+    return CodigoFalhaEscritas;
+  }
+  return codigo;
 }
 
 std::unique_ptr<QProcess> IniciarProcessoTeste(const QString& ANome, const QProcessEnvironment& AAmbiente) {

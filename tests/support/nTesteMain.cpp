@@ -2,6 +2,7 @@
 // module that makes a widget aborts its test instead of passing. When a test started this program again as a helper
 // process, that helper alone runs.
 #include "nProcessoTeste.h"
+#include "nVerificacaoEscritas.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (const int codigo = ExecutarProcessoTesteSolicitado(); codigo >= 0) return codigo;
   ::testing::InitGoogleTest(&argc, argv);
+  VerificarEscritasNosTestes();
   return RUN_ALL_TESTS();
 }

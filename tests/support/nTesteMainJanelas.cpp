@@ -4,6 +4,7 @@
 // The offscreen screen is a desktop's, 1920x1080, unless KIV_TELA_TESTE names another ("1366x768": a laptop, for
 // the tests of windows that must fit it); the platform's own default (800x600) is smaller than any office's.
 #include "nProcessoTeste.h"
+#include "nVerificacaoEscritas.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,5 +51,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (const int codigo = ExecutarProcessoTesteSolicitado(); codigo >= 0) return codigo;
   ::testing::InitGoogleTest(&argc, argv);
+  VerificarEscritasNosTestes();
   return RUN_ALL_TESTS();
 }

@@ -9,6 +9,7 @@
 #include "db/nDialeto_U.h"
 #include "db/nTravasEscrita_U.h"
 #include "db/nTabelaIds_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivUtilitarios_U.h"
 
 #include <QSet>
@@ -84,7 +85,7 @@ TnKivResultadoAlteracaoLote TnKivAlteradorLoteAbstract::Aplicar(InProgresso* APr
     try {
       con.RepetirEmConflito([&](int) {
         r = {};
-        con.EmTransacao([&] {
+        NkivEscritores::AlteracaoLote(TabelaCopias()).EmTransacao([&] {
           // Locked and read again as they stand: what another desktop wrote since the preview is seen here, and
           // nothing of them changes until the commit.
           const QHash<qint64, QString> agora = LerEstados(FValidacoes, true);
@@ -152,7 +153,7 @@ QHash<qint64, QString> TnKivAlteradorLoteAbstract::LerEstados(const QList<TnKivA
     TnTravasEscrita travas;
     TnComandoPreparado q(QStringLiteral("select ID from KIVOCONFIGURACAO where PROCEDIMENTOID in (") +
                          ConsultaProcedimentosCopias().arg(copias) + u')' +
-                         travas.Clausula(TnNivelTrava::Cabeca, QStringLiteral("ID")));
+                         travas.Clausula(TnNivelTrava::Cabeca, QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("ID")));
     while (q.Proxima()) {
     }
     TravarModelos(travas);
@@ -160,7 +161,9 @@ QHash<qint64, QString> TnKivAlteradorLoteAbstract::LerEstados(const QList<TnKivA
     for (qsizetype k = 0; k < consultas.size(); ++k) {
       VerificarCancelamento();
       ler(consultas[k].arg(copias) +
-              travas.Clausula(k == 0 ? TnNivelTrava::Registros : TnNivelTrava::Filhas, QStringLiteral("C0")),
+              (k == 0 ? travas.Clausula(TnNivelTrava::Registros, TabelaCopias(), QStringLiteral("C0"))
+                     // the rows of several tables a statement joins
+                     : travas.Clausula(TnNivelTrava::Filhas, {}, QStringLiteral("C0"))),
           QString::number(k) + u':');
       p.AvancarTotal();
     }

@@ -10,6 +10,7 @@
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "db/nTabelaIds_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivFluxosDAO_U.h"
 #include "model/nKivPkPb_U.h"
 #include "model/nKivUtilitarios_U.h"
@@ -238,6 +239,7 @@ TnKivDPLimparOcorrencias::TnResultado TnKivDPLimparOcorrencias::Excluir(const QL
   const QString condicao = CondicaoOcorrencia();
   TnDMConexao& con = nDMConexao();
   TnResultado r;
+  const TnEscritorEscopo escritor(NkivEscritores::LimpezaOcorrencias, &con);
   // Run again whole when the database undoes it for a clash with another desktop.
   con.RepetirEmConflito([&](int) {
     con.EmTransacao(

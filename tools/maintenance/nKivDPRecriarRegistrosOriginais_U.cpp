@@ -10,6 +10,7 @@
 #include "db/nBlockCommand_U.h"
 #include "db/nDMConexao_U.h"
 #include "generation/nKivUtilDuplicacao_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivPkPb_U.h"
 
 #include <QDir>
@@ -77,7 +78,7 @@ void TnKivDPRecriarRegistrosOriginais::Executar() {
   // the logs are written once the work is committed: a run undone leaves none that claims it
   std::unique_ptr<TnClientDataSet> procedimentos, fluxos, atividades;
   try {
-    nDMConexao().EmTransacao([&] {
+    NkivEscritores::RecriarRegistrosOriginais.EmTransacao([&] {
       if (atual) RecriarEstruturaAtual(procedimentos, fluxos, atividades);
       else RecriarEstruturaAntiga(fluxos, atividades);
     });
@@ -257,7 +258,7 @@ void TnKivDPUtilAjustarClassifs::Executar() {
   }
   const std::unique_ptr<InProgresso> progresso = CriarProgressoForm();
   int criadas = 0;
-  nDMConexao().EmTransacao([&] {
+  NkivEscritores::AjustarClassificacoes.EmTransacao([&] {
     // Two desks adjusting at once take turns here, and each reads the links still missing after the other's numbers
     // (on SQLite the writing transaction already holds the database).
     Nkivcadastros::TravarNumeracao(QStringLiteral("KIVOCLASSIFICACOES"));
