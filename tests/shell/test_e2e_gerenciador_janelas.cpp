@@ -53,6 +53,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <gtest/gtest.h>
 
@@ -94,6 +95,28 @@ QString EstadoNoServidorX(QWidget* AJanela) {
     if (p.waitForFinished(5000)) saida += QString::fromLocal8Bit(p.readAll());
   }
   return saida;
+}
+
+// Where the X server shows a window's frame: the window's place on the root, less the frame the window manager
+// announced; nothing until the window and its frame are mapped. Qt's own idea of a window's place may, for a moment,
+// be one the user never sees: while the window manager reparents a window into its frame (not mapped yet, at the
+// screen's corner) the window system tells of the window at the corner, and the window manager's own notice of its
+// place comes only after.
+std::optional<QRect> MolduraVisivelNoServidorX(QWidget* AJanela) {
+  QProcess xwininfo;
+  xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(AJanela->winId())});
+  if (!xwininfo.waitForFinished(10000)) return std::nullopt;
+  const QString saida = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+  const auto numero = [&saida](const QString& ARotulo) {
+    const QRegularExpression re(ARotulo + QStringLiteral(R"(:\s+(-?\d+))"));
+    const QRegularExpressionMatch m = re.match(saida);
+    return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
+  };
+  const std::optional<int> x = numero(QStringLiteral("Absolute upper-left X")),
+                           y = numero(QStringLiteral("Absolute upper-left Y")), largura = numero(QStringLiteral("Width")),
+                           altura = numero(QStringLiteral("Height"));
+  if (!saida.contains(QStringLiteral("IsViewable")) || !x || !y || !largura || !altura) return std::nullopt;
+  return QRect(*x, *y, *largura, *altura).marginsAdded(AJanela->windowHandle()->frameMargins());
 }
 
 // Under a window manager, waits until it frames a window of this program: the manager may still be starting, and
@@ -769,8 +792,8 @@ const TnRegistroProcessoTeste gArrastada("ArrastadaFicaOndeFoiSolta", ArrastadaF
 
 // "Editar detalhes da ocorrência", opened from the confirmation of João's ICMS write-offs, a note typed, Esc fifty
 // times with the program's real message boxes: each "Descartar as alterações?" opens over the editor it asks about
-// (its frame's centre inside the editor's frame, the whole box inside the screen) from the moment the window manager
-// frames it, and "Não" keeps the editor.
+// (its frame's centre inside the editor's frame, the whole box inside the screen) as the X server shows it from the
+// moment the window manager maps it framed, and "Não" keeps the editor.
 int PerguntaSobreSuaJanela() {
   TnProblemas problemas;
   if (!EsperarGerenciador()) return 93;
@@ -805,29 +828,26 @@ int PerguntaSobreSuaJanela() {
       vigia.setInterval(10);
       QPointer<QMessageBox> ultima;
       QElapsedTimer desde;
-      QRect antes;
       QObject::connect(&vigia, &QTimer::timeout, [&] {
         auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!caixa || !caixa->isVisible() || !editor) return;
         if (caixa != ultima) {
           ultima = caixa;
           desde.start();
-          antes = QRect();
         }
-        // framed, at the same place at two looks in a row: where the user sees it open (however long a loaded
-        // machine's window manager takes; a box never framed is answered all the same). As the X server has it:
-        // Qt's widget may keep a frame it read before the window manager finished it.
-        QWindow* janela = caixa->windowHandle();
-        const QRect c = janela->frameGeometry();
-        const bool emoldurada = janela->frameMargins().top() > 0;
-        const bool parada = std::exchange(antes, c) == c;
-        if (!(emoldurada && parada) && desde.elapsed() < 60000) return;
+        // where the user sees it open: as the X server shows it, from the moment the window manager has framed it and
+        // mapped it (however long a loaded machine's window manager takes; a box never shown framed is answered all
+        // the same)
+        const bool emoldurada = caixa->windowHandle()->frameMargins().top() > 0;
+        const std::optional<QRect> vista = emoldurada ? MolduraVisivelNoServidorX(caixa) : std::nullopt;
+        if (!vista && desde.elapsed() < 60000) return;
         ++vistas;
-        const QRect e = editor->windowHandle()->frameGeometry();
-        if (!emoldurada) {
-          problemas << QStringLiteral("vez %1: a pergunta não foi emoldurada, em %2").arg(vistas).arg(Lugar(c.topLeft()));
+        const QRect c = vista.value_or(caixa->windowHandle()->frameGeometry());
+        const QRect e = MolduraVisivelNoServidorX(editor).value_or(editor->windowHandle()->frameGeometry());
+        if (!vista) {
+          problemas << QStringLiteral("vez %1: a pergunta não foi mostrada emoldurada, em %2").arg(vistas).arg(Lugar(c.topLeft()));
           problemas << EstadoNoServidorX(caixa);
-        } else if (!e.contains(c.center()) || !caixa->screen()->availableGeometry().contains(c))
+        } else if (!e.contains(c.center()) || !caixa->screen()->availableGeometry().contains(c)) {
           problemas << QStringLiteral("vez %1: \"%2\" em %3 %4x%5, sobre a janela em %6 %7x%8")
                            .arg(vistas)
                            .arg(caixa->text(), Lugar(c.topLeft()))
@@ -836,6 +856,8 @@ int PerguntaSobreSuaJanela() {
                            .arg(Lugar(e.topLeft()))
                            .arg(e.width())
                            .arg(e.height());
+          problemas << EstadoNoServidorX(caixa);
+        }
         for (QAbstractButton* b : caixa->buttons())
           if (b->text() == QStringLiteral("Não")) b->click();
       });
