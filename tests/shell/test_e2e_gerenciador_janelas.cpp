@@ -932,13 +932,22 @@ int PerguntasSeguidasSobreSuaJanela() {
   const QPointer<QWidget> janela = shell.AcionarMenu(QStringLiteral("Cadastros/Atividades"));
   if (!janela) return 94;
   if (janela->isModal()) problemas << QStringLiteral("a janela de cadastro abriu modal");
-  janela->resize(560, 400);
-  janela->move(20, 20);
+  // framed by the window manager first, then put at the corner by the program, and active there
+  const auto emoldurada = [&janela] { return janela && janela->frameGeometry().top() < janela->geometry().top(); };
+  TnShellTeste::Aguardar(emoldurada);
+  if (janela) {
+    janela->resize(560, 400);
+    janela->move(20, 20);
+  }
   if (!TnShellTeste::Aguardar([&] {
-        return janela && janela->isActiveWindow() && janela->frameGeometry().top() < janela->geometry().top() &&
-               janela->frameGeometry().topLeft() == QPoint(20, 20);
+        if (!emoldurada()) return false;
+        if (!janela->isActiveWindow()) janela->activateWindow();
+        return janela->isActiveWindow() && janela->frameGeometry().topLeft() == QPoint(20, 20);
       })) {
-    problemas << QStringLiteral("a janela não ficou ativa e emoldurada em 20,20");
+    if (janela)
+      problemas << QStringLiteral("a janela não ficou ativa e emoldurada em 20,20: moldura em %1, ativa %2")
+                       .arg(Lugar(janela->frameGeometry().topLeft()))
+                       .arg(janela->isActiveWindow());
     return problemas.Fim();
   }
   // a question without its window would open at the screen's centre: not over this one
