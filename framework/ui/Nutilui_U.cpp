@@ -47,8 +47,8 @@ QPointer<QWidget>& UltimaJanelaAtiva() {
 }
 
 // The window a question asks about, which it opens over: the modal dialog in front, else the active window, else the
-// one the program last had active (none is active while the window manager hands the focus over, or while the user
-// is in another program).
+// one the program last had active (none is active while the window manager hands the focus over, as right after a
+// question closed, or while the user is in another program).
 QWidget* JanelaAtiva() {
   if (QWidget* w = QApplication::activeModalWidget()) return w;
   if (QWidget* w = QApplication::activeWindow()) return w;
@@ -469,7 +469,9 @@ class TnEncaixeNaTela : public QObject {
 
 // Every top-level window of the program at its first showing gets its own TnEncaixeNaTela, which fits it at that
 // showing and the next ones. Menus, tooltips and the splash screen place themselves. It also follows which window
-// was active last, for the questions that come while none is.
+// was active last, for the questions that come while none is: a window that closes while it is the last one (a
+// question answered) hands that over to the window it showed over, which the window manager activates again only
+// later, after the next question of the same job may have come.
 class TnCaberNaTelaGeral : public QObject {
  public:
   using QObject::QObject;
@@ -479,6 +481,10 @@ class TnCaberNaTelaGeral : public QObject {
     if (AEvento->type() == QEvent::WindowActivate && AObjeto->isWidgetType() &&
         static_cast<QWidget*>(AObjeto)->isWindow())
       UltimaJanelaAtiva() = static_cast<QWidget*>(AObjeto);
+    if (AEvento->type() == QEvent::Hide && AObjeto == UltimaJanelaAtiva().data()) {
+      const QWidget* sobre = static_cast<QWidget*>(AObjeto)->parentWidget();
+      UltimaJanelaAtiva() = sobre ? sobre->window() : nullptr;
+    }
     if (AEvento->type() == QEvent::Show && AObjeto->isWidgetType()) {
       auto* w = static_cast<QWidget*>(AObjeto);
       const Qt::WindowType tipo = w->windowType();

@@ -53,6 +53,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <gtest/gtest.h>
 
@@ -94,6 +95,28 @@ QString EstadoNoServidorX(QWidget* AJanela) {
     if (p.waitForFinished(5000)) saida += QString::fromLocal8Bit(p.readAll());
   }
   return saida;
+}
+
+// Where the X server shows a window's frame: the window's place on the root, less the frame the window manager
+// announced; nothing until the window and its frame are mapped. Qt's own idea of a window's place may, for a moment,
+// be one the user never sees: while the window manager reparents a window into its frame (not mapped yet, at the
+// screen's corner) the window system tells of the window at the corner, and the window manager's own notice of its
+// place comes only after.
+std::optional<QRect> MolduraVisivelNoServidorX(QWidget* AJanela) {
+  QProcess xwininfo;
+  xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(AJanela->winId())});
+  if (!xwininfo.waitForFinished(10000)) return std::nullopt;
+  const QString saida = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+  const auto numero = [&saida](const QString& ARotulo) {
+    const QRegularExpression re(ARotulo + QStringLiteral(R"(:\s+(-?\d+))"));
+    const QRegularExpressionMatch m = re.match(saida);
+    return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
+  };
+  const std::optional<int> x = numero(QStringLiteral("Absolute upper-left X")),
+                           y = numero(QStringLiteral("Absolute upper-left Y")), largura = numero(QStringLiteral("Width")),
+                           altura = numero(QStringLiteral("Height"));
+  if (!saida.contains(QStringLiteral("IsViewable")) || !x || !y || !largura || !altura) return std::nullopt;
+  return QRect(*x, *y, *largura, *altura).marginsAdded(AJanela->windowHandle()->frameMargins());
 }
 
 // Under a window manager, waits until it frames a window of this program: the manager may still be starting, and
@@ -767,10 +790,77 @@ const TnRegistroProcessoTeste gArrastada("ArrastadaFicaOndeFoiSolta", ArrastadaF
 
 // ---- a question over its window ---------------------------------------------------------------------------------
 
+// Watches the program's real message boxes for its life: each one, from the moment the X server shows it framed
+// (however long a loaded machine's window manager takes; one never shown framed is taken all the same after a
+// minute), must lie over AJanela (its frame's centre inside the window's frame, as the X server shows both) and inside
+// the screen; then it is answered by its button AResposta.
+class TnVigiaPerguntas {
+public:
+  TnVigiaPerguntas(QWidget* AJanela, TnProblemas& AProblemas, const QString& AResposta)
+      : FJanela(AJanela), FProblemas(AProblemas), FResposta(AResposta) {
+    FTimer.setInterval(10);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Olhar(); });
+    FTimer.start();
+  }
+  int Vistas() const { return FVistas; }
+
+private:
+  void Olhar() {
+    auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!caixa || !caixa->isVisible() || !FJanela) return;
+    if (caixa != FUltima) {
+      FUltima = caixa;
+      FDesde.start();
+    }
+    const bool emoldurada = caixa->windowHandle()->frameMargins().top() > 0;
+    const std::optional<QRect> vista = emoldurada ? MolduraVisivelNoServidorX(caixa) : std::nullopt;
+    if (!vista && FDesde.elapsed() < 60000) return;
+    ++FVistas;
+    const QRect c = vista.value_or(caixa->windowHandle()->frameGeometry());
+    const QRect e = MolduraVisivelNoServidorX(FJanela).value_or(FJanela->windowHandle()->frameGeometry());
+    if (!vista) {
+      FProblemas << QStringLiteral("vez %1: a pergunta não foi mostrada emoldurada, em %2").arg(FVistas).arg(Lugar(c.topLeft()));
+      FProblemas << EstadoNoServidorX(caixa);
+    } else if (!e.contains(c.center()) || !caixa->screen()->availableGeometry().contains(c)) {
+      FProblemas << QStringLiteral("vez %1: \"%2\" em %3 %4x%5, sobre a janela em %6 %7x%8")
+                        .arg(FVistas)
+                        .arg(caixa->text(), Lugar(c.topLeft()))
+                        .arg(c.width())
+                        .arg(c.height())
+                        .arg(Lugar(e.topLeft()))
+                        .arg(e.width())
+                        .arg(e.height());
+      FProblemas << EstadoNoServidorX(caixa);
+    }
+    for (QAbstractButton* b : caixa->buttons())
+      if (b->text() == FResposta) b->click();
+  }
+
+  QPointer<QWidget> FJanela;
+  TnProblemas& FProblemas;
+  QString FResposta;
+  QTimer FTimer;
+  QPointer<QMessageBox> FUltima;
+  QElapsedTimer FDesde;
+  int FVistas = 0;
+};
+
+// The program's real message boxes until the end of the scope; the harness's script again afterwards.
+class TnDialogosReaisEscopo {
+public:
+  TnDialogosReaisEscopo() : FRoteiro(Ndialogs::Servico()) { Ndialogs::DefinirServico(std::make_shared<TnDialogosReais>()); }
+  ~TnDialogosReaisEscopo() { Ndialogs::DefinirServico(FRoteiro); }
+  TnDialogosReaisEscopo(const TnDialogosReaisEscopo&) = delete;
+  TnDialogosReaisEscopo& operator=(const TnDialogosReaisEscopo&) = delete;
+
+private:
+  std::shared_ptr<TnServicoDialogos> FRoteiro;
+};
+
 // "Editar detalhes da ocorrência", opened from the confirmation of João's ICMS write-offs, a note typed, Esc fifty
 // times with the program's real message boxes: each "Descartar as alterações?" opens over the editor it asks about
-// (its frame's centre inside the editor's frame, the whole box inside the screen) from the moment the window manager
-// frames it, and "Não" keeps the editor.
+// (its frame's centre inside the editor's frame, the whole box inside the screen) as the X server shows it from the
+// moment the window manager maps it framed, and "Não" keeps the editor.
 int PerguntaSobreSuaJanela() {
   TnProblemas problemas;
   if (!EsperarGerenciador()) return 93;
@@ -797,56 +887,16 @@ int PerguntaSobreSuaJanela() {
       QTest::keyClick(alterar, Qt::Key_Space);
       nota->setFocus();
       QTest::keyClicks(nota, QStringLiteral("Guia paga pelo cliente"));
-      // the real message boxes for the questions; the harness's script again afterwards
-      const std::shared_ptr<TnServicoDialogos> roteiro = Ndialogs::Servico();
-      Ndialogs::DefinirServico(std::make_shared<TnDialogosReais>());
-      const auto restaurar = qScopeGuard([roteiro] { Ndialogs::DefinirServico(roteiro); });
-      QTimer vigia;
-      vigia.setInterval(10);
-      QPointer<QMessageBox> ultima;
-      QElapsedTimer desde;
-      QRect antes;
-      QObject::connect(&vigia, &QTimer::timeout, [&] {
-        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!caixa || !caixa->isVisible() || !editor) return;
-        if (caixa != ultima) {
-          ultima = caixa;
-          desde.start();
-          antes = QRect();
+      {
+        const TnDialogosReaisEscopo reais;
+        const TnVigiaPerguntas vigia(editor, problemas, QStringLiteral("Não"));
+        for (int vez = 1; vez <= kVezes && editor && editor->isVisible(); ++vez) {
+          const int antes = vigia.Vistas();
+          QTest::keyClick(nota, Qt::Key_Escape);
+          if (vigia.Vistas() != antes + 1) problemas << QStringLiteral("vez %1: nenhuma pergunta").arg(vez);
         }
-        // framed, at the same place at two looks in a row: where the user sees it open (however long a loaded
-        // machine's window manager takes; a box never framed is answered all the same). As the X server has it:
-        // Qt's widget may keep a frame it read before the window manager finished it.
-        QWindow* janela = caixa->windowHandle();
-        const QRect c = janela->frameGeometry();
-        const bool emoldurada = janela->frameMargins().top() > 0;
-        const bool parada = std::exchange(antes, c) == c;
-        if (!(emoldurada && parada) && desde.elapsed() < 60000) return;
-        ++vistas;
-        const QRect e = editor->windowHandle()->frameGeometry();
-        if (!emoldurada) {
-          problemas << QStringLiteral("vez %1: a pergunta não foi emoldurada, em %2").arg(vistas).arg(Lugar(c.topLeft()));
-          problemas << EstadoNoServidorX(caixa);
-        } else if (!e.contains(c.center()) || !caixa->screen()->availableGeometry().contains(c))
-          problemas << QStringLiteral("vez %1: \"%2\" em %3 %4x%5, sobre a janela em %6 %7x%8")
-                           .arg(vistas)
-                           .arg(caixa->text(), Lugar(c.topLeft()))
-                           .arg(c.width())
-                           .arg(c.height())
-                           .arg(Lugar(e.topLeft()))
-                           .arg(e.width())
-                           .arg(e.height());
-        for (QAbstractButton* b : caixa->buttons())
-          if (b->text() == QStringLiteral("Não")) b->click();
-      });
-      vigia.start();
-      for (int vez = 1; vez <= kVezes && editor && editor->isVisible(); ++vez) {
-        const int antes = vistas;
-        QTest::keyClick(nota, Qt::Key_Escape);
-        if (vistas != antes + 1) problemas << QStringLiteral("vez %1: nenhuma pergunta").arg(vez);
+        vistas = vigia.Vistas();
       }
-      vigia.stop();
-      Ndialogs::DefinirServico(roteiro);
       if (!editor || !editor->isVisible()) problemas << QStringLiteral("\"Não\" fechou o editor");
       shell.Dialogos().DefinirRespostaPadrao(QStringLiteral("Sim"));
       if (editor) TnShellTeste::Fechar(editor);
@@ -870,6 +920,59 @@ int PerguntaSobreSuaJanela() {
   return problemas.Fim();
 }
 const TnRegistroProcessoTeste gPergunta("PerguntaSobreSuaJanela", PerguntaSobreSuaJanela);
+
+// A working window beside the main window (a registration window, not modal), put by the program away from the
+// screen's centre, and a job of it that asks two questions one right after the other, three times: each opens over
+// the window, the second too, asked before the window manager has given the window back its activation.
+int PerguntasSeguidasSobreSuaJanela() {
+  TnProblemas problemas;
+  if (!EsperarGerenciador()) return 93;
+  TnShellTeste shell({.Agora = kAgora});
+  if (!shell.Iniciar()) return 90;
+  const QPointer<QWidget> janela = shell.AcionarMenu(QStringLiteral("Cadastros/Atividades"));
+  if (!janela) return 94;
+  if (janela->isModal()) problemas << QStringLiteral("a janela de cadastro abriu modal");
+  // framed by the window manager first, then put at the corner by the program, and active there
+  const auto emoldurada = [&janela] { return janela && janela->frameGeometry().top() < janela->geometry().top(); };
+  TnShellTeste::Aguardar(emoldurada);
+  if (janela) {
+    janela->resize(560, 400);
+    janela->move(20, 20);
+  }
+  if (!TnShellTeste::Aguardar([&] {
+        if (!emoldurada()) return false;
+        if (!janela->isActiveWindow()) janela->activateWindow();
+        return janela->isActiveWindow() && janela->frameGeometry().topLeft() == QPoint(20, 20);
+      })) {
+    if (janela)
+      problemas << QStringLiteral("a janela não ficou ativa e emoldurada em 20,20: moldura em %1, ativa %2")
+                       .arg(Lugar(janela->frameGeometry().topLeft()))
+                       .arg(janela->isActiveWindow());
+    return problemas.Fim();
+  }
+  // a question without its window would open at the screen's centre: not over this one
+  if (janela->frameGeometry().contains(janela->screen()->geometry().center()))
+    problemas << QStringLiteral("a janela cobre o centro da tela");
+  constexpr int kVezes = 3;
+  bool feito = false;
+  {
+    const TnDialogosReaisEscopo reais;
+    const TnVigiaPerguntas vigia(janela, problemas, QStringLiteral("OK"));
+    QTimer::singleShot(0, janela, [&feito] {
+      for (int vez = 1; vez <= kVezes; ++vez) {
+        Ndialogs::nMessageDlg(QStringLiteral("Confirma a gravação?"), TnMsgDlgType::mtConfirmation,
+                              {QStringLiteral("OK"), QStringLiteral("Cancelar")});
+        Ndialogs::nShowMessage(QStringLiteral("Gravado."));
+      }
+      feito = true;
+    });
+    if (!TnShellTeste::Aguardar([&feito] { return feito; }, 240000)) problemas << QStringLiteral("as perguntas não terminaram");
+    if (vigia.Vistas() != 2 * kVezes)
+      problemas << QStringLiteral("%1 perguntas de %2").arg(vigia.Vistas()).arg(2 * kVezes);
+  }
+  return problemas.Fim();
+}
+const TnRegistroProcessoTeste gPerguntasSeguidas("PerguntasSeguidasSobreSuaJanela", PerguntasSeguidasSobreSuaJanela);
 
 // ---- the screens the helpers run on --------------------------------------------------------------------------------
 
@@ -995,6 +1098,9 @@ TEST_F(ShellGerenciadorJanelas, ArrastadaPeloTituloFicaOndeFoiSoltaComoJoao) {
 
 // "Descartar as alterações?" over the window it asks about, fifty times out of fifty.
 TEST_F(ShellGerenciadorJanelas, PerguntaAbreSobreSuaJanela) { RodarGerenciado("PerguntaSobreSuaJanela"); }
+
+// Two questions one right after the other over a working window away from the screen's centre: both over it.
+TEST_F(ShellGerenciadorJanelas, PerguntasSeguidasAbremSobreSuaJanela) { RodarGerenciado("PerguntasSeguidasSobreSuaJanela"); }
 
 TEST_F(ShellGerenciadorJanelas, ProgressoAbreNumLugarSo) { RodarGerenciado("ProgressoNumLugarSo"); }
 
