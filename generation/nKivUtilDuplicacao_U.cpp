@@ -371,7 +371,27 @@ void TnKivUtilDuplicacao::AssociarAtividadesNoFluxo(qint64 AFluxoId, const QList
   if (AAtividades.isEmpty()) return;
   TnKivDupFluxo dup;
   nDMConexao().EmTransacao([&] {
-    dup.AddSqlAssociacaoAtividade(AFluxoId, AAtividades);
+    // The flow first, as its deletion locks it: one another desktop deleted since the screen read it gets no link
+    // (its deletion took its links with it), and a deletion that comes after finds the links. What is read below
+    // is read under that lock.
+    TnTravasEscrita travas;
+    if (travas.TravarCabecas(QStringLiteral("KIVOFLUXOS"), QStringLiteral("ID"), {AFluxoId}).isEmpty())
+      throw Exception(QStringLiteral("O fluxo %1 não existe mais: outro usuário o excluiu. Nada foi incluído.").arg(AFluxoId));
+    QSet<qint64> existentes, noFluxo;
+    TnKivUtilitarios::ExecSql(QStringLiteral("select ID from KIVOATIVIDADES where ") +
+                                  TnKivUtilitarios::SqlIn(QStringLiteral("ID"), AAtividades),
+                              [&](TnClientDataSet& ADs) { existentes.insert(ADs.Fields(0).AsLargeInt()); });
+    TnKivUtilitarios::ExecSql(QStringLiteral("select ATIVIDADEID from KIVOFLUXOATIVIDADES where FLUXOID = ") +
+                                  Numero(AFluxoId),
+                              [&](TnClientDataSet& ADs) { noFluxo.insert(ADs.Fields(0).AsLargeInt()); });
+    QList<qint64> novas;
+    for (const qint64 id : AAtividades) {
+      if (!existentes.contains(id))
+        throw Exception(QStringLiteral("A atividade %1 não existe mais: outro usuário a excluiu. Nada foi incluído.").arg(id));
+      // one another desktop linked meanwhile stays as it is
+      if (!noFluxo.contains(id) && !novas.contains(id)) novas << id;
+    }
+    dup.AddSqlAssociacaoAtividade(AFluxoId, novas);
     dup.ExecutarSqls();
   });
 }

@@ -149,7 +149,8 @@ private:
 // again on failure). Empty lists and blank texts do nothing at all.
 class TnKivUtilDuplicacao {
 public:
-  // Links existing activities to the flow after its highest order number. Own transaction.
+  // Links existing activities to the flow after its highest order number. Own transaction, the flow locked first: a
+  // flow or an activity gone meanwhile is refused by name with nothing written; one linked meanwhile stays as it is.
   void AssociarAtividadesNoFluxo(qint64 AFluxoId, const QList<qint64>& AAtividades);
   // Links the existing flows of the interval text not linked yet. Own transaction.
   void AssociarFluxosNoProcedimento(qint64 AProcedimentoId, const QString& AFluxosIntervalo);

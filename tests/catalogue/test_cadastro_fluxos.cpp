@@ -8,6 +8,7 @@
 #include "catalogue/nKivDMAtividades_U.h"
 #include "catalogue/nKivDMFluxos_U.h"
 #include "catalogue/nKivDMProcedimentos_U.h"
+#include "generation/nKivUtilDuplicacao_U.h"
 #include "model/nKivGerenciadorClassificacao_U.h"
 #include "model/nKivModels_U.h"
 #include "nCatalogoFixture.h"
@@ -417,6 +418,29 @@ TEST_P(CadastroFluxos, VinculosSoComModelosMostradosPeloNome) {
   ASSERT_TRUE(fa->Gravar());
   EXPECT_EQ(Linhas("select ATIVIDADEID from KIVOFLUXOATIVIDADES where FLUXOID=10 order by 1"),
             (QStringList{"1", "2"}));
+}
+
+// "Inserir Atividades" on a screen that still shows a flow another desktop deleted, or with an activity another
+// desktop deleted or linked since the look-up: the gone one is named and nothing is written, the linked one stays.
+TEST_P(CadastroFluxos, InserirAtividadesNoQueOutroUsuarioMudou) {
+  TnKivDMKIVOFLUXOS* f = Fluxos();
+  ASSERT_TRUE(f->nClientDataSet().Locate("ID", {11}));
+  auto* fa = dynamic_cast<TnKivDMFLUXOATIVIDADES*>(Detalhe(*f, "TnKivDMFLUXOATIVIDADES"));
+  ASSERT_NE(fa, nullptr);
+  Exec("delete from KIVOFLUXOATIVIDADES where FLUXOID=11");
+  Exec("delete from KIVOFLUXOS where ID=11");
+  const QString antes = Catalogo();
+  FForms->Marcar = {1};
+  EXPECT_EQ(Recusa([&] { fa->InserirAtividades(); }),
+            "O fluxo 11 não existe mais: outro usuário o excluiu. Nada foi incluído.");
+  EXPECT_EQ(Catalogo(), antes);
+
+  EXPECT_EQ(Recusa([] { UtilDuplicacao().AssociarAtividadesNoFluxo(10, {2, 99}); }),
+            "A atividade 99 não existe mais: outro usuário a excluiu. Nada foi incluído.");
+  EXPECT_EQ(Catalogo(), antes);
+  UtilDuplicacao().AssociarAtividadesNoFluxo(10, {1, 2});
+  EXPECT_EQ(Linhas("select ATIVIDADEID, CLASSIFICACAO from KIVOFLUXOATIVIDADES where FLUXOID=10 order by 2"),
+            (QStringList{"1|4", "2|5"}));
 }
 
 TEST_P(CadastroFluxos, BotoesDeInclusaoPelosDireitos) {

@@ -7,11 +7,17 @@
 // reactivated and created anew as the configuration dialogs do it, the configurations whose occurrences they move
 // deactivated (on a day among those occurrences' due dates) and, later, reactivated, their company copies of
 // activities and flows added and deleted on "Manutenção Configurações da Empresa", tickets of the help desk arriving
-// through its hook (new ones, comments, closes), "Limpar Ocorrências" of a month's unmoved occurrences, and "Alterar
-// Atividades em Lote" carrying a template's complementary information to its copies.
+// through its hook (new ones, comments, closes), "Limpar Ocorrências" of a month's unmoved occurrences, "Alterar
+// Atividades em Lote" and "Alterar Fluxos em Lote" carrying a template's changes to its copies, sporadic occurrences
+// through their dialog, template flows created, edited and deleted on "Fluxos" (and the template procedure edited),
+// a staff group's users, the catalogue's small tables and the activities' links with the suite's menus.
+// The kinds of work are drawn from the program's registry of writers: every registered writer is run by one of
+// them but those the registry leaves out of the race table whole (OitoDesktopsRegistro checks it). The desktops
+// work as Maria, with the rights the sample office gave her (every screen's), as the office's own staff would.
 // Each desktop logs every success and every refusal to a file of its own; afterwards the test checks what must hold
-// whatever the order the desktops went in (nothing lost, nothing orphaned, nothing of a deactivated configuration
-// after its day, no deadlock), and prints its figures by kind.
+// whatever the order the desktops went in (nothing lost, nothing orphaned, no copy without its template, one
+// template per help-desk type, nothing of a deactivated configuration after its day, every refusal in Portuguese, no
+// deadlock), and prints its figures by kind.
 // Every operation that can carry a mark of its own (a note, an item's name, a text) carries one: a success is seen
 // with exactly what the desktop saw right after it, a refusal nowhere.
 // 60 seconds per database; KIV_TESTE_DESKTOPS_SEGUNDOS sets another time (run the program itself for a long one: its
@@ -26,6 +32,7 @@
 #include "app/nPlomUtils_U.h"
 #include "app/nUtilitarios_U.h"
 #include "catalogue/nKivDMAtividades_U.h"
+#include "catalogue/nKivDMFluxos_U.h"
 #include "catalogue/nKivDMGrupoUsu_U.h"
 #include "core/Nutil_U.h"
 #include "core/Nutiltexto_U.h"
@@ -46,6 +53,8 @@
 #include "nInvariantesEscritorio.h"
 #include "nProcessoTeste.h"
 #include "nTesteBanco.h"
+#include "occurrences/nKivAssociarAtividadesMenus_U.h"
+#include "occurrences/nKivDPAdicionarAtividadeEsporadica_U.h"
 #include "occurrences/nKivDPConfirmarApuracaoImpostos_U.h"
 #include "occurrences/nKivDPMovimentarOcorrencia_U.h"
 #include "occurrences/nKivDPMovimentarOcorrenciasLote_U.h"
@@ -54,7 +63,9 @@
 #include "suite/nDuvConsultas_U.h"
 #include "suite/nEscritorioExemplo_U.h"
 #include "suite/nSuiteRotinasSubstitutas_U.h"
+#include "suite/nSuiteUsuario_U.h"
 #include "tools/batch/nKivAlteradorLoteAtividade_U.h"
+#include "tools/batch/nKivAlteradorLoteFluxo_U.h"
 #include "tools/maintenance/nKivDPLimparOcorrencias_U.h"
 
 #include <QCoreApplication>
@@ -107,10 +118,15 @@ const char* const kCopiaFluxo = "copiafluxo";
 const char* const kChamado = "chamado";
 const char* const kComentario = "comentario";
 const char* const kEncerramento = "encerramento";
+const char* const kEsporadica = "esporadica";
 const char* const kExclusaoConfiguracao = "exclusaoconf";
 const char* const kClassificacao = "classificacao";
+const char* const kModelos = "modelos";
+const char* const kGrupoFuncionarios = "grupofunc";
 const char* const kCategorias = "categorias";
+const char* const kTabelas = "tabelas";
 const char* const kAgenda = "agenda";
+const char* const kAlteracaoFluxos = "alteracaofluxos";
 
 // The sample office's establishment whose configurations the desktops deactivate, reactivate and create anew (the
 // clinic's "Unidade Jardins", whose configuration is deactivated).
@@ -147,20 +163,10 @@ private:
   QRandomGenerator& FAleatorio;
 };
 
+// A user of the sample office with the rights the administrator gave him, read as the suite's loader reads them:
+// Maria may do everything, the catalogue's screens included; João works the calendar.
 TnConfiguracaoUsuario Usuario(int ACodigo) {
-  TnConfiguracaoUsuario u;
-  u.Codigo = ACodigo;
-  u.NomeUsuario = ACodigo == kMaria ? QStringLiteral("MARIA") : ACodigo == kJoao ? QStringLiteral("JOAO") : QStringLiteral("ADMIN");
-  u.TodosDireitos = ACodigo != kJoao;
-  u.DireitosMovimentacao = 0xFFFF;
-  u.DireitosEmpresas = TnDireitoEmpresa::Todos;
-  u.OpcoesBaixaAutomatica = ACodigo == kMaria ? 0x7 : 0x1;
-  // the activity screen's rights, as the office grants them to its staff
-  for (const char* acao : {"actTnKivDMKIVOATIVIDADES", "actTnKivDMATIVIDADECHECKLIST", "actTnKivDMGrupoUsu",
-                           "actTnKivDMKIVOGRUPOUSUUSUARIO", "actTnKivDMGrupoUsuFluxo", "actTnKivDMGrupoUsuEstab",
-                           "actTnKivDMKIVOESCRITORIOSETTING"})
-    u.DefinirDireitoAction(QString::fromLatin1(acao), TnDireitoCadastro::Completos);
-  return u;
+  return Nsuite::ParaConfiguracaoUsuario(Nsuite::CarregarUsuarioPorCodigo(nDMConexao(), ACodigo));
 }
 
 QString ListaIds(const QList<qint64>& AIds) {
@@ -191,8 +197,8 @@ struct TnResultado {
   int Vistos = 0;
 };
 
-// One desktop: MARIA logged in with every right, the library's classes and the suite's routines as the program has
-// them, every question answered by its default button and every message kept.
+// One desktop: MARIA logged in with the rights the office gave her, the library's classes and the suite's routines
+// as the program has them, every question answered by its default button and every message kept.
 class TnDesktop {
 public:
   TnDesktop(int ANumero)
@@ -241,11 +247,18 @@ public:
         {kChamado, 3, &TnDesktop::Chamado, {QStringLiteral("chamado-novo")}},
         {kComentario, 3, &TnDesktop::Comentario, {QStringLiteral("chamado-comentario")}},
         {kEncerramento, 2, &TnDesktop::Encerramento, {QStringLiteral("chamado-situacao")}},
+        {kEsporadica, 3, &TnDesktop::Esporadica, {QStringLiteral("atividade-esporadica")}},
         {kExclusaoConfiguracao, 2, &TnDesktop::ExclusaoConfiguracao, {QStringLiteral("excluir-configuracao")}},
         {kClassificacao, 2, &TnDesktop::Classificacao, {QStringLiteral("classificar-configuracao")}},
+        {kModelos, 2, &TnDesktop::Modelos, {QStringLiteral("cadastro-fluxos"), QStringLiteral("cadastro-procedimentos")}},
+        {kGrupoFuncionarios, 2, &TnDesktop::UsuariosNoGrupo, {QStringLiteral("cadastro-grupos")}},
         {kCategorias, 1, &TnDesktop::Categorias,
          {QStringLiteral("sincronizar-categorias"), QStringLiteral("cadastro-categorias-atendimento")}},
-        {kAgenda, 1, &TnDesktop::ConfiguracaoAgenda, {QStringLiteral("configuracao-agenda")}}};
+        {kTabelas, 2, &TnDesktop::Tabelas,
+         {QStringLiteral("cadastro-departamentos"), QStringLiteral("cadastro-ambitos"),
+          QStringLiteral("cadastro-tipos-atividade"), QStringLiteral("cadastro-menus")}},
+        {kAgenda, 1, &TnDesktop::ConfiguracaoAgenda, {QStringLiteral("configuracao-agenda")}},
+        {kAlteracaoFluxos, 2, &TnDesktop::AlteracaoFluxos, {QStringLiteral("alteracao-lote-fluxos")}}};
     return tipos;
   }
 
@@ -647,7 +660,7 @@ private:
 
   // An event of the help desk, handed to the module's hook as the suite's host does it: as the administrator.
   QString EventoChamado(const nlohmann::ordered_json& AEvento) {
-    const TnUsuarioLogadoEscopo administrador(Usuario(0));
+    const TnUsuarioLogadoEscopo administrador(FAdministrador);
     nDMConexao().SetCodigoUsuarioLogado(0);
     const auto voltar = qScopeGuard([] { nDMConexao().SetCodigoUsuarioLogado(kMaria); });
     return Nkivutils::KivSinc()->Exec(QString::fromStdString(AEvento.dump()));
@@ -658,9 +671,17 @@ private:
                       .arg(AAbertos ? QStringLiteral(" and DATAFINALIZACAO is null") : QString()));
   }
 
-  // A client of the bakery opens a ticket (its id: the operation's mark), due on a day between March and December.
+  // A client of the bakery opens a ticket (its id: the operation's mark), due on a day between March and December,
+  // of the sample's service type or of one new in this stretch of twenty seconds: the first tickets of a type make
+  // its template, those of the desktops in the same stretch at the same moment.
   TnResultado Chamado(const QString& AMarca) {
     const QString retorno = QDate(2026, 3, 11).addDays(FAleatorio.bounded(280)).toString(QStringLiteral("dd/MM/yyyy"));
+    std::string tipo = NkivExemplo::IdTipoFerias, nomeTipo = NkivExemplo::NomeTipoFerias;
+    if (FAleatorio.bounded(2u)) {
+      const qint64 trecho = QDateTime::currentMSecsSinceEpoch() / 20000;
+      tipo = QStringLiteral("c0a8f4e2-0199-4d2b-9a51-%1").arg(trecho % 1000000000000, 12, 10, QChar(u'0')).toStdString();
+      nomeTipo = QStringLiteral("Atendimento %1").arg(trecho).toStdString();
+    }
     const nlohmann::ordered_json evento = {
         {"Operation", "Call.Create"},
         {"CallId", AMarca.toStdString()},
@@ -674,8 +695,8 @@ private:
         {"Call",
          {{"CategoryOwnerId", NkivExemplo::IdCategoriaPessoal},
           {"CategoryOwnerDescription", NkivExemplo::DescricaoCategoriaPessoal},
-          {"CategoryId", NkivExemplo::IdTipoFerias},
-          {"CategoryDescription", NkivExemplo::NomeTipoFerias},
+          {"CategoryId", tipo},
+          {"CategoryDescription", nomeTipo},
           {"Subject", "Férias"},
           {"Description", "Programar as férias."},
           {"DateReturnFormat", retorno.toStdString()},
@@ -755,9 +776,7 @@ private:
   }
 
   // "Alterar Atividades em Lote" as its screen does it: the activity screen on a template, its complementary
-  // information typed (the operation's mark) and left unsaved, the preview of every copy and "Gravar", a copy another
-  // desktop changed since the preview left as it was ("Sim"). Seen when the template and every copy written no longer
-  // hold what they held before the batch: nothing half done.
+  // information typed (the operation's mark) and left unsaved, then the batch (AplicarLote).
   TnResultado AlteracaoLote(const QString& AMarca) {
     qint64 atividade = 0;
     auto dm = TelaAtividades(atividade);
@@ -765,22 +784,63 @@ private:
     dm->FieldByName(QStringLiteral("INFORMACOESCOMPLEMENTARES")).SetAsString(AMarca);
     dm->nClientDataSet().Post();
     const QStringList dados{QStringLiteral("InformacoesComplementares")};
-    TnKivObjetoAlteracao modelo = dm->GetObjetoParaAlteracao(dados);
     TnKivAlteradorLoteAtividade alterador;
-    alterador.SetarDados(modelo, dados);
-    const QList<TnKivAlteracaoValidacao> previa = alterador.Validar({});
+    return AplicarLote(alterador, dm->GetObjetoParaAlteracao(dados), dados, atividade, "KIVOATIVIDADES",
+                       "INFORMACOESCOMPLEMENTARES");
+  }
+
+  // "Alterar Fluxos em Lote" likewise: the flow screen on the template of one of the configurations' flows, its
+  // information typed (the mark) and, one time in two, a template activity it does not hold put in its list of
+  // activities ("Atividades (incluir)": copied into every copy flow).
+  TnResultado AlteracaoFluxos(const QString& AMarca) {
+    const QList<qint64> modelos = Coluna(QStringLiteral("select distinct f.OWNERID from KIVOFLUXOS f join "
+                                                        "KIVOPROCEDIMENTOFLUXOS pf on pf.FLUXOID = f.ID join "
+                                                        "KIVOCONFIGURACAO c on c.PROCEDIMENTOID = pf.PROCEDIMENTOID where "
+                                                        "c.ID in (%1) and f.OWNERID is not null order by 1")
+                                             .arg(ListaIds(FConfiguracoes)));
+    if (modelos.isEmpty()) return {};
+    const qint64 fluxo = Sorteio(modelos);
+    auto dm = Nutilform::CriarDMNovoComo<TnKivDMKIVOFLUXOS>(QStringLiteral("TnKivDMKIVOFLUXOS"));
+    dm->Configurar();
+    if (!dm->nClientDataSet().Locate(QStringLiteral("ID"), {fluxo})) return {};
+    QStringList dados{QStringLiteral("Informacoes")};
+    const QList<qint64> fora = Coluna(QStringLiteral("select ID from KIVOATIVIDADES where OWNERID is null and ID not in "
+                                                     "(select ATIVIDADEID from KIVOFLUXOATIVIDADES where FLUXOID = %1) "
+                                                     "order by ID")
+                                          .arg(fluxo));
+    if (!fora.isEmpty() && FAleatorio.bounded(2u)) {
+      TnDMClientDataSet* atividades = TnDMClientDataSetHelper::FindDMDetail(*dm, QStringLiteral("TnKivDMFLUXOATIVIDADES"));
+      if (!atividades) throw std::runtime_error("o fluxo não tem a lista de atividades");
+      atividades->nClientDataSet().Append();
+      atividades->FieldByName(QStringLiteral("ATIVIDADEID")).SetAsLargeInt(Sorteio(fora));
+      atividades->nClientDataSet().Post();
+      dados << QStringLiteral("Atividades_incluir");
+    }
+    dm->nClientDataSet().Edit();
+    dm->FieldByName(QStringLiteral("INFORMACOES")).SetAsString(AMarca);
+    dm->nClientDataSet().Post();
+    TnKivAlteradorLoteFluxo alterador;
+    return AplicarLote(alterador, dm->GetObjetoParaAlteracao(dados), dados, fluxo, "KIVOFLUXOS", "INFORMACOES");
+  }
+
+  // A batch alteration once its template's screen holds what was typed: the preview of every copy and "Gravar", a
+  // copy another desktop changed since the preview left as it was ("Sim"). Seen when the template (AModelo) and
+  // every copy written no longer hold in AColuna of ATabela what they held before the batch: nothing half done.
+  TnResultado AplicarLote(TnKivAlteradorLoteAbstract& AAlterador, const TnKivObjetoAlteracao& AObjeto,
+                          const QStringList& ADados, qint64 AModelo, const char* ATabela, const char* AColuna) {
+    AAlterador.SetarDados(AObjeto, ADados);
+    const QList<TnKivAlteracaoValidacao> previa = AAlterador.Validar({});
     QStringList problemas;
     for (const TnKivAlteracaoValidacao& v : previa)
       if (!v.Sucesso) problemas << v.Observacoes;
     // the screen saves only a preview without problems
     if (!problemas.isEmpty()) return {TnResultado::Recusado, problemas.join(u' '), 0};
-    QList<qint64> alvos{atividade};
+    QList<qint64> alvos{AModelo};
     for (const TnKivAlteracaoValidacao& v : previa) alvos << v.Id;
-    const auto textos = [&alvos] {
+    const auto textos = [&] {
       QHash<qint64, QString> r;
-      for (const QString& l : Linhas(QStringLiteral("select ID, INFORMACOESCOMPLEMENTARES from KIVOATIVIDADES where ID "
-                                                    "in (%1)")
-                                         .arg(ListaIds(alvos))))
+      for (const QString& l : Linhas(QStringLiteral("select ID, %1 from %2 where ID in (%3)")
+                                         .arg(Latin1(AColuna), Latin1(ATabela), ListaIds(alvos))))
         r.insert(l.section(u'|', 0, 0).toLongLong(), l.section(u'|', 1));
       return r;
     };
@@ -788,7 +848,7 @@ private:
     FDialogos->DefinirRespostaPadrao(QStringLiteral("Sim"));
     const auto voltar = qScopeGuard([this] { FDialogos->DefinirRespostaPadrao(QString()); });
     Pausa();
-    const TnKivResultadoAlteracaoLote r = alterador.Aplicar();
+    const TnKivResultadoAlteracaoLote r = AAlterador.Aplicar();
     if (!r.Aplicada) return {TnResultado::Recusado, {}, 0};
     for (const TnKivAlteracaoValidacao& v : r.Deixadas) alvos.removeAll(v.Id);
     const QHash<qint64, QString> depois = textos();
@@ -797,9 +857,58 @@ private:
     return {TnResultado::Feito, {}, escritos == alvos.size() ? 1 : 0};
   }
 
-  // "Adicionar Atividade Esporádica" of a sporadic activity copy of one of the configurations under test, on a day
-  // between March and December (the first working day from it), its information the operation's mark; seen when
-  // the occurrence is there right after.
+  // "Adicionar Atividade Esporádica" as its dialog is filled in: a weekday of the desktop's own between March and
+  // December, one of the active configurations under test, a flow of it with sporadic activities, one or two of
+  // them, the month's competence, Maria responsible, the operation's mark as the information; an activity that
+  // already has one on the day is left out ("Ignorar", the default). Two occurrences of one activity on one day are
+  // two a user asked for, but the checks at the end take them for a generation made twice: the days are dealt out
+  // among the desktops, and two of them never ask for one activity on one day. Seen when the occurrences are there
+  // right after.
+  TnResultado Esporadica(const QString& AMarca) {
+    // each column a name of its own: a dataset takes no two columns of one name
+    const QStringList copias = Linhas(QStringLiteral(
+        "select c.ID CONFIGURACAO, fa.FLUXOID, a.ID ATIVIDADE from KIVOCONFIGURACAO c join KIVOPROCEDIMENTOFLUXOS pf "
+        "on pf.PROCEDIMENTOID = c.PROCEDIMENTOID join KIVOFLUXOATIVIDADES fa on fa.FLUXOID = pf.FLUXOID join "
+        "KIVOATIVIDADES a on a.ID = fa.ATIVIDADEID where c.ID in (%1) and c.DATADESATIVACAO is null and a.ESPORADICO = "
+        "'1' order by c.ID, fa.FLUXOID, a.ID")
+                                          .arg(ListaIds(FConfiguracoes)));
+    if (copias.isEmpty()) return {};
+    const QStringList escolhida = copias[int(FAleatorio.bounded(int(copias.size())))].split(u'|');
+    QStringList atividades;
+    for (const QString& l : copias)
+      if (l.section(u'|', 0, 1) == escolhida.mid(0, 2).join(u'|') && (atividades.isEmpty() || FAleatorio.bounded(2u)))
+        atividades << l.section(u'|', 2);
+    QDate dia = QDate(2026, 3, 11).addDays(FNumero + kDesktops * int(FAleatorio.bounded(34u)));
+    while (dia.dayOfWeek() > 5) dia = dia.addDays(kDesktops);
+    using namespace NkivAtividadeEsporadica;
+    auto dp = Nutilform::CriarDMNovoComo<TnKivDPAdicionarAtividadeEsporadica>(
+        QStringLiteral("TnKivDPAdicionarAtividadeEsporadica"));
+    dp->Configurar();
+    const auto digitar = [&dp](const char* AParametro, const QVariant& AValor) {
+      TnParam& p = dp->Param(QString::fromLatin1(AParametro));
+      dp->DoParamEnter(p);
+      p.SetValue(AValor);
+      dp->DoParamExit(p);
+    };
+    digitar(pDataAtividade, dia);
+    digitar(pCodigoEmpresaConfiguracao, escolhida[0]);
+    digitar(pFluxo, escolhida[1]);
+    digitar(pAtividades, atividades.join(u';'));
+    digitar(pCompetencia, QDate(dia.year(), dia.month(), 1));
+    dp->Param(QString::fromLatin1(pCodigoUsuario)).SetValoresMarcados({QString::number(kMaria)});
+    dp->Param(QString::fromLatin1(pInformacoes)).SetAsString(AMarca);
+    const qsizetype antes = FDialogos->Mensagens().size();
+    Pausa();
+    dp->Executar();
+    const int vistas = Contar(
+        QStringLiteral("select count(*) from KIVOATIVIDADEOCORRENCIAS where INFORMACOES = %1").arg(Literal(AMarca)));
+    if (dp->Fechado()) return {TnResultado::Feito, {}, vistas > 0 ? 1 : 0};
+    // every activity chosen had one on the day already: nothing to do
+    const QStringList mensagens = FDialogos->Mensagens().mid(antes);
+    if (!mensagens.isEmpty() && mensagens.last().startsWith(QString::fromUtf8(kMsgNenhumaEsporadicaCriada))) return {};
+    return {TnResultado::Recusado, mensagens.join(u' '), 0};
+  }
+
   // "Excluir configuração" on the window of an older configuration of the establishment the desktops configure
   // (deactivated, never generated): done when it is gone, refused with what the window said.
   TnResultado ExclusaoConfiguracao(const QString&) {
@@ -844,6 +953,129 @@ private:
     dm->FieldByName(QString::fromLatin1(ACampo)).SetAsString(AMarca.left(20));
     Pausa();
     if (!dm->Gravar()) return {TnResultado::Recusado, {}, 0};
+    return {TnResultado::Feito, {}, 0};
+  }
+
+  // "Fluxos" and "Procedimentos", the catalogue's templates: a template flow's or the template procedure's
+  // information edited; a template flow created (its name the operation's mark) and given up to two activities with
+  // "Inserir Atividades"; or one of the flows the desktops created deleted, which the screen refuses once a
+  // configuration holds a copy of it. "Adicionar fluxos" offers those flows to the other desktops meanwhile.
+  TnResultado Modelos(const QString& AMarca) {
+    switch (FAleatorio.bounded(4u)) {
+    case 0:
+      return EdicaoNaTela("TnKivDMKIVOFLUXOS", QStringLiteral("ID"),
+                          Sorteio(Coluna("select ID from KIVOFLUXOS where OWNERID is null order by ID")), "INFORMACOES",
+                          AMarca);
+    case 1:
+      return EdicaoNaTela("TnKivDMKivoProcedimentos", QStringLiteral("ID"),
+                          Numero("select min(ID) from KIVOPROCEDIMENTOS where OWNERID is null"), "INFORMACOES", AMarca);
+    case 2: return NovoFluxoModelo(AMarca);
+    default: return ExclusaoFluxoModelo();
+    }
+  }
+  TnResultado NovoFluxoModelo(const QString& AMarca) {
+    auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(QStringLiteral("TnKivDMKIVOFLUXOS"));
+    dm->Configurar();
+    dm->Novo();
+    dm->FieldByName(QStringLiteral("NOME")).SetAsString(AMarca);
+    dm->FieldByName(QStringLiteral("DEPARTAMENTOID")).SetAsLargeInt(Numero("select min(ID) from KIVODEPARTAMENTOS"));
+    Pausa();
+    if (!dm->Gravar()) return {TnResultado::Recusado, {}, 0};
+    TnDMClientDataSet* atividades = TnDMClientDataSetHelper::FindDMDetail(*dm, QStringLiteral("TnKivDMFLUXOATIVIDADES"));
+    TnToolButtonCadastro* inserir = atividades ? atividades->ToolButton(QStringLiteral("Inserir Atividades")) : nullptr;
+    if (!inserir) throw std::runtime_error("o fluxo não tem o botão \"Inserir Atividades\"");
+    Pausa();
+    inserir->Acao();
+    return {TnResultado::Feito, {}, 0};
+  }
+  TnResultado ExclusaoFluxoModelo() {
+    const QList<qint64> criados =
+        Coluna("select ID from KIVOFLUXOS where OWNERID is null and NOME like 'D%#%' order by ID");
+    if (criados.isEmpty()) return {};
+    const qint64 fluxo = Sorteio(criados);
+    auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(QStringLiteral("TnKivDMKIVOFLUXOS"));
+    dm->Configurar();
+    if (!dm->nClientDataSet().Locate(QStringLiteral("ID"), {fluxo})) return {};
+    dm->SetConfirmarExclusao(false);
+    const qsizetype antes = FDialogos->Mensagens().size();
+    Pausa();
+    if (!dm->Excluir()) return {TnResultado::Recusado, FDialogos->Mensagens().mid(antes).join(u' '), 0};
+    return {TnResultado::Feito, {}, 0};
+  }
+
+  // "Grupos" of staff, on a group one of the activities under test names: "Inserir Usuários" of up to two of the
+  // users not in it yet (its activities, templates and copies, get them as responsible users), or one of its users
+  // taken out (and off its activities).
+  TnResultado UsuariosNoGrupo(const QString&) {
+    const QList<qint64> grupos = Coluna(QStringLiteral("select distinct GRUPOID from KIVOATIVIDADEGRUPO where "
+                                                       "CODATIVIDADE in (%1) order by 1")
+                                            .arg(ListaIds(FAtividades)));
+    if (grupos.isEmpty()) return {};
+    auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(QStringLiteral("TnKivDMGrupo"));
+    dm->Configurar();
+    if (!dm->nClientDataSet().Locate(QStringLiteral("ID"), {Sorteio(grupos)})) return {};
+    TnDMClientDataSet* funcionarios = TnDMClientDataSetHelper::FindDMDetail(*dm, QStringLiteral("TnKivDMGrupoFuncionario"));
+    TnToolButtonCadastro* inserir = funcionarios ? funcionarios->ToolButton(QStringLiteral("Inserir Usuários")) : nullptr;
+    if (!inserir) throw std::runtime_error("o grupo não tem o botão \"Inserir Usuários\"");
+    TnClientDataSet& membros = funcionarios->nClientDataSet();
+    if (!membros.IsEmpty() && FAleatorio.bounded(2u)) {
+      QVector<TnBookmark> linhas;
+      for (membros.First(); !membros.Eof(); membros.Next()) linhas << membros.GetBookmark();
+      membros.GotoBookmark(linhas[int(FAleatorio.bounded(int(linhas.size())))]);
+      funcionarios->SetConfirmarExclusao(false);
+      const qsizetype antes = FDialogos->Mensagens().size();
+      Pausa();
+      if (!funcionarios->Excluir()) return {TnResultado::Recusado, FDialogos->Mensagens().mid(antes).join(u' '), 0};
+      return {TnResultado::Feito, {}, 0};
+    }
+    Pausa();
+    inserir->Acao();
+    if (FConsultas->Marcados.isEmpty()) return {};
+    return {TnResultado::Feito, {}, 0};
+  }
+
+  // The catalogue's small tables on their screens: a department's, a scope's or an activity kind's name edited; or,
+  // on "Associação de Atividades com Menus Korvane", one of the activities under test linked to one of the suite's
+  // menus, or such a link deleted (never the ICMS routine's menu, whose links the write-offs go by).
+  TnResultado Tabelas(const QString& AMarca) {
+    struct TnTabela {
+      const char* Classe;
+      const char* Tabela;
+      const char* Campo;
+    };
+    static const TnTabela tabelas[] = {{"TnKivDMDepartamento", "KIVODEPARTAMENTOS", "DESCRDPTOESCRIT"},
+                                       {"TnKivDMAMBITO", "KIVOAMBITOTIPOS", "NOME"},
+                                       {"TnKivDMATIVIDADETIPO", "KIVOATIVIDADETIPOS", "NOME"}};
+    const unsigned escolha = FAleatorio.bounded(4u);
+    if (escolha == 3) return MenuAtividade();
+    const TnTabela& t = tabelas[escolha];
+    const QList<qint64> ids = Coluna(QStringLiteral("select ID from %1 order by 1").arg(Latin1(t.Tabela)));
+    if (ids.isEmpty()) return {};
+    return EdicaoNaTela(t.Classe, QStringLiteral("ID"), Sorteio(ids), t.Campo, AMarca);
+  }
+  TnResultado MenuAtividade() {
+    const QList<qint64> menus = Coluna("select ID from KIVOKORVANEMENU where NOMEINTERNO <> 'TnDPApuracaoICMSSubstituta' "
+                                       "order by ID");
+    if (menus.isEmpty()) return {};
+    auto dm = Nutilform::CriarDMNovoComo<TnDMClientDataSet>(TnKivDMKIVOKORVANEMENUATIV::NomeClasse);
+    dm->Configurar();
+    TnClientDataSet& links = dm->nClientDataSet();
+    QVector<TnBookmark> nossos;
+    for (links.First(); !links.Eof(); links.Next())
+      if (menus.contains(links.FieldByName(QStringLiteral("KORVANEMENUID")).AsLargeInt())) nossos << links.GetBookmark();
+    const qsizetype antes = FDialogos->Mensagens().size();
+    if (!nossos.isEmpty() && FAleatorio.bounded(2u)) {
+      links.GotoBookmark(nossos[int(FAleatorio.bounded(int(nossos.size())))]);
+      dm->SetConfirmarExclusao(false);
+      Pausa();
+      if (!dm->Excluir()) return {TnResultado::Recusado, FDialogos->Mensagens().mid(antes).join(u' '), 0};
+      return {TnResultado::Feito, {}, 0};
+    }
+    dm->Novo();
+    dm->FieldByName(QStringLiteral("KORVANEMENUID")).SetAsLargeInt(Sorteio(menus));
+    dm->FieldByName(QStringLiteral("ATIVIDADEID")).SetAsLargeInt(Sorteio(FAtividades));
+    Pausa();
+    if (!dm->Gravar()) return {TnResultado::Recusado, FDialogos->Mensagens().mid(antes).join(u' '), 0};
     return {TnResultado::Feito, {}, 0};
   }
 
@@ -894,7 +1126,7 @@ private:
     f.CodigoEmpresa = 1;
     f.CompetenciaInicial = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
     f.CompetenciaFinal = QDateTime(QDate(2026, 6, 1), QTime(0, 0));
-    const TnUsuarioLogadoEscopo joao(Usuario(kJoao));
+    const TnUsuarioLogadoEscopo joao(FJoao);
     nDMConexao().SetCodigoUsuarioLogado(kJoao);
     const qsizetype antes = FDialogos->Mensagens().size();
     try {
@@ -916,6 +1148,7 @@ private:
   int FOperacoes = 0;
   QList<qint64> FConfiguracoes, FAtividades, FGruposExemplo;
   QString FInscricaoChamados;  // the bakery's, as its tickets name it
+  const TnConfiguracaoUsuario FAdministrador = Usuario(0), FJoao = Usuario(kJoao);
   Ndialogs::TnDialogosRoteirizadosEscopo FDialogos;
   std::shared_ptr<TnConsultaDoDesktop> FConsultas = std::make_shared<TnConsultaDoDesktop>(FAleatorio);
 };
@@ -960,6 +1193,13 @@ struct TnRegistro {
   QString Situacao, Tipo, Marca, Texto;  // Texto: what the desktop saw (a success) or the message (a refusal)
 };
 
+// The kinds that edit a text and save it: a text holds the last one saved.
+bool Edicao(const QString& ATipo) {
+  for (const char* t : {kEdicao, kOpcoes, kAlteracaoLote, kAlteracaoFluxos, kModelos, kTabelas})
+    if (ATipo == Latin1(t)) return true;
+  return false;
+}
+
 // "D3#17": what desktop 3 wrote in its 17th operation.
 bool MarcaDeDesktop(const QString& ATexto) {
   static const QRegularExpression marca(QStringLiteral("^D\\d+#\\d+$"));
@@ -974,7 +1214,13 @@ protected:
     Nutil::FixarRelogio(kAgora);
     TnPlomUtils::DefinirVerificador({});
     ASSERT_TRUE(Nsuite::CriarEscritorioExemplo(nDMConexao()));
-    ASSERT_TRUE(NkivExemplo::CriarDadosExemplo(nDMConexao()));
+    {
+      // made as the program makes a new database, with the library loaded: its staff get the rights of the screens
+      // the library has
+      NkivPkPb::ClassesDaBiblioteca().RegistrarTodas();
+      const auto descarregar = qScopeGuard([] { NkivPkPb::ClassesDaBiblioteca().DesregistrarTodas(); });
+      ASSERT_TRUE(NkivExemplo::CriarDadosExemplo(nDMConexao()));
+    }
     // the write-offs go without a window; the sample's past jobs of the write-off open again to give them work
     Exec(QStringLiteral("update KIVOESCRITORIOSETTING set CONFERIRATIVSBAIXASAUTOMATICAS = '0'"));
     // the help desk's tickets come in (the sample's categories are mapped already; the settings' screen asks for the
@@ -1027,6 +1273,12 @@ protected:
                          .arg(kEstabConfigurado)),
               1);
     ASSERT_EQ(Violacoes(), QStringList()) << "o escritório de exemplo já começa inconsistente";
+    // the desktops work as Maria with the rights the office gave her: the catalogue's screens too
+    const TnConfiguracaoUsuario maria = Usuario(kMaria);
+    for (const char* classe : {"TnKivDMKIVOFLUXOS", "TnKivDMKivoProcedimentos", "TnKivDMGrupo", "TnKivDMDepartamento",
+                               "TnKivDMAMBITO", "TnKivDMATIVIDADETIPO", "TnKivDMKIVOKORVANEMENUATIV",
+                               "TnKivDMKIVOVEXTACATEGORIA"})
+      EXPECT_NE(maria.DireitoAction(Nutilform::NomeAction(QString::fromLatin1(classe))), 0u) << classe;
   }
   void TearDown() override {
     TnPlomUtils::DefinirVerificador({});
@@ -1048,6 +1300,11 @@ protected:
         {"cópias de fluxo fora de qualquer procedimento",
          "select count(*) from KIVOFLUXOS f where f.OWNERID is not null and not exists (select 1 from "
          "KIVOPROCEDIMENTOFLUXOS pf where pf.FLUXOID = f.ID)"},
+        // the tickets' types, new ones made by desktops at the same moment: one template each, in whatever flow
+        {"tipos de atendimento com mais de um modelo",
+         "select count(*) from (select IDTIPODOCUMENTOVEXTA from KIVOATIVIDADES where OWNERID is null and "
+         "IDTIPODOCUMENTOVEXTA is not null and IDTIPODOCUMENTOVEXTA <> '' group by IDTIPODOCUMENTOVEXTA having "
+         "count(*) > 1) t"},
     };
     for (const auto& c : catalogo)
       if (const int n = Contar(QString::fromLatin1(c.Sql)); n != 0)
@@ -1083,6 +1340,10 @@ protected:
                "'D%' group by INFORMACOESCOMPLEMENTARES");
     const QHash<QString, int> chamados =
         marcas("select IDCHAMADO, count(*) from KIVOATIVIDADEOCORRENCIAS where IDCHAMADO like 'D%' group by IDCHAMADO");
+    const QHash<QString, int> esporadicas = marcas(
+        "select INFORMACOES, count(*) from KIVOATIVIDADEOCORRENCIAS where INFORMACOES like 'D%' group by INFORMACOES");
+    const QHash<QString, int> fluxos =
+        marcas("select INFORMACOES, count(*) from KIVOFLUXOS where INFORMACOES like 'D%' group by INFORMACOES");
     const auto vistos = [&](const TnRegistro& ARegistro) -> int {
       const bool feito = ARegistro.Situacao == QStringLiteral("ok");
       if (ARegistro.Tipo == Latin1(kLote) || ARegistro.Tipo == Latin1(kAvulsa))
@@ -1090,6 +1351,9 @@ protected:
       if (ARegistro.Tipo == Latin1(kChecklist)) return itens.value(ARegistro.Marca);
       // a batch's mark on the template or a copy (one done may since have been overwritten by another)
       if (ARegistro.Tipo == Latin1(kAlteracaoLote) && !feito) return informacoes.value(ARegistro.Marca);
+      if (ARegistro.Tipo == Latin1(kAlteracaoFluxos) && !feito) return fluxos.value(ARegistro.Marca);
+      // a sporadic occurrence may later go with a clearing, a deactivation or its copy: only a refusal is looked for
+      if (ARegistro.Tipo == Latin1(kEsporadica) && !feito) return esporadicas.value(ARegistro.Marca);
       // a ticket and a comment may go later with their unmoved occurrence: only a refusal is looked for at the end
       if (ARegistro.Tipo == Latin1(kChamado) && !feito) return chamados.value(ARegistro.Marca);
       if (ARegistro.Tipo == Latin1(kComentario) && !feito) return notas.value(ARegistro.Marca);
@@ -1099,6 +1363,7 @@ protected:
     static const QHash<QString, QString> kFeitoSem{
         {QString::fromLatin1(kChamado), QStringLiteral("a sua ocorrência")},
         {QString::fromLatin1(kComentario), QStringLiteral("o seu histórico")},
+        {QString::fromLatin1(kEsporadica), QStringLiteral("as suas ocorrências")},
         {QString::fromLatin1(kEncerramento), QStringLiteral("a ocorrência concluída")}};
     for (const TnRegistro& g : ARegistros) {
       const int agora = vistos(g);
@@ -1109,38 +1374,42 @@ protected:
           r << QStringLiteral("%1 %2 feito sem a sua nota").arg(g.Tipo, g.Marca);
         if (g.Tipo == Latin1(kChecklist) && g.Texto.toInt() != 1)
           r << QStringLiteral("%1 %2 feito sem o seu item").arg(g.Tipo, g.Marca);
-        if (g.Tipo == Latin1(kAlteracaoLote) && g.Texto.toInt() != 1)
+        if ((g.Tipo == Latin1(kAlteracaoLote) || g.Tipo == Latin1(kAlteracaoFluxos)) && g.Texto.toInt() != 1)
           r << QStringLiteral("%1 %2 feita pela metade: o modelo ou uma cópia ficou como estava").arg(g.Tipo, g.Marca);
         if (kFeitoSem.contains(g.Tipo) && g.Texto.toInt() != 1)
           r << QStringLiteral("%1 %2 dito feito, sem %3").arg(g.Tipo, g.Marca, kFeitoSem.value(g.Tipo));
-        if (g.Tipo == Latin1(kEdicao) || g.Tipo == Latin1(kOpcoes) ||
-            g.Tipo == Latin1(kAlteracaoLote))
-          edicoesFeitas.insert(g.Marca);
+        if (Edicao(g.Tipo)) edicoesFeitas.insert(g.Marca);
         if ((g.Tipo == Latin1(kDuplicacao) || g.Tipo == Latin1(kSeletor)) && g.Texto.toInt() != 1)
           r << QStringLiteral("%1 %2 feito, mas o grupo não tinha logo depois tudo o que foi gravado").arg(g.Tipo, g.Marca);
       } else {
         if (g.Texto.isEmpty() || Nfixtures::DizOBanco(g.Texto))
           r << QStringLiteral("%1 %2 recusado sem mensagem em português: \"%3\"").arg(g.Tipo, g.Marca, g.Texto);
         if (agora > 0) r << QStringLiteral("%1 %2 recusado, mas gravou %3 linha(s)").arg(g.Tipo, g.Marca).arg(agora);
-        if (g.Tipo == Latin1(kEdicao) || g.Tipo == Latin1(kOpcoes) ||
-            g.Tipo == Latin1(kAlteracaoLote))
-          edicoesRecusadas.insert(g.Marca);
+        if (Edicao(g.Tipo)) edicoesRecusadas.insert(g.Marca);
       }
     }
-    // an edit's text stays until the next edit: what each activity holds is a saved one, or the sample's own
-    for (qint64 atividade : FAtividades) {
-      const QString texto = Nutil::VarToStr(Valor(
-          QStringLiteral("select INFORMACOESCOMPLEMENTARES from KIVOATIVIDADES where ID = %1").arg(atividade)));
-      if (edicoesRecusadas.contains(texto))
-        r << QStringLiteral("atividade %1 guarda a edição recusada %2").arg(atividade).arg(texto);
-      else if (MarcaDeDesktop(texto) && !edicoesFeitas.contains(texto))
-        r << QStringLiteral("atividade %1 guarda %2, que ninguém gravou").arg(atividade).arg(texto);
-    }
-    // the portal's address likewise: a saved edit's, or the sample's own
-    const QString url = Nutil::VarToStr(Valor(QStringLiteral("select URLOZI from KIVOESCRITORIOSETTING")));
-    if (edicoesRecusadas.contains(url)) r << QStringLiteral("as opções guardam a edição recusada %1").arg(url);
-    else if (MarcaDeDesktop(url) && !edicoesFeitas.contains(url))
-      r << QStringLiteral("as opções guardam %1, que ninguém gravou").arg(url);
+    // an edit's text stays until the next edit: what each text edited holds is a saved one, or the sample's own
+    const struct {
+      const char* Descricao;
+      QString Sql;  // the row's code and the text
+    } editados[] = {
+        {"a atividade", QStringLiteral("select ID, INFORMACOESCOMPLEMENTARES from KIVOATIVIDADES where ID in (%1)")
+                            .arg(ListaIds(FAtividades))},
+        {"o fluxo modelo", QStringLiteral("select ID, INFORMACOES from KIVOFLUXOS where OWNERID is null")},
+        {"o procedimento modelo", QStringLiteral("select ID, INFORMACOES from KIVOPROCEDIMENTOS where OWNERID is null")},
+        {"o departamento", QStringLiteral("select ID, DESCRDPTOESCRIT from KIVODEPARTAMENTOS")},
+        {"o âmbito", QStringLiteral("select ID, NOME from KIVOAMBITOTIPOS")},
+        {"o tipo de atividade", QStringLiteral("select ID, NOME from KIVOATIVIDADETIPOS")},
+        {"as opções", QStringLiteral("select 1, URLOZI from KIVOESCRITORIOSETTING")},
+    };
+    for (const auto& e : editados)
+      for (const QString& l : Linhas(e.Sql)) {
+        const QString texto = l.section(u'|', 1);
+        if (edicoesRecusadas.contains(texto))
+          r << QStringLiteral("%1 %2 guarda a edição recusada %3").arg(QString::fromUtf8(e.Descricao), l.section(u'|', 0, 0), texto);
+        else if (MarcaDeDesktop(texto) && !edicoesFeitas.contains(texto))
+          r << QStringLiteral("%1 %2 guarda %3, que ninguém gravou").arg(QString::fromUtf8(e.Descricao), l.section(u'|', 0, 0), texto);
+      }
     return r;
   }
 
@@ -1157,17 +1426,9 @@ TEST(OitoDesktopsRegistro, CadaEscritorDoRegistroTemOSeuTrabalho) {
       EXPECT_NE(Nescritores::PorNome(e), nullptr) << t.Nome << " roda " << e.toStdString() << ", fora do registro";
       rodados.insert(e);
     }
-  // left out: the writers the race table leaves out with every other, for the reason written beside the registry;
-  // and the flows' batch, whose job (TnKivAlteradorLoteAbstract::Aplicar) is the activities' batch's, run here
-  QSet<const TnEscritor*> deFora{&NkivEscritores::AlteracaoLoteFluxos};
-  // not run by the soak yet: their kinds did not get past the desks' own set-up (the staff user's rights on the
-  // catalogue's screens, the groups' detail of users, the sporadic occurrence's request); the race table races them
-  for (const char* nome : {"atividade-esporadica", "cadastro-fluxos", "cadastro-procedimentos", "cadastro-grupos",
-                           "cadastro-departamentos", "cadastro-ambitos", "cadastro-tipos-atividade", "cadastro-menus"}) {
-    const TnEscritor* e = Nescritores::PorNome(QString::fromLatin1(nome));
-    EXPECT_NE(e, nullptr) << nome << " fora do registro";
-    deFora.insert(e);
-  }
+  // left out: only the writers the race table leaves out with every other, for the reason written beside the
+  // registry
+  QSet<const TnEscritor*> deFora;
   for (const NkivEscritores::TnParForaDaTabela& p : NkivEscritores::ParesForaDaTabela())
     if (!p.Outro) deFora.insert(p.Um);
   for (const TnEscritor* e : Nescritores::Todos())
