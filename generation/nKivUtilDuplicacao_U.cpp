@@ -377,10 +377,14 @@ void TnKivUtilDuplicacao::AssociarAtividadesNoFluxo(qint64 AFluxoId, const QList
     TnTravasEscrita travas;
     if (travas.TravarCabecas(QStringLiteral("KIVOFLUXOS"), QStringLiteral("ID"), {AFluxoId}).isEmpty())
       throw Exception(QStringLiteral("O fluxo %1 não existe mais: outro usuário o excluiu. Nada foi incluído.").arg(AFluxoId));
-    QSet<qint64> existentes, noFluxo;
-    TnKivUtilitarios::ExecSql(QStringLiteral("select ID from KIVOATIVIDADES where ") +
-                                  TnKivUtilitarios::SqlIn(QStringLiteral("ID"), AAtividades),
-                              [&](TnClientDataSet& ADs) { existentes.insert(ADs.Fields(0).AsLargeInt()); });
+    // The activities next, as their deletion locks them: one deleted meanwhile is refused, never linked after its
+    // deletion; a deletion that comes after finds the link.
+    QList<qint64> ordenadas = AAtividades;
+    std::sort(ordenadas.begin(), ordenadas.end());
+    ordenadas.erase(std::unique(ordenadas.begin(), ordenadas.end()), ordenadas.end());
+    const QList<qint64> presas = travas.TravarCabecas(QStringLiteral("KIVOATIVIDADES"), QStringLiteral("ID"), ordenadas);
+    const QSet<qint64> existentes(presas.cbegin(), presas.cend());
+    QSet<qint64> noFluxo;
     TnKivUtilitarios::ExecSql(QStringLiteral("select ATIVIDADEID from KIVOFLUXOATIVIDADES where FLUXOID = ") +
                                   Numero(AFluxoId),
                               [&](TnClientDataSet& ADs) { noFluxo.insert(ADs.Fields(0).AsLargeInt()); });
@@ -398,8 +402,20 @@ void TnKivUtilDuplicacao::AssociarAtividadesNoFluxo(qint64 AFluxoId, const QList
 
 void TnKivUtilDuplicacao::AssociarFluxosNoProcedimento(qint64 AProcedimentoId, const QString& AFluxosIntervalo) {
   if (AFluxosIntervalo.trimmed().isEmpty()) return;
+  const QString condicao = Nutilinclusao::FilterInterval(QStringLiteral("ID"), AFluxosIntervalo);
+  if (condicao.isEmpty()) return;
   TnKivDupProcedimento dup;
   nDMConexao().EmTransacao([&] {
+    // The procedure, then the flows, as their deletions lock them: a flow deleted meanwhile is not linked after its
+    // deletion, and a deletion that comes after finds the link.
+    TnTravasEscrita travas;
+    if (travas.TravarCabecas(QStringLiteral("KIVOPROCEDIMENTOS"), QStringLiteral("ID"), {AProcedimentoId}).isEmpty())
+      throw Exception(QStringLiteral("O procedimento %1 não existe mais: outro usuário o excluiu. Nada foi incluído.")
+                          .arg(AProcedimentoId));
+    QList<qint64> fluxos;
+    TnKivUtilitarios::ExecSql(QStringLiteral("select ID from KIVOFLUXOS where ") + condicao + QStringLiteral(" order by ID"),
+                              [&](TnClientDataSet& ADs) { fluxos << ADs.Fields(0).AsLargeInt(); });
+    travas.TravarCabecas(QStringLiteral("KIVOFLUXOS"), QStringLiteral("ID"), fluxos);
     dup.AddSqlAssociacaoFluxo(AProcedimentoId, AFluxosIntervalo);
     dup.ExecutarSqls();
   });

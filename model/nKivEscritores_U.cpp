@@ -318,7 +318,10 @@ const TnEscritor CadastroAtividades({
 const TnEscritor CadastroFluxos({
     .Nome = QStringLiteral("cadastro-fluxos"),
     .Descricao = QStringLiteral("\"Fluxos\": \"Gravar\" e \"Excluir\""),
-    .Travas = {{N::Cabeca, QStringLiteral("KIVOFLUXOS")}, {N::Registros, QStringLiteral("KIVOFLUXOS")}},
+    // "Inserir Atividades": the flow, then the activities it links, as heads
+    .Travas = {{N::Cabeca, QStringLiteral("KIVOFLUXOS")},
+               {N::Cabeca, QStringLiteral("KIVOATIVIDADES")},
+               {N::Registros, QStringLiteral("KIVOFLUXOS")}},
     .Tabelas = {QStringLiteral("KIVOFLUXOS"), QStringLiteral("KIVOFLUXORESP"), QStringLiteral("KIVOFLUXOATIVIDADES")},
     .Cadastros = {QStringLiteral("TnKivDMKIVOFLUXOS"), QStringLiteral("TnKivDMFluxoResp"),
                   QStringLiteral("TnKivDMFLUXOATIVIDADES")},
@@ -327,7 +330,10 @@ const TnEscritor CadastroFluxos({
 const TnEscritor CadastroProcedimentos({
     .Nome = QStringLiteral("cadastro-procedimentos"),
     .Descricao = QStringLiteral("\"Procedimentos\": \"Gravar\" e \"Excluir\""),
-    .Travas = {{N::Cabeca, QStringLiteral("KIVOPROCEDIMENTOS")}, {N::Registros, QStringLiteral("KIVOPROCEDIMENTOS")}},
+    // "Inserir Fluxos": the procedure, then the flows it links, as heads
+    .Travas = {{N::Cabeca, QStringLiteral("KIVOPROCEDIMENTOS")},
+               {N::Cabeca, QStringLiteral("KIVOFLUXOS")},
+               {N::Registros, QStringLiteral("KIVOPROCEDIMENTOS")}},
     .Tabelas = {QStringLiteral("KIVOPROCEDIMENTOS"), QStringLiteral("KIVOPROCEDIMENTOFLUXOS")},
     .Cadastros = {QStringLiteral("TnKivDMKivoProcedimentos"), QStringLiteral("TnKivDMProcedimentoFluxo")},
 });
