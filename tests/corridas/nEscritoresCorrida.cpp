@@ -20,7 +20,9 @@
 #include "generation/nKivDPEditarConfiguracaoEmpresa_U.h"
 #include "generation/nKivGeradorAgenda_U.h"
 #include "generation/nKivGeradorOcorrenciasEsporadicas_U.h"
+#include "generation/nKivUtilDuplicacao_U.h"
 #include "model/nKivDMClientDataSetHelper_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivMappers_U.h"
 #include "model/nKivOcorrenciasDAO_U.h"
 #include "model/nKivPkPb_U.h"
@@ -611,6 +613,16 @@ const QList<TnMesa>& Mesas() {
        [](const TnAlvos& A) { return ExcluirModelo("TnKivDMKIVOFLUXOS", A.FluxoModeloLivre); }},
       {QStringLiteral("ExcluirProcedimentoModelo"), QStringLiteral("cadastro-procedimentos"), {procedimentoLivre},
        [](const TnAlvos& A) { return ExcluirModelo("TnKivDMKivoProcedimentos", A.ProcedimentoModeloLivre); }},
+      // "Inserir Atividades" of "Fluxos": the template activity linked into a template flow, as the screen does once
+      // the user picked it
+      {QStringLiteral("InserirAtividadeNoFluxoModelo"), QStringLiteral("cadastro-fluxos"), {fluxoLivre, atividadeLivre},
+       [](const TnAlvos& A) {
+         return Executar([&] {
+           const TnEscritorEscopo escritor(NkivEscritores::CadastroFluxos);
+           UtilDuplicacao().AssociarAtividadesNoFluxo(A.FluxoModeloLivre, {A.AtividadeModeloLivre});
+           return QString();
+         });
+       }},
       {QStringLiteral("AdicionarAtividadesNaCopia"), QStringLiteral("adicionar-atividades"), {vazia, atividadeLivre},
        [](const TnAlvos& A) {
          return NaTela(A.ConfVazia, [&](auto& ATela) { ATela.AdicionarAtividadesFluxo(A.FluxoDaVazia); }, A.AtividadeModeloLivre);

@@ -381,6 +381,23 @@ const QMap<QString, TnConferencia>& Conferencias() {
       {QStringLiteral("ExcluirAtividadeModelo"), ExclusaoModelo("KIVOATIVIDADES", &TnAlvos::AtividadeModeloLivre)},
       {QStringLiteral("ExcluirFluxoModelo"), ExclusaoModelo("KIVOFLUXOS", &TnAlvos::FluxoModeloLivre)},
       {QStringLiteral("ExcluirProcedimentoModelo"), ExclusaoModelo("KIVOPROCEDIMENTOS", &TnAlvos::ProcedimentoModeloLivre)},
+      // after the link: a link said written has its activity, and the flow holds it
+      {QStringLiteral("InserirAtividadeNoFluxoModelo"),
+       {{true, "INSERT", "KIVOFLUXOATIVIDADES"},
+        [](const TnAlvos& A, const QString&) {
+          return Se(Contar(QStringLiteral("select count(*) from KIVOFLUXOATIVIDADES fa join KIVOATIVIDADES a on a.ID = "
+                                          "fa.ATIVIDADEID where fa.FLUXOID = %1 and fa.ATIVIDADEID = %2")
+                               .arg(A.FluxoModeloLivre)
+                               .arg(A.AtividadeModeloLivre)) != 1,
+                    QStringLiteral("a atividade foi dada como inserida e o fluxo não a tem"));
+        },
+        [](const TnAlvos& A, const QString&) {
+          return Se(Contar(QStringLiteral("select count(*) from KIVOFLUXOATIVIDADES where FLUXOID = %1 and "
+                                          "ATIVIDADEID = %2")
+                               .arg(A.FluxoModeloLivre)
+                               .arg(A.AtividadeModeloLivre)) != 0,
+                    QStringLiteral("a inserção recusada ligou a atividade"));
+        }}},
       {QStringLiteral("AdicionarAtividadesNaCopia"),
        CopiaModelo({true, "INSERT", "KIVOATIVIDADES"}, "KIVOATIVIDADES", &TnAlvos::AtividadeModeloLivre, &TnAlvos::ConfVazia)},
       {QStringLiteral("AdicionarFluxosNaCopia"),
@@ -544,6 +561,7 @@ const Caso kCasos[] = {
     // a template deleted on its catalogue screen while another desk copies it; the help desk's and the flow batch's
     // template writes beside themselves; a permission group deleted where another desk's copy takes its code again
     {.Nome = "ExclusaoAtividadeModeloAdicaoAtividades", .Um = "ExcluirAtividadeModelo", .Outro = "AdicionarAtividadesNaCopia"},
+    {.Nome = "ExclusaoAtividadeModeloInsercaoNoFluxo", .Um = "ExcluirAtividadeModelo", .Outro = "InserirAtividadeNoFluxoModelo"},
     {.Nome = "ExclusaoFluxoModeloAdicaoFluxos", .Um = "ExcluirFluxoModelo", .Outro = "AdicionarFluxosNaCopia"},
     {.Nome = "ExclusaoProcedimentoModeloCriacao", .Um = "ExcluirProcedimentoModelo", .Outro = "CriarConfiguracaoDoModeloLivre"},
     {.Nome = "ExclusaoAtividadeModeloFluxosEmLote", .Um = "ExcluirAtividadeModelo", .Outro = "AlterarFluxosEmLote"},
