@@ -133,9 +133,11 @@ TnKivAgendaFiltroServiceModel TnKivAgendaTributariaViewModel::CriarAgendaFiltro(
 
 void TnKivAgendaTributariaViewModel::NotifExecutar() {
   const TnKivAgendaFiltroServiceModel filtro = CriarAgendaFiltro();
+  // the write-off documents' statement reads the period's occurrences again: on a server it runs while the list is
+  // read
+  const std::unique_ptr<Nutildb::TnLeituraAntecipada> baixas = OcorrenciasDAO().LerOcorrenciasBaixaAutomatica(filtro);
   auto ocorrencias = OcorrenciasDAO().GetOcorrencias(filtro);
-  auto baixas = OcorrenciasDAO().GetOcorrenciasBaixaAutomatica(filtro);
-  FView.CarregarOcorrencias(std::move(ocorrencias), std::move(baixas));
+  FView.CarregarOcorrencias(std::move(ocorrencias), baixas->Resultado());
 }
 
 // ---- movement -------------------------------------------------------------------------------------------------------

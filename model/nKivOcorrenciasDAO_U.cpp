@@ -247,10 +247,10 @@ std::unique_ptr<TnClientDataSet> TnKivOcorrenciasDAO::GetOcorrenciasCompletas(
   return Nutildb::ExecutarSQL(gerador.BuildSqlOcorrencias());
 }
 
-std::unique_ptr<TnClientDataSet> TnKivOcorrenciasDAO::GetOcorrenciasBaixaAutomatica(
+std::unique_ptr<Nutildb::TnLeituraAntecipada> TnKivOcorrenciasDAO::LerOcorrenciasBaixaAutomatica(
     const TnKivAgendaFiltroServiceModel& AAgendaFiltro) const {
   TnKivGeradorSqlConsultaAgenda2 gerador(AAgendaFiltro, false);
-  return Nutildb::ExecutarSQL(gerador.BuildSqlOcorrenciasBaixaAutomatica());
+  return std::make_unique<Nutildb::TnLeituraAntecipada>(gerador.BuildSqlOcorrenciasBaixaAutomatica());
 }
 
 int TnKivOcorrenciasDAO::GetCount(const TnKivAgendaFiltroServiceModel& AAgendaFiltro) const {

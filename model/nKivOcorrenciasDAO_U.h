@@ -18,6 +18,10 @@
 #include <utility>
 #include <vector>
 
+namespace Nutildb {
+class TnLeituraAntecipada;
+}
+
 class TnClientDataSet;
 class TnMapperArquivo;
 class TnKivMovimentacaoOcorrenciaDados;
@@ -80,8 +84,9 @@ public:
   std::unique_ptr<TnClientDataSet> GetOcorrencias(const TnKivAgendaFiltroServiceModel& AAgendaFiltro) const;
   // The full agenda columns (those of TnMapperOcorrencias).
   std::unique_ptr<TnClientDataSet> GetOcorrenciasCompletas(const TnKivAgendaFiltroServiceModel& AAgendaFiltro) const;
-  // The automatic write-off documents of the filtered occurrences.
-  std::unique_ptr<TnClientDataSet> GetOcorrenciasBaixaAutomatica(
+  // The automatic write-off documents of the filtered occurrences: asked for at once, their rows taken later, so
+  // that on an office server the statement runs while the list itself is read.
+  std::unique_ptr<Nutildb::TnLeituraAntecipada> LerOcorrenciasBaixaAutomatica(
       const TnKivAgendaFiltroServiceModel& AAgendaFiltro) const;
   int GetCount(const TnKivAgendaFiltroServiceModel& AAgendaFiltro) const;
   // The traffic light: open occurrences without responsible users or with the logged user among them, counted by

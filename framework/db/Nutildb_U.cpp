@@ -574,32 +574,35 @@ private:
   std::thread FThread;                // last: runs once everything above is there
 };
 
-// The watched read of a server: the statement runs in the connection's reading thread while this (the
-// user-interface) thread loads the rows it hands over and hears the watcher, also while the server has not
-// answered yet. When the watcher raises (the user cancelled), the server is told to stop the statement, from the
-// program's connection, until the reading side ended; ADataSet is left as a cancelled direct read leaves it.
-void CarregarEmSegundoPlano(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams,
-                            const std::function<void(int)>& AAcompanhar, int AIntervalo, TnLotesCarga* ALotes) {
-  std::unique_ptr<TnDMConexao::TnAcompanhante>& mantido = ACon.Leitor();
-  if (!mantido) mantido = std::make_unique<TnLeitorSegundoPlano>(ACon.Configuracao(), ACon.Banco().password());
-  // A read started from inside another one (the watcher lets the event loop run) gets a reader of its own for
-  // the time it takes.
-  std::unique_ptr<TnLeitorSegundoPlano> avulso;
-  TnLeitorSegundoPlano* leitor = static_cast<TnLeitorSegundoPlano*>(mantido.get());
-  if (leitor->Ocupado) {
-    avulso = std::make_unique<TnLeitorSegundoPlano>(ACon.Configuracao(), ACon.Banco().password());
-    leitor = avulso.get();
+// A read handed to a reading thread: the thread (the one kept in AMantido, or one of its own while that one is busy
+// with another read, which lets the event loop run) and what both sides share. The thread is free again when this
+// goes; the read must have ended by then (received whole, or Encerrar).
+struct TnLeituraEntregue {
+  std::unique_ptr<TnLeitorSegundoPlano> Avulso;
+  TnLeitorSegundoPlano* Leitor = nullptr;
+  std::shared_ptr<TnLeituraSegundoPlano> L;
+
+  TnLeituraEntregue(TnDMConexao& ACon, std::unique_ptr<TnDMConexao::TnAcompanhante>& AMantido, const QString& ASql,
+                    const TnParams& AParams) {
+    if (!AMantido) AMantido = std::make_unique<TnLeitorSegundoPlano>(ACon.Configuracao(), ACon.Banco().password());
+    Leitor = static_cast<TnLeitorSegundoPlano*>(AMantido.get());
+    if (Leitor->Ocupado) {
+      Avulso = std::make_unique<TnLeitorSegundoPlano>(ACon.Configuracao(), ACon.Banco().password());
+      Leitor = Avulso.get();
+    }
+    L = std::make_shared<TnLeituraSegundoPlano>();
+    L->Sql = ASql;
+    L->Params = AParams;
+    Leitor->Ocupado = true;
+    Leitor->Ler(L);
   }
-  auto L = std::make_shared<TnLeituraSegundoPlano>();
-  L->Sql = ASql;
-  L->Params = AParams;
-  leitor->Ocupado = true;
-  struct TnLivre {
-    TnLeitorSegundoPlano* Leitor;
-    ~TnLivre() { Leitor->Ocupado = false; }
-  } livre{leitor};
-  leitor->Ler(L);
-  const auto encerrar = [&] {
+  ~TnLeituraEntregue() { Leitor->Ocupado = false; }
+  TnLeituraEntregue(const TnLeituraEntregue&) = delete;
+  TnLeituraEntregue& operator=(const TnLeituraEntregue&) = delete;
+
+  // Stops the read: the reading side told, and the server told to stop the statement, from the program's
+  // connection, until the reading side ended.
+  void Encerrar(TnDMConexao& ACon) {
     L->Cancelar = true;
     while (true) {
       {
@@ -616,72 +619,84 @@ void CarregarEmSegundoPlano(TnClientDataSet& ADataSet, TnDMConexao& ACon, const 
       QMutexLocker trava(&L->Mutex);
       if (!L->Fim) L->Aviso.wait(&L->Mutex, 200);
     }
-  };
-  try {
-    AAcompanhar(0);
-    QVector<int> mapa;
-    int colunas = 0;
-    bool preparado = false;
-    int lidas = 0;
-    QElapsedTimer desdeAviso;
-    desdeAviso.start();
-    std::vector<TnLoteLido> lotes;
-    while (true) {
-      bool fim = false;
-      QVector<TnColunaLida> colunasLidas;
-      bool colunasNovas = false;
-      {
-        QMutexLocker trava(&L->Mutex);
-        if (!L->Fim && L->Lotes.empty() && (preparado || !L->ColunasProntas))
-          L->Aviso.wait(&L->Mutex, kMsAcompanhamento);
-        lotes.swap(L->Lotes);
-        fim = L->Fim;
-        if (!preparado && L->ColunasProntas) {
-          colunasLidas = L->ColunasLidas;
-          colunasNovas = true;
-        }
-      }
-      if (!lotes.empty()) L->Aviso.wakeAll();  // a reader that ran ahead goes on
-      if (colunasNovas) {
-        mapa = PrepararCarga(ADataSet, colunasLidas, ASql, ALotes && ALotes->Acrescentar);
-        colunas = static_cast<int>(colunasLidas.size());
-        preparado = true;
-      }
-      for (const TnLoteLido& lote : lotes) {
-        for (size_t base = 0; colunas > 0 && base + colunas <= lote.Celulas.size(); base += colunas) {
-          ADataSet.CarregarLinha(TnLinhaDoLote(lote, base, mapa), int(mapa.size()));
-          if (++lidas % AIntervalo == 0) {
-            AAcompanhar(lidas);
-            desdeAviso.restart();
-          }
-          if (ALotes) ALotes->Depois(ADataSet);
-        }
-      }
-      lotes.clear();
-      if (fim) break;
-      if (desdeAviso.elapsed() >= kMsAcompanhamento) {
-        AAcompanhar(lidas);
-        desdeAviso.restart();
-      }
-    }
-    if (L->Erro) std::rethrow_exception(L->Erro);
-    ADataSet.FinalizarCarga();
-    if (ALotes) ALotes->Concluir(ADataSet);
-  } catch (...) {
-    encerrar();
-    throw;
   }
+
+  // Loads the rows the reading thread hands over into ADataSet, in this (the user-interface) thread, hearing the
+  // watcher also while the server has not answered yet. When the watcher raises (the user cancelled), the read is
+  // stopped (Encerrar); ADataSet is left as a cancelled direct read leaves it.
+  void Receber(TnClientDataSet& ADataSet, TnDMConexao& ACon, const std::function<void(int)>& AAcompanhar,
+               int AIntervalo, TnLotesCarga* ALotes) {
+    try {
+      AAcompanhar(0);
+      QVector<int> mapa;
+      int colunas = 0;
+      bool preparado = false;
+      int lidas = 0;
+      QElapsedTimer desdeAviso;
+      desdeAviso.start();
+      std::vector<TnLoteLido> lotes;
+      while (true) {
+        bool fim = false;
+        QVector<TnColunaLida> colunasLidas;
+        bool colunasNovas = false;
+        {
+          QMutexLocker trava(&L->Mutex);
+          if (!L->Fim && L->Lotes.empty() && (preparado || !L->ColunasProntas))
+            L->Aviso.wait(&L->Mutex, kMsAcompanhamento);
+          lotes.swap(L->Lotes);
+          fim = L->Fim;
+          if (!preparado && L->ColunasProntas) {
+            colunasLidas = L->ColunasLidas;
+            colunasNovas = true;
+          }
+        }
+        if (!lotes.empty()) L->Aviso.wakeAll();  // a reader that ran ahead goes on
+        if (colunasNovas) {
+          mapa = PrepararCarga(ADataSet, colunasLidas, L->Sql, ALotes && ALotes->Acrescentar);
+          colunas = static_cast<int>(colunasLidas.size());
+          preparado = true;
+        }
+        for (const TnLoteLido& lote : lotes) {
+          for (size_t base = 0; colunas > 0 && base + colunas <= lote.Celulas.size(); base += colunas) {
+            ADataSet.CarregarLinha(TnLinhaDoLote(lote, base, mapa), int(mapa.size()));
+            if (++lidas % AIntervalo == 0) {
+              AAcompanhar(lidas);
+              desdeAviso.restart();
+            }
+            if (ALotes) ALotes->Depois(ADataSet);
+          }
+        }
+        lotes.clear();
+        if (fim) break;
+        if (desdeAviso.elapsed() >= kMsAcompanhamento) {
+          AAcompanhar(lidas);
+          desdeAviso.restart();
+        }
+      }
+      if (L->Erro) std::rethrow_exception(L->Erro);
+      ADataSet.FinalizarCarga();
+      if (ALotes) ALotes->Concluir(ADataSet);
+    } catch (...) {
+      Encerrar(ACon);
+      throw;
+    }
+  }
+};
+
+// Whether a read on ACon may run in a reading thread: a server whose statements another session can stop, outside a
+// transaction (another session would not see its work).
+bool PodeLerEmSegundoPlano(TnDMConexao& ACon) {
+  return !ACon.InTransaction() && !ACon.Dialeto().ComandoCodigoSessao().isEmpty() && !ACon.ConexaoPerdida();
 }
 
 void Carregar(TnClientDataSet& ADataSet, TnDMConexao& ACon, const QString& ASql, const TnParams& AParams,
               TnLotesCarga* ALotes = nullptr) {
   const std::function<void(int)> acompanhar = gAcompanharLeitura;
   const int intervalo = qMax(1, gIntervaloLeitura);
-  // A watched read of a server, outside a transaction (another session would not see its work), waits for the
-  // server away from the user-interface thread; everything else reads here.
-  if (acompanhar && !ACon.InTransaction() && !ACon.Dialeto().ComandoCodigoSessao().isEmpty() &&
-      !ACon.ConexaoPerdida())
-    CarregarEmSegundoPlano(ADataSet, ACon, ASql, AParams, acompanhar, intervalo, ALotes);
+  // A watched read of a server waits for the server away from the user-interface thread, in the connection's
+  // reading thread; everything else reads here.
+  if (acompanhar && PodeLerEmSegundoPlano(ACon))
+    TnLeituraEntregue(ACon, ACon.Leitor(), ASql, AParams).Receber(ADataSet, ACon, acompanhar, intervalo, ALotes);
   else
     CarregarDireto(ADataSet, ACon, ASql, AParams, acompanhar, intervalo, ALotes);
 }
@@ -791,12 +806,53 @@ TnAcompanhamentoLeituraEscopo::~TnAcompanhamentoLeituraEscopo() {
   gIntervaloLeitura = FIntervaloAnterior;
 }
 
-void AbrirSQL(TnClientDataSet& ADataSet, const QString& ASql, const TnParams& AParams, TnDMConexao* AConexao) {
-  Carregar(ADataSet, Con(AConexao), ASql, AParams);
+namespace {
+// What RefreshSQL reads the dataset again by.
+void LembrarSQL(TnClientDataSet& ADataSet, const QString& ASql, const TnParams& AParams, TnDMConexao* AConexao) {
   // The connection it was read from, by name (empty: the process connection, whichever is open at refresh).
   ADataSet.setProperty("nSQLConexao", AConexao ? AConexao->NomeConexao() : QString());
   ADataSet.setProperty("nSQL", ASql);
   ADataSet.setProperty("nSQLParams", ParamsParaLista(AParams));
+}
+}  // namespace
+
+void AbrirSQL(TnClientDataSet& ADataSet, const QString& ASql, const TnParams& AParams, TnDMConexao* AConexao) {
+  Carregar(ADataSet, Con(AConexao), ASql, AParams);
+  LembrarSQL(ADataSet, ASql, AParams, AConexao);
+}
+
+struct TnLeituraAntecipada::TnEstado {
+  TnDMConexao* Conexao = nullptr;  // as given: null is the process connection
+  QString Sql;
+  TnParams Params;
+  std::optional<TnLeituraEntregue> Entregue;
+};
+
+TnLeituraAntecipada::TnLeituraAntecipada(const QString& ASql, const TnParams& AParams, TnDMConexao* AConexao)
+    : F(std::make_unique<TnEstado>()) {
+  F->Conexao = AConexao;
+  F->Sql = ASql;
+  F->Params = AParams;
+  TnDMConexao& con = Con(AConexao);
+  if (PodeLerEmSegundoPlano(con)) F->Entregue.emplace(con, con.LeitorAntecipado(), ASql, AParams);
+}
+
+TnLeituraAntecipada::~TnLeituraAntecipada() {
+  if (F->Entregue) F->Entregue->Encerrar(Con(F->Conexao));
+}
+
+std::unique_ptr<TnClientDataSet> TnLeituraAntecipada::Resultado() {
+  auto ds = std::make_unique<TnClientDataSet>();
+  if (!F->Entregue) {
+    AbrirSQL(*ds, F->Sql, F->Params, F->Conexao);
+    return ds;
+  }
+  // taken once: the read has ended when Receber returns or raises
+  const auto entregue = qScopeGuard([this] { F->Entregue.reset(); });
+  const std::function<void(int)> acompanhar = gAcompanharLeitura ? gAcompanharLeitura : [](int) {};
+  F->Entregue->Receber(*ds, Con(F->Conexao), acompanhar, qMax(1, gIntervaloLeitura), nullptr);
+  LembrarSQL(*ds, F->Sql, F->Params, F->Conexao);
+  return ds;
 }
 
 void DestruirSQL(std::unique_ptr<TnClientDataSet>& ADataSet) { ADataSet.reset(); }

@@ -91,6 +91,25 @@ private:
   int FIntervaloAnterior;
 };
 
+// A read asked for now and taken later, for a window that needs two results at once: on a server whose statements
+// another session can stop (PostgreSQL), outside a transaction, its statement starts at once on a second reading
+// thread of the connection (kept as the watched reads' one is), while the caller reads something else; Resultado
+// waits for its rows, heard by the watcher of TnAcompanhamentoLeituraEscopo as any read. Elsewhere it is read when
+// its result is asked for. Dropped without its result, its statement is stopped on the server.
+class TnLeituraAntecipada {
+public:
+  explicit TnLeituraAntecipada(const QString& ASql, const TnParams& AParams = {}, TnDMConexao* AConexao = nullptr);
+  ~TnLeituraAntecipada();
+  TnLeituraAntecipada(const TnLeituraAntecipada&) = delete;
+  TnLeituraAntecipada& operator=(const TnLeituraAntecipada&) = delete;
+  // The rows, as ExecutarSQL gives them; asked once.
+  std::unique_ptr<TnClientDataSet> Resultado();
+
+private:
+  struct TnEstado;
+  std::unique_ptr<TnEstado> F;
+};
+
 // Whether the database has a table of that name (without regard to case).
 bool TabelaExiste(const QString& ATabela, TnDMConexao* AConexao = nullptr);
 

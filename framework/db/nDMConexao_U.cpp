@@ -167,7 +167,9 @@ void TnDMConexao::Conectar() {
 }
 
 TnDMConexao::~TnDMConexao() {
-  FLeitor.reset();  // its thread ends (a read of it is never running here: the reads wait for their end)
+  // their threads end (a read of theirs is never running here: the reads wait for their end)
+  FLeitor.reset();
+  FLeitorAntecipado.reset();
   {
     QMutexLocker trava(&Registro().Mutex);
     Registro().Abertas.remove(FNome);

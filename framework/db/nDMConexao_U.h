@@ -104,6 +104,8 @@ public:
     virtual ~TnAcompanhante() = default;
   };
   std::unique_ptr<TnAcompanhante>& Leitor() { return FLeitor; }
+  // The second one, for a read that runs beside a watched one (Nutildb::TnLeituraAntecipada).
+  std::unique_ptr<TnAcompanhante>& LeitorAntecipado() { return FLeitorAntecipado; }
 
   // The logged suite user (0 = administrator), set when the user logs in on this connection.
   int GetCodigoUsuarioLogado() const { return FCodigoUsuarioLogado; }
@@ -141,6 +143,7 @@ private:
   int FCodigoUsuarioLogado = 0;
   bool FFalhaAbertura = false;  // the last Conectar failed at the driver's open (not at the session's set-up)
   std::unique_ptr<TnAcompanhante> FLeitor;
+  std::unique_ptr<TnAcompanhante> FLeitorAntecipado;
   bool FOcupada = false;
 };
 

@@ -420,7 +420,7 @@ TEST_P(KivAgendaTributariaBanco, ColunasDaGradeComoALinhaDaConsulta) {
   TnAgendaTeste t;
   t.P(pSituacao).SetAsString("0;1;2;3");
   const TnKivAgendaFiltroServiceModel filtro = t.VM().CriarAgendaFiltro();
-  auto baixas = OcorrenciasDAO().GetOcorrenciasBaixaAutomatica(filtro);
+  auto baixas = OcorrenciasDAO().LerOcorrenciasBaixaAutomatica(filtro)->Resultado();
   QSet<qint64> documentadas{4};
   for (baixas->First(); !baixas->Eof(); baixas->Next()) documentadas << baixas->Fields(0).AsLargeInt();
   auto comDocumento = std::make_unique<TnClientDataSet>();

@@ -43,11 +43,16 @@ sqlite3* Sqlite() {
   return *static_cast<sqlite3* const*>(v.constData());
 }
 
+// SQLite: another desk's statements played by this one (TnOutraMesaEscopo) run on.
+bool gOutraMesa = false;
+// PostgreSQL: the same, as a setting of the session the pause's trigger function reads.
+const char* const kOutraMesa = "kiv.corrida_outra_mesa";
+
 // SQLite: the pause, called by the TEMP trigger. The first call tells the test and waits for its line; later ones
 // (rows after the first, the same statement run again) go on.
 void FuncaoPausa(sqlite3_context* ACtx, int, sqlite3_value**) {
   static bool pausou = false;
-  if (!pausou) {
+  if (!pausou && !gOutraMesa) {
     pausou = true;
     std::printf("pausado\n");
     std::fflush(stdout);
@@ -72,10 +77,11 @@ void InstalarPausa(const QString& ADefinicao) {
   const Nescritores::TnEscritaLivreEscopo livre(&con);
   if (con.PegarTipoCon() == 1) {
     con.ExecuteDirect(QStringLiteral("create or replace function kiv_pausa_corrida() returns trigger language plpgsql "
-                                     "as $$ begin if current_setting('application_name') = '%1' then perform "
-                                     "pg_advisory_xact_lock_shared(%2); end if; if tg_op = 'DELETE' then return old; "
-                                     "end if; return new; end $$")
-                          .arg(qEnvironmentVariable(kVarAplicacao), qEnvironmentVariable(kVarChave)));
+                                     "as $$ begin if current_setting('application_name') = '%1' and coalesce(current_setting('%3', "
+                                     "true), '') <> '1' then perform pg_advisory_xact_lock_shared(%2); end if; if tg_op "
+                                     "= 'DELETE' then return old; end if; return new; end $$")
+                          .arg(qEnvironmentVariable(kVarAplicacao), qEnvironmentVariable(kVarChave),
+                               QString::fromLatin1(kOutraMesa)));
     for (const QString& t : tabelas)
       con.ExecuteDirect(QStringLiteral("create trigger kiv_pausa_corrida %1 %2 on %3 for each %4 execute function "
                                        "kiv_pausa_corrida()")
@@ -166,6 +172,18 @@ QString EscritorDoAmbiente() { return qEnvironmentVariable(kVarEscritor); }
 void PrepararMesaDoAmbiente() {
   if (const QString pausa = qEnvironmentVariable(kVarPausa); !pausa.isEmpty()) InstalarPausa(pausa);
   if (!qEnvironmentVariable(kVarEspera).isEmpty()) AnunciarEsperaPelaTrava();
+}
+
+TnOutraMesaEscopo::TnOutraMesaEscopo() {
+  TnDMConexao& con = nDMConexao();
+  if (con.PegarTipoCon() == 1) con.ExecuteDirect(QStringLiteral("set %1 = '1'").arg(QString::fromLatin1(kOutraMesa)));
+  gOutraMesa = true;
+}
+
+TnOutraMesaEscopo::~TnOutraMesaEscopo() {
+  gOutraMesa = false;
+  TnDMConexao& con = nDMConexao();
+  if (con.PegarTipoCon() == 1) con.ExecuteDirect(QStringLiteral("reset %1").arg(QString::fromLatin1(kOutraMesa)));
 }
 
 // ---- targets -------------------------------------------------------------------------------------------------------

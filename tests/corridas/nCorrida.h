@@ -46,6 +46,7 @@ inline constexpr const char* kDescricaoCategoria = "corrida: categoria";
 inline constexpr const char* kIdChamadoSemModelo = "corrida-chamado-sem-modelo";
 inline constexpr const char* kIdChamadoSemModeloVazia = "corrida-chamado-sem-modelo-da-vazia";
 inline constexpr const char* kTipoSemModelo = "corrida-tipo-sem-modelo";  // a help-desk category with no template yet
+inline constexpr int kUsuarioIncluidoNoGrupo = 2;  // "Inserir Usuário" of the copied group: João, not in it yet
 
 // Where the first desk stops: after (or before) the first row its transaction inserts, updates or deletes in ATabela;
 // or, QualquerEscritaEm given, after the first row it writes in any of those tables, whatever the statement.
@@ -140,6 +141,17 @@ private:
 // on the process connection once it is open.
 QString EscritorDoAmbiente();
 void PrepararMesaDoAmbiente();
+
+// What another desk did before this desk's job (a group deleted while this desk's screen still showed it), played by
+// this desk on its own connection: the pause leaves these statements alone, on PostgreSQL by a setting of the
+// session, on SQLite by a word to the pause's function; a wait of theirs is still this desk's wait.
+class TnOutraMesaEscopo {
+public:
+  TnOutraMesaEscopo();
+  ~TnOutraMesaEscopo();
+  TnOutraMesaEscopo(const TnOutraMesaEscopo&) = delete;
+  TnOutraMesaEscopo& operator=(const TnOutraMesaEscopo&) = delete;
+};
 
 // "Criar Configurações de Empresas" of the establishment from AAtivacao, with the template procedure's flows and
 // activities in their order (AProcedimento; the sample's when 0).

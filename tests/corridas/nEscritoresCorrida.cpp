@@ -463,37 +463,36 @@ TnDesfecho ClassificarAtividades(const TnAlvos& A) {
   });
 }
 
-// "Excluir" on the permission groups' screen of the copied group, which this desk's screen shows while another desk
-// deleted it already (its statements under another name, which the pause leaves alone): its code is the highest, so
-// the next group copied takes it again.
-TnDesfecho ExcluirGrupo(const TnAlvos& A) {
+// "Excluir" on the permission groups' screen of the copied group. AOutraMesaExcluiu: another desk deleted it after
+// this desk's screen showed it (its statements played here, which the pause leaves alone), and its code, the
+// highest, is the one the next group copied takes again.
+TnDesfecho ExcluirGrupo(const TnAlvos& A, bool AOutraMesaExcluiu) {
   return Executar([&] {
     auto dm = Nutilform::CriarDMNovoComo<TnKivDMGrupoUsu>(QStringLiteral("TnKivDMGrupoUsu"));
     dm->Configurar();
     if (!dm->nClientDataSet().Locate(QStringLiteral("CODKGRUPOUSU"), {A.GrupoCopiado}))
       throw Exception(QStringLiteral("o grupo não está na tela"));
-    TnDMConexao& con = nDMConexao();
-    const bool pg = con.PegarTipoCon() == 1;
-    if (pg) con.ExecuteDirect(QStringLiteral("set application_name = 'kivcorrida_outra_mesa'"));
-    // the other desk's deletion, played by the test's own statements
-    const Nescritores::TnEscritaLivreEscopo livre(&con);
-    con.EmTransacao([&] {
-      for (const char* tabela : {"KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU", "KIVOGRUPOUSUFLUXO where CODIGOGRUPOUSUARIO",
-                                 "KIVOGRUPOUSUESTAB where CODIGOGRUPOUSUARIO", "KIVOGRUPOUSU where CODKGRUPOUSU"})
-        con.ExecuteDirect(QStringLiteral("delete from %1 = %2").arg(Latin1(tabela)).arg(A.GrupoCopiado));
-    });
-    if (pg) con.ExecuteDirect(QStringLiteral("reset application_name"));
+    if (AOutraMesaExcluiu) {
+      TnDMConexao& con = nDMConexao();
+      const TnOutraMesaEscopo outraMesa;
+      const Nescritores::TnEscritaLivreEscopo livre(&con);
+      con.EmTransacao([&] {
+        for (const char* tabela : {"KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU", "KIVOGRUPOUSUFLUXO where CODIGOGRUPOUSUARIO",
+                                   "KIVOGRUPOUSUESTAB where CODIGOGRUPOUSUARIO", "KIVOGRUPOUSU where CODKGRUPOUSU"})
+          con.ExecuteDirect(QStringLiteral("delete from %1 = %2").arg(Latin1(tabela)).arg(A.GrupoCopiado));
+      });
+    }
     if (!dm->Excluir() && Recusa(0).isEmpty()) throw Exception(QStringLiteral("o grupo não foi excluído"));
     return QString();
   });
 }
 
-// "Duplicar Permissões Fluxos e Empresas" of the first sample group.
-TnDesfecho DuplicarGrupo() {
+// "Duplicar Permissões Fluxos e Empresas" of the group AGrupo: the new group's code.
+TnDesfecho DuplicarGrupo(qint64 AGrupo) {
   return Executar([&] {
     auto dp = Nutilform::CriarDMNovoComo<TnKivDPDuplicarGrupo>(QStringLiteral("TnKivDPDuplicarGrupo"));
     dp->Configurar();
-    dp->Param(TnKivDPDuplicarGrupo::pGrupoAnterior).SetAsInteger(int(Nfixtures::Numero("select min(CODKGRUPOUSU) from KIVOGRUPOUSU")));
+    dp->Param(TnKivDPDuplicarGrupo::pGrupoAnterior).SetAsInteger(int(AGrupo));
     dp->Executar();
     return QString::number(dp->Param(TnKivDPDuplicarGrupo::pCodigoGerado).GetAsInteger());
   });
@@ -636,14 +635,18 @@ const QList<TnMesa>& Mesas() {
        [](const TnAlvos& A) { return ChamadoNovo(A, A.ConfVazia, kIdChamadoSemModeloVazia, kTipoSemModelo); }},
       // permission groups
       {QStringLiteral("ExcluirGrupoPermissoes"), QStringLiteral("cadastro-grupos-permissao"), {grupoPermissao},
-       ExcluirGrupo},
+       [](const TnAlvos& A) { return ExcluirGrupo(A, true); }},
       {QStringLiteral("DuplicarGrupoPermissoes"), QStringLiteral("duplicar-grupo-permissao"), {grupoPermissao},
-       [](const TnAlvos&) { return DuplicarGrupo(); }},
-      // "Inserir Usuário" of the copied group: João, whom the sample's groups do not hold
+       [](const TnAlvos&) { return DuplicarGrupo(Nfixtures::Numero("select min(CODKGRUPOUSU) from KIVOGRUPOUSU")); }},
+      // the copied group as the screens show it: deleted, copied, given a member
+      {QStringLiteral("ExcluirGrupoCopiado"), QStringLiteral("cadastro-grupos-permissao"), {grupoPermissao},
+       [](const TnAlvos& A) { return ExcluirGrupo(A, false); }},
+      {QStringLiteral("DuplicarGrupoCopiado"), QStringLiteral("duplicar-grupo-permissao"), {grupoPermissao},
+       [](const TnAlvos& A) { return DuplicarGrupo(A.GrupoCopiado); }},
       {QStringLiteral("IncluirUsuarioGrupoPermissoes"), QStringLiteral("incluir-membros-grupo-permissao"), {grupoPermissao},
        [](const TnAlvos& A) {
          return Executar([&] {
-           TnKivPermissoesDAO::AssociarUsuarios(int(A.GrupoCopiado), QStringLiteral("2"));
+           TnKivPermissoesDAO::AssociarUsuarios(int(A.GrupoCopiado), QString::number(kUsuarioIncluidoNoGrupo));
            return QString();
          });
        }},

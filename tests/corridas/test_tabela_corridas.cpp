@@ -194,6 +194,30 @@ TnConferencia ChamadoSemModelo(const char* AIdChamado) {
           }};
 }
 
+bool GrupoExiste(qint64 AGrupo) {
+  return Contar(QStringLiteral("select count(*) from KIVOGRUPOUSU where CODKGRUPOUSU = %1").arg(AGrupo)) == 1;
+}
+// The members of a permission group, list by list ("usuário 2", "fluxo 15", "filial 1|2"), in order.
+QStringList MembrosGrupo(qint64 AGrupo) {
+  const struct {
+    QString Membro;
+    const char* Sql;
+  } listas[] = {
+      {QStringLiteral("usuário"), "select CODIGOUSUARIO from KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = %1 order by 1"},
+      {QStringLiteral("fluxo"), "select FLUXOID from KIVOGRUPOUSUFLUXO where CODIGOGRUPOUSUARIO = %1 order by 1"},
+      {QStringLiteral("filial"),
+       "select CODIGOEMPRESA, CODIGOESTAB from KIVOGRUPOUSUESTAB where CODIGOGRUPOUSUARIO = %1 order by 1, 2"}};
+  QStringList r;
+  for (const auto& l : listas)
+    for (const QString& m : Linhas(Latin1(l.Sql).arg(AGrupo))) r << l.Membro + u' ' + m;
+  return r;
+}
+int UsuarioIncluidoNoGrupo(const TnAlvos& A) {
+  return Contar(QStringLiteral("select count(*) from KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = %1 and CODIGOUSUARIO = %2")
+                    .arg(A.GrupoCopiado)
+                    .arg(Ncorrida::kUsuarioIncluidoNoGrupo));
+}
+
 const QMap<QString, TnConferencia>& Conferencias() {
   static const QMap<QString, TnConferencia> r{
       {QStringLiteral("gerar"),
@@ -396,6 +420,50 @@ const QMap<QString, TnConferencia>& Conferencias() {
           return Se(!ADito.contains(QStringLiteral("outro usuário")),
                     QStringLiteral("a exclusão do grupo foi recusada sem dizer que outro usuário o excluiu"));
         }}},
+      // the copied group: deleted before its members' statement (locked by then), copied after its new group's
+      // row (its source locked), given a member before the member's statement (the group locked)
+      {QStringLiteral("ExcluirGrupoCopiado"),
+       {{false, "DELETE", "KIVOGRUPOUSUUSUARIO", true, true},
+        [](const TnAlvos& A, const QString&) {
+          return Se(GrupoExiste(A.GrupoCopiado), QStringLiteral("a exclusão do grupo foi dada como feita e ele existe"));
+        },
+        [](const TnAlvos& A, const QString&) {
+          return Se(!GrupoExiste(A.GrupoCopiado), QStringLiteral("a exclusão recusada excluiu o grupo"));
+        }}},
+      {QStringLiteral("DuplicarGrupoCopiado"),
+       {{true, "INSERT", "KIVOGRUPOUSU"},
+        [](const TnAlvos& A, const QString& ADito) {
+          // whole: every member the copied group was made with (the first sample group's but the user its picker
+          // puts in), and, while the copied group is there, every member it holds now (one another desk put in
+          // before the copy was made too)
+          const QStringList copia = MembrosGrupo(ADito.toLongLong());
+          const QString incluido = QStringLiteral("usuário %1").arg(Ncorrida::kUsuarioIncluidoNoGrupo);
+          QStringList faltam;
+          for (const QString& m : MembrosGrupo(Numero("select min(CODKGRUPOUSU) from KIVOGRUPOUSU")))
+            if (m != incluido && !copia.contains(m)) faltam << m;
+          if (!faltam.isEmpty())
+            return QStringLiteral("a duplicação foi dada como feita e o grupo %1 não tem %2")
+                .arg(ADito, faltam.join(QStringLiteral(", ")));
+          const QStringList agora = MembrosGrupo(A.GrupoCopiado);
+          return Se(GrupoExiste(A.GrupoCopiado) && copia != agora,
+                    QStringLiteral("a duplicação foi dada como feita e o grupo %1 (%2) não é o grupo %3 (%4)")
+                        .arg(ADito, copia.join(QStringLiteral(", ")))
+                        .arg(A.GrupoCopiado)
+                        .arg(agora.join(QStringLiteral(", "))));
+        },
+        [](const TnAlvos& A, const QString&) {
+          return Se(Contar(QStringLiteral("select count(*) from KIVOGRUPOUSU where CODKGRUPOUSU > %1").arg(A.GrupoCopiado)) != 0,
+                    QStringLiteral("a duplicação recusada gravou um grupo"));
+        }}},
+      {QStringLiteral("IncluirUsuarioGrupoPermissoes"),
+       {{false, "INSERT", "KIVOGRUPOUSUUSUARIO", true, true},
+        [](const TnAlvos& A, const QString&) {
+          return Se(!GrupoExiste(A.GrupoCopiado) || UsuarioIncluidoNoGrupo(A) != 1,
+                    QStringLiteral("a inclusão do usuário foi dada como feita e o grupo %1 não o tem").arg(A.GrupoCopiado));
+        },
+        [](const TnAlvos& A, const QString&) {
+          return Se(UsuarioIncluidoNoGrupo(A) != 0, QStringLiteral("a inclusão recusada gravou o usuário"));
+        }}},
       {QStringLiteral("DuplicarGrupoPermissoes"),
        {{true, "INSERT", "KIVOGRUPOUSU"},
         [](const TnAlvos&, const QString& ADito) {
@@ -488,6 +556,10 @@ const Caso kCasos[] = {
      .Outro = "AlterarFluxosEmLoteOutraEmpresa",
      .AmbosFeitos = true},
     {.Nome = "ExclusaoGrupoDuplicacaoGrupo", .Um = "ExcluirGrupoPermissoes", .Outro = "DuplicarGrupoPermissoes"},
+    // the copied group deleted, copied and given a member ("Inserir Usuário") on two desks at once
+    {.Nome = "ExclusaoGrupoInclusaoUsuario", .Um = "ExcluirGrupoCopiado", .Outro = "IncluirUsuarioGrupoPermissoes"},
+    {.Nome = "DuplicacaoGrupoInclusaoUsuario", .Um = "DuplicarGrupoCopiado", .Outro = "IncluirUsuarioGrupoPermissoes"},
+    {.Nome = "ExclusaoGrupoDuplicacaoDoGrupo", .Um = "ExcluirGrupoCopiado", .Outro = "DuplicarGrupoCopiado"},
     // two dialogs moving the same occurrence, each opened before the other saved
     {.Nome = "MovimentoMovimento", .Um = "mover", .Outro = "mover-outro"},
 };
@@ -761,7 +833,8 @@ protected:
     a.EstabLivre = Numero("select max(CODIGOESTAB) from ESTAB where CODIGOEMPRESA = 1") + 1;
     Exec(QStringLiteral("insert into ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) values (1, %1, 'Corrida: filial nova')")
              .arg(a.EstabLivre));
-    // a copy of the first sample group, as "Duplicar Permissões Fluxos e Empresas" writes it
+    // a copy of the first sample group, as "Duplicar Permissões Fluxos e Empresas" writes it, without the user its
+    // "Inserir Usuário" puts in (João, whom the first group holds)
     const qint64 grupo = Numero("select min(CODKGRUPOUSU) from KIVOGRUPOUSU");
     a.GrupoCopiado = Numero("select max(CODKGRUPOUSU) from KIVOGRUPOUSU") + 1;
     for (const char* copia : {"KIVOGRUPOUSU (CODKGRUPOUSU, NOME, DESCRICAO) select %1, NOME, DESCRICAO from KIVOGRUPOUSU "
@@ -773,6 +846,9 @@ protected:
                               "KIVOGRUPOUSUESTAB (CODIGOGRUPOUSUARIO, CODIGOEMPRESA, CODIGOESTAB) select %1, CODIGOEMPRESA, "
                               "CODIGOESTAB from KIVOGRUPOUSUESTAB where CODIGOGRUPOUSUARIO = %2"})
       Exec(QStringLiteral("insert into ") + QString::fromLatin1(copia).arg(a.GrupoCopiado).arg(grupo));
+    Exec(QStringLiteral("delete from KIVOGRUPOUSUUSUARIO where CODKGRUPOUSU = %1 and CODIGOUSUARIO = %2")
+             .arg(a.GrupoCopiado)
+             .arg(Ncorrida::kUsuarioIncluidoNoGrupo));
   }
 
   std::unique_ptr<QTemporaryDir> FDir;

@@ -274,3 +274,54 @@ TEST_P(LeituraAcompanhadaTest, AvisoDeConexaoRefeitaNaLinhaDoPrograma) {
   QCoreApplication::processEvents();
   EXPECT_EQ(naLinhaDoPrograma, std::vector<bool>{true});
 }
+
+// A read asked for early (the agenda's write-off documents, beside its list): on the server its statement runs before
+// its rows are asked for, while another watched read runs, and gives what a plain read gives; dropped unread, it is
+// stopped on the server and the next one runs whole. Inside a transaction it reads there, seeing the transaction's own
+// rows; a failing statement fails where its rows are asked for. On the embedded database it reads when asked.
+TEST_P(LeituraAcompanhadaTest, AntecipadaCorreAoLadoDeOutraLeitura) {
+  // On the server the early statements wait for a row another connection holds: seen waiting, they have started.
+  const QString esperando =
+      QStringLiteral("(SELECT COUNT(*) AS N FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND "
+                     "query LIKE '%FROM T ORDER BY ID FOR SHARE') X");
+  const auto esperam = [&esperando] { return Nutildb::PegarValorCampo(esperando, QStringLiteral("N"), {}).toInt(); };
+  auto outra = NovaConexao();
+  const auto travar = [this, &outra](bool ATravar) {
+    if (!EhPG()) return;
+    if (!ATravar) return outra->RollBack();
+    outra->StartTransaction();
+    Nutildb::ExecutarSQLDireto(QStringLiteral("UPDATE T SET NOME = NOME WHERE ID = 1"), {}, outra.get());
+  };
+  const QString naFila = EhPG() ? QStringLiteral(" FOR SHARE") : QString();
+  const QStringList todas = Linhas(*Nutildb::ExecutarSQL(kSql));
+  travar(true);
+  {
+    Nutildb::TnLeituraAntecipada antecipada(kSql + naFila);
+    if (EhPG()) EXPECT_TRUE(AguardarCondicao([&] { return esperam() == 1; }));
+    {
+      const Nutildb::TnAcompanhamentoLeituraEscopo escopo([](int) {}, 100);
+      EXPECT_EQ(Nutildb::ExecutarSQL(QStringLiteral("SELECT ID FROM T WHERE ID <= 3"))->RecordCount(), 3);
+    }
+    travar(false);
+    EXPECT_EQ(Linhas(*antecipada.Resultado()), todas);
+  }
+  if (EhPG()) {
+    travar(true);
+    {
+      Nutildb::TnLeituraAntecipada largada(kSql + naFila);
+      EXPECT_TRUE(AguardarCondicao([&] { return esperam() == 1; }));
+    }
+    EXPECT_TRUE(AguardarCondicao([&] { return esperam() == 0; }));
+    travar(false);
+  }
+  EXPECT_EQ(Nutildb::TnLeituraAntecipada(QStringLiteral("SELECT ID FROM T WHERE ID <= 5")).Resultado()->RecordCount(), 5);
+  nDMConexao().EmTransacao([] {
+    Nutildb::ExecutarSQLDireto("INSERT INTO T (ID, NOME) VALUES (1001, 'nova')");
+    Nutildb::TnLeituraAntecipada naTransacao(QStringLiteral("SELECT NOME FROM T WHERE ID = 1001"));
+    auto ds = naTransacao.Resultado();
+    ASSERT_EQ(ds->RecordCount(), 1);
+    EXPECT_EQ(ds->Fields(0).AsString(), "nova");
+  });
+  Nutildb::TnLeituraAntecipada falha(QStringLiteral("SELECT COLUNA_QUE_NAO_HA FROM T"));
+  EXPECT_THROW(falha.Resultado(), EnDatabaseError);
+}

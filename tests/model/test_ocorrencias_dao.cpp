@@ -408,7 +408,7 @@ TEST_P(OcorrenciasDAOTeste, ListasDaAgenda) {
   EXPECT_NE(completas->FindField(QStringLiteral("CONFID")), nullptr);
   EXPECT_EQ(Dao().GetCount(filtro), 2);
 
-  auto baixas = Dao().GetOcorrenciasBaixaAutomatica(filtro);
+  auto baixas = Dao().LerOcorrenciasBaixaAutomatica(filtro)->Resultado();
   ASSERT_EQ(baixas->RecordCount(), 1);
   EXPECT_EQ(baixas->FieldByName(QStringLiteral("CODKATIVIDADEOCORRENCIA")).AsLargeInt(), IdOcorrencia(1));
   EXPECT_EQ(baixas->FieldByName(QStringLiteral("NOMEPESQUISA")).AsString(), "Guia DARF");
