@@ -382,6 +382,16 @@ const TnEscritor CadastroCategoriasAtendimento({
     .Cadastros = {QStringLiteral("TnKivDMKIVOVEXTACATEGORIA")},
 });
 
+const TnEscritor CadastroConfiguracoes({
+    .Nome = QStringLiteral("cadastro-configuracoes"),
+    .Descricao = QStringLiteral("\"Configurações de Empresas\", o registro que as consultas personalizadas leem: "
+                                "\"Gravar\""),
+    // the configuration row it saves, at the heads' level, where its update locks it
+    .Travas = {{N::Cabeca, kConfiguracao}},
+    .Tabelas = {kConfiguracao},
+    .Cadastros = {QStringLiteral("TnKivDMKIVOCONFIGURACAO")},
+});
+
 const TnEscritor CadastroMenus({
     .Nome = QStringLiteral("cadastro-menus"),
     .Descricao = QStringLiteral("\"Menus Korvane\" e as atividades associadas a eles"),
@@ -480,6 +490,12 @@ const QList<TnParForaDaTabela>& ParesForaDaTabela() {
        QStringLiteral("duas ocorrências esporádicas de uma atividade no mesmo dia são duas que os usuários pediram (duas "
                       "admissões); a conferência de ocorrências repetidas da tabela não as distingue de uma geração "
                       "dupla. Cada uma trava a configuração antes de ler o que decide")},
+      {&CadastroConfiguracoes, nullptr,
+       QStringLiteral("um registro sem entrada no menu (aberto pela sua consulta; as consultas personalizadas só o "
+                      "leem): a linha gravada é conferida campo a campo com o que a tela leu (TnEscritaTabela), e o "
+                      "seu update espera quem trava a linha; depois de outro escritor que a mudou, a gravação é "
+                      "recusada e nada é gravado. O teste do framework de duas mesas editando um registro vale para "
+                      "todas as telas")},
       {&ConfiguracaoAgenda, &ConfiguracaoAgenda,
        QStringLiteral("cada configuração salva é de um usuário: duas mesas gravam linhas novas, de ids seus, e só o "
                       "dono a altera ou exclui")},

@@ -59,6 +59,7 @@ extern const TnEscritor CadastroTiposAtividade;  // "Tipos de Atividade"
 extern const TnEscritor CadastroGrupos;         // "Grupos" of staff, with their members
 extern const TnEscritor CadastroOpcoesEscritorio;  // "Opções e Definições Gerais Kivo"
 extern const TnEscritor CadastroCategoriasAtendimento;  // the help desk's categories
+extern const TnEscritor CadastroConfiguracoes;  // "Configurações de Empresas", the custom queries' source
 extern const TnEscritor CadastroMenus;          // "Menus Korvane" and the activities associated with them
 // ---- the agenda ----
 extern const TnEscritor ConfiguracaoAgenda;     // the agenda's saved configurations, their folders

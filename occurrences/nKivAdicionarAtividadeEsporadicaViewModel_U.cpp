@@ -410,9 +410,10 @@ void TnKivAdicionarAtividadeEsporadicaViewModel::DerivarFluxoAtividade() {
   doc["Call"] = chamado;
 
   // In a transaction of its own: a template activity is never left without its flow link; complete copies stay for
-  // the next call.
+  // the next call. The category's template and the company's copies are the new ticket's writer's, as when the help
+  // desk sends the ticket: the same locks, the same rows.
   qint64 fluxo = 0, atividade = 0;
-  nDMConexao().EmTransacao([&] {
+  NkivEscritores::ChamadoNovo.EmTransacao([&] {
     TnKivVextaDadosConfig dados(doc);
     fluxo = dados.DadosAtiv().IdFluxo;
     atividade = dados.DadosAtiv().Id;

@@ -95,13 +95,12 @@ TnIds Todas() {
   return r;
 }
 
+using Nfixtures::Exec;
 using Nfixtures::Literal;
 QString Opt(const QDateTime& AValor) { return AValor.isValid() ? Literal(AValor) : QStringLiteral("NULL"); }
 QString Opt(const QDate& AValor) { return AValor.isValid() ? Literal(AValor) : QStringLiteral("NULL"); }
 QString Opt(const QString& AValor) { return AValor.isEmpty() ? QStringLiteral("NULL") : Literal(AValor); }
 QString Opt(int AValor) { return AValor < 0 ? QStringLiteral("NULL") : QString::number(AValor); }
-
-void Exec(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
 
 class KivConsultaAgenda : public TnTesteBanco {
 protected:

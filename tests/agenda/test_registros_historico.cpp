@@ -6,9 +6,11 @@
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivMappers_U.h"
 #include "nFixturesModulo.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -32,6 +34,7 @@ class KivRegistrosHistorico : public TnTesteBanco {
 protected:
   void SetUp() override {
     TnTesteBanco::SetUp();
+    const TnPreparacaoTeste preparacao;
     Nutildb::ExecutarSQLDireto("INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO, NOMEUSUARIOCOMPL) VALUES "
                                "(12, 'joao', 'João Prado'), (0, 'admin', 'Administrador')");
     // Checklist of the occurrence: item 5 no longer exists; another occurrence has an item 3 of its own.
@@ -44,6 +47,7 @@ protected:
 
   void Historico(qint64 AId, int ATipo, const char* AHora, const QString& AOutras, const QString& AValores,
                  int AUsuario = 12) {
+    const TnPreparacaoTeste preparacao;
     Nutildb::ExecutarSQLDireto(
         QStringLiteral("INSERT INTO KIVOOCORRENCIAHISTORICOS (ID, ATIVIDADEOCORRENCIAID, MOVIMENTACAOTIPO, "
                        "DATAATUALIZACAO, USUARIOID%1) VALUES (%2, %3, %4, %5, %6%7)")
@@ -194,8 +198,11 @@ TEST_P(KivRegistrosHistorico, DestruirDadosDaMovimentacao) {
 }
 
 TEST_P(KivRegistrosHistorico, AnexarArquivosNaOcorrencia) {
-  UM::AnexarArquivoOcorrencia({6000000001LL, 7}, kOcorrencia);
-  UM::AnexarArquivoOcorrencia({}, kOcorrencia);
+  // an occurrence's files, as its movement links them
+  NkivEscritores::MovimentacaoOcorrencia.EmTransacao([] {
+    UM::AnexarArquivoOcorrencia({6000000001LL, 7}, kOcorrencia);
+    UM::AnexarArquivoOcorrencia({}, kOcorrencia);
+  });
   auto cds = Nutildb::ExecutarSQL("SELECT OCORRENCIAID, ARQUIVOID FROM KIVOOCORRENCIAARQ ORDER BY ARQUIVOID");
   ASSERT_EQ(cds->RecordCount(), 2);
   EXPECT_EQ(cds->FieldByName("ARQUIVOID").AsLargeInt(), 7);
@@ -228,12 +235,15 @@ TEST_P(KivRegistrosHistorico, ArquivoNovoEGravado) {
   EXPECT_EQ(arq->Data, Nutil::Now());
   EXPECT_EQ(UA::MontarDescricaoArquivo(*arq), "joao, 05/03/2024 14:30");
 
-  const qint64 id = UA::InsertArquivo(path);
+  qint64 id = 0;
+  NkivEscritores::MovimentacaoOcorrencia.EmTransacao([&] { id = UA::InsertArquivo(path); });
   auto cds = Nutildb::ExecutarSQL(QStringLiteral("SELECT NOME, TAMANHO, USUARIOID FROM KIVOARQUIVOS WHERE ID = %1").arg(id));
   ASSERT_EQ(cds->RecordCount(), 1);
   EXPECT_EQ(cds->FieldByName("NOME").AsString(), QStringLiteral("relatório 'março'.txt"));
   EXPECT_EQ(cds->FieldByName("USUARIOID").AsInteger(), 12);
-  EXPECT_THROW(UA::InsertArquivo(FDir->filePath("nao-existe.txt")), Exception);
+  EXPECT_THROW(NkivEscritores::MovimentacaoOcorrencia.EmTransacao(
+                   [&] { UA::InsertArquivo(FDir->filePath("nao-existe.txt")); }),
+               Exception);
 }
 
 KIV_TESTE_BANCO(KivRegistrosHistorico);

@@ -8,6 +8,7 @@
 #include "db/Nutildb_U.h"
 #include "nFixturesModulo.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ protected:
     FUsuario = std::make_unique<TnUsuarioLogadoEscopo>(u);
     Nutil::FixarRelogio(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
 
+    const TnPreparacaoTeste preparacao;
     const auto exec = [](const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); };
     const auto data = [](int ADia, int AHora = 0) {
       return Nutil::ValorParaSQL(QDateTime(QDate(2024, 3, ADia), QTime(AHora, 0)));

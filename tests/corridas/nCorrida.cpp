@@ -1,5 +1,4 @@
 #include "nCorrida.h"
-#include "nVerificacaoEscritas.h"
 
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
@@ -276,8 +275,6 @@ std::unique_ptr<QProcess> TnCorrida::Iniciar(const QString& AEscritor, const QSt
   ambiente.insert(QStringLiteral("KIV_TESTE_PASTA"), FPasta);
   ambiente.insert(QString::fromLatin1(kVarEscritor), AEscritor);
   ambiente.insert(QString::fromLatin1(kVarAplicacao), AAplicacao);
-  // a desk runs the program's own entry points: a write outside the registry of writers fails the row
-  ambiente.insert(QString::fromLatin1(kVarEscritasFatais), QStringLiteral("1"));
   if (APausa) {
     const bool qualquer = !APausa->QualquerEscritaEm.isEmpty();
     ambiente.insert(QString::fromLatin1(kVarPausa),

@@ -118,8 +118,12 @@ TEST_P(TravasEscritaTest, UmaOrdemPorTransacao) {
        }, {}},
   };
   TnDMConexao& con = nDMConexao();
+  // each refusal is also handed to the check of the writers, for a job that would turn it into a message
+  const auto restaurar = qScopeGuard([] { VerificarEscritasNosTestes(); });
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Nome);
+    QStringList falhas;
+    Nescritores::VerificarEscritas([&](const QString& AFalha) { falhas << AFalha; });
     EXPECT_EQ(Erro([&] {
                 con.EmTransacao([&] {
                   TnTravasEscrita travas;
@@ -127,6 +131,7 @@ TEST_P(TravasEscritaTest, UmaOrdemPorTransacao) {
                 });
               }),
               c.Erro);
+    EXPECT_EQ(falhas, c.Erro.isEmpty() ? QStringList() : QStringList{c.Erro});
     EXPECT_EQ(con.Profundidade(), 0);
     EXPECT_EQ(TnTravasEscrita::NivelAtual(con), TnNivelTrava::Nenhum) << "a transação seguinte começa do zero";
   }
@@ -190,11 +195,14 @@ TEST(EscritasDoComando, TabelasEIdsDeCadaComando) {
 }
 
 TEST_P(TravasEscritaTest, EscritasPresasAoRegistro) {
-  for (const char* sql : {"create table TGUARDACAB (ID bigint primary key, N integer)",
-                          "create table TGUARDAREG (ID bigint primary key, N integer)",
-                          "insert into TGUARDACAB (ID, N) values (1, 0)",
-                          "insert into TGUARDAREG (ID, N) values (10, 0), (12, 0)"})
-    nDMConexao().ExecuteDirect(QString::fromLatin1(sql));
+  {
+    const TnPreparacaoTeste preparacao;  // guarded already when the process ran this test on another database
+    for (const char* sql : {"create table TGUARDACAB (ID bigint primary key, N integer)",
+                            "create table TGUARDAREG (ID bigint primary key, N integer)",
+                            "insert into TGUARDACAB (ID, N) values (1, 0)",
+                            "insert into TGUARDAREG (ID, N) values (10, 0), (12, 0)"})
+      nDMConexao().ExecuteDirect(QString::fromLatin1(sql));
+  }
   Nescritores::GuardarTabelas(QStringLiteral("TGUARDA"));
   const TnEscritor escritor({.Nome = QStringLiteral("teste-guardado"),
                              .Descricao = QStringLiteral("Teste"),
@@ -245,9 +253,9 @@ TEST_P(TravasEscritaTest, EscritasPresasAoRegistro) {
          });
        },
        QStringLiteral("Ordem de reserva de registros invertida: TGUARDAREG 10 pedido depois de TGUARDAREG 12")},
-      {"escrita livre de um teste",
+      {"a preparação de um teste",
        [&] {
-         const Nescritores::TnEscritaLivreEscopo livre;
+         const TnPreparacaoTeste preparacao;
          nDMConexao().EmTransacao([&] { alterar(10); });
        },
        {}},

@@ -17,6 +17,7 @@
 #include "model/nKivPkPb_U.h"
 #include "nFixturesModulo.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 #include "suite/nEscritorioExemplo_U.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,11 @@ private:
 
 // ---- on the sample office ----------------------------------------------------------------------------------------
 
-inline void Sql(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
+// The test's own rows.
+inline void Sql(const QString& ASql) {
+  const TnPreparacaoTeste preparacao;
+  Nutildb::ExecutarSQLDireto(ASql);
+}
 using Nfixtures::Literal;
 inline qint64 Numero(const QString& ASql) {
   auto ds = Nutildb::ExecutarSQL(ASql);

@@ -14,6 +14,7 @@
 #include "generation/nKivGeradorAgenda_U.h"
 #include "nFixturesModulo.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 #include "suite/nEscritorioExemplo_U.h"
 
 #include <QDate>
@@ -275,7 +276,10 @@ TEST_P(KivCatalogoExemplo, CatalogoJaPreenchidoOuSemTabelaDeFeriadosNaoRecebeOEx
   for (const auto& [nome, sqls] : casos) {
     SCOPED_TRACE(nome);
     nDMConexao().StartTransaction();
-    for (const QString& sql : sqls) Nutildb::ExecutarSQLDireto(sql);
+    {
+      const TnPreparacaoTeste preparacao;  // the office's own rows
+      for (const QString& sql : sqls) Nutildb::ExecutarSQLDireto(sql);
+    }
     const qint64 linhas = TotalLinhas();
     EXPECT_FALSE(NkivExemplo::CriarCatalogoExemplo(nDMConexao()));
     EXPECT_EQ(TotalLinhas(), linhas);
@@ -290,10 +294,14 @@ TEST_P(KivCatalogoExemplo, FalhaNoMeioDesfazSoONivelDoExemplo) {
   TnDMConexao& con = nDMConexao();
   con.ExecuteDirect(QStringLiteral("drop table KIVOGRUPOUSUESTAB"));
   con.StartTransaction();
-  // a table the sample neither writes nor looks at
-  Nutildb::ExecutarSQLDireto("insert into KIVOKORVANEMENU (ID, MODULO, NOMEINTERNO) values (900, 16, 'Antes')");
+  // a table the sample neither writes nor looks at: the caller's own rows
+  const auto doChamador = [](const char* ASql) {
+    const TnPreparacaoTeste preparacao;
+    Nutildb::ExecutarSQLDireto(QString::fromUtf8(ASql));
+  };
+  doChamador("insert into KIVOKORVANEMENU (ID, MODULO, NOMEINTERNO) values (900, 16, 'Antes')");
   EXPECT_THROW(NkivExemplo::CriarCatalogoExemplo(con), Exception);
-  Nutildb::ExecutarSQLDireto("insert into KIVOKORVANEMENU (ID, MODULO, NOMEINTERNO) values (901, 16, 'Depois')");
+  doChamador("insert into KIVOKORVANEMENU (ID, MODULO, NOMEINTERNO) values (901, 16, 'Depois')");
   con.Commit();
   EXPECT_EQ(Numero("select count(*) from KIVOKORVANEMENU"), 2);
   for (const char* tabela : {"KIVODEPARTAMENTOS", "KIVOATIVIDADES", "KIVOFLUXOS", "KIVOPROCEDIMENTOS", "KIVOESCRITORIOSETTING",

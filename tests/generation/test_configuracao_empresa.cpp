@@ -11,6 +11,7 @@
 #include "generation/nKivCriadorConfiguracao_U.h"
 #include "nFixturesModulo.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 
 #include <QSet>
 #include <algorithm>
@@ -98,6 +99,7 @@ protected:
   }
   // A stored file (content bound, as the DAO stores it) linked through ATabela to AOwner.
   void Arquivo(qint64 AId, const QString& ATabela = {}, const QString& AColuna = {}, qint64 AOwner = 0) {
+    const TnPreparacaoTeste preparacao;
     Nutildb::ExecutarSQLDireto(QStringLiteral("insert into KIVOARQUIVOS (ID, NOME, CONTEUDO, TAMANHO, DATA, USUARIOID) "
                                               "values (:ID, 'a.pdf', :C, '1 bytes', :D, 1)"),
                                {{"ID", AId}, {"C", QByteArray("x")}, {"D", QDate(2024, 1, 1)}});

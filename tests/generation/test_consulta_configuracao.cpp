@@ -10,6 +10,7 @@
 #include "model/nKivModels_U.h"
 #include "nFixturesModulo.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -26,7 +27,11 @@ constexpr qint64 kFluxoFiscalModelo = kB + 60, kFluxoPessoalModelo = kB + 61, kF
 constexpr qint64 kAtivIcms = kB + 700, kAtivDctf = kB + 701, kAtivEsporadica = kB + 699, kAtivSemanal = kB + 702,
                  kAtivSoEsporadica = kB + 703, kAtivModelo = kB + 70, kAtivConf2 = kB + 710;
 
-void Sql(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
+// The test's own rows.
+void Sql(const QString& ASql) {
+  const TnPreparacaoTeste preparacao;
+  Nutildb::ExecutarSQLDireto(ASql);
+}
 using Nfixtures::Literal;
 
 void Atividade(qint64 AId, const QVariant& AOwner, const QString& ANome, bool AEsporadico,

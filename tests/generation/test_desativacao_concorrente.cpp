@@ -10,6 +10,7 @@
 #include "db/nDMConexao_U.h"
 #include "generation/nKivConfiguracaoEmpresaDAO_U.h"
 #include "generation/nKivGeradorAgenda_U.h"
+#include "model/nKivEscritores_U.h"
 #include "nFixturesModulo.h"
 #include "nProcessoTeste.h"
 #include "nTesteBanco.h"
@@ -50,6 +51,7 @@ int MoverSegurandoEmOutroProcesso() {
       pedido.CheckListItensMarcados = {2};
       pedido.AlterarResponsaveis = true;
       pedido.Responsaveis = {1, 2};
+      const TnEscritorEscopo escritor(NkivEscritores::MovimentacaoOcorrencia);
       TnKivMovimentadorOcorrencias().Movimentar(pedido, false, false);
     });
   }

@@ -7,6 +7,7 @@
 #include "db/nBlockCommand_U.h"
 #include "db/nDMConexao_U.h"
 #include "generation/nKivUtilDuplicacao_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivGerenciadores_U.h"
 #include "nFixturesModulo.h"
 #include "nTesteBanco.h"
@@ -125,7 +126,7 @@ const QString kColunasAtividade = QStringLiteral(
 TEST_P(KivDuplicacao, CopiaDoProcedimentoTrazFluxosEAtividadesComTudoQueAsAcompanha) {
   TnKivDupProcedimento dup;
   QList<qint64> copias;
-  nDMConexao().EmTransacao([&] {
+  NkivEscritores::CriacaoConfiguracoes.EmTransacao([&] {
     copias = dup.Duplicar(P, 2, {TnConfFluxo{F1, {A1, A2}}, TnConfFluxo{F2, {}}});
     dup.ExecutarSqls();
   });
@@ -197,7 +198,7 @@ TEST_P(KivDuplicacao, IdsSaoReservadosDeUmaVezParaTodasAsCopias) {
   const QList<TnConfFluxo> fluxos{TnConfFluxo{F1, {A1, A2, A1, A2}}, TnConfFluxo{F2, {A1}}};
   EXPECT_EQ(TnKivDupProcedimento::GetQuantidadeAtividades(3, fluxos), 15);
   QList<qint64> copias;
-  nDMConexao().EmTransacao([&] {
+  NkivEscritores::CriacaoConfiguracoes.EmTransacao([&] {
     copias = dup.Duplicar(P, 3, fluxos);
     EXPECT_EQ(dup.DupFluxos().GerenciadorIds().QuantidadeCarregada(), 6);
     EXPECT_EQ(dup.DupFluxos().DupAtividades().GerenciadorIds().QuantidadeCarregada(), 15);
@@ -289,6 +290,7 @@ TEST_P(KivDuplicacao, AtividadesNumeradasDepoisDaMaiorClassificacaoDoFluxo) {
       ASSERT_EQ(novos.size(), 2);
       EXPECT_EQ(Numero(QStringLiteral("select OWNERID from KIVOATIVIDADES where ID = %1").arg(novos[0])), A2);
     } else {
+      const TnEscritorEscopo escritor(NkivEscritores::CadastroFluxos);  // "Inserir Atividades" of the flow screen
       UtilDuplicacao().AssociarAtividadesNoFluxo(FVazio, {A2, A1});
     }
     QStringList obtido;
@@ -305,6 +307,7 @@ TEST_P(KivDuplicacao, AtividadesNumeradasDepoisDaMaiorClassificacaoDoFluxo) {
 TEST_P(KivDuplicacao, VinculoDeFluxosPorIntervaloPulaOsJaVinculados) {
   constexpr qint64 f3 = 5000000104;
   Exec(QStringLiteral("insert into KIVOFLUXOS (ID, NOME, DEPARTAMENTOID) values (%1, 'Novo', 7)").arg(f3));
+  const TnEscritorEscopo escritor(NkivEscritores::CadastroProcedimentos);  // "Inserir Fluxos" of its screen
   UtilDuplicacao().AssociarFluxosNoProcedimento(P, QStringLiteral("%1..%2; %3").arg(Digitos(F1), Digitos(F2), Digitos(f3)));
   EXPECT_EQ(Linhas(QStringLiteral("select FLUXOID, CLASSIFICACAO from KIVOPROCEDIMENTOFLUXOS where PROCEDIMENTOID = %1 "
                                   "order by CLASSIFICACAO").arg(P)),
@@ -345,7 +348,7 @@ TEST_P(KivDuplicacao, DesassociarERemoverTiraTodosOsVinculosAntesDasAtividades) 
   ASSERT_GT(b1Itens.size(), 2);
   EXPECT_TRUE(b1Itens[0].startsWith(QStringLiteral("delete from kivoatividades where id=")));
   EXPECT_TRUE(b1Itens[1].startsWith(QStringLiteral("delete from kivoatividades where id=")));
-  nDMConexao().EmTransacao([&] { dup.ExecutarSqls(); });
+  NkivEscritores::AlteracaoLoteFluxos.EmTransacao([&] { dup.ExecutarSqls(); });
   EXPECT_TRUE(AtividadesDoFluxo(F1).isEmpty());
   EXPECT_EQ(Numero(QStringLiteral("select count(*) from KIVOATIVIDADES where ID in (%1, %2)").arg(Digitos(A1), Digitos(A2))), 0);
 }
@@ -379,7 +382,7 @@ TEST_P(KivDuplicacao, DesassociarERemoverLevaAsLinhasEOsArquivosDasAtividades) {
     dup.DesassociarERemover(F1, {A1, A2});
     if (falhar) {
       // a job that fails after the batch: the rows and the files are all back
-      EXPECT_THROW(nDMConexao().EmTransacao([&] {
+      EXPECT_THROW(NkivEscritores::AlteracaoLoteFluxos.EmTransacao([&] {
         dup.ExecutarSqls();
         Nutildb::ExecutarSQLDireto(QStringLiteral("update KIVOFLUXOS set NOME=null where ID=%1").arg(F1));
       }),
@@ -387,7 +390,7 @@ TEST_P(KivDuplicacao, DesassociarERemoverLevaAsLinhasEOsArquivosDasAtividades) {
       EXPECT_EQ(Contagens(), antes);
       continue;
     }
-    nDMConexao().EmTransacao([&] { dup.ExecutarSqls(); });
+    NkivEscritores::AlteracaoLoteFluxos.EmTransacao([&] { dup.ExecutarSqls(); });
     for (qint64 a : {A1, A2}) EXPECT_EQ(linhasDe(a), 0) << a;
     EXPECT_EQ(linhasDe(AFica), daQueFica);
     EXPECT_EQ(Coluna(QStringLiteral("select ID from KIVOARQUIVOS order by ID")), QList<qint64>{ARQ2});
@@ -412,6 +415,7 @@ TEST_P(KivDuplicacao, FalhaNoMeioDaCopiaDesfazTudo) {
       EXPECT_THROW(UtilDuplicacao().DuplicarAtividadesNoFluxo(F2, {A1, A2}, true), EnDatabaseError);
     } else {
       // Without its own transaction the caller's decides: it is still open after the failure.
+      const TnEscritorEscopo escritor(NkivEscritores::AdicaoAtividades);
       nDMConexao().StartTransaction();
       EXPECT_THROW(UtilDuplicacao().DuplicarAtividadesNoFluxo(F2, {A1, A2}, false), EnDatabaseError);
       EXPECT_EQ(nDMConexao().Profundidade(), 1);

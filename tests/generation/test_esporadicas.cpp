@@ -13,13 +13,16 @@
 #include "generation/nKivGeradorOcorrenciasValidacao_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivModels_U.h"
 #include "nFixturesModulo.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 
 #include <QDate>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -270,9 +273,13 @@ TEST_P(EsporadicasTeste, GeracaoUsaAsAtividadesQueAValidacaoPermitiu) {
 TEST_P(EsporadicasTeste, OcorrenciaComArquivosResponsaveisChecklistEPesquisas) {
   // Files to remove: one still attached to an activity, one to an older occurrence, one nobody holds.
   TnKivArquivoInsertClass arquivos;
-  const qint64 doCatalogo = arquivos.InsertArquivoVexta(QStringLiteral("c1"), QStringLiteral("modelo.docx"));
-  const qint64 daOutra = arquivos.InsertArquivoVexta(QStringLiteral("c2"), QStringLiteral("recibo.pdf"));
-  const qint64 solto = arquivos.InsertArquivoVexta(QStringLiteral("c3"), QStringLiteral("rascunho.txt"));
+  qint64 doCatalogo = 0, daOutra = 0, solto = 0;
+  {
+    const TnPreparacaoTeste preparacao;
+    doCatalogo = arquivos.InsertArquivoVexta(QStringLiteral("c1"), QStringLiteral("modelo.docx"));
+    daOutra = arquivos.InsertArquivoVexta(QStringLiteral("c2"), QStringLiteral("recibo.pdf"));
+    solto = arquivos.InsertArquivoVexta(QStringLiteral("c3"), QStringLiteral("rascunho.txt"));
+  }
   Exec(QStringLiteral("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (%1, %2)").arg(kAtendimento).arg(doCatalogo));
   Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID) values (555, %1)").arg(kAtendimento));
   Exec(QStringLiteral("insert into KIVOOCORRENCIAARQ (OCORRENCIAID, ARQUIVOID) values (555, %1)").arg(daOutra));
@@ -357,6 +364,7 @@ TEST_P(EsporadicasTeste, ChamadoDoHelpDeskNaTransacaoDoChamador) {
 
   TnKivGeradorOcorrenciasEsporadicas ger;
   TnDMConexao& con = nDMConexao();
+  const TnEscritorEscopo escritor(NkivEscritores::ChamadoNovo);  // the help desk's new ticket, its caller
   con.StartTransaction();
   ASSERT_EQ(S(ger.Validar(req).Erro), "");
   EXPECT_EQ(ger.GerarOcorrenciasEsporadicas(req, false), (QList<qint64>{9000000001LL}));
@@ -414,7 +422,10 @@ TEST_P(EsporadicasTeste, FalhaNoMeioNaoDeixaNada) {
     TnKivGeradorOcorrenciasEsporadicas ger;
     ASSERT_EQ(S(ger.Validar(req).Erro), "");
     TnDMConexao& con = nDMConexao();
+    // the caller's transaction is the help desk's new ticket's
+    std::optional<TnEscritorEscopo> chamado;
     if (!propria) {
+      chamado.emplace(NkivEscritores::ChamadoNovo);
       con.StartTransaction();
       Exec(QStringLiteral("insert into KIVOATIVIDADEOCORRENCIAS (ID, ATIVIDADEID) values (777, %1)").arg(kVisita));
     }

@@ -6,6 +6,7 @@
 #include "generation/nKivUtilitariosAtividades_U.h"
 #include "model/nKivModels_U.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,7 @@ class KivUtilitariosAtividadesBanco : public TnTesteBanco {
 protected:
   void SetUp() override {
     TnTesteBanco::SetUp();
+    const TnPreparacaoTeste preparacao;
     // 10 and 30 have no periodicity row; 20 and a 64-bit id have one.
     for (const auto& [id, nome] : {std::pair<qint64, const char*>{10, "Dez"}, {20, "Vinte"}, {30, "Trinta"},
                                    {5000000001, "Grande"}})

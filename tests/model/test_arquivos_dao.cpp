@@ -14,6 +14,7 @@
 #include "model/nKivModels_U.h"
 #include "nFixturesModulo.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -36,8 +38,13 @@ protected:
     Nutil::DestruirUtilitario<TnKivArquivosDAO>();
     Nutil::FixarRelogio(kAgora);
     nDMConexao().SetCodigoUsuarioLogado(7);
+    // The store is no writer of its own: every writer stores and purges its files through it, inside its own
+    // transaction, and is held to the registry there. Its own tests drive it bare, in and out of a transaction, as
+    // a fixture would.
+    FPreparacao.emplace();
   }
   void TearDown() override {
+    FPreparacao.reset();
     Nutil::DestruirUtilitario<TnKivArquivosDAO>();
     TnTesteBanco::TearDown();
   }
@@ -76,6 +83,8 @@ protected:
     for (ds->First(); !ds->Eof(); ds->Next()) r.insert(ds->Fields(0).AsLargeInt());
     return r;
   }
+
+  std::optional<TnPreparacaoTeste> FPreparacao;
 };
 
 // ---- storing and reading ---------------------------------------------------------------------------------------

@@ -10,7 +10,9 @@
 #include "db/nDMConexao_U.h"
 #include "model/nKivArquivosDAO_U.h"
 #include "model/nKivAtividadesDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -27,7 +29,11 @@ constexpr qint64 kFluxoOutro = 9007199254741005LL;  // shares activity 104 with 
 constexpr qint64 kProc = 9007199254741101LL;
 const QDateTime kData(QDate(2026, 1, 1), QTime(0, 0));
 
-void Sql(const QString& ASql, const TnParams& AParams = {}) { Nutildb::ExecutarSQLDireto(ASql, AParams); }
+// The test's own rows.
+void Sql(const QString& ASql, const TnParams& AParams = {}) {
+  const TnPreparacaoTeste preparacao;
+  Nutildb::ExecutarSQLDireto(ASql, AParams);
+}
 
 QString Lit(qint64 AId) { return QString::number(AId); }
 
@@ -241,6 +247,7 @@ TEST_P(KivAtividadesDAO, ImpostosSoOsQueFaltamESoComoNumeros) {
     QStringList Resultado;     // the activity's pairs afterwards
   };
   const QStringList inicial{"10/0", "20/0"};
+  const TnEscritorEscopo escritor(NkivEscritores::CadastroAtividades);  // the activity screen's taxes
   const Caso casos[] = {
       {"novos e já ligados", {{"30", "0"}, {"10", "0"}, {" 20 ", "1"}}, "", {"10/0", "20/0", "20/1", "30/0"}},
       {"par repetido na lista", {{"30", "0"}, {"30", "0"}}, "", {"10/0", "20/0", "30/0"}},
@@ -277,6 +284,7 @@ TEST_P(KivAtividadesDAO, ImpostosSoOsQueFaltamESoComoNumeros) {
 
 TEST_P(KivAtividadesDAO, PadroesDaNovaAtividadeComOuSemTransacaoPropria) {
   const qint64 nova = kA + 100;
+  const TnEscritorEscopo escritor(NkivEscritores::CadastroAtividades);  // a new activity saved on its screen
   // Own transaction: committed at once, a second connection sees it.
   AtividadesDAO().CriarPeriodicidadePadrao(nova, true);
   AtividadesDAO().VincularGrupoPadrao(nova, true);
@@ -309,7 +317,9 @@ TEST_P(KivAtividadesDAO, PadroesDaNovaAtividadeComOuSemTransacaoPropria) {
 
 TEST_P(KivAtividadesDAO, RenumeracaoDaOrdemDoFluxo) {
   Sql("update KIVOFLUXOATIVIDADES set CLASSIFICACAO=7 where FLUXOID=" + Lit(kFluxoOrdem) + " and ATIVIDADEID in (102, 104)");
-  AtividadesDAO().AjustarClassificacoesAtividades(kFluxoOrdem);
+  // as the deletion of an activity copy renumbers its flows
+  NkivEscritores::ExclusaoCopiaAtividade.EmTransacao(
+      [] { AtividadesDAO().AjustarClassificacoesAtividades(kFluxoOrdem); });
   // 102 and 104 tie at 7 and keep their id order; 101 (10) comes before, 103 and 105 after.
   EXPECT_EQ(Ordem(kFluxoOrdem), (QStringList{"102:1", "104:2", "101:3", "103:4", "105:5"}));
 }
@@ -322,6 +332,7 @@ TEST_P(KivAtividadesDAO, ExclusaoRenumeraOsFluxosEmQueEstava) {
     QStringList Ordem, Outro;
   };
   const QStringList outroInicial{"104:1", Lit(kCopia) + ":2"};
+  const TnEscritorEscopo escritor(NkivEscritores::ExclusaoCopiaAtividade);
   const Caso casos[] = {
       {102, {"101:1", "103:2", "104:3", "105:4"}, outroInicial},  // B out of A..E
       {101, {"102:1", "103:2", "104:3", "105:4"}, outroInicial},
@@ -344,16 +355,19 @@ TEST_P(KivAtividadesDAO, ExclusaoDaUnicaAtividadeEDasLinhasDela) {
   const qint64 u = kA + 200, fluxo = kFluxo + 200;
   Ativ(u, "Única", 1, "1", "0");
   Link(fluxo, u, 1);
-  AtividadesDAO().CriarPeriodicidadePadrao(u, false);
-  AtividadesDAO().VincularGrupoPadrao(u, false);
-  AtividadesDAO().AdicionarImpostos(u, {{"10", "0"}});
+  {
+    const TnPreparacaoTeste preparacao;
+    AtividadesDAO().CriarPeriodicidadePadrao(u, false);
+    AtividadesDAO().VincularGrupoPadrao(u, false);
+    AtividadesDAO().AdicionarImpostos(u, {{"10", "0"}});
+  }
   Sql("insert into KIVOATIVIDADECHECKLIST (ATIVIDADEID, SEQ, NOME, ORDEM) values (" + Lit(u) + ", 1, 'x', 1)");
   Arquivo(501);  // only the activity refers to it
   Arquivo(502);  // an occurrence refers to it too
   Sql("insert into KIVOATIVIDADEARQ (ATIVIDADEID, ARQUIVOID) values (" + Lit(u) + ", 501), (" + Lit(u) + ", 502)");
   Sql("insert into KIVOOCORRENCIAARQ (OCORRENCIAID, ARQUIVOID) values (1, 502)");
 
-  AtividadesDAO().ExcluirAtividade(u);
+  NkivEscritores::ExclusaoCopiaAtividade.EmTransacao([&] { AtividadesDAO().ExcluirAtividade(u); });
 
   EXPECT_EQ(Ordem(fluxo), QStringList{});
   for (const auto& [tabela, coluna] : {std::pair{"KIVOATIVIDADES", "ID"}, {"KIVOATIVIDADEPERIOD", "ATIVIDADEID"},
@@ -370,6 +384,7 @@ TEST_P(KivAtividadesDAO, ExclusaoDaUnicaAtividadeEDasLinhasDela) {
 
 TEST_P(KivAtividadesDAO, ExclusaoQueFalhaNaoDeixaNadaPelaMetade) {
   Sql("drop table KIVOOCORRENCIAARQ");  // the last step, the purge of files, fails
+  const TnEscritorEscopo escritor(NkivEscritores::ExclusaoCopiaAtividade);
   const QStringList antes = Ordem(kFluxoOrdem);
 
   EXPECT_THROW(AtividadesDAO().ExcluirAtividade(102), Exception);

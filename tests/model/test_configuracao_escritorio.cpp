@@ -7,6 +7,7 @@
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
 #include "model/nKivModels_U.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ protected:
 
   static void GravarEscritorio(qint64 AId, const QVariant& ASabado, const QVariant& ATabela, const QVariant& ADias,
                                const QVariant& AVexta, const QVariant& AAmbito = {}, const QVariant& ATipo = {}) {
+    const TnPreparacaoTeste preparacao;
     Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVOESCRITORIOSETTING"));
     Nutildb::ExecutarSQLDireto(
         QStringLiteral("insert into KIVOESCRITORIOSETTING (ID, ISSATURDAYWORKINGDAY, TABELAFERIADOID, DIASAVENCER, "
@@ -36,6 +38,7 @@ protected:
          {"TIPO", ATipo}});
   }
   static void MudarDiasVencer(int ADias) {
+    const TnPreparacaoTeste preparacao;
     Nutildb::ExecutarSQLDireto(QStringLiteral("update KIVOESCRITORIOSETTING set DIASAVENCER = %1").arg(ADias));
   }
   // A holiday table; a null date in ADatas stands for a holiday row without date.

@@ -11,9 +11,11 @@
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
 #include "model/nKivArquivosDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivFluxosDAO_U.h"
 #include "model/nKivGerenciadores_U.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -28,7 +30,11 @@ constexpr qint64 kZ = kX + 4;              // activity 401, which has an occurre
 constexpr qint64 kP = 9007199254741301LL;  // X 1, Y 2, Z 3
 constexpr qint64 kP2 = kP + 2;             // Y 1, Z 2
 
-void Sql(const QString& ASql, const TnParams& AParams = {}) { Nutildb::ExecutarSQLDireto(ASql, AParams); }
+// The test's own rows.
+void Sql(const QString& ASql, const TnParams& AParams = {}) {
+  const TnPreparacaoTeste preparacao;
+  Nutildb::ExecutarSQLDireto(ASql, AParams);
+}
 QString Lit(qint64 AId) { return QString::number(AId); }
 
 class KivFluxosDAO : public TnTesteBanco {
@@ -151,6 +157,7 @@ TEST_P(KivFluxosDAO, ResponsaveisGravadosEmTransacaoPropria) {
     const char* Texto;
   };
   const Caso casos[] = {{{3, 1, 2}, "3,1,2"}, {{7}, "7"}, {{}, ""}};
+  const TnEscritorEscopo escritor(NkivEscritores::CadastroFluxos);  // the reviewers saved on the flow screen
   for (const Caso& c : casos) {
     FluxosDAO().AtualizarResponsaveisDoFluxo(kX, c.Codigos);
     auto con = NovaConexao();  // committed: another connection sees it
@@ -168,6 +175,7 @@ TEST_P(KivFluxosDAO, RenumeracaoDoProcedimentoEmBlocoEscolhido) {
     QStringList Ordem;
   };
   const Caso casos[] = {{0, {Z + ":1", X + ":2", Y + ":3"}}, {kX, {Z + ":1", Y + ":2", X + ":10"}}};
+  const TnEscritorEscopo escritor(NkivEscritores::ExclusaoCopiaFluxo);  // as the deletion of a flow renumbers
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Ignorar);
     nDMConexao().StartTransaction();
@@ -185,6 +193,7 @@ TEST_P(KivFluxosDAO, RenumeracaoDoProcedimentoEmBlocoEscolhido) {
 // ---- deletion ------------------------------------------------------------------------------------------------------
 
 TEST_P(KivFluxosDAO, ExclusaoLevaOFluxoComSuasLigacoesERenumeraCadaProcedimento) {
+  const TnEscritorEscopo escritor(NkivEscritores::ExclusaoCopiaFluxo);
   FluxosDAO().ExcluirFluxo(kY);
 
   EXPECT_EQ(Ordem(kP), (QStringList{X + ":1", Z + ":2"}));
@@ -203,6 +212,7 @@ TEST_P(KivFluxosDAO, ExclusaoLevaOFluxoComSuasLigacoesERenumeraCadaProcedimento)
 }
 
 TEST_P(KivFluxosDAO, ExclusaoDoUltimoEDoPrimeiroFluxo) {
+  const TnEscritorEscopo escritor(NkivEscritores::ExclusaoCopiaFluxo);
   // a flow whose activity has an occurrence is not deleted, whatever the screen saw before: nothing is renumbered
   try {
     FluxosDAO().ExcluirFluxo(kZ);
@@ -232,6 +242,7 @@ TEST_P(KivFluxosDAO, ExclusaoDoUltimoEDoPrimeiroFluxo) {
 
 TEST_P(KivFluxosDAO, ExclusaoQueFalhaNaoDeixaNadaPelaMetade) {
   Sql("drop table KIVOOCORRENCIAARQ");  // the purge of files, after every delete, fails
+  const TnEscritorEscopo escritor(NkivEscritores::ExclusaoCopiaFluxo);
   EXPECT_THROW(FluxosDAO().ExcluirFluxo(kY), Exception);
   EXPECT_EQ(nDMConexao().Profundidade(), 0);
   EXPECT_EQ(Ordem(kP), (QStringList{X + ":1", Y + ":2", Z + ":3"}));

@@ -11,10 +11,12 @@
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivMappers_U.h"
 #include "model/nKivOcorrenciasDAO_U.h"
 #include "nFixturesModulo.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -38,10 +40,10 @@ qint64 IdOcorrencia(int n) { return kOc + n; }
 qint64 IdHistorico(int n) { return kHist + n; }
 qint64 IdArquivo(int n) { return kArq + n; }
 
+using Nfixtures::Exec;
 using Nfixtures::Literal;
 QString Opt(const QDateTime& AValor) { return AValor.isValid() ? Literal(AValor) : QStringLiteral("NULL"); }
 QString Opt(const QString& AValor) { return AValor.isEmpty() ? QStringLiteral("NULL") : Literal(AValor); }
-void Exec(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
 
 struct TnOcorrencia {
   int N = 0;
@@ -115,6 +117,7 @@ protected:
   }
 
   static void CriarEscritorio() {
+    const TnPreparacaoTeste preparacao;
     for (const char* u : {"0, 'admin', 'Administrador'", "1, 'ana', 'Ana Lima'", "2, 'bruno', 'Bruno Reis'",
                           "3, 'carla', 'Carla Dias'", "13, 'treze', 'Usuário Treze'"})
       Exec(QStringLiteral("insert into USUARIO (CODIGOUSUARIO, NOMEUSUARIO, NOMEUSUARIOCOMPL) values (%1)").arg(u));
@@ -252,6 +255,7 @@ TEST_P(OcorrenciasDAOTeste, ArquivosDaAtividadeEDaOcorrencia) {
 }
 
 TEST_P(OcorrenciasDAOTeste, DesanexarApagaSoOArquivoQueNadaMaisNomeia) {
+  const TnEscritorEscopo escritor(NkivEscritores::MovimentacaoOcorrencia);  // an occurrence's files, as it is moved
   Dao().AnexarArquivo({IdArquivo(3), IdArquivo(4), IdArquivo(3)}, IdOcorrencia(32));  // an id repeated in the list links once
   EXPECT_EQ(IdsArquivos(Dao().GetArquivosOcorrencia(IdOcorrencia(32))), (QList<qint64>{IdArquivo(3), IdArquivo(4)}));
 
@@ -278,6 +282,7 @@ TEST_P(OcorrenciasDAOTeste, ListasVaziasNaoExecutamNada) {
 
 TEST_P(OcorrenciasDAOTeste, AnexarQueFalhaDesfazSoOProprioNivel) {
   TnDMConexao& con = nDMConexao();
+  const TnEscritorEscopo escritor(NkivEscritores::MovimentacaoOcorrencia);
   con.StartTransaction();
   Dao().AnexarArquivo({IdArquivo(1)}, IdOcorrencia(31));  // earlier work of the caller's transaction
   // 3 is new for occurrence 30, 2 is linked already: the key refuses it and the link of 3 goes with it.

@@ -1,22 +1,30 @@
 // The registry of writers (model/nKivEscritores_U.h) held against the program: each table the writers lock has one
 // level of the lock order; every screen of the menu that writes the module's rows saves through a writer whose entry
 // names each table it and the details saved with it write; and README's table of writers says of each writer
-// exactly what its entry says, so that neither drifts from the other.
+// exactly what its entry says, so that neither drifts from the other. And a write no writer of the registry makes
+// fails the test that made it, in the test's own process and in a helper process alike: only a fixture's set-up,
+// said as such, writes outside the registry.
 #include "app/Nutilform_U.h"
 #include "app/nAction_U.h"
 #include "app/nDMClientDataSet_U.h"
 #include "app/nPerModulos_U.h"
+#include "core/Nutil_U.h"
+#include "db/Nutildb_U.h"
+#include "db/nDMConexao_U.h"
 #include "db/nProvider_U.h"
 #include "db/nTravasEscrita_U.h"
 #include "model/nKivEscritores_U.h"
 #include "model/nKivPkPb_U.h"
 #include "nFixturesModulo.h"
+#include "nProcessoTeste.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <functional>
+#include <gtest/gtest-spi.h>
 
 namespace {
 
@@ -139,6 +147,65 @@ TEST_P(TelasQueGravam, CadaUmaPeloSeuEscritor) {
   }
   EXPECT_GT(telas, 5);
   EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+}
+
+// ---- a write outside the registry ---------------------------------------------------------------------------------
+
+// A department written by a job no entry of the registry names: what a new writer of the program would be, added
+// without its entry.
+void EscritaSemEscritor() {
+  nDMConexao().EmTransacao([] {
+    Nutildb::ExecutarSQLDireto(
+        QStringLiteral("insert into KIVODEPARTAMENTOS (ID, DESCRDPTOESCRIT) values (7, 'Fiscal')"));
+  });
+}
+
+class EscritasForaDoRegistro : public TnTesteBanco {};
+KIV_TESTE_BANCO(EscritasForaDoRegistro);
+
+TEST_P(EscritasForaDoRegistro, FalhamOTesteQueAsFez) {
+  EXPECT_NONFATAL_FAILURE(EscritaSemEscritor(), "KIVODEPARTAMENTOS escrita fora de um escritor registrado");
+  // a writer of the registry writing a table its entry does not name
+  EXPECT_NONFATAL_FAILURE(NkivEscritores::CadastroDepartamentos.EmTransacao([] {
+    Nutildb::ExecutarSQLDireto(QStringLiteral("insert into KIVOAMBITOTIPOS (ID, NOME) values (3, 'Municipal')"));
+  }),
+                          "o escritor cadastro-departamentos escreve KIVOAMBITOTIPOS, o que a sua entrada no registro "
+                          "não diz");
+  // the same rows are what a fixture sets up, said as such, or what their writer writes
+  {
+    const TnPreparacaoTeste preparacao;
+    Nutildb::ExecutarSQLDireto(
+        QStringLiteral("update KIVODEPARTAMENTOS set DESCRDPTOESCRIT = 'Contábil' where ID = 7"));
+  }
+  NkivEscritores::CadastroDepartamentos.EmTransacao(
+      [] { Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVODEPARTAMENTOS where ID = 7")); });
+  EXPECT_EQ(Nfixtures::Contar(QStringLiteral("select count(*) from KIVODEPARTAMENTOS where ID = 7")), 0);
+  // the set-up's scope ends with it
+  EXPECT_NONFATAL_FAILURE(nDMConexao().EmTransacao([] {
+    Nutildb::ExecutarSQLDireto(QStringLiteral("delete from KIVODEPARTAMENTOS where ID = 8"));
+  }),
+                          "KIVODEPARTAMENTOS escrita fora de um escritor registrado: delete");
+}
+
+int EscreverSemEscritor() {
+  Nutil::DefinirPastaDados(qEnvironmentVariable("KIV_TESTE_PASTA"));
+  Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
+  EscritaSemEscritor();
+  Ndmconexao_u::Fechar();
+  return 0;
+}
+const TnRegistroProcessoTeste kSemEscritor("escrita-sem-escritor", EscreverSemEscritor);
+
+// A second desk the test starts holds its writes to the registry too: what it wrote outside fails it.
+TEST_P(EscritasForaDoRegistro, FalhamOProcessoAjudante) {
+  QProcessEnvironment ambiente = AmbienteBancoTeste(FCfg);
+  ambiente.insert(QStringLiteral("KIV_TESTE_PASTA"), FDir->path());
+  auto p = IniciarProcessoTeste(QStringLiteral("escrita-sem-escritor"), ambiente);
+  const TnFimProcessoTeste fim = AguardarProcessoTeste(*p);
+  ASSERT_TRUE(fim.Terminou);
+  EXPECT_EQ(fim.Codigo, CodigoFalhaEscritas) << fim.Saida.toStdString();
+  EXPECT_TRUE(fim.Saida.contains("KIVODEPARTAMENTOS escrita fora de um escritor registrado"))
+      << fim.Saida.toStdString();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "db/nDMConexao_U.h"
 #include "db/nSchema_U.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -130,6 +131,7 @@ qint64 Inserir(const TnLinha& ALinha) {
   if (valores.contains(QStringLiteral(":ID"))) params.push_back({QStringLiteral("ID"), id});
   if (valores.contains(QStringLiteral(":DATA"))) params.push_back({QStringLiteral("DATA"), kData});
   if (valores.contains(QStringLiteral(":CONTEUDO"))) params.push_back({QStringLiteral("CONTEUDO"), kConteudo});
+  const TnPreparacaoTeste preparacao;  // the test's own row, to see what the schema makes of it
   Nutildb::ExecutarSQLDireto(
       QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Texto(ALinha.Tabela), Texto(ALinha.Colunas), valores),
       params);
@@ -220,6 +222,7 @@ TEST_P(SchemaModulo, ColunasOmitidasRecebemOsPadroes) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.Select);
+    const TnPreparacaoTeste preparacao;
     if (c.Insert) Nutildb::ExecutarSQLDireto(Texto(c.Insert));
     auto ds = Nutildb::ExecutarSQL(Texto(c.Select));
     ASSERT_EQ(ds->RecordCount(), 1);
@@ -255,6 +258,7 @@ TEST_P(SchemaModulo, LigacaoRepetidaEhViolacaoDeChave) {
   };
   for (const char* sql : ligacoes) {
     SCOPED_TRACE(sql);
+    const TnPreparacaoTeste preparacao;
     Nutildb::ExecutarSQLDireto(Texto(sql));
     try {
       nDMConexao().EmTransacao([&] { Nutildb::ExecutarSQLDireto(Texto(sql)); });
@@ -284,6 +288,8 @@ TEST_P(SchemaModulo, ColunasAceitamOsValoresComoOModuloEscreve) {
       QStringLiteral("update KIVOATIVIDADEOCORRENCIAS SET EDITADA=") + verdadeiro + ",REABERTA=" + verdadeiro +
           QStringLiteral(",STATUS=2 WHERE ID=9"),
   };
+  // the statements as the module writes them, but the rows are the test's own
+  const TnPreparacaoTeste preparacao;
   Nutildb::ExecutarSQLDireto(QStringLiteral(
       "INSERT INTO KIVOATIVIDADES (ID, NOME, ATIVIDADETIPOID, ISSATURDAYWORKINGDAY) VALUES (5, 'A', 1, '0')"));
   for (const QString& c : comandos) {
@@ -353,7 +359,8 @@ TEST_P(SchemaArquivosVersao1, AtualizarGuardaCadaArquivoByteAByteComOConteudoPor
   };
   const Caso casos[] = {{1, todos, {}}, {2, QByteArray("1"), QStringLiteral("oz-9")}, {3, QByteArray(1, '\0'), {}},
                         {4, grande, {}}};
-  for (const Caso& c : casos)
+  for (const Caso& c : casos) {
+    const TnPreparacaoTeste preparacao;  // stored as the first version stored them
     Nutildb::ExecutarSQLDireto(
         QStringLiteral("INSERT INTO KIVOARQUIVOS (ID, NOME, CONTEUDO, TAMANHO, DATA, USUARIOID, IDARQUIVOVEXTA) "
                        "VALUES (:ID, :NOME, :CONTEUDO, :TAMANHO, :DATA, 1, :VEXTA)"),
@@ -363,6 +370,7 @@ TEST_P(SchemaArquivosVersao1, AtualizarGuardaCadaArquivoByteAByteComOConteudoPor
          {QStringLiteral("TAMANHO"), QStringLiteral("%1 bytes").arg(c.Conteudo.size())},
          {QStringLiteral("DATA"), kData},
          {QStringLiteral("VEXTA"), c.Vexta}});
+  }
 
   ASSERT_TRUE(Nschema::Atualizar(nDMConexao()));
   EXPECT_EQ(Nschema::VersaoAtual(nDMConexao(), QStringLiteral("model")), secoes.last().Versao);

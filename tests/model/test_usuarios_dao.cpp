@@ -7,13 +7,16 @@
 #include "db/Nutildb_U.h"
 #include "db/nClientDataSet_U.h"
 #include "db/nDMConexao_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivUsuariosDAO_U.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -32,6 +35,7 @@ protected:
   void SetUp() override {
     TnTesteBanco::SetUp();
     Nutil::FixarRelogio(kAgora);
+    const TnPreparacaoTeste preparacao;
     // 1 and 4 active, 2 left yesterday, 3 leaves tomorrow.
     const struct {
       int Codigo;
@@ -56,6 +60,12 @@ protected:
       Nutildb::ExecutarSQLDireto(
           QStringLiteral("insert into KIVOATIVIDADEGRUPO (CODATIVIDADE, SEQ, GRUPOID) values (:A, :S, :G)"),
           {{"A", atividade}, {"S", ++seq}, {"G", grupo}});
+    // what each test changes through the data-access object, the staff groups' screen writes in the program
+    FEscritor.emplace(NkivEscritores::CadastroGrupos);
+  }
+  void TearDown() override {
+    FEscritor.reset();
+    TnTesteBanco::TearDown();
   }
 
   static TnPares Pares(const QString& ASql) {
@@ -68,12 +78,18 @@ protected:
   static TnPares Responsaveis() {
     return Pares(QStringLiteral("select ATIVIDADEID, CODIGOUSUARIO from KIVOATIVIDADERESP"));
   }
-  static void Executar(const QString& ASql) { Nutildb::ExecutarSQLDireto(ASql); }
+  // The test's own rows.
+  static void Executar(const QString& ASql) {
+    const TnPreparacaoTeste preparacao;
+    Nutildb::ExecutarSQLDireto(ASql);
+  }
   static std::set<int> Codigos(TnClientDataSet& ADs) {
     std::set<int> r;
     for (ADs.First(); !ADs.Eof(); ADs.Next()) r.insert(ADs.FieldByName(QStringLiteral("CODIGOUSUARIO")).AsInteger());
     return r;
   }
+
+  std::optional<TnEscritorEscopo> FEscritor;
 };
 
 // ---- group members ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "generation/nKivCatalogoExemplo_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivMappers_U.h"
 #include "model/nKivOcorrenciasDAO_U.h"
 #include "nFixturesModulo.h"
@@ -131,6 +132,7 @@ protected:
     Ndmconexao_u::Definir(NovaConexao());
     nDMConexao().SetCodigoUsuarioLogado(2);
     try {
+      const TnEscritorEscopo escritor(NkivEscritores::MovimentacaoLote);  // that desktop's batch movement
       TnKivMovOcorrenciasRequest pedido;
       pedido.OcorrenciaIdList = AIds;
       pedido.MovimentacaoTipo = ATipo;

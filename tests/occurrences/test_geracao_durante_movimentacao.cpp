@@ -14,9 +14,11 @@
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
 #include "generation/nKivGeradorAgenda_U.h"
+#include "model/nKivEscritores_U.h"
 #include "nFixturesModulo.h"
 #include "nProcessoTeste.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 #include "occurrences/nKivMovimentadorOcorrencias_U.h"
 
 #include <QCoreApplication>
@@ -49,6 +51,7 @@ void MoverComNota(qint64 AOcorrencia, TnKivMovimentadorOcorrenciasResponse* ARes
   TnKivMovOcorrenciasRequest pedido;
   pedido.OcorrenciaIdList = {AOcorrencia};
   pedido.Notas = kNotaDoOutro;
+  const TnEscritorEscopo escritor(NkivEscritores::MovimentacaoOcorrencia);
   const TnKivMovimentadorOcorrenciasResponse r = TnKivMovimentadorOcorrencias().Movimentar(pedido, false, false);
   if (AResposta) *AResposta = r;
 }
@@ -103,6 +106,7 @@ const TnRegistroProcessoTeste kMover("mover-ocorrencia", MoverEmOutroProcesso);
 int SegurarEmOutroProcesso() {
   TnDesktop desktop;
   TnDMConexao& con = nDMConexao();
+  const TnEscritorEscopo geracao(NkivEscritores::Geracao);  // its locks, in its order
   con.StartTransaction();
   if (con.Dialeto().TravaRegistros()) {
     Nutildb::TravarRegistros(QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("ID = %1").arg(kConf));
@@ -242,8 +246,12 @@ KIV_TESTE_BANCO(GeracaoDuranteMovimentacao);
 TEST_P(GeracaoDuranteMovimentacao, ChecklistPresoGeracaoEMovimentacaoDaMesmaOcorrencia) {
   std::unique_ptr<TnDMConexao> outro = NovaConexao();
   outro->StartTransaction();
-  outro->ExecuteDirect(QStringLiteral("update KIVOOCORRENCIACHECKLIST set NOME = NOME where OCORRENCIAID = %1 and SEQ = 1")
-                           .arg(FSetembro));
+  {
+    const TnPreparacaoTeste preparacao(outro.get());  // the row held, and nothing changed in it: the test's own
+    outro->ExecuteDirect(
+        QStringLiteral("update KIVOOCORRENCIACHECKLIST set NOME = NOME where OCORRENCIAID = %1 and SEQ = 1")
+            .arg(FSetembro));
+  }
   auto geracao = IniciarProcessoTeste(QStringLiteral("gerar-continuando"), FAmbiente);
   ASSERT_TRUE(geracao->waitForStarted());
   AguardarEspera(1, *geracao);

@@ -8,6 +8,7 @@
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 #include "occurrences/nKivGerenciadorAviso_U.h"
 #include "occurrences/nKivSincUtils_U.h"
 
@@ -25,7 +26,11 @@ namespace {
 
 const QDateTime kAgora(QDate(2026, 3, 10), QTime(10, 15, 30));
 
-void Exec(const QString& ASql, TnDMConexao* ACon = nullptr) { Nutildb::ExecutarSQLDireto(ASql, {}, ACon); }
+// The test's own rows.
+void Exec(const QString& ASql, TnDMConexao* ACon = nullptr) {
+  const TnPreparacaoTeste preparacao(ACon);
+  Nutildb::ExecutarSQLDireto(ASql, {}, ACon);
+}
 
 TnAvisoRecord Aviso(const QString& AChamado, QList<int> ADestinatarios) {
   TnAvisoRecord a;

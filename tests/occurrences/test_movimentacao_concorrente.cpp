@@ -11,6 +11,7 @@
 #include "core/Nutil_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
+#include "model/nKivEscritores_U.h"
 #include "nFixturesOcorrencias.h"
 #include "nProcessoTeste.h"
 #include "nTesteBanco.h"
@@ -62,6 +63,7 @@ int MoverOcorrenciasEmOutroProcesso() {
     while (std::getline(std::cin, linha) && linha != "fim") {
       try {
         TnKivMovOcorrenciasRequest pedido = PedidoDoLado(lado);
+        const TnEscritorEscopo escritor(NkivEscritores::MovimentacaoLote);
         TnKivMovimentadorOcorrencias().Movimentar(pedido, false, false);
         std::printf("ok\n");
       } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "nFixturesOcorrencias.h"
 #include "nTesteBanco.h"
 #include "occurrences/nKivMovimentadorOcorrencias_U.h"
@@ -74,6 +75,7 @@ protected:
   }
 
   static void Movimentar(TnKivMovOcorrenciasRequest& ARequest) {
+    const TnEscritorEscopo escritor(NkivEscritores::MovimentacaoLote);
     TnKivMovimentadorOcorrencias m;
     m.Movimentar(ARequest, false, false);
   }

@@ -12,6 +12,7 @@
 #include "db/Nutildb_U.h"
 #include "db/nDMConexao_U.h"
 #include "model/nKivConfiguracaoEscritorioDAO_U.h"
+#include "model/nKivEscritores_U.h"
 #include "nFixturesOcorrencias.h"
 #include "nServidorHttpTeste.h"
 #include "nTesteBanco.h"
@@ -26,6 +27,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -57,9 +59,12 @@ protected:
     AtividadesDasOcorrencias(QStringLiteral("Chamado"));
     Exec("insert into KIVOESCRITORIOSETTING (ID, DIASAVENCER, INTEGRARVEXTA) values (1, 5, '1')");
     DefinirPortal(FServidor.Url(QStringLiteral("/api")), QStringLiteral("chave-teste"));
+    // what each test moves, the engine moves as the movement of a list of occurrences does in the program
+    FEscritor.emplace(NkivEscritores::MovimentacaoLote);
   }
 
   void TearDown() override {
+    FEscritor.reset();
     FUsuario.reset();
     Nutil::DestruirUtilitario<TnKivConfiguracaoEscritorioDAO>();
     Nutil::DestruirUtilitario<TnKivSincUtils>();
@@ -136,6 +141,7 @@ protected:
 
   TnServidorHttpTeste FServidor;
   std::unique_ptr<TnUsuarioLogadoEscopo> FUsuario;
+  std::optional<TnEscritorEscopo> FEscritor;
 };
 
 // ---- one occurrence --------------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "nFixturesModulo.h"
 #include "nServidorHttpTeste.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 #include "net/Nutilhttp_U.h"
 #include "occurrences/nKivSincUtils_U.h"
 
@@ -254,6 +255,7 @@ protected:
   void SetUp() override {
     TnTesteBanco::SetUp();
     DefinirPortal(FServidor.Url(QStringLiteral("/api")), kChave);
+    const TnPreparacaoTeste preparacao;
     Nutildb::ExecutarSQLDireto(
         QStringLiteral("insert into KIVOVEXTACATEGORIA (CODKVEXTACATEGORIA, DESCRICAO) values ('1', 'Antiga')"));
     Nutildb::ExecutarSQLDireto(

@@ -25,6 +25,7 @@
 #include "ui/nFrmMenu_U.h"
 #include "ui/nFrmPowerParam_U.h"
 #include "ui/nVisaoGrid_U.h"
+#include "model/nKivEscritores_U.h"
 
 #include <QAction>
 #include <QApplication>
@@ -217,6 +218,7 @@ int ConcluirEmOutroDesktop() {
     pedido.OcorrenciaIdList = {qEnvironmentVariable("KIV_TESTE_OCORRENCIA").toLongLong()};
     pedido.MovimentacaoTipo = TnKivMovimentacaoTipo::mtFinalizada;
     pedido.Notas = QStringLiteral("Concluída no outro desktop.");
+    const TnEscritorEscopo escritor(NkivEscritores::MovimentacaoOcorrencia);
     TnKivMovimentadorOcorrencias().Movimentar(pedido, false, false);
   }
   Nutil::DestruirUtilitarios();

@@ -6,6 +6,7 @@
 #include "core/nConfiguracoes_U.h"
 #include "db/Nutildb_U.h"
 #include "db/nSchema_U.h"
+#include "model/nKivEscritores_U.h"
 #include "nFixturesVexta.h"
 #include "nTesteBanco.h"
 #include "occurrences/nKivUtilSinc_U.h"
@@ -71,7 +72,7 @@ TEST_P(KivVextaDados, CodigosPelosDigitosEGerenteNaFaltaDeResponsaveis) {
   EscritorioVexta();
   for (const char* codigo : {"12", "00012", "Empresa 012"}) {
     SCOPED_TRACE(codigo);
-    nDMConexao().EmTransacao([&] {
+    NkivEscritores::ChamadoNovo.EmTransacao([&] {
       const Njson::TnJson doc = Njson::Parse(ChamadoNovo(QStringLiteral("x"), [&](nlohmann::ordered_json& j) {
         j["ContactCompanyId"] = codigo;
       }));
@@ -88,7 +89,7 @@ TEST_P(KivVextaDados, CodigosPelosDigitosEGerenteNaFaltaDeResponsaveis) {
 
   // Nobody of the group may work the establishment: the flow's manager (Maria, 1) alone.
   Nfixtures::Exec("delete from KIVOGRUPOUSUUSUARIO");
-  nDMConexao().EmTransacao([&] {
+  NkivEscritores::ChamadoNovo.EmTransacao([&] {
     TnKivVextaDadosConfig dados(Njson::Parse(ChamadoNovo(QStringLiteral("x"))));
     EXPECT_EQ(dados.DadosAtiv().IdGerenteFluxo, 1);
     EXPECT_EQ(dados.GetOcorrResponsaveis(), (QList<int>{1}));

@@ -9,6 +9,7 @@
 #include "db/nDialeto_U.h"
 #include "db/nSchema_U.h"
 #include "nTesteBanco.h"
+#include "nVerificacaoEscritas.h"
 #include "shell/nKivInicio_U.h"
 #include "shell/nKivSMenu_U.h"
 #include "suite/nEscritorioExemplo_U.h"
@@ -109,6 +110,7 @@ TEST_F(ShellExemplo, PrimeiroInicioTrazOCatalogoEOsSeguintesNaoDuplicam) {
     }
     if (inicio.EsvaziarDepois)
       nDMConexao().EmTransacao([] {
+        const TnPreparacaoTeste preparacao;  // an office that emptied its catalogue, for the next start
         for (const QString& t : kTabelasCatalogo) Nutildb::ExecutarSQLDireto(QStringLiteral("delete from ") + t);
       });
     Nutilpacote::FecharPacotes();

@@ -8,6 +8,7 @@
 #include "db/nDMConexao_U.h"
 #include "db/nDialeto_U.h"
 #include "db/nTravasEscrita_U.h"
+#include "nVerificacaoEscritas.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace Nfixtures {
 // The test's own rows, written as another program or an older version would have: held to no writer of the
 // registry.
 void Exec(const QString& ASql) {
-  const Nescritores::TnEscritaLivreEscopo livre;
+  const TnPreparacaoTeste preparacao;
   Nutildb::ExecutarSQLDireto(ASql);
 }
 

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QMutex>
 #include <cstdlib>
-#include <cstdio>
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <gtest/gtest.h>
@@ -13,11 +12,6 @@
 namespace {
 QMutex gTrava;
 QStringList gFalhas;
-
-// In a test's own process what it finds is printed and fails nothing yet: the tests' set-ups, and the helpers of
-// older tests, still call the program's jobs outside their writers (a copy made for a fixture, the movement engine
-// called bare). A desk of the race table runs the program's own entry points: there every fault fails its row.
-constexpr bool kFalharNosTestes = false;
 
 // KIV_ESCRITAS_PILHA=1: each fault with the functions that ran it, to find the job that wrote.
 QString ComPilha(const QString& AFalha) {
@@ -57,13 +51,24 @@ class TnAmbienteUsos : public ::testing::Environment {
 public:
   void TearDown() override { GravarUsos(); }
 };
+
+// Each test is told of every fault its own writes make, even one an earlier test of the process made already.
+class TnOuvinteTestes : public ::testing::EmptyTestEventListener {
+public:
+  void OnTestStart(const ::testing::TestInfo&) override { VerificarEscritasNosTestes(); }
+};
 }  // namespace
 
 void VerificarEscritasNosTestes() {
-  ::testing::AddGlobalTestEnvironment(new TnAmbienteUsos);  // gtest owns it
+  static const bool instalado = [] {
+    // gtest owns both
+    ::testing::AddGlobalTestEnvironment(new TnAmbienteUsos);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TnOuvinteTestes);
+    return true;
+  }();
+  Q_UNUSED(instalado);
   Nescritores::VerificarEscritas([](const QString& AFalha) {
-    if (kFalharNosTestes) ADD_FAILURE() << ComPilha(AFalha).toStdString();
-    else std::fprintf(stderr, "escrita fora do registro de escritores: %s\n", qPrintable(ComPilha(AFalha)));
+    ADD_FAILURE() << "escrita fora do registro de escritores: " << ComPilha(AFalha).toStdString();
   });
 }
 
@@ -78,8 +83,10 @@ void VerificarEscritasNoAjudante() {
 QStringList FalhasEscritasAjudante() {
   GravarUsos();
   QMutexLocker trava(&gTrava);
-  if (qEnvironmentVariableIsSet(kVarEscritasFatais)) return gFalhas;
-  for (const QString& f : std::as_const(gFalhas))
-    std::fprintf(stderr, "escrita fora do registro de escritores: %s\n", qPrintable(f));
-  return {};
+  return gFalhas;
 }
+
+TnPreparacaoTeste::TnPreparacaoTeste(TnDMConexao* AConexao)
+    : FLivre(std::make_unique<Nescritores::TnEscritaLivreEscopo>(AConexao)) {}
+
+TnPreparacaoTeste::~TnPreparacaoTeste() = default;

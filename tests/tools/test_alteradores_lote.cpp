@@ -10,6 +10,7 @@
 #include "db/nDMConexao_U.h"
 #include "nAlteracaoLoteFixture.h"
 #include "nProcessoTeste.h"
+#include "nVerificacaoEscritas.h"
 #include "tools/batch/nKivAlteradorLoteAtividade_U.h"
 #include "tools/batch/nKivAlteradorLoteFluxo_U.h"
 #include "tools/batch/nKivAlteradorLoteProcedimento_U.h"
@@ -819,6 +820,8 @@ int EditarSegurandoEmOutroProcesso() {
   Nutil::DefinirPastaPrograma(qEnvironmentVariable("KIV_TESTE_PASTA"));
   Ndmconexao_u::Abrir(BancoTesteDoAmbiente());
   const int codigo = EscreverESegurarTransacao([] {
+    // that desktop's change, written as rows of the test's own
+    const TnPreparacaoTeste preparacao;
     if (const QString conf = qEnvironmentVariable("KIV_TESTE_CONFIGURACAO"); !conf.isEmpty())
       Nutildb::TravarRegistros(QStringLiteral("KIVOCONFIGURACAO"), QStringLiteral("ID = ") + conf);
     nDMConexao().ExecuteDirect(qEnvironmentVariable("KIV_TESTE_SQL"));

@@ -11,6 +11,7 @@
 #include "core/Nutiltexto_U.h"
 #include "core/nException_U.h"
 #include "db/nDMConexao_U.h"
+#include "model/nKivEscritores_U.h"
 #include "nFixturesRelatorios.h"
 #include "nProcessoTeste.h"
 #include "occurrences/nKivMovimentadorOcorrencias_U.h"
@@ -51,6 +52,7 @@ int MoverSegurandoEmOutroProcesso() {
       pedido.Notas = kNotaDoOutro;
       pedido.AlterarChecklist = true;
       pedido.CheckListItensMarcados = {2};
+      const TnEscritorEscopo escritor(NkivEscritores::MovimentacaoOcorrencia);
       TnKivMovimentadorOcorrencias().Movimentar(pedido, false, false);
     });
   }
