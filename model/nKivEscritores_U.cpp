@@ -392,6 +392,19 @@ const TnEscritor CadastroConfiguracoes({
     .Cadastros = {QStringLiteral("TnKivDMKIVOCONFIGURACAO")},
 });
 
+const TnEscritor CadastroOcorrencias({
+    .Nome = QStringLiteral("cadastro-ocorrencias"),
+    .Descricao = QStringLiteral("\"Ocorrências de Atividades\" e os seus checklists, históricos, responsáveis e "
+                                "documentos, os registros que as suas consultas abrem: \"Gravar\" e \"Excluir\""),
+    // the occurrence row it saves, at the occurrences' level, where its update locks it
+    .Travas = {{N::Registros, kOcorrencias}},
+    .Tabelas = {kOcorrencias, QStringLiteral("KIVOOCORRENCIACHECKLIST"), QStringLiteral("KIVOOCORRENCIAHISTORICOS"),
+                QStringLiteral("KIVOOCORRENCIARESP"), QStringLiteral("KIVOOCORRENCIAPESQUISA")},
+    .Cadastros = {QStringLiteral("TnKivDMKIVOATIVIDADEOCORRENCIAS"), QStringLiteral("TnKivDMKIVOOCORRENCIACHECKLIST"),
+                  QStringLiteral("TnKivDMKIVOOCORRENCIAHISTORICOS"), QStringLiteral("TnKivDMOcorrenciaResp"),
+                  QStringLiteral("TnKivDMKIVOOCORRENCIAPESQUISA")},
+});
+
 const TnEscritor CadastroMenus({
     .Nome = QStringLiteral("cadastro-menus"),
     .Descricao = QStringLiteral("\"Menus Korvane\" e as atividades associadas a eles"),
@@ -496,6 +509,11 @@ const QList<TnParForaDaTabela>& ParesForaDaTabela() {
                       "seu update espera quem trava a linha; depois de outro escritor que a mudou, a gravação é "
                       "recusada e nada é gravado. O teste do framework de duas mesas editando um registro vale para "
                       "todas as telas")},
+      {&CadastroOcorrencias, nullptr,
+       QStringLiteral("registros sem entrada no menu (abertos pelas suas consultas): cada linha gravada é conferida "
+                      "campo a campo com o que a tela leu (TnEscritaTabela), e o seu update espera quem trava a linha; "
+                      "depois de outro escritor que a mudou, a gravação é recusada e nada é gravado. O teste do "
+                      "framework de duas mesas editando um registro vale para todas as telas")},
       {&ConfiguracaoAgenda, &ConfiguracaoAgenda,
        QStringLiteral("cada configuração salva é de um usuário: duas mesas gravam linhas novas, de ids seus, e só o "
                       "dono a altera ou exclui")},

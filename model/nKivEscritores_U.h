@@ -60,6 +60,7 @@ extern const TnEscritor CadastroGrupos;         // "Grupos" of staff, with their
 extern const TnEscritor CadastroOpcoesEscritorio;  // "Opções e Definições Gerais Kivo"
 extern const TnEscritor CadastroCategoriasAtendimento;  // the help desk's categories
 extern const TnEscritor CadastroConfiguracoes;  // "Configurações de Empresas", the custom queries' source
+extern const TnEscritor CadastroOcorrencias;  // "Ocorrências de Atividades" and its details, opened from their consultations
 extern const TnEscritor CadastroMenus;          // "Menus Korvane" and the activities associated with them
 // ---- the agenda ----
 extern const TnEscritor ConfiguracaoAgenda;     // the agenda's saved configurations, their folders

@@ -111,14 +111,12 @@ protected:
 };
 KIV_TESTE_BANCO(TelasQueGravam);
 
-// Every registration screen of the menu: the tables it and the details saved with it write, held to its writer.
+// Every registration screen of the library, those of the menu and those a consultation or a look-up opens: the
+// tables it and the details saved with it write, held to its writer.
 TEST_P(TelasQueGravam, CadaUmaPeloSeuEscritor) {
   int telas = 0;
   QStringList falhas;
-  for (const auto& acao : Nutilform::MainActionList()) {
-    const QString classe = acao->NomeClasse();
-    // a class whose action makes no menu entry is not a screen the user opens (a right, a custom query's source)
-    if (!acao->CriarMenu || classe.isEmpty() || !NkivPkPb::ClassesDaBiblioteca().Nomes().contains(classe)) continue;
+  for (const QString& classe : NkivPkPb::ClassesDaBiblioteca().Nomes()) {
     std::unique_ptr<TnDataModule> dm = Nutilform::CriarDMNovo(classe);
     auto* cad = dynamic_cast<TnDMClientDataSet*>(dm.get());
     if (!cad) continue;
