@@ -8,7 +8,9 @@
 #include "catalogue/nKivDMAtividades_U.h"
 #include "catalogue/nKivDMFluxos_U.h"
 #include "catalogue/nKivDMProcedimentos_U.h"
+#include "db/nTravasEscrita_U.h"
 #include "generation/nKivUtilDuplicacao_U.h"
+#include "model/nKivEscritores_U.h"
 #include "model/nKivGerenciadorClassificacao_U.h"
 #include "model/nKivModels_U.h"
 #include "nCatalogoFixture.h"
@@ -435,6 +437,8 @@ TEST_P(CadastroFluxos, InserirAtividadesNoQueOutroUsuarioMudou) {
             "O fluxo 11 não existe mais: outro usuário o excluiu. Nada foi incluído.");
   EXPECT_EQ(Catalogo(), antes);
 
+  // as the screen runs it once the user picked
+  const TnEscritorEscopo escritor(NkivEscritores::CadastroFluxos);
   EXPECT_EQ(Recusa([] { UtilDuplicacao().AssociarAtividadesNoFluxo(10, {2, 99}); }),
             "A atividade 99 não existe mais: outro usuário a excluiu. Nada foi incluído.");
   EXPECT_EQ(Catalogo(), antes);
