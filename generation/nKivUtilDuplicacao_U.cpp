@@ -392,8 +392,11 @@ void TnKivUtilDuplicacao::AssociarAtividadesNoFluxo(qint64 AFluxoId, const QList
     for (const qint64 id : AAtividades) {
       if (!existentes.contains(id))
         throw Exception(QStringLiteral("A atividade %1 não existe mais: outro usuário a excluiu. Nada foi incluído.").arg(id));
-      // one another desktop linked meanwhile stays as it is
-      if (!noFluxo.contains(id) && !novas.contains(id)) novas << id;
+      // one another desktop linked meanwhile stays as it is; one asked twice is linked once
+      if (!noFluxo.contains(id)) {
+        noFluxo.insert(id);
+        novas << id;
+      }
     }
     dup.AddSqlAssociacaoAtividade(AFluxoId, novas);
     dup.ExecutarSqls();
